@@ -1,0 +1,202 @@
+// Property stream base classes.
+#include "foundation/Strm.h"
+
+#include "foundation/CNum.h"
+
+#include <cmath>
+
+CRStrmIn::CRStrmIn() = default;
+
+CRStrmIn::~CRStrmIn() = default;
+
+QString CRStrmIn::GetPosText() const { return {}; }
+
+bool CRStrmIn::CheckGet()
+{
+    if (m_object) {
+        AddError(2, QStringLiteral("Data requested for Object"), false);
+        return false;
+    }
+    return m_errors.GetCount() == 0;
+}
+
+BOOL CRStrmIn::GetBool()
+{
+    if (!CheckGet())
+        return 0;
+    switch (m_value.kind) {
+    case CRStrmVal::Byte:
+    case CRStrmVal::Int: return m_value.integer != 0;
+    case CRStrmVal::Double: return m_value.number != 0.0;  // a NaN counts as true
+    default: return 0;
+    }
+}
+
+std::int32_t CRStrmIn::GetInt()
+{
+    if (!CheckGet())
+        return 0;
+    switch (m_value.kind) {
+    case CRStrmVal::Byte:
+    case CRStrmVal::Int: return m_value.integer;
+    case CRStrmVal::Double: {
+        const double t = std::trunc(m_value.number);
+        if (t != t)
+            return 0;
+        if (t >= 2147483647.0)
+            return 2147483647;
+        if (t <= -2147483648.0)
+            return -2147483647 - 1;
+        return std::int32_t(t);
+    }
+    case CRStrmVal::Str: return RAtoL(m_value.text.toUtf8().constData());
+    default: return 0;
+    }
+}
+
+double CRStrmIn::GetDouble()
+{
+    if (!CheckGet())
+        return 0.0;
+    switch (m_value.kind) {
+    case CRStrmVal::Byte:
+    case CRStrmVal::Int: return m_value.integer;
+    case CRStrmVal::Double: return m_value.number;
+    case CRStrmVal::Str:
+    case CRStrmVal::Text: return RStrToD(m_value.text.toUtf8().constData());
+    default: return 0.0;
+    }
+}
+
+QString CRStrmIn::GetIdent()
+{
+    if (!CheckGet())
+        return {};
+    return m_value.kind == CRStrmVal::Ident ? m_value.text : QString();
+}
+
+QString CRStrmIn::GetStr()
+{
+    if (!CheckGet())
+        return {};
+    switch (m_value.kind) {
+    case CRStrmVal::Ident:
+    case CRStrmVal::Str:
+    case CRStrmVal::Text: return m_value.text;
+    default: return {};
+    }
+}
+
+int CRStrmIn::MatchProp(const RKwdEntry* table, int* index)
+{
+    if (m_errors.GetCount())
+        return -1;
+    const RKwdEntry* e = FindKwdByName(table, m_name, index);
+    return e ? e->id : -2;
+}
+
+int CRStrmIn::MatchIdent(const RKwdEntry* table, int* index)
+{
+    const QString value = GetIdent();
+    if (m_errors.GetCount())
+        return -1;
+    const RKwdEntry* e = FindKwdByName(table, value, index);
+    if (!e) {
+        AddError(1, QStringLiteral("Keyword search failed"), false);
+        return -2;
+    }
+    return e->id;
+}
+
+int CRStrmIn::MatchStr(const RKwdEntry* table, int* index)
+{
+    const QString value = GetStr();
+    if (m_errors.GetCount())
+        return -1;
+    const RKwdEntry* e = FindKwdByName(table, value, index);
+    if (!e) {
+        AddError(1, QStringLiteral("Keyword search failed"), false);
+        return -2;
+    }
+    return e->id;
+}
+
+int CRStrmIn::LeaveLevels(int level)
+{
+    if (level < 0)
+        level += m_depth;
+    // Nothing to leave: also covers a negative level at depth 0.
+    if (level < 0 || level >= m_depth)
+        return 0;
+    int calls = 0;
+    while (m_depth > level) {
+        const std::int32_t before = m_depth;
+        Next();
+        ++calls;
+        // A reader that can no longer lower its depth would spin forever.
+        if (m_stop && m_depth >= before)
+            break;
+    }
+    return calls;
+}
+
+void CRStrmIn::AddError(int code, const QString& message, bool fatal)
+{
+    m_errors.AddError(code, message, fatal ? CRError::FlagError : 0, GetPosText());
+    if (fatal)
+        m_stop = 1;
+}
+
+CRStrmOut::CRStrmOut() = default;
+
+CRStrmOut::~CRStrmOut() = default;
+
+BOOL CRStrmOut::Finish()
+{
+    if (m_errors.GetCount() == 0 && m_depth > 0)
+        AddError(1, QStringLiteral("Not all objects closed"));
+    return m_errors.GetCount() == 0;
+}
+
+QString CRStrmOut::GetPosText() const { return {}; }
+
+void CRStrmOut::WriteKwd(const QString& name, const RKwdEntry* table, std::int32_t id)
+{
+    const RKwdEntry* e = FindKwdById(table, id);
+    WriteStr(name, e ? QString::fromUtf8(e->name) : QString());
+}
+
+bool CRStrmOut::CopyFrom(CRStrmIn& reader)
+{
+    int open = 0;
+    for (;;) {
+        if (!reader.Next()) {
+            if (open == 0)
+                break;
+            EndObject();
+            --open;
+            continue;
+        }
+        if (reader.IsObject()) {
+            BeginObject(reader.GetName());
+            ++open;
+            continue;
+        }
+        const QString& name = reader.GetName();
+        switch (reader.GetValue().kind) {
+        case CRStrmVal::Byte: WriteBool(name, reader.GetBool()); break;
+        case CRStrmVal::Int: WriteInt(name, reader.GetInt()); break;
+        case CRStrmVal::Double: WriteDouble(name, reader.GetDouble(), 6); break;
+        case CRStrmVal::Ident: WriteIdent(name, reader.GetIdent()); break;
+        case CRStrmVal::Str: WriteStr(name, reader.GetStr()); break;
+        case CRStrmVal::Text: WriteText(name, reader.GetStr()); break;
+        default: WriteStr(name, QString()); break;
+        }
+    }
+    return reader.HasErrors() == 0;
+}
+
+void CRStrmOut::AddError(int code, const QString& message)
+{
+    m_errors.AddError(code, message, CRError::FlagError, GetPosText());
+}

@@ -1,0 +1,468 @@
+// Brace text readers and writers.
+#include "foundation/StrmTxt.h"
+
+#include "foundation/CNum.h"
+
+namespace {
+
+bool IsPunct(const CRTxtTok* t, char c) { return t->kind == CRTxtTok::Punct && t->ch == c; }
+
+QString LimitName(const QByteArray& text)
+{
+    QString name = QString::fromUtf8(text);
+    if (name.size() > CRStrmIn::MaxName)
+        name.truncate(CRStrmIn::MaxName);
+    return name;
+}
+
+}  // namespace
+
+CRStrmChrIn::CRStrmChrIn() = default;
+
+CRStrmChrIn::~CRStrmChrIn() = default;
+
+bool CRStrmChrIn::ParseItem()
+{
+    if (m_stop) {
+        if (m_depth > 0)
+            --m_depth;
+        return false;
+    }
+    m_label.clear();
+    m_name.clear();
+    m_object = 0;
+
+    enum { NameState, AfterName, ValueState, OneToken, TextState } state = NameState;
+    int parens = 0;
+    bool minus = false;
+    CRTxtTok value;  // copied: token objects are reused when the next line is read
+    QByteArray text;
+    auto syntaxError = [this]() {
+        AddError(3, QStringLiteral("invalid syntax"), true);
+        return false;
+    };
+    auto endsItem = [&parens](const CRTxtTok* t) {
+        return (IsPunct(t, ';') && parens == 0) || (IsPunct(t, ')') && parens == 1);
+    };
+
+    for (;;) {
+        const CRTxtTok* t = ReadToken();
+        if (!t) {
+            if (state == NameState)
+                return false;
+            AddError(4, QStringLiteral("last property incomplete"), true);
+            return false;
+        }
+        bool again = true;
+        while (again) {
+            again = false;
+            switch (state) {
+            case NameState:
+                if (t->kind == CRTxtTok::Ident) {
+                    m_name = LimitName(t->text);
+                    state = AfterName;
+                } else if (IsPunct(t, '}')) {
+                    if (m_depth > 0)
+                        --m_depth;
+                    else
+                        AddError(12, QStringLiteral("closing bracket has no opening bracket"), true);
+                    return false;
+                } else {
+                    state = ValueState;
+                    again = true;
+                }
+                break;
+            case AfterName:
+                if (IsPunct(t, '=')) {
+                    state = ValueState;
+                } else if (IsPunct(t, '(')) {
+                    parens = 1;
+                    state = ValueState;
+                } else if (IsPunct(t, '{')) {
+                    state = ValueState;
+                    again = true;
+                } else if (IsPunct(t, ':')) {
+                    m_label = m_name;
+                    m_name.clear();
+                    state = NameState;
+                } else {
+                    return syntaxError();
+                }
+                break;
+            case ValueState:
+                if (IsPunct(t, '{')) {
+                    ++m_depth;
+                    m_object = 1;
+                    return true;
+                }
+                if (endsItem(t)) {
+                    m_value.SetStr(QString());
+                    return !m_stop;
+                }
+                if (IsPunct(t, '-')) {
+                    if (minus)
+                        return syntaxError();
+                    minus = true;
+                } else if (t->kind == CRTxtTok::Number || t->kind == CRTxtTok::Punct) {
+                    if (IsPunct(t, '('))
+                        ++parens;
+                    else if (IsPunct(t, ')'))
+                        --parens;
+                    value = *t;
+                    state = OneToken;
+                } else if (t->kind == CRTxtTok::SingleQuoted || t->kind == CRTxtTok::DoubleQuoted ||
+                           t->kind == CRTxtTok::Ident) {
+                    if (minus)
+                        return syntaxError();
+                    value = *t;
+                    state = OneToken;
+                } else {
+                    return syntaxError();
+                }
+                break;
+            case OneToken:
+                if (endsItem(t)) {
+                    switch (value.kind) {
+                    case CRTxtTok::SingleQuoted: m_value.SetInt(value.GetInt()); break;
+                    case CRTxtTok::DoubleQuoted:
+                        m_value.SetStr(QString::fromUtf8(value.Unescaped()));
+                        break;
+                    case CRTxtTok::Number:
+                        if (value.flags & CRTxtTok::FlagFloat) {
+                            const double d = value.GetDouble();
+                            m_value.SetDouble(minus ? -d : d);
+                        } else {
+                            const std::uint32_t i = std::uint32_t(value.GetInt());
+                            m_value.SetInt(std::int32_t(minus ? 0u - i : i));
+                        }
+                        break;
+                    case CRTxtTok::Ident: m_value.SetIdent(QString::fromUtf8(value.text)); break;
+                    default: {
+                        // A lone punctuation character is kept as a text of itself.
+                        QByteArray lone = minus ? QByteArray("-") : QByteArray();
+                        lone += value.ch;
+                        m_value.SetText(QString::fromUtf8(lone));
+                        break;
+                    }
+                    }
+                    return !m_stop;
+                }
+                if (IsPunct(t, '{') || IsPunct(t, '}'))
+                    return syntaxError();
+                text = minus ? QByteArray("-") : QByteArray();
+                value.AppendTo(text);
+                t->AppendTo(text);
+                if (parens > 0) {
+                    if (IsPunct(t, '('))
+                        ++parens;
+                    else if (IsPunct(t, ')'))
+                        --parens;
+                }
+                state = TextState;
+                break;
+            case TextState:
+                if (endsItem(t)) {
+                    m_value.SetText(QString::fromUtf8(text));
+                    return !m_stop;
+                }
+                if (IsPunct(t, '{') || IsPunct(t, '}'))
+                    return syntaxError();
+                t->AppendTo(text);
+                if (parens > 0) {
+                    if (IsPunct(t, '('))
+                        ++parens;
+                    else if (IsPunct(t, ')'))
+                        --parens;
+                }
+                break;
+            }
+        }
+    }
+}
+
+CRStrmStrIn::CRStrmStrIn() = default;
+
+CRStrmStrIn::CRStrmStrIn(const QByteArray& text) { SetText(text); }
+
+CRStrmStrIn::~CRStrmStrIn() = default;
+
+void CRStrmStrIn::SetText(const QByteArray& text)
+{
+    m_text = text;
+    m_hasText = true;
+    m_tokenized = false;
+    m_linePos = 0;
+    m_ended = false;
+}
+
+bool CRStrmStrIn::TokenizeNextLine()
+{
+    if (m_linePos >= m_text.size())
+        return false;
+    // Lines end at line feeds, so a line comment ends where a file's line would.
+    qsizetype end = m_text.indexOf('\n', m_linePos);
+    if (end < 0)
+        end = m_text.size();
+    qsizetype stop = end;
+    if (stop > m_linePos && m_text[stop - 1] == '\r')
+        --stop;
+    const char* base = m_text.constData();
+    const int result = m_raw.Tokenize(base + m_linePos, base + stop);
+    m_linePos = end + 1;
+    if (result == 2) {
+        AddError(m_raw.GetErrorCode(), m_raw.GetErrorText(), true);
+        return false;
+    }
+    return true;
+}
+
+const CRTxtTok* CRStrmStrIn::ReadToken()
+{
+    if (!m_hasText) {
+        AddError(11, QStringLiteral("no text source"), true);
+        return nullptr;
+    }
+    if (!m_tokenized) {
+        m_raw.Reset();
+        m_tokenized = true;
+    }
+    if (m_ended)
+        return nullptr;
+    for (;;) {
+        if (const CRTxtTok* t = m_raw.NextToken())
+            return t;
+        if (m_raw.GetErrorCode())
+            return nullptr;
+        if (!TokenizeNextLine())
+            break;
+    }
+    if (m_stop)
+        return nullptr;
+    m_ended = true;
+    if (const int code = m_raw.CheckEnd()) {
+        AddError(code, m_raw.GetErrorText(), true);
+    } else if (m_depth != 0) {
+        AddError(13, QStringLiteral("open bracket has no closing bracket"), true);
+    }
+    return nullptr;
+}
+
+CRStrmTxtIn::CRStrmTxtIn() = default;
+
+CRStrmTxtIn::~CRStrmTxtIn() { Close(); }
+
+BOOL CRStrmTxtIn::Open(const QString& path)
+{
+    Close();
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly))
+        return 0;
+    m_line = 0;
+    m_eof = false;
+    m_raw.Reset();
+    return 1;
+}
+
+void CRStrmTxtIn::Close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+QString CRStrmTxtIn::GetPosText() const
+{
+    if (m_object)
+        return QStringLiteral("Line %1").arg(m_line);
+    return QStringLiteral("%1, Line %2").arg(m_name).arg(m_line);
+}
+
+bool CRStrmTxtIn::ReadLine(QByteArray& line)
+{
+    if (m_file.atEnd())
+        return false;
+    line = m_file.readLine();
+    if (line.isEmpty() && m_file.atEnd())
+        return false;
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return true;
+}
+
+const CRTxtTok* CRStrmTxtIn::ReadToken()
+{
+    if (!m_file.isOpen()) {
+        AddError(11, QStringLiteral("file is not opened"), true);
+        return nullptr;
+    }
+    if (m_eof)
+        return nullptr;
+    QByteArray line;
+    for (;;) {
+        if (const CRTxtTok* t = m_raw.NextToken())
+            return t;
+        if (m_raw.GetErrorCode())
+            return nullptr;
+        if (!ReadLine(line))
+            break;
+        ++m_line;
+        if (m_raw.Tokenize(line.constData(), line.constData() + line.size()) == 2) {
+            AddError(m_raw.GetErrorCode(), m_raw.GetErrorText(), true);
+            return nullptr;
+        }
+    }
+    m_eof = true;
+    if (const int code = m_raw.CheckEnd()) {
+        AddError(code, m_raw.GetErrorText(), true);
+    } else if (m_depth != 0) {
+        AddError(13, QStringLiteral("open bracket has no closing bracket"), true);
+    }
+    return nullptr;
+}
+
+void CRStrmChrOut::WriteBool(const QString& name, bool flag)
+{
+    WriteRaw(name, flag ? QByteArray("1") : QByteArray("0"));
+}
+
+void CRStrmChrOut::WriteDouble(const QString& name, double value, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    WriteRaw(name, RFormatFixed(value, decimals + 1, decimals));
+}
+
+void CRStrmChrOut::WriteIdent(const QString& name, const QString& text) { WriteRaw(name, text.toUtf8()); }
+
+void CRStrmChrOut::WriteInt(const QString& name, std::int32_t value)
+{
+    WriteRaw(name, QByteArray::number(value));
+}
+
+void CRStrmChrOut::WriteStr(const QString& name, const QString& text) { WriteRaw(name, QuoteStr(text)); }
+
+void CRStrmChrOut::WriteText(const QString& name, const QString& text) { WriteRaw(name, text.toUtf8()); }
+
+QByteArray CRStrmChrOut::QuoteStr(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    QByteArray out;
+    out.reserve(bytes.size() + 2);
+    out += '"';
+    for (const char c : bytes) {
+        switch (c) {
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        case '"': out += "\\\""; break;
+        case '\'': out += "\\'"; break;
+        case '\\': out += "\\\\"; break;
+        default: out += c; break;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+CRStrmStrOut::CRStrmStrOut() { m_buffer.reserve(2048); }
+
+CRStrmStrOut::~CRStrmStrOut() = default;
+
+void CRStrmStrOut::WriteLabel(const QString& label)
+{
+    m_buffer += label.toUtf8();
+    m_buffer += ':';
+}
+
+void CRStrmStrOut::BeginObject(const QString& name, const QString& className)
+{
+    m_buffer += name.toUtf8();
+    if (!className.isEmpty()) {
+        m_buffer += '.';
+        m_buffer += className.toUtf8();
+    }
+    m_buffer += "{ ";
+    ++m_depth;
+}
+
+void CRStrmStrOut::EndObject()
+{
+    m_buffer += "} ";
+    --m_depth;
+}
+
+void CRStrmStrOut::WriteRaw(const QString& name, const QByteArray& value)
+{
+    m_buffer += name.toUtf8();
+    m_buffer += '(';
+    m_buffer += value;
+    m_buffer += ") ";
+}
+
+CRStrmTxtOut::CRStrmTxtOut() = default;
+
+CRStrmTxtOut::~CRStrmTxtOut() { Close(); }
+
+BOOL CRStrmTxtOut::Open(const QString& path)
+{
+    Close();
+    m_file.setFileName(path);
+    m_indent.clear();
+    m_depth = 0;
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate) ? 1 : 0;
+}
+
+bool CRStrmTxtOut::Close()
+{
+    if (!m_file.isOpen())
+        return true;
+    const bool flushed = m_file.flush();
+    m_file.close();
+    return flushed && m_file.error() == QFileDevice::NoError;
+}
+
+BOOL CRStrmTxtOut::Finish()
+{
+    if (m_file.isOpen() && !m_file.flush())
+        AddError(3, QStringLiteral("Error writing to file"));
+    return CRStrmOut::Finish();
+}
+
+void CRStrmTxtOut::Put(const QByteArray& bytes)
+{
+    if (!m_file.isOpen()) {
+        if (!m_errors.GetCount())
+            AddError(2, QStringLiteral("File descriptor has not been set"));
+        return;
+    }
+    if (m_file.write(bytes) != bytes.size())
+        AddError(3, QStringLiteral("Error writing to file"));
+}
+
+void CRStrmTxtOut::WriteLabel(const QString& label) { Put(label.toUtf8() + ":\n"); }
+
+void CRStrmTxtOut::BeginObject(const QString& name, const QString& className)
+{
+    QByteArray line = m_indent + name.toUtf8();
+    if (!className.isEmpty())
+        line += '.' + className.toUtf8();
+    line += " {\n";
+    Put(line);
+    ++m_depth;
+    m_indent += ' ';
+}
+
+void CRStrmTxtOut::EndObject()
+{
+    --m_depth;
+    m_indent = QByteArray(m_depth > 0 ? m_depth : 0, ' ');
+    Put(m_indent + "}\n");
+}
+
+void CRStrmTxtOut::WriteRaw(const QString& name, const QByteArray& value)
+{
+    Put(m_indent + name.toUtf8() + '(' + value + ")\n");
+}

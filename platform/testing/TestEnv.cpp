@@ -1,0 +1,41 @@
+// Per-process test environment.
+#include "platform/testing/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+
+namespace vrnotest {
+
+extern QString g_testRoot;
+
+QString TestRoot() { return g_testRoot; }
+
+QString MakeTempFolder(const QString& hint)
+{
+    static std::atomic<int> counter{0};
+    const QString path = QStringLiteral("%1/tmp/%2-%3").arg(g_testRoot, hint).arg(++counter);
+    QDir().mkpath(path);
+    return path;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+}  // namespace vrnotest

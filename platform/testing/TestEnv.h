@@ -1,0 +1,18 @@
+// Per-process test environment: an empty home with its own XDG folders, set before Qt starts.
+#pragma once
+
+#include <QString>
+
+namespace vrnotest {
+
+// Root of this process's private folder tree (home, config, data, cache, runtime, tmp).
+QString TestRoot();
+
+// A fresh empty folder under the test root, unique within the process.
+QString MakeTempFolder(const QString& hint = QStringLiteral("dir"));
+
+// Writes bytes to a file (creating parent folders); returns false on failure.
+bool WriteFile(const QString& path, const QByteArray& bytes);
+QByteArray ReadFile(const QString& path);
+
+}  // namespace vrnotest
