@@ -56,6 +56,8 @@ int main(int argc, char** argv)
     // Scanner tests may only ever see the SANE test device: no network back ends.
     vrnotest::WriteFile(qroot + "/sane/dll.conf", "test\n");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // No desktop session: secrets fall back to their private file, nothing waits on D-Bus.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     setenv("LC_ALL", "C.UTF-8", 1);
 
     int result;
