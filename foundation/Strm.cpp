@@ -131,10 +131,11 @@ int CRStrmIn::LeaveLevels(int level)
     int calls = 0;
     while (m_depth > level) {
         const std::int32_t before = m_depth;
+        const bool wasStopped = m_stop != 0;
         Next();
         ++calls;
-        // A reader that can no longer lower its depth would spin forever.
-        if (m_stop && m_depth >= before)
+        // A stopped reader that no longer lowers its depth would spin forever.
+        if (wasStopped && m_depth >= before)
             break;
     }
     return calls;
