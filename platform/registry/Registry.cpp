@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -114,6 +115,20 @@ std::optional<Place> WritePlace(const RRegKey& key)
     return std::nullopt;
 }
 
+// The hive of an existing key, opened inside the key's group; null when the key is missing.
+std::unique_ptr<QSettings> OpenKey(const RRegKey& key)
+{
+    const std::optional<Place> place = ReadPlace(key);
+    if (!place)
+        return nullptr;
+    auto s = std::make_unique<QSettings>(place->file, QSettings::IniFormat);
+    if (!GroupExists(*s, place->group))
+        return nullptr;
+    if (!place->group.isEmpty())
+        s->beginGroup(place->group);
+    return s;
+}
+
 LONG Flush(QSettings& s)
 {
     s.sync();
@@ -203,14 +218,7 @@ QString HiveFile(RRegRoot root)
     return folder + QStringLiteral("/Veltrano/Registry.ini");
 }
 
-bool KeyExists(const RRegKey& key)
-{
-    const std::optional<Place> place = ReadPlace(key);
-    if (!place)
-        return false;
-    QSettings s(place->file, QSettings::IniFormat);
-    return GroupExists(s, place->group);
-}
+bool KeyExists(const RRegKey& key) { return OpenKey(key) != nullptr; }
 
 LONG CreateKey(const RRegKey& key, bool* created)
 {
@@ -257,16 +265,11 @@ LONG DeleteKey(const RRegKey& key)
 QStringList SubKeys(const RRegKey& key)
 {
     QStringList names;
-    const std::optional<Place> place = ReadPlace(key);
-    if (!place)
-        return names;
-    QSettings s(place->file, QSettings::IniFormat);
-    if (!GroupExists(s, place->group))
-        return names;
-    s.beginGroup(place->group);
-    for (const QString& g : s.childGroups()) {
-        if (s.contains(g + QLatin1Char('/') + kMarker))
-            names << Unescape(g);
+    if (const std::unique_ptr<QSettings> s = OpenKey(key)) {
+        for (const QString& g : s->childGroups()) {
+            if (s->contains(g + QLatin1Char('/') + kMarker))
+                names << Unescape(g);
+        }
     }
     return names;
 }
@@ -274,34 +277,24 @@ QStringList SubKeys(const RRegKey& key)
 std::vector<RRegValue> Values(const RRegKey& key)
 {
     std::vector<RRegValue> values;
-    const std::optional<Place> place = ReadPlace(key);
-    if (!place)
-        return values;
-    QSettings s(place->file, QSettings::IniFormat);
-    if (!GroupExists(s, place->group))
-        return values;
-    s.beginGroup(place->group);
-    for (const QString& entry : s.childKeys()) {
-        if (!entry.startsWith(kValuePrefix))
-            continue;
-        if (std::optional<RRegValue> v = DecodeValue(Unescape(entry.mid(1)), s.value(entry).toString()))
-            values.push_back(*v);
+    if (const std::unique_ptr<QSettings> s = OpenKey(key)) {
+        for (const QString& entry : s->childKeys()) {
+            if (!entry.startsWith(kValuePrefix))
+                continue;
+            if (std::optional<RRegValue> v = DecodeValue(Unescape(entry.mid(1)), s->value(entry).toString()))
+                values.push_back(*v);
+        }
     }
     return values;
 }
 
 std::optional<RRegValue> Query(const RRegKey& key, const QString& name)
 {
-    const std::optional<Place> place = ReadPlace(key);
-    if (!place)
+    const std::unique_ptr<QSettings> s = OpenKey(key);
+    const QString entry = kValuePrefix + Escape(name);
+    if (!s || !s->contains(entry))
         return std::nullopt;
-    QSettings s(place->file, QSettings::IniFormat);
-    if (!GroupExists(s, place->group))
-        return std::nullopt;
-    const QString entry = EntryKey(place->group, kValuePrefix + Escape(name));
-    if (!s.contains(entry))
-        return std::nullopt;
-    return DecodeValue(name, s.value(entry).toString());
+    return DecodeValue(name, s->value(entry).toString());
 }
 
 LONG SetValue(const RRegKey& key, const RRegValue& value)
