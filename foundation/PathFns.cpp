@@ -1,6 +1,8 @@
 // Path parts, path texts, extension lists, folders and temporary files.
 #include "foundation/PathFns.h"
 
+#include "foundation/SysUtil.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -34,7 +35,12 @@ bool IsPartStart(const QString& path, qsizetype i)
     return i == 0 || IsPathSep(path[i - 1]) || (i == 2 && StartsWithDrive(path));
 }
 
-QString SysErrorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString SysErrorText(int err)
+{
+    QString text;
+    FormatSysError(&text, err);
+    return text;
+}
 
 }  // namespace
 
