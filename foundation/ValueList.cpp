@@ -1,0 +1,218 @@
+// ';' value lists.
+#include "foundation/ValueList.h"
+
+namespace {
+
+constexpr QChar kSep = QLatin1Char(';');
+
+void StartItem(QString& list)
+{
+    if (!list.isEmpty())
+        list += kSep;
+}
+
+int HexDigit(QChar ch)
+{
+    const ushort c = ch.unicode();
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Moves past the ';' at pos, if there is one.
+void SkipSep(QStringView list, qsizetype& pos)
+{
+    if (pos < list.size() && list[pos] == kSep)
+        ++pos;
+}
+
+}  // namespace
+
+void AppendListInt(QString& list, int value)
+{
+    StartItem(list);
+    list += QString::number(value);
+}
+
+void AppendListFlag(QString& list, bool flag)
+{
+    StartItem(list);
+    list += QLatin1Char(flag ? '1' : '0');
+}
+
+void AppendListHex(QString& list, unsigned value)
+{
+    StartItem(list);
+    list += QString::number(value, 16);
+}
+
+void AppendListIntPair(QString& list, int x, int y)
+{
+    AppendListInt(list, x);
+    AppendListInt(list, y);
+}
+
+void AppendListRect(QString& list, const RECT& rect)
+{
+    AppendListIntPair(list, rect.left, rect.top);
+    AppendListIntPair(list, rect.right, rect.bottom);
+}
+
+void AppendListStr(QString& list, QStringView text)
+{
+    StartItem(list);
+    for (const QChar ch : text) {
+        if (ch == kSep || ch == QLatin1Char('\\'))
+            list += QLatin1Char('\\');
+        list += ch;
+    }
+}
+
+void AppendListStrArray(QString& list, const QStringList& texts)
+{
+    AppendListInt(list, int(texts.size()));
+    for (const QString& text : texts)
+        AppendListStr(list, text);
+}
+
+void AppendListWndPlace(QString& list, const WINDOWPLACEMENT& place)
+{
+    AppendListHex(list, place.flags);
+    AppendListHex(list, place.showCmd);
+    AppendListIntPair(list, place.ptMinPosition.x, place.ptMinPosition.y);
+    AppendListIntPair(list, place.ptMaxPosition.x, place.ptMaxPosition.y);
+    AppendListRect(list, place.rcNormalPosition);
+}
+
+int ReadListInt(QStringView list, qsizetype& pos)
+{
+    std::uint32_t value = 0;
+    bool negative = false;
+    while (pos < list.size()) {
+        const QChar ch = list[pos];
+        if (ch == kSep) {
+            ++pos;
+            break;
+        }
+        if (ch == QLatin1Char('-'))
+            negative = true;
+        else if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            value = value * 10u + std::uint32_t(ch.unicode() - '0');
+        else
+            break;
+        ++pos;
+    }
+    return int(negative ? 0u - value : value);
+}
+
+bool ReadListFlag(QStringView list, qsizetype& pos)
+{
+    if (pos >= list.size())
+        return false;
+    const bool flag = list[pos] == QLatin1Char('1');
+    ++pos;
+    SkipSep(list, pos);
+    return flag;
+}
+
+unsigned ReadListHex(QStringView list, qsizetype& pos)
+{
+    unsigned value = 0;
+    while (pos < list.size()) {
+        const QChar ch = list[pos];
+        if (ch == kSep) {
+            ++pos;
+            break;
+        }
+        const int digit = HexDigit(ch);
+        if (digit < 0)
+            break;
+        value = value * 16u + unsigned(digit);
+        ++pos;
+    }
+    return value;
+}
+
+void ReadListIntPair(QStringView list, qsizetype& pos, int& x, int& y)
+{
+    x = ReadListInt(list, pos);
+    y = ReadListInt(list, pos);
+}
+
+void ReadListRect(QStringView list, qsizetype& pos, RECT& rect)
+{
+    ReadListIntPair(list, pos, rect.left, rect.top);
+    ReadListIntPair(list, pos, rect.right, rect.bottom);
+}
+
+namespace {
+
+// Answers whether an unescaped ';' ended the item, so that another (perhaps empty) follows.
+bool ReadStrItem(QStringView list, qsizetype& pos, QString& out)
+{
+    out.clear();
+    while (pos < list.size()) {
+        const QChar ch = list[pos++];
+        if (ch == kSep)
+            return true;
+        if (ch == QLatin1Char('\\')) {
+            if (pos >= list.size())
+                break;
+            out += list[pos++];
+        } else {
+            out += ch;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+QString ReadListStr(QStringView list, qsizetype& pos)
+{
+    QString out;
+    ReadStrItem(list, pos, out);
+    return out;
+}
+
+void ReadListStrArray(QStringView list, qsizetype& pos, QStringList& texts)
+{
+    const int count = ReadListInt(list, pos);
+    bool more = pos > 0 && pos <= list.size() && list[pos - 1] == kSep;
+    QString text;
+    for (int i = 0; i < count && (more || pos < list.size()); ++i) {
+        more = ReadStrItem(list, pos, text);
+        texts.append(text);
+    }
+}
+
+void ReadListWndPlace(QStringView list, qsizetype& pos, WINDOWPLACEMENT& place, bool noMinimize)
+{
+    place.length = sizeof(WINDOWPLACEMENT);
+    place.flags = ReadListHex(list, pos);
+    place.showCmd = ReadListHex(list, pos);
+    ReadListIntPair(list, pos, place.ptMinPosition.x, place.ptMinPosition.y);
+    ReadListIntPair(list, pos, place.ptMaxPosition.x, place.ptMaxPosition.y);
+    ReadListRect(list, pos, place.rcNormalPosition);
+    if (noMinimize && (place.showCmd == SW_SHOWMINIMIZED || place.showCmd == SW_MINIMIZE))
+        place.showCmd = SW_SHOWNORMAL;
+}
+
+QString FormatWndPlace(const WINDOWPLACEMENT& place)
+{
+    QString text;
+    AppendListWndPlace(text, place);
+    return text;
+}
+
+WINDOWPLACEMENT ParseWndPlace(QStringView text, bool noMinimize)
+{
+    WINDOWPLACEMENT place;
+    qsizetype pos = 0;
+    ReadListWndPlace(text, pos, place, noMinimize);
+    return place;
+}

@@ -1,0 +1,39 @@
+// Value lists: several numbers or texts in one text, items separated by ';', text items
+// escaping ';' and '\' with '\'. Settings, stored logins and small records use this form.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Writers add ';' before the item unless the list is empty. Readers start at pos in the list
+// and leave pos behind the ';' that ends the item (or at the end of the text).
+
+void AppendListInt(QString& list, int value);
+void AppendListFlag(QString& list, bool flag);
+void AppendListHex(QString& list, unsigned value);
+void AppendListIntPair(QString& list, int x, int y);
+void AppendListRect(QString& list, const RECT& rect);
+void AppendListStr(QString& list, QStringView text);
+void AppendListStrArray(QString& list, const QStringList& texts);
+void AppendListWndPlace(QString& list, const WINDOWPLACEMENT& place);
+
+// Digits and '-' up to ';' (consumed) or any other character (left in place); a '-' anywhere
+// makes the item negative; an empty item is 0. Wraps like a 32-bit integer.
+int ReadListInt(QStringView list, qsizetype& pos);
+// 1 when the character at pos is '1'; moves past that character and one ';'.
+bool ReadListFlag(QStringView list, qsizetype& pos);
+unsigned ReadListHex(QStringView list, qsizetype& pos);
+void ReadListIntPair(QStringView list, qsizetype& pos, int& x, int& y);
+void ReadListRect(QStringView list, qsizetype& pos, RECT& rect);
+QString ReadListStr(QStringView list, qsizetype& pos);
+// Appends to texts; the stored count is only trusted as far as the list has items.
+void ReadListStrArray(QStringView list, qsizetype& pos, QStringList& texts);
+// With noMinimize a minimized show state (2 or 6) comes back as 1.
+void ReadListWndPlace(QStringView list, qsizetype& pos, WINDOWPLACEMENT& place, bool noMinimize);
+
+// The placement list as a whole text.
+QString FormatWndPlace(const WINDOWPLACEMENT& place);
+WINDOWPLACEMENT ParseWndPlace(QStringView text, bool noMinimize);
