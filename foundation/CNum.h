@@ -13,5 +13,14 @@ double RStrToD(const char* text, const char** end = nullptr);
 // Wraps like a 32-bit integer on overflow.
 std::int32_t RAtoL(const char* text);
 
+// The value of a hexadecimal digit of either case, or -1.
+constexpr int RHexDigit(int c)
+{
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+}
+
 // "%*.*f" with the given minimum width and decimals, always with a '.' separator.
 QByteArray RFormatFixed(double value, int width, int decimals);

@@ -1,6 +1,7 @@
 // RC4 over the bytes of a text, with hexadecimal and URL forms of input and output.
 #include "foundation/Scramble.h"
 
+#include "foundation/CNum.h"
 #include "foundation/TextEsc.h"
 
 #include <QByteArray>
@@ -10,16 +11,6 @@
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Two digits per byte; a pair that is not two hexadecimal digits is the byte 0 and a single
 // character left at the end is dropped, as texts scrambled earlier expect.
@@ -28,8 +19,8 @@ QByteArray HexInput(const QByteArray& text)
     QByteArray out;
     out.reserve(text.size() / 2);
     for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
-        const int hi = HexDigit(text[i]);
-        const int lo = HexDigit(text[i + 1]);
+        const int hi = RHexDigit(text[i]);
+        const int lo = RHexDigit(text[i + 1]);
         out += hi < 0 || lo < 0 ? '\0' : char((hi << 4) | lo);
     }
     return out;

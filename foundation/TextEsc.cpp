@@ -1,6 +1,8 @@
 // Text escapes and small text forms.
 #include "foundation/TextEsc.h"
 
+#include "foundation/CNum.h"
+
 namespace {
 
 bool IsAsciiAlnum(unsigned char c)
@@ -8,24 +10,14 @@ bool IsAsciiAlnum(unsigned char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The byte of %XX at i, or -1 when i does not start one.
 int PercentByte(const QByteArray& bytes, qsizetype i)
 {
     if (i + 2 >= bytes.size() || bytes[i] != '%')
         return -1;
-    const int hi = HexValue(bytes[i + 1]);
-    const int lo = HexValue(bytes[i + 2]);
+    const int hi = RHexDigit(bytes[i + 1]);
+    const int lo = RHexDigit(bytes[i + 2]);
     return hi < 0 || lo < 0 ? -1 : (hi << 4) | lo;
 }
 

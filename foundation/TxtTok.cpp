@@ -43,16 +43,6 @@ inline bool IsHex(char c)
 {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-inline int HexValue(char c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Scans a number whose first character is at p; returns the end and adds its flags.
 const char* ScanNumber(const char* p, const char* end, std::int16_t& flags)
@@ -191,7 +181,7 @@ void CRTxtTok::Unescape(QByteArray& out) const
         } else if (e == 'x' || e == 'X') {
             unsigned value = 0;
             while (p < end && IsHex(*p))
-                value = value * 16u + unsigned(HexValue(*p++));
+                value = value * 16u + unsigned(RHexDigit(*p++));
             out += char(value & 0x7F);
         } else {
             switch (e) {
@@ -224,7 +214,7 @@ std::int32_t CRTxtTok::GetInt() const
     const unsigned base = (flags & FlagOctal) ? 8u : (flags & FlagHex) ? 16u : 10u;
     std::uint32_t value = 0;
     for (const char c : text) {
-        const int digit = HexValue(c);
+        const int digit = RHexDigit(c);
         if (digit >= 0)
             value = value * base + std::uint32_t(digit);
     }

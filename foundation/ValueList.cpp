@@ -1,6 +1,8 @@
 // ';' value lists.
 #include "foundation/ValueList.h"
 
+#include "foundation/CNum.h"
+
 namespace {
 
 constexpr QChar kSep = QLatin1Char(';');
@@ -11,17 +13,6 @@ void StartItem(QString& list)
         list += kSep;
 }
 
-int HexDigit(QChar ch)
-{
-    const ushort c = ch.unicode();
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Moves past the ';' at pos, if there is one.
 void SkipSep(QStringView list, qsizetype& pos)
@@ -128,7 +119,7 @@ unsigned ReadListHex(QStringView list, qsizetype& pos)
             ++pos;
             break;
         }
-        const int digit = HexDigit(ch);
+        const int digit = RHexDigit(ch.unicode());
         if (digit < 0)
             break;
         value = value * 16u + unsigned(digit);

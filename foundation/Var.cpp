@@ -53,17 +53,6 @@ QString NumberText(double value)
     return QString::fromLatin1(text);
 }
 
-int HexDigit(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 template <typename T>
 int Order(const T& a, const T& b)
 {
@@ -175,9 +164,9 @@ void CRVar::SetStrUnescaped(QStringView text)
             && in[i + 2] >= '0' && in[i + 2] <= '7') {
             out += char(((e - '0') << 6) | ((in[i + 1] - '0') << 3) | (in[i + 2] - '0'));
             i += 2;
-        } else if ((e == 'x' || e == 'X') && i + 2 < n && HexDigit(in[i + 1]) >= 0
-                   && HexDigit(in[i + 2]) >= 0) {
-            out += char((HexDigit(in[i + 1]) << 4) | HexDigit(in[i + 2]));
+        } else if ((e == 'x' || e == 'X') && i + 2 < n && RHexDigit(in[i + 1]) >= 0
+                   && RHexDigit(in[i + 2]) >= 0) {
+            out += char((RHexDigit(in[i + 1]) << 4) | RHexDigit(in[i + 2]));
             i += 2;
         } else {
             out += e;
@@ -334,7 +323,7 @@ int CRVar::HexValue() const
 {
     std::uint32_t value = 0;
     for (const QChar ch : m_Str) {
-        const int digit = ch.unicode() < 128 ? HexDigit(ch.unicode()) : -1;
+        const int digit = RHexDigit(ch.unicode());
         if (digit >= 0)
             value = value * 16u + std::uint32_t(digit);
     }
