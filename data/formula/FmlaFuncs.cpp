@@ -2,6 +2,7 @@
 #include "data/formula/Fmla.h"
 #include "data/formula/FmlaFormat.h"
 #include "data/formula/FmlaTok.h"
+#include "foundation/OleTypes.h"
 #include "foundation/Var.h"
 
 #include <QDate>
@@ -285,9 +286,11 @@ public:
         ReadArg(fmla, index, date, CRVar::Date);
         const RFmlaMoment m = MomentOf(date);
         QString text;
+        ROleDate ole;
+        date.ToOleDate(ole);
         if (date.GetDate() <= 19000000)
             text.clear();
-        else if (!QDate::isValid(m.year, m.month, m.day))
+        else if (ole.status != ROleDate::Valid)
             text = QStringLiteral("INVDATE");
         else
             FormatDatePattern(pattern, m, text);
@@ -318,8 +321,10 @@ public:
         ReadArg(fmla, index, time, CRVar::Time);
         RFmlaMoment m;  // the time falls on 30 December 1899
         time.SplitHms(&m.hour, &m.minute, &m.second);
+        ROleDate ole;
+        time.ToOleDate(ole);
         QString text;
-        if (!QTime::isValid(m.hour, m.minute, m.second))
+        if (ole.status != ROleDate::Valid)
             text = QStringLiteral("Invalid DateTime");
         else
             FormatDatePattern(pattern, m, text);
@@ -498,7 +503,7 @@ public:
         const QDateTime now = QDateTime::currentDateTime();
         const QDate d = now.date();
         const QTime t = now.time();
-        result.SetDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+        result.SetOleDate(ROleDate::FromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()));
         ++index;  // past the ")"
     }
 };
@@ -560,10 +565,8 @@ public:
         }
         const int month = m < 1 ? 1 : m > 12 ? 12 : Truncate(m);
         const int day = d < 1 ? 1 : d > 31 ? 31 : Truncate(d);
-        if (QDate::isValid(year, month, day))
-            result.SetDateTime(year, month, day, 0, 0, 0);
-        else
-            result.Clear();
+        // A day the month does not have gives the empty value.
+        result.SetOleDate(ROleDate::FromParts(year, month, day, 0, 0, 0));
     }
 };
 

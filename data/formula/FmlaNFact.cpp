@@ -31,26 +31,22 @@ void CRFmlaNFactMap::SetValue(const QString& name, const CRVar& value)
     const QString key = m_upperCase ? name.toUpper() : name;
     auto it = m_values.find(key);
     if (it != m_values.end())
-        **it = value;
+        *it->second = value;
     else
-        m_values.insert(key, new CRVar(value));
+        m_values.emplace(key, std::make_unique<CRVar>(value));
 }
 
-void CRFmlaNFactMap::SetValues(const CRVarMap& values) { CopyVarMap(m_values, values, m_upperCase); }
+void CRFmlaNFactMap::SetValues(const CRVarMap& values) { CopyVarMap(m_values, values, m_upperCase != 0); }
 
 std::unique_ptr<CRFmlaTokNoun> CRFmlaNFactMap::MakeNoun(const QString& name, int&, QString& message)
 {
     const QString key = m_upperCase ? name.toUpper() : name;
-    auto it = m_values.constFind(key);
-    if (it == m_values.constEnd()) {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) {
         message = QStringLiteral("Noun \"%1\" not defined").arg(name);
         return nullptr;
     }
-    return std::make_unique<CRFmlaTokNounVar>(key, **it);
+    return std::make_unique<CRFmlaTokNounVar>(key, *it->second);
 }
 
-void DeleteExtValMap(CRVarMap& values)
-{
-    qDeleteAll(values);
-    values.clear();
-}
+void DeleteExtValMap(CRVarMap& values) { values.clear(); }

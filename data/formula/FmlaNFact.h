@@ -4,7 +4,6 @@
 #include "data/formula/FmlaTok.h"
 #include "foundation/Var.h"
 
-#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -72,5 +71,5 @@ private:
     CRVarMap m_values;
 };
 
-// Deletes every value of the map and empties it.
+// Deletes every value of the map and empties it (the map owns its values).
 void DeleteExtValMap(CRVarMap& values);

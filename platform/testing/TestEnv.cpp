@@ -39,3 +39,5 @@ QByteArray ReadFile(const QString& path)
 }
 
 }  // namespace vrnotest
+
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <ostream>
+
 namespace vrnotest {
 
 // Root of this process's private folder tree (home, config, data, cache, runtime, tmp).
@@ -16,3 +18,6 @@ bool WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
 
 }  // namespace vrnotest
+
+// Lets GoogleTest print texts readably in failure messages.
+void PrintTo(const QString& text, std::ostream* out);

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "platform/testing/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -352,6 +352,23 @@ TEST_F(FmlaEditTest, MouseSelectsAndPlacesTheCaret)
     EXPECT_EQ(edit->ChrFromPoint(edit->width()), edit->GetChrCount());
 }
 
+TEST_F(FmlaEditTest, DraggingPastTheRightEdgeScrollsAndSelects)
+{
+    edit->SetText(QStringLiteral("Length * 2 + ").repeated(6));
+    Key(Qt::Key_Home);
+    const int lastShown = edit->GetLastVisible();
+    const int y = edit->height() / 2;
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, QPoint(CRFmlaEdit::kTextLeft + 1, y));
+    QTest::mouseMove(edit, QPoint(edit->width() + 20, y));
+    QTest::qWait(3 * CRFmlaEdit::kAutoScrollMs);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() + 20, y));
+    EXPECT_GT(edit->GetFirstVisible(), 0);
+    EXPECT_GT(edit->GetCaret(), lastShown);
+    int length = 0;
+    EXPECT_EQ(edit->GetSelStart(&length), 0);
+    EXPECT_EQ(length, edit->GetCaret());
+}
+
 TEST_F(FmlaEditTest, ListTakesTheSideWithMoreRoomWhenNeitherFits)
 {
     for (int i = 0; i < 200; ++i)

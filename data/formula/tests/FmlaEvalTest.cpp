@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+#include "platform/testing/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,8 @@
 // Number pictures and date-time patterns of FmtNum, FmtDate and FmtTime.
 #include "data/formula/FmlaFormat.h"
 
+#include "platform/testing/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

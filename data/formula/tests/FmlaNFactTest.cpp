@@ -3,6 +3,8 @@
 #include "data/formula/Fmla.h"
 #include "data/formula/FmlaNFact.h"
 
+#include "platform/testing/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,8 +30,8 @@ TEST(FmlaNFactMap, UpperCasingFactoryMatchesAnyLetterCase)
         fmla.Evaluate(v);
         EXPECT_EQ(v.GetDouble(), 12.5) << text;
     }
-    EXPECT_EQ(factory.Values().size(), 1);
-    EXPECT_TRUE(factory.Values().contains(QStringLiteral("AREA")));
+    EXPECT_EQ(factory.Values().size(), 1u);
+    EXPECT_EQ(factory.Values().count(QStringLiteral("AREA")), 1u);
 }
 
 TEST(FmlaNFactMap, CaseSensitiveFactoryNamesTheUnknownNameAsWritten)
@@ -61,8 +63,11 @@ TEST(FmlaNFactMap, NounStartCharacters)
     CRFmlaNFactMap without(1, QStringLiteral("_"), QString());
     without.SetValue(QStringLiteral("_x1"), Num(2));
     CRFmla other(&without);
-    EXPECT_EQ(other.Parse(QStringLiteral("_x1 * 3"), errors), 0);
-    EXPECT_EQ(errors.GetErrorText(errors.GetCount() - 1), QStringLiteral("Invalid character"));
+    CRErrorSet errs;
+    EXPECT_EQ(other.Parse(QStringLiteral("_x1 * 3"), errs), 0);
+    ASSERT_EQ(errs.GetCount(), 2);
+    EXPECT_EQ(errs.GetErrorText(0), QStringLiteral("Invalid character"));
+    EXPECT_EQ(errs.GetErrorText(1), QStringLiteral("Noun \"x1\" not defined"));
 }
 
 TEST(FmlaNFactMap, ValueIsCopiedInWhenTheFormulaIsParsed)
@@ -107,23 +112,23 @@ TEST(FmlaNFactMap, NounsConvertNothing)
         v.SetDouble(99);
         fmla.Evaluate(v);
         EXPECT_EQ(v.GetKind(), c.kind) << c.name;
-        const CRVar* stored = factory.Values().value(QLatin1String(c.name));
-        ASSERT_NE(stored, nullptr);
-        EXPECT_EQ(v.Compare(*stored), 1) << c.name;
+        const auto stored = factory.Values().find(QLatin1String(c.name));
+        ASSERT_NE(stored, factory.Values().end());
+        EXPECT_EQ(v.Compare(*stored->second), 1) << c.name;
     }
 }
 
 TEST(FmlaNFactMap, SetValuesCopiesAWholeMap)
 {
     CRVarMap source;
-    source.insert(QStringLiteral("Width"), new CRVar(Num(3)));
-    source.insert(QStringLiteral("Height"), new CRVar(Num(4)));
+    source.emplace(QStringLiteral("Width"), std::make_unique<CRVar>(Num(3)));
+    source.emplace(QStringLiteral("Height"), std::make_unique<CRVar>(Num(4)));
     CRFmlaNFactMap factory(1, QStringLiteral("_"), QStringLiteral("_"));
     factory.SetValue(QStringLiteral("WIDTH"), Num(1));
     factory.SetValues(source);
     DeleteExtValMap(source);
-    EXPECT_TRUE(source.isEmpty());
-    EXPECT_EQ(factory.Values().size(), 2);
+    EXPECT_TRUE(source.empty());
+    EXPECT_EQ(factory.Values().size(), 2u);
     CRFmla fmla(&factory);
     CRErrorSet errors;
     ASSERT_EQ(fmla.Parse(QStringLiteral("width * height"), errors), 1);

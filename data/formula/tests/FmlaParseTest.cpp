@@ -4,6 +4,8 @@
 #include "data/formula/FmlaNFact.h"
 #include "data/formula/FmlaTok.h"
 
+#include "platform/testing/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -15,11 +15,7 @@ CREditPrmpt::~CREditPrmpt() = default;
 
 void CREditPrmpt::SetPromptList(CRFmlaPrmpt* list)
 {
-    m_prompts.SetList(list);
-    if (!list)
-        return;
-    connect(list, &CRFmlaPrmpt::Chosen, this, &CREditPrmpt::OnPromptChosen, Qt::QueuedConnection);
-    connect(list, &CRFmlaPrmpt::FocusBack, this, &CREditPrmpt::OnPromptFocus, Qt::QueuedConnection);
+    m_prompts.SetList(list, this, [this](int index) { OnPromptChosen(index); });
 }
 
 void CREditPrmpt::ResetPrompts() { m_prompts.Reset(); }
@@ -76,23 +72,11 @@ void CREditPrmpt::OnPromptChosen(int index)
     update();
 }
 
-void CREditPrmpt::OnPromptFocus()
-{
-    if (hasFocus())
-        return;
-    m_prompts.focusFromList = true;
-    activateWindow();
-    setFocus(Qt::OtherFocusReason);
-}
-
 bool CREditPrmpt::event(QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
-        }
+    if (QKeyEvent* tab = TabKeyPress(event)) {
+        keyPressEvent(tab);
+        return true;
     }
     return QLineEdit::event(event);
 }
@@ -100,18 +84,7 @@ bool CREditPrmpt::event(QEvent* event)
 void CREditPrmpt::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        break;
-    default:
+    if (!IsPromptKey(key)) {
         QLineEdit::keyPressEvent(event);
         return;
     }

@@ -49,7 +49,6 @@ protected:
 private:
     void UpdatePrompt();
     void OnPromptChosen(int index);
-    void OnPromptFocus();
 
     int m_lastCaret = -1;
     bool m_preselect = false;

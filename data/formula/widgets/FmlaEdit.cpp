@@ -31,24 +31,6 @@ QSize CharSize(const QFont& font, QChar ch)
     return size;
 }
 
-bool IsPromptKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 CRFmlaEdit::CRFmlaEdit(QWidget* parent) : QWidget(parent), m_font(QStringLiteral("Tahoma"))
@@ -244,12 +226,7 @@ void CRFmlaEdit::SetReadOnly(bool readOnly)
 
 void CRFmlaEdit::SetPromptList(CRFmlaPrmpt* list)
 {
-    m_prompts.SetList(list);
-    if (!list)
-        return;
-    // The list's messages are posted: they arrive after the key or click that caused them.
-    connect(list, &CRFmlaPrmpt::Chosen, this, &CRFmlaEdit::OnPromptChosen, Qt::QueuedConnection);
-    connect(list, &CRFmlaPrmpt::FocusBack, this, &CRFmlaEdit::OnPromptFocus, Qt::QueuedConnection);
+    m_prompts.SetList(list, this, [this](int index) { OnPromptChosen(index); });
 }
 
 void CRFmlaEdit::ResetPrompts() { m_prompts.Reset(); }
@@ -280,23 +257,10 @@ void CRFmlaEdit::OnPromptChosen(int index)
         return;
     const QString text = entries[size_t(index)]->insert;
     ShowPrompt(false, false, -1);
-    const int position = m_caret;
+    // The entry goes in at the caret, whatever is selected.
     m_selLength = 0;
     m_anchor = -1;
-    m_caret = position + int(text.size());
-    ReplaceText(position, 0, text);
-    m_caret = std::clamp(m_caret, 0, GetChrCount());
-    EnsureCaretVisible();
-    update();
-}
-
-void CRFmlaEdit::OnPromptFocus()
-{
-    if (hasFocus())
-        return;
-    m_prompts.focusFromList = true;
-    activateWindow();
-    setFocus(Qt::OtherFocusReason);
+    InsertText(text);
 }
 
 void CRFmlaEdit::Beep() { QApplication::beep(); }
@@ -317,19 +281,6 @@ void CRFmlaEdit::MoveCaret(int position, bool extend)
     EnsureCaretVisible();
     OnCaretMoved();
     update();
-}
-
-void CRFmlaEdit::RemoveSelection()
-{
-    int length = 0;
-    const int start = GetSelStart(&length);
-    if (length == 0)
-        return;
-    m_selLength = 0;
-    m_anchor = -1;
-    m_caret = start;
-    ReplaceText(start, length, QString());
-    m_caret = std::clamp(m_caret, 0, GetChrCount());
 }
 
 void CRFmlaEdit::InsertText(const QString& text)
@@ -368,9 +319,7 @@ void CRFmlaEdit::Cut()
     if (length == 0)
         return;
     Copy();
-    RemoveSelection();
-    EnsureCaretVisible();
-    update();
+    InsertText(QString());
 }
 
 void CRFmlaEdit::Paste()
@@ -400,13 +349,9 @@ void CRFmlaEdit::OnDlgKey(int key, Qt::KeyboardModifiers modifiers)
 
 bool CRFmlaEdit::event(QEvent* event)
 {
-    // The control takes every key, Tab included, as a dialog child that wants all keys.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
-        }
+    if (QKeyEvent* tab = TabKeyPress(event)) {
+        keyPressEvent(tab);
+        return true;
     }
     return QWidget::event(event);
 }
@@ -432,7 +377,7 @@ void CRFmlaEdit::keyPressEvent(QKeyEvent* event)
         int length = 0;
         GetSelStart(&length);
         if (length > 0) {
-            RemoveSelection();
+            InsertText(QString());
         } else if (key == Qt::Key_Backspace) {
             if (m_caret > 0) {
                 --m_caret;

@@ -115,11 +115,9 @@ private:
     int ScrollOffset();
     int TextTop() const;
     void MoveCaret(int position, bool extend);
-    void RemoveSelection();
     void InsertText(const QString& text);
     void AutoScrollTick();
     void OnPromptChosen(int index);
-    void OnPromptFocus();
     void Beep();
 
     int m_caret = 0;

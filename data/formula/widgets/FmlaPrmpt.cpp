@@ -268,6 +268,24 @@ CRPrmptHost::CRPrmptHost() = default;
 
 CRPrmptHost::~CRPrmptHost() = default;
 
+void CRPrmptHost::SetList(CRFmlaPrmpt* list, QWidget* control, std::function<void(int)> chosen)
+{
+    m_list = list;
+    if (!list)
+        return;
+    QObject::connect(list, &CRFmlaPrmpt::Chosen, control, std::move(chosen), Qt::QueuedConnection);
+    QObject::connect(
+        list, &CRFmlaPrmpt::FocusBack, control,
+        [this, control] {
+            if (control->hasFocus())
+                return;
+            focusFromList = true;
+            control->activateWindow();
+            control->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
 void CRPrmptHost::Reset()
 {
     if (m_list)
@@ -315,4 +333,30 @@ void PostDialogKey(QWidget* control, int key)
         QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
     else if (key == Qt::Key_Escape)
         QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+}
+
+bool IsPromptKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QKeyEvent* TabKeyPress(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return nullptr;
+    auto* key = static_cast<QKeyEvent*>(event);
+    return key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ? key : nullptr;
 }

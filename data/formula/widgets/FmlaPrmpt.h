@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QScrollBar;
 
 struct CRFmlaPrmptVal {
@@ -84,6 +86,13 @@ private:
     QScrollBar* m_scrollBar = nullptr;
 };
 
+// Tab, Enter, Esc, Page Up, Page Down, Up and Down: the keys a shown prompt list is offered.
+bool IsPromptKey(int key);
+
+// A key press of Tab or Shift+Tab, which the edit controls take themselves rather than leaving
+// it to the dialog's focus chain; null for any other event.
+QKeyEvent* TabKeyPress(QEvent* event);
+
 // Enter accepts and Esc rejects the dialog that holds the control (posted, so the key's own
 // handling ends first).
 void PostDialogKey(QWidget* control, int key);
@@ -94,8 +103,10 @@ public:
     CRPrmptHost();
     ~CRPrmptHost();
 
-    // The list is made by the owning control's subclass; its Qt parent deletes it.
-    void SetList(CRFmlaPrmpt* list) { m_list = list; }
+    // The list is made by the owning control's subclass; its Qt parent deletes it. The list's
+    // messages are posted to the control: a chosen entry goes to chosen, and the focus comes
+    // back to the control after a click in the list.
+    void SetList(CRFmlaPrmpt* list, QWidget* control, std::function<void(int)> chosen);
     CRFmlaPrmpt* List() const { return m_list; }
 
     CRFmlaPrmptVals& Entries() { return m_entries; }

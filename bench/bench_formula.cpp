@@ -1,0 +1,110 @@
+// Formula throughput per evaluation, as a ratio against the plain work underneath: typical
+// extension formulas parsed and evaluated, evaluated once parsed, and the same arithmetic
+// written directly over CRVar values.
+#include "data/ErrorSet.h"
+#include "data/formula/Fmla.h"
+#include "data/formula/FmlaNFact.h"
+#include "foundation/Var.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char* const kFormulas[] = {
+    "Area * 1.1",
+    "Ceiling(Length / 16, 1) * 2",
+    "(Length / Spacing + 1) * Height",
+    "Round(Perim * Height / 32, 0) + If(Count > 0, Count * 0.5, 0)",
+    "Area / 100 * Thickness / 12 / 27",
+    "Sqrt(Area) * 4 + Perim ^ 2 / 1000",
+};
+constexpr int kFormulaCount = int(sizeof kFormulas / sizeof kFormulas[0]);
+
+std::unique_ptr<CRFmlaNFactMap> MakeFactory()
+{
+    auto factory = std::make_unique<CRFmlaNFactMap>(1, QStringLiteral("_"), QStringLiteral("_"));
+    const struct {
+        const char* name;
+        double value;
+    } values[] = {{"Area", 1250.5}, {"Length", 212.25}, {"Perim", 146.0}, {"Height", 9.0},
+                  {"Spacing", 1.333}, {"Count", 12}, {"Thickness", 4}};
+    for (const auto& v : values) {
+        CRVar var;
+        var.SetDouble(v.value);
+        factory->SetValue(QLatin1String(v.name), var);
+    }
+    return factory;
+}
+
+void BM_ParseAndEvaluate(benchmark::State& state)
+{
+    auto factory = MakeFactory();
+    CRFmla fmla(factory.get());
+    CRVar result;
+    for (auto _ : state) {
+        for (const char* text : kFormulas) {
+            CRErrorSet errors;
+            fmla.Parse(QLatin1String(text), errors);
+            fmla.Evaluate(result);
+            benchmark::DoNotOptimize(result.GetDouble());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFormulaCount);
+}
+BENCHMARK(BM_ParseAndEvaluate);
+
+void BM_EvaluateParsed(benchmark::State& state)
+{
+    auto factory = MakeFactory();
+    std::vector<std::unique_ptr<CRFmla>> parsed;
+    for (const char* text : kFormulas) {
+        auto fmla = std::make_unique<CRFmla>(factory.get());
+        CRErrorSet errors;
+        fmla->Parse(QLatin1String(text), errors);
+        parsed.push_back(std::move(fmla));
+    }
+    CRVar result;
+    for (auto _ : state) {
+        for (const auto& fmla : parsed) {
+            fmla->Evaluate(result);
+            benchmark::DoNotOptimize(result.GetDouble());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFormulaCount);
+}
+BENCHMARK(BM_EvaluateParsed);
+
+// The same formulas written out in C++, copying each named value as the nouns do.
+void BM_BaselineDirect(benchmark::State& state)
+{
+    auto factory = MakeFactory();
+    auto get = [&](const char* name) { return *factory->Values().at(QString::fromLatin1(name).toUpper()); };
+    CRVar result;
+    for (auto _ : state) {
+        const CRVar area = get("Area"), length = get("Length"), perim = get("Perim"), height = get("Height"),
+                    spacing = get("Spacing"), count = get("Count"), thickness = get("Thickness");
+        result.SetDouble(area.GetDouble() * 1.1);
+        benchmark::DoNotOptimize(result.GetDouble());
+        result.SetDouble(std::ceil(length.GetDouble() / 16) * 2);
+        benchmark::DoNotOptimize(result.GetDouble());
+        result.SetDouble((length.GetDouble() / spacing.GetDouble() + 1) * height.GetDouble());
+        benchmark::DoNotOptimize(result.GetDouble());
+        result.SetDouble(std::floor(perim.GetDouble() * height.GetDouble() / 32 + 0.5) +
+                         (count.GetDouble() > 0 ? count.GetDouble() * 0.5 : 0));
+        benchmark::DoNotOptimize(result.GetDouble());
+        result.SetDouble(area.GetDouble() / 100 * thickness.GetDouble() / 12 / 27);
+        benchmark::DoNotOptimize(result.GetDouble());
+        result.SetDouble(std::sqrt(area.GetDouble()) * 4 + std::pow(perim.GetDouble(), 2) / 1000);
+        benchmark::DoNotOptimize(result.GetDouble());
+    }
+    state.SetItemsProcessed(state.iterations() * kFormulaCount);
+}
+BENCHMARK(BM_BaselineDirect);
+
+}  // namespace
+
+BENCHMARK_MAIN();
