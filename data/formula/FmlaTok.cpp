@@ -8,7 +8,7 @@
 
 namespace {
 
-struct ROperSpec {
+struct ROperRow {
     const char* text;
     int precedence;
     int mayFollowOperand;
@@ -18,7 +18,7 @@ struct ROperSpec {
 
 // Indexed by operator id. Precedence, loosest first: closers and comma 0, comparisons 5,
 // concatenation and path join 6, + - 7, * / 8, ^ 9, unary minus 10, "[" 13, "(" 14.
-const ROperSpec kOpers[] = {
+const ROperRow kOpers[] = {
     {"", 0, 0, 0, 0},
     {"+", 7, 1, 0, 1},   // OpAdd
     {"\\", 6, 1, 0, 1},  // OpBkSlash
@@ -42,7 +42,7 @@ const ROperSpec kOpers[] = {
 };
 static_assert(sizeof kOpers / sizeof kOpers[0] == CRFmlaTokOper::OpLast + 1);
 
-const ROperSpec& Spec(int id) { return kOpers[id]; }
+const ROperRow& OperRow(int id) { return kOpers[id]; }
 
 }  // namespace
 
@@ -112,9 +112,9 @@ CRFmlaTokFalse::CRFmlaTokFalse() { SetWidth(5); }
 
 void CRFmlaTokFalse::Eval(CRFmla&, int&, CRVar& result) { result.SetBool(0); }
 
-CRFmlaTokOper::CRFmlaTokOper(Id id) : CRFmlaTok(KindOper, Spec(id).precedence), m_id(id)
+CRFmlaTokOper::CRFmlaTokOper(Id id) : CRFmlaTok(KindOper, OperRow(id).precedence), m_id(id)
 {
-    SetWidth(int(qstrlen(Spec(id).text)));
+    SetWidth(int(qstrlen(OperRow(id).text)));
 }
 
 std::unique_ptr<CRFmlaTokOper> CRFmlaTokOper::New(int id)
@@ -143,13 +143,13 @@ std::unique_ptr<CRFmlaTokOper> CRFmlaTokOper::New(int id)
     }
 }
 
-QString CRFmlaTokOper::GetText() const { return QString::fromLatin1(Spec(m_id).text); }
+QString CRFmlaTokOper::GetText() const { return QString::fromLatin1(OperRow(m_id).text); }
 
-int CRFmlaTokOper::MayFollowOperand() const { return Spec(m_id).mayFollowOperand; }
+int CRFmlaTokOper::MayFollowOperand() const { return OperRow(m_id).mayFollowOperand; }
 
-int CRFmlaTokOper::OperandFollows() const { return Spec(m_id).operandFollows; }
+int CRFmlaTokOper::OperandFollows() const { return OperRow(m_id).operandFollows; }
 
-int CRFmlaTokOper::IsPrefix() const { return Spec(m_id).prefix; }
+int CRFmlaTokOper::IsPrefix() const { return OperRow(m_id).prefix; }
 
 void CRFmlaTokOper::Eval(CRFmla&, int&, CRVar&) {}
 
