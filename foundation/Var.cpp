@@ -2,6 +2,7 @@
 #include "foundation/Var.h"
 
 #include "foundation/CNum.h"
+#include "foundation/DateText.h"
 #include "foundation/OleTypes.h"
 
 #include <QByteArray>
@@ -287,11 +288,7 @@ int CRVar::DayNumber() const
         return 0;
     int y, m, d;
     SplitYmd(&y, &m, &d);
-    const int yy = y - 1900;
-    int v = int((m + 2) * 30.55 - 91 + d);
-    if (m > 2)
-        v -= yy % 4 != 0 ? 2 : 1;
-    return yy * 365 + v + (yy + 3) / 4;
+    return DayNumberOf(y, m, d);
 }
 
 void CRVar::SetDayNumber(int dayNumber)
