@@ -1,4 +1,4 @@
-// ';' value lists.
+// ';' and ',' value lists.
 #include "foundation/ValueList.h"
 
 #include "foundation/CNum.h"
@@ -6,11 +6,38 @@
 namespace {
 
 constexpr QChar kSep = QLatin1Char(';');
+constexpr QChar kComma = QLatin1Char(',');
 
-void StartItem(QString& list)
+void StartItem(QString& list, QChar sep = kSep)
 {
     if (!list.isEmpty())
-        list += kSep;
+        list += sep;
+}
+
+void AppendEscaped(QString& list, QStringView text, QChar sep)
+{
+    StartItem(list, sep);
+    for (const QChar ch : text) {
+        if (ch == sep || ch == QLatin1Char('\\'))
+            list += QLatin1Char('\\');
+        list += ch;
+    }
+}
+
+bool IsDigit(QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); }
+
+void SkipPastComma(QStringView list, qsizetype& pos)
+{
+    while (pos < list.size() && list[pos++] != kComma) {
+    }
+}
+
+std::uint32_t ReadDecimalDigits(QStringView list, qsizetype& pos)
+{
+    std::uint32_t value = 0;
+    for (; pos < list.size() && IsDigit(list[pos]); ++pos)
+        value = value * 10u + std::uint32_t(list[pos].unicode() - '0');
+    return value;
 }
 
 
@@ -53,15 +80,7 @@ void AppendListRect(QString& list, const RECT& rect)
     AppendListIntPair(list, rect.right, rect.bottom);
 }
 
-void AppendListStr(QString& list, QStringView text)
-{
-    StartItem(list);
-    for (const QChar ch : text) {
-        if (ch == kSep || ch == QLatin1Char('\\'))
-            list += QLatin1Char('\\');
-        list += ch;
-    }
-}
+void AppendListStr(QString& list, QStringView text) { AppendEscaped(list, text, kSep); }
 
 void AppendListStrArray(QString& list, const QStringList& texts)
 {
@@ -91,7 +110,7 @@ int ReadListInt(QStringView list, qsizetype& pos)
         }
         if (ch == QLatin1Char('-'))
             negative = true;
-        else if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+        else if (IsDigit(ch))
             value = value * 10u + std::uint32_t(ch.unicode() - '0');
         else
             break;
@@ -142,13 +161,14 @@ void ReadListRect(QStringView list, qsizetype& pos, RECT& rect)
 
 namespace {
 
-// Answers whether an unescaped ';' ended the item, so that another (perhaps empty) follows.
-bool ReadStrItem(QStringView list, qsizetype& pos, QString& out)
+// Answers whether an unescaped separator ended the item, so that another (perhaps empty)
+// follows.
+bool ReadStrItem(QStringView list, qsizetype& pos, QString& out, QChar sep = kSep)
 {
     out.clear();
     while (pos < list.size()) {
         const QChar ch = list[pos++];
-        if (ch == kSep)
+        if (ch == sep)
             return true;
         if (ch == QLatin1Char('\\')) {
             if (pos >= list.size())
@@ -207,3 +227,76 @@ WINDOWPLACEMENT ParseWndPlace(QStringView text, bool noMinimize)
     ReadListWndPlace(text, pos, place, noMinimize);
     return place;
 }
+
+unsigned ReadCommaUInt(QStringView list, qsizetype& pos)
+{
+    std::uint32_t value = 0;
+    if (list.mid(pos).startsWith(u"0x")) {
+        pos += 2;
+        for (int digit; pos < list.size() && (digit = RHexDigit(list[pos].unicode())) >= 0; ++pos)
+            value = value * 16u + std::uint32_t(digit);
+    } else {
+        value = ReadDecimalDigits(list, pos);
+    }
+    SkipPastComma(list, pos);
+    return value;
+}
+
+void AppendCommaUInt(QString& list, unsigned value, bool hexadecimal)
+{
+    StartItem(list, kComma);
+    if (hexadecimal)
+        list += QLatin1String("0x");
+    list += QString::number(value, hexadecimal ? 16 : 10);
+}
+
+int ReadCommaInt(QStringView list, qsizetype& pos)
+{
+    const bool negative = pos < list.size() && list[pos] == QLatin1Char('-');
+    if (negative)
+        ++pos;
+    const std::uint32_t value = ReadDecimalDigits(list, pos);
+    SkipPastComma(list, pos);
+    return int(negative ? 0u - value : value);
+}
+
+void AppendCommaInt(QString& list, int value)
+{
+    StartItem(list, kComma);
+    list += QString::number(value);
+}
+
+void ReadCommaPoint(QStringView list, qsizetype& pos, POINT& point)
+{
+    point.x = LONG(ReadCommaUInt(list, pos));
+    point.y = LONG(ReadCommaUInt(list, pos));
+}
+
+void AppendCommaPoint(QString& list, const POINT& point)
+{
+    AppendCommaUInt(list, unsigned(point.x), false);
+    AppendCommaUInt(list, unsigned(point.y), false);
+}
+
+void ReadCommaRect(QStringView list, qsizetype& pos, RECT& rect)
+{
+    rect.left = LONG(ReadCommaUInt(list, pos));
+    rect.top = LONG(ReadCommaUInt(list, pos));
+    rect.right = LONG(ReadCommaUInt(list, pos));
+    rect.bottom = LONG(ReadCommaUInt(list, pos));
+}
+
+void AppendCommaRect(QString& list, const RECT& rect)
+{
+    for (const LONG v : {rect.left, rect.top, rect.right, rect.bottom})
+        AppendCommaUInt(list, unsigned(v), false);
+}
+
+QString ReadCommaStr(QStringView list, qsizetype& pos)
+{
+    QString out;
+    ReadStrItem(list, pos, out, kComma);
+    return out;
+}
+
+void AppendCommaStr(QString& list, QStringView text) { AppendEscaped(list, text, kComma); }

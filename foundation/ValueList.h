@@ -1,5 +1,6 @@
-// Value lists: several numbers or texts in one text, items separated by ';', text items
-// escaping ';' and '\' with '\'. Settings, stored logins and small records use this form.
+// Value lists: several numbers or texts in one text. The ';' lists of settings, stored logins
+// and small records, and the ',' lists of points, rectangles and hexadecimal items; text items
+// escape the separator and '\' with '\'.
 #pragma once
 
 #include "platform/wintypes.h"
@@ -37,3 +38,22 @@ void ReadListWndPlace(QStringView list, qsizetype& pos, WINDOWPLACEMENT& place, 
 // The placement list as a whole text.
 QString FormatWndPlace(const WINDOWPLACEMENT& place);
 WINDOWPLACEMENT ParseWndPlace(QStringView text, bool noMinimize);
+
+// ',' lists. Readers skip everything up to and including the next ',' after the item.
+
+// "0x" and hexadecimal digits of either case, or decimal digits; wraps in 32 bits, so a
+// negative integer written as unsigned reads back as itself.
+unsigned ReadCommaUInt(QStringView list, qsizetype& pos);
+// "0x%lx" when hexadecimal, else "%lu".
+void AppendCommaUInt(QString& list, unsigned value, bool hexadecimal);
+// An optional '-' and decimal digits.
+int ReadCommaInt(QStringView list, qsizetype& pos);
+void AppendCommaInt(QString& list, int value);
+// x,y and left,top,right,bottom as unsigned decimal items.
+void ReadCommaPoint(QStringView list, qsizetype& pos, POINT& point);
+void AppendCommaPoint(QString& list, const POINT& point);
+void ReadCommaRect(QStringView list, qsizetype& pos, RECT& rect);
+void AppendCommaRect(QString& list, const RECT& rect);
+// Up to the next unescaped ','; a '\' makes the character behind it literal.
+QString ReadCommaStr(QStringView list, qsizetype& pos);
+void AppendCommaStr(QString& list, QStringView text);

@@ -147,3 +147,56 @@ TEST(ValueList, WindowPlacementsOfTenItems)
     ReadListWndPlace(list, pos, inList, false);
     EXPECT_EQ(inList, place);
 }
+
+TEST(CommaList, TextItemsEscapeCommaAndBackslash)
+{
+    QString list;
+    AppendCommaStr(list, u"a,b\\c");
+    AppendCommaStr(list, u"next");
+    EXPECT_EQ(list, QStringLiteral("a\\,b\\\\c,next"));
+    qsizetype pos = 0;
+    EXPECT_EQ(ReadCommaStr(list, pos), QStringLiteral("a,b\\c"));
+    EXPECT_EQ(pos, 8);  // behind the comma that ends the item
+    EXPECT_EQ(ReadCommaStr(list, pos), QStringLiteral("next"));
+    EXPECT_EQ(pos, list.size());
+    // A semicolon is no separator here.
+    const QString semi = QStringLiteral("x;y,z");
+    pos = 0;
+    EXPECT_EQ(ReadCommaStr(semi, pos), QStringLiteral("x;y"));
+}
+
+TEST(CommaList, UnsignedAndSignedItems)
+{
+    const QString text = QStringLiteral("0x1F,7,0xaB,12junk,");
+    qsizetype pos = 0;
+    EXPECT_EQ(ReadCommaUInt(text, pos), 31u);
+    EXPECT_EQ(ReadCommaUInt(text, pos), 7u);
+    EXPECT_EQ(ReadCommaUInt(text, pos), 0xABu);
+    EXPECT_EQ(ReadCommaUInt(text, pos), 12u);  // the rest of the item is skipped
+    EXPECT_EQ(pos, text.size());
+
+    QString list;
+    AppendCommaUInt(list, 255u, true);
+    AppendCommaUInt(list, 4000000000u, false);
+    AppendCommaInt(list, -12);
+    EXPECT_EQ(list, QStringLiteral("0xff,4000000000,-12"));
+    pos = 0;
+    EXPECT_EQ(ReadCommaUInt(list, pos), 255u);
+    EXPECT_EQ(ReadCommaUInt(list, pos), 4000000000u);
+    EXPECT_EQ(ReadCommaInt(list, pos), -12);
+}
+
+TEST(CommaList, NegativePointsAndRectsSurviveAsUnsigned)
+{
+    QString list;
+    AppendCommaPoint(list, POINT{-5, 10});
+    AppendCommaRect(list, RECT{-1, 2, -3, 4});
+    EXPECT_EQ(list, QStringLiteral("4294967291,10,4294967295,2,4294967293,4"));
+    qsizetype pos = 0;
+    POINT p;
+    RECT r;
+    ReadCommaPoint(list, pos, p);
+    ReadCommaRect(list, pos, r);
+    EXPECT_EQ(p, (POINT{-5, 10}));
+    EXPECT_EQ(r, (RECT{-1, 2, -3, 4}));
+}
