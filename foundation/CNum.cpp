@@ -2,6 +2,7 @@
 #include "foundation/CNum.h"
 
 #include <charconv>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +39,17 @@ std::int32_t RAtoL(const char* text)
     for (; *p >= '0' && *p <= '9'; ++p)
         value = value * 10u + std::uint32_t(*p - '0');
     return std::int32_t(negative ? 0u - value : value);
+}
+
+int RTruncToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(INT_MAX))
+        return INT_MAX;
+    if (value <= double(INT_MIN))
+        return INT_MIN;
+    return int(value);
 }
 
 QByteArray RFormatFixed(double value, int width, int decimals)

@@ -22,5 +22,8 @@ constexpr int RHexDigit(int c)
                                   : -1;
 }
 
+// Truncated toward zero and kept within int; a value that is not a number counts as 0.
+int RTruncToInt(double value);
+
 // "%*.*f" with the given minimum width and decimals, always with a '.' separator.
 QByteArray RFormatFixed(double value, int width, int decimals);

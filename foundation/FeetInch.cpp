@@ -1,7 +1,8 @@
 // Feet-inch and decimal texts.
 #include "foundation/FeetInch.h"
 
-#include <climits>
+#include "foundation/CNum.h"
+
 #include <cmath>
 
 namespace {
@@ -26,18 +27,6 @@ QString InvalidCharacter(const QString& text, qsizetype pos)
 bool IsDigit(QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); }
 
 bool IsBlank(QChar ch) { return ch == QLatin1Char(' ') || ch == QLatin1Char('\t'); }
-
-// Truncated toward zero and saturated to the int range; 0 for a NaN.
-long long SaturatedTrunc(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    if (x >= double(INT_MAX))
-        return INT_MAX;
-    if (x <= double(INT_MIN))
-        return INT_MIN;
-    return static_cast<long long>(x);
-}
 
 // Halves both while the numerator is even; num is not 0.
 void Reduce(long long& num, long long& den)
@@ -198,9 +187,9 @@ QString FormatFeetInch(double x, int denominator)
 {
     const long long den = denominator < 1 ? 1 : denominator;
     const double inches = (x - std::floor(x)) * 12.0;
-    long long whole = SaturatedTrunc(std::floor(inches));
+    long long whole = RTruncToInt(std::floor(inches));
     long long num = std::llround((inches - std::floor(inches)) * double(den));
-    long long feet = SaturatedTrunc(x);
+    long long feet = RTruncToInt(x);
     if (num == den) {
         if (whole == 11) {
             whole = 0;
@@ -221,7 +210,7 @@ QString FormatInchFraction(double inches, int denominator)
 {
     const long long den = denominator < 1 ? 1 : denominator;
     const double a = std::fabs(inches);
-    long long whole = SaturatedTrunc(std::floor(a));
+    long long whole = RTruncToInt(std::floor(a));
     long long num = std::llround((a - std::floor(a)) * double(den));
     if (num >= den) {
         ++whole;

@@ -2,6 +2,7 @@
 #include "data/formula/Fmla.h"
 #include "data/formula/FmlaFormat.h"
 #include "data/formula/FmlaTok.h"
+#include "foundation/CNum.h"
 #include "foundation/OleTypes.h"
 #include "foundation/Var.h"
 
@@ -9,7 +10,6 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -48,18 +48,6 @@ QString TextArg(CRFmla& fmla, int& index)
     CRVar value;
     ReadArg(fmla, index, value, CRVar::Text);
     return value.GetStr();
-}
-
-// Truncated toward zero and kept within int; a value that is not a number counts as 0.
-int Truncate(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(INT_MAX))
-        return INT_MAX;
-    if (value <= double(INT_MIN))
-        return INT_MIN;
-    return int(value);
 }
 
 bool IsBlank(QChar c)
@@ -398,14 +386,14 @@ public:
         const bool hasCount = ReadArg(fmla, index, startArg, CRVar::Number);
         const int length = int(text.size());
         const double s = startArg.GetDouble();
-        const int start = s < 2 ? 1 : s > length ? length : Truncate(s);
+        const int start = s < 2 ? 1 : s > length ? length : RTruncToInt(s);
         const int rest = length - (start - 1);
         if (!hasCount) {
             result.SetStr(text.mid(start - 1));
             return;
         }
         const double c = NumArg(fmla, index);
-        const int count = c < 1 ? 0 : c > rest ? rest : Truncate(c);
+        const int count = c < 1 ? 0 : c > rest ? rest : RTruncToInt(c);
         result.SetStr(text.mid(start - 1, count));
     }
 };
@@ -447,7 +435,7 @@ public:
     {
         const double x = NumArg(fmla, index);
         const double n = NumArg(fmla, index);
-        const int decimals = n < 1 ? 0 : n > 11 ? 12 : Truncate(n);
+        const int decimals = n < 1 ? 0 : n > 11 ? 12 : RTruncToInt(n);
         const double scale = std::pow(10.0, decimals);
         // Halves round up, toward plus infinity: Round(-2.5, 0) is -2.
         result.SetDouble(std::floor(x * scale + 0.5) / scale);
@@ -480,7 +468,7 @@ public:
     {
         const QString text = TextArg(fmla, index);
         const double n = NumArg(fmla, index);
-        const int field = n <= 1 ? 1 : n > 100 ? 100 : Truncate(n);
+        const int field = n <= 1 ? 1 : n > 100 ? 100 : RTruncToInt(n);
         const QStringList fields = text.split(QLatin1Char(';'));
         result.SetStr(field <= fields.size() ? fields[field - 1] : QString());
     }
@@ -557,14 +545,14 @@ public:
         if (y > 2099) {
             year = 2099;
         } else if (y >= 0) {
-            year = Truncate(y);
+            year = RTruncToInt(y);
             if (year <= 49)
                 year += 2000;
             else if (year <= 99)
                 year += 1900;
         }
-        const int month = m < 1 ? 1 : m > 12 ? 12 : Truncate(m);
-        const int day = d < 1 ? 1 : d > 31 ? 31 : Truncate(d);
+        const int month = m < 1 ? 1 : m > 12 ? 12 : RTruncToInt(m);
+        const int day = d < 1 ? 1 : d > 31 ? 31 : RTruncToInt(d);
         // A day the month does not have gives the empty value.
         result.SetOleDate(ROleDate::FromParts(year, month, day, 0, 0, 0));
     }
