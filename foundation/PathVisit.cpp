@@ -126,13 +126,13 @@ int CRPathVisit::OnFolder(const QString& folder, const RFindData& data)
 
 int CRPathVisitCount::OnFile(const QString&, const RFindData&)
 {
-    ++m_files;
+    ++files;
     return 1;
 }
 
 int CRPathVisitCount::OnFolder(const QString& folder, const RFindData& data)
 {
-    ++m_folders;
+    ++folders;
     return CRPathVisit::OnFolder(folder, data);
 }
 

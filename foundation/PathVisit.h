@@ -44,8 +44,8 @@ public:
     int OnFile(const QString& folder, const RFindData& data) override;
     int OnFolder(const QString& folder, const RFindData& data) override;
 
-    int m_files = 0;
-    int m_folders = 0;
+    int files = 0;
+    int folders = 0;
 };
 
 // Collects the full paths of files whose extension is in a ';' list, below a folder and all

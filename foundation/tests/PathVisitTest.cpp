@@ -75,22 +75,22 @@ TEST_F(PathWalk, CountsFilesAndFoldersWithAndWithoutRecursion)
 
     CRPathVisitCount flat;
     EXPECT_EQ(flat.Visit(m_dir, 0, QStringLiteral("*.*")), 1);
-    EXPECT_EQ(flat.m_files, 2);
-    EXPECT_EQ(flat.m_folders, 2);
+    EXPECT_EQ(flat.files, 2);
+    EXPECT_EQ(flat.folders, 2);
 
     CRPathVisitCount deep;
     EXPECT_EQ(deep.Visit(m_dir, 1, QStringLiteral("*.*")), 1);
-    EXPECT_EQ(deep.m_files, 5);
-    EXPECT_EQ(deep.m_folders, 3);
+    EXPECT_EQ(deep.files, 5);
+    EXPECT_EQ(deep.folders, 3);
 
     CRPathVisitCount pattern;
     EXPECT_EQ(pattern.Visit(m_dir, 0, QStringLiteral("*.txt")), 1);
-    EXPECT_EQ(pattern.m_files, 1);
-    EXPECT_EQ(pattern.m_folders, 0);
+    EXPECT_EQ(pattern.files, 1);
+    EXPECT_EQ(pattern.folders, 0);
 
     CRPathVisitCount missing;
     EXPECT_EQ(missing.Visit(At("none"), 1, QStringLiteral("*.*")), 1);
-    EXPECT_EQ(missing.m_files, 0);
+    EXPECT_EQ(missing.files, 0);
 }
 
 TEST_F(PathWalk, LinkedFoldersAreNotEntered)
@@ -105,8 +105,8 @@ TEST_F(PathWalk, LinkedFoldersAreNotEntered)
 
     CRPathVisitCount count;
     EXPECT_EQ(count.Visit(m_dir, 1, QStringLiteral("*")), 1);
-    EXPECT_EQ(count.m_files, 3);
-    EXPECT_EQ(count.m_folders, 0);
+    EXPECT_EQ(count.files, 3);
+    EXPECT_EQ(count.folders, 0);
 }
 
 TEST_F(PathWalk, ListCollectsMatchingFilesSortedIgnoringCase)
