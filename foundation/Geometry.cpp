@@ -165,30 +165,35 @@ bool PolylineHitsRect(std::span<const POINT> points, const RECT& rect)
     return false;
 }
 
+namespace {
+
+// Where the segment (u0, v0)-(u1, v1) meets the line u = at, when that lies in [lo, hi).
+std::optional<LONG> CrossingAt(LONG u0, LONG v0, LONG u1, LONG v1, LONG at, LONG lo, LONG hi)
+{
+    if (u0 == u1 || at < std::min(u0, u1) || at > std::max(u0, u1))
+        return std::nullopt;
+    const LONG v = v0 + MulDiv(v1 - v0, at - u0, u1 - u0);
+    if (v < lo || v >= hi)
+        return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
 bool SegmentRectCrossing(POINT a, POINT b, const RECT& rect, POINT* point)
 {
     // The row or column of the rectangle the segment passes first on its way in.
-    if (a.y != b.y) {
-        const LONG row = b.y > a.y ? rect.top : rect.bottom - 1;
-        if (std::min(a.y, b.y) <= row && row <= std::max(a.y, b.y)) {
-            const LONG x = a.x + MulDiv(b.x - a.x, row - a.y, b.y - a.y);
-            if (x >= rect.left && x < rect.right) {
-                if (point)
-                    *point = {x, row};
-                return true;
-            }
-        }
+    const LONG row = b.y > a.y ? rect.top : rect.bottom - 1;
+    if (const auto x = CrossingAt(a.y, a.x, b.y, b.x, row, rect.left, rect.right)) {
+        if (point)
+            *point = {*x, row};
+        return true;
     }
-    if (a.x != b.x) {
-        const LONG column = b.x > a.x ? rect.left : rect.right - 1;
-        if (std::min(a.x, b.x) <= column && column <= std::max(a.x, b.x)) {
-            const LONG y = a.y + MulDiv(b.y - a.y, column - a.x, b.x - a.x);
-            if (y >= rect.top && y < rect.bottom) {
-                if (point)
-                    *point = {column, y};
-                return true;
-            }
-        }
+    const LONG column = b.x > a.x ? rect.left : rect.right - 1;
+    if (const auto y = CrossingAt(a.x, a.y, b.x, b.y, column, rect.top, rect.bottom)) {
+        if (point)
+            *point = {column, *y};
+        return true;
     }
     return false;
 }

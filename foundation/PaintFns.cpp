@@ -1,6 +1,8 @@
 // Painting and colour helpers over QPainter and QImage.
 #include "foundation/PaintFns.h"
 
+#include "foundation/QtRect.h"
+
 #include <QBrush>
 #include <QFontMetrics>
 #include <QImage>
@@ -14,8 +16,6 @@
 #include <cmath>
 
 namespace {
-
-QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 

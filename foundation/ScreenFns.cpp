@@ -2,18 +2,13 @@
 #include "foundation/ScreenFns.h"
 
 #include "foundation/Geometry.h"
+#include "foundation/QtRect.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <cmath>
 #include <mutex>
-
-namespace {
-
-RECT ToRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
-
-}  // namespace
 
 void GetScreenDpi(int* x, int* y)
 {

@@ -2,13 +2,12 @@
 #include "foundation/widgets/WindowPlace.h"
 
 #include "foundation/Geometry.h"
+#include "foundation/QtRect.h"
 #include "foundation/ScreenFns.h"
 
 #include <QWidget>
 
 namespace {
-
-RECT ToRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
 // The widget's rectangle on the screen: the frame of a window, else its own area.
 RECT ScreenRect(const QWidget* w)
