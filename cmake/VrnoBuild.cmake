@@ -40,11 +40,14 @@ function(vrno_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# vrno_add_tests(<name> LIBS <libs...>)
+# vrno_add_tests(<name> LIBS <libs...> [DIR <dir>] [SOURCES <extra files...>]
+#                [PROPERTIES <test properties...>])
 # One GoogleTest program from <folder>/tests/*.cpp; every test case becomes a CTest test.
 # The shared test main gives each process its own empty home, config, data and runtime folders.
+# SOURCES adds test bodies shared with another program; PROPERTIES (for example
+# FIXTURES_REQUIRED) apply to every test of the program.
 function(vrno_add_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;SOURCES;PROPERTIES" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
@@ -52,14 +55,14 @@ function(vrno_add_tests name)
   if(NOT _srcs)
     return()
   endif()
-  add_executable(${name} ${_srcs})
+  add_executable(${name} ${_srcs} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vrno_testmain)
   target_compile_definitions(${name} PRIVATE VRNO_TEST_SOURCE_DIR="${ARG_DIR}"
                              VRNO_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS ${name})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS ${name} ${ARG_PROPERTIES})
 endfunction()
 
 # vrno_add_bench(<name> SOURCES <files...> LIBS <libs...>)
