@@ -12,7 +12,7 @@
 
 namespace {
 
-std::unique_ptr<CRDbSession> g_session;
+std::shared_ptr<CRDbSession> g_session;
 
 constexpr const char* kServerName = "AFQIZVAG";
 constexpr const char* kVersionName = "SBV!Version";
@@ -72,7 +72,7 @@ int InitCTreeSession(const RCTreeLogin& login)
 {
     int err = DbOk;
     QString detail;
-    std::unique_ptr<CRDbSession> session = CRDbSession::Start(CTreeEngineLogin(login), &err, &detail);
+    std::shared_ptr<CRDbSession> session = CRDbSession::Start(CTreeEngineLogin(login), &err, &detail);
     if (!session) {
         if (login.isServer)
             RMessageBox(QStringLiteral("Could not connect to CTree Server \"%1\" (%2)\nMake sure the Veltrano server "
@@ -91,9 +91,12 @@ int InitCTreeSession(const RCTreeLogin& login)
 
 void EndCTreeSession() { g_session.reset(); }
 
-CRDbSession* GetCTreeSession() { return g_session.get(); }
+std::shared_ptr<CRDbSession> GetCTreeSession() { return g_session; }
 
-CRDBaseCtr::CRDBaseCtr(CRDbSession* session) : m_session(session ? session : GetCTreeSession()) {}
+CRDBaseCtr::CRDBaseCtr(std::shared_ptr<CRDbSession> session)
+    : m_session(session ? std::move(session) : GetCTreeSession())
+{
+}
 
 CRDBaseCtr::~CRDBaseCtr() { Close(); }
 

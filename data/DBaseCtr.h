@@ -21,7 +21,7 @@ int InitCTreeSession(const RCTreeLogin& login);
 // Ends the session InitCTreeSession started; every database must be deleted before.
 void EndCTreeSession();
 // The process's session, or null before InitCTreeSession.
-CRDbSession* GetCTreeSession();
+std::shared_ptr<CRDbSession> GetCTreeSession();
 // The server name a login shows in messages: "AFQIZVAG" alone or "AFQIZVAG@<address>".
 QString CTreeServerName(const RCTreeLogin& login);
 // The engine login for a database login.
@@ -36,8 +36,8 @@ class CRDBaseCtr : public CRDataBase {
 public:
     enum LockMode : int { LockUnset = 0, LockFree = 1, LockRecords = 2, LockWait = 3 };
 
-    // Uses the process's session unless another is given (not owned; must outlive this).
-    explicit CRDBaseCtr(CRDbSession* session = nullptr);
+    // Uses the process's session unless another is given.
+    explicit CRDBaseCtr(std::shared_ptr<CRDbSession> session = {});
     ~CRDBaseCtr() override;
 
     // Reads "List", "SrcCtr" and "Version" items; problems go into the stream's error set.
@@ -63,12 +63,12 @@ public:
     const QString& GetFilePath() const { return m_filePath; }
     const QString& GetSchemaVersion() const { return m_schemaVersion; }
     const QString& GetFileVersion() const { return m_fileVersion; }
-    CRDbSession* GetSession() const { return m_session; }
+    CRDbSession* GetSession() const { return m_session.get(); }
     CRDbFile* GetFile() const { return m_file.get(); }
     CRDSrcCtr* GetTable(int number) const;
 
 private:
-    CRDbSession* m_session;
+    std::shared_ptr<CRDbSession> m_session;
     std::unique_ptr<CRDbFile> m_file;
     bool m_open = false;
     bool m_clientServer = false;
@@ -224,6 +224,8 @@ public:
     int GetFixedLength() const { return m_fixedLength; }
     bool IsVariable() const { return m_variable; }
     int GetCurLength() const { return m_curLength; }
+    // The record buffer's bytes over the current record's length.
+    QByteArray GetCurBytes() const { return m_record.left(m_curLength); }
     int GetRecBufSize() const { return int(m_record.size()); }
     // The engine's key of an index for record bytes.
     QByteArray FormKey(int index, const QByteArray& record) const;

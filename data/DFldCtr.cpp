@@ -143,9 +143,9 @@ void CRDFldCtr::EncodeValue(const CRVar& value, char* b) const
         int y, mo, d, h = 0, mi = 0;
         v.SplitYmd(&y, &mo, &d);
         v.SplitHms(&h, &mi, nullptr);
-        const QByteArray text = m_type == Date
-                                    ? QByteArray::asprintf("%04d%02d%02d", y, mo, d)
-                                    : QByteArray::asprintf("%04d%02d%02d%02d%02d", y, mo, d, h, mi);
+        const QByteArray text = (m_type == Date ? QString::asprintf("%04d%02d%02d", y, mo, d)
+                                                : QString::asprintf("%04d%02d%02d%02d%02d", y, mo, d, h, mi))
+                                    .toLatin1();
         std::memcpy(b, text.constData(), size_t(std::min<qsizetype>(text.size(), m_size - 1)));
         break;
     }

@@ -132,14 +132,15 @@ protected:
     int m_lastError = DbOk;
 };
 
-// The engine session of a process (or of a test's second user).
-class CRDbSession {
+// The engine session of a process (or of a test's second user). Open files keep their
+// session alive.
+class CRDbSession : public std::enable_shared_from_this<CRDbSession> {
 public:
     virtual ~CRDbSession();
 
     // Starts a session on local files or on the server the login names; null with *error
     // set (and a readable reason in *detail) when the server cannot be reached.
-    static std::unique_ptr<CRDbSession> Start(const RDbLogin& login, int* error,
+    static std::shared_ptr<CRDbSession> Start(const RDbLogin& login, int* error,
                                               QString* detail = nullptr);
 
     virtual bool IsServer() const = 0;

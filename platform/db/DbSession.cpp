@@ -4,7 +4,7 @@
 #include "platform/db/PgEngine.h"
 #include "platform/db/SqliteEngine.h"
 
-std::unique_ptr<CRDbSession> CRDbSession::Start(const RDbLogin& login, int* error, QString* detail)
+std::shared_ptr<CRDbSession> CRDbSession::Start(const RDbLogin& login, int* error, QString* detail)
 {
     *error = DbOk;
     if (!login.server)

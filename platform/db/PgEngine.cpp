@@ -104,7 +104,10 @@ private:
 
 class CRPgFile : public CRDbFile {
 public:
-    CRPgFile(CRPgSession* session, const QString& schema) : m_session(session), m_schema(schema) {}
+    CRPgFile(std::shared_ptr<CRPgSession> session, const QString& schema)
+        : m_session(std::move(session)), m_schema(schema)
+    {
+    }
 
     int AddResource(const QString& name, const QByteArray& data) override;
     int ReadResource(const QString& name, QByteArray* data) override;
@@ -115,10 +118,10 @@ public:
     {
         return DbSql::QuoteIdent(m_schema) + QLatin1Char('.') + DbSql::QuoteIdent(table);
     }
-    CRPgSession* Session() const { return m_session; }
+    CRPgSession* Session() const { return m_session.get(); }
 
 private:
-    CRPgSession* m_session;
+    std::shared_ptr<CRPgSession> m_session;
     QString m_schema;
 };
 
@@ -289,7 +292,7 @@ std::unique_ptr<CRDbFile> CRPgSession::CreateFile(const QString& path, RDbOpenFl
         return nullptr;
     }
     const QString schema = PgSchemaName(path);
-    auto file = std::make_unique<CRPgFile>(this, schema);
+    auto file = std::make_unique<CRPgFile>(std::static_pointer_cast<CRPgSession>(shared_from_this()), schema);
     const QStringList ddl = {
         QStringLiteral("CREATE SCHEMA %1").arg(DbSql::QuoteIdent(schema)),
         QStringLiteral("CREATE TABLE %1 (name text PRIMARY KEY, data bytea NOT NULL)")
@@ -328,7 +331,7 @@ std::unique_ptr<CRDbFile> CRPgSession::OpenFile(const QString& path, RDbOpenFlag
         *error = DbFileMissing;
         return nullptr;
     }
-    return std::make_unique<CRPgFile>(this, schema);
+    return std::make_unique<CRPgFile>(std::static_pointer_cast<CRPgSession>(shared_from_this()), schema);
 }
 
 int CRPgFile::AddResource(const QString& name, const QByteArray& data)
@@ -494,7 +497,7 @@ QString PgSchemaName(const QString& path)
     return QStringLiteral("vrno_") + base.left(40) + QLatin1Char('_') + QString::fromLatin1(hash);
 }
 
-std::unique_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, QString* detail)
+std::shared_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, QString* detail)
 {
     // Every value is its own parameter: nothing from the login is parsed as connection text.
     std::vector<QByteArray> keys;
@@ -538,5 +541,5 @@ std::unique_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, Q
     }
     PQsetNoticeProcessor(conn, IgnoreNotice, nullptr);
     *error = DbOk;
-    return std::make_unique<CRPgSession>(conn);
+    return std::make_shared<CRPgSession>(conn);
 }

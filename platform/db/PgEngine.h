@@ -4,7 +4,7 @@
 
 #include "platform/db/DbEngine.h"
 
-std::unique_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, QString* detail);
+std::shared_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, QString* detail);
 
 // The schema that holds the database a path names on the server.
 QString PgSchemaName(const QString& path);

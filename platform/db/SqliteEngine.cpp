@@ -97,7 +97,7 @@ int MapSqlite(int rc)
 
 class CRSqliteFile : public CRDbFile {
 public:
-    CRSqliteFile(CRSqliteSession* session, sqlite3* db, const QString& path);
+    CRSqliteFile(std::shared_ptr<CRSqliteSession> session, sqlite3* db, const QString& path);
     ~CRSqliteFile() override;
 
     int AddResource(const QString& name, const QByteArray& data) override;
@@ -120,7 +120,7 @@ public:
     int Initialise(bool created, RDbOpenFlags flags);
 
 private:
-    CRSqliteSession* m_session;
+    std::shared_ptr<CRSqliteSession> m_session;
     sqlite3* m_db;
     QString m_path;
     bool m_inTx = false;
@@ -185,8 +185,8 @@ private:
     QString m_text;
 };
 
-CRSqliteFile::CRSqliteFile(CRSqliteSession* session, sqlite3* db, const QString& path)
-    : m_session(session), m_db(db), m_path(path)
+CRSqliteFile::CRSqliteFile(std::shared_ptr<CRSqliteSession> session, sqlite3* db, const QString& path)
+    : m_session(std::move(session)), m_db(db), m_path(path)
 {
     m_session->Register(this);
 }
@@ -573,7 +573,7 @@ std::unique_ptr<CRDbFile> CRSqliteSession::Open(const QString& path, bool create
         sqlite3_close_v2(db);
         return nullptr;
     }
-    auto file = std::make_unique<CRSqliteFile>(this, db, path);
+    auto file = std::make_unique<CRSqliteFile>(std::static_pointer_cast<CRSqliteSession>(shared_from_this()), db, path);
     *error = file->Initialise(create, flags);
     if (*error != DbOk) {
         file.reset();
@@ -600,4 +600,4 @@ int CRSqliteSession::SetLockMode(RDbLockMode mode)
 
 }  // namespace
 
-std::unique_ptr<CRDbSession> StartSqliteSession() { return std::make_unique<CRSqliteSession>(); }
+std::shared_ptr<CRDbSession> StartSqliteSession() { return std::make_shared<CRSqliteSession>(); }

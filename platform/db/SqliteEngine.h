@@ -5,4 +5,4 @@
 
 #include "platform/db/DbEngine.h"
 
-std::unique_ptr<CRDbSession> StartSqliteSession();
+std::shared_ptr<CRDbSession> StartSqliteSession();

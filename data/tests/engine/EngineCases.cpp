@@ -1,0 +1,394 @@
+// Data-layer cases that every engine must pass: creating the shipped databases, finds and
+// walks with their positions, the multi-user result codes with a second user in another
+// process, and long variable-length records.
+#include "data/tests/engine/EngineEnv.h"
+
+#include "data/ErrorSet.h"
+#include "foundation/Strm.h"
+#include "foundation/Var.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// Parts has a fixed part of 596 bytes, so a record buffer of 600 to begin with.
+const char* const kSchema = R"(Version("0001")
+SrcCtr {
+ Name("Parts")
+ Variable(1)
+ Fld { Name("PartID") Type("S") Len(9) }
+ Fld { Name("Desc") Type("S") Len(30) }
+ Fld { Name("Qty") Type("N") Dec(2) }
+ Fld { Name("Pad") Type("S") Len(546) }
+ Index { FldAscend("PartID") }
+ Index { FldAscend("Desc") FldAscend("PartID") }
+ Index { FldDescend("Qty") FldAscend("PartID") }
+}
+SrcCtr {
+ Name("Info")
+ SingleRec(1)
+ Fld { Name("Key") Type("S") Len(4) }
+ Fld { Name("Count") Type("N") }
+ Index { FldAscend("Key") }
+}
+)";
+
+QString Text(CRDataSrc& t, const char* field)
+{
+    CRVar v;
+    t.GetFieldValue(*t.FindField(QString::fromLatin1(field)), v);
+    v.ChangeType(CRVar::Text);
+    return v.GetStr();
+}
+
+void Set(CRDataSrc& t, CRDataRec& rec, const char* field, const CRVar& v)
+{
+    CRErrorSet errors;
+    ASSERT_EQ(rec.SetFieldValue(*t.FindField(QString::fromLatin1(field)), v, errors), 0);
+}
+
+int AddPart(CRDataSrc& t, const QString& id, const QString& desc, double qty)
+{
+    std::unique_ptr<CRDataRec> rec = t.NewRec();
+    t.NewRecClear(*rec);
+    CRVar v;
+    v.SetStr(id);
+    Set(t, *rec, "PartID", v);
+    v.SetStr(desc);
+    Set(t, *rec, "Desc", v);
+    v.SetDouble(qty);
+    Set(t, *rec, "Qty", v);
+    return t.Add(*rec);
+}
+
+std::unique_ptr<CRDataKey> KeyOf(CRDataSrc& t, int index, const char* field, const QString& text)
+{
+    std::unique_ptr<CRDataKey> key = t.NewKey(index);
+    CRVar v;
+    v.SetStr(text);
+    CRErrorSet errors;
+    key->SetValue(*t.FindField(QString::fromLatin1(field)), v, errors);
+    return key;
+}
+
+}  // namespace
+
+const QByteArray& EngineTest::PartsSchema()
+{
+    static const QByteArray schema(kSchema);
+    return schema;
+}
+
+void EngineTest::OpenParts()
+{
+    m_path = TestDbPath(Engine(), QStringLiteral("Parts.ctr"));
+    m_db = TestDatabase(m_session, PartsSchema());
+    QString error;
+    ASSERT_EQ(m_db->Open(m_path, 1, &error), 1) << qPrintable(error);
+    m_parts = m_db->GetSource(QStringLiteral("Parts"));
+    ASSERT_TRUE(m_parts);
+}
+
+void EngineTest::AddHundred()
+{
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(AddPart(*m_parts, QString::asprintf("P%03d", i), QString::asprintf("D%03d", 99 - i), i), 0);
+}
+
+TEST_P(EngineTest, CreatesTheShippedDatabasesWithEveryTableAndTheirVersion)
+{
+    struct Case {
+        const char* stream;
+        const char* version;
+        int tables;
+        const char* singleTable;
+    };
+    for (const Case c : {Case{"SbvProjSchema", "0015", 19, "SorbelInfo"}, Case{"SbvStdsSchema", "0010", 11, "StdInfo"}}) {
+        SCOPED_TRACE(c.stream);
+        const QString path = TestDbPath(Engine(), QStringLiteral("Data.ctr"));
+        {
+            std::unique_ptr<CRStrmIn> in = ShippedStream(QString::fromLatin1(c.stream));
+            ASSERT_TRUE(in);
+            CRDBaseCtr db(m_session);
+            db.ReadSchema(*in);
+            ASSERT_EQ(in->HasErrors(), 0) << qPrintable(in->GetErrorText(0));
+            QString error;
+            ASSERT_EQ(db.Open(path, 1, &error), 1) << qPrintable(error);
+        }
+        // A second database object opens every member with the layout and indexes it expects.
+        std::unique_ptr<CRStrmIn> in = ShippedStream(QString::fromLatin1(c.stream));
+        CRDBaseCtr db(m_session);
+        db.ReadSchema(*in);
+        QString error;
+        ASSERT_EQ(db.Open(path, 0, &error), 1) << qPrintable(error);
+        EXPECT_EQ(db.GetSourceCount(), c.tables);
+        EXPECT_EQ(db.ReadVersion(), QLatin1String(c.version));
+        QByteArray res;
+        ASSERT_EQ(db.GetFile()->ReadResource(QStringLiteral("SBV!Version"), &res), DbOk);
+        ASSERT_EQ(res.size(), 268);
+        EXPECT_EQ(res.left(8), QByteArray("\x01\x00\x01\x00\x01\x00\x00\x00", 8));
+        EXPECT_EQ(res.mid(8, 17), QByteArray("SBV!Version\0", 12) + QByteArray(c.version) + '\0');
+        for (int i = 0; i < db.GetSourceCount(); ++i) {
+            CRDSrcCtr* t = db.GetTable(i);
+            SCOPED_TRACE(qPrintable(t->GetName()));
+            EXPECT_EQ(t->RecordCount(), t->GetName() == QLatin1String(c.singleTable) ? 1 : 0);
+        }
+        CRDSrcCtr* single = static_cast<CRDSrcCtr*>(db.GetSource(QString::fromLatin1(c.singleTable)));
+        ASSERT_TRUE(single->HasCurrent());
+        EXPECT_EQ(single->GetCurBytes(), QByteArray(single->GetFixedLength(), '\0'));
+    }
+}
+
+TEST_P(EngineTest, OpeningAFileOfAnotherVersionReportsBothVersions)
+{
+    const QString path = TestDbPath(Engine(), QStringLiteral("Old.ctr"));
+    {
+        QByteArray old = PartsSchema();
+        old.replace("0001", "0014");
+        std::unique_ptr<CRDBaseCtr> db = TestDatabase(m_session, old);
+        QString error;
+        ASSERT_EQ(db->Open(path, 1, &error), 1) << qPrintable(error);
+    }
+    QByteArray current = PartsSchema();
+    current.replace("0001", "0015");
+    std::unique_ptr<CRDBaseCtr> db = TestDatabase(m_session, current);
+    QString error;
+    EXPECT_EQ(db->Open(path, 0, &error), 0);
+    EXPECT_TRUE(db->IsVersionMismatch());
+    EXPECT_EQ(db->GetFileVersion(), QLatin1String("0014"));
+    EXPECT_EQ(error, QStringLiteral("\"%1\" is version \"0014\", schema is \"0015\"").arg(path));
+}
+
+TEST_P(EngineTest, FindsGiveTheEqualTheNextOrNothing)
+{
+    OpenParts();
+    AddHundred();
+    struct Case {
+        int (CRDataSrc::*find)(const CRDataKey&, BOOL);
+        const char* key;
+        int result;
+        const char* found;
+    };
+    const Case cases[] = {
+        {&CRDataSrc::FindEqual, "P050", DataOk, "P050"},
+        {&CRDataSrc::FindEqual, "P0505", DataNotFound, nullptr},
+        {&CRDataSrc::FindGreaterEq, "P050", DataOk, "P050"},
+        {&CRDataSrc::FindGreaterEq, "P0505", DataOk, "P051"},
+        {&CRDataSrc::FindGreater, "P050", DataOk, "P051"},
+        {&CRDataSrc::FindGreater, "P099", DataNotFound, nullptr},
+        {&CRDataSrc::FindGreaterEq, "", DataOk, "P000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::unique_ptr<CRDataKey> key = KeyOf(*m_parts, 0, "PartID", QString::fromLatin1(c.key));
+        EXPECT_EQ((m_parts->*c.find)(*key, 0), c.result);
+        if (c.found) {
+            EXPECT_EQ(Text(*m_parts, "PartID"), QLatin1String(c.found));
+        } else {
+            EXPECT_FALSE(m_parts->HasCurrent());
+            EXPECT_EQ(static_cast<CRDSrcCtr*>(m_parts)->GetPosState(), CRDataSrc::NoCurrent);
+        }
+    }
+    // Index 1 orders by description: P099 has the lowest one.
+    EXPECT_EQ(m_parts->FindGreaterEq(*KeyOf(*m_parts, 1, "Desc", QStringLiteral("D000")), 0), DataOk);
+    EXPECT_EQ(Text(*m_parts, "PartID"), QLatin1String("P099"));
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P007"), 0), DataOk);
+    EXPECT_EQ(Text(*m_parts, "Desc"), QLatin1String("D092"));
+}
+
+TEST_P(EngineTest, WalksMoveInIndexOrderAndRunOffTheEnds)
+{
+    OpenParts();
+    AddHundred();
+    auto* parts = static_cast<CRDSrcCtr*>(m_parts);
+    EXPECT_EQ(parts->FindByKeyText(0, QStringLiteral("none"), 0), DataNotFound);
+    EXPECT_EQ(parts->Prev(0, 0), DataNotFound);  // no current record
+    EXPECT_EQ(parts->Next(0, 0), DataOk);  // the same as First
+    EXPECT_EQ(Text(*parts, "PartID"), QLatin1String("P000"));
+    EXPECT_EQ(parts->Next(0, 0), DataOk);
+    EXPECT_EQ(Text(*parts, "PartID"), QLatin1String("P001"));
+    EXPECT_EQ(parts->Prev(0, 0), DataOk);
+    EXPECT_EQ(parts->Prev(0, 0), DataNotFound);
+    EXPECT_EQ(parts->GetPosState(), CRDataSrc::NoCurrent);
+    EXPECT_EQ(parts->Last(0, 0), DataOk);
+    EXPECT_EQ(Text(*parts, "PartID"), QLatin1String("P099"));
+    EXPECT_EQ(parts->Next(0, 0), DataNotFound);
+    EXPECT_EQ(parts->GetPosState(), CRDataSrc::PastEnd);
+    EXPECT_EQ(parts->Next(0, 0), DataNotFound);
+    EXPECT_EQ(parts->Prev(0, 0), DataOk);  // past the end: the last record
+    EXPECT_EQ(Text(*parts, "PartID"), QLatin1String("P099"));
+    // The descending quantity index starts at the largest quantity.
+    EXPECT_EQ(parts->First(0, 2), DataOk);
+    EXPECT_EQ(Text(*parts, "Qty"), QLatin1String("99"));
+    EXPECT_EQ(parts->Next(0, 2), DataOk);
+    EXPECT_EQ(Text(*parts, "Qty"), QLatin1String("98"));
+    int n = 0;
+    for (int r = parts->First(0, 1); r == DataOk; r = parts->Next(0, 1))
+        ++n;
+    EXPECT_EQ(n, 100);
+    EXPECT_EQ(parts->RecordCount(), 100);
+}
+
+TEST_P(EngineTest, PercentPositionsFollowTheIndex)
+{
+    OpenParts();
+    EXPECT_EQ(m_parts->GoToPercent(50, 0), DataNotFound);  // empty table
+    AddHundred();
+    // The last add left P099 current: every key of the index lies at or before it.
+    EXPECT_EQ(m_parts->GetPercent(0), 100.0);
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("nothing"), 0), DataNotFound);
+    EXPECT_EQ(m_parts->GetPercent(0), 0.0);
+    struct Case {
+        double percent;
+        const char* part;
+    };
+    for (const Case c : {Case{0, "P000"}, Case{50, "P050"}, Case{49.6, "P050"}, Case{100, "P099"}, Case{25, "P025"}}) {
+        SCOPED_TRACE(c.percent);
+        ASSERT_EQ(m_parts->GoToPercent(c.percent, 0), DataOk);
+        EXPECT_EQ(Text(*m_parts, "PartID"), QLatin1String(c.part));
+    }
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P049"), 0), DataOk);
+    EXPECT_NEAR(m_parts->GetPercent(0), 50.0, 1.0);
+    ASSERT_EQ(m_parts->First(0, 0), DataOk);
+    for (int i = 0; i < 74; ++i)
+        ASSERT_EQ(m_parts->Next(0, 0), DataOk);
+    EXPECT_NEAR(m_parts->GetPercent(0), 75.0, 1.0);
+    ASSERT_EQ(m_parts->Last(0, 0), DataOk);
+    EXPECT_EQ(m_parts->Next(0, 0), DataNotFound);
+    EXPECT_EQ(m_parts->GetPercent(0), 100.0);
+}
+
+TEST_P(EngineTest, MultiUserWritesReportDuplicatesDeletionsAndChanges)
+{
+    OpenParts();
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_EQ(AddPart(*m_parts, QString::asprintf("P%03d", i), QStringLiteral("first"), i), 0);
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+
+    EXPECT_EQ(AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("again"), 9), DataDuplicate);
+    EXPECT_FALSE(m_parts->HasCurrent());
+    EXPECT_EQ(peer.Run({QStringLiteral("add"), QStringLiteral("Parts"), QStringLiteral("P003")}), DataDuplicate);
+
+    // Deleted by the other user after this one read it.
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 0), DataOk);
+    std::unique_ptr<CRDataRec> old = m_parts->GetCurRec();
+    std::unique_ptr<CRDataRec> edit = old->Clone();
+    CRVar v;
+    v.SetStr(QStringLiteral("mine"));
+    Set(*m_parts, *edit, "Desc", v);
+    EXPECT_EQ(peer.Run({QStringLiteral("delete"), QStringLiteral("Parts"), QStringLiteral("P001")}), DataOk);
+    EXPECT_EQ(m_parts->Update(*edit, old.get()), DataNotFound);
+
+    // Changed by the other user after this one read it: the changed row is current.
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P002"), 0), DataOk);
+    old = m_parts->GetCurRec();
+    edit = old->Clone();
+    Set(*m_parts, *edit, "Desc", v);
+    EXPECT_EQ(peer.Run({QStringLiteral("change"), QStringLiteral("Parts"), QStringLiteral("P002"),
+                        QStringLiteral("Desc"), QStringLiteral("theirs")}),
+              DataOk);
+    EXPECT_EQ(m_parts->Update(*edit, old.get()), DataChanged);
+    EXPECT_EQ(Text(*m_parts, "Desc"), QLatin1String("theirs"));
+    // No lock stays behind: the other user can still write the row, and so can this one.
+    EXPECT_EQ(peer.Run({QStringLiteral("change"), QStringLiteral("Parts"), QStringLiteral("P002"),
+                        QStringLiteral("Desc"), QStringLiteral("again")}),
+              DataOk);
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P002"), 0), DataOk);
+    old = m_parts->GetCurRec();
+    edit = old->Clone();
+    Set(*m_parts, *edit, "Desc", v);
+    EXPECT_EQ(m_parts->Update(*edit, old.get()), DataOk);
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P002"), 0), DataOk);
+    EXPECT_EQ(Text(*m_parts, "Desc"), QLatin1String("mine"));
+
+    EXPECT_EQ(m_parts->DeleteCur(), DataOk);
+    EXPECT_EQ(m_parts->DeleteCur(), DataNotFound);  // no current record: nothing asked of the engine
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P002"), 0), DataNotFound);
+}
+
+TEST_P(EngineTest, AChangeWaitsForTheOtherUsersLock)
+{
+    OpenParts();
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P004"), QStringLiteral("first"), 4), 0);
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P004"), 0), DataOk);
+    std::unique_ptr<CRDataRec> old = m_parts->GetCurRec();
+    std::unique_ptr<CRDataRec> edit = old->Clone();
+    CRVar v;
+    v.SetStr(QStringLiteral("mine"));
+    Set(*m_parts, *edit, "Desc", v);
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    // The other user holds the row locked while it changes it; this update's compared
+    // re-read waits for that lock and so sees the change.
+    ASSERT_TRUE(peer.StartHold({QStringLiteral("hold"), QStringLiteral("Parts"), QStringLiteral("P004"),
+                                QStringLiteral("Desc"), QStringLiteral("theirs"), QStringLiteral("700")}));
+    EXPECT_EQ(m_parts->Update(*edit, old.get()), DataChanged);
+    EXPECT_EQ(peer.FinishHold(), DataOk);
+    EXPECT_EQ(Text(*m_parts, "Desc"), QLatin1String("theirs"));
+}
+
+TEST_P(EngineTest, LocksEndWithUnlockAndFailedLockedFinds)
+{
+    OpenParts();
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("first"), 1), 0);
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P002"), QStringLiteral("first"), 2), 0);
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 1), DataOk);
+    EXPECT_EQ(m_parts->Unlock(), 0);
+    EXPECT_EQ(peer.Run({QStringLiteral("delete"), QStringLiteral("Parts"), QStringLiteral("P001")}), DataOk);
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P009"), 1), DataNotFound);
+    EXPECT_EQ(peer.Run({QStringLiteral("delete"), QStringLiteral("Parts"), QStringLiteral("P002")}), DataOk);
+    EXPECT_EQ(m_parts->RecordCount(), 0);
+}
+
+TEST_P(EngineTest, ALongVariableRecordIsReadWhole)
+{
+    OpenParts();
+    auto* parts = static_cast<CRDSrcCtr*>(m_parts);
+    EXPECT_EQ(parts->GetFixedLength(), 596);
+    std::unique_ptr<CRDataRec> rec = m_parts->NewRec();
+    m_parts->NewRecClear(*rec);
+    CRVar v;
+    v.SetStr(QStringLiteral("LONG"));
+    Set(*m_parts, *rec, "PartID", v);
+    QByteArray var(10000 - 596, '\0');
+    for (int i = 0; i < var.size(); ++i)
+        var[i] = char('a' + i % 26);
+    rec->SetVarData(var);
+    ASSERT_EQ(static_cast<CRDRecCtr&>(*rec).GetLength(), 10000);
+    ASSERT_EQ(m_parts->Add(*rec), DataOk);
+
+    // Another database object starts with a buffer of 600 bytes and grows it to the record.
+    std::unique_ptr<CRDBaseCtr> db = TestDatabase(TestSession(Engine()), PartsSchema());
+    QString error;
+    ASSERT_EQ(db->Open(m_path, 0, &error), 1) << qPrintable(error);
+    auto* other = static_cast<CRDSrcCtr*>(db->GetSource(QStringLiteral("Parts")));
+    EXPECT_EQ(other->GetRecBufSize(), 600);
+    ASSERT_EQ(other->FindByKeyText(0, QStringLiteral("LONG"), 0), DataOk);
+    EXPECT_EQ(other->GetCurLength(), 10000);
+    EXPECT_GE(other->GetRecBufSize(), 10000);
+    EXPECT_EQ(other->GetCurBytes().mid(596), var);
+    std::unique_ptr<CRDataRec> read = other->GetCurRec();
+    EXPECT_EQ(static_cast<CRDRecCtr&>(*read).Bytes(), static_cast<CRDRecCtr&>(*rec).Bytes());
+    // A short record after the long one reads back at its own length.
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("SHORT"), QStringLiteral("s"), 1), 0);
+    ASSERT_EQ(other->FindByKeyText(0, QStringLiteral("SHORT"), 0), DataOk);
+    EXPECT_EQ(other->GetCurLength(), 596);
+}
+
+TEST_P(EngineTest, ASingleRecordTableHoldsOneCurrentRecordFromTheStart)
+{
+    OpenParts();
+    CRDataSrc* info = m_db->GetSource(QStringLiteral("Info"));
+    ASSERT_TRUE(info->HasCurrent());
+    EXPECT_EQ(info->RecordCount(), 1);
+    std::unique_ptr<CRDataRec> rec = info->GetCurRec();
+    CRVar v;
+    v.SetDouble(42);
+    Set(*info, *rec, "Count", v);
+    ASSERT_EQ(info->First(1, 0), DataOk);
+    EXPECT_EQ(info->Update(*rec, nullptr), DataOk);
+    std::unique_ptr<CRDBaseCtr> db = TestDatabase(TestSession(Engine()), PartsSchema());
+    QString error;
+    ASSERT_EQ(db->Open(m_path, 0, &error), 1) << qPrintable(error);
+    EXPECT_EQ(Text(*db->GetSource(QStringLiteral("Info")), "Count"), QLatin1String("42"));
+}

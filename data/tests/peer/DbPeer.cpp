@@ -1,0 +1,103 @@
+// A second user of a database for the multi-user tests: opens the database in a process of
+// its own and acts on one row of one table, printing the result code.
+// Usage: data_dbpeer <local | host:port> <database path> <schema file> <command> <table> <key> [field value]
+//   delete        finds the row locked and deletes it
+//   change        finds the row locked and rewrites it with the field set to the value
+//   add           adds a row whose first key field is the key
+//   hold <ms>     finds the row locked, prints "locked", waits, changes the field, releases
+#include "data/DBaseCtr.h"
+#include "data/ErrorSet.h"
+#include "foundation/StrmTxt.h"
+#include "foundation/Var.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+int Fail(const char* why)
+{
+    std::fprintf(stderr, "data_dbpeer: %s\n", why);
+    return 2;
+}
+
+int SetField(CRDataSrc& table, CRDataRec& rec, const QString& field, const QString& value)
+{
+    CRDataFld* f = table.FindField(field);
+    if (!f)
+        return -1;
+    CRVar v;
+    v.SetStr(value);
+    CRErrorSet errors;
+    rec.SetFieldValue(*f, v, errors);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 7)
+        return Fail("usage: data_dbpeer <local|host:port> <path> <schema> <command> <table> <key> [field value]");
+    RCTreeLogin login;
+    if (args[1] != QLatin1String("local")) {
+        login.isServer = 1;
+        login.address = args[1];
+        login.user = QStringLiteral("postgres");
+    }
+    if (!InitCTreeSession(login))
+        return Fail("no session");
+    int result = -1;
+    {
+        CRStrmTxtIn schema;
+        if (!schema.Open(args[3]))
+            return Fail("no schema");
+        CRDBaseCtr db;
+        db.SetClientServer(login.isServer != 0);
+        db.ReadSchema(schema);
+        QString error;
+        if (!db.Open(args[2], 0, &error))
+            return Fail(qPrintable(error));
+        const QString& command = args[4];
+        CRDataSrc* table = db.GetSource(args[5]);
+        if (!table)
+            return Fail("no table");
+        const QString& key = args[6];
+        if (command == QLatin1String("delete")) {
+            result = table->FindByKeyText(0, key, 1);
+            if (result == DataOk)
+                result = table->DeleteCur();
+        } else if (command == QLatin1String("change") && args.size() >= 9) {
+            result = table->FindByKeyText(0, key, 1);
+            if (result == DataOk) {
+                std::unique_ptr<CRDataRec> rec = table->GetCurRec();
+                SetField(*table, *rec, args[7], args[8]);
+                result = table->Update(*rec, nullptr);
+            }
+        } else if (command == QLatin1String("add")) {
+            std::unique_ptr<CRDataRec> rec = table->NewRec();
+            table->NewRecClear(*rec);
+            SetField(*table, *rec, table->GetIndex(0)->Segments().front().field->GetName(), key);
+            result = table->Add(*rec);
+        } else if (command == QLatin1String("hold") && args.size() >= 10) {
+            result = table->FindByKeyText(0, key, 1);
+            std::printf("locked %d\n", result);
+            std::fflush(stdout);
+            if (result == DataOk) {
+                QThread::msleep(args[9].toULong());
+                std::unique_ptr<CRDataRec> rec = table->GetCurRec();
+                SetField(*table, *rec, args[7], args[8]);
+                result = table->Update(*rec, nullptr);
+            }
+        } else {
+            return Fail("unknown command");
+        }
+    }
+    EndCTreeSession();
+    std::printf("%d\n", result);
+    return 0;
+}

@@ -1,0 +1,48 @@
+// Opening and closing the standards database.
+#include "standards/SbvStdsDBMgr.h"
+
+#include "data/DbEnv.h"
+
+namespace {
+
+const RDbTableCheck kTables[CSbvStdsDBMgr::TableCount] = {
+    {"StdInfo", "StdInfo"},       {"StdBidCodes", "StdBidCodes"}, {"StdExtensions", "StdExtensions"},
+    {"NameMapping", "NameMapping"}, {"Substitution", "Substitution"}, {"StdLayers", "StdLayers"},
+    {"StdScales", "StdScales"},   {"StdTraces", "StdTraces"},     {"PtSymbols", "PtSymbols"},
+    {"WBStdsCat", "WBStdsCat"},   {"WBStdsDflt", "WBStdsDflt"},
+};
+
+}  // namespace
+
+CSbvStdsDBMgr& CSbvStdsDBMgr::Get()
+{
+    static CSbvStdsDBMgr manager;
+    return manager;
+}
+
+CSbvStdsDBMgr::CSbvStdsDBMgr() = default;
+
+CSbvStdsDBMgr::~CSbvStdsDBMgr() = default;
+
+CRDataBase* CSbvStdsDBMgr::GetDatabase() const { return m_database.get(); }
+
+bool CSbvStdsDBMgr::Open()
+{
+    if (m_database)
+        return true;
+    ROpenedDb opened = OpenSystemDatabase(QStringLiteral("Corvada50StdsData.ctr"), QStringLiteral("SbvStdsSchema"),
+                                          QStringLiteral("0010"), kTables, TableCount);
+    if (!opened.database)
+        return false;
+    m_database = std::move(opened.database);
+    for (int i = 0; i < TableCount; ++i)
+        m_tables[i] = m_database->GetSource(QString::fromLatin1(kTables[i].name));
+    return true;
+}
+
+void CSbvStdsDBMgr::Close()
+{
+    m_database.reset();
+    for (CRDataSrc*& t : m_tables)
+        t = nullptr;
+}
