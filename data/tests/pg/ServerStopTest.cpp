@@ -1,0 +1,89 @@
+// With the database server gone, every operation answers "Server not responding" (5), and a
+// new session cannot start.
+#include "data/tests/engine/EngineEnv.h"
+
+#include "data/ErrorSet.h"
+#include "foundation/MsgBox.h"
+#include "foundation/Var.h"
+
+#include <QProcess>
+
+namespace {
+
+const QByteArray kSchema = R"(Version("0001")
+SrcCtr {
+ Name("Rows")
+ Variable(1)
+ Fld { Name("ID") Type("S") Len(9) }
+ Fld { Name("Qty") Type("N") }
+ Index { FldAscend("ID") }
+})";
+
+bool Cluster(const char* command)
+{
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral(VRNO_PG_SCRIPT), QString::fromLatin1(command),
+                                     QStringLiteral(VRNO_PG_STATE), QStringLiteral("stoppable")});
+    return p.waitForFinished(60000) && p.exitCode() == 0;
+}
+
+}  // namespace
+
+TEST(ServerStopped, EveryOperationAnswersServerNotResponding)
+{
+    ASSERT_TRUE(Cluster("start-one"));
+    std::shared_ptr<CRDbSession> session = TestSession(RTestEngine::Pg, QStringLiteral("stoppable"));
+    ASSERT_TRUE(session);
+    std::unique_ptr<CRDBaseCtr> db = TestDatabase(session, kSchema);
+    QString error;
+    ASSERT_EQ(db->Open(TestDbPath(RTestEngine::Pg, QStringLiteral("Stop.ctr")), 1, &error), 1) << qPrintable(error);
+    CRDataSrc* rows = db->GetSource(QStringLiteral("Rows"));
+    CRDataFld* id = rows->FindField(QStringLiteral("ID"));
+    std::unique_ptr<CRDataRec> rec = rows->NewRec();
+    CRVar v;
+    CRErrorSet errors;
+    for (const char* key : {"R1", "R2"}) {
+        rows->NewRecClear(*rec);
+        v.SetStr(QString::fromLatin1(key));
+        rec->SetFieldValue(*id, v, errors);
+        ASSERT_EQ(rows->Add(*rec), DataOk);
+    }
+    ASSERT_EQ(rows->FindByKeyText(0, QStringLiteral("R1"), 0), DataOk);
+    std::unique_ptr<CRDataRec> old = rows->GetCurRec();
+
+    ASSERT_TRUE(Cluster("stop-one"));
+
+    EXPECT_EQ(rows->DeleteCur(), DataNoServer);
+    std::unique_ptr<CRDataKey> key = rows->NewKey(0);
+    key->SetValue(*id, v, errors);
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+    };
+    const Case cases[] = {
+        {"find", [&] { return rows->FindEqual(*key, 0); }},
+        {"locked find", [&] { return rows->FindGreaterEq(*key, 1); }},
+        {"first", [&] { return rows->First(0, 0); }},
+        {"last", [&] { return rows->Last(1, 0); }},
+        {"next", [&] { return rows->Next(0, 0); }},
+        {"add", [&] { return rows->Add(*rec); }},
+        {"update", [&] { return rows->Update(*rec, old.get()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), DataNoServer);
+    }
+    EXPECT_EQ(rows->GoToPercent(50, 0), DataNotFound);
+    EXPECT_EQ(rows->RecordCount(), 0);
+
+    // A new session cannot start either, and says which server it could not reach.
+    RMsgBoxRecorder recorder;
+    const RCTreeLogin login = TestLogin(RTestEngine::Pg, QStringLiteral("stoppable"));
+    EXPECT_EQ(InitCTreeSession(login), 0);
+    ASSERT_EQ(recorder.Texts().size(), 1);
+    EXPECT_EQ(recorder.Texts().front(),
+              QStringLiteral("Could not connect to CTree Server \"AFQIZVAG@%1\" (127)\nMake sure the Veltrano server is "
+                             "running and/or\nUse application vrnoCnfg.exe to change the server settings")
+                  .arg(login.address));
+    EXPECT_FALSE(GetCTreeSession());
+}
