@@ -1,0 +1,296 @@
+// The object model over a local database: field lookup along join chains, keys, partial-key
+// walks, record buffers and table dumps.
+#include "data/tests/engine/EngineEnv.h"
+
+#include "data/DataItr.h"
+#include "data/ErrorSet.h"
+#include "data/LkupLst.h"
+#include "foundation/StrmTxt.h"
+#include "foundation/Var.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QByteArray kSchema = R"(Version("0001")
+List { Abbrv("K") Name("Kinds") Item { Abbrv("W") Desc("Wall") } }
+SrcCtr {
+ Name("Items")
+ Variable(1)
+ Fld { Name("Cat") Len(4) }
+ Fld { Name("Name") Len(12) }
+ Fld { Name("Qty") Type("N") Dec(2) }
+ Fld { Name("Done") Type("B") }
+ Fld { Name("Day") Type("D") }
+ Fld { Name("When") Type("DT") }
+ Fld { Name("At") Type("T") }
+ Index { FldAscend("Cat") FldAscend("Name") }
+ Index { FldAscend("Qty") FldAscend("Cat") FldAscend("Name") }
+}
+SrcCtr {
+ Name("Cats")
+ Fld { Name("Cat") Len(4) }
+ Fld { Name("Title") Len(20) }
+ Index { FldAscend("Cat") }
+}
+)";
+
+class DataLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_session = TestSession(RTestEngine::Sqlite);
+        m_db = TestDatabase(m_session, kSchema);
+        QString error;
+        ASSERT_EQ(m_db->Open(TestDbPath(RTestEngine::Sqlite, QStringLiteral("Items.ctr")), 1, &error), 1)
+            << qPrintable(error);
+        m_items = m_db->GetSource(QStringLiteral("Items"));
+        m_cats = m_db->GetSource(QStringLiteral("Cats"));
+    }
+
+    const CRDataFld& F(CRDataSrc* t, const char* name) { return *t->FieldByName(QString::fromLatin1(name)); }
+
+    void Add(const char* cat, const char* name, double qty)
+    {
+        std::unique_ptr<CRDataRec> rec = m_items->NewRec();
+        m_items->NewRecClear(*rec);
+        CRErrorSet errors;
+        CRVar v;
+        v.SetStr(QString::fromLatin1(cat));
+        rec->SetFieldValue(F(m_items, "Cat"), v, errors);
+        v.SetStr(QString::fromLatin1(name));
+        rec->SetFieldValue(F(m_items, "Name"), v, errors);
+        v.SetDouble(qty);
+        rec->SetFieldValue(F(m_items, "Qty"), v, errors);
+        ASSERT_EQ(m_items->Add(*rec), DataOk) << cat << name;
+    }
+
+    QString Name()
+    {
+        QString text;
+        F(m_items, "Name").GetText(text);
+        return text;
+    }
+
+    std::shared_ptr<CRDbSession> m_session;
+    std::unique_ptr<CRDBaseCtr> m_db;
+    CRDataSrc* m_items = nullptr;
+    CRDataSrc* m_cats = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DataLayerTest, FieldsAreFoundAlongTheJoinChain)
+{
+    m_items->SetJoined(m_cats);
+    EXPECT_EQ(m_items->FieldCount(), 9);
+    EXPECT_EQ(m_items->GetFieldAt(8), m_cats->FieldByName(QStringLiteral("Title")));
+    EXPECT_EQ(m_items->GetFieldAt(7), m_cats->FieldByName(QStringLiteral("Cat")));
+    EXPECT_FALSE(m_items->GetFieldAt(9));
+    EXPECT_FALSE(m_items->GetFieldAt(-1));
+    struct Case {
+        const char* name;
+        const CRDataFld* found;
+    };
+    const Case cases[] = {
+        {"Cats.Cat", m_cats->FieldByName(QStringLiteral("Cat"))},
+        {"items.cat", m_items->FieldByName(QStringLiteral("Cat"))},
+        {"Cat", m_items->FieldByName(QStringLiteral("Cat"))},
+        {"title", m_cats->FieldByName(QStringLiteral("Title"))},
+        {"Items.Title", nullptr},  // qualified with this table: the chain is not searched
+        {"Other.Cat", nullptr},
+        {"Nothing", nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_items->FindField(QString::fromLatin1(c.name)), c.found) << c.name;
+
+    // Values and records follow the chain too.
+    ASSERT_EQ(m_db->GetListCount(), 1);
+    EXPECT_EQ(m_db->GetListAt(0)->GetItem(0)->desc, QLatin1String("Wall"));
+    std::unique_ptr<CRDataRec> rec = m_items->NewRec();
+    ASSERT_TRUE(rec->GetJoined());
+    EXPECT_EQ(rec->GetJoined()->GetOwner(), rec.get());
+    CRErrorSet errors;
+    CRVar v;
+    v.SetStr(QStringLiteral("Bricks"));
+    EXPECT_EQ(rec->SetFieldValue(*m_items->FindField(QStringLiteral("Title")), v, errors), 0);
+    CRVar back;
+    EXPECT_EQ(rec->GetFieldValue(*m_items->FindField(QStringLiteral("Title")), back), 1);
+    EXPECT_EQ(back.GetStr(), QLatin1String("Bricks"));
+    CRDBaseCtr other;
+    CRStrmStrIn in(R"(SrcCtr { Name("X") Fld { Name("Y") Len(2) } Index { FldAscend("Y") } })");
+    other.ReadSchema(in);
+    const CRDataFld* foreign = other.GetSourceAt(0)->FieldAt(0);
+    EXPECT_EQ(rec->GetFieldValue(*foreign, back), 0);
+    EXPECT_EQ(rec->SetFieldValue(*foreign, v, errors), 1);
+    EXPECT_EQ(m_items->GetFieldValue(*foreign, back), 0);
+}
+
+TEST_F(DataLayerTest, KeysHoldSegmentValuesAndCompareThem)
+{
+    std::unique_ptr<CRDataKey> key = m_items->NewKey(1);
+    CRErrorSet errors;
+    CRVar v;
+    v.SetStr(QStringLiteral("Wall"));
+    EXPECT_EQ(key->SetValue(F(m_items, "Name"), v, errors), 0);
+    EXPECT_EQ(key->GetState(), 1);
+    CRVar back;
+    EXPECT_EQ(key->GetValue(F(m_items, "Name"), back), 1);
+    EXPECT_EQ(back.GetStr(), QLatin1String("Wall"));
+    EXPECT_EQ(key->SetValue(F(m_items, "Done"), v, errors), 1);
+    EXPECT_EQ(errors.GetErrorText(0), QLatin1String("Field is not part of key"));
+    EXPECT_EQ(key->GetValue(F(m_items, "Done"), back), 0);
+
+    auto qtyKey = [&](double qty) {
+        std::unique_ptr<CRDataKey> k = m_items->NewKey(1);
+        CRVar n;
+        n.SetDouble(qty);
+        k->SetValue(F(m_items, "Qty"), n, errors);
+        return k;
+    };
+    // Numbers compare as numbers, also in the engine's byte order, and read back exactly.
+    EXPECT_LT(qtyKey(-5)->Compare(*qtyKey(3)), 0);
+    EXPECT_GT(qtyKey(10)->Compare(*qtyKey(9.5)), 0);
+    EXPECT_EQ(qtyKey(0.0)->Compare(*qtyKey(-0.0)), 0);
+    EXPECT_LT(static_cast<CRDKeyCtr&>(*qtyKey(-5)).Bytes(), static_cast<CRDKeyCtr&>(*qtyKey(3)).Bytes());
+    EXPECT_EQ(qtyKey(-2.25)->GetValue(F(m_items, "Qty"), back), 1);
+    EXPECT_EQ(back.GetDouble(), -2.25);
+    // An empty key sorts before a set one, whichever side it is on.
+    std::unique_ptr<CRDataKey> empty = m_items->NewKey(1);
+    EXPECT_LT(empty->Compare(*qtyKey(1)), 0);
+    EXPECT_GT(qtyKey(1)->Compare(*empty), 0);
+    EXPECT_EQ(empty->Compare(*m_items->NewKey(1)), 0);
+    std::unique_ptr<CRDataKey> copy = m_items->CloneKey(*qtyKey(4));
+    EXPECT_EQ(copy->Compare(*qtyKey(4)), 0);
+    copy->Clear();
+    EXPECT_EQ(copy->GetState(), 0);
+
+    EXPECT_THROW(m_items->NewKey(2), std::invalid_argument);
+    EXPECT_THROW(m_items->First(0, 5), std::invalid_argument);
+}
+
+TEST_F(DataLayerTest, KeyFromCurrentRecord)
+{
+    Add("A", "Door", 2);
+    std::unique_ptr<CRDataKey> key = m_items->NewKeyFromCur(1);
+    ASSERT_EQ(key->GetState(), 1);
+    CRVar v;
+    key->GetValue(F(m_items, "Qty"), v);
+    EXPECT_EQ(v.GetDouble(), 2);
+    EXPECT_EQ(m_items->FindByKeyText(0, QStringLiteral("none"), 0), DataNotFound);
+    m_items->KeyFromCur(*key);
+    EXPECT_EQ(key->GetState(), 0);
+}
+
+TEST_F(DataLayerTest, PartialKeyWalksMatchIgnoringCase)
+{
+    Add("A", "Bcd", 1);
+    Add("A", "bx", 2);
+    Add("A", "C", 3);
+    Add("A", "bCe", 4);
+    Add("B", "Bc", 5);
+    Add("AB", "Bc", 6);
+    struct Case {
+        bool prefix;
+        const char* first;
+        const char* second;
+        QStringList names;
+    };
+    const Case cases[] = {
+        // Byte order: upper case before lower case, "A" before "AB".
+        {false, "A", nullptr, {"Bcd", "C", "bCe", "bx"}},
+        {false, "a", nullptr, {}},  // the search starts after every upper-case key
+        {true, "A", "Bc", {"Bcd"}},
+        {false, "A", "bx", {"bx"}},
+        {false, "Z", nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + (c.second ? c.second : ""));
+        std::unique_ptr<CRDataItrPar> it = c.prefix ? std::make_unique<CRDataItrParLen>(*m_items, 0, false)
+                                                    : std::make_unique<CRDataItrPar>(*m_items, 0, false);
+        const QString second = QString::fromLatin1(c.second);
+        QStringList seen;
+        for (int ok = it->First(QString::fromLatin1(c.first), 0, c.second ? &second : nullptr); ok; ok = it->Next(0))
+            seen << Name();
+        EXPECT_EQ(seen, c.names);
+    }
+    // With a saved position the walk goes on even when the body moves the table elsewhere.
+    CRDataItrPar it(*m_items, 0, true);
+    QStringList seen;
+    for (int ok = it.First(QStringLiteral("A"), 1); ok; ok = it.Next(1)) {
+        seen << Name();
+        m_items->Last(0, 0);
+    }
+    EXPECT_EQ(seen, (QStringList{"Bcd", "C", "bCe", "bx"}));
+    const QString extra = QStringLiteral("x");
+    EXPECT_THROW(it.First(QStringLiteral("A"), 0, &extra, &extra), std::invalid_argument);
+    EXPECT_THROW(CRDataItrPar(*m_items, 3, false), std::invalid_argument);
+}
+
+TEST_F(DataLayerTest, PartialKeyWalkOnAnEmptyTableReleasesItsLocks)
+{
+    CRDataItrPar it(*m_cats, 0, false);
+    EXPECT_EQ(it.First(QStringLiteral("A"), 1), 0);
+    // Nothing is held: another session of this process can write at once.
+    std::unique_ptr<CRDBaseCtr> db = TestDatabase(TestSession(RTestEngine::Sqlite), kSchema);
+    QString error;
+    ASSERT_EQ(db->Open(m_db->GetFilePath(), 0, &error), 1) << qPrintable(error);
+    CRDataSrc* cats = db->GetSource(QStringLiteral("Cats"));
+    std::unique_ptr<CRDataRec> rec = cats->NewRec();
+    cats->NewRecClear(*rec);
+    EXPECT_EQ(cats->Add(*rec), DataOk);
+}
+
+TEST_F(DataLayerTest, RecordBuffers)
+{
+    std::unique_ptr<CRDataRec> rec = m_items->NewRec();
+    auto& r = static_cast<CRDRecCtr&>(*rec);
+    const int fixed = static_cast<CRDSrcCtr*>(m_items)->GetFixedLength();
+    EXPECT_EQ(r.GetLength(), fixed);
+    EXPECT_EQ(r.GetBufSize(), fixed + 4);
+    rec->SetVarText(QStringLiteral("notes"));
+    EXPECT_EQ(r.GetLength(), fixed + 6);
+    EXPECT_EQ(r.Bytes().mid(fixed), QByteArray("notes", 6));
+    std::unique_ptr<CRDataRec> copy = rec->Clone();
+    EXPECT_EQ(static_cast<CRDRecCtr&>(*copy).Bytes(), r.Bytes());
+    rec->Clear();
+    EXPECT_EQ(r.GetLength(), fixed);
+    EXPECT_EQ(r.Bytes(), QByteArray(fixed, '\0'));
+    rec->Assign(*copy);
+    EXPECT_EQ(r.Bytes(), static_cast<CRDRecCtr&>(*copy).Bytes());
+    EXPECT_FALSE(m_items->GetCurRec());
+}
+
+TEST_F(DataLayerTest, TablesDumpEveryRecordAsAStream)
+{
+    Add("A", "Door \"x\"", 2.5);
+    std::unique_ptr<CRDataRec> rec = m_items->GetCurRec();
+    CRErrorSet errors;
+    CRVar v;
+    v.SetBool(1);
+    rec->SetFieldValue(F(m_items, "Done"), v, errors);
+    v.SetDate(2024, 12, 25);
+    rec->SetFieldValue(F(m_items, "Day"), v, errors);
+    v.SetDateTime(2024, 12, 25, 9, 30, 0);
+    rec->SetFieldValue(F(m_items, "When"), v, errors);
+    v.SetTime(7, 5, 0);
+    rec->SetFieldValue(F(m_items, "At"), v, errors);
+    rec->SetVarText(QStringLiteral("more"));
+    ASSERT_EQ(m_items->Update(*rec, nullptr), DataOk);
+    Add("B", "Wall", 0);
+    CRStrmStrOut out;
+    m_items->WriteToStream(out);
+    EXPECT_EQ(QString::fromUtf8(out.GetText()).toStdString(),
+              QByteArray("RDataSrc{ Name(\"Items\") "
+                         "Rec{ Cat(\"A\") Name(\"Door \\\"x\\\"\") Qty(2.50) Done(1) Day(\"20241225\") "
+                         "When(\"20241225-93000\") At(\"70500\") VarData(\"more\") } "
+                         // A cleared record's time is midnight: all its bytes are zero.
+                         "Rec{ Cat(\"B\") Name(\"Wall\") Qty(0.00) Done(0) At(\"0\") } } ")
+                  .toStdString());
+    QString text;
+    ASSERT_EQ(m_items->First(0, 0), DataOk);
+    EXPECT_EQ(m_items->FormatField(F(m_items, "Day"), text), 1);
+    EXPECT_EQ(text, QLatin1String("12/25/2024"));
+    m_items->FindByKeyText(0, QStringLiteral("none"), 0);
+    EXPECT_EQ(m_items->FormatField(F(m_items, "Day"), text), 0);
+}
