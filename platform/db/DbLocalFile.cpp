@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,6 +26,17 @@ bool SyncPath(const QString& path, bool directory)
 }
 
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// A rollback journal still holding a transaction would be replayed into whatever file next
+// takes the name; an empty one, or one whose header was zeroed at commit, holds none.
+bool HoldsTransaction(const QString& journal)
+{
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(28);
+    return std::any_of(head.begin(), head.end(), [](char c) { return c != 0; });
+}
 
 }  // namespace
 
@@ -48,11 +60,12 @@ int DbReplaceLocalFile(const QString& path, const QString& builtPath, const QStr
         *error = QStringLiteral("\"%1\" already exists").arg(savedPath);
         return DbFileExists;
     }
-    // A journal beside either file means it was not closed cleanly or is still in use: a
-    // journal left beside the path would be replayed into the new file.
+    // A write-ahead log beside either file means it is still in use or was not closed
+    // cleanly; so does a rollback journal that holds a transaction.
     for (const QString& p : {builtPath + QStringLiteral("-wal"), builtPath + QStringLiteral("-journal"),
                              path + QStringLiteral("-wal"), path + QStringLiteral("-journal")}) {
-        if (QFileInfo::exists(p)) {
+        const bool journal = p.endsWith(QLatin1String("-journal"));
+        if (journal ? HoldsTransaction(p) : QFileInfo::exists(p)) {
             *error = QStringLiteral("\"%1\" is still in use").arg(p);
             return DbLocked;
         }

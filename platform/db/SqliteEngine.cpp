@@ -149,11 +149,14 @@ protected:
     std::uint64_t ChangeToken() override { return m_file->DataVersion(); }
 
 private:
-    sqlite3_stmt* Stmt(const QString& sql);
+    // Statements are prepared once per member; the key names the statement without its text.
+    enum StmtKind : int { KindInsert = 16, KindUpdate, KindDelete, KindCountAll, KindCountBetween };
+    sqlite3_stmt* Stmt(int kind, int index);
+    QString StmtText(int kind, int index) const;
 
     CRSqliteFile* m_file;
     QString m_table;
-    std::map<QString, std::unique_ptr<CRStmt>> m_stmts;
+    std::map<int, std::unique_ptr<CRStmt>> m_stmts;
 };
 
 class CRSqliteSession : public CRDbSession {
@@ -419,29 +422,43 @@ CRSqliteMember::CRSqliteMember(CRSqliteFile* file, const RDbMemberDef& def)
 int CRSqliteMember::Prepare()
 {
     // Checks that the table is there and readable before anyone relies on it.
-    return Stmt(DbSql::CountAll(m_table)) ? int(DbOk) : m_lastError;
+    return Stmt(KindCountAll, 0) ? int(DbOk) : m_lastError;
 }
 
-sqlite3_stmt* CRSqliteMember::Stmt(const QString& sql)
+QString CRSqliteMember::StmtText(int kind, int index) const
 {
-    auto it = m_stmts.find(sql);
+    const int indexes = int(m_def.indexes.size());
+    switch (kind) {
+    case KindInsert: return DbSql::Insert(m_table, indexes);
+    case KindUpdate: return DbSql::Update(m_table, indexes);
+    case KindDelete: return DbSql::Delete(m_table);
+    case KindCountAll: return DbSql::CountAll(m_table);
+    case KindCountBetween: return DbSql::CountBetween(m_table, index);
+    default: return DbSql::Select(m_table, RDbSelect(kind), index);
+    }
+}
+
+sqlite3_stmt* CRSqliteMember::Stmt(int kind, int index)
+{
+    const int key = index * 32 + kind;
+    auto it = m_stmts.find(key);
     if (it != m_stmts.end())
         return it->second->get();
     auto stmt = std::make_unique<CRStmt>();
-    const int rc = stmt->Prepare(m_file->Db(), sql);
+    const int rc = stmt->Prepare(m_file->Db(), StmtText(kind, index));
     if (rc != SQLITE_OK) {
         m_lastError = m_file->Fail(rc);
         return nullptr;
     }
     sqlite3_stmt* raw = stmt->get();
-    m_stmts.emplace(sql, std::move(stmt));
+    m_stmts.emplace(key, std::move(stmt));
     return raw;
 }
 
 int CRSqliteMember::SelectRow(RDbSelect how, int index, const QByteArray& key, std::int64_t offset,
                               Row* row)
 {
-    sqlite3_stmt* stmt = Stmt(DbSql::Select(m_table, how, index));
+    sqlite3_stmt* stmt = Stmt(int(how), index);
     if (!stmt)
         return m_lastError;
     const RDbLockMode mode = how == RDbSelect::AtOffset ? RDbLockMode::Free : m_file->LockModeOf();
@@ -473,7 +490,7 @@ int CRSqliteMember::SelectRow(RDbSelect how, int index, const QByteArray& key, s
 int CRSqliteMember::InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
                               std::int64_t* id)
 {
-    sqlite3_stmt* stmt = Stmt(DbSql::Insert(m_table, int(keys.size())));
+    sqlite3_stmt* stmt = Stmt(KindInsert, 0);
     if (!stmt)
         return m_lastError;
     CRStmtUse use(stmt);
@@ -492,7 +509,7 @@ int CRSqliteMember::InsertRow(const QByteArray& record, const std::vector<QByteA
 int CRSqliteMember::UpdateRow(std::int64_t id, const QByteArray& record,
                               const std::vector<QByteArray>& keys)
 {
-    sqlite3_stmt* stmt = Stmt(DbSql::Update(m_table, int(keys.size())));
+    sqlite3_stmt* stmt = Stmt(KindUpdate, 0);
     if (!stmt)
         return m_lastError;
     CRStmtUse use(stmt);
@@ -509,7 +526,7 @@ int CRSqliteMember::UpdateRow(std::int64_t id, const QByteArray& record,
 
 int CRSqliteMember::DeleteRow(std::int64_t id)
 {
-    sqlite3_stmt* stmt = Stmt(DbSql::Delete(m_table));
+    sqlite3_stmt* stmt = Stmt(KindDelete, 0);
     if (!stmt)
         return m_lastError;
     CRStmtUse use(stmt);
@@ -525,7 +542,7 @@ int CRSqliteMember::CountKeys(int index, const QByteArray* low, const QByteArray
                               std::int64_t* count)
 {
     const bool all = !low && !high;
-    sqlite3_stmt* stmt = Stmt(all ? DbSql::CountAll(m_table) : DbSql::CountBetween(m_table, index));
+    sqlite3_stmt* stmt = all ? Stmt(KindCountAll, 0) : Stmt(KindCountBetween, index);
     if (!stmt)
         return m_lastError;
     CRStmtUse use(stmt);
