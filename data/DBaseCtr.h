@@ -236,6 +236,8 @@ public:
 
 private:
     int Read(RDbRead op, int index, const QByteArray& key, BOOL lock, bool walk);
+    int Find(RDbRead op, const CRDataKey& key, BOOL lock);
+    void Place(const QByteArray& bytes);
     // Reads the rest of a variable-length record whose fixed part alone was delivered.
     int Complete(int length);
     void Fail(int state);

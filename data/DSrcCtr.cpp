@@ -63,6 +63,15 @@ void CRDSrcCtr::CloseMember()
     m_state = NoCurrent;
 }
 
+void CRDSrcCtr::Place(const QByteArray& bytes)
+{
+    // The buffer grows to the longest record met and is reused after that.
+    if (m_record.size() < bytes.size())
+        m_record.resize(bytes.size());
+    std::memcpy(m_record.data(), bytes.constData(), size_t(bytes.size()));
+    m_curLength = int(bytes.size());
+}
+
 void CRDSrcCtr::Fail(int state)
 {
     m_state = state;
@@ -75,10 +84,7 @@ int CRDSrcCtr::Complete(int length)
     const int err = m_member->CurrentLength() >= length ? m_member->ReReadCurrent(&whole) : int(DbNoCurrent);
     if (err != DbOk)
         return MapCTreeResult(err);
-    if (m_record.size() < whole.size())
-        m_record.resize(whole.size());
-    std::memcpy(m_record.data(), whole.constData(), size_t(whole.size()));
-    m_curLength = int(whole.size());
+    Place(whole);
     return DataOk;
 }
 
@@ -100,10 +106,7 @@ int CRDSrcCtr::Read(RDbRead op, int index, const QByteArray& key, BOOL lock, boo
         Fail(walk && r == DataNotFound && op != RDbRead::Prev ? PastEnd : NoCurrent);
         return r;
     }
-    if (m_record.size() < bytes.size())
-        m_record.resize(bytes.size());
-    std::memcpy(m_record.data(), bytes.constData(), size_t(bytes.size()));
-    m_curLength = int(bytes.size());
+    Place(bytes);
     if (m_variable && bytes.size() < length && (r = Complete(length)) != DataOk) {
         Fail(NoCurrent);
         return r;
@@ -119,22 +122,18 @@ static QByteArray KeyBytes(const CRDataKey& key)
     return k.Bytes().left(static_cast<const CRDIdxCtr*>(k.GetIndex())->GetKeyLength());
 }
 
-int CRDSrcCtr::FindEqual(const CRDataKey& key, BOOL lock)
+int CRDSrcCtr::Find(RDbRead op, const CRDataKey& key, BOOL lock)
 {
-    return Read(RDbRead::Equal, static_cast<const CRDIdxCtr*>(key.GetIndex())->GetNumber(), KeyBytes(key), lock, false);
+    if (key.GetIndex()->GetSource() != this)
+        throw std::invalid_argument("key of another table");
+    return Read(op, static_cast<const CRDIdxCtr*>(key.GetIndex())->GetNumber(), KeyBytes(key), lock, false);
 }
 
-int CRDSrcCtr::FindGreaterEq(const CRDataKey& key, BOOL lock)
-{
-    return Read(RDbRead::GreaterEq, static_cast<const CRDIdxCtr*>(key.GetIndex())->GetNumber(), KeyBytes(key), lock,
-                false);
-}
+int CRDSrcCtr::FindEqual(const CRDataKey& key, BOOL lock) { return Find(RDbRead::Equal, key, lock); }
 
-int CRDSrcCtr::FindGreater(const CRDataKey& key, BOOL lock)
-{
-    return Read(RDbRead::Greater, static_cast<const CRDIdxCtr*>(key.GetIndex())->GetNumber(), KeyBytes(key), lock,
-                false);
-}
+int CRDSrcCtr::FindGreaterEq(const CRDataKey& key, BOOL lock) { return Find(RDbRead::GreaterEq, key, lock); }
+
+int CRDSrcCtr::FindGreater(const CRDataKey& key, BOOL lock) { return Find(RDbRead::Greater, key, lock); }
 
 int CRDSrcCtr::First(BOOL lock, int index) { return Read(RDbRead::First, index, {}, lock, true); }
 
@@ -170,10 +169,7 @@ int CRDSrcCtr::GoToPercent(double percent, int index)
         Fail(NoCurrent);
         return DataNotFound;
     }
-    if (m_record.size() < bytes.size())
-        m_record.resize(bytes.size());
-    std::memcpy(m_record.data(), bytes.constData(), size_t(bytes.size()));
-    m_curLength = int(bytes.size());
+    Place(bytes);
     m_state = Current;
     m_hasCurrent = true;
     return DataOk;
@@ -230,11 +226,7 @@ int CRDSrcCtr::Add(CRDataRec& record)
     }
     int r = m_member ? MapCTreeResult(m_member->Add(bytes)) : MapCTreeResult(DbFileMissing);
     if (r == DataOk) {
-        if (m_record.size() < bytes.size())
-            m_record.resize(bytes.size());
-        m_record.fill('\0');
-        std::memcpy(m_record.data(), bytes.constData(), size_t(bytes.size()));
-        m_curLength = int(bytes.size());
+        Place(bytes);
         m_state = Current;
         m_hasCurrent = true;
         if (auto* key = static_cast<CRDKeyCtr*>(rec.GetKey()))
@@ -318,10 +310,7 @@ int CRDSrcCtr::Update(const CRDataRec& record, const CRDataRec* old)
     }
     int r = m_member ? MapCTreeResult(m_member->RewriteCurrent(bytes)) : MapCTreeResult(DbFileMissing);
     if (r == DataOk) {
-        if (m_record.size() < bytes.size())
-            m_record.resize(bytes.size());
-        std::memcpy(m_record.data(), bytes.constData(), size_t(bytes.size()));
-        m_curLength = int(bytes.size());
+        Place(bytes);
     } else {
         Fail(NoCurrent);
     }

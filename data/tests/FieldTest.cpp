@@ -131,8 +131,9 @@ TEST_F(FieldTest, TypedInputIsCheckedAndConverted)
         CRErrorSet errors;
         CRVar v;
         EXPECT_EQ(F(c.field).ParseInput(c.input, v, errors), c.problems);
-        if (!c.value.isNull())
+        if (!c.value.isNull()) {
             EXPECT_EQ(Describe(v), c.value);
+        }
         if (c.message.isNull()) {
             EXPECT_EQ(errors.GetCount(), 0);
             continue;

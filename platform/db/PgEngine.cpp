@@ -40,6 +40,15 @@ RPgParam Int8(std::int64_t v)
     return {b, kOidInt8, 1};
 }
 
+// A record and its keys as parameters $1, $2, ...
+std::vector<RPgParam> RecordParams(const QByteArray& record, const std::vector<QByteArray>& keys)
+{
+    std::vector<RPgParam> params{Bytes(record)};
+    for (const QByteArray& k : keys)
+        params.push_back(Bytes(k));
+    return params;
+}
+
 std::int64_t ReadInt8(const char* p)
 {
     std::uint64_t v = 0;
@@ -435,11 +444,8 @@ int CRPgMember::SelectRow(RDbSelect how, int index, const QByteArray& key, std::
 
 int CRPgMember::InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys, std::int64_t* id)
 {
-    std::vector<RPgParam> params{Bytes(record)};
-    for (const QByteArray& k : keys)
-        params.push_back(Bytes(k));
     RPgResult res;
-    const int err = Session()->Run(DbSql::Insert(m_table, int(keys.size())), params, true, &res);
+    const int err = Session()->Run(DbSql::Insert(m_table, int(keys.size())), RecordParams(record, keys), true, &res);
     if (err == DbOk && PQntuples(res.get()) == 1)
         *id = ReadInt8(PQgetvalue(res.get(), 0, 0));
     return err;
@@ -447,9 +453,7 @@ int CRPgMember::InsertRow(const QByteArray& record, const std::vector<QByteArray
 
 int CRPgMember::UpdateRow(std::int64_t id, const QByteArray& record, const std::vector<QByteArray>& keys)
 {
-    std::vector<RPgParam> params{Bytes(record)};
-    for (const QByteArray& k : keys)
-        params.push_back(Bytes(k));
+    std::vector<RPgParam> params = RecordParams(record, keys);
     params.push_back(Int8(id));
     RPgResult res;
     const int err = Session()->Run(DbSql::Update(m_table, int(keys.size())), params, true, &res);

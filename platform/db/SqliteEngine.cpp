@@ -65,6 +65,13 @@ public:
         const QByteArray u = s.toUtf8();
         sqlite3_bind_text(m_stmt, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     }
+    // A record and its keys as parameters 1, 2, ...
+    void Record(const QByteArray& record, const std::vector<QByteArray>& keys)
+    {
+        Blob(1, record);
+        for (size_t i = 0; i < keys.size(); ++i)
+            Blob(int(i) + 2, keys[i]);
+    }
     int Step() { return sqlite3_step(m_stmt); }
     QByteArray ColumnBlob(int c) const
     {
@@ -494,9 +501,7 @@ int CRSqliteMember::InsertRow(const QByteArray& record, const std::vector<QByteA
     if (!stmt)
         return m_lastError;
     CRStmtUse use(stmt);
-    use.Blob(1, record);
-    for (size_t i = 0; i < keys.size(); ++i)
-        use.Blob(int(i) + 2, keys[i]);
+    use.Record(record, keys);
     int rc = use.Step();
     if (rc == SQLITE_ROW) {
         *id = use.ColumnInt(0);
@@ -513,9 +518,7 @@ int CRSqliteMember::UpdateRow(std::int64_t id, const QByteArray& record,
     if (!stmt)
         return m_lastError;
     CRStmtUse use(stmt);
-    use.Blob(1, record);
-    for (size_t i = 0; i < keys.size(); ++i)
-        use.Blob(int(i) + 2, keys[i]);
+    use.Record(record, keys);
     use.Int(int(keys.size()) + 2, id);
     const int rc = use.Step();
     m_file->AfterWrite(rc == SQLITE_DONE);
