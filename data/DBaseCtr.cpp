@@ -8,7 +8,6 @@
 #include "platform/db/DbKey.h"
 
 #include <cstring>
-#include <stdexcept>
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "data/DCvt.h"
 
 #include "data/ErrorSet.h"
+#include "foundation/GuidText.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Strm.h"
 
@@ -318,7 +319,7 @@ void CRDCvtHlprGuid::BeforeAdd(CRDataRec& record)
     m_guidField->GetText(guid, &record);
     if (!guid.isEmpty())
         return;
-    m_guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    m_guid = NewGuidText();
     CRVar v;
     v.SetStr(m_guid);
     CRErrorSet errors;

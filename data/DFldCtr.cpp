@@ -116,12 +116,9 @@ void CRDFldCtr::DecodeValue(const char* b, CRVar& value) const
         for (int i = 3; i >= 0; --i)
             u = (u << 8) | std::uint8_t(b[i]);
         const std::int32_t n = std::int32_t(u);
-        if (n < 0)
-            value.Clear();
-        else {
-            value.Clear();
+        value.Clear();
+        if (n >= 0)
             value.SetTime(n / 100, n % 100, 0);
-        }
         break;
     }
     }

@@ -2,13 +2,23 @@
 // compared rewrites, deletes and positions.
 #include "data/DBaseCtr.h"
 
-#include "data/ErrorSet.h"
 #include "foundation/Strm.h"
 #include "foundation/Var.h"
 #include "platform/db/DbKey.h"
 
 #include <cstring>
 #include <stdexcept>
+
+namespace {
+
+// The key's bytes in the engine's order, without the spare byte of the key buffer.
+QByteArray KeyBytes(const CRDataKey& key)
+{
+    const auto& k = static_cast<const CRDKeyCtr&>(key);
+    return k.Bytes().left(static_cast<const CRDIdxCtr*>(k.GetIndex())->GetKeyLength());
+}
+
+}  // namespace
 
 CRDSrcCtr::CRDSrcCtr(CRDBaseCtr* database, int number) : CRDataSrc(database), m_db(database), m_number(number) {}
 
@@ -114,12 +124,6 @@ int CRDSrcCtr::Read(RDbRead op, int index, const QByteArray& key, BOOL lock, boo
     m_state = Current;
     m_hasCurrent = true;
     return DataOk;
-}
-
-static QByteArray KeyBytes(const CRDataKey& key)
-{
-    const auto& k = static_cast<const CRDKeyCtr&>(key);
-    return k.Bytes().left(static_cast<const CRDIdxCtr*>(k.GetIndex())->GetKeyLength());
 }
 
 int CRDSrcCtr::Find(RDbRead op, const CRDataKey& key, BOOL lock)

@@ -156,7 +156,7 @@ TEST_F(ConvertTest, UpgradesVersion0014KeepingEveryRow)
     CRDataSrc& guids = *db->GetSource(QStringLiteral("Guids"));
     ASSERT_EQ(projects.FindByKeyText(0, QStringLiteral("12"), 0), DataOk);
     const QString made = Get(projects, "ProjGuid");
-    EXPECT_TRUE(made.startsWith(QLatin1Char('{')) && made.size() == 38) << qPrintable(made);
+    EXPECT_EQ(made.size(), 36) << qPrintable(made);
     EXPECT_EQ(Get(projects, "ProjFolder"), QLatin1String("/p/school"));
     ASSERT_EQ(guids.FindByKeyText(0, made, 0), DataOk);
     EXPECT_EQ(Get(guids, "GuidType"), QLatin1String("P"));

@@ -9,9 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <map>
-#include <unistd.h>
 
 namespace {
 
@@ -104,7 +102,7 @@ int MapSqlite(int rc)
 
 class CRSqliteFile : public CRDbFile {
 public:
-    CRSqliteFile(std::shared_ptr<CRSqliteSession> session, sqlite3* db, const QString& path);
+    CRSqliteFile(std::shared_ptr<CRSqliteSession> session, sqlite3* db);
     ~CRSqliteFile() override;
 
     int AddResource(const QString& name, const QByteArray& data) override;
@@ -129,7 +127,6 @@ public:
 private:
     std::shared_ptr<CRSqliteSession> m_session;
     sqlite3* m_db;
-    QString m_path;
     bool m_inTx = false;
     int m_lockedRows = 0;
     int m_pendingWrites = 0;
@@ -195,8 +192,8 @@ private:
     QString m_text;
 };
 
-CRSqliteFile::CRSqliteFile(std::shared_ptr<CRSqliteSession> session, sqlite3* db, const QString& path)
-    : m_session(std::move(session)), m_db(db), m_path(path)
+CRSqliteFile::CRSqliteFile(std::shared_ptr<CRSqliteSession> session, sqlite3* db)
+    : m_session(std::move(session)), m_db(db)
 {
     m_session->Register(this);
 }
@@ -593,7 +590,7 @@ std::unique_ptr<CRDbFile> CRSqliteSession::Open(const QString& path, bool create
         sqlite3_close_v2(db);
         return nullptr;
     }
-    auto file = std::make_unique<CRSqliteFile>(std::static_pointer_cast<CRSqliteSession>(shared_from_this()), db, path);
+    auto file = std::make_unique<CRSqliteFile>(std::static_pointer_cast<CRSqliteSession>(shared_from_this()), db);
     *error = file->Initialise(create, flags);
     if (*error != DbOk) {
         file.reset();
