@@ -1,0 +1,98 @@
+// The settings store: named text values with typed readers and writers on top, and the store
+// of this program, which keeps them under one registry key (the user's value first, then the
+// machine's; written for the user only).
+#pragma once
+
+#include "foundation/Kwd.h"
+#include "platform/wintypes.h"
+
+#include <QString>
+
+#include <functional>
+
+class CRStrmIn;
+class CRStrmOut;
+class QWidget;
+
+class CRPrefs {
+public:
+    CRPrefs() = default;
+    virtual ~CRPrefs();
+    CRPrefs(const CRPrefs&) = delete;
+    CRPrefs& operator=(const CRPrefs&) = delete;
+
+    // 1 when the value exists and was copied into out; 0 leaves out untouched.
+    virtual BOOL ReadStr(const QString& name, QString& out) = 0;
+    // Writes the value and counts the write, also a failed one; the system error code (0 on
+    // success).
+    LONG WriteStr(const QString& name, const QString& text);
+    // Moves with every write: readers that cache a setting read it again when it has moved.
+    int GetWriteCount() const { return m_writeCount; }
+
+    // Typed readers: 1 when the value exists; on 0 the output keeps the caller's default.
+    BOOL ReadInt(const QString& name, int& value);
+    BOOL ReadBool(const QString& name, int& flag);
+    BOOL ReadHex(const QString& name, DWORD& value);
+    // A name of the table (exact case); a name not in the table reads as missing.
+    BOOL ReadKwd(const QString& name, const RKwdEntry* table, int& id);
+    // A text property stream handed to the reader; a stream with errors reads as missing.
+    BOOL ReadProps(const QString& name, const std::function<void(CRStrmIn&)>& read);
+    // A font kept as its property object; the font is changed only by a clean read.
+    template <class Font>
+    BOOL ReadFont(const QString& name, Font& font)
+    {
+        Font read = font;
+        if (!ReadProps(name, [&read](CRStrmIn& in) { read.ReadProps(in); }))
+            return FALSE;
+        font = read;
+        return TRUE;
+    }
+    BOOL ReadWndPlace(const QString& name, WINDOWPLACEMENT& place, BOOL noMinimize);
+    // For each entry in order, the value named prefix + entry name; the first that exists goes
+    // to out and its id is returned, else the id of the table's end entry.
+    int FindFirstValue(const QString& prefix, const RKwdEntry* table, QString& out);
+
+    // Typed writers: TRUE when written.
+    BOOL WriteInt(const QString& name, int value);
+    BOOL WriteHex(const QString& name, DWORD value);
+    // Writes nothing and answers FALSE for an id the table lacks.
+    BOOL WriteKwd(const QString& name, const RKwdEntry* table, int id);
+    BOOL WriteProps(const QString& name, const std::function<void(CRStrmOut&)>& write);
+    template <class Font>
+    BOOL WriteFont(const QString& name, const Font& font)
+    {
+        return WriteProps(name, [&font](CRStrmOut& out) { font.WriteProps(out); });
+    }
+    BOOL WriteWndPlace(const QString& name, const WINDOWPLACEMENT& place);
+
+    // Window settings (built with the widgets library).
+    BOOL RestoreWndPlace(const QString& name, QWidget* window, BOOL noMinimize);
+    BOOL WriteWndPos(const QString& name, QWidget* window);
+    BOOL WriteWndSize(const QString& name, QWidget* window);
+    BOOL SaveWndPlace(const QString& name, QWidget* window);
+
+protected:
+    virtual LONG WriteValue(const QString& name, const QString& text) = 0;
+
+private:
+    int m_writeCount = 0;
+};
+
+// The registry store: values of type REG_SZ directly in one key. A value name such as
+// "Main/WndPlace" is one value; the part before the slash is only a naming convention.
+class CRPrefsReg : public CRPrefs {
+public:
+    CRPrefsReg(const QString& keyPath, DWORD samFlags);
+    ~CRPrefsReg() override;
+
+    BOOL ReadStr(const QString& name, QString& out) override;
+    const QString& GetKeyPath() const { return m_keyPath; }
+    DWORD GetSamFlags() const { return m_samFlags; }
+
+protected:
+    LONG WriteValue(const QString& name, const QString& text) override;
+
+private:
+    DWORD m_samFlags;
+    QString m_keyPath;
+};
