@@ -1,0 +1,43 @@
+// A small HTTP server on 127.0.0.1 for tests of the network clients: fixed replies by path,
+// served from a thread of its own so that blocking clients can be tested on the test thread.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+namespace vrnotest {
+
+class LocalHttpServer {
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        QMap<QByteArray, QByteArray> headers;  // names in lower case
+    };
+
+    // Listens on a free port of 127.0.0.1; unknown paths get 404.
+    LocalHttpServer();
+    ~LocalHttpServer();
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+    void Route(const QByteArray& path, const Reply& reply);
+    quint16 Port() const;
+    QString Url(const QString& path) const;
+    QList<Request> Requests() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+}  // namespace vrnotest
