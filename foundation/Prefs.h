@@ -65,7 +65,11 @@ public:
     }
     BOOL WriteWndPlace(const QString& name, const WINDOWPLACEMENT& place);
 
-    // Window settings (built with the widgets library).
+    // Window settings (built with the widgets library). Read positions and sizes are kept on
+    // the screen the window would appear on; sizes are those of the window's frame.
+    BOOL ReadWndPos(const QString& name, QWidget* window);
+    // Without a stored size and with keepSize, the window keeps its size at (x, y); answers 0.
+    BOOL ReadWndSize(const QString& name, int x, int y, QWidget* window, BOOL keepSize);
     BOOL RestoreWndPlace(const QString& name, QWidget* window, BOOL noMinimize);
     BOOL WriteWndPos(const QString& name, QWidget* window);
     BOOL WriteWndSize(const QString& name, QWidget* window);

@@ -1,10 +1,11 @@
 // Window placements and window settings, combos from tables, tooltip texts and the printer's
 // orientation, under the offscreen platform.
 #include "foundation/Prefs.h"
+#include "foundation/ScreenFns.h"
 #include "foundation/widgets/ComboTable.h"
 #include "foundation/widgets/PrinterOrient.h"
 #include "foundation/widgets/ToolTipText.h"
-#include "foundation/widgets/WndPlace.h"
+#include "foundation/widgets/WndPlacement.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
 
@@ -83,6 +84,30 @@ TEST_F(WindowPrefsTest, PositionsAndSizesAsIntPairs)
     prefs.ReadStr("Dlg/Size", size);
     EXPECT_EQ(pos, QString("%1;%2").arg(window.pos().x()).arg(window.pos().y()));
     EXPECT_EQ(size, QString("%1;%2").arg(window.frameGeometry().width()).arg(window.frameGeometry().height()));
+}
+
+TEST_F(WindowPrefsTest, StoredPositionsAndSizesStayOnTheScreen)
+{
+    const RECT work = GetWorkAreaNear(0, 0);
+    ASSERT_GT(work.Width(), 400);
+    QWidget window;
+    window.resize(200, 100);
+    prefs.WriteStr("Dlg/Pos", "30;40");
+    ASSERT_TRUE(prefs.ReadWndPos("Dlg/Pos", &window));
+    EXPECT_EQ(window.pos(), QPoint(30, 40));
+    EXPECT_EQ(window.size(), QSize(200, 100));
+    prefs.WriteStr("Dlg/Pos", "50000;-50000");
+    ASSERT_TRUE(prefs.ReadWndPos("Dlg/Pos", &window));
+    EXPECT_EQ(window.pos(), QPoint(work.right - 200, work.top));
+    EXPECT_FALSE(prefs.ReadWndPos("Dlg/None", &window));
+
+    prefs.WriteStr("Dlg/Size", "300;150");
+    ASSERT_TRUE(prefs.ReadWndSize("Dlg/Size", 10, 20, &window, FALSE));
+    EXPECT_EQ(window.geometry(), QRect(10, 20, 300, 150));
+    EXPECT_FALSE(prefs.ReadWndSize("Dlg/NoSize", 60, 70, &window, TRUE));
+    EXPECT_EQ(window.geometry(), QRect(60, 70, 300, 150));
+    EXPECT_FALSE(prefs.ReadWndSize("Dlg/NoSize", 5, 5, &window, FALSE));
+    EXPECT_EQ(window.pos(), QPoint(60, 70));
 }
 
 TEST(ComboTableTest, FillsWithIndexesAndSelectsByData)

@@ -1,10 +1,57 @@
 // The settings store's window settings: placements, positions and sizes of Qt windows.
 #include "foundation/Prefs.h"
 
-#include "foundation/ListText.h"
-#include "foundation/widgets/WndPlace.h"
+#include "foundation/ScreenFns.h"
+#include "foundation/ValueList.h"
+#include "foundation/widgets/WndPlacement.h"
 
 #include <QWidget>
+
+namespace {
+
+// Puts the window's frame at the position with that outer size, kept on the screen.
+void PlaceFrame(QWidget* window, POINT at, int width, int height)
+{
+    KeepRectOnScreen(at, width, height);
+    const QSize extra = window->frameGeometry().size() - window->geometry().size();
+    window->resize(qMax(0, width - extra.width()), qMax(0, height - extra.height()));
+    window->move(at.x, at.y);
+    window->update();
+}
+
+}  // namespace
+
+BOOL CRPrefs::ReadWndPos(const QString& name, QWidget* window)
+{
+    QString text;
+    if (!window || !ReadStr(name, text))
+        return FALSE;
+    qsizetype pos = 0;
+    POINT at;
+    ReadListIntPair(text, pos, at.x, at.y);
+    const QSize frame = window->frameGeometry().size();
+    PlaceFrame(window, at, frame.width(), frame.height());
+    return TRUE;
+}
+
+BOOL CRPrefs::ReadWndSize(const QString& name, int x, int y, QWidget* window, BOOL keepSize)
+{
+    if (!window)
+        return FALSE;
+    QString text;
+    if (!ReadStr(name, text)) {
+        if (keepSize) {
+            const QSize frame = window->frameGeometry().size();
+            PlaceFrame(window, POINT{x, y}, frame.width(), frame.height());
+        }
+        return FALSE;
+    }
+    qsizetype pos = 0;
+    int width = 0, height = 0;
+    ReadListIntPair(text, pos, width, height);
+    PlaceFrame(window, POINT{x, y}, width, height);
+    return TRUE;
+}
 
 BOOL CRPrefs::RestoreWndPlace(const QString& name, QWidget* window, BOOL noMinimize)
 {

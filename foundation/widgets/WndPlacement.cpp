@@ -1,5 +1,7 @@
 // Window placements of Qt windows.
-#include "foundation/widgets/WndPlace.h"
+#include "foundation/widgets/WndPlacement.h"
+
+#include "foundation/QtRect.h"
 
 #include <QWidget>
 
@@ -16,7 +18,7 @@ BOOL GetWindowPlacement(QWidget* window, WINDOWPLACEMENT* place)
     QRect normal = window->geometry();
     if ((minimised || maximised) && window->normalGeometry().isValid())
         normal = window->normalGeometry();
-    place->rcNormalPosition = {normal.x(), normal.y(), normal.x() + normal.width(), normal.y() + normal.height()};
+    place->rcNormalPosition = ToRect(normal);
     return TRUE;
 }
 
@@ -24,10 +26,9 @@ BOOL SetWindowPlacement(QWidget* window, const WINDOWPLACEMENT& place)
 {
     if (!window)
         return FALSE;
-    const RECT& r = place.rcNormalPosition;
     if (window->isMinimized() || window->isMaximized())
         window->showNormal();
-    window->setGeometry(r.left, r.top, r.Width(), r.Height());
+    window->setGeometry(ToQRect(place.rcNormalPosition));
     switch (place.showCmd) {
     case SW_HIDE:
         window->hide();
