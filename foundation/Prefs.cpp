@@ -14,15 +14,23 @@ LONG CRPrefs::WriteStr(const QString& name, const QString& text)
     return result;
 }
 
-BOOL CRPrefs::ReadInt(const QString& name, int& value)
+namespace {
+
+// A setting read as the first item of a value list.
+template <class T, class Reader>
+BOOL ReadFirstItem(CRPrefs& prefs, const QString& name, T& value, Reader read)
 {
     QString text;
-    if (!ReadStr(name, text))
+    if (!prefs.ReadStr(name, text))
         return FALSE;
     qsizetype pos = 0;
-    value = ReadListInt(text, pos);
+    value = T(read(text, pos));
     return TRUE;
 }
+
+}  // namespace
+
+BOOL CRPrefs::ReadInt(const QString& name, int& value) { return ReadFirstItem(*this, name, value, ReadListInt); }
 
 BOOL CRPrefs::ReadBool(const QString& name, int& flag)
 {
@@ -33,15 +41,7 @@ BOOL CRPrefs::ReadBool(const QString& name, int& flag)
     return TRUE;
 }
 
-BOOL CRPrefs::ReadHex(const QString& name, DWORD& value)
-{
-    QString text;
-    if (!ReadStr(name, text))
-        return FALSE;
-    qsizetype pos = 0;
-    value = ReadListHex(text, pos);
-    return TRUE;
-}
+BOOL CRPrefs::ReadHex(const QString& name, DWORD& value) { return ReadFirstItem(*this, name, value, ReadListHex); }
 
 BOOL CRPrefs::ReadKwd(const QString& name, const RKwdEntry* table, int& id)
 {
