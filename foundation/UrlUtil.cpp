@@ -1,23 +1,14 @@
 // Links and downloads.
 #include "foundation/UrlUtil.h"
 
+#include "foundation/DesktopOpen.h"
 #include "foundation/MsgBox.h"
 #include "platform/net/UrlFetch.h"
 
-#include <QDesktopServices>
-#include <QMutex>
 #include <QSaveFile>
 #include <QUrl>
 
 namespace {
-
-QMutex g_openerLock;
-
-RUrlOpener& Opener()
-{
-    static RUrlOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    return opener;
-}
 
 // Links reach this from plan rooms, project sites and documents: only pages and mail
 // addresses may be handed to the desktop, never files or programs.
@@ -35,25 +26,12 @@ QString RefusalOf(const QUrl& url)
 
 }  // namespace
 
-RUrlOpener SetUrlOpener(RUrlOpener opener)
-{
-    QMutexLocker hold(&g_openerLock);
-    RUrlOpener previous = std::move(Opener());
-    Opener() = std::move(opener);
-    return previous;
-}
-
 BOOL OpenUrl(const QString& url)
 {
     const QUrl link(url, QUrl::StrictMode);
     QString reason = RefusalOf(link);
     if (reason.isEmpty()) {
-        RUrlOpener opener;
-        {
-            QMutexLocker hold(&g_openerLock);
-            opener = Opener();
-        }
-        if (opener && opener(link))
+        if (OpenWithDesktop(link))
             return TRUE;
         reason = QStringLiteral("The desktop could not open the link");
     }

@@ -5,17 +5,9 @@
 
 #include <QString>
 
-#include <functional>
-
-class QUrl;
-
-// Opens http, https and mailto links with the desktop's opener; any other link is refused.
-// On failure shows "Error invoking URL" with the reason and answers 0.
+// Opens http, https and mailto links with the desktop's opener (OpenWithDesktop); any other
+// link is refused. On failure shows "Error invoking URL" with the reason and answers 0.
 BOOL OpenUrl(const QString& url);
-
-// Hands links to the desktop; tests put a recorder in its place. Returns the previous one.
-using RUrlOpener = std::function<bool(const QUrl&)>;
-RUrlOpener SetUrlOpener(RUrlOpener opener);
 
 // The whole reply as text; "Couldn't open response URL" in out and 0 when it cannot be read.
 BOOL ReadUrlText(const QString& agent, const QString& url, QString* out);

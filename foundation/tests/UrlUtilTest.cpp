@@ -2,6 +2,7 @@
 // a local server.
 #include "foundation/UrlUtil.h"
 
+#include "foundation/DesktopOpen.h"
 #include "foundation/MsgBox.h"
 #include "platform/testing/LocalHttpServer.h"
 #include "platform/testing/TestEnv.h"
@@ -19,19 +20,19 @@ class OpenUrlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = SetUrlOpener([this](const QUrl& url) {
+        m_previous = SetDesktopOpener([this](const QUrl& url) {
             opened << url.toString();
             return answer;
         });
     }
-    void TearDown() override { SetUrlOpener(m_previous); }
+    void TearDown() override { SetDesktopOpener(m_previous); }
 
     QStringList opened;
     bool answer = true;
     RMsgBoxRecorder boxes;
 
 private:
-    RUrlOpener m_previous;
+    RDesktopOpener m_previous;
 };
 
 TEST_F(OpenUrlTest, WebAndMailLinksGoToTheDesktop)
