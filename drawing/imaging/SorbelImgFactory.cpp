@@ -1,0 +1,135 @@
+// The factory: a back end chosen by the file's extension, opened at a page; start-up and
+// shut-down of the imaging code.
+#include "drawing/imaging/SorbelImg.h"
+
+#include "drawing/imaging/SorbelImgBmp.h"
+#include "drawing/imaging/SorbelImgCal.h"
+#include "drawing/imaging/SorbelImgPdf.h"
+#include "drawing/imaging/SorbelImgTiff.h"
+#include "drawing/imaging/SorbelImgXI.h"
+#include "drawing/imaging/WaitCursor.h"
+#include "foundation/MsgBox.h"
+
+#include <QFileInfo>
+
+namespace {
+
+struct ExtKind {
+    const char* ext;
+    int kind;
+};
+
+constexpr ExtKind kExtKinds[] = {
+    {".pdf", 1}, {".tif", 2}, {".tiff", 2}, {".ivs", 2}, {".pln", 2}, {".cal", 3}, {".dwg", 5}, {".dxf", 5},
+    {".bmp", 6}, {".gif", 6}, {".jpg", 6}, {".jpeg", 6}, {".png", 6}, {nullptr, 7},
+};
+
+void Say(bool show, const QString& text)
+{
+    if (show && !text.isEmpty())
+        RMessageBox(text, MB_OK);
+}
+
+
+}  // namespace
+
+void InitImaging()
+{
+    StartPdfKit();
+}
+
+void ExitImaging()
+{
+    StopPdfKit();
+}
+
+int GetDwgImgKind(const QString& path)
+{
+    const qsizetype sep = std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')),
+                                    path.lastIndexOf(QLatin1Char(':'))});
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < sep)
+        return 7;
+    const QString ext = path.mid(dot).toLower();
+    const ExtKind* e = kExtKinds;
+    for (; e->ext; ++e) {
+        if (ext == QLatin1String(e->ext))
+            break;
+    }
+    return e->kind;
+}
+
+std::unique_ptr<CSorbelImg> OpenDwgImg(const QString& path, bool showMessages, int* pdfState)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        Say(showMessages, QString::asprintf("File \"%s\" doesn't exist", path.toUtf8().constData()));
+        return nullptr;
+    }
+    const int kind = GetDwgImgKind(path);
+    std::unique_ptr<CSorbelImg> image;
+    {
+        CRWaitCursor wait;
+        switch (kind) {
+        case 1: {
+            auto pdf = std::make_unique<CSorbelImgPdf>();
+            if (!pdf->OpenPdf(path))
+                break;
+            int state = pdfState ? *pdfState : 0;
+            if (state != 1) {
+                std::unique_ptr<CSorbelImgBmp> raster = pdf->MakeRasterFromScan();
+                if (raster) {
+                    image = std::move(raster);
+                    state = 2;
+                } else {
+                    state = 1;
+                }
+            }
+            if (!image)
+                image = std::move(pdf);
+            if (pdfState)
+                *pdfState = state;
+            break;
+        }
+        case 2: {
+            auto tiff = std::make_unique<CSorbelImgTiff>();
+            if (tiff->OpenTiff(path))
+                image = std::move(tiff);
+            break;
+        }
+        case 3: {
+            auto cal = std::make_unique<CSorbelImgCal>();
+            if (cal->OpenCals(path))
+                image = std::move(cal);
+            break;
+        }
+        case 6: {
+            auto kit = std::make_unique<CSorbelImgXI>();
+            if (kit->OpenKitImage(path))
+                image = std::move(kit);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!image)
+        Say(showMessages, QString::asprintf("\"%s\" is not a valid image file", path.toUtf8().constData()));
+    return image;
+}
+
+std::unique_ptr<CSorbelImg> OpenDwgImgPage(const QString& path, bool showMessages, int page, int* pdfState)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        Say(showMessages, QString::asprintf("Drawing File does not exist:\n    %s", path.toUtf8().constData()));
+        return nullptr;
+    }
+    std::unique_ptr<CSorbelImg> image = OpenDwgImg(path, showMessages, pdfState);
+    if (!image)
+        return nullptr;
+    if (!image->LoadPage(page)) {
+        Say(showMessages, QString::asprintf("Unable to load page %d of \"%s\"", page + 1, path.toUtf8().constData()));
+        image->Close();
+        return nullptr;
+    }
+    return image;
+}

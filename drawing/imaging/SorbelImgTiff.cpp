@@ -1,0 +1,257 @@
+// The TIFF back end and the page reader it shares with CALS files.
+#include "drawing/imaging/SorbelImgTiff.h"
+
+#include "foundation/MsgBox.h"
+#include "platform/image/TiffOpen.h"
+
+#include <tiffio.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+void ShowMissingProperty(const char* name)
+{
+    RMessageBox(QString::asprintf("TIFF file missing property \"%s\"", name), MB_OK);
+}
+
+void ShowSizeMessage(uint32_t width, uint32_t length)
+{
+    RMessageBox(QString::asprintf("Image size (%u x %u)\ncan't be used.", width, length), MB_OK);
+}
+
+// Sizes and depths come from the file: anything a page bitmap cannot hold is refused here,
+// before a block is asked for.
+bool CheckPageShape(uint32_t width, uint32_t length, int bits, bool palette)
+{
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
+        RMessageBox(QString::asprintf("Image has %d bits per pixel\nand can't be used.", bits), MB_OK);
+        return false;
+    }
+    if (palette && bits > 8) {
+        RMessageBox(QString::asprintf("Image has a palette of %d bits per pixel\nand can't be used.", bits), MB_OK);
+        return false;
+    }
+    if (!PageDibFits(width, length, bits)) {
+        ShowSizeMessage(width, length);
+        return false;
+    }
+    return true;
+}
+
+void InvertBytes(BYTE* bits, qint64 n)
+{
+    qint64 i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint32 v;
+        std::memcpy(&v, bits + i, 4);
+        v = ~v;
+        std::memcpy(bits + i, &v, 4);
+    }
+    for (; i < n; ++i)
+        bits[i] = BYTE(~bits[i]);
+}
+
+bool LoadColorMap(TIFF* tif, CRPageDib& dib, int bits)
+{
+    uint16_t* red = nullptr;
+    uint16_t* green = nullptr;
+    uint16_t* blue = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) {
+        ShowMissingProperty("ColorMap");
+        return false;
+    }
+    const int n = 1 << bits;
+    bool eightBit = true;
+    for (int i = 0; i < n; ++i) {
+        if (red[i] > 255 || green[i] > 255 || blue[i] > 255)
+            eightBit = false;
+    }
+    const double top = eightBit ? 255.0 : 65535.0;
+    RGBQUAD* table = dib.Colors();
+    for (int i = 0; i < n; ++i) {
+        table[i].rgbRed = BYTE(std::lround(red[i] * 255.0 / top));
+        table[i].rgbGreen = BYTE(std::lround(green[i] * 255.0 / top));
+        table[i].rgbBlue = BYTE(std::lround(blue[i] * 255.0 / top));
+        table[i].rgbReserved = 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CSorbelImgBmp::ReadTiffPage(TIFF* tif)
+{
+    uint16_t bitsPerSample = 1;
+    uint16_t samples = 1;
+    uint16_t unit = RESUNIT_INCH;
+    uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+    TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+
+    uint32_t length = 0;
+    uint32_t width = 0;
+    float xres = 0;
+    float yres = 0;
+    bool complete = true;
+    if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length)) {
+        ShowMissingProperty("ImageLength");
+        complete = false;
+    }
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width)) {
+        ShowMissingProperty("ImageWidth");
+        complete = false;
+    }
+    if (!TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres)) {
+        ShowMissingProperty("XResolution");
+        complete = false;
+    }
+    if (!TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres)) {
+        ShowMissingProperty("YResolution");
+        complete = false;
+    }
+    if (!complete)
+        return false;
+    if (!(xres > 0) || !(yres > 0)) {
+        RMessageBox(QString::asprintf("Image has a zero resolution (%2.0f,%2.0f)\nand can't be used.", double(xres),
+                                      double(yres)),
+                    MB_OK);
+        return false;
+    }
+    const double factor = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
+    const int dpiX = int(std::lround(xres * factor));
+    const int dpiY = int(std::lround(yres * factor));
+
+    const int bits = int(samples) * int(bitsPerSample);
+    if (!CheckPageShape(width, length, bits, photometric == PHOTOMETRIC_PALETTE))
+        return false;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &planar);
+    if (planar != PLANARCONFIG_CONTIG && samples > 1)
+        return false;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_JPEG && photometric == PHOTOMETRIC_YCBCR) {
+        // Let libtiff hand over RGB samples instead of subsampled YCbCr.
+        TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        photometric = PHOTOMETRIC_RGB;
+    }
+
+    CRPageDib dib = NewPageDib(int(width), int(length), bits);
+    if (!dib) {
+        ShowSizeMessage(width, length);
+        return false;
+    }
+    if (TIFFScanlineSize64(tif) > uint64_t(dib.Stride()))
+        return false;
+    for (uint32_t i = 0; i < length; ++i) {
+        BYTE* row = dib.Bits() + qint64(length - 1 - i) * dib.Stride();
+        if (TIFFReadScanline(tif, row, i, 0) < 0)
+            return false;
+    }
+
+    const qint64 fileBytes = qint64(dib.Stride()) * length;
+    switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+        if (bits == 4 || bits == 8)
+            dib.SetGreyPalette(false);
+        else
+            InvertBytes(dib.Bits(), fileBytes);
+        break;
+    case PHOTOMETRIC_MINISBLACK:
+        if (bits == 4 || bits == 8)
+            dib.SetGreyPalette(true);
+        break;
+    case PHOTOMETRIC_PALETTE:
+        if (!LoadColorMap(tif, dib, bits))
+            return false;
+        if (bits == 1) {
+            // Bilevel pages keep white in the set bits whatever the file's palette order.
+            RGBQUAD* t = dib.Colors();
+            if (t[0].rgbRed + t[0].rgbGreen + t[0].rgbBlue > t[1].rgbRed + t[1].rgbGreen + t[1].rgbBlue) {
+                std::swap(t[0], t[1]);
+                InvertBytes(dib.Bits(), fileBytes);
+            }
+        }
+        break;
+    case PHOTOMETRIC_RGB:
+        // The file keeps red first; device-independent bitmaps keep blue first.
+        if (bits == 24 || bits == 32) {
+            const int step = bits / 8;
+            for (uint32_t i = 0; i < length; ++i) {
+                BYTE* row = dib.Bits() + qint64(i) * dib.Stride();
+                for (uint32_t x = 0; x < width; ++x)
+                    std::swap(row[x * step], row[x * step + 2]);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    m_resX = dpiX;
+    m_resY = dpiY;
+    SetPage(std::move(dib));
+    return true;
+}
+
+CSorbelImgTiff::CSorbelImgTiff() = default;
+
+CSorbelImgTiff::~CSorbelImgTiff()
+{
+    CloseTiff();
+}
+
+void CSorbelImgTiff::CloseTiff()
+{
+    if (m_tif) {
+        TIFFClose(m_tif);
+        m_tif = nullptr;
+    }
+    m_pageCount = 0;
+    m_curPage = -1;
+}
+
+bool CSorbelImgTiff::OpenTiff(const QString& path)
+{
+    Close();
+    TIFFSetWarningHandler(nullptr);
+    TIFF* tif = OpenTiffShared(path, "r");
+    if (!tif)
+        return false;
+    int count = 1;
+    while (!TIFFLastDirectory(tif) && TIFFReadDirectory(tif))
+        ++count;
+    m_tif = tif;
+    m_pageCount = count;
+    m_curPage = -1;
+    m_path = path;
+    return true;
+}
+
+bool CSorbelImgTiff::LoadPage(int index)
+{
+    if (index == m_curPage && m_curPage >= 0)
+        return true;
+    if (!m_tif || index < 0 || index >= m_pageCount)
+        return false;
+    if (index != int(TIFFCurrentDirectory(m_tif)) && !TIFFSetDirectory(m_tif, tdir_t(index)))
+        return false;
+    if (!ReadTiffPage(m_tif))
+        return false;
+    m_curPage = index;
+    m_rotation = 0;
+    if (m_pageCount == 1) {
+        TIFFClose(m_tif);
+        m_tif = nullptr;
+    }
+    return true;
+}
+
+void CSorbelImgTiff::Close()
+{
+    CloseTiff();
+    CSorbelImgBmp::Close();
+}
