@@ -87,6 +87,16 @@ void BmpResolution(const uchar* b, qsizetype n, int* x, int* y)
     *y = PerMetreToDpi(LittleEndian32(b + 42));
 }
 
+// Entries of a GIF's global colour table (0 without one). Qt composes GIF frames in 32 bits,
+// so a two-colour drawing is known by its table.
+int GifTableColours(const QByteArray& head)
+{
+    if (head.size() < 13 || !head.startsWith("GIF"))
+        return 0;
+    const uchar packed = uchar(head[10]);
+    return (packed & 0x80) ? 2 << (packed & 7) : 0;
+}
+
 // Two-colour indexed pictures are bilevel drawings: keep them as 1-bit pages, white set.
 QImage ToMonoWhiteSet(const QImage& image)
 {
@@ -149,6 +159,8 @@ RKitResult ReadKitImage(const QString& path, qint64 maxPixels, RKitImage* out, i
         return RKitResult::TooLarge;
 
     RKitImage result;
+    if (GifTableColours(head) == 2 && image.format() != QImage::Format_Mono)
+        image = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     switch (image.format()) {
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:

@@ -251,7 +251,7 @@ void Op_Do_form(fz_context* ctx, pdf_processor* p, const char*, pdf_obj* form, p
     s.ctm = fz_identity;
     s.path.clear();
     s.formStack.push_back(form);
-    pdf_process_contents(ctx, p, s.doc, form, res, nullptr);
+    pdf_process_contents(ctx, p, s.doc, res, form, nullptr);
     s.formStack.pop_back();
     s.path.clear();
     s.saved.resize(savedDepth);
@@ -317,8 +317,9 @@ const std::vector<PageObject>* Page::Objects()
         p->op_sh = Op_sh;
         p->op_Do_form = Op_Do_form;
         pdf_obj* contents = pdf_page_contents(ctx, ppage);
+        // The resources come before the stream, whatever the declaration's names suggest.
         if (contents)
-            pdf_process_contents(ctx, p, ppage->doc, contents, pdf_page_resources(ctx, ppage), nullptr);
+            pdf_process_contents(ctx, p, ppage->doc, pdf_page_resources(ctx, ppage), contents, nullptr);
         pdf_close_processor(ctx, p);
     }
     fz_always(ctx)
