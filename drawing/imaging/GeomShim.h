@@ -76,3 +76,35 @@ inline void DitherRow(int* values, int* next, int n)
         }
     }
 }
+
+#include <QPainter>
+
+inline double DegToRad(double degrees)
+{
+    return degrees * 3.14159 / 180.0;
+}
+
+inline void DrawArc(QPainter& painter, POINT a, POINT b, double angle)
+{
+    const double dx = double(b.x) - a.x;
+    const double dy = double(b.y) - a.y;
+    const double chord = std::sqrt(dx * dx + dy * dy);
+    const double s = std::sin(angle / 2);
+    if (chord < 1 || s == 0) {
+        painter.drawLine(a.x, a.y, b.x, b.y);
+        return;
+    }
+    const double r = chord * 0.5 / s;
+    const double mx = (a.x + b.x) / 2.0;
+    const double my = (a.y + b.y) / 2.0;
+    const double d = std::cos(angle / 2) * r;
+    const double cx = mx - dy / chord * d;
+    const double cy = my + dx / chord * d;
+    const double rr = std::fabs(r);
+    const double start = std::atan2(a.y - cy, a.x - cx) * 180 / 3.14159;
+    const double end = std::atan2(b.y - cy, b.x - cx) * 180 / 3.14159;
+    double sweep = end - start;
+    if (sweep < 0)
+        sweep += 360;
+    painter.drawArc(QRectF(cx - rr, cy - rr, 2 * rr, 2 * rr), int(-start * 16), int(-sweep * 16));
+}
