@@ -171,6 +171,7 @@ void ReduceBilevel(const CRPageDib& src, const RECT& rect, CRPageDib& dest, int 
         c1[size_t(i)] = std::clamp<qint64>(b, 0, srcW);
     }
     const std::uint8_t* table = GetBitCountTable();
+    const bool quarter = W == 4 * qint64(w) && (rect.left & 7) == 0 && rect.left >= 0 && rect.right <= srcW;
     std::vector<qint64> white(static_cast<size_t>(w));
     // Each source row is copied with spare zero bytes so the 32-bit windows never read past it.
     std::vector<BYTE> row(size_t(src.Stride()) + 4);
@@ -183,6 +184,15 @@ void ReduceBilevel(const CRPageDib& src, const RECT& rect, CRPageDib& dest, int 
         std::fill(white.begin(), white.end(), 0);
         for (qint64 r = ra; r < rb; ++r) {
             std::memcpy(row.data(), src.Bits() + r * src.Stride(), size_t(src.Stride()));
+            if (quarter) {
+                // Blocks four pixels wide on nibble boundaries: one table entry a block.
+                const BYTE* bytes = row.data() + (rect.left >> 3);
+                for (int i = 0; i < w; ++i) {
+                    const BYTE b = bytes[i >> 1];
+                    white[size_t(i)] += table[(i & 1) ? (b & 0x0F) : (b >> 4)];
+                }
+                continue;
+            }
             for (int i = 0; i < w; ++i) {
                 const qint64 a = c0[size_t(i)];
                 const qint64 b = c1[size_t(i)];

@@ -331,7 +331,14 @@ bool CSorbelImgPdf::Render(QPainter& dc, const RECT& dest, const RECT& src, int 
         return true;
     }
     if (m_cache.isNull() || m_cachePage != m_curPage || !(m_cacheDest == dest) || !(m_cacheSrc == src)) {
-        m_cache = NewWhiteCanvas((dest.Width() + 7) & ~7, dest.Height());
+        const int width = (dest.Width() + 7) & ~7;
+        // A view of the same size keeps its block: only the pixels are renewed.
+        if (m_cache.width() == width && m_cache.height() == dest.Height()) {
+            m_cache.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+            m_cache.fill(0xFFFFFFFFu);
+        } else {
+            m_cache = NewWhiteCanvas(width, dest.Height());
+        }
         m_cachePage = -1;
         if (m_cache.isNull())
             return false;

@@ -100,6 +100,53 @@ TEST(ReduceBilevel, ThinLineSurvivesAStrongReduction)
     EXPECT_NE(dest.Bits()[0] & 0x80, 0);
 }
 
+// The thin-line rule worked out pixel by pixel, for any block layout.
+CRPageDib ReduceByHand(const CRPageDib& src, const RECT& rect, int w, int h, int level)
+{
+    CRPageDib dest = NewPageDib(w, h, 1);
+    const int W = rect.Width();
+    const int R = rect.Height();
+    for (int j = 0; j < h; ++j) {
+        const int r0 = src.Height() - rect.bottom + j * R / h;
+        const int r1 = std::max(r0 + 1, src.Height() - rect.bottom + (j + 1) * R / h);
+        for (int i = 0; i < w; ++i) {
+            const int c0 = rect.left + i * W / w;
+            const int c1 = std::max(c0 + 1, rect.left + (i + 1) * W / w);
+            int white = 0;
+            for (int r = r0; r < r1; ++r) {
+                for (int c = c0; c < c1; ++c)
+                    white += (src.Bits()[r * src.Stride() + (c >> 3)] >> (7 - (c & 7))) & 1;
+            }
+            const int pixels = (c1 - c0) * (r1 - r0);
+            if (white > 0 && (white == pixels || 100 * white > level * pixels))
+                dest.Bits()[j * dest.Stride() + (i >> 3)] |= BYTE(0x80 >> (i & 7));
+        }
+    }
+    return dest;
+}
+
+TEST(ReduceBilevel, EveryBlockLayoutCountsLikeThePixelByPixelRule)
+{
+    QRandomGenerator rng(5);
+    CRPageDib src = NewPageDib(256, 64, 1);
+    for (qint64 i = 0; i < src.ImageBytes(); ++i)
+        src.Bits()[i] = BYTE(rng.bounded(256) | rng.bounded(256));  // mostly white
+    struct Layout {
+        RECT rect;
+        int w, h;
+    };
+    // Quarter blocks on byte boundaries, odd widths, wide blocks, enlargement.
+    for (const Layout l : {Layout{{0, 0, 256, 64}, 64, 16}, Layout{{8, 8, 136, 40}, 32, 8},
+                           Layout{{3, 1, 250, 63}, 19, 7}, Layout{{0, 0, 256, 64}, 5, 3},
+                           Layout{{10, 10, 20, 20}, 30, 30}}) {
+        CRPageDib fast = NewPageDib(l.w, l.h, 1);
+        ReduceBilevel(src, l.rect, fast, l.w, l.h, 80);
+        const CRPageDib slow = ReduceByHand(src, l.rect, l.w, l.h, 80);
+        ASSERT_EQ(std::memcmp(fast.Bits(), slow.Bits(), size_t(fast.ImageBytes())), 0)
+            << l.w << " x " << l.h << " from " << l.rect.left << "," << l.rect.top;
+    }
+}
+
 TEST(CountBits, MatchesAPixelCountAtAnyBitRange)
 {
     QRandomGenerator rng(7);

@@ -1,9 +1,9 @@
 // Drawing files made by the tests: TIFF pages through libtiff, CALS files around a libtiff
-// Group 4 strip, PDF files as small hand-written text (with the standard RC4 encryption), and
-// page bitmaps from text pictures.
+// Group 4 strip, and page bitmaps from text pictures; a password memory of the tests' own.
 #pragma once
 
 #include "drawing/imaging/PageDib.h"
+#include "drawing/imaging/tests/PdfFixture.h"
 #include "foundation/PswdMgr.h"
 
 #include <QByteArray>
@@ -42,43 +42,6 @@ QByteArray BilevelRows(int width, int height, bool (*black)(int x, int y));
 // strip of the page (photometric 0: set bits black). Pixels as for TiffPage, top row first.
 QByteArray MakeCals(int width, int height, const QByteArray& pixels, int density, int rtype = 1,
                     const QByteArray& firstRecord = "srcdocid: TEST");
-
-// A small PDF file built object by object.
-class PdfBuilder {
-public:
-    // Reserves an object number for forward references.
-    int Reserve();
-    void Set(int num, const QByteArray& body);
-    int Add(const QByteArray& body);
-    // A stream object: the dictionary's inside (without /Length) and the bytes.
-    void SetStream(int num, const QByteArray& dict, const QByteArray& data);
-    int AddStream(const QByteArray& dict, const QByteArray& data);
-
-    struct Encryption {
-        QByteArray userPassword;
-        QByteArray ownerPassword = "owner";
-        qint32 permissions = -4;
-    };
-    // The file text. Streams are encrypted when asked (strings are not: fixtures that encrypt
-    // keep their texts out of the document).
-    QByteArray Build(int root, const Encryption* encryption = nullptr) const;
-
-private:
-    struct Object {
-        QByteArray body;
-        QByteArray streamDict;
-        QByteArray streamData;
-        bool isStream = false;
-    };
-    std::vector<Object> m_objects;
-};
-
-// A one-page document of the given size with the given content stream and resources text.
-QByteArray OnePagePdf(double width, double height, const QByteArray& content, const QByteArray& resources = "<< >>",
-                      const PdfBuilder::Encryption* encryption = nullptr);
-
-// The zlib stream of bytes (FlateDecode data).
-QByteArray Deflate(const QByteArray& data);
 
 // A password memory that answers from a queue and records what it was asked.
 class TestPswdMgr : public CRPswdMgr {
