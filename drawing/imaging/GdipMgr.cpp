@@ -1,7 +1,9 @@
 // The overlay renderer over QPainter: opacity levels, sprites, brushes, shapes and text.
 #include "drawing/imaging/GdipMgr.h"
 
-#include "drawing/imaging/GeomShim.h"
+#include "foundation/Arcs.h"
+#include "foundation/Geometry.h"
+#include "foundation/QtRect.h"
 #include "drawing/imaging/SettingsShim.h"
 #include "foundation/ValueList.h"
 
@@ -438,14 +440,9 @@ SIZE MeasureGdipText(CRGdipGraphics& g, const QFont& font, const QString& text)
     return {LONG(std::ceil(size.width())), LONG(std::ceil(size.height()))};
 }
 
-QRect RectToGdip(const RECT& rect)
-{
-    return QRect(rect.left, rect.top, rect.Width(), rect.Height());
-}
-
 QRectF RectToGdipF(const RECT& rect)
 {
-    return QRectF(rect.left, rect.top, rect.Width(), rect.Height());
+    return QRectF(ToQRect(rect));
 }
 
 QRectF NormalizeGdipRect(QRectF rect)

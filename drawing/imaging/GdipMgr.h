@@ -149,7 +149,7 @@ void DrawGdipTextRotated(CRGdipGraphics& g, const QString& text, const QFont& fo
 // Width and height of the text, each rounded up to a whole pixel.
 SIZE MeasureGdipText(CRGdipGraphics& g, const QFont& font, const QString& text);
 
-QRect RectToGdip(const RECT& rect);
+// Integer rectangles convert with ToQRect (foundation/QtRect.h).
 QRectF RectToGdipF(const RECT& rect);
 // A negative width or height made positive by moving x or y by it.
 QRectF NormalizeGdipRect(QRectF rect);

@@ -2,7 +2,8 @@
 // rendering the page band by band.
 #include "drawing/imaging/SorbelImg.h"
 
-#include "drawing/imaging/GeomShim.h"
+#include "foundation/Geometry.h"
+#include "foundation/PaintFns.h"
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "drawing/imaging/WaitCursor.h"
 
@@ -193,24 +194,24 @@ POINT CSorbelImg::ImgToPagePt(int x, int y) const
     return RotatePtQuarterBack({x, y}, m_rotation, m_width, m_height);
 }
 
-void CSorbelImg::PageToImgRect(RECT& rect) const
+void CSorbelImg::TurnRect(RECT& rect, POINT (CSorbelImg::*turn)(int, int) const) const
 {
     if (m_rotation == 0)
         return;
-    const POINT a = PageToImgPt(rect.left, rect.top);
-    const POINT b = PageToImgPt(rect.right, rect.bottom);
+    const POINT a = (this->*turn)(rect.left, rect.top);
+    const POINT b = (this->*turn)(rect.right, rect.bottom);
     rect = {a.x, a.y, b.x, b.y};
     NormalizeRect(rect);
 }
 
+void CSorbelImg::PageToImgRect(RECT& rect) const
+{
+    TurnRect(rect, &CSorbelImg::PageToImgPt);
+}
+
 void CSorbelImg::ImgToPageRect(RECT& rect) const
 {
-    if (m_rotation == 0)
-        return;
-    const POINT a = ImgToPagePt(rect.left, rect.top);
-    const POINT b = ImgToPagePt(rect.right, rect.bottom);
-    rect = {a.x, a.y, b.x, b.y};
-    NormalizeRect(rect);
+    TurnRect(rect, &CSorbelImg::ImgToPagePt);
 }
 
 bool CSorbelImg::SetRotation(int degrees)
@@ -307,7 +308,7 @@ CRPageDib CSorbelImg::MakeDitherBitmap(const RECT* rect)
             const bool below = y + 1 < count;
             if (below)
                 load(rows + size_t(y + 1) * size_t(stride), next);
-            DitherRow(cur.data(), below ? next.data() : nullptr, width);
+            DitherRow(std::span<int>(cur), below ? std::span<int>(next) : std::span<int>());
             BYTE* out = result.TopRow(first + y);
             for (int x = 0; x < width; ++x) {
                 if (cur[size_t(x)] != 0)

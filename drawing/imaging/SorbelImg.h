@@ -115,6 +115,8 @@ protected:
     // The area of a rectangle argument: the whole image when null, else clipped to it.
     RECT AreaOf(const RECT* rect) const;
     void ResetBase();
+    // Both corners through the point turn, then normalised; nothing at rotation 0.
+    void TurnRect(RECT& rect, POINT (CSorbelImg::*turn)(int, int) const) const;
 
     int m_resX;
     int m_resY;

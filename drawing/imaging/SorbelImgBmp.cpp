@@ -3,7 +3,6 @@
 #include "drawing/imaging/SorbelImgBmp.h"
 
 #include "drawing/imaging/BilevelOps.h"
-#include "drawing/imaging/GeomShim.h"
 #include "drawing/imaging/WaitCursor.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The PDF back end over the PDF kit.
 #include "drawing/imaging/SorbelImgPdf.h"
 
-#include "drawing/imaging/GeomShim.h"
+#include "foundation/Geometry.h"
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PswdMgr.h"

@@ -45,6 +45,23 @@ int NormaliseRotation(int degrees)
     return (r >= 360 ? 0 : r) / 90;
 }
 
+// The result of a MuPDF call that answers an int, or 0 when it throws.
+template <class Call>
+int TryInt(fz_context* ctx, Call call)
+{
+    int result = 0;
+    fz_var(result);
+    fz_try(ctx)
+    {
+        result = call();
+    }
+    fz_catch(ctx)
+    {
+        result = 0;
+    }
+    return result;
+}
+
 // The page an outline entry goes to (-1 for none) and whether it zooms onto a rectangle.
 int OutlineTarget(fz_context* ctx, fz_document* doc, fz_outline* node, int* fitsRect)
 {
@@ -130,16 +147,7 @@ bool Start()
         return false;
     fz_set_error_callback(g_base, QuietMessage, nullptr);
     fz_set_warning_callback(g_base, QuietMessage, nullptr);
-    fz_try(g_base)
-    {
-        fz_register_document_handlers(g_base);
-    }
-    fz_catch(g_base)
-    {
-        fz_drop_context(g_base);
-        g_base = nullptr;
-    }
-    return g_base != nullptr;
+    return true;
 }
 
 void Stop()
@@ -204,50 +212,23 @@ std::unique_ptr<Document> Document::Open(const QString& path)
 bool Document::NeedsPassword() const
 {
     fz_context* ctx = m_impl->ctx;
-    int needs = 0;
-    fz_var(needs);
-    fz_try(ctx)
-    {
-        needs = fz_needs_password(ctx, &m_impl->doc->super);
-    }
-    fz_catch(ctx)
-    {
-        needs = 0;
-    }
-    return needs != 0;
+    fz_document* doc = &m_impl->doc->super;
+    return TryInt(ctx, [&] { return fz_needs_password(ctx, doc); }) != 0;
 }
 
 bool Document::Authenticate(const QByteArray& password)
 {
     fz_context* ctx = m_impl->ctx;
-    int ok = 0;
-    fz_var(ok);
-    const QByteArray text = password;  // NUL-terminated copy
-    fz_try(ctx)
-    {
-        ok = fz_authenticate_password(ctx, &m_impl->doc->super, text.constData());
-    }
-    fz_catch(ctx)
-    {
-        ok = 0;
-    }
-    return ok != 0;
+    fz_document* doc = &m_impl->doc->super;
+    const char* text = password.constData();  // QByteArray keeps a terminating NUL
+    return TryInt(ctx, [&] { return fz_authenticate_password(ctx, doc, text); }) != 0;
 }
 
 int Document::PageCount() const
 {
     fz_context* ctx = m_impl->ctx;
-    int count = 0;
-    fz_var(count);
-    fz_try(ctx)
-    {
-        count = fz_count_pages(ctx, &m_impl->doc->super);
-    }
-    fz_catch(ctx)
-    {
-        count = 0;
-    }
-    return count;
+    fz_document* doc = &m_impl->doc->super;
+    return TryInt(ctx, [&] { return fz_count_pages(ctx, doc); });
 }
 
 quint32 Document::Permissions() const

@@ -240,7 +240,7 @@ TEST(GdipText, MeasuresRoundUpAndAnInactivePainterKeepsAStatus)
     DrawGdipText(g, "W", font, 0xFF000000u, 10, 10);
     EXPECT_EQ(g.GetLastStatus(), kGdipWrongState);
     EXPECT_EQ(NormalizeGdipRect(QRectF(10, 10, -4, -6)), QRectF(6, 4, 4, 6));
-    EXPECT_EQ(RectToGdip(RECT{1, 2, 11, 22}), QRect(1, 2, 10, 20));
+    EXPECT_EQ(RectToGdipF(RECT{1, 2, 11, 22}), QRectF(1, 2, 10, 20));
 }
 
 }  // namespace
