@@ -11,6 +11,9 @@
 
 namespace {
 
+// Qt's own limit of one decoded picture, process-wide: as large as the readers' callers allow.
+constexpr qint64 kMaxDecodeMegabytes = 1024;
+
 quint32 BigEndian32(const uchar* p)
 {
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
@@ -129,7 +132,7 @@ RKitResult ReadKitImage(const QString& path, qint64 maxPixels, RKitImage* out, i
 {
     // Qt's own guard is process-wide; ours below is the one that decides.
     static std::once_flag limitOnce;
-    std::call_once(limitOnce, [] { QImageReader::setAllocationLimit(4096); });
+    std::call_once(limitOnce, [] { QImageReader::setAllocationLimit(int(kMaxDecodeMegabytes)); });
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
