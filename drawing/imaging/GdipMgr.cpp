@@ -4,7 +4,7 @@
 #include "foundation/Arcs.h"
 #include "foundation/Geometry.h"
 #include "foundation/QtRect.h"
-#include "drawing/imaging/SettingsShim.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/ValueList.h"
 
 #include <QFontMetricsF>
@@ -120,12 +120,14 @@ void CRGdipMgr::SetLevel(int level, double value)
 void CRGdipMgr::ReadOpacitySettings()
 {
     m_levels = {1.0, 0.5, 0.8, 0.8, 0.75};
-    const std::optional<QString> text = ShimReadStr(QString::fromLatin1(kTransparencyKey));
-    if (!text || text->isEmpty())
+    CSbvPrefs* prefs = GetAppPrefs();
+    QString text;
+    if (!prefs || !prefs->ReadStr(QString::fromLatin1(kTransparencyKey), text))
         return;
+    // Levels a short list leaves out keep their defaults rather than turning invisible.
     qsizetype pos = 0;
-    for (int level = 1; level <= 4 && pos < text->size(); ++level)
-        SetLevel(level, ReadListInt(*text, pos) / 100.0);
+    for (int level = 1; level <= 4 && pos < text.size(); ++level)
+        SetLevel(level, ReadListInt(text, pos) / 100.0);
 }
 
 void CRGdipMgr::WriteOpacitySettings() const
@@ -133,7 +135,8 @@ void CRGdipMgr::WriteOpacitySettings() const
     QString list;
     for (int level = 1; level <= 4; ++level)
         AppendListInt(list, int(std::lround(m_levels[size_t(level)] * 100)));
-    ShimWriteStr(QString::fromLatin1(kTransparencyKey), list);
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->WriteStr(QString::fromLatin1(kTransparencyKey), list);
 }
 
 int CRGdipMgr::GetAlpha(int index) const

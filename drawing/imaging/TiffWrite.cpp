@@ -1,9 +1,9 @@
 // The TIFF writer: tags, compression, the write modes and the bilevel scanline path.
 #include "drawing/imaging/TiffWrite.h"
 
-#include "drawing/imaging/SettingsShim.h"
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "drawing/imaging/WaitCursor.h"
+#include "foundation/SbvPrefs.h"
 #include "platform/image/TiffOpen.h"
 
 #include <QDateTime>
@@ -17,9 +17,6 @@
 
 namespace {
 
-// Threshold of black-and-white conversion when the user set none.
-constexpr int kDefaultGrayCvtThreshold = 136;
-
 bool WriteInvertedRow(TIFF* tif, const BYTE* row, int bytes, int y, std::vector<BYTE>& line)
 {
     line.resize(size_t(bytes));
@@ -29,6 +26,14 @@ bool WriteInvertedRow(TIFF* tif, const BYTE* row, int bytes, int y, std::vector<
 }
 
 }  // namespace
+
+int GetGrayCvtThreshold()
+{
+    int threshold = 136;
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->ReadInt(QStringLiteral("GrayCvt/View"), threshold);
+    return threshold;
+}
 
 int TiffRowsPerStrip(int width, int bits)
 {
@@ -100,7 +105,7 @@ bool CSorbelImg::WriteTiff(const QString& path, int mode)
         const bool written = WriteTiffPage(tif, bits);
         return FinishTiffWrite(tif, path, written);
     }
-    const int threshold = ShimReadInt(QStringLiteral("GrayCvt/View")).value_or(kDefaultGrayCvtThreshold);
+    const int threshold = GetGrayCvtThreshold();
     std::unique_ptr<CSorbelImgBmp> copy;
     {
         CRWaitCursor wait;

@@ -12,6 +12,10 @@ typedef struct tiff TIFF;
 // "%s: Cannot open").
 TIFF* CreateTiffForWrite(const QString& path, int width, int height, int dpiX, int dpiY, int bits);
 
+// The threshold that turns a page black and white for a 1-bit file: "GrayCvt/View", 136 when
+// missing.
+int GetGrayCvtThreshold();
+
 // Rows of the TIFF strips: 8192 / (2 × ⌈width × bits / 16⌉), at least 2.
 int TiffRowsPerStrip(int width, int bits);
 

@@ -1,7 +1,7 @@
 // The overlay renderer: opacity levels from the settings, colours, sprites at their places and
 // sizes, recolouring, point markers and polylines, painted offscreen.
 #include "drawing/imaging/GdipMgr.h"
-#include "drawing/imaging/SettingsShim.h"
+#include "foundation/SbvPrefs.h"
 
 #include <QPainter>
 
@@ -33,7 +33,10 @@ const QRgb kFill = qRgb(10, 200, 10);
 
 TEST(GdipOpacity, LevelsComeFromTheSettingOrTheDefaults)
 {
-    ShimStore().remove("TransparencyPcnt");
+    CSbvPrefs* prefs = GetAppPrefs();
+    ASSERT_NE(prefs, nullptr);
+    const QString key = "TransparencyPcnt";
+    prefs->WriteStr(key, "");
     CRGdipMgr defaults;
     EXPECT_DOUBLE_EQ(defaults.GetLevel(0), 1.0);
     EXPECT_DOUBLE_EQ(defaults.GetLevel(1), 0.5);
@@ -41,7 +44,7 @@ TEST(GdipOpacity, LevelsComeFromTheSettingOrTheDefaults)
     EXPECT_DOUBLE_EQ(defaults.GetLevel(3), 0.8);
     EXPECT_DOUBLE_EQ(defaults.GetLevel(4), 0.75);
 
-    ShimWriteStr("TransparencyPcnt", "40;100;70;20");
+    prefs->WriteStr(key, "40;100;70;20");
     CRGdipMgr mgr;
     EXPECT_DOUBLE_EQ(mgr.GetLevel(1), 0.4);
     EXPECT_DOUBLE_EQ(mgr.GetLevel(2), 1.0);
@@ -55,15 +58,17 @@ TEST(GdipOpacity, LevelsComeFromTheSettingOrTheDefaults)
     EXPECT_EQ(mgr.MakeArgb(0x00336699, 1), 0x66996633u);
 
     // A short list keeps the defaults of the levels it leaves out.
-    ShimWriteStr("TransparencyPcnt", "30");
+    prefs->WriteStr(key, "30");
     mgr.ReloadOpacity();
     EXPECT_DOUBLE_EQ(mgr.GetLevel(1), 0.3);
     EXPECT_DOUBLE_EQ(mgr.GetLevel(2), 0.8);
 
     mgr.SetLevel(3, 0.456);
     mgr.WriteOpacitySettings();
-    EXPECT_EQ(*ShimReadStr("TransparencyPcnt"), "30;80;46;75");
-    ShimStore().remove("TransparencyPcnt");
+    QString written;
+    ASSERT_TRUE(prefs->ReadStr(key, written));
+    EXPECT_EQ(written, "30;80;46;75");
+    prefs->WriteStr(key, "");
 }
 
 TEST(GdipSprites, CellsLieWhereTheTableSays)

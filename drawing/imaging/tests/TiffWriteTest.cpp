@@ -3,6 +3,7 @@
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "drawing/imaging/TiffWrite.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
+#include "foundation/SbvPrefs.h"
 #include "platform/image/SharedOpen.h"
 #include "platform/image/TiffOpen.h"
 #include "platform/testing/TestEnv.h"
@@ -181,6 +182,23 @@ TEST_F(TiffWrite, ModeOneThresholdsAGreyPageAt136)
     EXPECT_TRUE(back->IsBilevel());
     const CRPageDib& read = dynamic_cast<CSorbelImgBmp&>(*back).GetPageDib();
     EXPECT_EQ(imgtest::TextOf(read, 8, 1), std::vector<std::string>{"#.#.#.#."});
+}
+
+TEST_F(TiffWrite, ModeOneTakesTheUsersThreshold)
+{
+    CSbvPrefs* prefs = GetAppPrefs();
+    ASSERT_NE(prefs, nullptr);
+    prefs->WriteInt("GrayCvt/View", 200);
+    EXPECT_EQ(GetGrayCvtThreshold(), 200);
+    CSorbelImgBmp page(GreyPage(8, 8, {136, 137, 201, 255}));
+    const QString path = Path("bw200.tif");
+    const bool written = page.WriteTiff(path, 1);
+    prefs->WriteInt("GrayCvt/View", 136);  // the tests of one process share their settings
+    ASSERT_TRUE(written);
+    const auto back = OpenDwgImgPage(path, true, 0);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(imgtest::TextOf(dynamic_cast<CSorbelImgBmp&>(*back).GetPageDib(), 4, 1),
+              std::vector<std::string>{"##.."});
 }
 
 TEST_F(TiffWrite, ModeTwoDithersAMidGreyPage)
