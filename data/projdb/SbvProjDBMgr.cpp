@@ -5,7 +5,7 @@
 
 namespace {
 
-CSbvProjDBMgr* g_projDBMgr = nullptr;
+std::unique_ptr<CSbvProjDBMgr> g_projDBMgr;
 
 // The missing-table messages keep the names these tables had in earlier versions.
 const RDbTableCheck kTables[CSbvProjDBMgr::TableCount] = {
@@ -23,14 +23,13 @@ const RDbTableCheck kTables[CSbvProjDBMgr::TableCount] = {
 CSbvProjDBMgr* CSbvProjDBMgr::Get()
 {
     if (!g_projDBMgr)
-        g_projDBMgr = new CSbvProjDBMgr;
-    return g_projDBMgr;
+        g_projDBMgr.reset(new CSbvProjDBMgr);
+    return g_projDBMgr.get();
 }
 
 void CSbvProjDBMgr::Release()
 {
-    delete g_projDBMgr;
-    g_projDBMgr = nullptr;
+    g_projDBMgr.reset();
 }
 
 CSbvProjDBMgr::CSbvProjDBMgr()

@@ -30,9 +30,10 @@ public:
     int IsConverted() const { return m_converted; }
     const QString& GetOldVersion() const { return m_oldVersion; }
 
+    ~CSbvProjDBMgr();
+
 private:
     CSbvProjDBMgr();
-    ~CSbvProjDBMgr();
     CSbvProjDBMgr(const CSbvProjDBMgr&) = delete;
     CSbvProjDBMgr& operator=(const CSbvProjDBMgr&) = delete;
     int Open();
