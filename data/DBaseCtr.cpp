@@ -4,6 +4,7 @@
 
 #include "data/ErrorSet.h"
 #include "foundation/MsgBox.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
 #include "platform/db/DbKey.h"
 
@@ -33,24 +34,24 @@ int MapCTreeResult(int engineError)
     }
 }
 
-QString CTreeServerName(const RCTreeLogin& login)
+QString CTreeServerName(const CSbvDBLogin& login)
 {
-    if (login.address.isEmpty())
+    if (login.Address.isEmpty())
         return QString::fromLatin1(kServerName);
-    return QStringLiteral("%1@%2").arg(QLatin1String(kServerName), login.address);
+    return QStringLiteral("%1@%2").arg(QLatin1String(kServerName), login.Address);
 }
 
-RDbLogin CTreeEngineLogin(const RCTreeLogin& login)
+RDbLogin CTreeEngineLogin(const CSbvDBLogin& login)
 {
     RDbLogin l;
-    l.server = login.isServer != 0;
+    l.server = login.IsServer != 0;
     if (!l.server)
         return l;
     l.database = QString::fromLatin1(kServerName);
-    l.user = login.user;
-    l.password = login.password;
+    l.user = login.User;
+    l.password = login.Password;
     // "host", "host:port" or "[v6 address]:port".
-    QString host = login.address.trimmed();
+    QString host = login.Address.trimmed();
     const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
     const bool bracketed = host.startsWith(QLatin1Char('['));
     if (colon > 0 && (bracketed ? host[colon - 1] == QLatin1Char(']') : host.indexOf(QLatin1Char(':')) == colon)) {
@@ -67,13 +68,19 @@ RDbLogin CTreeEngineLogin(const RCTreeLogin& login)
     return l;
 }
 
-int InitCTreeSession(const RCTreeLogin& login)
+int InitCTreeSession()
+{
+    const CSbvPrefs* prefs = GetAppPrefs();
+    return InitCTreeSession(prefs ? prefs->GetLogin() : CSbvDBLogin{});
+}
+
+int InitCTreeSession(const CSbvDBLogin& login)
 {
     int err = DbOk;
     QString detail;
     std::shared_ptr<CRDbSession> session = CRDbSession::Start(CTreeEngineLogin(login), &err, &detail);
     if (!session) {
-        if (login.isServer)
+        if (login.IsServer)
             RMessageBox(QStringLiteral("Could not connect to CTree Server \"%1\" (%2)\nMake sure the Veltrano server "
                                        "is running and/or\nUse application vrnoCnfg.exe to change the server settings")
                             .arg(CTreeServerName(login))

@@ -6,26 +6,20 @@
 #include "platform/db/DbEngine.h"
 
 class CRStrmIn;
+struct CSbvDBLogin;
 
-// The database login the session starts with: local files, or the server at "host" or
-// "host:port".
-struct RCTreeLogin {
-    int isServer = 0;
-    QString address;
-    QString user;
-    QString password;
-};
-
-// Starts the process's engine session once at start-up; 0 after a message box.
-int InitCTreeSession(const RCTreeLogin& login);
+// Starts the process's engine session once at start-up with the login of the application
+// settings (local files, or the server at "host" or "host:port"); 0 after a message box.
+int InitCTreeSession();
+int InitCTreeSession(const CSbvDBLogin& login);
 // Ends the session InitCTreeSession started; every database must be deleted before.
 void EndCTreeSession();
 // The process's session, or null before InitCTreeSession.
 std::shared_ptr<CRDbSession> GetCTreeSession();
 // The server name a login shows in messages: "AFQIZVAG" alone or "AFQIZVAG@<address>".
-QString CTreeServerName(const RCTreeLogin& login);
+QString CTreeServerName(const CSbvDBLogin& login);
 // The engine login for a database login.
-RDbLogin CTreeEngineLogin(const RCTreeLogin& login);
+RDbLogin CTreeEngineLogin(const CSbvDBLogin& login);
 
 // Maps an engine error number to a result code.
 int MapCTreeResult(int engineError);

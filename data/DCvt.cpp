@@ -4,6 +4,7 @@
 #include "data/ErrorSet.h"
 #include "foundation/GuidText.h"
 #include "foundation/MsgBox.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/Strm.h"
 
 #include <QFileInfo>
@@ -177,14 +178,10 @@ int CRDCvtBase::Convert(CRDBaseCtr& oldDb, CRDBaseCtr& newDb, QString* text)
     return AfterConvert(newDb);
 }
 
-CRDCvtBaseSbv::CRDCvtBaseSbv(RStreamOpener opener, std::shared_ptr<CRDbSession> session)
-    : CRDCvtBase(std::move(session)), m_opener(std::move(opener))
-{
-}
-
 std::unique_ptr<CRStrmIn> CRDCvtBaseSbv::OpenSchemaStream(const QString& schemaName)
 {
-    return m_opener ? m_opener(schemaName) : nullptr;
+    CSbvPrefs* prefs = GetAppPrefs();
+    return prefs ? prefs->OpenScriptStream(schemaName) : nullptr;
 }
 
 std::unique_ptr<CRDCvtHlpr> CRDCvtBaseSbv::MakeHelper(CRDCvtSrc& table)

@@ -6,8 +6,6 @@
 #include "data/DBaseCtr.h"
 #include "foundation/Var.h"
 
-#include <functional>
-
 class CRStrmIn;
 class CRDCvtSrc;
 class CRDCvtFld;
@@ -69,19 +67,14 @@ private:
     QString m_oldVersion;
 };
 
-// The system's converter: schemas from the shipped stream library, GUID helpers by table.
+// The system's converter: schemas from the settings object's stream library, GUID helpers
+// by table.
 class CRDCvtBaseSbv : public CRDCvtBase {
 public:
-    using RStreamOpener = std::function<std::unique_ptr<CRStrmIn>(const QString& name)>;
-
-    // The opener gives the named stream of the program's stream library.
-    explicit CRDCvtBaseSbv(RStreamOpener opener, std::shared_ptr<CRDbSession> session = {});
+    using CRDCvtBase::CRDCvtBase;
 
     std::unique_ptr<CRDCvtHlpr> MakeHelper(CRDCvtSrc& table) override;
     std::unique_ptr<CRStrmIn> OpenSchemaStream(const QString& schemaName) override;
-
-private:
-    RStreamOpener m_opener;
 };
 
 // One table's conversion: every row of the old table into a new record of the new one.

@@ -2,38 +2,39 @@
 #include "data/DbEnv.h"
 
 #include "foundation/MsgBox.h"
+#include "foundation/PathFns.h"
+#include "foundation/SbvPrefs.h"
 
 namespace {
 
-RDbEnvironment& Environment()
-{
-    static RDbEnvironment env;
-    return env;
-}
+CRDCvtProgress* g_progress = nullptr;
 
 }  // namespace
 
-void SetDbEnvironment(const RDbEnvironment& environment) { Environment() = environment; }
-
-const RDbEnvironment& GetDbEnvironment() { return Environment(); }
+void SetDbConvertProgress(CRDCvtProgress* progress) { g_progress = progress; }
 
 QString DbFilePath(const QString& fileName)
 {
-    const RDbEnvironment& env = Environment();
-    QString folder = env.clientServer && !env.loginFolder.isEmpty() ? env.loginFolder : env.dataFolder;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('/');
-    return folder + fileName;
+    const CSbvPrefs* prefs = GetAppPrefs();
+    QString folder;
+    if (prefs) {
+        folder = prefs->IsClientServer() ? prefs->GetLogin().Folder : QString();
+        if (folder.isEmpty())
+            folder = prefs->GetProjectDir();
+    }
+    AppendPathPart(folder, fileName);
+    return folder;
 }
 
 ROpenedDb OpenSystemDatabase(const QString& fileName, const QString& schemaName, const QString& version,
                              const RDbTableCheck* tables, int tableCount)
 {
-    const RDbEnvironment& env = Environment();
-    CRDCvtBaseSbv converter(env.openScript);
-    converter.SetProgress(env.progress);
+    const CSbvPrefs* prefs = GetAppPrefs();
+    CRDCvtBaseSbv converter;
+    converter.SetProgress(g_progress);
     ROpenedDb opened;
-    opened.database = converter.OpenDatabase(schemaName, DbFilePath(fileName), version, !env.clientServer);
+    opened.database = converter.OpenDatabase(schemaName, DbFilePath(fileName), version,
+                                             !(prefs && prefs->IsClientServer()));
     opened.converted = converter.IsConverted();
     opened.oldVersion = converter.GetOldVersion();
     if (!opened.database)

@@ -71,11 +71,9 @@ protected:
         m_path = m_folder + QStringLiteral("/ProjData.ctr");
     }
 
-    CRDCvtBaseSbv::RStreamOpener Shipped() const { return [](const QString& n) { return ShippedStream(n); }; }
-
     std::unique_ptr<CRDBaseCtr> Build(const QString& schema, const QString& path)
     {
-        CRDCvtBaseSbv cvt(Shipped(), m_session);
+        CRDCvtBaseSbv cvt(m_session);
         std::unique_ptr<CRDBaseCtr> db = cvt.CreateDatabase(schema);
         EXPECT_TRUE(db);
         QString error;
@@ -85,7 +83,7 @@ protected:
 
     std::unique_ptr<CRDBaseCtr> Reopen(const QString& schema, const QString& path)
     {
-        CRDCvtBaseSbv cvt(Shipped(), m_session);
+        CRDCvtBaseSbv cvt(m_session);
         std::unique_ptr<CRDBaseCtr> db = cvt.CreateDatabase(schema);
         QString error;
         EXPECT_EQ(db->Open(path, 0, &error), 1) << qPrintable(error);
@@ -137,7 +135,7 @@ TEST_F(ConvertTest, UpgradesVersion0014KeepingEveryRow)
         before = Counts(*old);
     }
     RMsgBoxRecorder box;
-    CRDCvtBaseSbv cvt(Shipped(), m_session);
+    CRDCvtBaseSbv cvt(m_session);
     std::unique_ptr<CRDBaseCtr> db = cvt.OpenDatabase(QStringLiteral("SbvProjSchema"), m_path, QStringLiteral("0015"), 1);
     ASSERT_TRUE(db) << qPrintable(box.Texts().join(QStringLiteral(" | ")));
     EXPECT_EQ(box.Texts(), QStringList{Notice("0014")});
@@ -193,7 +191,7 @@ TEST_F(ConvertTest, UpgradesTheOldestVersion)
                {{"DocID", "4.1"}, {"ScaleID", "4.2"}, {"DetDesc", "Detail A"}, {"ActDist", "12.5"}});
     }
     RMsgBoxRecorder box;
-    CRDCvtBaseSbv cvt(Shipped(), m_session);
+    CRDCvtBaseSbv cvt(m_session);
     std::unique_ptr<CRDBaseCtr> db = cvt.OpenDatabase(QStringLiteral("SbvProjSchema"), m_path, QStringLiteral("0015"), 1);
     ASSERT_TRUE(db);
     EXPECT_EQ(cvt.GetOldVersion(), QLatin1String("0002"));
@@ -232,7 +230,7 @@ TEST_F(ConvertTest, ProgressFollowsTheTables)
             AddRow(prefs, {{"ProjID", "1"}, {"PrefKey", qPrintable(QString::number(i))}});
     }
     RMsgBoxRecorder box;
-    CRDCvtBaseSbv cvt(Shipped(), m_session);
+    CRDCvtBaseSbv cvt(m_session);
     cvt.SetProgress(&progress);
     ASSERT_TRUE(cvt.OpenDatabase(QStringLiteral("SbvProjSchema"), m_path, QStringLiteral("0015"), 1));
     ASSERT_GE(progress.lines.size(), 3);
@@ -272,7 +270,7 @@ TEST_F(ConvertTest, RefusalsLeaveTheFileAsItWas)
         SCOPED_TRACE(c.what);
         c.arrange();
         RMsgBoxRecorder box;
-        CRDCvtBaseSbv cvt(Shipped(), m_session);
+        CRDCvtBaseSbv cvt(m_session);
         EXPECT_FALSE(cvt.OpenDatabase(QStringLiteral("SbvProjSchema"), m_path, QStringLiteral("0015"), c.allow));
         EXPECT_EQ(box.Texts(), c.messages);
         EXPECT_EQ(cvt.IsConverted(), 0);
@@ -291,12 +289,23 @@ TEST_F(ConvertTest, AFailureMidwayKeepsTheOriginal)
         {QStringLiteral("TSchema"), R"(Version("0002") SrcCtr { Name("T") Fld { Name("ID") Len(4) }
             Fld { Name("Code") Len(4) } Index { FldAscend("ID") } Index { FldAscend("Code") } })"},
     };
-    auto opener = [&](const QString& name) -> std::unique_ptr<CRStrmIn> {
-        auto it = schemas.find(name);
-        return it == schemas.end() ? nullptr : std::make_unique<CRStrmStrIn>(it->second);
+    class Converter : public CRDCvtBase {
+    public:
+        Converter(const std::map<QString, QByteArray>& schemas, std::shared_ptr<CRDbSession> session)
+            : CRDCvtBase(std::move(session)), m_schemas(schemas)
+        {
+        }
+        std::unique_ptr<CRStrmIn> OpenSchemaStream(const QString& name) override
+        {
+            auto it = m_schemas.find(name);
+            return it == m_schemas.end() ? nullptr : std::make_unique<CRStrmStrIn>(it->second);
+        }
+
+    private:
+        const std::map<QString, QByteArray>& m_schemas;
     };
     {
-        CRDCvtBaseSbv cvt(opener, m_session);
+        Converter cvt(schemas, m_session);
         std::unique_ptr<CRDBaseCtr> old = cvt.CreateDatabase(QStringLiteral("TSchema0001"));
         QString error;
         ASSERT_EQ(old->Open(m_path, 1, &error), 1);
@@ -306,7 +315,7 @@ TEST_F(ConvertTest, AFailureMidwayKeepsTheOriginal)
         AddRow(t, {{"ID", "3"}, {"Code", "A"}});
     }
     RMsgBoxRecorder box;
-    CRDCvtBaseSbv cvt(opener, m_session);
+    Converter cvt(schemas, m_session);
     EXPECT_FALSE(cvt.OpenDatabase(QStringLiteral("TSchema"), m_path, QStringLiteral("0002"), 1));
     ASSERT_EQ(box.Texts().size(), 2);
     EXPECT_EQ(box.Texts()[1],
@@ -325,7 +334,7 @@ TEST_F(ConvertTest, AFailureMidwayKeepsTheOriginal)
     };
     again.reset();
     Build(QStringLiteral("SbvProjSchema0013"), m_folder + QStringLiteral("/Other.ctr"));
-    Refusing refusing(Shipped(), m_session);
+    Refusing refusing(m_session);
     EXPECT_EQ(refusing.ConvertFile(QStringLiteral("SbvProjSchema"), m_folder + QStringLiteral("/Other.ctr"),
                                    QStringLiteral("0013")),
               0);
@@ -352,13 +361,13 @@ TEST_F(ConvertTest, OpeningReportsWhatCannotBeOpened)
     };
     for (const Case& c : cases) {
         RMsgBoxRecorder box;
-        CRDCvtBaseSbv cvt(Shipped(), m_session);
+        CRDCvtBaseSbv cvt(m_session);
         EXPECT_FALSE(cvt.OpenDatabase(QString::fromLatin1(c.schema), c.path, QString::fromLatin1(c.expected), 1));
         EXPECT_EQ(box.Texts(), QStringList{c.message});
     }
     EXPECT_FALSE(QFileInfo::exists(m_path));
     RMsgBoxRecorder box;
-    CRDCvtBaseSbv cvt(Shipped(), m_session);
+    CRDCvtBaseSbv cvt(m_session);
     EXPECT_EQ(cvt.ConvertFile(QStringLiteral("SbvProjSchema"), stds, QStringLiteral("0001")), 0);
     EXPECT_EQ(box.Texts(), QStringList{QStringLiteral("Couldn't create database for schema \"SbvProjSchema0001\"")});
     EXPECT_EQ(cvt.ConvertFile(QStringLiteral("SbvProjSchema"), m_path, QStringLiteral("0014")), 0);
@@ -368,7 +377,7 @@ TEST_F(ConvertTest, OpeningReportsWhatCannotBeOpened)
 TEST_F(ConvertTest, AMissingFileIsCreatedAndOpened)
 {
     RMsgBoxRecorder box;
-    CRDCvtBaseSbv cvt(Shipped(), m_session);
+    CRDCvtBaseSbv cvt(m_session);
     std::unique_ptr<CRDBaseCtr> db = cvt.OpenDatabase(QStringLiteral("SbvProjSchema"), m_path, QStringLiteral("0015"), 1);
     ASSERT_TRUE(db);
     EXPECT_TRUE(box.Texts().isEmpty());

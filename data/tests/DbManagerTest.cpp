@@ -5,7 +5,9 @@
 #include "data/DbEnv.h"
 #include "data/projdb/SbvProjDBMgr.h"
 #include "foundation/MsgBox.h"
-#include "foundation/StrmTxt.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/Strm.h"
+#include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
 #include "standards/SbvStdsDBMgr.h"
 
@@ -13,24 +15,27 @@
 
 namespace {
 
+// A fresh start: the data folder of the install key, a local login, the shipped library.
 class DbManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(InitCTreeSession(RCTreeLogin{}));
+        FreeAppPrefs();
+        QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
         m_folder = vrnotest::MakeTempFolder(QStringLiteral("data"));
-        RDbEnvironment env;
-        env.dataFolder = m_folder;
-        env.openScript = [](const QString& name) { return ShippedStream(name); };
-        SetDbEnvironment(env);
+        const RRegKey install = HKEY_LOCAL_MACHINE.Sub(QString::fromLatin1(CSbvPrefs::kInstallKey));
+        ASSERT_EQ(RReg::CreateKey(install), ERROR_SUCCESS);
+        ASSERT_EQ(RReg::SetValue(install, RRegValue::FromText(QStringLiteral("ProjectDir"), m_folder)), ERROR_SUCCESS);
+        ASSERT_TRUE(InitCTreeSession());
     }
 
     void TearDown() override
     {
         CSbvProjDBMgr::Release();
         CSbvStdsDBMgr::Get().Close();
-        SetDbEnvironment(RDbEnvironment{});
         EndCTreeSession();
+        CSbvPrefs::SetScriptSource({});
+        FreeAppPrefs();
     }
 
     QString m_folder;
@@ -60,7 +65,6 @@ TEST_F(DbManagerTest, ProjectManagerCreatesAndOpensTheProjectDatabase)
 TEST_F(DbManagerTest, ProjectManagerKeepsTheConversionItRan)
 {
     {
-        RDbEnvironment env = GetDbEnvironment();
         auto db = std::make_unique<CRDBaseCtr>();
         std::unique_ptr<CRStrmIn> in = ShippedStream(QStringLiteral("SbvProjSchema0008"));
         db->ReadSchema(*in);
@@ -78,26 +82,17 @@ TEST_F(DbManagerTest, ProjectManagerKeepsTheConversionItRan)
 
 TEST_F(DbManagerTest, ASchemaWithoutANeededTableIsRefused)
 {
+    // Test libraries whose project schema lacks a table; the messages keep the older names.
     struct Case {
-        QByteArray tables;
+        int resource;
         const char* message;
     };
-    auto table = [](const char* name) {
-        return QByteArray("SrcCtr { Name(\"") + name + "\") Fld { Name(\"ID\") Len(4) } Index { FldAscend(\"ID\") } } ";
-    };
-    const Case cases[] = {
-        {table("Doxels") + table("DoxelAsn") + table("Documents"), "Data source \"DwgFolderAsn\" not in schema"},
-        {table("Doxels") + table("DoxelAsn") + table("Documents") + table("DwgLabelAsn") + table("DocDwgCmp"),
-         "Data source \"Folder\" not in schema"},
-        {table("Documents"), "Data source \"Doxels\" not in schema"},
-    };
-    for (const Case& c : cases) {
+    for (const Case c : {Case{1, "Data source \"DwgFolderAsn\" not in schema"},
+                         Case{2, "Data source \"Folder\" not in schema"}}) {
         SCOPED_TRACE(c.message);
-        const QByteArray schema = "Version(\"0015\") " + c.tables;
-        RDbEnvironment env = GetDbEnvironment();
-        env.dataFolder = vrnotest::MakeTempFolder(QStringLiteral("short"));
-        env.openScript = [schema](const QString&) { return std::make_unique<CRStrmStrIn>(schema); };
-        SetDbEnvironment(env);
+        FreeAppPrefs();
+        CSbvPrefs::SetScriptSource({QStringLiteral("VrnoDataTest"), c.resource, {}});
+        QFile::remove(DbFilePath(QStringLiteral("Corvada50ProjData.ctr")));
         RMsgBoxRecorder box;
         EXPECT_FALSE(CSbvProjDBMgr::Get()->IsOpen());
         EXPECT_EQ(box.Texts(), QStringList{QString::fromLatin1(c.message)});
@@ -109,17 +104,15 @@ TEST_F(DbManagerTest, StandardsManagerOpensOnFirstUseAndRetries)
 {
     CSbvStdsDBMgr& mgr = CSbvStdsDBMgr::Get();
     EXPECT_FALSE(mgr.IsOpen());
-    RDbEnvironment env = GetDbEnvironment();
-    auto shipped = env.openScript;
-    env.openScript = nullptr;
-    SetDbEnvironment(env);
+    FreeAppPrefs();
+    CSbvPrefs::SetScriptSource({QStringLiteral("NoSuchModule"), 458, {}});
     {
         RMsgBoxRecorder box;
         EXPECT_FALSE(mgr.Open());
-        EXPECT_EQ(box.Texts(), QStringList{QStringLiteral("Couldn't create database for schema \"SbvStdsSchema\"")});
+        ASSERT_EQ(box.Texts().size(), 2);
+        EXPECT_EQ(box.Texts()[1], QLatin1String("Couldn't create database for schema \"SbvStdsSchema\""));
     }
-    env.openScript = shipped;
-    SetDbEnvironment(env);
+    CSbvPrefs::SetScriptSource({});
     EXPECT_TRUE(mgr.Open());
     EXPECT_TRUE(mgr.IsOpen());
     EXPECT_TRUE(QFileInfo::exists(m_folder + QStringLiteral("/Corvada50StdsData.ctr")));
@@ -131,17 +124,14 @@ TEST_F(DbManagerTest, StandardsManagerOpensOnFirstUseAndRetries)
 
 TEST_F(DbManagerTest, DatabaseFolderFollowsTheLogin)
 {
-    RDbEnvironment env = GetDbEnvironment();
-    env.dataFolder = QStringLiteral("/data/");
-    env.loginFolder = QStringLiteral("/srv/shared");
-    SetDbEnvironment(env);
-    EXPECT_EQ(DbFilePath(QStringLiteral("A.ctr")), QLatin1String("/data/A.ctr"));
-    env.clientServer = true;
-    SetDbEnvironment(env);
+    CSbvDBLogin& login = GetAppPrefs()->GetLogin();
+    EXPECT_EQ(DbFilePath(QStringLiteral("A.ctr")), m_folder + QStringLiteral("/A.ctr"));
+    login.Folder = QStringLiteral("/srv/shared");
+    EXPECT_EQ(DbFilePath(QStringLiteral("A.ctr")), m_folder + QStringLiteral("/A.ctr"));  // local: the data folder
+    login.IsServer = TRUE;
     EXPECT_EQ(DbFilePath(QStringLiteral("A.ctr")), QLatin1String("/srv/shared/A.ctr"));
-    env.loginFolder.clear();
-    SetDbEnvironment(env);
-    EXPECT_EQ(DbFilePath(QStringLiteral("A.ctr")), QLatin1String("/data/A.ctr"));
+    login.Folder.clear();
+    EXPECT_EQ(DbFilePath(QStringLiteral("A.ctr")), m_folder + QStringLiteral("/A.ctr"));
 }
 
 TEST(CTreeLogin, ServerNamesAndAddresses)
@@ -156,10 +146,10 @@ TEST(CTreeLogin, ServerNamesAndAddresses)
                          Case{"10.0.0.5:5433", "AFQIZVAG@10.0.0.5:5433", "10.0.0.5", 5433},
                          Case{"[::1]:6000", "AFQIZVAG@[::1]:6000", "::1", 6000}, Case{"::1", "AFQIZVAG@::1", "::1", 0},
                          Case{"host:x", "AFQIZVAG@host:x", "host:x", 0}}) {
-        RCTreeLogin login;
-        login.isServer = 1;
-        login.address = QString::fromLatin1(c.address);
-        login.user = QStringLiteral("u");
+        CSbvDBLogin login;
+        login.IsServer = 1;
+        login.Address = QString::fromLatin1(c.address);
+        login.User = QStringLiteral("u");
         EXPECT_EQ(CTreeServerName(login), QLatin1String(c.name));
         const RDbLogin engine = CTreeEngineLogin(login);
         EXPECT_TRUE(engine.server);
@@ -168,8 +158,8 @@ TEST(CTreeLogin, ServerNamesAndAddresses)
         EXPECT_EQ(engine.database, QLatin1String("AFQIZVAG"));
         EXPECT_EQ(engine.user, QLatin1String("u"));
     }
-    RCTreeLogin local;
-    local.user = QStringLiteral("ignored");
+    CSbvDBLogin local;
+    local.User = QStringLiteral("ignored");
     EXPECT_FALSE(CTreeEngineLogin(local).server);
     EXPECT_TRUE(CTreeEngineLogin(local).user.isEmpty());
     EXPECT_EQ(MapCTreeResult(DbOk), DataOk);

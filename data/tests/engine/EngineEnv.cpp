@@ -1,7 +1,7 @@
 // Sessions, database paths and the peer process for the shared engine cases.
 #include "data/tests/engine/EngineEnv.h"
 
-#include "foundation/StrmLib.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
 #include "platform/testing/TestEnv.h"
 
@@ -22,13 +22,13 @@ int TestServerPort(const QString& cluster)
 #endif
 }
 
-RCTreeLogin TestLogin(RTestEngine engine, const QString& cluster)
+CSbvDBLogin TestLogin(RTestEngine engine, const QString& cluster)
 {
-    RCTreeLogin login;
+    CSbvDBLogin login;
     if (engine == RTestEngine::Pg) {
-        login.isServer = 1;
-        login.address = QStringLiteral("127.0.0.1:%1").arg(TestServerPort(cluster));
-        login.user = QStringLiteral("postgres");
+        login.IsServer = 1;
+        login.Address = QStringLiteral("127.0.0.1:%1").arg(TestServerPort(cluster));
+        login.User = QStringLiteral("postgres");
     }
     return login;
 }
@@ -67,14 +67,8 @@ std::unique_ptr<CRDBaseCtr> TestDatabase(std::shared_ptr<CRDbSession> session, c
 
 std::unique_ptr<CRStrmIn> ShippedStream(const QString& name)
 {
-    static CRStrmLibRes lib;
-    static bool opened = false;
-    if (!opened) {
-        QString error;
-        opened = lib.OpenResource(QStringLiteral("Veltrano"), 458, &error);
-        EXPECT_TRUE(opened) << qPrintable(error);
-    }
-    return opened ? lib.OpenStream(name) : nullptr;
+    CSbvPrefs* prefs = GetAppPrefs();
+    return prefs ? prefs->OpenScriptStream(name) : nullptr;
 }
 
 CRTestPeer::CRTestPeer(RTestEngine engine, const QString& path, const QByteArray& schema)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/DBaseCtr.h"
+#include "foundation/SbvPrefs.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -18,14 +19,14 @@ void PrintTo(RTestEngine engine, std::ostream* os);
 // The server's port from the fixture's state, 0 when it is not running.
 int TestServerPort(const QString& cluster = QStringLiteral("main"));
 // A database login for the engine (a server login for PostgreSQL).
-RCTreeLogin TestLogin(RTestEngine engine, const QString& cluster = QStringLiteral("main"));
+CSbvDBLogin TestLogin(RTestEngine engine, const QString& cluster = QStringLiteral("main"));
 // A fresh session of its own.
 std::shared_ptr<CRDbSession> TestSession(RTestEngine engine, const QString& cluster = QStringLiteral("main"));
 // A database path unique to this process: a file in a fresh folder, or a schema on the server.
 QString TestDbPath(RTestEngine engine, const QString& name);
 // A database object read from a brace-text schema.
 std::unique_ptr<CRDBaseCtr> TestDatabase(std::shared_ptr<CRDbSession> session, const QByteArray& schema);
-// A stream of the shipped stream library, by name.
+// A stream of the shipped stream library (the settings object's), by name.
 std::unique_ptr<class CRStrmIn> ShippedStream(const QString& name);
 
 // The second user: runs the peer program against a database and returns its result code.

@@ -7,6 +7,7 @@
 //   hold <ms>     finds the row locked, prints "locked", waits, changes the field, releases
 #include "data/DBaseCtr.h"
 #include "data/ErrorSet.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Var.h"
 
@@ -43,11 +44,11 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() < 7)
         return Fail("usage: data_dbpeer <local|host:port> <path> <schema> <command> <table> <key> [field value]");
-    RCTreeLogin login;
+    CSbvDBLogin login;
     if (args[1] != QLatin1String("local")) {
-        login.isServer = 1;
-        login.address = args[1];
-        login.user = QStringLiteral("postgres");
+        login.IsServer = 1;
+        login.Address = args[1];
+        login.User = QStringLiteral("postgres");
     }
     if (!InitCTreeSession(login))
         return Fail("no session");
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
         if (!schema.Open(args[3]))
             return Fail("no schema");
         CRDBaseCtr db;
-        db.SetClientServer(login.isServer != 0);
+        db.SetClientServer(login.IsServer != 0);
         db.ReadSchema(schema);
         QString error;
         if (!db.Open(args[2], 0, &error))

@@ -4,6 +4,7 @@
 
 #include "data/ErrorSet.h"
 #include "foundation/MsgBox.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
 
 #include <QProcess>
@@ -78,12 +79,12 @@ TEST(ServerStopped, EveryOperationAnswersServerNotResponding)
 
     // A new session cannot start either, and says which server it could not reach.
     RMsgBoxRecorder recorder;
-    const RCTreeLogin login = TestLogin(RTestEngine::Pg, QStringLiteral("stoppable"));
+    const CSbvDBLogin login = TestLogin(RTestEngine::Pg, QStringLiteral("stoppable"));
     EXPECT_EQ(InitCTreeSession(login), 0);
     ASSERT_EQ(recorder.Texts().size(), 1);
     EXPECT_EQ(recorder.Texts().front(),
               QStringLiteral("Could not connect to CTree Server \"AFQIZVAG@%1\" (127)\nMake sure the Veltrano server is "
                              "running and/or\nUse application vrnoCnfg.exe to change the server settings")
-                  .arg(login.address));
+                  .arg(login.Address));
     EXPECT_FALSE(GetCTreeSession());
 }
