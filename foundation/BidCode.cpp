@@ -1,0 +1,156 @@
+// Bid codes, their stream form and their validation.
+#include "foundation/BidCode.h"
+
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/Strm.h"
+
+namespace {
+
+struct RBidCodeCache {
+    RBidCodePrefs prefs;
+    int writeCount = -1;
+};
+
+RBidCodeCache& Cache()
+{
+    static RBidCodeCache cache;
+    return cache;
+}
+
+RStdBidCodeFinder& Finder()
+{
+    static RStdBidCodeFinder finder;
+    return finder;
+}
+
+const RKwdEntry kBidCodeProps[] = {{0, "Code"}, {1, "Desc"}, {0, nullptr}};
+
+}  // namespace
+
+bool CRBidCode::ReadStream(CRStrmIn& in)
+{
+    bool known = true;
+    while (in.Next()) {
+        if (in.IsObject()) {
+            in.LeaveLevels(-1);
+            known = false;
+            continue;
+        }
+        switch (in.MatchProp(kBidCodeProps)) {
+        case 0: Code = in.GetStr(); break;
+        case 1: Desc = in.GetStr(); break;
+        default: known = false; break;
+        }
+    }
+    return known;
+}
+
+void CRBidCode::WriteStream(CRStrmOut& out) const
+{
+    out.WriteStr(QStringLiteral("Code"), Code);
+    out.WriteStr(QStringLiteral("Desc"), Desc);
+}
+
+void FreeBidCodeArray(CRBidCodeArray& array)
+{
+    while (!array.empty())
+        array.pop_back();
+}
+
+void LoadBidCodePrefs()
+{
+    RBidCodeCache& cache = Cache();
+    cache.prefs = RBidCodePrefs();
+    CSbvPrefs* prefs = GetAppPrefs();
+    if (!prefs)
+        return;
+    RBidCodePrefs& p = cache.prefs;
+    prefs->ReadInt(RPref::BidCode_LenMax, p.LenMax);
+    prefs->ReadInt(RPref::BidCode_LenMin, p.LenMin);
+    prefs->ReadBool(RPref::BidCode_BlkOK, p.BlkOK);
+    prefs->ReadBool(RPref::BidCode_LtrOK, p.LtrOK);
+    prefs->ReadBool(RPref::BidCode_NumOK, p.NumOK);
+    prefs->ReadBool(RPref::BidCode_SpcOK, p.SpcOK);
+    prefs->ReadStr(RPref::BidCode_SpcChr, p.SpcChr);
+    prefs->ReadBool(RPref::BidCode_Upcase, p.Upcase);
+    prefs->ReadBool(RPref::BidCode_NonStdOK, p.NonStdOK);
+    prefs->ReadBool(RPref::BidCode_WksUnique, p.WksUnique);
+    prefs->ReadBool(RPref::BidCode_DfltDesc, p.DfltDesc);
+    cache.writeCount = prefs->GetWriteCount();
+}
+
+void RefreshBidCodePrefs()
+{
+    CSbvPrefs* prefs = GetAppPrefs();
+    const int count = prefs ? prefs->GetWriteCount() : 0;
+    if (count > Cache().writeCount)
+        LoadBidCodePrefs();
+}
+
+const RBidCodePrefs& GetBidCodePrefs()
+{
+    RefreshBidCodePrefs();
+    return Cache().prefs;
+}
+
+bool IsNonStdBidCodeOK() { return GetBidCodePrefs().NonStdOK != 0; }
+
+bool ValidateBidCode(const QString& typed, QString& code, QString& message)
+{
+    const RBidCodePrefs& p = GetBidCodePrefs();
+    QString text = typed.trimmed();
+    if (p.Upcase)
+        text = text.toUpper();
+    const int n = int(text.size());
+    if (n > p.LenMax) {
+        message = QString::asprintf("Maximum bid code length is %d", p.LenMax);
+        return false;
+    }
+    if (n < p.LenMin) {
+        message = QString::asprintf("Minimum bid code length is %d", p.LenMin);
+        return false;
+    }
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            if (!p.BlkOK) {
+                message = QStringLiteral("Spaces not allowed in bid codes");
+                return false;
+            }
+        } else if (c.isDigit()) {
+            if (!p.NumOK) {
+                message = QStringLiteral("Numbers not allowed in bid codes");
+                return false;
+            }
+        } else if (c.isLetter()) {
+            if (!p.LtrOK) {
+                message = QStringLiteral("Letters not allowed in bid codes");
+                return false;
+            }
+        } else if (!p.SpcOK || (!p.SpcChr.isEmpty() && !p.SpcChr.contains(c))) {
+            message = QStringLiteral("Character \"%1\" not allowed in bid codes").arg(c);
+            return false;
+        }
+    }
+    code = text;
+    return true;
+}
+
+bool ValidateStdBidCode(const QString& typed, QString& code, QString& message)
+{
+    if (typed.isEmpty())
+        return true;
+    if (!ValidateBidCode(typed, code, message))
+        return false;
+    if (!IsNonStdBidCodeOK()) {
+        CRBidCode found;
+        const RStdBidCodeFinder& finder = Finder();
+        if (!finder || !finder(code, found)) {
+            message = QStringLiteral("Bid code \"%1\" isn't a standard bid code").arg(code);
+            return false;
+        }
+    }
+    return true;
+}
+
+void SetStdBidCodeFinder(RStdBidCodeFinder finder) { Finder() = std::move(finder); }
