@@ -2,6 +2,7 @@
 #include "standards/SbvStdsDBMgr.h"
 
 #include "data/DbEnv.h"
+#include "foundation/fields/BidCodeFlds.h"
 
 namespace {
 
@@ -37,11 +38,14 @@ bool CSbvStdsDBMgr::Open()
     m_database = std::move(opened.database);
     for (int i = 0; i < TableCount; ++i)
         m_tables[i] = m_database->GetSource(QString::fromLatin1(kTables[i].name));
+    m_bidCodeFlds = std::make_unique<CRBidCodeFlds>();
+    m_bidCodeFlds->Bind(m_tables[StdBidCodes]);
     return true;
 }
 
 void CSbvStdsDBMgr::Close()
 {
+    m_bidCodeFlds.reset();
     m_database.reset();
     for (CRDataSrc*& t : m_tables)
         t = nullptr;

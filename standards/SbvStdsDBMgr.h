@@ -2,8 +2,12 @@
 // read and written; opened at start-up right after the project database.
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
+class CRBidCode;
+class CRBidCodeFlds;
 class CRDataBase;
 class CRDBaseCtr;
 class CRDataSrc;
@@ -24,6 +28,13 @@ public:
     CRDataBase* GetDatabase() const;
     CRDataSrc* GetTable(Table table) const { return m_tables[table]; }
 
+    // Looks the code up in the bid-code table (opening the database when needed); true and the
+    // code and description filled when it is there.
+    bool FindBidCode(const QString& code, CRBidCode& found);
+    // Lets the foundation's bid-code check ask this manager for the standard list; called at
+    // start-up.
+    static void InstallStdBidCodeFinder();
+
 private:
     CSbvStdsDBMgr();
     ~CSbvStdsDBMgr();
@@ -32,4 +43,5 @@ private:
 
     std::unique_ptr<CRDBaseCtr> m_database;
     CRDataSrc* m_tables[TableCount] = {};
+    std::unique_ptr<CRBidCodeFlds> m_bidCodeFlds;
 };

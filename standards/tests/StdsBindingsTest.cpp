@@ -1,0 +1,172 @@
+// The standards database's bid-code and scale rows through the foundation's field bindings,
+// and the standard bid-code list behind the bid-code check.
+#include "standards/SbvStdsDBMgr.h"
+
+#include "data/DBaseCtr.h"
+#include "data/DataLayer.h"
+#include "data/DbEnv.h"
+#include "data/ErrorSet.h"
+#include "foundation/BidCode.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/Scale.h"
+#include "foundation/StrmLib.h"
+#include "foundation/fields/BidCodeFlds.h"
+#include "foundation/fields/ScaleFlds.h"
+#include "platform/registry/Registry.h"
+#include "platform/testing/TestEnv.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<CRStrmIn> ShippedStream(const QString& name)
+{
+    static CRStrmLibRes lib;
+    static const bool opened = lib.OpenResource(QStringLiteral("Veltrano"), 458, nullptr);
+    return opened ? lib.OpenStream(name) : nullptr;
+}
+
+class StdsBindingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(InitCTreeSession(RCTreeLogin{}));
+        RDbEnvironment env;
+        env.dataFolder = vrnotest::MakeTempFolder(QStringLiteral("stds"));
+        env.openScript = [](const QString& name) { return ShippedStream(name); };
+        SetDbEnvironment(env);
+        ASSERT_TRUE(CSbvStdsDBMgr::Get().Open());
+    }
+    void TearDown() override
+    {
+        SetStdBidCodeFinder({});
+        CSbvStdsDBMgr::Get().Close();
+        SetDbEnvironment(RDbEnvironment{});
+        EndCTreeSession();
+        FreeAppPrefs();
+    }
+
+    static void AddBidCode(const CRBidCode& code)
+    {
+        CRDataSrc* table = CSbvStdsDBMgr::Get().GetTable(CSbvStdsDBMgr::StdBidCodes);
+        CRBidCodeFlds flds;
+        ASSERT_TRUE(flds.Bind(table));
+        std::unique_ptr<CRDataRec> rec = table->NewRec();
+        table->NewRecClear(*rec);
+        CRErrorSet errors;
+        ASSERT_EQ(flds.WriteBidCode(code, *rec, errors), 0);
+        ASSERT_EQ(table->Add(*rec), DataOk);
+    }
+};
+
+}  // namespace
+
+TEST_F(StdsBindingsTest, BidCodesAreFoundByTheirCode)
+{
+    AddBidCode(CRBidCode(QStringLiteral("03-100"), QStringLiteral("Concrete")));
+    AddBidCode(CRBidCode(QStringLiteral("03-100%"), QStringLiteral("Odd")));
+    CSbvStdsDBMgr& mgr = CSbvStdsDBMgr::Get();
+    CRBidCode found;
+    ASSERT_TRUE(mgr.FindBidCode(QStringLiteral("03-100"), found));
+    EXPECT_EQ(found.Code, QStringLiteral("03-100"));
+    EXPECT_EQ(found.Desc, QStringLiteral("Concrete"));
+    EXPECT_FALSE(mgr.FindBidCode(QStringLiteral("03-10"), found)) << "the key is exact";
+    EXPECT_FALSE(mgr.FindBidCode(QStringLiteral("03-1__"), found));
+    ASSERT_TRUE(mgr.FindBidCode(QStringLiteral("03-100%"), found));
+    EXPECT_EQ(found.Desc, QStringLiteral("Odd"));
+}
+
+TEST_F(StdsBindingsTest, TheBidCodeCheckAsksTheStandards)
+{
+    QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
+    FreeAppPrefs();
+    ASSERT_TRUE(GetAppPrefs());
+    GetAppPrefs()->WriteStr(RPref::BidCode_NonStdOK, QStringLiteral("0"));
+    GetAppPrefs()->WriteStr(RPref::BidCode_Upcase, QStringLiteral("1"));
+    LoadBidCodePrefs();
+    AddBidCode(CRBidCode(QStringLiteral("A-1"), QStringLiteral("Site")));
+    CSbvStdsDBMgr::InstallStdBidCodeFinder();
+    QString code, message;
+    EXPECT_TRUE(ValidateStdBidCode(QStringLiteral(" a-1"), code, message)) << qPrintable(message);
+    EXPECT_EQ(code, QStringLiteral("A-1"));
+    EXPECT_FALSE(ValidateStdBidCode(QStringLiteral("a-2"), code, message));
+    EXPECT_EQ(message, QStringLiteral("Bid code \"A-2\" isn't a standard bid code"));
+}
+
+TEST_F(StdsBindingsTest, ScalesRoundTripThroughTheirFields)
+{
+    CRDataSrc* table = CSbvStdsDBMgr::Get().GetTable(CSbvStdsDBMgr::StdScales);
+    CRScaleFlds flds;
+    ASSERT_TRUE(flds.Bind(table));
+    CRScale quarter;
+    quarter.Unset = 0;
+    quarter.DwgDist = 0.25;
+    quarter.DwgFrac = QStringLiteral("1/4");
+    quarter.Desc = QStringLiteral("Quarter");
+    CRScale metric = quarter;
+    metric.Desc = QStringLiteral("Metric");
+    metric.DwgUom = ScaleMm;
+    metric.ActUom = ScaleMeter;
+    metric.DwgDist = 1;
+    metric.ActDist = 100;
+    metric.DwgFrac.clear();
+    CRScale nts;
+    nts.SetNotToScale(1);
+    nts.Desc = QStringLiteral("None");
+    for (const CRScale& s : {quarter, metric, nts}) {
+        std::unique_ptr<CRDataRec> rec = table->NewRec();
+        table->NewRecClear(*rec);
+        CRErrorSet errors;
+        ASSERT_EQ(flds.WriteScale(s, *rec, errors), 0);
+        ASSERT_EQ(table->Add(*rec), DataOk);
+    }
+    ASSERT_EQ(table->FindByKeyText(0, QStringLiteral("Metric"), FALSE), DataOk);
+    CRScale back;
+    flds.ReadScale(back);
+    EXPECT_TRUE(back.Equals(metric));
+    EXPECT_EQ(flds.GetDwgUom(), ScaleMm);
+    QString desc;
+    flds.GetDesc(desc);
+    EXPECT_EQ(desc, QStringLiteral("Metric"));
+    ASSERT_EQ(table->FindByKeyText(0, QStringLiteral("Quarter"), FALSE), DataOk);
+    flds.ReadScale(back);
+    EXPECT_TRUE(back.Equals(quarter));
+    EXPECT_EQ(back.GetText(), QStringLiteral("1/4 Inch = 1 Foot"));
+    // Both lengths 0 read as not to scale.
+    ASSERT_EQ(table->FindByKeyText(0, QStringLiteral("None"), FALSE), DataOk);
+    flds.ReadScale(back);
+    EXPECT_EQ(back.NotToScale, 1);
+    EXPECT_EQ(back.GetText(), QStringLiteral("Not to Scale"));
+}
+
+TEST_F(StdsBindingsTest, AnUnknownStoredUnitLeavesTheUnit)
+{
+    CRDataSrc* table = CSbvStdsDBMgr::Get().GetTable(CSbvStdsDBMgr::StdScales);
+    CRScaleFlds flds;
+    ASSERT_TRUE(flds.Bind(table));
+    std::unique_ptr<CRDataRec> rec = table->NewRec();
+    table->NewRecClear(*rec);
+    CRErrorSet errors;
+    CRVar v;
+    v.SetStr(QStringLiteral("Odd"));
+    ASSERT_EQ(rec->SetFieldValue(*table->FieldByName(QStringLiteral("Desc")), v, errors), 0);
+    v.SetStr(QStringLiteral("Furlong"));
+    rec->SetFieldValue(*table->FieldByName(QStringLiteral("DwgUom")), v, errors);
+    rec->SetFieldValue(*table->FieldByName(QStringLiteral("ActUom")), v, errors);
+    v.SetDouble(2);
+    rec->SetFieldValue(*table->FieldByName(QStringLiteral("DwgDist")), v, errors);
+    ASSERT_EQ(table->Add(*rec), DataOk);
+    ASSERT_EQ(table->FindByKeyText(0, QStringLiteral("Odd"), FALSE), DataOk);
+    CRScale s;
+    s.DwgUom = ScaleCm;
+    flds.ReadScale(s);
+    EXPECT_EQ(s.DwgUom, ScaleCm);
+    EXPECT_EQ(s.ActUom, ScaleFoot);
+    EXPECT_EQ(flds.GetDwgUom(), ScaleInch);
+    EXPECT_EQ(s.Unset, 0);
+    CRScaleFlds missing;
+    EXPECT_FALSE(missing.Bind(CSbvStdsDBMgr::Get().GetTable(CSbvStdsDBMgr::StdBidCodes)));
+}
