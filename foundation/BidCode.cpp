@@ -52,12 +52,6 @@ void CRBidCode::WriteStream(CRStrmOut& out) const
     out.WriteStr(QStringLiteral("Desc"), Desc);
 }
 
-void FreeBidCodeArray(CRBidCodeArray& array)
-{
-    while (!array.empty())
-        array.pop_back();
-}
-
 void LoadBidCodePrefs()
 {
     RBidCodeCache& cache = Cache();

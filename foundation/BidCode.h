@@ -3,6 +3,8 @@
 // against the standard bid-code list).
 #pragma once
 
+#include "foundation/PtrArray.h"
+
 #include <QString>
 
 #include <functional>
@@ -28,8 +30,7 @@ public:
 
 using CRBidCodeArray = std::vector<std::unique_ptr<CRBidCode>>;
 
-// Deletes every element, last first.
-void FreeBidCodeArray(CRBidCodeArray& array);
+inline void FreeBidCodeArray(CRBidCodeArray& array) { DeletePtrArrayObjs(array); }
 
 // The validator's settings as last read.
 struct RBidCodePrefs {

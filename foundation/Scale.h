@@ -3,6 +3,7 @@
 // their own, their stream properties and their clipboard form.
 #pragma once
 
+#include "foundation/PtrArray.h"
 #include "foundation/Xlate.h"
 #include "platform/wintypes.h"
 
@@ -85,13 +86,6 @@ void FormatScaleText(const CRScale& scale, QString& list);
 QString FormatScaleText(const CRScale& scale);
 // False when a unit abbreviation is unknown; the fields read before it stay.
 bool ParseScaleText(CRScale& scale, const QString& text);
-
-template <class T>
-void DeletePtrArrayObjs(std::vector<std::unique_ptr<T>>& array)
-{
-    while (!array.empty())
-        array.pop_back();
-}
 
 inline void DeleteScales(std::vector<std::unique_ptr<CRScale>>& scales) { DeletePtrArrayObjs(scales); }
 

@@ -5,10 +5,9 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
+#include "foundation/tests/FreshPrefs.h"
 #include "foundation/widgets/BidCodeList.h"
-#include "platform/registry/Registry.h"
 
-#include <QFile>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
@@ -17,20 +16,18 @@
 
 namespace {
 
-class BidCodeTest : public ::testing::Test {
+class BidCodeTest : public FreshPrefsTest {
 protected:
     void SetUp() override
     {
-        FreeAppPrefs();
-        QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
-        ASSERT_TRUE(GetAppPrefs());
+        FreshPrefsTest::SetUp();
         LoadBidCodePrefs();
         SetStdBidCodeFinder({});
     }
     void TearDown() override
     {
         SetStdBidCodeFinder({});
-        FreeAppPrefs();
+        FreshPrefsTest::TearDown();
     }
     static void Set(QLatin1String name, const QString& value) { GetAppPrefs()->WriteStr(name, value); }
 };
@@ -72,8 +69,7 @@ TEST_F(BidCodeTest, ValidationFollowsTheSettings)
          "Spaces not allowed in bid codes"},
     };
     for (const Case& c : cases) {
-        FreeAppPrefs();
-        QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
+        ClearUserPrefs();
         ASSERT_TRUE(GetAppPrefs());
         for (const auto& [name, value] : c.prefs)
             Set(name, QString::fromLatin1(value));

@@ -4,26 +4,11 @@
 
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "platform/registry/Registry.h"
-
-#include <QFile>
+#include "foundation/tests/FreshPrefs.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class DwgDescTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FreeAppPrefs();
-        QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
-        ASSERT_TRUE(GetAppPrefs());
-    }
-    void TearDown() override { FreeAppPrefs(); }
-};
-
-}  // namespace
+using DwgDescTest = FreshPrefsTest;
 
 TEST_F(DwgDescTest, DescriptionsInEachManner)
 {

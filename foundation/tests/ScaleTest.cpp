@@ -5,13 +5,12 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
+#include "foundation/tests/FreshPrefs.h"
 #include "foundation/widgets/ScaleUnitCombo.h"
-#include "platform/registry/Registry.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -41,16 +40,7 @@ CRScale NotToScale(int actUom)
     return s;
 }
 
-class ScalePrefsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FreeAppPrefs();
-        QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
-        ASSERT_TRUE(GetAppPrefs());
-    }
-    void TearDown() override { FreeAppPrefs(); }
-};
+using ScalePrefsTest = FreshPrefsTest;
 
 }  // namespace
 

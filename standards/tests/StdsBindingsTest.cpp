@@ -4,13 +4,12 @@
 
 #include "data/DBaseCtr.h"
 #include "data/DataLayer.h"
-#include "data/DbEnv.h"
 #include "data/ErrorSet.h"
 #include "foundation/BidCode.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"
-#include "foundation/StrmLib.h"
+#include "foundation/Var.h"
 #include "foundation/fields/BidCodeFlds.h"
 #include "foundation/fields/ScaleFlds.h"
 #include "platform/registry/Registry.h"
@@ -20,45 +19,51 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <functional>
 
-std::unique_ptr<CRStrmIn> ShippedStream(const QString& name)
-{
-    static CRStrmLibRes lib;
-    static const bool opened = lib.OpenResource(QStringLiteral("Veltrano"), 458, nullptr);
-    return opened ? lib.OpenStream(name) : nullptr;
-}
+namespace {
 
 class StdsBindingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(InitCTreeSession(RCTreeLogin{}));
-        RDbEnvironment env;
-        env.dataFolder = vrnotest::MakeTempFolder(QStringLiteral("stds"));
-        env.openScript = [](const QString& name) { return ShippedStream(name); };
-        SetDbEnvironment(env);
+        // A fresh start on a local database in the data folder of the install key.
+        FreeAppPrefs();
+        QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
+        const RRegKey install = HKEY_LOCAL_MACHINE.Sub(QString::fromLatin1(CSbvPrefs::kInstallKey));
+        ASSERT_EQ(RReg::CreateKey(install), ERROR_SUCCESS);
+        ASSERT_EQ(RReg::SetValue(install, RRegValue::FromText(QStringLiteral("ProjectDir"),
+                                                              vrnotest::MakeTempFolder(QStringLiteral("stds")))),
+                  ERROR_SUCCESS);
+        ASSERT_TRUE(InitCTreeSession());
         ASSERT_TRUE(CSbvStdsDBMgr::Get().Open());
     }
     void TearDown() override
     {
         SetStdBidCodeFinder({});
         CSbvStdsDBMgr::Get().Close();
-        SetDbEnvironment(RDbEnvironment{});
         EndCTreeSession();
         FreeAppPrefs();
     }
 
+    // Adds a new row that fill writes; fill answers 0 when every field was stored.
+    static void AddRow(CSbvStdsDBMgr::Table table, const std::function<int(CRDataRec&, CRErrorSet&)>& fill)
+    {
+        CRDataSrc* t = CSbvStdsDBMgr::Get().GetTable(table);
+        std::unique_ptr<CRDataRec> rec = t->NewRec();
+        t->NewRecClear(*rec);
+        CRErrorSet errors;
+        ASSERT_EQ(fill(*rec, errors), 0);
+        ASSERT_EQ(t->Add(*rec), DataOk);
+    }
+
     static void AddBidCode(const CRBidCode& code)
     {
-        CRDataSrc* table = CSbvStdsDBMgr::Get().GetTable(CSbvStdsDBMgr::StdBidCodes);
         CRBidCodeFlds flds;
-        ASSERT_TRUE(flds.Bind(table));
-        std::unique_ptr<CRDataRec> rec = table->NewRec();
-        table->NewRecClear(*rec);
-        CRErrorSet errors;
-        ASSERT_EQ(flds.WriteBidCode(code, *rec, errors), 0);
-        ASSERT_EQ(table->Add(*rec), DataOk);
+        ASSERT_TRUE(flds.Bind(CSbvStdsDBMgr::Get().GetTable(CSbvStdsDBMgr::StdBidCodes)));
+        AddRow(CSbvStdsDBMgr::StdBidCodes, [&](CRDataRec& rec, CRErrorSet& errors) {
+            return flds.WriteBidCode(code, rec, errors);
+        });
     }
 };
 
@@ -81,9 +86,6 @@ TEST_F(StdsBindingsTest, BidCodesAreFoundByTheirCode)
 
 TEST_F(StdsBindingsTest, TheBidCodeCheckAsksTheStandards)
 {
-    QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
-    FreeAppPrefs();
-    ASSERT_TRUE(GetAppPrefs());
     GetAppPrefs()->WriteStr(RPref::BidCode_NonStdOK, QStringLiteral("0"));
     GetAppPrefs()->WriteStr(RPref::BidCode_Upcase, QStringLiteral("1"));
     LoadBidCodePrefs();
@@ -116,13 +118,8 @@ TEST_F(StdsBindingsTest, ScalesRoundTripThroughTheirFields)
     CRScale nts;
     nts.SetNotToScale(1);
     nts.Desc = QStringLiteral("None");
-    for (const CRScale& s : {quarter, metric, nts}) {
-        std::unique_ptr<CRDataRec> rec = table->NewRec();
-        table->NewRecClear(*rec);
-        CRErrorSet errors;
-        ASSERT_EQ(flds.WriteScale(s, *rec, errors), 0);
-        ASSERT_EQ(table->Add(*rec), DataOk);
-    }
+    for (const CRScale& s : {quarter, metric, nts})
+        AddRow(CSbvStdsDBMgr::StdScales, [&](CRDataRec& rec, CRErrorSet& errors) { return flds.WriteScale(s, rec, errors); });
     ASSERT_EQ(table->FindByKeyText(0, QStringLiteral("Metric"), FALSE), DataOk);
     CRScale back;
     flds.ReadScale(back);
@@ -147,18 +144,17 @@ TEST_F(StdsBindingsTest, AnUnknownStoredUnitLeavesTheUnit)
     CRDataSrc* table = CSbvStdsDBMgr::Get().GetTable(CSbvStdsDBMgr::StdScales);
     CRScaleFlds flds;
     ASSERT_TRUE(flds.Bind(table));
-    std::unique_ptr<CRDataRec> rec = table->NewRec();
-    table->NewRecClear(*rec);
-    CRErrorSet errors;
-    CRVar v;
-    v.SetStr(QStringLiteral("Odd"));
-    ASSERT_EQ(rec->SetFieldValue(*table->FieldByName(QStringLiteral("Desc")), v, errors), 0);
-    v.SetStr(QStringLiteral("Furlong"));
-    rec->SetFieldValue(*table->FieldByName(QStringLiteral("DwgUom")), v, errors);
-    rec->SetFieldValue(*table->FieldByName(QStringLiteral("ActUom")), v, errors);
-    v.SetDouble(2);
-    rec->SetFieldValue(*table->FieldByName(QStringLiteral("DwgDist")), v, errors);
-    ASSERT_EQ(table->Add(*rec), DataOk);
+    AddRow(CSbvStdsDBMgr::StdScales, [table](CRDataRec& rec, CRErrorSet& errors) {
+        auto set = [&](const char* name, const CRVar& v) {
+            return rec.SetFieldValue(*table->FieldByName(QLatin1String(name)), v, errors);
+        };
+        CRVar text, number;
+        text.SetStr(QStringLiteral("Furlong"));
+        number.SetDouble(2);
+        CRVar desc;
+        desc.SetStr(QStringLiteral("Odd"));
+        return set("Desc", desc) + set("DwgUom", text) + set("ActUom", text) + set("DwgDist", number);
+    });
     ASSERT_EQ(table->FindByKeyText(0, QStringLiteral("Odd"), FALSE), DataOk);
     CRScale s;
     s.DwgUom = ScaleCm;
