@@ -1,0 +1,74 @@
+// ZIP archives over libzip: a writer whose entries are read from their files while the
+// archive is written (each entry's start may cancel it), AES-256 for password-protected
+// entries, and a reader of plain, traditional and AES entries.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+struct RZipEntry {
+    QString name;
+    qint64 size = 0;
+    bool isDir = false;
+    bool isLink = false;  // a symbolic link, as Unix archivers store them
+    bool encrypted = false;
+};
+
+enum class RZipRead { Ok, PasswordRequired, Failed };
+
+class RZipWriter {
+public:
+    // Called when the entry (0-based, in the order added) begins to be written; false cancels.
+    using REntryStart = std::function<bool(int entry)>;
+
+    RZipWriter();
+    ~RZipWriter();
+    RZipWriter(const RZipWriter&) = delete;
+    RZipWriter& operator=(const RZipWriter&) = delete;
+
+    // Creates the archive, replacing a file of that name once it is written.
+    bool Create(const QString& path, QString* error);
+    // The file is read when the archive is written; it must stay until Close. A password
+    // encrypts the entry with AES-256.
+    bool AddFile(const QString& entryName, const QString& filePath, const QString& password, QString* error);
+    bool AddBytes(const QString& entryName, const QByteArray& bytes, const QString& password, QString* error);
+    void SetEntryStart(REntryStart start) { m_entryStart = std::move(start); }
+    // Writes the archive. False when it failed or was cancelled; nothing is left at the path
+    // then, unless a file was there before.
+    bool Close(QString* error);
+    bool WasCancelled() const { return m_cancelled; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+    REntryStart m_entryStart;
+    bool m_cancelled = false;
+};
+
+class RZipReader {
+public:
+    RZipReader();
+    ~RZipReader();
+    RZipReader(const RZipReader&) = delete;
+    RZipReader& operator=(const RZipReader&) = delete;
+
+    bool Open(const QString& path, QString* error);
+    void Close();
+    int GetCount() const;
+    RZipEntry GetEntry(int index) const;
+    // A missing or wrong password gives PasswordRequired.
+    RZipRead Read(int index, const QString& password, QByteArray& out, QString* error);
+    // Writes the entry to the file (created or truncated), in pieces.
+    RZipRead Extract(int index, const QString& password, const QString& filePath, QString* error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+// The file name an entry may be given outside the archive: its last part, or empty when the
+// name is absolute, has a drive, climbs with "..", or names a folder.
+QString ZipEntryFileName(const QString& entryName);

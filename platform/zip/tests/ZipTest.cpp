@@ -1,0 +1,217 @@
+// ZIP archives: entries written and read back, AES and traditional passwords, cancelling at
+// an entry's start, links and folders in the listing, and safe names for entries.
+#include "platform/zip/Zip.h"
+
+#include "platform/testing/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+// An archive written with libzip directly, the way other archivers write them.
+class RRawZip {
+public:
+    explicit RRawZip(const QString& path)
+    {
+        int code = 0;
+        m_za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    }
+    ~RRawZip()
+    {
+        if (m_za)
+            zip_discard(m_za);
+    }
+    zip_int64_t Add(const char* name, const QByteArray& bytes)
+    {
+        m_keep.push_back(bytes);
+        zip_source_t* src = zip_source_buffer(m_za, m_keep.back().constData(), zip_uint64_t(bytes.size()), 0);
+        return zip_file_add(m_za, name, src, ZIP_FL_ENC_UTF_8);
+    }
+    void Link(zip_int64_t index) { zip_file_set_external_attributes(m_za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16); }
+    void Encrypt(zip_int64_t index, zip_uint16_t method, const char* password)
+    {
+        zip_file_set_encryption(m_za, zip_uint64_t(index), method, password);
+    }
+    bool Close()
+    {
+        const bool ok = zip_close(m_za) == 0;
+        if (ok)
+            m_za = nullptr;
+        return ok;
+    }
+
+private:
+    zip_t* m_za = nullptr;
+    std::vector<QByteArray> m_keep;
+};
+
+}  // namespace
+
+TEST(Zip, EntriesRoundTripInTheirOrder)
+{
+    const QString dir = vrnotest::MakeTempFolder(QStringLiteral("zip"));
+    const QString drawing = dir + QStringLiteral("/A101.pdf");
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i)
+        big.append(char(i * 7));
+    ASSERT_TRUE(vrnotest::WriteFile(drawing, big));
+    const QString path = dir + QStringLiteral("/Tower.tpxzip");
+    RZipWriter writer;
+    QString error;
+    ASSERT_TRUE(writer.Create(path, &error)) << qPrintable(error);
+    ASSERT_TRUE(writer.AddBytes(QStringLiteral("Tower.tpx"), QByteArrayLiteral("Project{ }"), {}, &error));
+    ASSERT_TRUE(writer.AddFile(QStringLiteral("A101.pdf"), drawing, {}, &error));
+    ASSERT_TRUE(writer.AddBytes(QStringLiteral("Ñame.txt"), QByteArrayLiteral("x"), {}, &error));
+    ASSERT_TRUE(writer.Close(&error)) << qPrintable(error);
+
+    RZipReader reader;
+    ASSERT_TRUE(reader.Open(path, &error)) << qPrintable(error);
+    ASSERT_EQ(reader.GetCount(), 3);
+    EXPECT_EQ(reader.GetEntry(0).name, QStringLiteral("Tower.tpx"));
+    EXPECT_EQ(reader.GetEntry(1).name, QStringLiteral("A101.pdf"));
+    EXPECT_EQ(reader.GetEntry(1).size, big.size());
+    EXPECT_EQ(reader.GetEntry(2).name, QStringLiteral("Ñame.txt"));
+    EXPECT_FALSE(reader.GetEntry(1).encrypted);
+    QByteArray bytes;
+    ASSERT_EQ(reader.Read(0, {}, bytes, &error), RZipRead::Ok);
+    EXPECT_EQ(bytes, QByteArrayLiteral("Project{ }"));
+    const QString out = dir + QStringLiteral("/out.pdf");
+    ASSERT_EQ(reader.Extract(1, {}, out, &error), RZipRead::Ok) << qPrintable(error);
+    EXPECT_EQ(vrnotest::ReadFile(out), big);
+    EXPECT_EQ(reader.Read(7, {}, bytes, &error), RZipRead::Failed);
+}
+
+TEST(Zip, PasswordsProtectEntries)
+{
+    const QString dir = vrnotest::MakeTempFolder(QStringLiteral("zip"));
+    const QString path = dir + QStringLiteral("/locked.zip");
+    {
+        RZipWriter writer;
+        ASSERT_TRUE(writer.Create(path, nullptr));
+        ASSERT_TRUE(writer.AddBytes(QStringLiteral("aes.txt"), QByteArrayLiteral("secret"), QStringLiteral("pw"), nullptr));
+        ASSERT_TRUE(writer.Close(nullptr));
+    }
+    const QString trad = dir + QStringLiteral("/trad.zip");
+    {
+        RRawZip raw(trad);
+        const zip_int64_t i = raw.Add("old.txt", QByteArrayLiteral("older secret"));
+        raw.Encrypt(i, ZIP_EM_TRAD_PKWARE, "pw");
+        ASSERT_TRUE(raw.Close());
+    }
+    struct Case {
+        QString archive;
+        QString password;
+        RZipRead result;
+        QByteArray bytes;
+    } const cases[] = {
+        {path, {}, RZipRead::PasswordRequired, {}},
+        {path, QStringLiteral("wrong"), RZipRead::PasswordRequired, {}},
+        {path, QStringLiteral("pw"), RZipRead::Ok, QByteArrayLiteral("secret")},
+        {trad, {}, RZipRead::PasswordRequired, {}},
+        {trad, QStringLiteral("pw"), RZipRead::Ok, QByteArrayLiteral("older secret")},
+    };
+    for (const Case& c : cases) {
+        RZipReader reader;
+        ASSERT_TRUE(reader.Open(c.archive, nullptr));
+        EXPECT_TRUE(reader.GetEntry(0).encrypted);
+        QByteArray bytes = QByteArrayLiteral("untouched");
+        QString error;
+        EXPECT_EQ(reader.Read(0, c.password, bytes, &error), c.result) << qPrintable(c.password);
+        if (c.result == RZipRead::Ok)
+            EXPECT_EQ(bytes, c.bytes);
+        else
+            EXPECT_EQ(error, QStringLiteral("password required"));
+    }
+}
+
+TEST(Zip, CancellingAtAnEntryLeavesNoArchive)
+{
+    const QString dir = vrnotest::MakeTempFolder(QStringLiteral("zip"));
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        files << dir + QStringLiteral("/d%1.tif").arg(i);
+        ASSERT_TRUE(vrnotest::WriteFile(files.last(), QByteArray(1000, char('a' + i))));
+    }
+    const QString path = dir + QStringLiteral("/out.zip");
+    RZipWriter writer;
+    std::vector<int> started;
+    writer.SetEntryStart([&started](int entry) {
+        started.push_back(entry);
+        return entry < 2;  // the second drawing is entry 2
+    });
+    ASSERT_TRUE(writer.Create(path, nullptr));
+    ASSERT_TRUE(writer.AddBytes(QStringLiteral("out.tpx"), QByteArrayLiteral("P"), {}, nullptr));
+    for (const QString& f : files)
+        ASSERT_TRUE(writer.AddFile(QFileInfo(f).fileName(), f, {}, nullptr));
+    QString error;
+    EXPECT_FALSE(writer.Close(&error));
+    EXPECT_TRUE(writer.WasCancelled());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(started, (std::vector<int>{1, 2})) << "entries from files report their start";
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 3) << "no temporary file stays behind";
+}
+
+TEST(Zip, AMissingFileFailsTheArchive)
+{
+    const QString dir = vrnotest::MakeTempFolder(QStringLiteral("zip"));
+    RZipWriter writer;
+    ASSERT_TRUE(writer.Create(dir + QStringLiteral("/out.zip"), nullptr));
+    ASSERT_TRUE(writer.AddFile(QStringLiteral("gone.pdf"), dir + QStringLiteral("/gone.pdf"), {}, nullptr));
+    QString error;
+    EXPECT_FALSE(writer.Close(&error));
+    EXPECT_FALSE(writer.WasCancelled());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/out.zip")));
+    RZipReader reader;
+    EXPECT_FALSE(reader.Open(dir + QStringLiteral("/out.zip"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Zip, ListingShowsLinksAndFolders)
+{
+    const QString path = vrnotest::MakeTempFolder(QStringLiteral("zip")) + QStringLiteral("/odd.zip");
+    {
+        RRawZip raw(path);
+        raw.Link(raw.Add("link.pdf", QByteArrayLiteral("/etc/passwd")));
+        raw.Add("plain.pdf", QByteArrayLiteral("%PDF"));
+        ASSERT_GE(raw.Add("folder/", QByteArray()), 0);
+        ASSERT_TRUE(raw.Close());
+    }
+    RZipReader reader;
+    ASSERT_TRUE(reader.Open(path, nullptr));
+    ASSERT_EQ(reader.GetCount(), 3);
+    EXPECT_TRUE(reader.GetEntry(0).isLink);
+    EXPECT_FALSE(reader.GetEntry(1).isLink);
+    EXPECT_TRUE(reader.GetEntry(2).isDir);
+}
+
+TEST(Zip, SafeFileNamesOfEntries)
+{
+    struct Case {
+        const char* entry;
+        const char* name;
+    } const cases[] = {
+        {"A101.pdf", "A101.pdf"},
+        {"Arch/Level 1/A101.pdf", "A101.pdf"},
+        {"Arch\\A101.pdf", "A101.pdf"},
+        {"../A101.pdf", ""},
+        {"Arch/../../A101.pdf", ""},
+        {"/etc/passwd", ""},
+        {"\\\\server\\share\\x.pdf", ""},
+        {"C:\\x.pdf", ""},
+        {"C:x.pdf", ""},
+        {"folder/", ""},
+        {".", ""},
+        {"", ""},
+        {"..pdf", "..pdf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZipEntryFileName(QString::fromUtf8(c.entry)), QString::fromUtf8(c.name)) << c.entry;
+}
