@@ -5,6 +5,7 @@
 #include "foundation/HelpTopic.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
+#include "foundation/PrefNames.h"
 #include "foundation/Scramble.h"
 #include "foundation/StrmLib.h"
 #include "foundation/SysUtil.h"
@@ -66,12 +67,12 @@ const RLookColors kLooks[] = {
     {0xE9ECEE, 0xF4F6F7, 0xFCE396},  // 2010 silver
 };
 
-const QString kLoginValue = QStringLiteral("CTreeSrvr/All");
+const QString kLoginValue = RPref::CTreeSrvr_All;
 const QString kLoginSecret = QStringLiteral("CTreeSrvr/Password");
 // The installation's login key and default server user; both may be set as settings.
-const QString kLoginKeyValue = QStringLiteral("CTreeSrvr/Key");
+const QString kLoginKeyValue = RPref::CTreeSrvr_Key;
 const QString kDefaultLoginKey = QStringLiteral("Vn5#Crv!Lg8$Tk2&Qz");
-const QString kDefaultServerUser = QStringLiteral("CTreeSrvr/DfltUser");
+const QString kDefaultServerUser = RPref::CTreeSrvr_DfltUser;
 
 CSbvPrefs::RScriptSource g_scriptSource;
 CSbvPrefs* g_prefs = nullptr;
@@ -140,8 +141,8 @@ void CSbvDBLogin::Load(CSbvPrefs& prefs)
         return;
     }
     QString address, folder;
-    if (prefs.ReadStr(QStringLiteral("CTreeSrvr/IPAddr"), address) && !address.isEmpty() &&
-        prefs.ReadStr(QStringLiteral("CTreeSrvr/ProjDir"), folder) && !folder.isEmpty()) {
+    if (prefs.ReadStr(RPref::CTreeSrvr_IPAddr, address) && !address.isEmpty() &&
+        prefs.ReadStr(RPref::CTreeSrvr_ProjDir, folder) && !folder.isEmpty()) {
         IsServer = TRUE;
         Address = address;
         Folder = folder;
@@ -181,8 +182,8 @@ CSbvPrefs::CSbvPrefs() : CRPrefsReg(QString::fromLatin1(kPrefsKey), GetRegViewFl
     m_dideduRegistered = RegKeyExists(HKEY_CLASSES_ROOT, QStringLiteral(".didedu"), GetRegViewFlag());
     if (!RegKeyExists(HKEY_CURRENT_USER, QString::fromLatin1(kPrefsKey), GetRegViewFlag()))
         CopyOlderSettings();
-    ReadBool(QStringLiteral("Look/RibbonBar"), m_ribbonBar);
-    ReadBool(QStringLiteral("Look/Toolbar24"), m_toolbar24);
+    ReadBool(RPref::Look_RibbonBar, m_ribbonBar);
+    ReadBool(RPref::Look_Toolbar24, m_toolbar24);
     ReadLegacyValue(QStringLiteral("InstDir"), m_instDir);
     ReadLegacyValue(QStringLiteral("ProjectDir"), m_projectDir);
     m_login = std::make_unique<CSbvDBLogin>();
@@ -372,7 +373,7 @@ QString CSbvPrefs::GetLoginKey()
 int CSbvPrefs::GetPaintMgr()
 {
     int id = 3;
-    ReadKwd(QStringLiteral("Look/PaintMgr"), kPaintMgrs, id);
+    ReadKwd(RPref::Look_PaintMgr, kPaintMgrs, id);
     return id;
 }
 
@@ -396,7 +397,7 @@ QString CSbvPrefs::GetBarProfileName() const
 void CSbvPrefs::ReadAngSnap(int flags[5])
 {
     QString text;
-    if (!ReadStr(QStringLiteral("AngSnap"), text)) {
+    if (!ReadStr(RPref::AngSnap, text)) {
         flags[0] = 1;
         flags[1] = flags[2] = flags[3] = flags[4] = 0;
         return;
@@ -411,7 +412,7 @@ BOOL CSbvPrefs::WriteAngSnap(const int flags[5])
     QString text;
     for (int i = 0; i < 5; ++i)
         AppendListFlag(text, flags[i] != 0);
-    return WriteStr(QStringLiteral("AngSnap"), text) == 0;
+    return WriteStr(RPref::AngSnap, text) == 0;
 }
 
 CSbvPrefs* GetAppPrefs()
@@ -431,7 +432,7 @@ BOOL CSbvPrefs::GetGridEditF2()
 {
     if (GetWriteCount() > m_gridEditF2Count) {
         m_gridEditF2 = 0;
-        ReadBool(QStringLiteral("Grid/EditF2"), m_gridEditF2);
+        ReadBool(RPref::Grid_EditF2, m_gridEditF2);
         m_gridEditF2Count = GetWriteCount();
     }
     return m_gridEditF2;
@@ -447,6 +448,6 @@ int GetTiffWrtBits()
 {
     int bits = 1;
     if (CSbvPrefs* prefs = GetAppPrefs())
-        prefs->ReadInt(QStringLiteral("TiffWrtBits"), bits);
+        prefs->ReadInt(RPref::TiffWrtBits, bits);
     return bits;
 }

@@ -3,6 +3,7 @@
 
 #include "foundation/Arcs.h"
 #include "foundation/Geometry.h"
+#include "foundation/PrefNames.h"
 #include "foundation/QtRect.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ValueList.h"
@@ -20,8 +21,6 @@ namespace {
 
 std::unique_ptr<CRGdipMgr> g_manager;
 std::mutex g_managerMutex;
-
-const char* const kTransparencyKey = "TransparencyPcnt";
 
 bool CanDraw(CRGdipGraphics& g)
 {
@@ -122,7 +121,7 @@ void CRGdipMgr::ReadOpacitySettings()
     m_levels = {1.0, 0.5, 0.8, 0.8, 0.75};
     CSbvPrefs* prefs = GetAppPrefs();
     QString text;
-    if (!prefs || !prefs->ReadStr(QString::fromLatin1(kTransparencyKey), text))
+    if (!prefs || !prefs->ReadStr(RPref::TransparencyPcnt, text))
         return;
     // Levels a short list leaves out keep their defaults rather than turning invisible.
     qsizetype pos = 0;
@@ -136,7 +135,7 @@ void CRGdipMgr::WriteOpacitySettings() const
     for (int level = 1; level <= 4; ++level)
         AppendListInt(list, int(std::lround(m_levels[size_t(level)] * 100)));
     if (CSbvPrefs* prefs = GetAppPrefs())
-        prefs->WriteStr(QString::fromLatin1(kTransparencyKey), list);
+        prefs->WriteStr(RPref::TransparencyPcnt, list);
 }
 
 int CRGdipMgr::GetAlpha(int index) const

@@ -3,6 +3,7 @@
 
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "drawing/imaging/WaitCursor.h"
+#include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/image/TiffOpen.h"
 
@@ -31,7 +32,7 @@ int GetGrayCvtThreshold()
 {
     int threshold = 136;
     if (CSbvPrefs* prefs = GetAppPrefs())
-        prefs->ReadInt(QStringLiteral("GrayCvt/View"), threshold);
+        prefs->ReadInt(RPref::GrayCvt_View, threshold);
     return threshold;
 }
 

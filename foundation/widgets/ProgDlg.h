@@ -1,6 +1,8 @@
 // The modeless progress dialog that long operations on the user-interface thread poll.
 #pragma once
 
+#include "foundation/Progress.h"
+
 #include <QDialog>
 
 #include <map>
@@ -12,7 +14,7 @@ class QVBoxLayout;
 
 // A title, text lines by control id, an optional bar from 0 to 100 and a Cancel button.
 // Cancel does not stop anything by itself: the operation sees it at its next poll.
-class CRProgDlg : public QDialog {
+class CRProgDlg : public QDialog, public RProgress {
     Q_OBJECT
 
 public:
@@ -27,10 +29,10 @@ public:
     void SetPercent(int percent);
     int GetPercent() const { return m_percent; }
     // The text line of a control of the caller's layout, made when first set.
-    void SetItemText(int id, const QString& text);
+    void SetItemText(int id, const QString& text) override;
     // Handles the events waiting, then answers whether the operation may go on: 0 once the
     // user cancelled or the program was asked to quit (the main loop still ends as asked).
-    int PumpMessages();
+    int PumpMessages() override;
     bool IsRunning() const { return m_running != 0; }
     void Hide() { hide(); }
 
