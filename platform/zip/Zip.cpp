@@ -22,6 +22,36 @@ void SetError(QString* error, const QString& text)
 
 bool IsPasswordError(int code) { return code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD; }
 
+// Opens an archive; the error text of libzip's code on failure.
+zip_t* OpenArchive(const QString& path, int flags, QString* error)
+{
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), flags, &code);
+    if (!za) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, code);
+        SetError(error, ZipErrorText(&e));
+        zip_error_fini(&e);
+    }
+    return za;
+}
+
+// An open archive, discarded unless it was closed.
+struct RArchive {
+    zip_t* za = nullptr;
+
+    RArchive() = default;
+    RArchive(const RArchive&) = delete;
+    RArchive& operator=(const RArchive&) = delete;
+    ~RArchive() { Discard(); }
+    void Discard()
+    {
+        if (za)
+            zip_discard(za);
+        za = nullptr;
+    }
+};
+
 // A file read only while libzip writes its entry; the entry's start is reported first.
 struct RFileSource {
     QString path;
@@ -89,16 +119,8 @@ zip_int64_t FileSourceCallback(void* state, void* data, zip_uint64_t len, zip_so
 
 }  // namespace
 
-struct RZipWriter::Impl {
-    zip_t* za = nullptr;
+struct RZipWriter::Impl : RArchive {
     int entries = 0;
-    QByteArray path;
-
-    ~Impl()
-    {
-        if (za)
-            zip_discard(za);
-    }
 };
 
 RZipWriter::RZipWriter() : m(std::make_unique<Impl>()) {}
@@ -109,17 +131,8 @@ bool RZipWriter::Create(const QString& path, QString* error)
 {
     m = std::make_unique<Impl>();
     m_cancelled = false;
-    m->path = QFile::encodeName(path);
-    int code = 0;
-    m->za = zip_open(m->path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!m->za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        SetError(error, ZipErrorText(&e));
-        zip_error_fini(&e);
-        return false;
-    }
-    return true;
+    m->za = OpenArchive(path, ZIP_CREATE | ZIP_TRUNCATE, error);
+    return m->za != nullptr;
 }
 
 namespace {
@@ -206,20 +219,11 @@ bool RZipWriter::Close(QString* error)
         return true;
     }
     SetError(error, m_cancelled ? QStringLiteral("Operation cancelled") : ArchiveErrorText(m->za));
-    zip_discard(m->za);
-    m->za = nullptr;
+    m->Discard();
     return false;
 }
 
-struct RZipReader::Impl {
-    zip_t* za = nullptr;
-
-    ~Impl()
-    {
-        if (za)
-            zip_discard(za);
-    }
-};
+struct RZipReader::Impl : RArchive {};
 
 RZipReader::RZipReader() : m(std::make_unique<Impl>()) {}
 
@@ -228,24 +232,11 @@ RZipReader::~RZipReader() = default;
 bool RZipReader::Open(const QString& path, QString* error)
 {
     Close();
-    int code = 0;
-    m->za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!m->za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        SetError(error, ZipErrorText(&e));
-        zip_error_fini(&e);
-        return false;
-    }
-    return true;
+    m->za = OpenArchive(path, ZIP_RDONLY, error);
+    return m->za != nullptr;
 }
 
-void RZipReader::Close()
-{
-    if (m->za)
-        zip_discard(m->za);
-    m->za = nullptr;
-}
+void RZipReader::Close() { m->Discard(); }
 
 int RZipReader::GetCount() const
 {
