@@ -191,9 +191,33 @@ int CRDBaseCtr::SetLockMode(int mode)
     const RDbLockMode engine = mode == LockWait ? RDbLockMode::LockWait
                                                 : (mode == LockRecords ? RDbLockMode::Lock : RDbLockMode::Free);
     // The mode belongs to the session, which every database of the process shares.
-    if (m_session->GetLockMode() == engine)
+    if (m_session->GetLockMode() == engine || (m_workDepth > 0 && engine == RDbLockMode::Free))
         return DataOk;
     return MapCTreeResult(m_session->SetLockMode(engine));
+}
+
+void CRDBaseCtr::BeginWork()
+{
+    if (m_workDepth++ == 0)
+        m_workFailed = false;
+    SetLockMode(LockWait);
+}
+
+int CRDBaseCtr::EndWork(bool commit)
+{
+    if (m_workDepth <= 0)
+        return DataOk;
+    if (!commit)
+        m_workFailed = true;
+    if (--m_workDepth > 0)
+        return DataOk;
+    if (!m_session)
+        return DataNoServer;
+    if (m_workFailed) {
+        m_session->Rollback();
+        return DataOk;
+    }
+    return MapCTreeResult(m_session->SetLockMode(RDbLockMode::Free));
 }
 
 CRDKeyCtr::CRDKeyCtr(const CRDIdxCtr* index) : CRDataKey(index), m_bytes(index->GetKeyLength() + 1, '\0') {}

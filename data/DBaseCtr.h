@@ -49,6 +49,14 @@ public:
     // result of releasing locks when the mode becomes free.
     int SetLockMode(int mode);
     int SetLocking(BOOL lock) { return SetLockMode(lock ? LockWait : LockFree); }
+    // Several operations as one unit: until the outermost EndWork every lock taken is kept
+    // (releasing them does nothing), so the writes stay pending. EndWork(true) releases the
+    // locks and makes the writes durable (its result is that of the release); EndWork(false)
+    // throws them away. Only writes made while a lock is held belong to the unit, so a unit
+    // starts with a locked read.
+    void BeginWork();
+    int EndWork(bool commit);
+    bool InWork() const { return m_workDepth > 0; }
 
     bool IsOpen() const { return m_open; }
     bool IsClientServer() const { return m_clientServer; }
@@ -67,6 +75,8 @@ private:
     bool m_open = false;
     bool m_clientServer = false;
     bool m_versionMismatch = false;
+    int m_workDepth = 0;
+    bool m_workFailed = false;
     QString m_filePath;
     QString m_schemaVersion;
     QString m_fileVersion;

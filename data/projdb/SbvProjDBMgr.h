@@ -1,14 +1,85 @@
 // The project-database manager: the one object through which the project database is read
-// and written, created and opened on first use.
+// and written, created and opened on first use. One source file per group of operations.
 #pragma once
 
-#include <QString>
+#include "data/projdb/SbvProjColumns.h"
 
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CRDataBase;
 class CRDBaseCtr;
 class CRDataSrc;
+class CRDataFld;
+class CRDataRec;
+class CRDataKey;
+class CRVar;
+class CRStrmOut;
+class CSbvProj;
+class CSbvItemNode;
+class CSbvItemBrkdn;
+class CSbvItemUser;
+class CSbvItemTree;
+class CSbvItemNodeLink;
+class CSbvIssue;
+class CSbvIssAsn;
+class CSbvLabel;
+class CSbvDwgTag;
+class CPSrchPatDef;
+class CPSrchDwgSrch;
+
+// The change stamp of the open project: the time of the last change of one of its rows.
+class CSbvProjChgStamp {
+public:
+    // An empty ID makes the stamp inactive; the last change time becomes 0.
+    void SetProject(const QString& projId);
+    // Records the current time when the ID is the project's or one of its records'.
+    void Touch(const QString& recordId);
+
+    int IsActive() const { return m_active; }
+    std::int64_t GetLastChange() const { return m_lastChange; }
+    const QString& GetProjId() const { return m_projId; }
+
+private:
+    int m_active = 0;
+    std::int64_t m_lastChange = 0;
+    QString m_projId;
+};
+
+// Services of other subsystems that the operations call, set at start-up by their owners.
+// An operation whose hook is not set leaves that part undone, as its own comment says.
+struct RProjDBHooks {
+    // The item calculator: evaluates a formula item into its value and records the items its
+    // formula uses (keepUsers: the old ItemUser rows of the item stay).
+    std::function<void(CSbvItemNode& node, bool keepUsers)> evalItemFormula;
+    // Computes every item of a project, or one item with its users.
+    std::function<void(const QString& projId)> calcProjectItems;
+    std::function<void(const QString& nodeId)> calcItem;
+    // Stores the standards' extension change count as the project's setting.
+    std::function<void(const QString& projId)> storeStdExtChgCnt;
+    // Whether the standard extension has a variable of that name.
+    std::function<bool(const QString& extId, const QString& name)> hasExtVariable;
+    // A quantity of an item: kind 1 area, 2 count, 4 length, 5 perimeter, 6 the named
+    // extension variable; through the extension instance when one is given, else from the
+    // measurements assigned to the item. False when the item has none.
+    std::function<bool(const QString& nodeId, int kind, const QString& varName, void* extInst, double& qty)> itemQuantity;
+};
+
+using CSbvProjPtrArray = std::vector<std::unique_ptr<CSbvProj>>;
+using CSbvItemNodePtrArray = std::vector<std::unique_ptr<CSbvItemNode>>;
+using CSbvItemBrkdnPtrArray = std::vector<std::unique_ptr<CSbvItemBrkdn>>;
+using CSbvItemUserPtrArray = std::vector<std::unique_ptr<CSbvItemUser>>;
+using CSbvIssuePtrArray = std::vector<std::unique_ptr<CSbvIssue>>;
+using CSbvIssAsnPtrArray = std::vector<std::unique_ptr<CSbvIssAsn>>;
+using CSbvLabelPtrArray = std::vector<std::unique_ptr<CSbvLabel>>;
+using CPSrchPatDefPtrArray = std::vector<std::unique_ptr<CPSrchPatDef>>;
+using CPSrchDwgSrchPtrArray = std::vector<std::unique_ptr<CPSrchDwgSrch>>;
 
 class CSbvProjDBMgr {
 public:
@@ -32,14 +103,293 @@ public:
 
     ~CSbvProjDBMgr();
 
+    // The stamp is not owned; null detaches it.
+    void SetChgStamp(CSbvProjChgStamp* stamp) { m_stamp = stamp; }
+    CSbvProjChgStamp* GetChgStamp() const { return m_stamp; }
+    void SetHooks(RProjDBHooks hooks) { m_hooks = std::move(hooks); }
+    const RProjDBHooks& GetHooks() const { return m_hooks; }
+
+    // The bound column of that number from the current record of its table; 0 without one.
+    int GetColumnValue(int column, CRVar& value);
+    CRDataFld* GetColumn(int column) const { return column >= 0 && column < ProjColCount ? m_cols[column] : nullptr; }
+
+    // Identifiers. NextProjId: 1 with the new project ID. NewProjItemId: 1 with the project's
+    // next record number (alone, or "%s.%ld" with the project); 0 and the text untouched when
+    // the project is missing or the counter could not be rewritten.
+    int NextProjId(QString& id);
+    int NewProjItemId(const QString& projId, QString& id, bool withProject);
+    int SetProjLastSpecId(const QString& projId, long number);
+    int SetNewProjId(CSbvProj& proj);
+
+    // GUID register ("P" project, "I" item node, "R" issue, "D" measurement).
+    int AddGuid(const QString& guid, const QString& type, const QString& id);
+    void DeleteGuid(const QString& guid);
+    int FindGuid(const QString& guid, QString* type, QString* id);
+    int FindGuidById(const QString& id, QString* type, QString* guid);
+
+    // Bulk deletion: rows whose first index field begins with "<project>." (with the GUID
+    // column's Guids rows), or equals the value; the number deleted. The walk stops at the
+    // first row that cannot be deleted; *complete tells whether every row went.
+    int DeleteRowsWithPrefix(Table table, int index, const QString& projId, int guidColumn, bool* complete = nullptr);
+    int DeleteRowsWithKey(Table table, int index, const QString& value, bool* complete = nullptr);
+
+    // Projects (SbvProjDBMgrProjects.cpp). AddProj: 1 when stored (the folder list and GUID
+    // follow only then); 0 with the message in *error.
+    int AddProj(CSbvProj& proj, QString* error = nullptr);
+    int SeekProj(const QString& projId, int lock, QString* folder = nullptr);
+    int GetProj(const QString& projId, CSbvProj& proj, std::unique_ptr<CRDataRec>* copy = nullptr);
+    void ReadProj(CSbvProj& proj);
+    // 0 with a message when a path does not fit its column.
+    int WriteProj(const CSbvProj& proj, CRDataRec& record, QString* error = nullptr);
+    int UpdateProj(const CSbvProj& proj, const CRDataRec* old, QString& error, const CSbvProj* oldProj = nullptr);
+    int FindProjByRemoteId(const QString& remoteId, QString* projId, int lock, QString* folder = nullptr);
+    void ListProjs(CSbvProjPtrArray& projects, bool withHidden, int* hiddenCount = nullptr);
+    int GetProjDesc(const QString& projId, QString& desc);
+    int GetProjDescOfId(const QString& recordId, QString& desc);
+    int GetProjRemoteId(const QString& projId, QString& remoteId);
+    int GetProjScale(const QString& projId, QString& scale);
+    int GetProjTempFolder(const QString& projId, QString& folder, bool create);
+    bool HasProjects();
+    // Everything of the project in one unit: a failure leaves every row as it was.
+    int DeleteProj(const QString& projId, QString& error);
+    // Takes the ID off the folder's project list file; an emptied list deletes the file.
+    void RemoveFromFolderList(const QString& folder, const QString& projId);
+
+    // Per-project settings: project-wide (empty user) or the current user's ("UserID").
+    int GetProjPref(const QString& projId, const QString& key, QString& value, bool perUser);
+    int GetProjPrefBool(const QString& projId, const QString& key, int& flag, bool perUser);
+    void SetProjPref(const QString& projId, const QString& key, const QString& value, bool perUser);
+    void SetProjPrefBool(const QString& projId, const QString& key, bool flag, bool perUser);
+    int DeleteProjPref(const QString& projId, const QString& key, bool perUser);
+    int DeleteProjPrefs(const QString& projId, bool* complete = nullptr);
+    int SeekProjPref(const QString& projId, const QString& userId, const QString& key, int lock);
+    void ExportProjPrefs(CRStrmOut& out, const QString& projId, const QString& objectName);
+    static QString CurrentUserId();
+    // The user part of a setting's key: empty project-wide, else the current user.
+    static QString CurrentUserPart(bool perUser);
+
+    // Item nodes (SbvProjDBMgrItems.cpp).
+    int AddItemNode(const QString& projId, CSbvItemNode& node, QString* error = nullptr);
+    int GetItemNode(const QString& nodeId, int lock, CSbvItemNode* node);
+    void ReadItemNode(CSbvItemNode& node);
+    void ReadCurItemNode(CSbvItemNode& node, std::unique_ptr<CRDataRec>* copy);
+    void WriteItemNode(const CSbvItemNode& node, CRDataRec& record);
+    int UpdateItemNode(const CSbvItemNode& node, const CRDataRec* old, QString& error);
+    int SetItemNodeValue(const QString& nodeId, const QString& value);
+    int DeleteItemNode(const QString& nodeId, QString& error);
+    int DeleteChildNodes(const QString& nodeId, QString* error = nullptr);
+    int CopyItemSubtree(const QString& projId, const QString& newParentId, const QString& sourceParentId);
+    void ListChildNodes(const QString& nodeId, CSbvItemNodePtrArray& nodes);
+    void ListChildNodeIds(const QString& nodeId, QStringList& ids);
+    int CountChildNodes(const QString& nodeId, bool allLevels);
+    void ListItemAncestors(const QString& nodeId, CSbvItemNodePtrArray& nodes);
+    void ListAncestorIds(const QString& nodeId, QStringList& ids);
+    int GetItemParentId(const QString& nodeId, QString& parentId);
+    void GetItemFullCode(const CSbvItemNode& node, QString& code);
+    bool FindChildByCode(const QString& parentId, const QString& code, QString* nodeId = nullptr);
+    std::unique_ptr<CSbvItemNode> FetchChildByCode(const QString& parentId, const QString& code);
+    bool IsChildCodeDup(const QString& parentId, const QString& code);
+    bool FindItemByBidCode(const QString& projId, const QString& bidCode, QString& nodeId);
+    int ListItemIdsByBidCode(const QString& projId, const QString& bidCode, QStringList& ids);
+    bool IsItemUsed(const QString& nodeId);
+    bool IsItemValued(const CSbvItemNode& node, bool deep);
+    bool IsItemIdValued(const QString& nodeId, bool deep);
+    int GetItemValue(const QString& nodeId, QString& value, int* dataType = nullptr);
+    void CollectSubtreeUsers(const QString& nodeId, QMap<QString, int>& nodes, QMap<QString, int>& users);
+    int ListOutsideUsers(const QString& nodeId, QStringList& users);
+    void LoadItemTree(CSbvItemTree& entry);
+    // Without the item calculator the tree is not computed and the flag stays set.
+    void RecalcItemTree(const QString& projId);
+    int RecalcItemTreeIfFlagged(const QString& projId);
+    bool IsItemTreeRecalcFlagged(const QString& projId);
+    int FlagItemTreeRecalc(const QString& recordId);
+    // Measurement assignments of an item (DoxelAsn).
+    int DeleteItemDoxAsns(const QString& nodeId);
+    bool HasItemDoxAsns(const QString& nodeId);
+
+    // Breakdown levels, index = level number.
+    void ListItemBrkdns(CSbvItemBrkdnPtrArray& levels);
+    void ReloadItemBrkdns();
+    const CSbvItemBrkdn* GetItemBrkdn(int level) const;
+    int GetItemBrkdnCount() const { return int(m_brkdns.size()); }
+    void SaveItemBrkdns(const CSbvItemBrkdnPtrArray& levels);
+    void ReadItemBrkdn(CSbvItemBrkdn& level);
+    void WriteItemBrkdn(const CSbvItemBrkdn& level, CRDataRec& record);
+
+    // Item users: the item UserID's formula uses the item ItemID.
+    void SetItemUser(const CSbvItemUser& user);
+    void ListItemUsers(const QString& itemId, CSbvItemUserPtrArray& users);
+    void ListItemUserIds(const QString& itemId, QStringList& ids);
+    int DeleteItemUsersByUser(const QString& userId);
+    int DeleteItemUsersByItem(const QString& itemId);
+    void ReadItemUser(CSbvItemUser& user);
+
+    // Issues and their assignments (SbvProjDBMgrIssues.cpp). AddIssue: 1 when stored (GUID and
+    // assignments follow only then), else 0 with the message.
+    int AddIssue(const QString& projId, CSbvIssue& issue, QString* error = nullptr);
+    int SeekIssue(const QString& issueId, int lock);
+    int GetIssue(const QString& issueId, CSbvIssue& issue);
+    int GetIssueDesc(const QString& issueId, QString& desc);
+    int GetIssueStatus(const QString& issueId, QString& status);
+    void ListIssues(const QString& projId, CSbvIssuePtrArray& issues);
+    int ReadIssue(CSbvIssue& issue);
+    void WriteIssue(const CSbvIssue& issue, CRDataRec& record);
+    int UpdateIssue(CSbvIssue& issue, QString& error);
+    int DeleteIssue(const QString& issueId, QString& error);
+    int AddIssueAsn(const CSbvIssAsn& asn, QString& error);
+    int SeekIssueAsn(const QString& issueId, const QString& docDoxId, int lock, CSbvIssAsn* asn = nullptr);
+    int UpdateIssueAsn(const CSbvIssAsn& asn, QString& error);
+    void SaveIssueAsn(const CSbvIssAsn& asn, QString& error);
+    int DeleteIssueAsn(const QString& issueId, const QString& docDoxId, QString& error);
+    int DeleteIssueAsnsOfObj(const QString& docDoxId);
+    int DeleteIssueAsnsOfIssue(const QString& issueId);
+    void ListIssueAsnsOfObj(const QString& docDoxId, CSbvIssAsnPtrArray& asns);
+    void ListIssueAsnsOfIssue(const QString& issueId, CSbvIssAsnPtrArray& asns);
+    int CountIssueAsnsOfObj(const QString& docDoxId, int* status = nullptr);
+    void ReadIssueAsn(CSbvIssAsn& asn);
+    void WriteIssueAsn(const CSbvIssAsn& asn, CRDataRec& record);
+
+    // Labels, drawing searches and search patterns (SbvProjDBMgrLabels.cpp).
+    int AddLabel(CSbvLabel& label, QString* error = nullptr);
+    int SeekLabel(const QString& labelId, int lock, CSbvLabel* label = nullptr);
+    int UpdateLabel(const CSbvLabel& label, const CRDataRec* old, QString& error);
+    int DeleteLabel(const QString& labelId, bool withSubLabels, QString& error);
+    int DeleteChildLabels(const QString& labelId, QString* error = nullptr);
+    void ListChildLabels(const QString& contId, CSbvLabelPtrArray& labels);
+    void ListChildLabelIds(const QString& contId, QStringList& ids);
+    void ListLabels(const QString& projId, CSbvLabelPtrArray& labels);
+    void ReadLabel(CSbvLabel& label);
+    void WriteLabel(const CSbvLabel& label, CRDataRec& record);
+    int DeleteLabelDwgLinks(const QString& labelId);
+
+    int AddDwgSearch(const QString& projId, CPSrchDwgSrch& search, QString* error = nullptr);
+    int SeekDwgSearch(const QString& searchId, int lock);
+    int UpdateDwgSearch(const CPSrchDwgSrch& search, QString& error);
+    int DeleteDwgSearch(const QString& searchId, QString& error);
+    int DeleteDwgSearchesOfDwg(const QString& drawingId);
+    int DeleteDwgSearchesOfPat(const QString& patDefId);
+    void ListDwgSearchesOfPat(const QString& patDefId, const QString& userId, CPSrchDwgSrchPtrArray& searches);
+    void ListPatDwgSearches(const QString& patDefId, QMap<QString, int>& keys);
+    void ReadDwgSearch(CPSrchDwgSrch& search);
+    void WriteDwgSearch(const CPSrchDwgSrch& search, CRDataRec& record);
+
+    int AddPatDef(const QString& projId, CPSrchPatDef& pattern, QString* error = nullptr);
+    int SeekPatDef(const QString& patDefId, int lock);
+    int UpdatePatDef(const CPSrchPatDef& pattern, QString& error);
+    int DeletePatDef(const QString& patDefId, QString& error);
+    void ListPatDefs(const QString& projId, const QString& userId, CPSrchPatDefPtrArray& patterns);
+    void ReadPatDef(CPSrchPatDef& pattern);
+    void WritePatDef(const CPSrchPatDef& pattern, CRDataRec& record);
+
+    // Drawings (SbvProjDBMgrDwgs.cpp).
+    int SeekDwg(const QString& docId, int lock);
+    void SetDwgRotation(const QString& docId, int rotation);
+    void SetAllDwgRotation(const QString& projId, int rotation, const QString& skipDocId, bool clearPageRotations);
+    // Deletes the project's drawing files that lie inside its folder and no other project
+    // uses; 0 when a file was kept because another project uses it.
+    int DeleteProjDwgFiles(const CSbvProj& proj);
+    bool HasDoxes(const QString& id);
+
+    // The common steps of the operation families (SbvProjDBMgrRows.cpp).
+    static const QString& ServerNotResponding();
+
 private:
     CSbvProjDBMgr();
     CSbvProjDBMgr(const CSbvProjDBMgr&) = delete;
     CSbvProjDBMgr& operator=(const CSbvProjDBMgr&) = delete;
     int Open();
+    void BindColumns();
+
+    CRDataSrc* T(Table table) const { return m_tables[table]; }
+    CRDataFld* C(RProjCol column) const { return m_cols[column]; }
+    // Values of the current record of the column's table.
+    QString CurText(RProjCol column) const;
+    double CurNum(RProjCol column) const;
+    int CurInt(RProjCol column) const;
+    bool CurFlag(RProjCol column) const;
+    // The variable part of the current record as text (up to its terminating zero).
+    QString CurVarText(Table table) const;
+    // Sets a column of a record; a text too long for the column is cut.
+    void Put(CRDataRec& record, RProjCol column, const QString& text);
+    void PutNum(CRDataRec& record, RProjCol column, double value);
+    void PutFlag(CRDataRec& record, RProjCol column, bool flag);
+    // A text that must be stored whole (a path): false when it does not fit the column.
+    bool Fits(RProjCol column, const QString& text) const;
+    // Exact find on an index with the first values of its segments; 1 when found.
+    int SeekKey(Table table, int index, const QStringList& values, int lock);
+    // A new buffer of the table, cleared.
+    std::unique_ptr<CRDataRec> NewClearRec(Table table);
+    void Report(const QString& id);
+    // Rewrites the current row from a new buffer filled by write; the engine result.
+    int RewriteCur(Table table, const std::function<void(CRDataRec&)>& change);
+    // The Delete family after the dependent rows: locked find, GUID, delete, messages.
+    int DeleteRow(Table table, const QStringList& key, int guidColumn, const QString& id, const QString& missing,
+                  const QString& failed, QString& error);
+    // The Update family: locked find, new buffer, compared or plain rewrite, messages.
+    struct RUpdateTexts {
+        QString deleted;
+        QString changed;
+        QString duplicate;
+    };
+    int UpdateRow(Table table, const QStringList& key, const std::function<void(CRDataRec&)>& write,
+                  const CRDataRec* old, const QString& id, const RUpdateTexts& texts, QString& error);
+    // Delete-all over an index with the first values: each matching row found anew and
+    // deleted, stopping at the first that cannot be; the number deleted.
+    int DeleteMatching(Table table, int index, const QStringList& values, int guidColumn, bool prefix,
+                       bool* complete = nullptr);
+    // Rows of an index whose first values match (the last as prefix when asked).
+    void Walk(Table table, int index, const QStringList& values, bool prefix, const std::function<bool()>& visit,
+              int lock = 0);
+
+    void DeleteProjFolderEntry(const QString& folder, const QString& projId);
+    void ReadItemNodeFrom(CSbvItemNode& node);
+    void EvalFormula(CSbvItemNode& node, bool keepUsers);
+    int DeleteItemNodeAt(const QString& nodeId, QString& error, int depth);
+    int CopySubtree(const QString& projId, const QString& newParentId, const QString& sourceParentId, int depth);
+    void CollectUsers(const QString& nodeId, QMap<QString, int>& nodes, QMap<QString, int>& users, int depth);
+    int DeleteLabelAt(const QString& labelId, bool withSubLabels, QString& error, int depth);
+    void LoadItemTreeAt(CSbvItemTree& entry, int depth);
 
     int m_converted = 0;
     QString m_oldVersion;
     std::unique_ptr<CRDBaseCtr> m_database;
+    CRDataFld* m_cols[ProjColCount] = {};
+    std::unique_ptr<CRDataRec> m_infoRec;
+    std::unique_ptr<CRDataRec> m_projRec;
     CRDataSrc* m_tables[TableCount] = {};
+    CSbvProjChgStamp* m_stamp = nullptr;
+    std::vector<std::unique_ptr<CSbvItemBrkdn>> m_brkdns;
+    RProjDBHooks m_hooks;
 };
+
+// Computes those items and their users with the item calculator (nothing without one).
+void RecalcItemFormulas(const QString& nodeId);
+void RecalcItemsFormulas(const QStringList& nodeIds);
+
+// Compound record IDs: "<project>.<number>".
+bool HasIdSeparator(const QString& text);
+void SplitCompoundId(const QString& id, QString* before, QString* after);
+long GetCompoundIdNumber(const QString& id);
+bool IsSameOrChildId(const QString& ownerId, const QString& id);
+// The project part of a record ID (the whole ID without a separator).
+QString ProjIdOf(const QString& id);
+
+// One setting object of a transfer stream: "Key" and "Data".
+void ReadProjPrefItem(class CRStrmIn& in, QString& key, QString& value);
+void WriteProjPrefItem(CRStrmOut& out, const QString& key, const QString& value);
+
+// Project list files ("SorbelProject.txt" in a project folder): one project ID per line.
+QString FolderListPath(const QString& folder);
+// -2 when the file cannot be opened; else the line of the ID (-1 absent or not asked).
+int ReadFolderList(const QString& path, QStringList* lines, const QString* id);
+// No lines delete the file.
+bool WriteFolderList(const QString& path, const QStringList& lines);
+void AddToFolderList(const QString& folder, const QString& projId);
+// Walks from the path towards the root until a folder with a list file; false at the root.
+bool FindListFolder(QString& path, QStringList& lines);
+// Another existing project uses the folder; stale IDs are dropped from the lists on the way.
+bool IsFolderUsed(const QString& folder);
+
+// Deepest item tree or label tree the walks follow: corrupt or imported data with a cycle in
+// its container chain ends there.
+constexpr int kMaxTreeDepth = 256;

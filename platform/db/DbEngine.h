@@ -152,6 +152,9 @@ public:
     // Writes made while locks are held become durable when they are released; a failure
     // to release them (the writes are then lost) is returned.
     virtual int SetLockMode(RDbLockMode mode) = 0;
+    // Throws away the writes made while locks were held, releases the locks and sets the
+    // mode free.
+    virtual void Rollback() = 0;
     virtual RDbLockMode GetLockMode() const = 0;
     // Second number for error messages about the last failure, -1 when there is none.
     virtual int DetailCode() const = 0;

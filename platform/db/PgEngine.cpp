@@ -83,6 +83,11 @@ public:
         m_mode = mode;
         return mode == RDbLockMode::Free ? EndTransaction() : int(DbOk);
     }
+    void Rollback() override
+    {
+        m_mode = RDbLockMode::Free;
+        Abandon();
+    }
     RDbLockMode GetLockMode() const override { return m_mode; }
     int DetailCode() const override { return -1; }
     QString LastErrorText() const override { return m_text; }

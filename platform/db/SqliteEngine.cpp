@@ -121,6 +121,7 @@ public:
     void AfterWrite(bool done);
     RDbLockMode LockModeOf() const;
     int EndTransaction();
+    void RollbackTransaction();
     std::uint64_t DataVersion();
     int Initialise(bool created, RDbOpenFlags flags);
 
@@ -171,6 +172,7 @@ public:
     std::unique_ptr<CRDbFile> CreateFile(const QString& path, RDbOpenFlags flags, int* error) override;
     std::unique_ptr<CRDbFile> OpenFile(const QString& path, RDbOpenFlags flags, int* error) override;
     int SetLockMode(RDbLockMode mode) override;
+    void Rollback() override;
     RDbLockMode GetLockMode() const override { return m_mode; }
     int DetailCode() const override { return m_detail; }
     QString LastErrorText() const override { return m_text; }
@@ -302,6 +304,16 @@ int CRSqliteFile::EndTransaction()
     const int err = Fail(rc);
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     return err;
+}
+
+void CRSqliteFile::RollbackTransaction()
+{
+    if (!m_inTx)
+        return;
+    m_inTx = false;
+    m_lockedRows = 0;
+    m_pendingWrites = 0;
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 int CRSqliteFile::AddResource(const QString& name, const QByteArray& data)
@@ -613,6 +625,13 @@ int CRSqliteSession::SetLockMode(RDbLockMode mode)
             result = err;
     }
     return result;
+}
+
+void CRSqliteSession::Rollback()
+{
+    m_mode = RDbLockMode::Free;
+    for (CRSqliteFile* f : m_files)
+        f->RollbackTransaction();
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// Issues (requests for information) with their assignments to drawings and measurements, and
+// the labels (drawing folders) of a project.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CRStrmIn;
+class CRStrmOut;
+class CSbvIssue;
+
+// 1 "O" open, 2 "C" critical, 3 "R" resolved, 0 for anything else.
+int IssueStatusFromText(const QString& text);
+QString IssueStatusText(int status);
+// Folding every issue of a target from 0 gives critical over open over resolved over none.
+int CombineIssueStatus(int a, int b);
+
+class CSbvIssAsn {
+public:
+    // "M", "D" or "I" for kinds 1 to 3, else empty.
+    QString GetKindCode() const;
+    void SetKindCode(const QString& letter);
+
+    QString DocDoxID;
+    QString IssueID;
+    int Kind = 0;
+    QString View;
+    CSbvIssue* Issue = nullptr;  // the owning issue, or none
+};
+
+using CSbvIssAsnArray = std::vector<std::unique_ptr<CSbvIssAsn>>;
+
+class CSbvIssue {
+public:
+    enum WriteForm : int { FormTable = 0, FormStream = 1 };
+
+    virtual ~CSbvIssue();
+
+    // Sets the ID and copies it into every assignment.
+    void SetID(const QString& id);
+    const QString& GetID() const { return m_id; }
+    // The values that live only in the issue's property stream (none yet beyond the columns).
+    virtual void WriteProps(CRStrmOut& out, int form) const;
+    virtual void ReadProps(CRStrmIn& in);
+
+    int StatCurr = 0;
+    int StatOrig = 0;
+    BOOL CanChgStat = 0;
+    std::int64_t PostTime = 0;  // seconds since 1970
+    QString CreateName;
+    QString CreateUser;
+    QString Desc;
+    QString Guid;
+    QStringList RemovedTargets;  // DocDoxIDs whose assignments the user removed
+    CSbvIssAsnArray Assignments;
+
+private:
+    QString m_id;
+};
+
+using CSbvIssueArray = std::vector<std::unique_ptr<CSbvIssue>>;
+void DeleteIssues(CSbvIssueArray& issues);
+
+// A drawing folder of a project or a plan room (one Label row).
+class CSbvLabel {
+public:
+    int DocCount = 0;
+    int Sequence = 0;
+    BOOL ExtDesc = 0;  // the description is made from the post date and the document count
+    std::int64_t LastUpdate = 0;
+    std::int64_t PostDate = 0;  // days since 1970
+    QString ContID;  // the project for a top-level label, else the parent label
+    QString DnldURL;
+    QString LabelID;
+    QString Name;
+    QString RemoteID;
+};
+
+using CSbvLabelArray = std::vector<std::unique_ptr<CSbvLabel>>;

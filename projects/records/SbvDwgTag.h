@@ -1,0 +1,155 @@
+// Drawing records (one Documents row each), the page-use map of a project's measurements and
+// the records of a drawing comparison.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Where a drawing came from in a plan room; the online services fill it in.
+class CSbvDwgSource {
+public:
+    virtual ~CSbvDwgSource();
+    // What identifies the drawing in its plan room.
+    virtual QString GetIdentifier() const = 0;
+    // Whether the plan room lets the drawing be saved and printed.
+    virtual bool MaySave() const = 0;
+    // Told when the record's file changes.
+    virtual void OnDocFile(const QString& file) = 0;
+};
+
+class CSbvDwgTag {
+public:
+    CSbvDwgTag();
+    ~CSbvDwgTag();
+    CSbvDwgTag(const CSbvDwgTag&) = delete;
+    CSbvDwgTag& operator=(const CSbvDwgTag&) = delete;
+
+    // The extension is one of the drawing file types.
+    bool IsDwgFile() const;
+    // Sets the file and tells the source.
+    void SetDocFile(const QString& file);
+    // Both DocIDs set: they must be equal; otherwise both sources' identifiers must be.
+    bool IsSameDwg(const CSbvDwgTag& other) const;
+    // 1 without a source.
+    bool MaySave() const;
+    // The drawing list's status code (0 to 8).
+    int GetStatus() const;
+    void SetSource(std::unique_ptr<CSbvDwgSource> source) { m_source = std::move(source); }
+    CSbvDwgSource* GetSource() const { return m_source.get(); }
+
+    // The Documents columns.
+    QString DocID;
+    QString ProjID;
+    QString Desc;
+    QString DocType;
+    QString DocFile;
+    QString ProjRelPath;
+    QString RemoteURL;
+    int Rotation = 0;
+    QString Source;
+    QString DrawingNum;
+    QString CurrVersRemID;
+    QString NextVersRemID;
+    QString PrevVersRemID;
+    QString Version;
+    QString Formats;
+    BOOL Hidden = 0;
+    int PageCount = 0;
+    BOOL IsSpec = 0;
+    std::int64_t PostDate = 0;     // days since 1970
+    BOOL RemDelete = 0;            // deleted from the plan room
+    std::int64_t NewPostDate = 0;  // days since 1970
+    // Beside the columns.
+    QString RelPath;
+    BOOL Marked = 0;
+    BOOL Temporary = 0;
+
+private:
+    std::unique_ptr<CSbvDwgSource> m_source;
+};
+
+using CSbvDwgTagArray = std::vector<std::unique_ptr<CSbvDwgTag>>;
+// Every record of that DocID gets the file and the document type.
+void SetDwgFileInArray(CSbvDwgTagArray& tags, const QString& docId, const QString& file, const QString& docType);
+// After the last record whose description sorts at or before its own, ignoring case.
+void InsertDwgTagSorted(CSbvDwgTagArray& tags, std::unique_ptr<CSbvDwgTag> tag);
+
+// The kinds of measurement drawn on each page of one drawing: 2 takeoff, 1 annotation,
+// 4 named view.
+class CSbvDwgPgUse {
+public:
+    CSbvDwgPgUse(const QString& docId, int page, const QString& doxType);
+
+    // ORs the type's bit into the page's byte, growing the bytes; returns the bit.
+    int SetPage(int page, const QString& doxType);
+    int GetPage(int page) const;
+    int GetPageCount() const { return int(m_pages.size()); }
+    const QString& GetDocID() const { return m_docId; }
+
+    static int TypeBit(const QString& doxType);
+
+private:
+    QString m_docId;
+    QByteArray m_pages;
+};
+
+using CSbvDwgPgUseMap = QMap<QString, CSbvDwgPgUse*>;
+void AddDoxPageUse(CSbvDwgPgUseMap& map, const QString& docId, int page, const QString& doxType);
+void FreeDwgPgUseMap(CSbvDwgPgUseMap& map);
+
+// One DocDwgCmp row with the alignment its Alignment column carries.
+class CSbvDwgCmp {
+public:
+    // Base plus relative rotation, within 0 to 359.
+    int GetTotalRotation() const;
+    // The relative rotation that gives that total; returned.
+    int SetTotalRotation(int total);
+
+    QString DwgCmpID;
+    QString Desc;
+    QString OldDwgID;
+    int OldPage = 0;
+    QString NewProjID;
+    QString NewDwgID;
+    QString NewFile;
+    int NewPage = 0;
+    int NewWidth = 0;
+    int NewHeight = 0;
+    int NewRelRotate = 0;
+    int NewDpi = 0;
+    QString CvtFile;
+    int CvtRotation = 0;
+    int BaseRotation = 0;  // not stored
+    double AlignSkew = 0.0;
+    int AlignX = 0;
+    int AlignY = 0;
+    double Scale = 1.0;
+};
+
+// The transform from the new page of a comparison to the old one.
+class CSbvDwgCmpXfm {
+public:
+    // The offsets that bring the new point (in the new page before its rotation) onto the old
+    // one; the record's alignment follows.
+    void SetOffsets(int ax, int ay, int bx, int by, CSbvDwgCmp& cmp);
+
+    int OldHeight = 0;  // turned by the base rotation
+    int OldWidth = 0;
+    int NewHeight = 0;  // turned by the total rotation
+    int NewWidth = 0;
+    int BaseRotation = 0;
+    int TotalRotation = 0;
+    int SkewSign = 0;
+    double SkewFactor = 0.0;
+    int OffsetX = 0;
+    int OffsetY = 0;
+    double InvScale = 1.0;
+    CSbvDwgCmp* Cmp = nullptr;
+};

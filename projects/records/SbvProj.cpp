@@ -1,0 +1,96 @@
+// Project records, their additional information and the ID map of an import.
+#include "projects/records/SbvProj.h"
+
+#include "data/projdb/SbvProjDBMgr.h"
+#include "foundation/CNum.h"
+#include "foundation/ValueList.h"
+
+#include <QDateTime>
+
+void CSbvProj::ResetTo(const QString& desc, const QString& remoteId)
+{
+    *this = CSbvProj();
+    Desc = desc;
+    RemoteID = remoteId;
+}
+
+void CSbvProj::RegisterInFolder() const { AddToFolderList(Folder, ProjID); }
+
+void FreeProjArray(CSbvProjArray& projects) { projects.clear(); }
+
+namespace {
+
+constexpr char kAddlInfoKey[] = "AddlInfo";
+
+}  // namespace
+
+int CSbvProjAddlInfo::Load(const QString& projId)
+{
+    QString value;
+    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    const int found = mgr && mgr->IsOpen() ? mgr->GetProjPref(projId, QString::fromLatin1(kAddlInfoKey), value, FALSE) : 0;
+    if (found) {
+        qsizetype pos = 0;
+        Flag = ReadListFlag(value, pos) ? 1 : 0;
+        // Times are decimal texts: older lists hold 32-bit numbers, newer ones 64-bit.
+        for (std::int64_t& t : Times)
+            t = ReadListStr(value, pos).toLongLong();
+        Text = ReadListStr(value, pos);
+    } else {
+        Flag = 1;
+        for (std::int64_t& t : Times)
+            t = 0;
+        Text.clear();
+    }
+    ProjID = projId;
+    Loaded = 1;
+    return found;
+}
+
+void CSbvProjAddlInfo::Save() const
+{
+    QString value;
+    AppendListFlag(value, Flag != 0);
+    for (const std::int64_t t : Times)
+        AppendListStr(value, QString::number(t));
+    AppendListStr(value, Text);
+    if (CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get(); mgr && mgr->IsOpen())
+        mgr->SetProjPref(ProjID, QString::fromLatin1(kAddlInfoKey), value, FALSE);
+}
+
+void CSbvProjAddlInfo::SetFlag(const QString& projId, int flag)
+{
+    Load(projId);
+    Flag = flag;
+    Save();
+}
+
+void CSbvProjAddlInfo::SetBackupTime(const QString& projId, std::int64_t time)
+{
+    Load(projId);
+    Times[2] = time ? time : QDateTime::currentSecsSinceEpoch();
+    Save();
+}
+
+CSbvProjImpExp::~CSbvProjImpExp() = default;
+
+void CSbvProjImpExp::MapId(const QString& oldId, QString& newId)
+{
+    QString before;
+    QString after;
+    bool hasRest = HasIdSeparator(oldId);
+    if (hasRest)
+        SplitCompoundId(oldId, &before, &after);
+    else
+        before = oldId;
+    if (m_sourceProjId.isEmpty())
+        m_sourceProjId = before;
+    if (!hasRest) {
+        newId = m_targetProjId;
+        return;
+    }
+    const long n = RAtoL(after.toLatin1().constData());
+    if (n > m_largestId)
+        m_largestId = n;
+    newId = QStringLiteral("%1.%2").arg(m_targetProjId, after);
+}

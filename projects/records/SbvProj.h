@@ -1,0 +1,80 @@
+// Project records: one Projects row, and the additional information kept beside it as the
+// project setting "AddlInfo".
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CSbvProj {
+public:
+    CSbvProj() = default;
+
+    // Clears every flag, the bid date and the size, empties every text, then sets these two.
+    void ResetTo(const QString& desc, const QString& remoteId);
+    // Enters the project's ID in its folder's project list file.
+    void RegisterInFolder() const;
+
+    BOOL AutoRef = 0;    // refresh from the plan room or FTP site when the project opens
+    BOOL AutoSave = 0;   // keep files downloaded for viewing
+    BOOL Hidden = 0;     // not in the project lists and trees
+    BOOL SubFolder = 0;  // keep downloaded files in document sub-folders
+    std::int64_t BidDate = 0;  // seconds since 1970
+    double ProjSize = 0.0;
+    QString Customer;
+    QString Desc;
+    QString Folder;
+    QString Guid;
+    QString ProjID;
+    QString LastProjSpecID;
+    QString Location;
+    QString ProjType;
+    QString Scale;  // default scale description
+    QString RemoteID;
+};
+
+using CSbvProjArray = std::vector<std::unique_ptr<CSbvProj>>;
+void FreeProjArray(CSbvProjArray& projects);
+
+// The project-wide setting "AddlInfo": a ';' list of the flag, four times and a text.
+class CSbvProjAddlInfo {
+public:
+    // 1 when the setting exists; otherwise the values are reset (flag 1, zero times).
+    int Load(const QString& projId);
+    // Stores the values for the project of the last Load.
+    void Save() const;
+    void SetFlag(const QString& projId, int flag);
+    // The third time is the last backup; 0 stands for now.
+    void SetBackupTime(const QString& projId, std::int64_t time);
+
+    int Flag = 1;
+    int Loaded = 0;
+    std::int64_t Times[4] = {0, 0, 0, 0};
+    QString ProjID;
+    QString Text;
+};
+
+// Maps the record IDs of a project being imported to the project that receives it.
+class CSbvProjImpExp {
+public:
+    CSbvProjImpExp() = default;
+    virtual ~CSbvProjImpExp();
+
+    // "<project>.<n>" of the receiving project for an old compound ID; the receiving project's
+    // ID for an ID without a separator. Remembers the first source project and the largest n.
+    void MapId(const QString& oldId, QString& newId);
+
+    void SetTargetProjId(const QString& projId) { m_targetProjId = projId; }
+    const QString& GetTargetProjId() const { return m_targetProjId; }
+    const QString& GetSourceProjId() const { return m_sourceProjId; }
+    long GetLargestId() const { return m_largestId; }
+
+private:
+    QString m_targetProjId;
+    QString m_sourceProjId;
+    long m_largestId = 0;
+};
