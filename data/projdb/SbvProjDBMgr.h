@@ -310,6 +310,7 @@ private:
     // The variable part of the current record as text (up to its terminating zero).
     QString CurVarText(Table table) const;
     // Sets a column of a record; a text too long for the column is cut.
+    void PutVar(CRDataRec& record, RProjCol column, const CRVar& value);
     void Put(CRDataRec& record, RProjCol column, const QString& text);
     void PutNum(CRDataRec& record, RProjCol column, double value);
     void PutFlag(CRDataRec& record, RProjCol column, bool flag);
@@ -317,6 +318,8 @@ private:
     bool Fits(RProjCol column, const QString& text) const;
     // Exact find on an index with the first values of its segments; 1 when found.
     int SeekKey(Table table, int index, const QStringList& values, int lock);
+    // The message of a failed add: the duplicate text, "Server not responding" or none.
+    static QString AddFailText(int result, const QString& duplicate);
     // A new buffer of the table, cleared.
     std::unique_ptr<CRDataRec> NewClearRec(Table table);
     void Report(const QString& id);

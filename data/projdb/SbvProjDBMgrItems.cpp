@@ -122,9 +122,7 @@ int CSbvProjDBMgr::AddItemNode(const QString& projId, CSbvItemNode& node, QStrin
     const int r = T(ItemNode)->Add(*rec);
     if (r != DataOk) {
         if (error)
-            *error = r == DataDuplicate ? QStringLiteral("Item node \"%1\" already exists").arg(node.NodeID)
-                     : r == DataNoServer ? ServerNotResponding()
-                                         : QString();
+            *error = AddFailText(r, QStringLiteral("Item node \"%1\" already exists").arg(node.NodeID));
         return 0;
     }
     Report(node.NodeID);

@@ -101,9 +101,7 @@ int CSbvProjDBMgr::AddProj(CSbvProj& proj, QString* error)
     if (r != DataOk) {
         // Nothing that hangs on the project is registered for a row that is not there.
         if (error)
-            *error = r == DataDuplicate ? Fmt("A project with ID \"%s\" already exists", proj.ProjID)
-                     : r == DataNoServer ? ServerNotResponding()
-                                         : QString();
+            *error = AddFailText(r, Fmt("A project with ID \"%s\" already exists", proj.ProjID));
         return 0;
     }
     Report(proj.ProjID);

@@ -66,35 +66,39 @@ QString CSbvProjDBMgr::CurVarText(Table table) const
     return QString::fromUtf8(bytes.constData(), qsizetype(::strnlen(bytes.constData(), size_t(bytes.size()))));
 }
 
-void CSbvProjDBMgr::Put(CRDataRec& record, RProjCol column, const QString& text)
+void CSbvProjDBMgr::PutVar(CRDataRec& record, RProjCol column, const CRVar& value)
 {
     if (CRDataFld* field = C(column)) {
-        CRVar v;
-        v.SetStr(text);
         // A text too long for its column is cut by the field; paths are checked before.
         CRErrorSet errors;
-        record.SetFieldValue(*field, v, errors);
+        record.SetFieldValue(*field, value, errors);
     }
+}
+
+void CSbvProjDBMgr::Put(CRDataRec& record, RProjCol column, const QString& text)
+{
+    CRVar v;
+    v.SetStr(text);
+    PutVar(record, column, v);
 }
 
 void CSbvProjDBMgr::PutNum(CRDataRec& record, RProjCol column, double value)
 {
-    if (CRDataFld* field = C(column)) {
-        CRVar v;
-        v.SetDouble(value);
-        CRErrorSet errors;
-        record.SetFieldValue(*field, v, errors);
-    }
+    CRVar v;
+    v.SetDouble(value);
+    PutVar(record, column, v);
 }
 
 void CSbvProjDBMgr::PutFlag(CRDataRec& record, RProjCol column, bool flag)
 {
-    if (CRDataFld* field = C(column)) {
-        CRVar v;
-        v.SetBool(flag ? 1 : 0);
-        CRErrorSet errors;
-        record.SetFieldValue(*field, v, errors);
-    }
+    CRVar v;
+    v.SetBool(flag ? 1 : 0);
+    PutVar(record, column, v);
+}
+
+QString CSbvProjDBMgr::AddFailText(int result, const QString& duplicate)
+{
+    return result == DataDuplicate ? duplicate : result == DataNoServer ? ServerNotResponding() : QString();
 }
 
 bool CSbvProjDBMgr::Fits(RProjCol column, const QString& text) const
