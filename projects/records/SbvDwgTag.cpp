@@ -20,7 +20,8 @@ bool CSbvDwgTag::IsDwgFile() const
         return set;
     }();
     const qsizetype dot = FindPathExt(DocFile);
-    return dot >= 0 && ExtSetHas(types, DocFile.mid(dot + 1));
+    // File types are told by their extension in any case ("A101.PDF").
+    return dot >= 0 && ExtSetHas(types, DocFile.mid(dot + 1).toLower());
 }
 
 void CSbvDwgTag::SetDocFile(const QString& file)
