@@ -4,6 +4,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Strm.h"
+#include "foundation/StrmProps.h"
 
 namespace {
 
@@ -30,20 +31,7 @@ const RKwdEntry kBidCodeProps[] = {{0, "Code"}, {1, "Desc"}, {0, nullptr}};
 
 bool CRBidCode::ReadStream(CRStrmIn& in)
 {
-    bool known = true;
-    while (in.Next()) {
-        if (in.IsObject()) {
-            in.LeaveLevels(-1);
-            known = false;
-            continue;
-        }
-        switch (in.MatchProp(kBidCodeProps)) {
-        case 0: Code = in.GetStr(); break;
-        case 1: Desc = in.GetStr(); break;
-        default: known = false; break;
-        }
-    }
-    return known;
+    return ReadPropsOf(in, kBidCodeProps, [&](int id) { (id == 0 ? Code : Desc) = in.GetStr(); });
 }
 
 void CRBidCode::WriteStream(CRStrmOut& out) const

@@ -8,6 +8,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Strm.h"
+#include "foundation/StrmProps.h"
 #include "foundation/ValueList.h"
 
 #include <QMimeData>
@@ -399,12 +400,8 @@ const RKwdEntry kScaleDetProps[] = {
 
 void CRScaleDet::ReadStrm(CRStrmIn& in)
 {
-    while (in.Next()) {
-        if (in.IsObject()) {
-            in.LeaveLevels(-1);
-            continue;
-        }
-        switch (in.MatchProp(kScaleDetProps)) {
+    ReadPropsOf(in, kScaleDetProps, [&](int id) {
+        switch (id) {
         case PropID: ID = in.GetStr(); break;
         case PropDesc: Desc = in.GetStr(); break;
         case PropPage: Page = in.GetInt(); break;
@@ -415,9 +412,8 @@ void CRScaleDet::ReadStrm(CRStrmIn& in)
             break;
         }
         case PropScale: ParseScaleText(Scale, in.GetStr()); break;
-        default: break;
         }
-    }
+    });
 }
 
 void CRScaleDet::WriteStrm(CRStrmOut& out) const

@@ -321,7 +321,7 @@ RZipRead RZipReader::Read(int index, const QString& password, QByteArray& out, Q
 RZipRead RZipReader::Extract(int index, const QString& password, const QString& filePath, QString* error)
 {
     QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         SetError(error, file.errorString());
         return RZipRead::Failed;
     }

@@ -61,7 +61,8 @@ public:
     RZipEntry GetEntry(int index) const;
     // A missing or wrong password gives PasswordRequired.
     RZipRead Read(int index, const QString& password, QByteArray& out, QString* error);
-    // Writes the entry to the file (created or truncated), in pieces.
+    // Writes the entry, in pieces, to a new file: nothing (no file, no link) may be at the
+    // path, so an extraction never writes through a link or over a file.
     RZipRead Extract(int index, const QString& password, const QString& filePath, QString* error);
 
 private:

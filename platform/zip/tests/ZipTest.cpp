@@ -86,6 +86,13 @@ TEST(Zip, EntriesRoundTripInTheirOrder)
     ASSERT_EQ(reader.Extract(1, {}, out, &error), RZipRead::Ok) << qPrintable(error);
     EXPECT_EQ(vrnotest::ReadFile(out), big);
     EXPECT_EQ(reader.Read(7, {}, bytes, &error), RZipRead::Failed);
+    // An extraction writes new files only: not over a file, not through a link.
+    EXPECT_EQ(reader.Extract(0, {}, out, &error), RZipRead::Failed);
+    EXPECT_EQ(vrnotest::ReadFile(out), big);
+    const QString target = dir + QStringLiteral("/elsewhere.txt");
+    ASSERT_TRUE(QFile::link(target, dir + QStringLiteral("/dangling.pdf")));
+    EXPECT_EQ(reader.Extract(0, {}, dir + QStringLiteral("/dangling.pdf"), &error), RZipRead::Failed);
+    EXPECT_FALSE(QFile::exists(target));
 }
 
 TEST(Zip, PasswordsProtectEntries)
