@@ -290,6 +290,25 @@ public:
     int DeleteProjDwgFiles(const CSbvProj& proj);
     bool HasDoxes(const QString& id);
 
+    // Drawing records, one Documents row each, and the links of drawings to labels
+    // (SbvProjDBMgrDwgTags.cpp). The variable part
+    // holds the record's own stream form. ProjRelPath is written only when a relative path is
+    // given.
+    void ReadDwgTag(CSbvDwgTag& dwg);
+    // 0 with a message when a path does not fit its column.
+    int WriteDwgTag(const CSbvDwgTag& dwg, const QString* relPath, CRDataRec& record, QString* error = nullptr);
+    // A record without an ID gets a new one from its project's counter; 1 when stored, else 0
+    // with the message.
+    int AddDwgTag(CSbvDwgTag& dwg, const QString* relPath, QString* error = nullptr);
+    int LoadDwgTag(const QString& docId, CSbvDwgTag& dwg);
+    // The IDs of the project's drawings that have a file, in ID order.
+    void ListProjDwgIdsWithFile(const QString& projId, QStringList& ids);
+    // Drawing-label links (DwgLabelAsn).
+    int AddDwgLabelAsn(const QString& labelId, const QString& drawingId);
+    void ListDwgsOfLabel(const QString& labelId, QStringList& drawingIds);
+    // Every issue of the project as an object of that name in the full stream form.
+    void ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName);
+
     // The common steps of the operation families (SbvProjDBMgrRows.cpp).
     static const QString& ServerNotResponding();
 

@@ -1,8 +1,6 @@
 // Issue statuses, issues and their assignments.
 #include "online/records/SbvIssue.h"
 
-#include "foundation/Strm.h"
-
 namespace {
 
 const char* const kStatusLetters[] = {"", "O", "C", "R"};
@@ -56,16 +54,6 @@ void CSbvIssue::SetID(const QString& id)
     m_id = id;
     for (auto& asn : Assignments)
         asn->IssueID = id;
-}
-
-void CSbvIssue::WriteProps(CRStrmOut&, int) const {}
-
-void CSbvIssue::ReadProps(CRStrmIn& in)
-{
-    while (in.Next()) {
-        if (in.IsObject())
-            in.LeaveLevels(-1);
-    }
 }
 
 void DeleteIssues(CSbvIssueArray& issues) { issues.clear(); }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
     int Kind = 0;
     QString View;
     CSbvIssue* Issue = nullptr;  // the owning issue, or none
+
+    // "DDID", "Tp" and "Vw"; reading answers false when a property was unknown.
+    void WriteProps(CRStrmOut& out) const;
+    bool ReadProps(CRStrmIn& in);
 };
 
 using CSbvIssAsnArray = std::vector<std::unique_ptr<CSbvIssAsn>>;
@@ -45,9 +50,13 @@ public:
     // Sets the ID and copies it into every assignment.
     void SetID(const QString& id);
     const QString& GetID() const { return m_id; }
-    // The values that live only in the issue's property stream (none yet beyond the columns).
+    // The issue's property stream. The table form (the variable part of its row) holds what
+    // the columns do not; the stream form (transfer files) holds every value with the
+    // assignments as "Asn" objects.
     virtual void WriteProps(CRStrmOut& out, int form) const;
-    virtual void ReadProps(CRStrmIn& in);
+    // Up to the end of the object; false when a property was unknown or the post time did not
+    // read (the rest is kept).
+    virtual bool ReadProps(CRStrmIn& in);
 
     int StatCurr = 0;
     int StatOrig = 0;
@@ -70,6 +79,12 @@ void DeleteIssues(CSbvIssueArray& issues);
 // A drawing folder of a project or a plan room (one Label row).
 class CSbvLabel {
 public:
+    // The ten properties in keyword order; times as decimal text, so that none is cut.
+    void WriteProps(CRStrmOut& out) const;
+    // Up to the end of the object; a non-empty container ID and ID go through the mapper when
+    // one is given.
+    bool ReadProps(CRStrmIn& in, const std::function<QString(const QString&)>& mapId = {});
+
     int DocCount = 0;
     int Sequence = 0;
     BOOL ExtDesc = 0;  // the description is made from the post date and the document count
@@ -83,3 +98,11 @@ public:
 };
 
 using CSbvLabelArray = std::vector<std::unique_ptr<CSbvLabel>>;
+
+// The folder stream of a transfer file: one "LabelCont" object per folder that holds (or
+// whose sub-folders hold) one of the drawings, with a "Label" object, one "Dwg" property per
+// drawing and the sub-folders nested. Without drawing IDs, every drawing of the project that
+// has a file takes part.
+void ExportFolders(CRStrmOut& out, const QString& projId, const QStringList* drawingIds);
+// Reads one "LabelCont" object into the project database, mapping label and drawing IDs.
+void ImportFolders(CRStrmIn& in, const std::function<QString(const QString&)>& mapId);

@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+class CRStrmIn;
+class CRStrmOut;
+class CSbvStrmMgrImp;
+
 // Where a drawing came from in a plan room; the online services fill it in.
 class CSbvDwgSource {
 public:
@@ -22,6 +26,10 @@ public:
     virtual bool MaySave() const = 0;
     // Told when the record's file changes.
     virtual void OnDocFile(const QString& file) = 0;
+    // Whether it wants to be kept in a transfer file, and its properties there (inside the
+    // drawing's "Dnld" object).
+    virtual bool AsksToSave() const { return false; }
+    virtual void WriteProps(CRStrmOut& out) const;
 };
 
 class CSbvDwgTag {
@@ -43,6 +51,18 @@ public:
     int GetStatus() const;
     void SetSource(std::unique_ptr<CSbvDwgSource> source) { m_source = std::move(source); }
     CSbvDwgSource* GetSource() const { return m_source.get(); }
+
+    // The drawing record inside a drawing's "Document" object of a transfer file: the file is
+    // left out for a temporary drawing, the source text is written protected ("SrcEnc").
+    void WriteProps(CRStrmOut& out) const;
+    // One property at the reader's current item; false when it is none of the record's. A
+    // "Dnld" object goes to the plan-room reader of the import stream manager's hooks.
+    bool ReadProp(CRStrmIn& in, CSbvStrmMgrImp* mgr = nullptr);
+    // After the last property: a protected source is taken only when it belongs to this
+    // drawing's ID.
+    void EndReadProps();
+    // Every item up to the end of the object the reader is in.
+    void ReadProps(CRStrmIn& in, CSbvStrmMgrImp* mgr = nullptr);
 
     // The Documents columns.
     QString DocID;
@@ -73,6 +93,7 @@ public:
 
 private:
     std::unique_ptr<CSbvDwgSource> m_source;
+    QString m_srcEnc;  // read, not yet checked against the ID
 };
 
 using CSbvDwgTagArray = std::vector<std::unique_ptr<CSbvDwgTag>>;
@@ -107,6 +128,15 @@ void FreeDwgPgUseMap(CSbvDwgPgUseMap& map);
 // One DocDwgCmp row with the alignment its Alignment column carries.
 class CSbvDwgCmp {
 public:
+    // Its properties inside the drawing's object of a transfer file.
+    void WriteProps(CRStrmOut& out) const;
+    // Up to the end of the object; the older "RotAdj", "XAdj" and "YAdj" are taken too.
+    void ReadProps(CRStrmIn& in);
+    // The Alignment column: "dx,dy,c,s" with s the scale times 1000000; without s the scale
+    // is 1.
+    QString GetAlignmentText() const;
+    void SetAlignmentText(const QString& text);
+
     // Base plus relative rotation, within 0 to 359.
     int GetTotalRotation() const;
     // The relative rotation that gives that total; returned.

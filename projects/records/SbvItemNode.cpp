@@ -123,25 +123,6 @@ void CSbvItemNode::WriteStream(CRStrmOut& out) const
         out.WriteStr(QStringLiteral("QuoteID"), QuoteID);
 }
 
-void CSbvItemNode::ReadStream(CRStrmIn& in)
-{
-    while (in.Next()) {
-        if (in.IsObject()) {
-            in.LeaveLevels(-1);
-            continue;
-        }
-        const QString& name = in.GetName();
-        if (name == QLatin1String("Fmla"))
-            Fmla = in.GetStr();
-        else if (name == QLatin1String("DescEx"))
-            Desc += in.GetStr();
-        else if (name == QLatin1String("Costbook"))
-            CostBook = in.GetStr();
-        else if (name == QLatin1String("QuoteID"))
-            QuoteID = in.GetStr();
-    }
-}
-
 QString CSbvItemNode::FormatValue(double value) const
 {
     return QString::fromLatin1(RFormatFixed(value, 0, std::clamp(DecPlaces, 0, 15)));

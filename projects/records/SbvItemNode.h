@@ -41,7 +41,11 @@ public:
     bool HasStreamData() const;
     // The item's own stream in a row's variable part: Fmla, DescEx, Costbook, QuoteID.
     void WriteStream(CRStrmOut& out) const;
-    // Reads it after the columns (Desc must already hold the column's part).
+    // The item's whole "ItemNode" object of a transfer file; a value that does not apply to
+    // the item is left out.
+    void WriteProps(CRStrmOut& out) const;
+    // Reads the properties of either form up to the end of the object; a row's variable part
+    // is read after its columns (Desc must already hold the column's part, DescEx is added).
     void ReadStream(CRStrmIn& in);
     // Where the Desc column's part of the description ends (at most kDescColumnChars, and no
     // more than the column's bytes can hold).

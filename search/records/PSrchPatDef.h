@@ -10,11 +10,15 @@
 class CRStrmIn;
 class CRStrmOut;
 
+// WriteProps flag: the full form of a transfer file, with the values the table's columns
+// hold and a pattern's drawing searches.
+enum : int { PSrchWriteFull = 1 };
+
 class CPSrchDwgSrch {
 public:
     virtual ~CPSrchDwgSrch();
-    // The values that live only in the search's property stream (none yet beyond the columns).
     virtual void WriteProps(CRStrmOut& out, int flags) const;
+    // Up to the end of the object; unknown properties are skipped.
     virtual void ReadProps(CRStrmIn& in);
 
     int Page = 0;    // first page 0

@@ -1,0 +1,28 @@
+// Measurement assignments.
+#include "projects/records/SbvDoxAsn.h"
+
+#include "foundation/Kwd.h"
+#include "foundation/Strm.h"
+#include "foundation/StrmProps.h"
+#include "foundation/Units.h"
+
+void CSbvDoxAsn::WriteProps(CRStrmOut& out) const
+{
+    out.WriteStr(QStringLiteral("NodeID"), NodeID);
+    if (const RUomInfo* u = GetUomInfo(UomDisplay))
+        out.WriteStr(QStringLiteral("UomDsp"), QString::fromLatin1(u->name));
+    if (!View.isEmpty())
+        out.WriteStr(QStringLiteral("View"), View);
+}
+
+void CSbvDoxAsn::ReadProps(CRStrmIn& in)
+{
+    static const RKwdEntry props[] = {{0, "NodeID"}, {1, "UomDsp"}, {2, "View"}, {0, nullptr}};
+    ReadPropsOf(in, props, [&](int id) {
+        switch (id) {
+        case 0: NodeID = in.GetStr(); break;
+        case 1: UomDisplay = FindUomByName(in.GetStr()); break;
+        case 2: View = in.GetStr(); break;
+        }
+    });
+}

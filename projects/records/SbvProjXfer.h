@@ -1,0 +1,118 @@
+// Project transfer files: the ".tpx" stream of a project and the ".tpxzip" archive that holds
+// it with the drawing files; the export and import stream managers and the parts of a
+// transfer that other subsystems write and read.
+#pragma once
+
+#include "projects/records/SbvDwgTag.h"
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <any>
+#include <functional>
+#include <map>
+
+class CRStrmIn;
+class CRStrmOut;
+class CSbvProj;
+class CSbvProjImpExp;
+class CSbvStrmMgr;
+class CSbvStrmMgrImp;
+class RProgress;
+
+// The parts of a transfer that belong to other subsystems, set at start-up by their owners.
+// An export leaves out a part whose writer is not set; an import skips the objects of a part
+// whose reader is not set and names them in its warnings.
+struct RProjXferHooks {
+    // One "BrkdnCat" object per work-breakdown category, in the categories' order.
+    std::function<void(CRStrmOut& out, CSbvStrmMgr& mgr)> writeBrkdnCats;
+    // For each category, one "BrkdnDflt" object per default of the project.
+    std::function<void(CRStrmOut& out, const QString& projId, CSbvStrmMgr& mgr)> writeBrkdnDflts;
+    // What a drawing writes beside its record into its "Document" object (pages, scales,
+    // measurements); the export stream manager lets it export extensions and symbols once.
+    std::function<void(CRStrmOut& out, const CSbvDwgTag& dwg, CSbvStrmMgr& mgr)> writeDwgContent;
+    // A standard extension ("ItemExt") and a point symbol ("ItemPtSym") as named objects.
+    std::function<void(CRStrmOut& out, const QString& extId, const QString& objectName)> writeExtension;
+    std::function<void(CRStrmOut& out, const QString& symbol, const QString& objectName)> writePtSymbol;
+
+    // Readers, each positioned inside its object; false when the object could not be taken
+    // (the message goes to the manager's error text).
+    std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readBrkdnCat;
+    std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readBrkdnDflt;
+    std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readExtension;
+    std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readPtSymbol;
+    // A drawing's plan-room source from its "Dnld" object (the source writes itself).
+    std::function<bool(CRStrmIn& in, CSbvDwgTag& dwg, CSbvStrmMgrImp& mgr)> readDnld;
+    // The drawing's own reader of a whole "Document" object: 0 when the drawing was read and
+    // stored in the new project. Without it the drawing record alone is stored.
+    std::function<int(CRStrmIn& in, CSbvStrmMgrImp& mgr)> importDwg;
+
+    // The project dialog over the imported record: false when the user cancelled.
+    std::function<bool(CSbvProj& proj)> editImportedProject;
+};
+
+void SetProjXferHooks(RProjXferHooks hooks);
+const RProjXferHooks& GetProjXferHooks();
+
+// What one export writes only once: standard extensions and point symbols by name.
+class CSbvStrmMgr {
+public:
+    // Writes the object the first time the extension is named in this export.
+    void ExportExtensionOnce(CRStrmOut& out, const QString& extId, const QString& objectName);
+    void ExportPtSymbolOnce(CRStrmOut& out, const QString& symbol, const QString& objectName);
+
+private:
+    QSet<QString> m_extensions;
+    QSet<QString> m_symbols;
+};
+
+// The import stream manager of one import: new IDs of the receiving project, new GUIDs, the
+// drawing files of the new project, the categories read so far and the messages collected.
+class CSbvStrmMgrImp {
+public:
+    CSbvStrmMgrImp(CSbvProjImpExp& importer, const QString& projFolder, const QString& importFolder,
+                   const QString& oldProjFolder);
+
+    // The receiving project's ID for an old record ID (an ID without a separator: the project).
+    QString MapId(const QString& oldId);
+    // A GUID for an imported record: a new one when the record would be a second copy.
+    QString MapGuid(const QString& oldGuid);
+    // The file an imported drawing names, as a path inside the new project's folder (or the
+    // folder the archive's drawings were unpacked into); empty when it cannot be placed there.
+    QString ResolveDwgFile(const QString& oldFile) const;
+    // Files unpacked from the archive, by their entry's file name.
+    void AddUnpackedFile(const QString& entryName, const QString& path) { m_unpacked.insert(entryName, path); }
+
+    const QString& GetProjId() const;
+    const QString& GetProjFolder() const { return m_projFolder; }
+    CSbvProjImpExp& GetImporter() { return m_importer; }
+
+    // Work-breakdown categories by their ID, as their reader keeps them.
+    std::map<QString, std::any> Categories;
+    // Warnings for objects that were read but could not be taken.
+    QStringList Warnings;
+
+private:
+    CSbvProjImpExp& m_importer;
+    QString m_projFolder;
+    QString m_importFolder;
+    QString m_oldProjFolder;
+    QMap<QString, QString> m_unpacked;
+};
+
+// The ".tpx" writer; 0 with the message in error (nothing is left at the path then).
+int CreateExportFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path, RProgress* progress,
+                     QString& error);
+// The ".tpxzip" writer: the stream as the first entry ("<name>.tpx"), then each listed
+// drawing's file by its name; 0 with the message in error (nothing is left at the path then).
+int CreateExportZip(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path, RProgress* progress,
+                    QString& error);
+// Reads a ".tpxzip": unpacks the drawing entries into the import folder (never outside it,
+// never over a file that is there), then imports the stream of its first entry; true when the
+// project record was added. Every failure is shown.
+bool ImportExportZip(CSbvProjImpExp& importer, const QString& path, const QString& importFolder, QString& projId,
+                     QString& guid, int options);
+// Imports a ".tpx" file.
+bool ImportExportFile(CSbvProjImpExp& importer, const QString& path, const QString& importFolder, QString& projId,
+                      QString& guid, int options);

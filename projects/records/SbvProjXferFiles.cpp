@@ -1,0 +1,207 @@
+// Transfer files on disk: the ".tpx" stream and the ".tpxzip" archive with the drawing files,
+// written so that a failed or cancelled export leaves nothing behind, and read so that an
+// archive cannot place files outside the folder it is unpacked into.
+#include "projects/records/SbvProjXfer.h"
+
+#include "foundation/MsgBox.h"
+#include "foundation/PathFns.h"
+#include "foundation/Progress.h"
+#include "foundation/StrmTxt.h"
+#include "platform/zip/Zip.h"
+#include "projects/records/SbvProj.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+
+namespace {
+
+constexpr int kProgressLine = 1005;
+
+QString Canceled() { return QStringLiteral("Export canceled"); }
+
+// A removed file on every way out, unless kept.
+class RTempFile {
+public:
+    explicit RTempFile(QString path) : m_path(std::move(path)) {}
+    ~RTempFile()
+    {
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+    RTempFile(const RTempFile&) = delete;
+    RTempFile& operator=(const RTempFile&) = delete;
+    const QString& Path() const { return m_path; }
+    void Keep() { m_path.clear(); }
+
+private:
+    QString m_path;
+};
+
+// Writes the project's stream into a file; 0 with the message when it could not be written
+// or the export stopped.
+int WriteStreamFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& file, RProgress* progress,
+                    QString& error)
+{
+    CRStrmTxtOut out;
+    if (!out.Open(file)) {
+        error = QStringLiteral("Unable to create export file:\n    %1").arg(file);
+        return 0;
+    }
+    CSbvProjImpExp exporter;
+    const int complete = exporter.Export(projId, out, dwgs, progress);
+    const bool finished = complete && out.Finish();
+    const bool closed = out.Close();
+    if (!complete) {
+        error = exporter.GetError().isEmpty() ? Canceled() : exporter.GetError();
+        return 0;
+    }
+    if (!finished || !closed) {
+        error = QStringLiteral("Unable to write export file:\n    %1").arg(file);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int CreateExportFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path, RProgress* progress,
+                     QString& error)
+{
+    // The stream goes to a new file beside the target and replaces it only when complete, so
+    // neither a failure nor a cancel leaves a partial file or loses an older export.
+    QTemporaryFile temp(QFileInfo(path).absolutePath() + QStringLiteral("/.ExpTpx-XXXXXX"));
+    if (!temp.open()) {
+        error = QStringLiteral("Unable to create export file:\n    %1").arg(path);
+        return 0;
+    }
+    temp.close();
+    if (!WriteStreamFile(projId, dwgs, temp.fileName(), progress, error))
+        return 0;
+    QFile::remove(path);
+    if (!temp.rename(path)) {
+        error = QStringLiteral("Unable to create export file:\n    %1").arg(path);
+        return 0;
+    }
+    temp.setAutoRemove(false);
+    return 1;
+}
+
+int CreateExportZip(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path, RProgress* progress,
+                    QString& error)
+{
+    QString tempPath;
+    if (!MakeTempFileName(QStringLiteral("ExpZip"), tempPath, QStringLiteral(".tpx"))) {
+        error = QStringLiteral("Unable to create temp file:\n    %1").arg(GetUserTempFolder());
+        return 0;
+    }
+    const RTempFile temp(tempPath);
+    if (!WriteStreamFile(projId, dwgs, tempPath, progress, error))
+        return 0;
+
+    RZipWriter zip;
+    QString zipError;
+    QString base = GetPathFileName(path);
+    StripPathExt(base);
+    if (!zip.Create(path, &zipError) || !zip.AddFile(base + QStringLiteral(".tpx"), tempPath, {}, &zipError)) {
+        error = QStringLiteral("Unable to create zip file:\n    %1").arg(path);
+        return 0;
+    }
+    // Entries are named by the file's name alone; a second drawing file of the same name
+    // would replace the first, so only the first goes in.
+    QSet<QString> names;
+    int count = 0;
+    if (dwgs) {
+        for (const auto& dwg : *dwgs) {
+            const QString name = GetPathFileName(dwg->DocFile);
+            if (name.isEmpty() || names.contains(name) || !QFileInfo(dwg->DocFile).isFile())
+                continue;
+            names.insert(name);
+            if (!zip.AddFile(name, dwg->DocFile, {}, &zipError)) {
+                error = QStringLiteral("Unable to create zip file:\n    %1").arg(path);
+                return 0;
+            }
+            ++count;
+        }
+    }
+    // The archive is written when it closes: each drawing's entry starts there.
+    zip.SetEntryStart([progress, count](int entry) {
+        if (!progress || entry == 0)
+            return true;
+        progress->SetItemText(kProgressLine, QString::asprintf("Zipping Drawing %d of %d", entry, count));
+        return progress->PumpMessages() != 0;
+    });
+    if (!zip.Close(&zipError)) {
+        error = zip.WasCancelled() ? Canceled() : QStringLiteral("Unable to create zip file:\n    %1").arg(path);
+        return 0;
+    }
+    return 1;
+}
+
+bool ImportExportFile(CSbvProjImpExp& importer, const QString& path, const QString& importFolder, QString& projId,
+                      QString& guid, int options)
+{
+    CRStrmTxtIn in;
+    if (!in.Open(path)) {
+        RMessageBox(QStringLiteral("Unable to open file:\n    %1").arg(path));
+        return false;
+    }
+    return importer.Import(in, importFolder, projId, guid, options);
+}
+
+bool ImportExportZip(CSbvProjImpExp& importer, const QString& path, const QString& importFolder, QString& projId,
+                     QString& guid, int options)
+{
+    RZipReader zip;
+    QString error;
+    if (!zip.Open(path, &error)) {
+        RMessageBox(QStringLiteral("Unable to open zip file:\n    %1").arg(path));
+        return false;
+    }
+    const RZipEntry first = zip.GetEntry(0);
+    if (zip.GetCount() == 0 || first.isLink || !first.name.endsWith(QLatin1String(".tpx"), Qt::CaseInsensitive)) {
+        RMessageBox(QStringLiteral("Invalid file, doesn't start with \"Project\""));
+        return false;
+    }
+    if (importFolder.isEmpty() || !CreateFolderPath(importFolder, &error)) {
+        RMessageBox(QStringLiteral("Unable to create folder:\n    %1").arg(importFolder));
+        return false;
+    }
+    QString streamPath;
+    if (!MakeTempFileName(QStringLiteral("ImpZip"), streamPath, QStringLiteral(".tpx"))) {
+        RMessageBox(QStringLiteral("Unable to create temp file:\n    %1").arg(GetUserTempFolder()));
+        return false;
+    }
+    const RTempFile stream(streamPath);
+    QFile::remove(streamPath);
+    if (zip.Extract(0, {}, streamPath, &error) != RZipRead::Ok) {
+        RMessageBox(QStringLiteral("Unable to read zip file:\n    %1").arg(path));
+        return false;
+    }
+    // Drawings are unpacked by their bare names; an entry naming a folder, climbing out or
+    // being a link is left in the archive, and no file that is there already is replaced.
+    QMap<QString, QString> unpacked;
+    const QString folder = QDir(importFolder).absolutePath();
+    for (int i = 1; i < zip.GetCount(); ++i) {
+        const RZipEntry entry = zip.GetEntry(i);
+        const QString name = ZipEntryFileName(entry.name);
+        if (entry.isDir || entry.isLink || name.isEmpty() || unpacked.contains(name))
+            continue;
+        QString target = folder + QLatin1Char('/') + name;
+        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
+            MakeNumberedFileName(target);
+        if (QFileInfo(target).isSymLink() || !PathStartsWith(folder, target))
+            continue;
+        if (zip.Extract(i, {}, target, &error) == RZipRead::Ok)
+            unpacked.insert(name, target);
+    }
+    importer.SetUnpackedFiles(unpacked);
+    CRStrmTxtIn in;
+    if (!in.Open(streamPath)) {
+        RMessageBox(QStringLiteral("Unable to read zip file:\n    %1").arg(path));
+        return false;
+    }
+    return importer.Import(in, importFolder, projId, guid, options);
+}
