@@ -90,10 +90,14 @@ bool ParseScaleText(CRScale& scale, const QString& text);
 inline void DeleteScales(std::vector<std::unique_ptr<CRScale>>& scales) { DeletePtrArrayObjs(scales); }
 
 // The drawing a detail scale is attached to, as far as detail scales need to know it.
+class CRScaleDet;
+
 class RScaleDetOwner {
 public:
     virtual ~RScaleDetOwner();
     virtual QString GetScaleDetDwgID() const = 0;
+    // Takes a detail scale read for the drawing (already attached to it).
+    virtual void AddScaleDet(std::unique_ptr<CRScaleDet> scale) = 0;
 };
 
 class CRScaleDet {

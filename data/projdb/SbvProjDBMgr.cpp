@@ -6,6 +6,7 @@
 #include "data/ErrorSet.h"
 #include "foundation/CNum.h"
 #include "foundation/Var.h"
+#include "foundation/fields/ScaleFlds.h"
 #include "projects/records/SbvItemNode.h"
 #include "projects/records/SbvProj.h"
 
@@ -96,6 +97,8 @@ void CSbvProjDBMgr::BindColumns()
 {
     for (int i = 0; i < ProjColCount; ++i)
         m_cols[i] = T(kColumns[i].table)->FieldByName(QString::fromLatin1(kColumns[i].field));
+    m_scaleFlds = std::make_unique<CRScaleFlds>();
+    m_scaleFlds->Bind(T(DocScales));
 }
 
 int CSbvProjDBMgr::GetColumnValue(int column, CRVar& value)

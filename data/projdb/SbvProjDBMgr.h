@@ -33,6 +33,9 @@ class CSbvLabel;
 class CSbvDwgTag;
 class CPSrchPatDef;
 class CPSrchDwgSrch;
+class CRScaleDet;
+class CRScaleFlds;
+class RScaleDetOwner;
 
 // The change stamp of the open project: the time of the last change of one of its rows.
 class CSbvProjChgStamp {
@@ -65,6 +68,9 @@ struct RProjDBHooks {
     std::function<void(const QString& projId)> storeStdExtChgCnt;
     // Whether the standard extension has a variable of that name.
     std::function<bool(const QString& extId, const QString& name)> hasExtVariable;
+    // The unit of a variable of the standard extension (-1 for none); false when the extension
+    // or the variable is unknown.
+    std::function<bool(const QString& extId, const QString& name, int& uom)> extVariableUnit;
     // A quantity of an item: kind 1 area, 2 count, 4 length, 5 perimeter, 6 the named
     // extension variable; through the extension instance when one is given, else from the
     // measurements assigned to the item. False when the item has none.
@@ -80,6 +86,7 @@ using CSbvIssAsnPtrArray = std::vector<std::unique_ptr<CSbvIssAsn>>;
 using CSbvLabelPtrArray = std::vector<std::unique_ptr<CSbvLabel>>;
 using CPSrchPatDefPtrArray = std::vector<std::unique_ptr<CPSrchPatDef>>;
 using CPSrchDwgSrchPtrArray = std::vector<std::unique_ptr<CPSrchDwgSrch>>;
+using CRScaleDetPtrArray = std::vector<std::unique_ptr<CRScaleDet>>;
 
 class CSbvProjDBMgr {
 public:
@@ -146,6 +153,9 @@ public:
     void ListProjs(CSbvProjPtrArray& projects, bool withHidden, int* hiddenCount = nullptr);
     int GetProjDesc(const QString& projId, QString& desc);
     int GetProjDescOfId(const QString& recordId, QString& desc);
+    // The description and GUID of the project of a record ID, for a quantity record; 0 when
+    // the project is missing.
+    int GetProjDescGuid(const QString& recordId, QString& desc, QString& guid);
     int GetProjRemoteId(const QString& projId, QString& remoteId);
     int GetProjScale(const QString& projId, QString& scale);
     int GetProjTempFolder(const QString& projId, QString& folder, bool create);
@@ -309,6 +319,30 @@ public:
     // Every issue of the project as an object of that name in the full stream form.
     void ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName);
 
+    // Detail scales of drawing pages (SbvProjDBMgrScales.cpp). A scale's drawing is its
+    // GetDwgID; changes are reported with it. Add, Update and Delete: 1 when done, else 0 with
+    // the message.
+    void ReadDetailScale(CRScaleDet& scale);
+    void WriteDetailScale(const CRScaleDet& scale, CRDataRec& record);
+    int SeekDetailScale(const QString& docId, const QString& scaleId, int lock, CRScaleDet* scale = nullptr);
+    int AddDetailScale(const CRScaleDet& scale, QString& error);
+    int UpdateDetailScale(const CRScaleDet& scale, QString& error);
+    int DeleteDetailScale(const CRScaleDet& scale, QString& error);
+    int DeleteDrawingScales(const QString& docId);
+    // The next record ID of the project of a project or drawing ID; 0 when there is none.
+    int SetNewScaleId(const QString& id, CRScaleDet& scale);
+    // The page's scale: its row without a detail description.
+    int GetPageScale(const QString& docId, int page, CRScaleDet* scale);
+    // Appends the page's detail scales; its page scale goes to pageScale (none: null).
+    void ListPageScales(const QString& docId, int page, CRScaleDetPtrArray& details,
+                        std::unique_ptr<CRScaleDet>* pageScale);
+    // Appends the drawing's rows that have a scale ID.
+    void ListDetailScales(const QString& docId, CRScaleDetPtrArray& details);
+    // Appends every row of every drawing of the project.
+    void ListProjectScales(const QString& projId, CRScaleDetPtrArray& scales);
+    // Every scale row of the drawing, attached to it, goes to its AddScaleDet.
+    void LoadDrawingScales(RScaleDetOwner& drawing);
+
     // The common steps of the operation families (SbvProjDBMgrRows.cpp).
     static const QString& ServerNotResponding();
 
@@ -359,6 +393,9 @@ private:
     // deleted, stopping at the first that cannot be; the number deleted.
     int DeleteMatching(Table table, int index, const QStringList& values, int guidColumn, bool prefix,
                        bool* complete = nullptr);
+    // DeleteMatching of the rows whose first index field is the value; the value is reported
+    // once when any went.
+    int DeleteReported(Table table, int index, const QString& value);
     // Rows of an index whose first values match (the last as prefix when asked).
     void Walk(Table table, int index, const QStringList& values, bool prefix, const std::function<bool()>& visit,
               int lock = 0);
@@ -376,6 +413,7 @@ private:
     QString m_oldVersion;
     std::unique_ptr<CRDBaseCtr> m_database;
     CRDataFld* m_cols[ProjColCount] = {};
+    std::unique_ptr<CRScaleFlds> m_scaleFlds;
     std::unique_ptr<CRDataRec> m_infoRec;
     std::unique_ptr<CRDataRec> m_projRec;
     CRDataSrc* m_tables[TableCount] = {};
@@ -411,6 +449,9 @@ void AddToFolderList(const QString& folder, const QString& projId);
 bool FindListFolder(QString& path, QStringList& lines);
 // Another existing project uses the folder; stale IDs are dropped from the lists on the way.
 bool IsFolderUsed(const QString& folder);
+// True when the folder is free, or when the user, told that another project uses it, chooses
+// to reuse it.
+bool ConfirmFolder(const QString& folder);
 
 // Deepest item tree or label tree the walks follow: corrupt or imported data with a cycle in
 // its container chain ends there.

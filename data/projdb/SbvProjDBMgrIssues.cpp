@@ -217,18 +217,12 @@ int CSbvProjDBMgr::DeleteIssueAsn(const QString& issueId, const QString& docDoxI
 
 int CSbvProjDBMgr::DeleteIssueAsnsOfObj(const QString& docDoxId)
 {
-    const int n = DeleteMatching(IssueAsn, 1, {docDoxId}, -1, false);
-    if (n > 0)
-        Report(docDoxId);
-    return n;
+    return DeleteReported(IssueAsn, 1, docDoxId);
 }
 
 int CSbvProjDBMgr::DeleteIssueAsnsOfIssue(const QString& issueId)
 {
-    const int n = DeleteMatching(IssueAsn, 0, {issueId}, -1, false);
-    if (n > 0)
-        Report(issueId);
-    return n;
+    return DeleteReported(IssueAsn, 0, issueId);
 }
 
 void CSbvProjDBMgr::ListIssueAsnsOfObj(const QString& docDoxId, CSbvIssAsnPtrArray& asns)

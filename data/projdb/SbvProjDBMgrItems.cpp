@@ -523,10 +523,7 @@ int CSbvProjDBMgr::FlagItemTreeRecalc(const QString& recordId)
 
 int CSbvProjDBMgr::DeleteItemDoxAsns(const QString& nodeId)
 {
-    const int n = DeleteMatching(DoxelAsn, 0, {nodeId}, -1, false);
-    if (n > 0)
-        Report(nodeId);
-    return n;
+    return DeleteReported(DoxelAsn, 0, nodeId);
 }
 
 bool CSbvProjDBMgr::HasItemDoxAsns(const QString& nodeId)

@@ -148,10 +148,7 @@ void CSbvProjDBMgr::ListLabels(const QString& projId, CSbvLabelPtrArray& labels)
 
 int CSbvProjDBMgr::DeleteLabelDwgLinks(const QString& labelId)
 {
-    const int n = DeleteMatching(DwgLabelAsn, 0, {labelId}, -1, false);
-    if (n > 0)
-        Report(labelId);
-    return n;
+    return DeleteReported(DwgLabelAsn, 0, labelId);
 }
 
 void CSbvProjDBMgr::WriteDwgSearch(const CPSrchDwgSrch& search, CRDataRec& record)
@@ -222,18 +219,12 @@ int CSbvProjDBMgr::DeleteDwgSearch(const QString& searchId, QString& error)
 
 int CSbvProjDBMgr::DeleteDwgSearchesOfDwg(const QString& drawingId)
 {
-    const int n = DeleteMatching(PSrchDwgSrch, 2, {drawingId}, -1, false);
-    if (n > 0)
-        Report(drawingId);
-    return n;
+    return DeleteReported(PSrchDwgSrch, 2, drawingId);
 }
 
 int CSbvProjDBMgr::DeleteDwgSearchesOfPat(const QString& patDefId)
 {
-    const int n = DeleteMatching(PSrchDwgSrch, 1, {patDefId}, -1, false);
-    if (n > 0)
-        Report(patDefId);
-    return n;
+    return DeleteReported(PSrchDwgSrch, 1, patDefId);
 }
 
 void CSbvProjDBMgr::ListDwgSearchesOfPat(const QString& patDefId, const QString& userId,

@@ -6,6 +6,7 @@
 #include "foundation/CNum.h"
 #include "foundation/DateText.h"
 #include "foundation/GuidText.h"
+#include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "foundation/Strm.h"
 #include "foundation/Var.h"
@@ -195,6 +196,15 @@ int CSbvProjDBMgr::GetProjDesc(const QString& projId, QString& desc)
 }
 
 int CSbvProjDBMgr::GetProjDescOfId(const QString& recordId, QString& desc) { return GetProjDesc(ProjIdOf(recordId), desc); }
+
+int CSbvProjDBMgr::GetProjDescGuid(const QString& recordId, QString& desc, QString& guid)
+{
+    if (!SeekProj(ProjIdOf(recordId), 0))
+        return 0;
+    desc = CurText(Projects_ProjDesc);
+    guid = CurText(Projects_ProjGuid);
+    return 1;
+}
 
 int CSbvProjDBMgr::GetProjRemoteId(const QString& projId, QString& remoteId)
 {
@@ -492,4 +502,17 @@ bool IsFolderUsed(const QString& folder)
         path = parent;
     }
     return false;
+}
+
+bool ConfirmFolder(const QString& folder)
+{
+    if (!IsFolderUsed(folder))
+        return true;
+    const QString text = QStringLiteral("The folder below is already used by another project.\n\n%1\n\n"
+                                        "We STRONGLY ENCOURAGE use of a unique folder for each project.\n\n"
+                                        " Are you SURE you want to reuse this folder?")
+                             .arg(QDir::toNativeSeparators(folder));
+    // The warning icon gives the box its error sound; No is the default answer.
+    return RMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, QStringLiteral("Project Folder Already Used")) ==
+           IDYES;
 }

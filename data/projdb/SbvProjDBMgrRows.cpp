@@ -218,6 +218,14 @@ int CSbvProjDBMgr::DeleteMatching(Table table, int index, const QStringList& val
     return n;
 }
 
+int CSbvProjDBMgr::DeleteReported(Table table, int index, const QString& value)
+{
+    const int n = DeleteMatching(table, index, {value}, -1, false);
+    if (n > 0)
+        Report(value);
+    return n;
+}
+
 void CSbvProjDBMgr::Walk(Table table, int index, const QStringList& values, bool prefix,
                          const std::function<bool()>& visit, int lock)
 {

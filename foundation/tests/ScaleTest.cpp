@@ -322,6 +322,7 @@ TEST(ScaleDet, AssignmentKeepsTheDrawing)
 {
     struct RDwg : RScaleDetOwner {
         QString GetScaleDetDwgID() const override { return QStringLiteral("4.2"); }
+        void AddScaleDet(std::unique_ptr<CRScaleDet>) override {}
     } dwg;
     CRScaleDet a;
     a.SetDwgID(QStringLiteral("9.9"));

@@ -30,7 +30,13 @@ public:
     // drawing's "Dnld" object).
     virtual bool AsksToSave() const { return false; }
     virtual void WriteProps(CRStrmOut& out) const;
+    // The drawing's name in the plan room.
+    virtual QString GetName() const = 0;
+    // The project sub-folder the plan room files the drawing in ("Plans/Addenda"), or empty.
+    virtual QString GetSubFolder() const = 0;
 };
+
+class CSbvProj;
 
 class CSbvDwgTag {
 public:
@@ -49,6 +55,14 @@ public:
     bool MaySave() const;
     // The drawing list's status code (0 to 8).
     int GetStatus() const;
+    // Opens the file outside the program: any file that is not a drawing, and a PDF
+    // specification when "SpecViewExt" is set (through the desktop, programs and scripts never,
+    // other types only once the user agrees). 1 when dealt with here; 0 for the drawing window.
+    int OpenFile() const;
+    // Copies a downloaded drawing (a file, no DocID yet, a source that allows saving) into the
+    // project's folder under a free name; the record then names the copy and the project. 1 when
+    // copied; 0 when not, with a message when a step failed.
+    int SaveToProject(const CSbvProj& proj);
     void SetSource(std::unique_ptr<CSbvDwgSource> source) { m_source = std::move(source); }
     CSbvDwgSource* GetSource() const { return m_source.get(); }
 

@@ -183,6 +183,14 @@ void CSbvItemNode::SetStdExtId(const QString& id)
 
 void CSbvItemNode::SetTraceText(const QString& text) { m_trace->FromStr(text); }
 
+int CSbvItemNode::GetOverrideTrace(CRTrace& trace) const
+{
+    if (!TraceOvrd || m_trace->IsUnset())
+        return 0;
+    trace = *m_trace;
+    return 1;
+}
+
 void FreeItemNodeArray(CSbvItemNodeArray& nodes) { nodes.clear(); }
 
 void CSbvItemBrkdn::SetCharTypeText(const QString& text) { CharTypeCode = FindLetter(kCharTypes, text, CharAny); }

@@ -25,6 +25,13 @@ QString ItemDataTypeName(int type);
 // Types computed from measurements (area, count, length, perimeter, extension variable).
 bool IsNumericDataType(int type);
 
+// How an item's unit is chosen: from a list of units of one kind, not at all, or as free text.
+enum RItemUnitChoice : int { UnitFromList = 0, UnitNone = 1, UnitFreeText = 2 };
+// The choice for a data type; *unitKind gets the kind of the list (RUomKind), else -1. For an
+// extension variable the variable's own unit decides, when the extension and the variable are
+// known (the extension hook of the project-database manager).
+int GetDataTypeUnitKind(int type, int* unitKind, const QString& extId = {}, const QString& varName = {});
+
 class CSbvItemNode {
 public:
     // Characters of the description kept in the Desc column; the rest goes to DescEx.
@@ -60,6 +67,9 @@ public:
     // Also the trace's extension.
     void SetStdExtId(const QString& id);
     void SetTraceText(const QString& text);
+    // 1 with the item's trace when the item overrides the traces of its measurements with a
+    // trace that is set.
+    int GetOverrideTrace(CRTrace& trace) const;
     CRTrace& GetTrace() { return *m_trace; }
     const CRTrace& GetTrace() const { return *m_trace; }
 

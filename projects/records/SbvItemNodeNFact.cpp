@@ -58,15 +58,23 @@ void CSbvItemNodeTok::Eval(CRFmla& fmla, int&, CRVar& result)
         return;
     }
     if (m_kind == 1 || m_kind == 2 || m_kind == 4 || m_kind == 5 || m_kind == 6) {
-        double qty = 0.0;
-        const auto& source = mgr ? mgr->GetHooks().itemQuantity : nullptr;
-        if (source && source(m_targetId, m_kind, m_varName, m_extInst, qty)) {
-            result.SetDouble(qty);
+        if (const std::optional<double> qty = SumQuantity(m_kind)) {
+            result.SetDouble(*qty);
             return;
         }
         fmla.SetEmptyValue(1);
     }
     result.SetDouble(0.0);
+}
+
+std::optional<double> CSbvItemNodeTok::SumQuantity(int kind) const
+{
+    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    const auto& source = mgr ? mgr->GetHooks().itemQuantity : nullptr;
+    double qty = 0.0;
+    if (!source || !source(m_targetId, kind, m_varName, m_extInst, qty))
+        return std::nullopt;
+    return qty;
 }
 
 CSbvItemNodeNFact::CSbvItemNodeNFact(const QString& ownId, const QString& startId, void* extInst, int valueType)

@@ -5,6 +5,7 @@
 #include "data/formula/FmlaNFact.h"
 
 #include <memory>
+#include <optional>
 
 class CSbvItemNode;
 
@@ -19,6 +20,10 @@ public:
     // Without a quantity source the result is 0 and the formula is told its value is empty.
     void Eval(CRFmla& fmla, int& index, CRVar& result) override;
     QString GetText() const override { return m_operand; }
+    // The sum over the token's items (its target) of each one's quantity of that kind, through
+    // the extension instance when the token has one, else from the measurements assigned to
+    // it; none when no item has a quantity source.
+    std::optional<double> SumQuantity(int kind) const;
 
     int GetKind() const { return m_kind; }
     int IsRelative() const { return m_relative; }

@@ -3,6 +3,7 @@
 
 #include "data/projdb/SbvProjDBMgr.h"
 #include "foundation/CNum.h"
+#include "foundation/PathFns.h"
 #include "foundation/ValueList.h"
 
 #include <QDateTime>
@@ -15,6 +16,21 @@ void CSbvProj::ResetTo(const QString& desc, const QString& remoteId)
 }
 
 void CSbvProj::RegisterInFolder() const { AddToFolderList(Folder, ProjID); }
+
+QString CSbvProj::GetFolder(const QString& subFolder) const
+{
+    QString folder = Folder;
+    SetPathSeparators(folder, false);
+    if (!SubFolder)
+        return folder;
+    qsizetype cursor = 0;
+    for (CRPathPart part = CRPathPart::ParseNext(subFolder, cursor); part.kind != CRPathPart::End;
+         part = CRPathPart::ParseNext(subFolder, cursor)) {
+        if (part.kind == CRPathPart::Name && part.text != QLatin1String(".") && part.text != QLatin1String(".."))
+            AppendPathPart(folder, part.text);
+    }
+    return folder;
+}
 
 void FreeProjArray(CSbvProjArray& projects) { projects.clear(); }
 

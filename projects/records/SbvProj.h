@@ -26,6 +26,10 @@ public:
     void ResetTo(const QString& desc, const QString& remoteId);
     // Enters the project's ID in its folder's project list file.
     void RegisterInFolder() const;
+    // The project folder, with the sub-folder when the project keeps drawings in sub-folders.
+    // The sub-folder comes from a plan room: only its names are taken, so the result stays
+    // inside the project folder.
+    QString GetFolder(const QString& subFolder) const;
 
     BOOL AutoRef = 0;    // refresh from the plan room or FTP site when the project opens
     BOOL AutoSave = 0;   // keep files downloaded for viewing

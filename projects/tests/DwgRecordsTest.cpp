@@ -11,7 +11,11 @@ public:
     QString GetIdentifier() const override { return m_id; }
     bool MaySave() const override { return m_maySave; }
     void OnDocFile(const QString& file) override { told = file; }
+    QString GetName() const override { return name; }
+    QString GetSubFolder() const override { return subFolder; }
     QString told;
+    QString name;
+    QString subFolder;
 
 private:
     QString m_id;

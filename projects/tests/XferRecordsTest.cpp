@@ -48,6 +48,8 @@ public:
     QString GetIdentifier() const override { return QStringLiteral("r1"); }
     bool MaySave() const override { return true; }
     void OnDocFile(const QString&) override {}
+    QString GetName() const override { return {}; }
+    QString GetSubFolder() const override { return {}; }
     bool AsksToSave() const override { return true; }
     void WriteProps(CRStrmOut& out) const override { out.WriteStr(QStringLiteral("Url"), QStringLiteral("https://x")); }
 };

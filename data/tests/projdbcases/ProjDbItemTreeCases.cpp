@@ -1,0 +1,104 @@
+// Worksheet tree nodes renumbered onto the items of a new parent, the unit choice of an
+// extension variable and the quantities an item reference sums.
+#include "data/tests/projdbcases/ProjDbEnv.h"
+
+#include "data/projdb/SbvItemTreeNode.h"
+#include "foundation/Units.h"
+#include "projects/records/SbvItemNode.h"
+#include "projects/records/SbvItemNodeNFact.h"
+
+namespace {
+
+std::unique_ptr<CSbvItemTreeNode> TreeNode(const QString& id, const QString& code)
+{
+    auto item = std::make_unique<CSbvItemNode>();
+    item->NodeID = id;
+    item->BrkdnCode = code;
+    return std::make_unique<CSbvItemTreeNode>(std::move(item));
+}
+
+}  // namespace
+
+TEST_P(ProjDbTest, RenumberedNodesMeetTheItemsTheNewParentAlreadyHas)
+{
+    // The new parent 5.10 already holds 02 (5.11), which holds 03 (5.12).
+    for (const auto& row : {QStringList{"5.10", "5", "01"}, QStringList{"5.11", "5.10", "02"},
+                            QStringList{"5.12", "5.11", "03"}})
+        ASSERT_EQ(AddRow(CSbvProjDBMgr::ItemNode, {{"NodeID", row[0]}, {"ContID", row[1]}, {"BrkdnCode", row[2]}}), 0);
+    // A pasted tree: 01 with 02 (holding 03 and 04) and 09 (holding 07).
+    auto root = TreeNode(QStringLiteral("9.1"), QStringLiteral("01"));
+    CSbvItemTreeNode* two = root->AddChild(TreeNode(QStringLiteral("9.2"), QStringLiteral("02")));
+    CSbvItemTreeNode* three = two->AddChild(TreeNode(QStringLiteral("9.3"), QStringLiteral("03")));
+    CSbvItemTreeNode* four = two->AddChild(TreeNode(QStringLiteral("9.4"), QStringLiteral("04")));
+    CSbvItemTreeNode* nine = root->AddChild(TreeNode(QStringLiteral("9.9"), QStringLiteral("09")));
+    CSbvItemTreeNode* seven = nine->AddChild(TreeNode(QStringLiteral("9.7"), QStringLiteral("07")));
+
+    root->Renumber(1, QStringLiteral("5.10"));
+    struct Case {
+        CSbvItemTreeNode* node;
+        const char* id;
+        const char* cont;
+        int state;
+    };
+    for (const Case& c : {Case{root.get(), "5.10", "", 3}, Case{two, "5.11", "5.10", 3}, Case{three, "5.12", "5.11", 3},
+                          Case{four, "9.4", "5.11", 1}, Case{nine, "9.9", "5.10", 5}, Case{seven, "9.7", "", 1}}) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(c.node->GetItem()->NodeID, QLatin1String(c.id));
+        EXPECT_EQ(c.node->GetItem()->ContID, QLatin1String(c.cont));
+        EXPECT_EQ(c.node->GetState(), c.state);
+    }
+}
+
+TEST_P(ProjDbTest, AnExtensionVariablesUnitDecidesItsItemsUnitChoice)
+{
+    RProjDBHooks hooks;
+    hooks.extVariableUnit = [](const QString& ext, const QString& name, int& uom) {
+        if (ext != QLatin1String("X1"))
+            return false;
+        if (name == QLatin1String("Studs"))
+            uom = UomEach;
+        else if (name == QLatin1String("Wall"))
+            uom = UomSqFeet;
+        else if (name == QLatin1String("Ratio"))
+            uom = -1;
+        else
+            return false;
+        return true;
+    };
+    m_mgr->SetHooks(hooks);
+    struct Case {
+        const char* ext;
+        const char* var;
+        int choice;
+        int kind;
+    };
+    for (const Case c : {Case{"X1", "Studs", UnitFromList, UomCount}, Case{"X1", "Wall", UnitFromList, UomArea},
+                         Case{"X1", "Ratio", UnitNone, -1}, Case{"X1", "Missing", UnitNone, -1},
+                         Case{"X2", "Studs", UnitNone, -1}, Case{"", "", UnitNone, -1}}) {
+        SCOPED_TRACE(c.var);
+        int kind = 99;
+        EXPECT_EQ(GetDataTypeUnitKind(ItemTypeExtVar, &kind, QString::fromLatin1(c.ext), QString::fromLatin1(c.var)),
+                  c.choice);
+        EXPECT_EQ(kind, c.kind);
+    }
+}
+
+TEST_P(ProjDbTest, AnItemReferenceSumsItsTargetsQuantityOfAKind)
+{
+    RProjDBHooks hooks;
+    QStringList asked;
+    hooks.itemQuantity = [&](const QString& nodeId, int kind, const QString& var, void*, double& qty) {
+        asked << QStringLiteral("%1:%2:%3").arg(nodeId).arg(kind).arg(var);
+        if (nodeId != QLatin1String("5.9"))
+            return false;
+        qty = kind * 10.0;
+        return true;
+    };
+    m_mgr->SetHooks(hooks);
+    const CSbvItemNodeTok tok(QStringLiteral("Area"), QStringLiteral("5.9"), 0, 1, 1, QStringLiteral("Studs"), nullptr, -1);
+    EXPECT_EQ(tok.SumQuantity(4), 40.0);
+    EXPECT_EQ(tok.SumQuantity(1), 10.0);
+    const CSbvItemNodeTok none(QStringLiteral("{07}"), QStringLiteral("5.21"), 0, 0, 2, {}, nullptr, -1);
+    EXPECT_FALSE(none.SumQuantity(2));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("5.9:4:Studs"), QStringLiteral("5.9:1:Studs"), QStringLiteral("5.21:2:")}));
+}
