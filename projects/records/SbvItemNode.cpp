@@ -160,7 +160,9 @@ int CSbvItemNode::SetValueText(const QString& text, QString& error, bool convert
 
 void CSbvItemNode::GetValueText(QString& text) const
 {
-    if (!Value.startsWith(QLatin1Char('#')) && GetUomInfo(UomBase) && GetUomInfo(UomDisplay) && UomBase != UomDisplay) {
+    // A text item's value is no number: units never change it.
+    if (DataType != ItemTypeText && !Value.startsWith(QLatin1Char('#')) && GetUomInfo(UomBase) &&
+        GetUomInfo(UomDisplay) && UomBase != UomDisplay) {
         text = FormatValue(RStrToD(Value.toLatin1().constData()) * UomConvFactor(UomBase, UomDisplay));
         return;
     }
