@@ -11,6 +11,7 @@ namespace {
 struct RBidCodeCache {
     RBidCodePrefs prefs;
     int writeCount = -1;
+    int source = 0;  // the settings object's instance: a new one counts its writes afresh
 };
 
 RBidCodeCache& Cache()
@@ -44,6 +45,7 @@ void LoadBidCodePrefs()
 {
     RBidCodeCache& cache = Cache();
     cache.prefs = RBidCodePrefs();
+    cache.source = 0;
     CSbvPrefs* prefs = GetAppPrefs();
     if (!prefs)
         return;
@@ -60,13 +62,14 @@ void LoadBidCodePrefs()
     prefs->ReadBool(RPref::BidCode_WksUnique, p.WksUnique);
     prefs->ReadBool(RPref::BidCode_DfltDesc, p.DfltDesc);
     cache.writeCount = prefs->GetWriteCount();
+    cache.source = prefs->GetInstanceId();
 }
 
 void RefreshBidCodePrefs()
 {
     CSbvPrefs* prefs = GetAppPrefs();
     const int count = prefs ? prefs->GetWriteCount() : 0;
-    if (count > Cache().writeCount)
+    if (count > Cache().writeCount || (prefs ? prefs->GetInstanceId() : 0) != Cache().source)
         LoadBidCodePrefs();
 }
 

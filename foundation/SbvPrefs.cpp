@@ -179,6 +179,8 @@ void CSbvPrefs::SetScriptSource(const RScriptSource& source) { g_scriptSource = 
 
 CSbvPrefs::CSbvPrefs() : CRPrefsReg(QString::fromLatin1(kPrefsKey), GetRegViewFlag())
 {
+    static int instances = 0;
+    m_instanceId = ++instances;
     m_dideduRegistered = RegKeyExists(HKEY_CLASSES_ROOT, QStringLiteral(".didedu"), GetRegViewFlag());
     if (!RegKeyExists(HKEY_CURRENT_USER, QString::fromLatin1(kPrefsKey), GetRegViewFlag()))
         CopyOlderSettings();

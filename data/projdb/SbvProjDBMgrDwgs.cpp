@@ -5,6 +5,7 @@
 #include "data/DataLayer.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
+#include "foundation/PrefNames.h"
 #include "projects/records/SbvProj.h"
 
 #include <QFile>
@@ -42,7 +43,7 @@ void CSbvProjDBMgr::SetAllDwgRotation(const QString& projId, int rotation, const
         const QString key = CurText(ProjPrefs_PrefKey);
         if (QStringView(key).left(3).compare(QLatin1String("Dwg")) > 0)
             return false;
-        if (key.startsWith(QLatin1String("Dwg")) && key.indexOf(QLatin1String("/Rotation"), 1) > 0)
+        if (key.startsWith(QLatin1String("Dwg")) && key.indexOf(RProjPref::Rotation, 1) > 0)
             keys.append(key);
         return true;
     });

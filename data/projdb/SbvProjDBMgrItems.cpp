@@ -4,8 +4,9 @@
 
 #include "data/DBaseCtr.h"
 #include "foundation/CNum.h"
+#include "foundation/BidCode.h"
 #include "foundation/GuidText.h"
-#include "foundation/SbvPrefs.h"
+#include "foundation/PrefNames.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Units.h"
 #include "foundation/Var.h"
@@ -14,11 +15,6 @@
 
 #include <QSet>
 
-namespace {
-
-const char kRecalcKey[] = "ItemTreeRecalc";
-
-}  // namespace
 
 void CSbvProjDBMgr::WriteItemNode(const CSbvItemNode& node, CRDataRec& record)
 {
@@ -209,9 +205,7 @@ int CSbvProjDBMgr::CopySubtree(const QString& projId, const QString& newParentId
 {
     if (depth > kMaxTreeDepth)
         return 0;
-    int unique = 0;
-    if (CSbvPrefs* prefs = GetAppPrefs())
-        prefs->ReadBool(QStringLiteral("BidCode/WksUnique"), unique);
+    const int unique = GetBidCodePrefs().WksUnique;
     CSbvItemNodePtrArray children;
     ListChildNodes(sourceParentId, children);
     int n = 0;
@@ -495,13 +489,13 @@ void CSbvProjDBMgr::RecalcItemTree(const QString& projId)
     if (!m_hooks.calcProjectItems)
         return;
     m_hooks.calcProjectItems(projId);
-    SetProjPref(projId, QString::fromLatin1(kRecalcKey), QStringLiteral("0"), false);
+    SetProjPref(projId, RProjPref::ItemTreeRecalc, QStringLiteral("0"), false);
 }
 
 bool CSbvProjDBMgr::IsItemTreeRecalcFlagged(const QString& projId)
 {
     QString value;
-    return GetProjPref(projId, QString::fromLatin1(kRecalcKey), value, false) &&
+    return GetProjPref(projId, RProjPref::ItemTreeRecalc, value, false) &&
            RTruncToInt(RStrToD(value.toLatin1().constData())) != 0;
 }
 
@@ -517,7 +511,7 @@ int CSbvProjDBMgr::FlagItemTreeRecalc(const QString& recordId)
 {
     const QString projId = ProjIdOf(recordId);
     if (!IsItemTreeRecalcFlagged(projId))
-        SetProjPref(projId, QString::fromLatin1(kRecalcKey), QStringLiteral("1"), false);
+        SetProjPref(projId, RProjPref::ItemTreeRecalc, QStringLiteral("1"), false);
     return 1;
 }
 

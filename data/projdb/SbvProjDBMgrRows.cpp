@@ -6,6 +6,7 @@
 #include "data/DataItr.h"
 #include "data/ErrorSet.h"
 #include "foundation/CNum.h"
+#include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
 
@@ -21,7 +22,7 @@ QString CSbvProjDBMgr::CurrentUserId()
 {
     QString id;
     if (CSbvPrefs* prefs = GetAppPrefs())
-        prefs->ReadStr(QStringLiteral("UserID"), id);
+        prefs->ReadStr(RPref::UserID, id);
     return id;
 }
 

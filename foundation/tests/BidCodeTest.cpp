@@ -100,6 +100,13 @@ TEST_F(BidCodeTest, AChangedSettingTakesEffectAtTheNextValidation)
     EXPECT_EQ(GetBidCodePrefs().WksUnique, 1);
     EXPECT_EQ(GetBidCodePrefs().DfltDesc, 1);
     EXPECT_TRUE(IsNonStdBidCodeOK());
+    // A new settings object starts counting its writes again: its values are read all the same.
+    ClearUserPrefs();
+    ASSERT_TRUE(GetAppPrefs());
+    for (int i = 0; i < 3; ++i)
+        Set(RPref::BidCode_LenMax, QStringLiteral("7"));
+    EXPECT_FALSE(ValidateBidCode(QStringLiteral("abcdefgh"), code, message));
+    EXPECT_EQ(message, QStringLiteral("Maximum bid code length is 7"));
 }
 
 TEST_F(BidCodeTest, TheStandardListDecidesWhenNonStandardCodesAreRefused)

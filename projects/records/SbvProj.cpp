@@ -4,6 +4,7 @@
 #include "data/projdb/SbvProjDBMgr.h"
 #include "foundation/CNum.h"
 #include "foundation/PathFns.h"
+#include "foundation/PrefNames.h"
 #include "foundation/ValueList.h"
 
 #include <QDateTime>
@@ -34,17 +35,11 @@ QString CSbvProj::GetFolder(const QString& subFolder) const
 
 void FreeProjArray(CSbvProjArray& projects) { projects.clear(); }
 
-namespace {
-
-constexpr char kAddlInfoKey[] = "AddlInfo";
-
-}  // namespace
-
 int CSbvProjAddlInfo::Load(const QString& projId)
 {
     QString value;
     CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
-    const int found = mgr && mgr->IsOpen() ? mgr->GetProjPref(projId, QString::fromLatin1(kAddlInfoKey), value, FALSE) : 0;
+    const int found = mgr && mgr->IsOpen() ? mgr->GetProjPref(projId, RProjPref::AddlInfo, value, FALSE) : 0;
     if (found) {
         qsizetype pos = 0;
         Flag = ReadListFlag(value, pos) ? 1 : 0;
@@ -71,7 +66,7 @@ void CSbvProjAddlInfo::Save() const
         AppendListStr(value, QString::number(t));
     AppendListStr(value, Text);
     if (CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get(); mgr && mgr->IsOpen())
-        mgr->SetProjPref(ProjID, QString::fromLatin1(kAddlInfoKey), value, FALSE);
+        mgr->SetProjPref(ProjID, RProjPref::AddlInfo, value, FALSE);
 }
 
 void CSbvProjAddlInfo::SetFlag(const QString& projId, int flag)
