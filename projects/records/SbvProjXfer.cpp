@@ -4,6 +4,8 @@
 
 #include "data/projdb/SbvProjDBMgr.h"
 #include "foundation/DateText.h"
+#include "foundation/DesktopOpen.h"
+#include "foundation/DwgDesc.h"
 #include "foundation/GuidText.h"
 #include "foundation/Kwd.h"
 #include "foundation/MsgBox.h"
@@ -295,11 +297,17 @@ QString CSbvStrmMgrImp::ResolveDwgFile(const QString& oldFile) const
     const QString name = GetPathFileName(oldFile);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return {};
-    // Only a file that lies, links resolved, inside the project's folder or the unpack folder
-    // may become a drawing: the project's deletion later removes its drawings' files.
-    auto allowed = [this](const QString& path) {
+    // Only a drawing or document file that lies, links resolved, inside the project's folder
+    // or the unpack folder may become a drawing: deleting the project later removes its
+    // drawings' files, so a crafted file must not make one of the user's other files a drawing.
+    QString types;
+    GetDwgExtList(types, true);
+    const QStringList dwgTypes = types.split(QLatin1Char(';'));
+    auto allowed = [&](const QString& path) {
         const QFileInfo info(path);
         if (!info.isFile() || info.isSymLink())
+            return false;
+        if (!dwgTypes.contains(info.suffix().toLower()) && ClassifyLocalFile(path) != RLocalFileKind::Document)
             return false;
         return (!m_projFolder.isEmpty() && PathStartsWith(m_projFolder, path))
                || (!m_importFolder.isEmpty() && PathStartsWith(m_importFolder, path));
@@ -319,10 +327,10 @@ QString CSbvStrmMgrImp::ResolveDwgFile(const QString& oldFile) const
         if (allowed(c))
             return MakeCanonicalPath(c);
     }
-    // Where the file belongs; the user can put it there later. A link in its place is no
-    // drawing of the project.
+    // Where the file belongs, while nothing is there; the user can put it there later.
     const QString place = m_projFolder.isEmpty() ? QString() : m_projFolder + QLatin1Char('/') + name;
-    return place.isEmpty() || QFileInfo(place).isSymLink() ? QString() : place;
+    const QFileInfo placed(place);
+    return place.isEmpty() || placed.exists() || placed.isSymLink() ? QString() : place;
 }
 
 bool CSbvProjImpExp::Import(CRStrmIn& in, const QString& importFolder, QString& projId, QString& guid, int options)

@@ -3,6 +3,7 @@
 // archive cannot place files outside the folder it is unpacked into.
 #include "projects/records/SbvProjXfer.h"
 
+#include "data/projdb/SbvProjDBMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "foundation/Progress.h"
@@ -109,12 +110,24 @@ int CreateExportZip(const QString& projId, const CSbvDwgTagArray* dwgs, const QS
         error = QStringLiteral("Unable to create zip file:\n    %1").arg(path);
         return 0;
     }
+    // Without a list the archive holds the files of every drawing the stream names.
+    CSbvDwgTagArray all;
+    if (!dwgs) {
+        CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+        QStringList ids;
+        db->ListProjDwgIdsWithFile(projId, ids);
+        for (const QString& id : ids) {
+            auto dwg = std::make_unique<CSbvDwgTag>();
+            if (db->LoadDwgTag(id, *dwg))
+                all.push_back(std::move(dwg));
+        }
+    }
     // Entries are named by the file's name alone; a second drawing file of the same name
     // would replace the first, so only the first goes in.
     QSet<QString> names;
     int count = 0;
-    if (dwgs) {
-        for (const auto& dwg : *dwgs) {
+    {
+        for (const auto& dwg : dwgs ? *dwgs : all) {
             const QString name = GetPathFileName(dwg->DocFile);
             if (name.isEmpty() || names.contains(name) || !QFileInfo(dwg->DocFile).isFile())
                 continue;

@@ -109,6 +109,15 @@ TEST_P(XferTest, ATpxzipHoldsTheStreamFirstAndUnpacksTheDrawingsIntoTheImportFol
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(zip.GetEntry(i).name, QLatin1String(names[i]));
     }
+    // Without a list the archive holds every drawing of the project that has a file.
+    const QString whole = Outside() + QStringLiteral("/Whole.tpxzip");
+    ASSERT_EQ(CreateExportZip(QStringLiteral("7"), nullptr, whole, nullptr, error), 1) << qPrintable(error);
+    {
+        RZipReader zip;
+        ASSERT_TRUE(zip.Open(whole, nullptr));
+        EXPECT_EQ(zip.GetCount(), 4);
+        EXPECT_EQ(zip.GetEntry(0).name, QLatin1String("Whole.tpx"));
+    }
     // Another machine: the project's folder is not there, the import folder takes its place.
     ASSERT_TRUE(QDir(m_sampleFolder).removeRecursively());
     SwitchDatabase(22);
@@ -203,6 +212,29 @@ TEST_P(XferTest, CraftedDrawingPathsStayInsideTheProjectFolder)
     QString error;
     EXPECT_TRUE(m_mgr->DeleteProj(projId, error)) << qPrintable(error);
     EXPECT_EQ(vrnotest::ReadFile(victim), QByteArray("keep me"));
+
+    // A folder that holds other files of the user: only drawings and documents may become a
+    // drawing's file, so none of them is the project's to delete later.
+    const QString home = Outside() + QStringLiteral("/Home");
+    ASSERT_TRUE(vrnotest::WriteFile(home + QStringLiteral("/.profile"), "mine"));
+    ASSERT_TRUE(vrnotest::WriteFile(home + QStringLiteral("/keys/id.key"), "mine"));
+    ASSERT_TRUE(vrnotest::WriteFile(home + QStringLiteral("/Plans/A1.pdf"), "plan"));
+    const QByteArray wide = "Project{ Desc(\"Wide\") Folder(\"" + home.toUtf8() + "\") }\nItemTree{ }\n"
+                            "Document{ ID(\"4.1\") File(\"" + home.toUtf8() + "/.profile\") }\n"
+                            "Document{ ID(\"4.2\") File(\"" + home.toUtf8() + "/keys/id.key\") }\n"
+                            "Document{ ID(\"4.3\") File(\"" + home.toUtf8() + "/Plans/A1.pdf\") }\n";
+    ASSERT_TRUE(ImportText(wide, QString(), projId)) << qPrintable(box.Texts().join('|'));
+    CSbvDwgTag profile, key, plan;
+    ASSERT_TRUE(m_mgr->LoadDwgTag(projId + QStringLiteral(".1"), profile));
+    ASSERT_TRUE(m_mgr->LoadDwgTag(projId + QStringLiteral(".2"), key));
+    ASSERT_TRUE(m_mgr->LoadDwgTag(projId + QStringLiteral(".3"), plan));
+    EXPECT_TRUE(profile.DocFile.isEmpty()) << qPrintable(profile.DocFile);
+    EXPECT_TRUE(key.DocFile.isEmpty() || !QFile::exists(key.DocFile)) << qPrintable(key.DocFile);
+    EXPECT_EQ(MakeCanonicalPath(plan.DocFile), MakeCanonicalPath(home + QStringLiteral("/Plans/A1.pdf")));
+    ASSERT_TRUE(m_mgr->GetProj(projId, proj));
+    m_mgr->DeleteProjDwgFiles(proj);
+    EXPECT_EQ(vrnotest::ReadFile(home + QStringLiteral("/.profile")), QByteArray("mine"));
+    EXPECT_EQ(vrnotest::ReadFile(home + QStringLiteral("/keys/id.key")), QByteArray("mine"));
 }
 
 TEST_P(XferTest, ACraftedArchiveCannotWriteOutsideTheImportFolder)
