@@ -3,6 +3,7 @@
 
 #include "data/DbEnv.h"
 #include "foundation/fields/BidCodeFlds.h"
+#include "model/records/TraceCols.h"
 
 namespace {
 
@@ -40,12 +41,20 @@ bool CSbvStdsDBMgr::Open()
         m_tables[i] = m_database->GetSource(QString::fromLatin1(kTables[i].name));
     m_bidCodeFlds = std::make_unique<CRBidCodeFlds>();
     m_bidCodeFlds->Bind(m_tables[StdBidCodes]);
+    m_traceCols = std::make_unique<CRTraceCols>();
+    m_traceCols->Bind(m_tables[StdTraces]);
+    m_catFlds.Bind(m_tables[WBStdsCat], QStringLiteral("WBStdsCatID"), QStringLiteral("WBStdsLastID"));
+    m_dfltFlds.Bind(m_tables[WBStdsDflt], QStringLiteral("WBStdsCatID"), QStringLiteral("WBStdsDfltID"),
+                    QStringLiteral("DfltKey"));
     return true;
 }
 
 void CSbvStdsDBMgr::Close()
 {
     m_bidCodeFlds.reset();
+    m_traceCols.reset();
+    m_catFlds = {};
+    m_dfltFlds = {};
     m_database.reset();
     for (CRDataSrc*& t : m_tables)
         t = nullptr;

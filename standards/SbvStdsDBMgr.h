@@ -2,15 +2,25 @@
 // read and written; opened at start-up right after the project database.
 #pragma once
 
+#include "model/records/BrkdnCat.h"
+#include "model/records/PtSymbol.h"
+
+#include "platform/wintypes.h"
+
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CRBidCode;
 class CRBidCodeFlds;
 class CRDataBase;
 class CRDBaseCtr;
+class CRDataRec;
 class CRDataSrc;
+class CRTrace;
+class CRTraceCols;
+class CRTraceUpd;
 
 class CSbvStdsDBMgr {
 public:
@@ -35,7 +45,94 @@ public:
     // start-up.
     static void InstallStdBidCodeFinder();
 
+    // Writes of the operations below report a failure by a false result and, where the table
+    // has one, a message for the caller to show; they show nothing themselves.
+
+    // Identifiers (SbvStdsDBMgrIds.cpp): the next ID of StdInfo's counter, read and rewritten
+    // under a lock; false when the counter could not be taken.
+    bool NewStdId(QString& id);
+
+    // Point symbols (SbvStdsDBMgrPtSyms.cpp), keyed by their ID.
+    bool SeekPtSymbol(const QString& id, BOOL lock);
+    // A copy of the row for a later compared rewrite, or none (then no lock is kept).
+    std::unique_ptr<CRDataRec> FindPtSymbol(const QString& id, BOOL lock);
+    // Replaces the array's contents by one symbol per row.
+    void ListPtSymbols(CSbvPtSymbolPtrArray& symbols);
+    bool AddPtSymbol(const CSbvPtSymbol& symbol, QString& message);
+    // Checked against the earlier row when one is given.
+    bool UpdatePtSymbol(const CSbvPtSymbol& symbol, const CRDataRec* earlier, QString& message);
+    bool DeletePtSymbol(const QString& id, QString& message);
+
+    // Breakdown categories and their defaults (SbvStdsDBMgrBrkdn.cpp).
+    bool SeekBrkdnCat(const QString& id, BOOL lock);
+    std::unique_ptr<CRDataRec> FindBrkdnCat(const QString& id, BOOL lock);
+    // Replaces the array's contents by one category per row, in index order.
+    void ListBrkdnCats(CSbvBrkdnCatPtrArray& cats);
+    // The row starts with last default ID "0".
+    bool AddBrkdnCat(const CSbvBrkdnCat& cat, QString& message);
+    // The category's default counter is kept.
+    bool UpdateBrkdnCat(const CSbvBrkdnCat& cat, const CRDataRec* earlier, QString& message);
+    bool DeleteBrkdnCat(const QString& id, QString& message);
+    // The category's next default ID; the text stays unchanged when the category is missing
+    // or its counter could not be rewritten.
+    void NextBrkdnDfltId(const QString& catId, QString& id);
+    // 0 when every default of the category went, else the result of the delete that failed
+    // (the walk stops there).
+    int DeleteBrkdnDflts(const QString& catId);
+    // Gives the default the next ID of its category.
+    bool AddBrkdnDflt(CSbvBrkdnDflt& dflt, QString& message);
+    // A default of the category with the default's value; its ID when asked.
+    bool FindBrkdnDfltByKey(const CSbvBrkdnDflt& dflt, bool caseSensitive, QString* dfltId);
+    // Both append.
+    void ListBrkdnDflts(const QString& catId, CSbvBrkdnDfltPtrArray& dflts);
+    // Defaults whose key starts with the upper-cased prefix (with exact also whose value starts
+    // with it byte for byte), at most max of them when max is above 0.
+    void ListBrkdnDfltsByPrefix(const QString& catId, const QString& prefix, bool exact, CSbvBrkdnDfltPtrArray& dflts,
+                                int max);
+    // By its full key (category, key of its value, default ID).
+    bool SeekBrkdnDflt(const CSbvBrkdnDflt& dflt, BOOL lock);
+    std::unique_ptr<CRDataRec> FindBrkdnDflt(const CSbvBrkdnDflt& dflt, BOOL lock);
+    // The row of the default's category and ID (found by the earlier row's key when given, as
+    // a new value changes the key) is rewritten with the default's value and tool tip.
+    bool UpdateBrkdnDflt(const CSbvBrkdnDflt& dflt, const CRDataRec* earlier, QString& message);
+    // Rewrites a default found anew under a lock.
+    bool EditBrkdnDflt(const CSbvBrkdnDflt& dflt, QString& message);
+
+    // Standard traces (SbvStdsDBMgrTraces.cpp), keyed by their description.
+    bool SeekStdTrace(const QString& desc, BOOL lock);
+    // Unlocked; a copy of the row for a later rewrite when asked.
+    bool LoadStdTrace(const QString& desc, CRTrace& trace, std::unique_ptr<CRDataRec>* row = nullptr);
+    bool AddStdTrace(const CRTrace& trace, QString& message);
+    bool UpdateStdTrace(const CRTrace& trace, const CRDataRec* earlier, QString& message);
+    // Reads the stored trace of the update's key under a lock into the update and rewrites the
+    // record when the update changed it; false with the update's message set otherwise.
+    bool ApplyTraceAct(CRTraceUpd& update);
+    // The binding of the trace table; null while the database is closed.
+    const CRTraceCols* GetTraceCols() const { return m_traceCols.get(); }
+
 private:
+    // Texts of the Update family for result codes 1, 2, 3 (5 is "Server not responding").
+    struct RUpdateTexts {
+        QString duplicate;
+        QString deleted;
+        QString changed;
+    };
+    bool SeekKey(Table table, const QString& key, BOOL lock);
+    // The default row of the category with that ID, by its key or by a walk of the category.
+    bool SeekDfltRow(const QString& catId, const QString* dfltKey, const QString& dfltId, BOOL lock);
+    std::unique_ptr<CRDataRec> NewClearRec(Table table);
+    // A copy of the current row when a find succeeded; else none, and the find's lock goes.
+    std::unique_ptr<CRDataRec> FoundRec(Table table, bool found);
+    // Locked find by seek, the current row changed by fill, compared or plain rewrite, unlock,
+    // messages.
+    bool UpdateRow(Table table, const std::function<bool()>& seek, const std::function<void(CRDataRec&)>& fill,
+                   const CRDataRec* earlier, const RUpdateTexts& texts, QString& message);
+    // Locked find ("already deleted" text when missing), delete ("%d" failure text), unlock.
+    bool DeleteRow(Table table, const QString& key, const QString& missing, const QString& failed, QString& message);
+    // The message of a failed add: the duplicate text, "Server not responding", else the
+    // failure text with the result.
+    static QString AddFailText(int result, const QString& duplicate, const QString& failed);
+
     CSbvStdsDBMgr();
     ~CSbvStdsDBMgr();
     CSbvStdsDBMgr(const CSbvStdsDBMgr&) = delete;
@@ -44,4 +141,11 @@ private:
     std::unique_ptr<CRDBaseCtr> m_database;
     CRDataSrc* m_tables[TableCount] = {};
     std::unique_ptr<CRBidCodeFlds> m_bidCodeFlds;
+    std::unique_ptr<CRTraceCols> m_traceCols;
+    CRDataFlds2 m_catFlds;
+    CRDataFlds3 m_dfltFlds;
 };
+
+// printf-style formatting of the manager's messages with text arguments.
+QString StdsFmt(const char* format, const QString& text);
+QString StdsFmt(const char* format, const QString& text, int number);

@@ -1,8 +1,11 @@
 // Field handles bound by name and plain value reads and writes.
 #include "foundation/fields/FieldBind.h"
 
+#include "data/DBaseCtr.h"
 #include "data/DataLayer.h"
 #include "foundation/Var.h"
+
+#include <cstring>
 
 CRDataFld* BindField(CRDataSrc* table, const QString& name) { return table ? table->FieldByName(name) : nullptr; }
 
@@ -39,4 +42,13 @@ int WriteFieldNumber(const CRDataFld* field, CRDataRec& record, double value, CR
     CRVar v;
     v.SetDouble(value);
     return record.SetFieldValue(*field, v, errors);
+}
+
+QByteArray ReadVarPart(const CRDataSrc* table)
+{
+    const auto* t = dynamic_cast<const CRDSrcCtr*>(table);
+    if (!t || !t->HasCurrent() || t->GetCurLength() <= t->GetFixedLength())
+        return {};
+    const QByteArray bytes = t->GetCurBytes().mid(t->GetFixedLength());
+    return bytes.left(qsizetype(::strnlen(bytes.constData(), size_t(bytes.size()))));
 }

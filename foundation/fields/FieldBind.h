@@ -2,6 +2,7 @@
 // scale and bid-code bindings share.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class CRDataFld;
@@ -17,3 +18,6 @@ double ReadFieldNumber(const CRDataFld* field);
 // 0 when stored; a null field stores nothing.
 int WriteFieldText(const CRDataFld* field, CRDataRec& record, const QString& text, CRErrorSet& errors);
 int WriteFieldNumber(const CRDataFld* field, CRDataRec& record, double value, CRErrorSet& errors);
+// The variable part of the table's current record up to its terminating zero; empty without
+// a current record or a variable part.
+QByteArray ReadVarPart(const CRDataSrc* table);

@@ -1,0 +1,39 @@
+// The one-bit-per-pixel mask of pattern search (set = black), also used for point symbols.
+#pragma once
+
+#include <QByteArray>
+
+class CPSrchBitmap {
+public:
+    CPSrchBitmap() = default;
+
+    // Width × height / 8 + 1 bytes, copied from the source when given, else cleared. Pixel
+    // (x, y) is bit x + y × width, least significant bit first, rows not padded.
+    void Resize(int width, int height, const QByteArray* bits = nullptr);
+    void SetPixel(int x, int y, bool on);
+    void SetOn(int x, int y) { SetPixel(x, y, true); }
+    // False outside the mask.
+    bool IsOn(int x, int y) const;
+    // Counted once and kept until a pixel changes; the clear count goes to *off when asked.
+    int CountOn(int* off = nullptr) const;
+
+    // The bounding box of the source's set pixels; a cleared 1 by 1 mask when there is none.
+    void TrimFrom(const CPSrchBitmap& source);
+    // The source centred in a square of its larger side.
+    void MakeSquare(const CPSrchBitmap& source);
+    // Resampled to width by height: by majority when shrinking, by nearest pixel when growing.
+    void ScaleFrom(const CPSrchBitmap& source, int width, int height);
+
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    const QByteArray& GetBits() const { return m_bits; }
+
+private:
+    void ScaleUp(const CPSrchBitmap& source);
+    void ScaleDown(const CPSrchBitmap& source);
+
+    mutable int m_count = -1;
+    int m_height = 0;
+    int m_width = 0;
+    QByteArray m_bits;
+};

@@ -1,0 +1,30 @@
+// The counter of standards IDs in StdInfo.
+#include "standards/SbvStdsDBMgr.h"
+
+#include "data/DataLayer.h"
+#include "data/ErrorSet.h"
+#include "foundation/CNum.h"
+#include "foundation/fields/FieldBind.h"
+
+bool CSbvStdsDBMgr::NewStdId(QString& id)
+{
+    if (!Open())
+        return false;
+    CRDataSrc* info = m_tables[StdInfo];
+    // The row stays locked from the read to the rewrite, so two users never get one ID.
+    std::unique_ptr<CRDataRec> rec = info->First(TRUE, 0) == DataOk ? info->GetCurRec() : nullptr;
+    CRDataFld* last = BindField(info, QStringLiteral("LastID"));
+    if (!rec || !last) {
+        info->Unlock();
+        return false;
+    }
+    const QString text = QString::number(RAtoL(ReadFieldText(last).toLatin1().constData()) + 1);
+    CRErrorSet errors;
+    WriteFieldText(last, *rec, text, errors);
+    const int r = info->Update(*rec, nullptr);
+    info->Unlock();
+    if (r != DataOk)
+        return false;
+    id = text;
+    return true;
+}

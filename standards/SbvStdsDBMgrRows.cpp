@@ -1,0 +1,92 @@
+// The steps the standards operations share: keyed finds, the Update and Delete families with
+// their messages, and the messages of failed adds.
+#include "standards/SbvStdsDBMgr.h"
+
+#include "data/DataLayer.h"
+
+QString StdsFmt(const char* format, const QString& text) { return QString::asprintf(format, text.toUtf8().constData()); }
+
+QString StdsFmt(const char* format, const QString& text, int number)
+{
+    return QString::asprintf(format, text.toUtf8().constData(), number);
+}
+
+bool CSbvStdsDBMgr::SeekKey(Table table, const QString& key, BOOL lock)
+{
+    return Open() && m_tables[table]->FindByKeyText(0, key, lock) == DataOk;
+}
+
+std::unique_ptr<CRDataRec> CSbvStdsDBMgr::NewClearRec(Table table)
+{
+    std::unique_ptr<CRDataRec> rec = m_tables[table]->NewRec();
+    m_tables[table]->NewRecClear(*rec);
+    return rec;
+}
+
+std::unique_ptr<CRDataRec> CSbvStdsDBMgr::FoundRec(Table table, bool found)
+{
+    if (!m_database)
+        return nullptr;
+    if (!found) {
+        m_tables[table]->Unlock();
+        return nullptr;
+    }
+    return m_tables[table]->GetCurRec();
+}
+
+bool CSbvStdsDBMgr::UpdateRow(Table table, const std::function<bool()>& seek,
+                              const std::function<void(CRDataRec&)>& fill, const CRDataRec* earlier,
+                              const RUpdateTexts& texts, QString& message)
+{
+    if (!Open())
+        return false;
+    CRDataSrc* t = m_tables[table];
+    if (!seek()) {
+        t->Unlock();
+        message = texts.deleted;
+        return false;
+    }
+    // The stored row is the base, so that columns the record does not carry keep their values.
+    std::unique_ptr<CRDataRec> rec = t->GetCurRec();
+    fill(*rec);
+    const int r = t->Update(*rec, earlier);
+    t->Unlock();
+    switch (r) {
+    case DataOk: return true;
+    case DataDuplicate: message = texts.duplicate; break;
+    case DataNotFound: message = texts.deleted; break;
+    case DataChanged: message = texts.changed; break;
+    case DataNoServer: message = QStringLiteral("Server not responding"); break;
+    default: break;
+    }
+    return false;
+}
+
+bool CSbvStdsDBMgr::DeleteRow(Table table, const QString& key, const QString& missing, const QString& failed,
+                              QString& message)
+{
+    if (!Open())
+        return false;
+    CRDataSrc* t = m_tables[table];
+    if (!SeekKey(table, key, TRUE)) {
+        t->Unlock();
+        message = StdsFmt(missing.toUtf8().constData(), key);
+        return false;
+    }
+    const int r = t->DeleteCur();
+    t->Unlock();
+    if (r != DataOk) {
+        message = StdsFmt(failed.toUtf8().constData(), key, r);
+        return false;
+    }
+    return true;
+}
+
+QString CSbvStdsDBMgr::AddFailText(int result, const QString& duplicate, const QString& failed)
+{
+    if (result == DataDuplicate)
+        return duplicate;
+    if (result == DataNoServer)
+        return QStringLiteral("Server not responding");
+    return failed + QStringLiteral(" (%1)").arg(result);
+}
