@@ -25,6 +25,17 @@ void SetOffset(QByteArray& text, const char* name, qsizetype offset)
     text.replace(at, 8, QByteArray::number(qulonglong(offset)).rightJustified(8, '0'));
 }
 
+// A copy of what the clipboard holds, for adding formats to it.
+std::unique_ptr<QMimeData> CopyClipboardData(const QClipboard& clipboard)
+{
+    auto data = std::make_unique<QMimeData>();
+    if (const QMimeData* current = clipboard.mimeData()) {
+        for (const QString& format : current->formats())
+            data->setData(format, current->data(format));
+    }
+    return data;
+}
+
 }  // namespace
 
 void SetClipboardText(const QString& text)
@@ -56,15 +67,31 @@ void SetClipboardHtml(const QString& fragment)
     QClipboard* clipboard = Clipboard();
     if (!clipboard)
         return;
-    auto data = std::make_unique<QMimeData>();
-    if (const QMimeData* current = clipboard->mimeData()) {
-        for (const QString& format : current->formats())
-            data->setData(format, current->data(format));
-    }
+    std::unique_ptr<QMimeData> data = CopyClipboardData(*clipboard);
     const QByteArray html = BuildHtmlClipText(fragment);
     data->setData(QString::fromLatin1(kHtmlClipFormat), html);
     data->setHtml(QString::fromUtf8(html.mid(html.indexOf("<html>"))));
     clipboard->setMimeData(data.release());
+}
+
+void AddClipboardData(const QString& format, const QByteArray& bytes)
+{
+    QClipboard* clipboard = Clipboard();
+    if (!clipboard)
+        return;
+    std::unique_ptr<QMimeData> data = CopyClipboardData(*clipboard);
+    data->setData(format, bytes);
+    clipboard->setMimeData(data.release());
+}
+
+bool GetClipboardData(const QString& format, QByteArray& bytes)
+{
+    QClipboard* clipboard = Clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data || !data->hasFormat(format))
+        return false;
+    bytes = data->data(format);
+    return true;
 }
 
 bool GetClipboardText(QString& text)

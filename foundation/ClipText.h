@@ -15,6 +15,10 @@ void SetClipboardText(const QString& text);
 // Adds the fragment to what the clipboard holds, so callers put the plain text first. It goes
 // in the "HTML Format" layout and, for the desktop's programs, as text/html.
 void SetClipboardHtml(const QString& fragment);
+// Adds one format to what the clipboard holds.
+void AddClipboardData(const QString& format, const QByteArray& bytes);
+// The bytes of a format the clipboard holds; false when it has none.
+bool GetClipboardData(const QString& format, QByteArray& bytes);
 // False when the clipboard holds no text.
 bool GetClipboardText(QString& text);
 // The text a drag or clipboard data object holds in a format; false when it has none.

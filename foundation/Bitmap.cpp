@@ -1,0 +1,218 @@
+// Device-independent bitmaps over bitmap files and QImage.
+#include "foundation/Bitmap.h"
+
+#include "foundation/QtRect.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kFileHeader = 14;
+constexpr int kInfoHeader = 40;
+
+int StrideOf(int width, int bits)
+{
+    return ((width * bits + 31) / 32) * 4;
+}
+
+template <class T>
+T ReadAt(const QByteArray& bytes, int offset)
+{
+    T value{};
+    std::memcpy(&value, bytes.constData() + offset, sizeof(T));
+    return value;
+}
+
+int Luminance(const BYTE* quad)
+{
+    return quad[0] + quad[1] * 2 + quad[2];
+}
+
+QByteArray MakeBlock(int width, int height, int bits, int stride, QByteArray rows)
+{
+    BITMAPINFOHEADER header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = WORD(bits);
+    header.biCompression = BI_RGB;
+    header.biSizeImage = DWORD(height * stride);
+    header.biClrUsed = bits == 1 ? 2 : 0;
+    QByteArray block(reinterpret_cast<const char*>(&header), sizeof(header));
+    if (bits == 1) {
+        const RGBQUAD palette[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+        block.append(reinterpret_cast<const char*>(palette), sizeof(palette));
+    }
+    block.append(rows);
+    return block;
+}
+
+}  // namespace
+
+bool CRBitmap::LoadResource(int resourceId, QString* message)
+{
+    auto fail = [message](const QString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    QFile file(QStringLiteral(":/Veltrano/BITMAP/%1").arg(resourceId));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Could not load resource"));
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < kFileHeader + kInfoHeader || bytes.at(0) != 'B' || bytes.at(1) != 'M')
+        return fail(QStringLiteral("Could not load resource"));
+    const DWORD pixelsAt = ReadAt<DWORD>(bytes, 10);
+    const DWORD infoSize = ReadAt<DWORD>(bytes, kFileHeader);
+    const LONG width = ReadAt<LONG>(bytes, kFileHeader + 4);
+    const LONG rawHeight = ReadAt<LONG>(bytes, kFileHeader + 8);
+    const WORD bits = ReadAt<WORD>(bytes, kFileHeader + 14);
+    const DWORD compression = ReadAt<DWORD>(bytes, kFileHeader + 16);
+    if (infoSize < DWORD(kInfoHeader) || width <= 0 || rawHeight == 0 || compression != BI_RGB)
+        return fail(QStringLiteral("Could not load resource"));
+    if (bits != 1 && bits != 24 && bits != 32)
+        return fail(QString::asprintf("%d bits per pixel not supported", int(bits)));
+    const int height = rawHeight < 0 ? -rawHeight : rawHeight;
+    const int stride = StrideOf(width, bits);
+    const qint64 expected = qint64(height) * stride;
+    const qint64 available = pixelsAt < DWORD(bytes.size()) ? bytes.size() - qint64(pixelsAt) : 0;
+    if (available < expected) {
+        return fail(QString::asprintf("Bit transfer failed (%d transferred vs. %d expected", int(available),
+                                      int(expected)));
+    }
+    QByteArray rows = bytes.mid(int(pixelsAt), int(expected));
+    // The block keeps the bottom row first, as the file does unless its height is negative.
+    if (rawHeight < 0) {
+        QByteArray flipped(rows.size(), '\0');
+        for (int y = 0; y < height; ++y)
+            std::memcpy(flipped.data() + y * stride, rows.constData() + (height - 1 - y) * stride, size_t(stride));
+        rows = flipped;
+    }
+    if (bits == 1) {
+        // The block's palette is black then white; a file with the two the other way round keeps
+        // its look by inverting its bits.
+        const int paletteAt = kFileHeader + int(infoSize);
+        if (paletteAt + 8 <= int(pixelsAt)) {
+            const auto* palette = reinterpret_cast<const BYTE*>(bytes.constData() + paletteAt);
+            if (Luminance(palette) > Luminance(palette + 4)) {
+                for (char& c : rows)
+                    c = char(~c);
+            }
+        }
+    }
+    m_block = MakeBlock(width, height, bits, stride, rows);
+    m_nBitsOffset = int(m_block.size() - rows.size());
+    m_nWidth = width;
+    m_nHeight = height;
+    return true;
+}
+
+void CRBitmap::SetMono(int width, int height, const BYTE* rows, int byteCount)
+{
+    if (width <= 0 || height <= 0) {
+        Free();
+        return;
+    }
+    const int stride = StrideOf(width, 1);
+    const int given = width / 8;
+    QByteArray bits(height * stride, '\0');
+    for (int y = 0; y < height; ++y) {
+        const int from = y * given;
+        const int count = std::min(given, byteCount - from);
+        if (count <= 0)
+            break;
+        // Rows come top row first; the block keeps the bottom row first.
+        std::memcpy(bits.data() + (height - 1 - y) * stride, rows + from, size_t(count));
+    }
+    m_block = MakeBlock(width, height, 1, stride, bits);
+    m_nBitsOffset = int(m_block.size() - bits.size());
+    m_nWidth = width;
+    m_nHeight = height;
+}
+
+const BITMAPINFOHEADER* CRBitmap::Header() const
+{
+    return m_block.isEmpty() ? nullptr : reinterpret_cast<const BITMAPINFOHEADER*>(m_block.constData());
+}
+
+int CRBitmap::GetBitCount() const
+{
+    const BITMAPINFOHEADER* h = Header();
+    return h ? h->biBitCount : 0;
+}
+
+int CRBitmap::RowBytes() const
+{
+    return StrideOf(m_nWidth, GetBitCount());
+}
+
+QImage CRBitmap::ToImage() const
+{
+    if (m_block.isEmpty())
+        return {};
+    const auto* bits = reinterpret_cast<const uchar*>(m_block.constData() + m_nBitsOffset);
+    const int stride = RowBytes();
+    QImage::Format format;
+    switch (GetBitCount()) {
+    case 1: format = QImage::Format_Mono; break;
+    case 24: format = QImage::Format_BGR888; break;
+    default: format = QImage::Format_RGB32; break;
+    }
+    QImage view(bits, m_nWidth, m_nHeight, stride, format);
+    if (format == QImage::Format_Mono)
+        view.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    // The view shares the block; the mirrored copy owns its pixels and stands top row first.
+    return view.mirrored(false, true);
+}
+
+void CRBitmap::Draw(QPainter& painter, const RECT& dest, const RECT* source) const
+{
+    if (m_block.isEmpty())
+        return;
+    const RECT src = source ? *source : RECT{0, 0, m_nWidth, m_nHeight};
+    const QImage image = ToImage();
+    const bool sameSize = dest.Width() == src.Width() && dest.Height() == src.Height();
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (dest.Width() <= 0 || dest.Height() <= 0 || sameSize)
+        painter.drawImage(QPoint(dest.left, dest.top), image, ToQRect(src));
+    else
+        painter.drawImage(ToQRect(dest), image, ToQRect(src));
+    painter.restore();
+}
+
+void CRBitmap::DrawStretched(QPainter& painter, const RECT& dest, DWORD rop, const RECT* source) const
+{
+    if (m_block.isEmpty())
+        return;
+    const RECT src = source ? *source : RECT{0, 0, m_nWidth, m_nHeight};
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    switch (rop) {
+    case SRCAND: painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
+    case SRCPAINT: painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+    case SRCINVERT: painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case NOTSRCCOPY: painter.setCompositionMode(QPainter::RasterOp_NotSource); break;
+    default: break;
+    }
+    painter.drawImage(ToQRect(dest), ToImage(), ToQRect(src));
+    painter.restore();
+}
+
+RECT CRBitmap::GetCellRect(int index) const
+{
+    if (m_nHeight < m_nWidth)
+        return {index * m_nHeight, 0, (index + 1) * m_nHeight, m_nHeight};
+    return {0, index * m_nWidth, m_nWidth, (index + 1) * m_nWidth};
+}
+
+void CRBitmap::Free()
+{
+    m_block.clear();
+    m_nBitsOffset = 0;
+    m_nWidth = 0;
+    m_nHeight = 0;
+}

@@ -1,0 +1,241 @@
+// Draws the toolkit's bitmaps at build time: the skin bitmap (cells and cursors), the skin's
+// image list and the root's image list, as 24-bit bitmap files with magenta for transparency.
+#include "guikit/GuiSkinCells.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QString>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QColor kKey(255, 0, 255);
+const QColor kInk(40, 48, 60);
+const QColor kBlue(40, 90, 170);
+const QColor kFrame(96, 110, 130);
+
+QImage Blank(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(kKey);
+    return image;
+}
+
+void Box(QPainter& p, const QRect& r, const QColor& border, const QColor& fill)
+{
+    p.fillRect(r, border);
+    p.fillRect(r.adjusted(1, 1, -1, -1), fill);
+}
+
+void Check(QPainter& p, const QRect& r, const QColor& ink)
+{
+    const int x = r.left();
+    const int y = r.top();
+    const int s = r.width();
+    QPolygon mark;
+    mark << QPoint(x + s * 2 / 10, y + s / 2) << QPoint(x + s * 4 / 10, y + s * 7 / 10)
+         << QPoint(x + s * 8 / 10, y + s * 3 / 10);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(ink, std::max(2, s / 6)));
+    p.drawPolyline(mark);
+    p.restore();
+}
+
+void PlusMinus(QPainter& p, const QRect& r, bool plus)
+{
+    const int cx = r.left() + r.width() / 2;
+    const int cy = r.top() + r.height() / 2;
+    const int arm = std::max(1, r.width() / 2 - 2);
+    p.fillRect(cx - arm, cy, 2 * arm + 1, 1, kInk);
+    if (plus)
+        p.fillRect(cx, cy - arm, 1, 2 * arm + 1, kInk);
+}
+
+void Triangle(QPainter& p, const QRect& r, bool up, const QColor& ink)
+{
+    const int cx = r.left() + r.width() / 2;
+    const int cy = r.top() + r.height() / 2;
+    for (int i = 0; i < 4; ++i) {
+        const int y = up ? cy - 2 + i : cy + 1 - i;
+        p.fillRect(cx - i, y, 2 * i + 1, 1, ink);
+    }
+}
+
+void Folder(QPainter& p, const QRect& r, bool open)
+{
+    const QColor body(230, 190, 90);
+    const QColor edge(150, 110, 30);
+    p.fillRect(r.left() + 1, r.top() + 3, 6, 2, edge);
+    Box(p, QRect(r.left() + 1, r.top() + 4, r.width() - 2, r.height() - 6), edge, body);
+    if (open) {
+        QPolygon flap;
+        flap << QPoint(r.left() + 3, r.top() + 8) << QPoint(r.right(), r.top() + 8)
+             << QPoint(r.right() - 2, r.bottom() - 2) << QPoint(r.left() + 1, r.bottom() - 2);
+        p.setPen(edge);
+        p.setBrush(QColor(245, 215, 130));
+        p.drawPolygon(flap);
+    }
+}
+
+void Dot(QPainter& p, const QRect& r, const QColor& c)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(c.darker(150), 1));
+    p.setBrush(c);
+    p.drawEllipse(QRectF(r).adjusted(3.5, 3.5, -3.5, -3.5));
+    p.restore();
+}
+
+void Padlock(QPainter& p, const QRect& r)
+{
+    const QColor metal(120, 120, 120);
+    p.save();
+    p.setPen(QPen(metal, 2));
+    p.drawArc(QRect(r.left() + 4, r.top() + 2, r.width() - 8, 8), 0, 180 * 16);
+    p.restore();
+    Box(p, QRect(r.left() + 3, r.top() + 7, r.width() - 6, r.height() - 9), metal.darker(130),
+        QColor(220, 180, 60));
+}
+
+// The skin's image list: 64 images of 16 x 16.
+QImage ImageList()
+{
+    QImage image = Blank(64 * 16, 16);
+    QPainter p(&image);
+    auto cell = [](int i) { return QRect(i * 16, 0, 16, 16); };
+    auto box = [&](int i) { return cell(i).adjusted(2, 2, -2, -2); };
+    for (int i : {0, 5})
+        Box(p, box(i), kFrame, Qt::white);
+    Box(p, box(4), kFrame, Qt::white);
+    Check(p, box(4), kBlue);
+    Box(p, box(44), kFrame, Qt::white);
+    p.fillRect(box(44).adjusted(3, 3, -3, -3), kBlue.lighter(140));
+    Padlock(p, cell(62));
+    Triangle(p, cell(24), true, kInk);
+    Triangle(p, cell(25), false, kInk);
+    Box(p, cell(26).adjusted(3, 3, -4, -4), kFrame, Qt::white);
+    PlusMinus(p, cell(26).adjusted(3, 3, -4, -4), true);
+    Box(p, cell(27).adjusted(3, 3, -4, -4), kFrame, Qt::white);
+    PlusMinus(p, cell(27).adjusted(3, 3, -4, -4), false);
+    Folder(p, cell(28), false);
+    Folder(p, cell(29), true);
+    Dot(p, cell(30), QColor(60, 170, 70));
+    Dot(p, cell(31), QColor(170, 170, 170));
+    Dot(p, cell(32), QColor(210, 60, 50));
+    // The slider's thumb.
+    const QRect thumb = cell(58).adjusted(4, 1, -4, -1);
+    Box(p, thumb, kFrame, QColor(225, 232, 242));
+    p.fillRect(thumb.left() + 2, thumb.top() + 4, thumb.width() - 4, 1, kFrame);
+    p.fillRect(thumb.left() + 2, thumb.top() + 7, thumb.width() - 4, 1, kFrame);
+    return image;
+}
+
+// The root's image list: 20 x 20 images; the check boxes sit in the middle 14 x 14 and the tree
+// boxes in the middle 9 x 9, which is how much of them the elements show.
+QImage RootImages()
+{
+    QImage image = Blank(16 * 20, 20);
+    QPainter p(&image);
+    auto box14 = [](int i) { return QRect(i * 20 + 3, 3, 14, 14); };
+    auto box9 = [](int i) { return QRect(i * 20 + 5, 5, 9, 9); };
+    Box(p, box14(8), kBlue, Qt::white);
+    Check(p, box14(8).adjusted(1, 1, -1, -1), kBlue);
+    Box(p, box14(9), kBlue, Qt::white);
+    Box(p, box14(10), kFrame, Qt::white);
+    Check(p, box14(10).adjusted(1, 1, -1, -1), kInk);
+    Box(p, box14(11), kFrame, Qt::white);
+    Box(p, box9(12), kFrame, Qt::white);
+    PlusMinus(p, box9(12), false);
+    Box(p, box9(13), kFrame, Qt::white);
+    PlusMinus(p, box9(13), true);
+    Box(p, box14(14), kFrame, Qt::white);
+    p.fillRect(box14(14).adjusted(3, 3, -3, -3), QColor(150, 150, 150));
+    return image;
+}
+
+// A cursor: an arrow whose tip is the hot spot at the top left, with a small mark of the tool.
+void Cursor(QPainter& p, int x, int y, int index)
+{
+    QPolygon arrow;
+    arrow << QPoint(x, y) << QPoint(x, y + 15) << QPoint(x + 4, y + 11) << QPoint(x + 7, y + 17)
+          << QPoint(x + 9, y + 16) << QPoint(x + 6, y + 10) << QPoint(x + 11, y + 10);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawPolygon(arrow);
+    const QRect mark(x + 16, y + 16, 14, 14);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor::fromHsv((index * 37) % 360, 200, 160), 2));
+    switch (index % 6) {
+    case 0: p.drawRect(mark.adjusted(1, 1, -1, -1)); break;
+    case 1: p.drawEllipse(mark.adjusted(1, 1, -1, -1)); break;
+    case 2: p.drawLine(mark.topLeft(), mark.bottomRight()); break;
+    case 3: p.drawLine(mark.center().x(), mark.top(), mark.center().x(), mark.bottom());
+            p.drawLine(mark.left(), mark.center().y(), mark.right(), mark.center().y()); break;
+    case 4: p.drawPolyline(QPolygon({mark.bottomLeft(), mark.center(), mark.topRight()})); break;
+    default: p.drawPoint(mark.center()); break;
+    }
+    // Each cursor differs by a row of marks counting its number in binary.
+    for (int b = 0; b < 6; ++b) {
+        if (index & (1 << b))
+            p.fillRect(x + 16 + b * 2, y + 2, 2, 2, Qt::black);
+    }
+}
+
+// The skin bitmap: its cells (state marks, buttons, arrows, badges, bars) and its 36 cursors.
+QImage SkinBitmap()
+{
+    QImage image = Blank(512, 432);
+    QPainter p(&image);
+    for (int i = 0; i < kSkinCellCount; ++i) {
+        const RECT& c = kSkinCells[i];
+        const QRect r(c.left, c.top, c.right - c.left, c.bottom - c.top);
+        const QColor tone = QColor::fromHsv((i * 47) % 360, 110, 225);
+        if (r.width() > 60) {
+            QLinearGradient g(r.topLeft(), r.bottomLeft());
+            g.setColorAt(0, tone.lighter(115));
+            g.setColorAt(1, tone.darker(115));
+            p.fillRect(r, g);
+            p.fillRect(r.left(), r.bottom(), r.width(), 1, tone.darker(160));
+            continue;
+        }
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(tone.darker(170), 1));
+        p.setBrush(tone);
+        p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -1.5, -1.5), 3, 3);
+        p.restore();
+    }
+    for (int k = 0; k < kSkinCursorCount; ++k)
+        Cursor(p, kSkinCursorColumns[k % 6], kSkinCursorRows[k / 6], kSkinCursorOrder[k]);
+    return image;
+}
+
+bool Save(const QImage& image, const QString& path)
+{
+    if (!image.save(path, "BMP")) {
+        std::fprintf(stderr, "skinart: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: skinart <output folder>\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const bool ok = Save(SkinBitmap(), dir + "/257.bmp") &&
+                    Save(ImageList(), dir + "/280.bmp") && Save(RootImages(), dir + "/600.bmp");
+    return ok ? 0 : 1;
+}
