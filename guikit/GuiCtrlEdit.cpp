@@ -257,7 +257,13 @@ void CRGuiCtrlEdit::Place(const RECT& rect, bool force)
     if (QLineEdit* line = AsLine(m_wnd)) {
         line->setAlignment(Align(justify) | Qt::AlignVCenter);
         m_nMaxLength = m_pElement ? m_pElement->GetMaxLength() : 0;
-        line->setMaxLength(m_nMaxLength > 0 ? m_nMaxLength : 32767);
+        // Setting the limit sets the text again, which would forget that it was modified.
+        const int limit = m_nMaxLength > 0 ? m_nMaxLength : 32767;
+        if (line->maxLength() != limit) {
+            const bool modified = line->isModified();
+            line->setMaxLength(limit);
+            line->setModified(modified);
+        }
     } else if (QPlainTextEdit* text = AsText(m_wnd)) {
         QTextOption option = text->document()->defaultTextOption();
         option.setAlignment(Align(justify));

@@ -58,7 +58,7 @@ void CRGuiDropTarget::Route(int action, int x, int y)
             last->OnDrop(DROP_LEFT_TARGET, x, y);
         }
     }
-    m_pRoot->CRGuiCont::OnDrop(action, x, y);
+    m_pRoot->OnDrop(action, x, y);
 }
 
 int CRGui::StartDragText()

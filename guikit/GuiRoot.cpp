@@ -311,7 +311,7 @@ void CRGuiRoot::paintEvent(QPaintEvent* e)
     const QRect r = e->rect();
     const RECT clip{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     FillBackground(clip);
-    CRGuiCont::Paint(clip);
+    Paint(clip);
     DrawTrackLines(painter);
     m_pDC = nullptr;
     m_nSelFont = -1;

@@ -70,7 +70,6 @@ public:
     bool CanLeave() override;
     int OnNotify(int code, RGuiArg arg) override;
     bool OnKeyDown(int vk) override;
-    bool OnWheel(int x, int y, int lines) override;
     // Stacks the children from the top, each as wide as the client area.
     void SetSize(int width, int height) override;
     // Lays the tree out for the client size, repaints and gives a waiting element the focus.

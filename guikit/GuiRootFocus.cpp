@@ -72,7 +72,7 @@ void CRGuiRoot::ApplyFocus(CRGui* element)
             break;
         e->OnFocusChange(old, m_path);
     }
-    CRGuiCont::OnFocusChange(old, m_path);
+    OnFocusChange(old, m_path);
     for (int d = 1; d <= RGuiPath::MaxDepth; ++d) {
         CRGui* e = m_path.GetPathElement(d);
         if (!e)
@@ -198,7 +198,7 @@ void CRGuiRoot::OnMouseEvent(int type, int flags, int x, int y)
             EndMouseHandler(handler);
     }
     if (toTree && type != RGM_TIMER)
-        CRGuiCont::OnMouse(type, flags, x, y);
+        OnMouse(type, flags, x, y);
     if (type == RGM_LDOWN && allowFocus && !m_pActiveCtrl && !hasFocus())
         FocusWindow();
     if (--m_nDispatching == 0)
