@@ -144,6 +144,10 @@ bool CRGuiLRowSel::OnMouse(int type, int flags, int x, int y)
         ToggleSelection();
         return true;
     }
+    // The box is armed by hovering only once the row holds the focus, so that the first press
+    // on the box of another row just moves the focus there.
+    if (type == RGM_MOVE && m_bTabStop && !IsFocus())
+        return false;
     if (type == RGM_LDOWN && m_bTabStop && !IsFocus()) {
         // The first press only moves the focus: the box does not see it.
         if (SetFocus(x, y)) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 namespace guitest {
 
@@ -171,6 +172,22 @@ void ShowActive(QWidget* window)
     QApplication::setActiveWindow(window);
     (void)QTest::qWaitForWindowActive(window);
     Flush();
+}
+
+void WhenModalShows(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown)
+            shown = QApplication::activePopupWidget();
+        if (!shown)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(shown);
+    });
+    timer->start(10);
 }
 
 }  // namespace guitest

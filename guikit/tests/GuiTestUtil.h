@@ -72,5 +72,7 @@ void Move(QWidget* widget, const QPoint& at);
 QPoint Centre(const CRGui* element);
 // Shows the window, makes it the active one and waits until it is.
 void ShowActive(QWidget* window);
+// Once a modal dialog or popup shows (it runs its own event loop), hands it to act.
+void WhenModalShows(std::function<void(QWidget*)> act);
 
 }  // namespace guitest
