@@ -126,8 +126,9 @@ TEST(GuiMenu, TheRootShowsTheMenuAndAnswersTheChosenCommand)
         }
         for (QAction* a : popup->actions()) {
             if (a->data().toInt() == 103)
-                a->trigger();
+                popup->setActiveAction(a);
         }
+        QTest::keyClick(popup, Qt::Key_Return);
     });
     EXPECT_EQ(root->TrackPopupMenu(&menu, 10, 10), 103);
     EXPECT_FALSE(root->IsMenuShown());
