@@ -272,6 +272,22 @@ void CRGui::CopyTo(CRGui& other) const
     }
 }
 
+int CRGui::FieldHeight() const
+{
+    const int line = m_pRoot ? m_pRoot->GetLineHeight() : 20;
+    const int margin = m_pRoot ? m_pRoot->m_nCellMarginV : 3;
+    return line + ((GetState() & GS_STANDALONE) ? 2 * margin : 0);
+}
+
+Qt::Alignment AlignmentOf(int justify)
+{
+    switch (justify) {
+    case JUSTIFY_CENTER: return Qt::AlignHCenter;
+    case JUSTIFY_RIGHT: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+    }
+}
+
 QString YesNoText(bool flag)
 {
     return flag ? QStringLiteral("Yes") : QStringLiteral("No");

@@ -5,6 +5,7 @@
 #include "platform/wintypes.h"
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 #include <cstdint>
 #include <memory>
@@ -150,6 +151,9 @@ public:
     bool IsFocus() const;
     // A copy of the settings every kind shares (field, font, colour, justification, flags).
     void CopyTo(CRGui& other) const;
+    // The height of a one-line field: the root's line height, plus the cell margins above and
+    // below when the element draws its own frame.
+    int FieldHeight() const;
 
     std::int32_t m_nIndex = -1;
     std::int32_t m_nFieldId = -1;
@@ -171,6 +175,9 @@ public:
     CRGuiDSrc* m_pDSrc = nullptr;  // not owned
     CRGuiRoot* m_pRoot = nullptr;  // null until the element joins a root's tree
 };
+
+// The text alignment of a justification.
+Qt::Alignment AlignmentOf(int justify);
 
 // "Yes" and "No", the texts of check-box values.
 QString YesNoText(bool flag);

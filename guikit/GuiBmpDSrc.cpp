@@ -41,10 +41,8 @@ void CRGuiBmpDSrc::Paint(const RECT& clip)
 
 bool CRGuiBmpDSrc::OnMouse(int type, int flags, int x, int y)
 {
-    if (type == RGM_LDBLCLK) {
-        CRGuiDSrc* dsrc = GetDSrc(this);
-        return dsrc && dsrc->OnDblClick(this);
-    }
+    if (type == RGM_LDBLCLK)
+        return OfferDblClick(this, type);
     if (type == RGM_LDOWN) {
         if (!IsFocus() && m_bTabStop)
             SetFocus(x, y);

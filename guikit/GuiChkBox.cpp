@@ -77,9 +77,7 @@ bool CRGuiChkBox::Reload(int flags)
 void CRGuiChkBox::SetSize(int width, int height)
 {
     m_cx = width;
-    const int line = m_pRoot ? m_pRoot->GetLineHeight() : 20;
-    const int margin = m_pRoot ? m_pRoot->m_nCellMarginV : 3;
-    m_cy = line + ((GetState() & GS_STANDALONE) ? 2 * margin : 0);
+    m_cy = FieldHeight();
 }
 
 // --- bound kind -----------------------------------------------------------------------------
@@ -105,10 +103,8 @@ std::unique_ptr<CRGui> CRGuiChkBoxDSrc::Clone() const
 
 bool CRGuiChkBoxDSrc::OnMouse(int type, int flags, int x, int y)
 {
-    if (type == RGM_LDBLCLK) {
-        if (CRGuiDSrc* dsrc = GetDSrc(this); dsrc && dsrc->OnDblClick(this))
-            return true;
-    }
+    if (OfferDblClick(this, type))
+        return true;
     if (type == RGM_LDOWN && m_bRange && (flags & MK_SHIFT) && m_pParent && m_pParent->m_pParent) {
         if (m_pParent->m_pParent->SetCheckRange(this)) {
             if (!IsFocus())
@@ -123,14 +119,7 @@ bool CRGuiChkBoxDSrc::SetCheck(bool check)
 {
     if (!m_bMulti && check == (m_bCheck != 0))
         return true;
-    CRGuiDSrc* dsrc = GetDSrc(this);
-    if (!dsrc) {
-        m_bCheck = check;
-        return true;
-    }
-    QString message;
-    QString stored = YesNoText(check);
-    if (!dsrc->PutText(this, YesNoText(check), message, stored))
+    if (!PutBoundText(this, YesNoText(check)))
         return false;
     m_bCheck = check;
     return true;
@@ -138,14 +127,12 @@ bool CRGuiChkBoxDSrc::SetCheck(bool check)
 
 bool CRGuiChkBoxDSrc::LoadCheck(int flags)
 {
-    CRGuiDSrc* dsrc = GetDSrc(this);
-    if (!dsrc)
+    bool multiChanged = false;
+    const std::optional<QString> text = ReadBoundText(this, multiChanged);
+    if (!text)
         return false;
-    const int multi = m_bMulti;
-    QString text;
-    dsrc->GetText(this, text);
-    const int check = IsYesText(text) ? 1 : 0;
-    const bool changed = check != m_bCheck || multi != m_bMulti;
+    const int check = IsYesText(*text) ? 1 : 0;
+    const bool changed = check != m_bCheck || multiChanged;
     m_bCheck = check;
     return changed;
 }

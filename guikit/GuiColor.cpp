@@ -67,12 +67,8 @@ bool CRGuiColor::OnMouse(int type, int flags, int x, int y)
     if (!IsFocus() && !SetFocus(x, y))
         return true;
     const RECT b = m_pRoot->GetButtonRect(this);
-    if (!m_bReadOnly && b.Contains(POINT{x, y}) && !m_pRoot->GetMouseHandler()) {
-        m_pRoot->SetMouseHandler(std::make_unique<CRGuiMsHndlrBtn>(this, b, nullptr));
-        m_pRoot->PostStart();
-        m_bPressed = 1;
-        Invalidate();
-    }
+    if (!m_bReadOnly && b.Contains(POINT{x, y}))
+        PressButton(this, b, m_bPressed);
     return true;
 }
 
@@ -87,9 +83,7 @@ bool CRGuiColor::Reload(int flags)
 void CRGuiColor::SetSize(int width, int height)
 {
     m_cx = width;
-    const int line = m_pRoot ? m_pRoot->GetLineHeight() : 20;
-    const int margin = m_pRoot ? m_pRoot->m_nCellMarginV : 3;
-    m_cy = line + ((GetState() & GS_STANDALONE) ? 2 * margin : 0);
+    m_cy = FieldHeight();
 }
 
 // --- bound kind -----------------------------------------------------------------------------
@@ -108,36 +102,29 @@ std::unique_ptr<CRGui> CRGuiColorDSrc::Clone() const
 
 bool CRGuiColorDSrc::OnMouse(int type, int flags, int x, int y)
 {
-    if (type == RGM_LDBLCLK) {
-        if (CRGuiDSrc* dsrc = GetDSrc(this); dsrc && dsrc->OnDblClick(this))
-            return true;
-    }
+    if (OfferDblClick(this, type))
+        return true;
     return CRGuiColor::OnMouse(type, flags, x, y);
 }
 
 void CRGuiColorDSrc::StoreColor()
 {
-    if (CRGuiDSrc* dsrc = GetDSrc(this)) {
-        QString text;
-        AppendCommaUInt(text, m_clr, false);
-        QString message;
-        QString stored = text;
-        dsrc->PutText(this, text, message, stored);
-    }
+    QString text;
+    AppendCommaUInt(text, m_clr, false);
+    // A swatch cannot refuse a colour: the data source's answer is not used.
+    PutBoundText(this, text);
     Invalidate();
 }
 
 bool CRGuiColorDSrc::LoadColor(int flags)
 {
-    CRGuiDSrc* dsrc = GetDSrc(this);
-    if (!dsrc)
+    bool multiChanged = false;
+    const std::optional<QString> text = ReadBoundText(this, multiChanged);
+    if (!text)
         return false;
-    const int multi = m_bMulti;
-    QString text;
-    dsrc->GetText(this, text);
     qsizetype pos = 0;
-    const COLORREF c = ReadCommaUInt(text, pos);
-    const bool changed = c != m_clr || multi != m_bMulti;
+    const COLORREF c = ReadCommaUInt(*text, pos);
+    const bool changed = c != m_clr || multiChanged;
     m_clr = c;
     return changed;
 }

@@ -181,11 +181,8 @@ bool CRGuiCombo::OnMouse(int type, int flags, int x, int y)
         return true;
     if (IsListOpen()) {
         m_pRoot->CloseDropDown();
-    } else if (!m_pRoot->GetMouseHandler()) {
-        m_pRoot->SetMouseHandler(std::make_unique<CRGuiMsHndlrBtn>(this, b, nullptr));
-        m_pRoot->PostStart();
-        m_bPressed = 1;
-        Invalidate();
+    } else {
+        PressButton(this, b, m_bPressed);
     }
     return true;
 }
@@ -210,9 +207,7 @@ bool CRGuiCombo::ReadProp(CRStrmIn& in)
 void CRGuiCombo::SetSize(int width, int height)
 {
     m_cx = width;
-    const int line = m_pRoot ? m_pRoot->GetLineHeight() : 20;
-    const int margin = m_pRoot ? m_pRoot->m_nCellMarginV : 3;
-    m_cy = line + ((GetState() & GS_STANDALONE) ? 2 * margin : 0);
+    m_cy = FieldHeight();
 }
 
 void CRGuiCombo::CopyTo(CRGuiCombo& other) const
@@ -243,10 +238,8 @@ std::unique_ptr<CRGui> CRGuiComboDSrc::Clone() const
 
 bool CRGuiComboDSrc::OnMouse(int type, int flags, int x, int y)
 {
-    if (type == RGM_LDBLCLK) {
-        if (CRGuiDSrc* dsrc = GetDSrc(this); dsrc && dsrc->OnDblClick(this))
-            return true;
-    }
+    if (OfferDblClick(this, type))
+        return true;
     return CRGuiCombo::OnMouse(type, flags, x, y);
 }
 
@@ -301,11 +294,6 @@ void CRGuiComboDSrc::StoreValue(const QString& value)
 {
     if (!m_bMulti && GetItemValue(m_nFocusSel) == value)
         return;
-    CRGuiDSrc* dsrc = GetDSrc(this);
-    if (!dsrc)
-        return;
-    QString message;
-    QString stored = value;
     // A combo cannot refuse a choice: the data source's answer is not used.
-    dsrc->PutText(this, value, message, stored);
+    PutBoundText(this, value);
 }

@@ -148,7 +148,7 @@ int CRGuiContVSB::OnNotify(int code, RGuiArg arg)
         return CRGuiCont::OnNotify(code, arg);
     if (m_pScroll->position == m_nTopOffset) {
         if (m_pRoot)
-            m_pRoot->update(m_rcBar.left, m_rcBar.top, m_rcBar.right - m_rcBar.left, m_rcBar.bottom - m_rcBar.top);
+            m_pRoot->InvalidateRect(m_rcBar);
         return 1;
     }
     m_nTopOffset = m_pScroll->position;
@@ -166,7 +166,7 @@ bool CRGuiContVSB::OnMouse(int type, int flags, int x, int y)
     const RECT bar = m_rcBar.IsEmpty() ? BarRect() : m_rcBar;
     if (type == RGM_LDOWN && m_bScrolling && m_pScroll && m_pRoot && bar.Contains(POINT{x, y}) &&
         !m_pRoot->GetMouseHandler()) {
-        m_pRoot->update(bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top);
+        m_pRoot->InvalidateRect(bar);
         m_pRoot->SetMouseHandler(std::make_unique<CRGuiMsHndlrVSB>(this, bar, m_pScroll.get(), x, y));
         return true;
     }

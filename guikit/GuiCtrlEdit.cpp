@@ -76,14 +76,6 @@ QPlainTextEdit* AsText(QWidget* w)
     return qobject_cast<QPlainTextEdit*>(w);
 }
 
-Qt::Alignment Align(int justify)
-{
-    switch (justify) {
-    case JUSTIFY_CENTER: return Qt::AlignHCenter;
-    case JUSTIFY_RIGHT: return Qt::AlignRight;
-    default: return Qt::AlignLeft;
-    }
-}
 
 }  // namespace
 
@@ -255,7 +247,7 @@ void CRGuiCtrlEdit::Place(const RECT& rect, bool force)
         MakeWindow(multi);
     const int justify = m_pElement ? m_pElement->m_nJustify : JUSTIFY_LEFT;
     if (QLineEdit* line = AsLine(m_wnd)) {
-        line->setAlignment(Align(justify) | Qt::AlignVCenter);
+        line->setAlignment(AlignmentOf(justify) | Qt::AlignVCenter);
         m_nMaxLength = m_pElement ? m_pElement->GetMaxLength() : 0;
         // Setting the limit sets the text again, which would forget that it was modified.
         const int limit = m_nMaxLength > 0 ? m_nMaxLength : 32767;
@@ -266,7 +258,7 @@ void CRGuiCtrlEdit::Place(const RECT& rect, bool force)
         }
     } else if (QPlainTextEdit* text = AsText(m_wnd)) {
         QTextOption option = text->document()->defaultTextOption();
-        option.setAlignment(Align(justify));
+        option.setAlignment(AlignmentOf(justify));
         text->document()->setDefaultTextOption(option);
         m_nMaxLength = m_pElement ? m_pElement->GetMaxLength() : 0;
     }

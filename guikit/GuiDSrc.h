@@ -3,6 +3,8 @@
 
 #include "guikit/Gui.h"
 
+#include <optional>
+
 class CRLkupLst;
 
 class CRGuiDSrc {
@@ -33,3 +35,18 @@ public:
     // The record the next request is about; -1 = no particular record.
     std::int32_t m_nRecord = -1;
 };
+
+// The helpers every data-source-bound kind loads and stores with; without a data source a load
+// changes nothing and a store succeeds.
+
+// A left double click goes to the element's data source first; true when it took it.
+bool OfferDblClick(CRGui* element, int type);
+// The data source's text for the element; multiChanged says whether m_bMulti moved.
+std::optional<QString> ReadBoundText(CRGui* element, bool& multiChanged);
+// The stored text changes when the data source's differs, and always when m_bMulti moved;
+// true when what is shown changed.
+bool LoadBoundText(CRGui* element, QString& stored);
+// Stores through the data source, which may hand back the text as it stored it.
+bool StoreBoundText(CRGui* element, const QString& text, QString& message, QString& stored);
+// Stores a value's text whose refusal message nobody shows; true when taken.
+bool PutBoundText(CRGui* element, const QString& text);

@@ -7,6 +7,7 @@
 #include "guikit/GuiMsHndlr.h"
 #include "guikit/GuiPath.h"
 #include "guikit/GuiRoot.h"
+#include "guikit/GuiSpin.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -145,7 +146,7 @@ int CRGuiEdit::OnNotify(int code, RGuiArg arg)
         m_bPressed = 0;
         if (m_pRoot) {
             const RECT b = m_pRoot->GetButtonRect(this);
-            m_pRoot->update(b.left, b.top, b.right - b.left, b.bottom - b.top);
+            m_pRoot->InvalidateRect(b);
         }
         return 1;
     case RGuiCode::EditCommand:
@@ -214,12 +215,8 @@ bool CRGuiEdit::OnMouse(int type, int flags, int x, int y)
     if ((!IsFocus() && !SetFocus(x, y)) || m_bReadOnly || !m_bButton)
         return true;
     const RECT b = m_pRoot->GetButtonRect(this);
-    if (b.Contains(POINT{x, y}) && !m_pRoot->GetMouseHandler()) {
-        m_pRoot->SetMouseHandler(std::make_unique<CRGuiMsHndlrBtn>(this, b, nullptr));
-        m_pRoot->PostStart();
-        m_bPressed = 1;
-        m_pRoot->update(b.left, b.top, b.right - b.left, b.bottom - b.top);
-    }
+    if (b.Contains(POINT{x, y}))
+        PressButton(this, b, m_bPressed);
     return true;
 }
 
@@ -230,9 +227,7 @@ void CRGuiEdit::SetSize(int width, int height)
         m_cy = height;
         return;
     }
-    const int line = m_pRoot ? m_pRoot->GetLineHeight() : 20;
-    const int margin = m_pRoot ? m_pRoot->m_nCellMarginV : 3;
-    m_cy = line + ((GetState() & GS_STANDALONE) ? 2 * margin : 0);
+    m_cy = FieldHeight();
 }
 
 void CRGuiEdit::CopyTo(CRGuiEdit& other) const
@@ -244,48 +239,49 @@ void CRGuiEdit::CopyTo(CRGuiEdit& other) const
 
 // --- bound kind -----------------------------------------------------------------------------
 
-bool LoadBoundText(CRGui* element, QString& stored)
+template <class Field>
+void CRGuiTextDSrc<Field>::GetBackColor(const CRGui* element, COLORREF& color) const
 {
-    CRGuiDSrc* dsrc = element->GetDSrc(element);
-    if (!dsrc)
-        return false;
-    const int multi = element->m_bMulti;
-    QString text;
-    dsrc->GetText(element, text);
-    if (element->m_bMulti == multi) {
-        if (text == stored)
-            return false;
-        stored = text;
-        return true;
-    }
-    stored = text;
-    return true;
+    if (m_bWarning && this->m_pRoot)
+        color = this->m_pRoot->m_colors[CRGuiRoot::ClrWarning];
+    else
+        Field::GetBackColor(element, color);
 }
 
-bool StoreBoundText(CRGui* element, const QString& text, QString& message, QString& stored)
+template <class Field>
+bool CRGuiTextDSrc<Field>::OnMouse(int type, int flags, int x, int y)
 {
-    CRGuiDSrc* dsrc = element->GetDSrc(element);
-    if (!dsrc)
+    if (OfferDblClick(this, type))
         return true;
-    // The data source may hand back the text as it stored it; by default it is the text typed.
-    QString result = text;
-    if (!dsrc->PutText(element, text, message, result))
-        return false;
-    stored = result;
-    return true;
+    return Field::OnMouse(type, flags, x, y);
 }
+
+template <class Field>
+int CRGuiTextDSrc<Field>::GetMaxLength()
+{
+    CRGuiDSrc* dsrc = this->GetDSrc(this);
+    return dsrc ? dsrc->GetMaxLength(this) : 0;
+}
+
+template <class Field>
+bool CRGuiTextDSrc<Field>::IsEditOnDemand()
+{
+    CRGuiDSrc* dsrc = this->GetDSrc(this);
+    return dsrc ? dsrc->IsEditOnDemand(this) : false;
+}
+
+template <class Field>
+bool CRGuiTextDSrc<Field>::LoadText(int flags)
+{
+    return LoadBoundText(this, this->m_strText);
+}
+
+template class CRGuiTextDSrc<CRGuiEdit>;
+template class CRGuiTextDSrc<CRGuiSpin>;
 
 CRGuiEditDSrc::CRGuiEditDSrc(int fieldId)
 {
     m_nFieldId = fieldId;
-}
-
-void CRGuiEditDSrc::GetBackColor(const CRGui* element, COLORREF& color) const
-{
-    if (m_bWarning && m_pRoot)
-        color = m_pRoot->m_colors[CRGuiRoot::ClrWarning];
-    else
-        CRGuiEdit::GetBackColor(element, color);
 }
 
 std::unique_ptr<CRGui> CRGuiEditDSrc::Clone() const
@@ -295,35 +291,9 @@ std::unique_ptr<CRGui> CRGuiEditDSrc::Clone() const
     return clone;
 }
 
-bool CRGuiEditDSrc::OnMouse(int type, int flags, int x, int y)
-{
-    if (type == RGM_LDBLCLK) {
-        if (CRGuiDSrc* dsrc = GetDSrc(this); dsrc && dsrc->OnDblClick(this))
-            return true;
-    }
-    return CRGuiEdit::OnMouse(type, flags, x, y);
-}
-
 bool CRGuiEditDSrc::StoreText(const QString& text, QString& message)
 {
     if (!m_bMulti && text == m_strText)
         return true;
     return StoreBoundText(this, text, message, m_strText);
-}
-
-int CRGuiEditDSrc::GetMaxLength()
-{
-    CRGuiDSrc* dsrc = GetDSrc(this);
-    return dsrc ? dsrc->GetMaxLength(this) : 0;
-}
-
-bool CRGuiEditDSrc::IsEditOnDemand()
-{
-    CRGuiDSrc* dsrc = GetDSrc(this);
-    return dsrc ? dsrc->IsEditOnDemand(this) : false;
-}
-
-bool CRGuiEditDSrc::LoadText(int flags)
-{
-    return LoadBoundText(this, m_strText);
 }

@@ -53,16 +53,14 @@ public:
     QString m_strText;
 };
 
-// A text field bound to a data source field.
-class CRGuiEditDSrc : public CRGuiEdit {
+// What the bound text kinds share: the data source gives the text, the limit and when the
+// editor opens; a warning flag colours the background.
+template <class Field>
+class CRGuiTextDSrc : public Field {
 public:
-    explicit CRGuiEditDSrc(int fieldId = -1);
-
     void GetBackColor(const CRGui* element, COLORREF& color) const override;
     bool CanClone() const override { return true; }
-    std::unique_ptr<CRGui> Clone() const override;
     bool OnMouse(int type, int flags, int x, int y) override;
-    bool StoreText(const QString& text, QString& message) override;
     int GetMaxLength() override;
     bool IsEditOnDemand() override;
     bool LoadText(int flags) override;
@@ -71,8 +69,13 @@ public:
     std::int32_t m_bWarning = 0;
 };
 
-// The loading rule of bound text kinds: the stored text changes when the data source's text
-// differs, and always when the several-values flag changed. True when what is shown changed.
-bool LoadBoundText(CRGui* element, QString& stored);
-// Stores through the element's data source; without one it answers success.
-bool StoreBoundText(CRGui* element, const QString& text, QString& message, QString& stored);
+extern template class CRGuiTextDSrc<CRGuiEdit>;
+
+// A text field bound to a data source field.
+class CRGuiEditDSrc : public CRGuiTextDSrc<CRGuiEdit> {
+public:
+    explicit CRGuiEditDSrc(int fieldId = -1);
+
+    std::unique_ptr<CRGui> Clone() const override;
+    bool StoreText(const QString& text, QString& message) override;
+};

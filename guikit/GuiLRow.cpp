@@ -20,6 +20,29 @@ const CRGuiListInp* InputList(const CRGuiCont* parent)
 
 }  // namespace
 
+RECT CRGuiLRow::Grown(const RECT& rect) const
+{
+    if (!m_pRoot)
+        return rect;
+    const int mh = m_pRoot->m_nCellMarginH;
+    const int mv = m_pRoot->m_nCellMarginV;
+    return {rect.left - mh, rect.top - mv, rect.right + mh, rect.bottom + mv};
+}
+
+void CRGuiLRow::InvalidateGrown()
+{
+    if (m_pRoot)
+        m_pRoot->InvalidateRect(Grown(GetRect()));
+}
+
+void CRGuiLRow::FrameGrown(const RECT& rect)
+{
+    if (!m_pRoot)
+        return;
+    RECT r = Grown(rect);
+    m_pRoot->DrawFrame(r);
+}
+
 CRGuiLRowInp::CRGuiLRowInp(std::unique_ptr<CRGui> value)
 {
     m_strType = QStringLiteral("LRowInp");
@@ -75,24 +98,9 @@ void CRGuiLRowInp::Paint(const RECT& clip)
     GetValue()->Paint(clip);
 }
 
-RECT CRGuiLRowInp::GrownValueRect() const
-{
-    RECT v = GetValue()->GetRect();
-    if (m_pRoot) {
-        v.left -= m_pRoot->m_nCellMarginH;
-        v.right += m_pRoot->m_nCellMarginH;
-        v.top -= m_pRoot->m_nCellMarginV;
-        v.bottom += m_pRoot->m_nCellMarginV;
-    }
-    return v;
-}
-
 void CRGuiLRowInp::PaintFocus()
 {
-    if (!m_pRoot)
-        return;
-    RECT v = GrownValueRect();
-    m_pRoot->DrawFrame(v);
+    FrameGrown(GetValue()->GetRect());
 }
 
 void CRGuiLRowInp::ShowHint()
@@ -122,10 +130,8 @@ void CRGuiLRowInp::OnFocusChange(const RGuiPath& oldPath, const RGuiPath& newPat
             HideHint();
         }
     }
-    if (m_pRoot) {
-        const RECT v = GrownValueRect();
-        m_pRoot->update(v.left, v.top, v.right - v.left, v.bottom - v.top);
-    }
+    if (m_pRoot)
+        m_pRoot->InvalidateRect(Grown(GetValue()->GetRect()));
 }
 
 void CRGuiLRowInp::SetHintMode(bool on)

@@ -16,6 +16,14 @@ class CRGuiLRow : public CRGuiCont {
 public:
     // The focus frame of the row; the list calls it after painting every row.
     virtual void PaintFocus() = 0;
+
+protected:
+    // A rectangle grown by the root's cell margins, where focus frames lie.
+    RECT Grown(const RECT& rect) const;
+    // Repaints the row with the frame round it.
+    void InvalidateGrown();
+    // The stand-alone frame round a rectangle grown by the cell margins.
+    void FrameGrown(const RECT& rect);
 };
 
 class CRGuiLRowInp : public CRGuiLRow {
@@ -46,7 +54,6 @@ protected:
     int DescWidth() const;
     void ShowHint();
     void HideHint();
-    RECT GrownValueRect() const;
 };
 
 class CRGuiLRowInpUom : public CRGuiLRowInp {

@@ -161,11 +161,7 @@ bool CRGuiLRowSel::OnMouse(int type, int flags, int x, int y)
 
 void CRGuiLRowSel::Invalidate()
 {
-    if (!m_pRoot)
-        return;
-    const int mh = m_pRoot->m_nCellMarginH;
-    const int mv = m_pRoot->m_nCellMarginV;
-    m_pRoot->update(m_x - mh, m_y - mv, m_cx + 2 * mh, m_cy + 2 * mv);
+    InvalidateGrown();
 }
 
 bool CRGuiLRowSel::GetToolTipText(int x, int y, QString& text)
@@ -178,14 +174,7 @@ bool CRGuiLRowSel::GetToolTipText(int x, int y, QString& text)
 
 void CRGuiLRowSel::PaintFocus()
 {
-    if (!m_pRoot)
-        return;
-    RECT r = GetRect();
-    r.left -= m_pRoot->m_nCellMarginH;
-    r.right += m_pRoot->m_nCellMarginH;
-    r.top -= m_pRoot->m_nCellMarginV;
-    r.bottom += m_pRoot->m_nCellMarginV;
-    m_pRoot->DrawFrame(r);
+    FrameGrown(GetRect());
 }
 
 CRGuiLRowSel* CRGuiLRowSel::InsertSorted(std::unique_ptr<CRGuiLRowSel> row, CRGuiCont& list)

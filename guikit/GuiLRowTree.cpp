@@ -250,11 +250,7 @@ bool CRGuiLRowTree::OnChar(char32_t ch)
 
 void CRGuiLRowTree::Invalidate()
 {
-    if (!m_pRoot)
-        return;
-    const int mh = m_pRoot->m_nCellMarginH;
-    const int mv = m_pRoot->m_nCellMarginV;
-    m_pRoot->update(m_x - mh, m_y - mv, m_cx + 2 * mh, m_cy + 2 * mv);
+    InvalidateGrown();
 }
 
 bool CRGuiLRowTree::GetToolTipText(int x, int y, QString& text)
@@ -268,14 +264,7 @@ bool CRGuiLRowTree::GetToolTipText(int x, int y, QString& text)
 
 void CRGuiLRowTree::PaintFocus()
 {
-    if (!m_pRoot)
-        return;
-    RECT r = GetRect();
-    r.left -= m_pRoot->m_nCellMarginH;
-    r.right += m_pRoot->m_nCellMarginH;
-    r.top -= m_pRoot->m_nCellMarginV;
-    r.bottom += m_pRoot->m_nCellMarginV;
-    m_pRoot->DrawFrame(r);
+    FrameGrown(GetRect());
 }
 
 // --- selectable tree rows -------------------------------------------------------------------

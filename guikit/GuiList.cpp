@@ -194,8 +194,7 @@ int CRGuiList::OnNotify(int code, RGuiArg arg)
         return CRGuiCont::OnNotify(code, arg);
     if (m_pScroll->position == m_nTopRow) {
         if (m_pRoot)
-            m_pRoot->update(m_rcScrollBar.left, m_rcScrollBar.top, m_rcScrollBar.right - m_rcScrollBar.left,
-                            m_rcScrollBar.bottom - m_rcScrollBar.top);
+            m_pRoot->InvalidateRect(m_rcScrollBar);
         return 1;
     }
     m_nTopRow = m_pScroll->position;
@@ -221,8 +220,7 @@ bool CRGuiList::OnMouse(int type, int flags, int x, int y)
         return true;
     if (type == RGM_LDOWN && m_bScrolling && m_pScroll && m_pRoot && m_rcScrollBar.Contains(POINT{x, y}) &&
         !m_pRoot->GetMouseHandler()) {
-        m_pRoot->update(m_rcScrollBar.left, m_rcScrollBar.top, m_rcScrollBar.right - m_rcScrollBar.left,
-                        m_rcScrollBar.bottom - m_rcScrollBar.top);
+        m_pRoot->InvalidateRect(m_rcScrollBar);
         m_pRoot->SetMouseHandler(std::make_unique<CRGuiMsHndlrVSB>(this, m_rcScrollBar, m_pScroll.get(), x, y));
         return true;
     }

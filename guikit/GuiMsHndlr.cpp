@@ -47,3 +47,15 @@ int CRGuiMsHndlrBtn::OnMouse(int type, int flags, int x, int y)
         return Handled;
     }
 }
+
+bool PressButton(CRGui* element, const RECT& button, std::int32_t& pressed)
+{
+    CRGuiRoot* root = element->m_pRoot;
+    if (!root || root->GetMouseHandler())
+        return false;
+    root->SetMouseHandler(std::make_unique<CRGuiMsHndlrBtn>(element, button, nullptr));
+    root->PostStart();
+    pressed = 1;
+    root->InvalidateRect(button);
+    return true;
+}

@@ -49,3 +49,7 @@ public:
     RECT m_rect;
     CRGui* m_pElement;
 };
+
+// A press on an element's button: captures a button handler over it, tells the root that an
+// action began, sets the pressed flag and repaints the button. False when a handler is set.
+bool PressButton(CRGui* element, const RECT& button, std::int32_t& pressed);

@@ -133,6 +133,9 @@ public:
     int GetTextHeight() const { return m_nTextHeight; }
     int GetLineHeight() const { return m_nLineHeight; }
 
+    // Repaints a rectangle of the window (the background is not erased first).
+    void InvalidateRect(const RECT& rect);
+
     // --- drawing (only while painting: outside a paint the operations draw nothing) ---
     QPainter* GetPaintDC() const { return m_pDC; }
     struct ClipState {
@@ -184,6 +187,11 @@ public:
     RECT GetButtonRect(const CRGui* element) const;
 
     // --- element painters ---
+    enum : int { FieldButtonNone = 0, FieldButtonDrop = 1, FieldButtonSpin = 2 };
+    // A text field: frame, background, the button while focused, and its text (hashes for a
+    // warning field too narrow for it).
+    void DrawTextField(CRGuiEdit* field, COLORREF back, COLORREF text, int button, bool pressed,
+                       const QString& shown, bool bigWarn, bool wordBreak);
     void DrawEdit(CRGuiEdit* field, COLORREF text);
     void DrawSmart(CRGuiSmart* field);
     void DrawSpin(CRGuiSpin* field);

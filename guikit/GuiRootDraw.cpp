@@ -20,80 +20,53 @@ const QString kBigWarn = QStringLiteral("##############");
 
 }  // namespace
 
-void CRGuiRoot::DrawEdit(CRGuiEdit* field, COLORREF text)
+void CRGuiRoot::DrawTextField(CRGuiEdit* field, COLORREF back, COLORREF text, int button, bool pressed,
+                              const QString& shown, bool bigWarn, bool wordBreak)
 {
     const int state = field->GetState();
-    const QString str = field->GetDisplayText();
-    COLORREF back = m_colors[ClrFieldBack];
     field->GetBackColor(field, back);
     RECT r = field->GetRect();
     FrameIfStandAlone(r, state);
     FillRect(r, back);
-    if (field->m_bButton && (state & GS_FOCUS) && !(state & GS_READONLY)) {
+    if (button != FieldButtonNone && (state & GS_FOCUS) && !(state & GS_READONLY)) {
         const RECT b = GetButtonRect(field);
-        DrawDropButton(b, field->m_bPressed != 0, state);
+        if (button == FieldButtonSpin)
+            DrawSpinArrows(b);
+        else
+            DrawDropButton(b, pressed, state);
         r.right = b.left;
     }
     r.left += 3;
     r.right -= 4;
     r.top += 1;
     r.bottom -= 1;
-    QString shown = str;
-    if (field->m_bBigWarn && MeasureText(str, field).cx > r.right - r.left)
-        shown = kBigWarn;
-    FillAndDrawText(r, field->m_nJustify, field->GetFontIndex(), text, back, shown, field->m_bMultiLine != 0);
+    const bool tooWide = bigWarn && MeasureText(shown, field).cx > r.right - r.left;
+    FillAndDrawText(r, field->m_nJustify, field->GetFontIndex(), text, back, tooWide ? kBigWarn : shown, wordBreak);
     if (field->GetOpenEditor() && HasKeyboardFocus())
         PlaceCtrl(false);
+}
+
+void CRGuiRoot::DrawEdit(CRGuiEdit* field, COLORREF text)
+{
+    DrawTextField(field, m_colors[ClrFieldBack], text, field->m_bButton ? FieldButtonDrop : FieldButtonNone,
+                  field->m_bPressed != 0, field->GetDisplayText(), field->m_bBigWarn != 0, field->m_bMultiLine != 0);
 }
 
 void CRGuiRoot::DrawSmart(CRGuiSmart* field)
 {
     const int state = field->GetState();
-    COLORREF back = m_colors[(state & GS_FOCUS) ? ClrFieldBack : ClrBackground];
-    field->GetBackColor(field, back);
-    const COLORREF text = m_colors[(state & GS_READONLY) ? ClrReadOnlyText : ClrText];
-    RECT r = field->GetRect();
-    FrameIfStandAlone(r, state);
-    FillRect(r, back);
-    if ((state & GS_FOCUS) && !(state & GS_READONLY)) {
-        const RECT b = GetButtonRect(field);
-        DrawDropButton(b, field->m_bBtnPressed != 0, state);
-        r.right = b.left;
-    }
-    r.left += 3;
-    r.right -= 4;
-    r.top += 1;
-    r.bottom -= 1;
-    QString shown = field->GetDisplayText();
-    if (field->m_bBigWarn && MeasureText(shown, field).cx > r.right - r.left)
-        shown = kBigWarn;
-    FillAndDrawText(r, field->m_nJustify, field->GetFontIndex(), text, back, shown, field->m_bMultiLine != 0);
-    if (field->GetOpenEditor() && HasKeyboardFocus())
-        PlaceCtrl(false);
+    DrawTextField(field, m_colors[(state & GS_FOCUS) ? ClrFieldBack : ClrBackground],
+                  m_colors[(state & GS_READONLY) ? ClrReadOnlyText : ClrText], FieldButtonDrop,
+                  field->m_bBtnPressed != 0, field->GetDisplayText(), field->m_bBigWarn != 0,
+                  field->m_bMultiLine != 0);
 }
 
 void CRGuiRoot::DrawSpin(CRGuiSpin* field)
 {
     const int state = field->GetState();
-    COLORREF back = m_colors[(state & GS_FOCUS) ? ClrFieldBack : ClrBackground];
-    field->GetBackColor(field, back);
-    const COLORREF text = m_colors[(state & GS_READONLY) ? ClrReadOnlyText : ClrText];
-    RECT r = field->GetRect();
-    FrameIfStandAlone(r, state);
-    FillRect(r, back);
-    if ((state & GS_FOCUS) && !(state & GS_READONLY)) {
-        const RECT b = GetButtonRect(field);
-        DrawSpinArrows(b);
-        r.right = b.left;
-    }
-    r.left += 3;
-    r.right -= 4;
-    r.top += 1;
-    r.bottom -= 1;
-    FillAndDrawText(r, field->m_nJustify, field->GetFontIndex(), text, back,
-                    field->m_bMulti ? kVarious : field->m_strText, false);
-    if (field->GetOpenEditor() && HasKeyboardFocus())
-        PlaceCtrl(false);
+    DrawTextField(field, m_colors[(state & GS_FOCUS) ? ClrFieldBack : ClrBackground],
+                  m_colors[(state & GS_READONLY) ? ClrReadOnlyText : ClrText], FieldButtonSpin, false,
+                  field->m_bMulti ? kVarious : field->m_strText, false, false);
 }
 
 void CRGuiRoot::DrawCheck(CRGuiChkBox* box)

@@ -192,8 +192,7 @@ bool CRGuiRootDrop::OnMouse(int type, int flags, int x, int y)
     if (m_bScrolling && m_pScroll && m_rcScrollBar.Contains(POINT{x, y})) {
         if (type != RGM_LDOWN || GetMouseHandler())
             return false;
-        update(m_rcScrollBar.left, m_rcScrollBar.top, m_rcScrollBar.right - m_rcScrollBar.left,
-               m_rcScrollBar.bottom - m_rcScrollBar.top);
+        InvalidateRect(m_rcScrollBar);
         SetMouseHandler(std::make_unique<CRGuiMsHndlrVSB>(this, m_rcScrollBar, m_pScroll.get(), x, y));
         return true;
     }
@@ -224,8 +223,7 @@ int CRGuiRootDrop::OnNotify(int code, RGuiArg arg)
         m_nTopRow = m_pScroll->position;
         update();
     } else {
-        update(m_rcScrollBar.left, m_rcScrollBar.top, m_rcScrollBar.right - m_rcScrollBar.left,
-               m_rcScrollBar.bottom - m_rcScrollBar.top);
+        InvalidateRect(m_rcScrollBar);
     }
     return 1;
 }

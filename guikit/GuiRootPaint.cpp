@@ -20,14 +20,6 @@ RECT Shrunk(const RECT& r, int by)
     return {r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
 
-Qt::Alignment Align(int justify)
-{
-    switch (justify) {
-    case JUSTIFY_CENTER: return Qt::AlignHCenter;
-    case JUSTIFY_RIGHT: return Qt::AlignRight;
-    default: return Qt::AlignLeft;
-    }
-}
 
 }  // namespace
 
@@ -101,6 +93,12 @@ int CRGuiRoot::MeasureWrapped(const QString& text, int width, CRGui* element, in
 int CRGuiRoot::GetDpiX() const
 {
     return logicalDpiX();
+}
+
+void CRGuiRoot::InvalidateRect(const RECT& rect)
+{
+    if (!rect.IsEmpty())
+        update(ToQRect(rect));
 }
 
 // --- clip -----------------------------------------------------------------------------------
@@ -358,7 +356,7 @@ void CRGuiRoot::FillAndDrawText(const RECT& rect, int justify, int font, COLORRE
     m_pDC->save();
     m_pDC->setPen(ToQColor(text));
     const Qt::Alignment v = wordBreak ? Qt::AlignTop : Qt::AlignVCenter;
-    m_pDC->drawText(ToQRect(rect), int(Align(justify) | v | (wordBreak ? Qt::TextWordWrap : Qt::TextSingleLine)), str);
+    m_pDC->drawText(ToQRect(rect), int(AlignmentOf(justify) | v | (wordBreak ? Qt::TextWordWrap : Qt::TextSingleLine)), str);
     m_pDC->restore();
 }
 
@@ -370,7 +368,7 @@ void CRGuiRoot::DrawText(const RECT& rect, int justify, int font, COLORREF text,
     SelectFontIndex(font);
     m_pDC->save();
     m_pDC->setPen(ToQColor(text));
-    m_pDC->drawText(ToQRect(rect), int(Align(justify) | Qt::AlignVCenter |
+    m_pDC->drawText(ToQRect(rect), int(AlignmentOf(justify) | Qt::AlignVCenter |
                                   (wordBreak ? Qt::TextWordWrap : Qt::TextSingleLine)),
                     str);
     m_pDC->restore();

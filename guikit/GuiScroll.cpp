@@ -143,74 +143,59 @@ void CRGuiScrollAxis::Set(int t, int p, int pos, int step)
     backStep = fwdStep = step;
 }
 
-RScrollGeometry CRGuiVScroll::GetGeometry(CRGuiRoot* root, const RECT& bar) const
+namespace {
+
+Axis AxisOf(bool horizontal, CRGuiRoot* root, const RECT& bar)
 {
-    const Axis ax = VAxis(root, bar);
+    return horizontal ? HAxis(root, bar) : VAxis(root, bar);
+}
+
+}  // namespace
+
+template <bool Horizontal>
+RScrollGeometry CRGuiScrollBar<Horizontal>::GetGeometry(CRGuiRoot* root, const RECT& bar) const
+{
+    const Axis ax = AxisOf(Horizontal, root, bar);
     return Geometry(ax.s, ax.e, ax.a);
 }
 
-int CRGuiVScroll::HitTest(CRGuiRoot* root, const RECT& bar, int x, int y, int* grip)
+template <bool Horizontal>
+int CRGuiScrollBar<Horizontal>::HitTest(CRGuiRoot* root, const RECT& bar, int x, int y, int* grip)
 {
-    const Axis ax = VAxis(root, bar);
-    return CRGuiScrollAxis::HitTest(ax.s, ax.e, ax.a, y, bar.Contains(POINT{x, y}), grip);
+    const Axis ax = AxisOf(Horizontal, root, bar);
+    return CRGuiScrollAxis::HitTest(ax.s, ax.e, ax.a, Horizontal ? x : y, bar.Contains(POINT{x, y}), grip);
 }
 
-RECT CRGuiVScroll::GetPartRect(CRGuiRoot* root, const RECT& bar) const
+template <bool Horizontal>
+RECT CRGuiScrollBar<Horizontal>::GetPartRect(CRGuiRoot* root, const RECT& bar) const
 {
-    const Axis ax = VAxis(root, bar);
+    const Axis ax = AxisOf(Horizontal, root, bar);
     int from = 0;
     int to = 0;
     PartSpan(ax.s, ax.e, ax.a, part, from, to);
-    return VSpan(bar, from, to);
+    return Horizontal ? HSpan(bar, from, to) : VSpan(bar, from, to);
 }
 
-void CRGuiVScroll::DragThumb(CRGuiRoot* root, const RECT& bar, int thumbStart)
+template <bool Horizontal>
+void CRGuiScrollBar<Horizontal>::DragThumb(CRGuiRoot* root, const RECT& bar, int thumbStart)
 {
-    const Axis ax = VAxis(root, bar);
+    const Axis ax = AxisOf(Horizontal, root, bar);
     CRGuiScrollAxis::DragThumb(ax.s, ax.e, ax.a, thumbStart);
 }
 
-void CRGuiVScroll::Paint(CRGuiRoot* root, const RECT& bar) const
+template <bool Horizontal>
+void CRGuiScrollBar<Horizontal>::Paint(CRGuiRoot* root, const RECT& bar) const
 {
-    PaintBar(root, bar, *this, false);
+    PaintBar(root, bar, *this, Horizontal);
 }
+
+template class CRGuiScrollBar<false>;
+template class CRGuiScrollBar<true>;
 
 void CRGuiHScroll::SetSteps(int backward, int forward)
 {
     backStep = backward;
     fwdStep = forward;
-}
-
-RScrollGeometry CRGuiHScroll::GetGeometry(CRGuiRoot* root, const RECT& bar) const
-{
-    const Axis ax = HAxis(root, bar);
-    return Geometry(ax.s, ax.e, ax.a);
-}
-
-int CRGuiHScroll::HitTest(CRGuiRoot* root, const RECT& bar, int x, int y, int* grip)
-{
-    const Axis ax = HAxis(root, bar);
-    return CRGuiScrollAxis::HitTest(ax.s, ax.e, ax.a, x, bar.Contains(POINT{x, y}), grip);
-}
-
-RECT CRGuiHScroll::GetPartRect(CRGuiRoot* root, const RECT& bar) const
-{
-    const Axis ax = HAxis(root, bar);
-    int from = 0;
-    int to = 0;
-    PartSpan(ax.s, ax.e, ax.a, part, from, to);
-    return HSpan(bar, from, to);
-}
-
-void CRGuiHScroll::DragThumb(CRGuiRoot* root, const RECT& bar, int thumbStart)
-{
-    const Axis ax = HAxis(root, bar);
-    CRGuiScrollAxis::DragThumb(ax.s, ax.e, ax.a, thumbStart);
-}
-
-void CRGuiHScroll::Paint(CRGuiRoot* root, const RECT& bar) const
-{
-    PaintBar(root, bar, *this, true);
 }
 
 // --- handlers -------------------------------------------------------------------------------

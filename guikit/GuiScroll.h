@@ -50,23 +50,27 @@ public:
     void Step(int delta);
 };
 
-class CRGuiVScroll : public CRGuiScrollAxis {
+// A scroll record drawn as a bar along one direction inside a rectangle of the root.
+template <bool Horizontal>
+class CRGuiScrollBar : public CRGuiScrollAxis {
 public:
     RScrollGeometry GetGeometry(CRGuiRoot* root, const RECT& bar) const;
+    // Stores the part under the point in the record's part field.
     int HitTest(CRGuiRoot* root, const RECT& bar, int x, int y, int* grip);
+    // The rectangle of the record's current part, across the bar's full width.
     RECT GetPartRect(CRGuiRoot* root, const RECT& bar) const;
     void DragThumb(CRGuiRoot* root, const RECT& bar, int thumbStart);
     void Paint(CRGuiRoot* root, const RECT& bar) const;
 };
 
-class CRGuiHScroll : public CRGuiScrollAxis {
+extern template class CRGuiScrollBar<false>;
+extern template class CRGuiScrollBar<true>;
+
+class CRGuiVScroll : public CRGuiScrollBar<false> {};
+
+class CRGuiHScroll : public CRGuiScrollBar<true> {
 public:
     void SetSteps(int backward, int forward);
-    RScrollGeometry GetGeometry(CRGuiRoot* root, const RECT& bar) const;
-    int HitTest(CRGuiRoot* root, const RECT& bar, int x, int y, int* grip);
-    RECT GetPartRect(CRGuiRoot* root, const RECT& bar) const;
-    void DragThumb(CRGuiRoot* root, const RECT& bar, int thumbStart);
-    void Paint(CRGuiRoot* root, const RECT& bar) const;
 };
 
 // A press on a scroll bar: arrows and pages step on release (repeating while an arrow is held),

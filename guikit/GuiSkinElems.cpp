@@ -38,10 +38,8 @@ void CRGuiBmpSbv::Paint(const RECT& clip)
 
 bool CRGuiBmpSbv::OnMouse(int type, int flags, int x, int y)
 {
-    if (type == RGM_LDBLCLK) {
-        if (CRGuiDSrc* dsrc = GetDSrc(this); dsrc && dsrc->OnDblClick(this))
-            return true;
-    }
+    if (OfferDblClick(this, type))
+        return true;
     return CRGui::OnMouse(type, flags, x, y);
 }
 

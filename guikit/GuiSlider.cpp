@@ -75,9 +75,7 @@ bool CRGuiSlider::Reload(int flags)
 void CRGuiSlider::SetSize(int width, int height)
 {
     m_cx = width;
-    const int line = m_pRoot ? m_pRoot->GetLineHeight() : 20;
-    const int margin = m_pRoot ? m_pRoot->m_nCellMarginV : 3;
-    m_cy = line + ((GetState() & GS_STANDALONE) ? 2 * margin : 0);
+    m_cy = FieldHeight();
 }
 
 // --- bound kind -----------------------------------------------------------------------------
@@ -98,10 +96,8 @@ std::unique_ptr<CRGui> CRGuiSliderDSrc::Clone() const
 
 bool CRGuiSliderDSrc::OnMouse(int type, int flags, int x, int y)
 {
-    if (type == RGM_LDBLCLK) {
-        if (CRGuiDSrc* dsrc = GetDSrc(this); dsrc && dsrc->OnDblClick(this))
-            return true;
-    }
+    if (OfferDblClick(this, type))
+        return true;
     return CRGuiSlider::OnMouse(type, flags, x, y);
 }
 
@@ -109,15 +105,7 @@ bool CRGuiSliderDSrc::SetPos(int position)
 {
     if (position == m_nPos)
         return true;
-    CRGuiDSrc* dsrc = GetDSrc(this);
-    if (!dsrc) {
-        m_nPos = position;
-        return true;
-    }
-    const QString text = QString::number(position);
-    QString message;
-    QString stored = text;
-    if (!dsrc->PutText(this, text, message, stored))
+    if (!PutBoundText(this, QString::number(position)))
         return false;
     m_nPos = position;
     return true;
@@ -125,14 +113,12 @@ bool CRGuiSliderDSrc::SetPos(int position)
 
 bool CRGuiSliderDSrc::LoadPos(int flags)
 {
-    CRGuiDSrc* dsrc = GetDSrc(this);
-    if (!dsrc)
+    bool multiChanged = false;
+    const std::optional<QString> text = ReadBoundText(this, multiChanged);
+    if (!text)
         return false;
-    const int multi = m_bMulti;
-    QString text;
-    dsrc->GetText(this, text);
-    const int pos = RAtoL(text.toLatin1().constData());
-    const bool changed = pos != m_nPos || multi != m_bMulti;
+    const int pos = RAtoL(text->toLatin1().constData());
+    const bool changed = pos != m_nPos || multiChanged;
     m_nPos = pos;
     return changed;
 }

@@ -35,7 +35,7 @@ int CRGuiSmart::OnNotify(int code, RGuiArg arg)
         m_bBtnPressed = 0;
         if (m_pRoot) {
             const RECT b = m_pRoot->GetButtonRect(this);
-            m_pRoot->update(b.left, b.top, b.right - b.left, b.bottom - b.top);
+            m_pRoot->InvalidateRect(b);
         }
         return 1;
     case RGuiCode::EditChanged:
@@ -85,11 +85,8 @@ bool CRGuiSmart::OnMouse(int type, int flags, int x, int y)
         return true;
     if (m_pRoot->GetOpenCombo() == this) {
         m_pRoot->CloseDropDown();
-    } else if (!m_pRoot->GetMouseHandler()) {
-        m_pRoot->SetMouseHandler(std::make_unique<CRGuiMsHndlrBtn>(this, b, nullptr));
-        m_pRoot->PostStart();
-        m_bBtnPressed = 1;
-        m_pRoot->update(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    } else {
+        PressButton(this, b, m_bBtnPressed);
     }
     return true;
 }

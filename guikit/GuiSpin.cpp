@@ -64,7 +64,7 @@ int CRGuiSpin::OnNotify(int code, RGuiArg arg)
     case RGuiCode::Cancelled:
         if (m_pRoot) {
             const RECT b = m_pRoot->GetButtonRect(this);
-            m_pRoot->update(b.left, b.top, b.right - b.left, b.bottom - b.top);
+            m_pRoot->InvalidateRect(b);
         }
         return 1;
     default:
@@ -92,7 +92,7 @@ bool CRGuiSpin::OnMouse(int type, int flags, int x, int y)
         OpenEditor();
     // The event that makes the handler is not given to it: the pointer's arrival prepares it.
     m_pRoot->SetMouseHandler(std::make_unique<CRGuiMsHndlrSpin>(this, b));
-    m_pRoot->update(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    m_pRoot->InvalidateRect(b);
     if (type == RGM_LDOWN)
         m_pRoot->PostStart();
     return true;
@@ -113,28 +113,11 @@ CRGuiSpinDSrc::CRGuiSpinDSrc(int fieldId)
     m_nFieldId = fieldId;
 }
 
-void CRGuiSpinDSrc::GetBackColor(const CRGui* element, COLORREF& color) const
-{
-    if (m_bWarning && m_pRoot)
-        color = m_pRoot->m_colors[CRGuiRoot::ClrWarning];
-    else
-        CRGuiSpin::GetBackColor(element, color);
-}
-
 std::unique_ptr<CRGui> CRGuiSpinDSrc::Clone() const
 {
     auto clone = std::make_unique<CRGuiSpinDSrc>();
     CopyTo(*clone);
     return clone;
-}
-
-bool CRGuiSpinDSrc::OnMouse(int type, int flags, int x, int y)
-{
-    if (type == RGM_LDBLCLK) {
-        if (CRGuiDSrc* dsrc = GetDSrc(this); dsrc && dsrc->OnDblClick(this))
-            return true;
-    }
-    return CRGuiSpin::OnMouse(type, flags, x, y);
 }
 
 bool CRGuiSpinDSrc::StoreText(const QString& text, QString& message)
@@ -143,23 +126,6 @@ bool CRGuiSpinDSrc::StoreText(const QString& text, QString& message)
     if (text == m_strText)
         return true;
     return StoreBoundText(this, text, message, m_strText);
-}
-
-int CRGuiSpinDSrc::GetMaxLength()
-{
-    CRGuiDSrc* dsrc = GetDSrc(this);
-    return dsrc ? dsrc->GetMaxLength(this) : 0;
-}
-
-bool CRGuiSpinDSrc::IsEditOnDemand()
-{
-    CRGuiDSrc* dsrc = GetDSrc(this);
-    return dsrc ? dsrc->IsEditOnDemand(this) : false;
-}
-
-bool CRGuiSpinDSrc::LoadText(int flags)
-{
-    return LoadBoundText(this, m_strText);
 }
 
 // --- handler --------------------------------------------------------------------------------

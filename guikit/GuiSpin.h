@@ -30,20 +30,14 @@ public:
     std::vector<std::pair<int, int>> m_accel;
 };
 
-class CRGuiSpinDSrc : public CRGuiSpin {
+extern template class CRGuiTextDSrc<CRGuiSpin>;
+
+class CRGuiSpinDSrc : public CRGuiTextDSrc<CRGuiSpin> {
 public:
     explicit CRGuiSpinDSrc(int fieldId = -1);
 
-    void GetBackColor(const CRGui* element, COLORREF& color) const override;
-    bool CanClone() const override { return true; }
     std::unique_ptr<CRGui> Clone() const override;
-    bool OnMouse(int type, int flags, int x, int y) override;
     bool StoreText(const QString& text, QString& message) override;
-    int GetMaxLength() override;
-    bool IsEditOnDemand() override;
-    bool LoadText(int flags) override;
-
-    std::int32_t m_bWarning = 0;
 };
 
 // A press on a spin's button: steps once on release, or every 200 ms while held.

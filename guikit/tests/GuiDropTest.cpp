@@ -53,27 +53,13 @@ public:
     bool m_bAccepts;
 };
 
-class Stack : public CRGuiCont {
-public:
-    void SetSize(int width, int height) override
-    {
-        int y = 0;
-        for (int i = 0; i < GetCount(); ++i) {
-            PlaceChild(i, width, 0, 0, y);
-            y += GetChild(i)->m_cy;
-        }
-        m_cx = width;
-        m_cy = y;
-    }
-};
-
 class DropTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         root = new CRGuiRoot(&window);
         root->setGeometry(0, 0, 200, 200);
-        auto* stack = root->AddNew<Stack>();
+        auto* stack = root->AddNew<StackCont>();
         first = stack->AddNew<Catcher>(true);
         second = stack->AddNew<Catcher>(true);
         refuser = stack->AddNew<Catcher>(false);

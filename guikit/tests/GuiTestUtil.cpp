@@ -105,6 +105,17 @@ bool TestDSrc::GetToolTipText(CRGui* element, int x, int y, QString& text)
     return true;
 }
 
+void StackCont::SetSize(int width, int height)
+{
+    int y = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        PlaceChild(i, width, 0, 0, y);
+        y += GetChild(i)->m_cy;
+    }
+    m_cx = width;
+    m_cy = y;
+}
+
 void Flush()
 {
     for (int i = 0; i < 5; ++i)

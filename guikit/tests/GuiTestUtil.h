@@ -2,6 +2,7 @@
 // root posts, a data source over a table of named fields, and event helpers.
 #pragma once
 
+#include "guikit/GuiCont.h"
 #include "guikit/GuiDSrc.h"
 #include "guikit/GuiRoot.h"
 
@@ -53,6 +54,12 @@ public:
     std::vector<std::pair<int, QString>> puts;  // every text stored, by field id
     int findCalls = 0;
     std::map<int, QString> tips;
+};
+
+// A container that stacks its children from the top, each as wide as it is.
+class StackCont : public CRGuiCont {
+public:
+    void SetSize(int width, int height) override;
 };
 
 // Runs the posted events (notifications come through the event loop).

@@ -45,19 +45,9 @@ public:
 };
 
 // A container that stacks its children and logs its focus changes.
-class Box : public CRGuiCont {
+class Box : public StackCont {
 public:
     explicit Box(std::string name) : m_name(std::move(name)) {}
-    void SetSize(int width, int height) override
-    {
-        int y = 0;
-        for (int i = 0; i < GetCount(); ++i) {
-            PlaceChild(i, width, 0, 0, y);
-            y += GetChild(i)->m_cy;
-        }
-        m_cx = width;
-        m_cy = y;
-    }
     void OnFocusChange(const RGuiPath& oldPath, const RGuiPath& newPath) override
     {
         const int before = m_bHasFocus;
