@@ -177,13 +177,8 @@ bool CRGuiCombo::OnMouse(int type, int flags, int x, int y)
             StartDragText();
         return true;
     }
-    if (m_bReadOnly)
-        return true;
-    if (IsListOpen()) {
-        m_pRoot->CloseDropDown();
-    } else {
-        PressButton(this, b, m_bPressed);
-    }
+    if (!m_bReadOnly)
+        PressDropButton(this, b, m_bPressed);
     return true;
 }
 

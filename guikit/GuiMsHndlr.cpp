@@ -59,3 +59,12 @@ bool PressButton(CRGui* element, const RECT& button, std::int32_t& pressed)
     root->InvalidateRect(button);
     return true;
 }
+
+void PressDropButton(CRGui* element, const RECT& button, std::int32_t& pressed)
+{
+    CRGuiRoot* root = element->m_pRoot;
+    if (root && root->GetOpenCombo() == element)
+        root->CloseDropDown();
+    else
+        PressButton(element, button, pressed);
+}

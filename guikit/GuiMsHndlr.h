@@ -53,3 +53,5 @@ public:
 // A press on an element's button: captures a button handler over it, tells the root that an
 // action began, sets the pressed flag and repaints the button. False when a handler is set.
 bool PressButton(CRGui* element, const RECT& button, std::int32_t& pressed);
+// The button of a field with a drop-down list: closes the element's open list, else presses.
+void PressDropButton(CRGui* element, const RECT& button, std::int32_t& pressed);

@@ -20,6 +20,15 @@ RECT Shrunk(const RECT& r, int by)
     return {r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
 
+// Outlines in the colours given, from the outside in; the rectangle shrinks by one per line.
+void Rings(CRGuiRoot& root, RECT& rect, std::initializer_list<COLORREF> colors)
+{
+    for (COLORREF c : colors) {
+        root.DrawOutline(rect, c);
+        rect = Shrunk(rect, 1);
+    }
+}
+
 
 }  // namespace
 
@@ -171,12 +180,7 @@ void CRGuiRoot::DrawEdge(const RECT& r, int kind)
 
 void CRGuiRoot::DrawFrame(RECT& rect)
 {
-    DrawOutline(rect, m_colors[ClrBackground]);
-    rect = Shrunk(rect, 1);
-    DrawOutline(rect, m_colors[ClrText]);
-    rect = Shrunk(rect, 1);
-    DrawOutline(rect, m_colors[ClrFieldBack]);
-    rect = Shrunk(rect, 1);
+    Rings(*this, rect, {m_colors[ClrBackground], m_colors[ClrText], m_colors[ClrFieldBack]});
 }
 
 void CRGuiRoot::FrameIfStandAlone(RECT& rect, int state)
@@ -207,12 +211,7 @@ void CRGuiRoot::DrawContainerFrame(RECT& rect, int state)
         DrawEdge(rect, 0);
         rect = Shrunk(rect, 1);
     } else {
-        DrawOutline(rect, m_colors[ClrBackground]);
-        rect = Shrunk(rect, 1);
-        DrawOutline(rect, m_colors[ClrFrameGrey]);
-        rect = Shrunk(rect, 1);
-        DrawOutline(rect, m_colors[ClrBackground]);
-        rect = Shrunk(rect, 1);
+        Rings(*this, rect, {m_colors[ClrBackground], m_colors[ClrFrameGrey], m_colors[ClrBackground]});
     }
     DrawOutline(rect, m_colors[ClrBackground]);
     rect = Shrunk(rect, 1);

@@ -83,11 +83,7 @@ bool CRGuiSmart::OnMouse(int type, int flags, int x, int y)
     const RECT b = m_pRoot->GetButtonRect(this);
     if (m_bReadOnly || !b.Contains(POINT{x, y}))
         return true;
-    if (m_pRoot->GetOpenCombo() == this) {
-        m_pRoot->CloseDropDown();
-    } else {
-        PressButton(this, b, m_bBtnPressed);
-    }
+    PressDropButton(this, b, m_bBtnPressed);
     return true;
 }
 
