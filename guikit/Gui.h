@@ -50,8 +50,8 @@ enum : int {
     VScrolled = 24,       // argument: wheel lines or 0
     Escape = 25,
     Enter = 26,
-    EditCommand = 27,     // argument: EditCopy, EditCut or EditPaste
-    UpdateCommand = 28,
+    EditCommand = 27,     // argument: ID_EDIT_COPY, ID_EDIT_CUT or ID_EDIT_PASTE
+    UpdateCommand = 28,   // argument: pointer to a bool the element sets when the command works
     ListFocus = 36000,
 };
 }

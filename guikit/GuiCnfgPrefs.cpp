@@ -1,19 +1,22 @@
 // Element state kept in the settings.
 #include "guikit/GuiCnfgPrefs.h"
 
-#include "foundation/Prefs.h"
+#include "foundation/SbvPrefs.h"
 
 bool CRGuiCnfgPrefs::ReadStr(const QString& key, QString& out)
 {
-    return m_prefs.ReadStr(key, out) != 0;
+    CSbvPrefs* prefs = GetAppPrefs();
+    return prefs && prefs->ReadStr(key, out) != 0;
 }
 
 int CRGuiCnfgPrefs::FindFirstValue(const QString& prefix, const RKwdEntry* table, QString& out)
 {
-    return m_prefs.FindFirstValue(prefix, table, out);
+    CSbvPrefs* prefs = GetAppPrefs();
+    return prefs ? prefs->FindFirstValue(prefix, table, out) : 0;
 }
 
 void CRGuiCnfgPrefs::WriteStr(const QString& key, const QString& text)
 {
-    m_prefs.WriteStr(key, text);
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->WriteStr(key, text);
 }

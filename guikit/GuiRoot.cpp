@@ -273,6 +273,19 @@ void CRGuiRoot::OnNotifyMsg(int code, RGuiArg arg)
     }
 }
 
+bool CRGuiRoot::OnEditCommand(int id)
+{
+    return m_pFocus && m_pFocus->OnNotify(RGuiCode::EditCommand, id) != 0;
+}
+
+bool CRGuiRoot::IsEditCommandEnabled(int id)
+{
+    bool enabled = false;
+    if (m_pFocus && id == ID_EDIT_COPY)
+        m_pFocus->OnNotify(RGuiCode::UpdateCommand, reinterpret_cast<RGuiArg>(&enabled));
+    return enabled;
+}
+
 void CRGuiRoot::customEvent(QEvent* e)
 {
     if (e->type() == CRGuiNotifyEvent::EventType()) {

@@ -81,6 +81,9 @@ public:
     void PostStart() { PostSelf(RGuiCode::Started, 0); }
     // Handles a notification addressed to the root itself (posted or given directly).
     void OnNotifyMsg(int code, RGuiArg arg);
+    // The frame's Copy command and its state go to the focus element.
+    bool OnEditCommand(int id);
+    bool IsEditCommandEnabled(int id);
 
     // --- focus ---
     CRGui* GetFocusElem() const { return m_pFocus; }

@@ -37,10 +37,10 @@ void CRGuiRootDrop::Open(CRGui* element, std::vector<QString> texts, int current
         m_bClosing = false;
     }
     // An activated list takes the keyboard and closes when the user clicks elsewhere; the
-    // list of a field with an editor leaves the keyboard with the editor.
+    // list of a field with an editor leaves the keyboard with the editor, so it is a window
+    // of the kind that never takes the activation.
     const Qt::WindowFlags flags = activate ? Qt::Popup | Qt::FramelessWindowHint
-                                           : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                                 Qt::WindowDoesNotAcceptFocus;
+                                           : Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
     if (windowFlags() != flags)
         setWindowFlags(flags);
     m_texts = std::move(texts);

@@ -5,6 +5,7 @@
 #include "foundation/Bitmap.h"
 #include "foundation/PaintFns.h"
 #include "foundation/QtRect.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/ScreenFns.h"
 #include "guikit/Font.h"
 #include "guikit/GuiRoot.h"
@@ -182,7 +183,8 @@ CRGuiSkin& GetGuiSkin()
         int dpiX = 96;
         int dpiY = 96;
         GetScreenDpi(&dpiX, &dpiY);
-        skin = std::make_unique<CRGuiSkin>(3, dpiX, dpiY);
+        CSbvPrefs* prefs = GetAppPrefs();
+        skin = std::make_unique<CRGuiSkin>(prefs ? prefs->GetPaintMgr() : 3, dpiX, dpiY);
     }
     return *skin;
 }

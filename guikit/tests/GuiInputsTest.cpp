@@ -8,9 +8,11 @@
 #include "guikit/GuiCtrlEdit.h"
 #include "guikit/GuiEdit.h"
 #include "guikit/GuiSlider.h"
+#include "guikit/GuiSmart.h"
 #include "guikit/GuiSpin.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QTimer>
 
@@ -262,4 +264,86 @@ TEST_F(InputsTest, AFieldThatShowsSeveralValuesStoresEvenAnUnchangedText)
     edit->m_bMulti = 0;
     EXPECT_TRUE(edit->StoreText("abc", message));
     EXPECT_EQ(dsrc.puts.size(), 1u);
+}
+
+namespace {
+
+// A smart field whose choices are three fixed texts; it counts what it is asked for.
+class ChoiceField : public CRGuiSmart {
+public:
+    bool StoreText(const QString& text, QString& message) override
+    {
+        stored.push_back(text);
+        m_strText = text;
+        return true;
+    }
+    int GetMaxLength() override { return 0; }
+    bool LoadText(int) override { return false; }
+    void ShowChoices(bool all) override
+    {
+        asked.push_back(all ? QStringLiteral("*") : GetOpenEditor()->GetText().trimmed());
+        m_pRoot->OpenDropDown(this, {"Beam", "Bearing", "Bench"}, 0, m_nMaxRows, false, nullptr, true);
+    }
+    void TakeChoice(int index) override
+    {
+        const QStringList texts{"Beam", "Bearing", "Bench"};
+        m_strText = texts.at(index);
+        GetOpenEditor()->SetText(m_strText, false);
+    }
+    QStringList asked;
+    QStringList stored;
+};
+
+}  // namespace
+
+TEST_F(InputsTest, ASmartFieldOffersChoicesAsTheTextChangesAndStoresTheOneTaken)
+{
+    auto* smart = cont->AddNew<ChoiceField>();
+    root->Relayout();
+    root->SetFocusElem(smart, false);
+    Flush();
+    ASSERT_NE(smart->GetOpenEditor(), nullptr);
+    Type(root, "Be");
+    EXPECT_EQ(smart->asked, (QStringList{"B", "Be"}));
+    ASSERT_EQ(root->GetOpenCombo(), smart);
+    // A blank typed after the text changes nothing once trimmed: no new offer.
+    Type(root, " ");
+    EXPECT_EQ(smart->asked.size(), 2);
+    // The editor keeps the keyboard; its arrows and Enter work the list.
+    Key(root, Qt::Key_Down);
+    Key(root, Qt::Key_Return);
+    EXPECT_EQ(root->GetOpenCombo(), nullptr);
+    EXPECT_EQ(smart->m_strText, "Bearing");
+    EXPECT_EQ(smart->m_bForceStore, 1);
+    // A choice is stored when the focus leaves, even though the editor's text was set for it.
+    Key(root, Qt::Key_Tab);
+    EXPECT_EQ(smart->stored, QStringList{"Bearing"});
+}
+
+TEST_F(InputsTest, AMultiLineFieldKeepsEnterAndTheArrowsButNotEscape)
+{
+    auto* memo = cont->AddNew<CRGuiEditDSrc>(text);
+    memo->m_bMultiLine = 1;
+    root->Reload(0);
+    root->Relayout();
+    root->SetFocusElem(memo, false);
+    Flush();
+    ASSERT_NE(memo->GetOpenEditor(), nullptr);
+    Key(root, Qt::Key_End, Qt::ControlModifier);
+    Key(root, Qt::Key_Return);
+    Type(root, "line two");
+    Key(root, Qt::Key_Up);
+    EXPECT_EQ(root->GetFocusElem(), memo);
+    EXPECT_EQ(root->GetEditCtrl()->GetText(), "abc\nline two");
+    Key(root, Qt::Key_Escape);
+    EXPECT_EQ(root->GetEditCtrl()->GetText(), "abc");
+}
+
+TEST_F(InputsTest, TheCopyCommandCopiesTheFocusFieldsText)
+{
+    root->SetFocusElem(edit, false);
+    Flush();
+    EXPECT_TRUE(root->IsEditCommandEnabled(ID_EDIT_COPY));
+    EXPECT_TRUE(root->OnEditCommand(ID_EDIT_COPY));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "abc");
 }

@@ -2,7 +2,7 @@
 // ranges, tree rows that expand and collapse, divider drags and saved column shares.
 #include "GuiTestUtil.h"
 
-#include "foundation/Prefs.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/TreeNode.h"
 #include "guikit/GuiCnfgPrefs.h"
 #include "guikit/GuiEdit.h"
@@ -10,7 +10,6 @@
 #include "guikit/GuiList.h"
 #include "guikit/GuiScroll.h"
 #include "guikit/GuiSkinElems.h"
-#include "platform/registry/Registry.h"
 
 #include <QApplication>
 #include <QFile>
@@ -309,20 +308,17 @@ TEST_F(TreeListTest, RowsAddedWithTheSortFlagsFollowTheirTextsIgnoringCase)
 
 namespace {
 
-const QString kPrefsKey = QStringLiteral("Software\\Veltrano\\Test\\Preferences");
-
 class ColumnTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
         root = new CRGuiRoot(&window);
         root->setGeometry(0, 0, 400, 200);
     }
     NotifyWindow window;
     CRGuiRoot* root = nullptr;
-    CRPrefsReg prefs{kPrefsKey, KEY_WOW64_32KEY};
-    CRGuiCnfgPrefs cnfg{prefs};
+    CSbvPrefs& prefs = *GetAppPrefs();
+    CRGuiCnfgPrefs cnfg;
 };
 
 }  // namespace
