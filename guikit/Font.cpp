@@ -4,9 +4,7 @@
 #include "foundation/ScreenFns.h"
 #include "foundation/Strm.h"
 
-#include <QComboBox>
 #include <QFont>
-#include <QFontDatabase>
 
 namespace {
 
@@ -187,16 +185,4 @@ RECT GetCenteredTextRect(int rotation, int centreX, int centreY, int width, int 
     if (rotation == 90 || rotation == 270)
         return {centreX - hh, centreY - hw, centreX + hh, centreY + hw};
     return {centreX - hw, centreY - hh, centreX + hw, centreY + hh};
-}
-
-void FillFontFaceCombo(QComboBox* combo)
-{
-    combo->clear();
-    QStringList seen;
-    for (const QString& family : QFontDatabase::families()) {
-        if (!seen.contains(family)) {
-            seen.append(family);
-            combo->addItem(family);
-        }
-    }
 }

@@ -12,7 +12,6 @@
 class CRStrmIn;
 class CRStrmOut;
 class QFont;
-class QComboBox;
 
 class CRFont {
 public:
@@ -69,6 +68,3 @@ QFont MakeLogFont(const QString& face, double pointSize, int resolution, bool bo
 
 // The box of a text of that size centred on a point, turned for the rotation.
 RECT GetCenteredTextRect(int rotation, int centreX, int centreY, int width, int height);
-
-// Fills a combo box with the face name of every font of the screen, each once.
-void FillFontFaceCombo(QComboBox* combo);

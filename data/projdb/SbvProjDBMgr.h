@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/projdb/SbvProjColumns.h"
+#include "platform/wintypes.h"
 
 #include <QMap>
 #include <QString>
@@ -36,6 +37,11 @@ class CPSrchDwgSrch;
 class CRScaleDet;
 class CRScaleFlds;
 class RScaleDetOwner;
+class CSbvDox;
+class CSbvDoxAsn;
+class CSbvDoxCacheMapX;
+class CSbvDoxTko;
+class CSbvDoxUpd;
 
 // The change stamp of the open project: the time of the last change of one of its rows.
 class CSbvProjChgStamp {
@@ -58,12 +64,6 @@ private:
 // Services of other subsystems that the operations call, set at start-up by their owners.
 // An operation whose hook is not set leaves that part undone, as its own comment says.
 struct RProjDBHooks {
-    // The item calculator: evaluates a formula item into its value and records the items its
-    // formula uses (keepUsers: the old ItemUser rows of the item stay).
-    std::function<void(CSbvItemNode& node, bool keepUsers)> evalItemFormula;
-    // Computes every item of a project, or one item with its users.
-    std::function<void(const QString& projId)> calcProjectItems;
-    std::function<void(const QString& nodeId)> calcItem;
     // Stores the standards' extension change count as the project's setting.
     std::function<void(const QString& projId)> storeStdExtChgCnt;
     // Whether the standard extension has a variable of that name.
@@ -71,10 +71,6 @@ struct RProjDBHooks {
     // The unit of a variable of the standard extension (-1 for none); false when the extension
     // or the variable is unknown.
     std::function<bool(const QString& extId, const QString& name, int& uom)> extVariableUnit;
-    // A quantity of an item: kind 1 area, 2 count, 4 length, 5 perimeter, 6 the named
-    // extension variable; through the extension instance when one is given, else from the
-    // measurements assigned to the item. False when the item has none.
-    std::function<bool(const QString& nodeId, int kind, const QString& varName, void* extInst, double& qty)> itemQuantity;
 };
 
 using CSbvProjPtrArray = std::vector<std::unique_ptr<CSbvProj>>;
@@ -208,7 +204,7 @@ public:
     void CollectSubtreeUsers(const QString& nodeId, QMap<QString, int>& nodes, QMap<QString, int>& users);
     int ListOutsideUsers(const QString& nodeId, QStringList& users);
     void LoadItemTree(CSbvItemTree& entry);
-    // Without the item calculator the tree is not computed and the flag stays set.
+    // Computes every item of the project and clears its recalculation flag.
     void RecalcItemTree(const QString& projId);
     int RecalcItemTreeIfFlagged(const QString& projId);
     bool IsItemTreeRecalcFlagged(const QString& projId);
@@ -290,6 +286,54 @@ public:
     void ListPatDefs(const QString& projId, const QString& userId, CPSrchPatDefPtrArray& patterns);
     void ReadPatDef(CPSrchPatDef& pattern);
     void WritePatDef(const CPSrchPatDef& pattern, CRDataRec& record);
+
+    // Doxels and their assignments to items (SbvProjDBMgrDoxels.cpp). Doxels come back
+    // detached, owned by the caller; level 1 to 3 lets them recalculate after reading.
+    int SeekDox(const QString& doxId, int lock);
+    std::unique_ptr<CSbvDox> ReadDox(int level);
+    // None when no row has the ID; with lock the row stays locked.
+    std::unique_ptr<CSbvDox> LoadDox(const QString& doxId, int lock, int level);
+    void ReadDoxRow(CSbvDox& dox, int level);
+    void WriteDoxRow(const CSbvDox& dox, CRDataRec& record);
+    // The project part of the doxel's drawing ID and the project's next number; 0, and the ID
+    // untouched, for a drawing that is not stored in a project.
+    int NewDoxId(CSbvDox& dox);
+    // 1 when the row was added (a GUID given first when it has none, then registered); 0 with
+    // the message otherwise.
+    int AddDox(CSbvDox& dox, QString& error);
+    int UpdateDox(const CSbvDox& dox, QString& error);
+    // The doxel's assignments, issue links, GUID and row as one unit: a failure leaves them all.
+    int DeleteDox(const QString& doxId, const QString& name, QString& error);
+    // A multi-page measurement deletes its whole group; the items it was assigned to are
+    // recomputed.
+    int DeleteDoxObj(const CSbvDox& dox, QString& error);
+    // Hands the locked row to the record and rewrites it when the record changed it; 0 only
+    // when the row is gone.
+    int ApplyDoxAct(CSbvDoxUpd& update);
+    // The same for every doxel of the project; the last failure's text stays in the record.
+    void ApplyDoxActAll(const QString& projId, CSbvDoxUpd& update);
+    // Reads the row again into the doxel (level 3), with its issue summary when asked.
+    int ReloadDox(CSbvDox& dox, bool withIssues);
+    int GetDoxDocId(const QString& doxId, QString& docId);
+    void LoadIssueSummary(CSbvDox& dox);
+    int GetDocDescAndFile(const QString& docId, QString* desc, QString* file);
+    // The outline points of the page's measurements whose trace kind is 2.
+    void ListPageAreaOutlines(const QString& docId, int page, std::vector<POINT>& points);
+    int AddDoxAsn(const CSbvDoxAsn& asn, QString& error);
+    int DeleteDoxAsn(const QString& nodeId, const QString& doxId, QString& error);
+    int DeleteDoxAsnsOfDox(const QString& doxId);
+    // One object of the name per assignment of the doxel.
+    void WriteDoxAsns(CRStrmOut& out, const QString& doxId, const QString& objectName);
+    // The number of the doxel's assignments, their item IDs appended when asked.
+    int ListDoxAsnNodeIds(const QString& doxId, QStringList* nodeIds);
+    void ListItemDoxAsns(const QString& nodeId, std::vector<std::unique_ptr<CSbvDoxAsn>>& asns);
+    // The item's measurements read at level 3 (other kinds are dropped).
+    void ListItemTkos(const QString& nodeId, std::vector<std::unique_ptr<CSbvDoxTko>>& tkos);
+    // The quantity of a numeric data type over the item's measurements, in the units that go
+    // with the length unit (none: as measured); through the cache when one is given.
+    double SumItemQty(const QString& nodeId, int dataType, const QString& noun, int lengthUom,
+                      CSbvDoxCacheMapX* cache = nullptr);
+    static double TkoQty(int dataType, const QString& noun, const CSbvDoxTko& tko, int lengthUom);
 
     // Drawings (SbvProjDBMgrDwgs.cpp).
     int SeekDwg(const QString& docId, int lock);
@@ -422,7 +466,7 @@ private:
     RProjDBHooks m_hooks;
 };
 
-// Computes those items and their users with the item calculator (nothing without one).
+// Computes those items and their users with the item calculator.
 void RecalcItemFormulas(const QString& nodeId);
 void RecalcItemsFormulas(const QStringList& nodeIds);
 

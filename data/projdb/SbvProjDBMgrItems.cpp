@@ -10,6 +10,7 @@
 #include "foundation/StrmTxt.h"
 #include "foundation/Units.h"
 #include "foundation/Var.h"
+#include "model/itemcalc/SbvItemCalc.h"
 #include "model/records/Trace.h"
 #include "projects/records/SbvItemNode.h"
 
@@ -99,9 +100,8 @@ int CSbvProjDBMgr::GetItemNode(const QString& nodeId, int lock, CSbvItemNode* no
 
 void CSbvProjDBMgr::EvalFormula(CSbvItemNode& node, bool keepUsers)
 {
-    // Without the item calculator the stored value stays as it is.
-    if (m_hooks.evalItemFormula)
-        m_hooks.evalItemFormula(node, keepUsers);
+    CSbvItemCalc calc;
+    calc.EvalFmla(node, keepUsers);
 }
 
 int CSbvProjDBMgr::AddItemNode(const QString& projId, CSbvItemNode& node, QString* error)
@@ -486,9 +486,8 @@ void CSbvProjDBMgr::LoadItemTreeAt(CSbvItemTree& entry, int depth)
 
 void CSbvProjDBMgr::RecalcItemTree(const QString& projId)
 {
-    if (!m_hooks.calcProjectItems)
-        return;
-    m_hooks.calcProjectItems(projId);
+    CSbvItemCalc calc;
+    calc.CalcChildren(projId);
     SetProjPref(projId, RProjPref::ItemTreeRecalc, QStringLiteral("0"), false);
 }
 
@@ -501,7 +500,7 @@ bool CSbvProjDBMgr::IsItemTreeRecalcFlagged(const QString& projId)
 
 int CSbvProjDBMgr::RecalcItemTreeIfFlagged(const QString& projId)
 {
-    if (!IsItemTreeRecalcFlagged(projId) || !m_hooks.calcProjectItems)
+    if (!IsItemTreeRecalcFlagged(projId))
         return 0;
     RecalcItemTree(projId);
     return 1;
@@ -663,12 +662,19 @@ int CSbvProjDBMgr::DeleteItemUsersByItem(const QString& itemId) { return DeleteM
 void RecalcItemFormulas(const QString& nodeId)
 {
     CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
-    if (mgr && mgr->IsOpen() && mgr->GetHooks().calcItem)
-        mgr->GetHooks().calcItem(nodeId);
+    if (!mgr || !mgr->IsOpen())
+        return;
+    CSbvItemCalc calc;
+    calc.CalcItem(nodeId);
 }
 
 void RecalcItemsFormulas(const QStringList& nodeIds)
 {
+    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    if (!mgr || !mgr->IsOpen())
+        return;
+    // One calculator: the measurements the items share are read once.
+    CSbvItemCalc calc;
     for (const QString& id : nodeIds)
-        RecalcItemFormulas(id);
+        calc.CalcItem(id);
 }

@@ -1,10 +1,12 @@
-// Measurement assignments.
+// Measurement assignments and the measurement cache.
 #include "projects/records/SbvDoxAsn.h"
 
+#include "data/projdb/SbvProjDBMgr.h"
 #include "foundation/Kwd.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"
 #include "foundation/Units.h"
+#include "model/doxels/SbvDoxTko.h"
 
 void CSbvDoxAsn::WriteProps(CRStrmOut& out) const
 {
@@ -25,4 +27,20 @@ void CSbvDoxAsn::ReadProps(CRStrmIn& in)
         case 2: View = in.GetStr(); break;
         }
     });
+}
+
+CSbvDoxCacheMapX::CSbvDoxCacheMapX() = default;
+
+CSbvDoxCacheMapX::~CSbvDoxCacheMapX() = default;
+
+const std::vector<std::unique_ptr<CSbvDoxTko>>& CSbvDoxCacheMapX::GetItemTkos(const QString& itemId)
+{
+    auto it = m_items.find(itemId);
+    if (it == m_items.end()) {
+        std::vector<std::unique_ptr<CSbvDoxTko>> tkos;
+        if (CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get(); mgr && mgr->IsOpen())
+            mgr->ListItemTkos(itemId, tkos);
+        it = m_items.emplace(itemId, std::move(tkos)).first;
+    }
+    return it->second;
 }

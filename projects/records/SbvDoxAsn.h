@@ -1,21 +1,32 @@
 // The assignment of a measurement to a worksheet item (one DoxelAsn row) and its stream form
-// inside a measurement's object.
+// inside a measurement's object, and the cache of the measurements assigned to each item that
+// one worksheet recomputation shares.
 #pragma once
 
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 class CRStrmIn;
 class CRStrmOut;
+class CSbvDoxTko;
 
 class CSbvDoxAsn {
 public:
+    CSbvDoxAsn() = default;
+    CSbvDoxAsn(const QString& nodeId, const QString& doxelId, const QString& view, int uom)
+        : NodeID(nodeId), DoxelID(doxelId), UomDisplay(uom), View(view)
+    {
+    }
+
     // "NodeID", "UomDsp" (the displayed unit's name) and "View".
     void WriteProps(CRStrmOut& out) const;
     // Up to the end of the object.
     void ReadProps(CRStrmIn& in);
+
+    friend bool operator==(const CSbvDoxAsn&, const CSbvDoxAsn&) = default;
 
     QString NodeID;
     QString DoxelID;
@@ -24,3 +35,18 @@ public:
 };
 
 using CSbvDoxAsnArray = std::vector<std::unique_ptr<CSbvDoxAsn>>;
+
+// The takeoff measurements assigned to each item, read from the project database once per
+// item and kept until the cache goes.
+class CSbvDoxCacheMapX {
+public:
+    CSbvDoxCacheMapX();
+    virtual ~CSbvDoxCacheMapX();
+    CSbvDoxCacheMapX(const CSbvDoxCacheMapX&) = delete;
+    CSbvDoxCacheMapX& operator=(const CSbvDoxCacheMapX&) = delete;
+
+    const std::vector<std::unique_ptr<CSbvDoxTko>>& GetItemTkos(const QString& itemId);
+
+private:
+    std::map<QString, std::vector<std::unique_ptr<CSbvDoxTko>>> m_items;
+};

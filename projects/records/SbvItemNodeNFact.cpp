@@ -69,12 +69,12 @@ void CSbvItemNodeTok::Eval(CRFmla& fmla, int&, CRVar& result)
 
 std::optional<double> CSbvItemNodeTok::SumQuantity(int kind) const
 {
+    // The quantities an extension instance gives come with the extensions subsystem.
     CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
-    const auto& source = mgr ? mgr->GetHooks().itemQuantity : nullptr;
-    double qty = 0.0;
-    if (!source || !source(m_targetId, kind, m_varName, m_extInst, qty))
+    if (m_extInst || !mgr || !mgr->IsOpen())
         return std::nullopt;
-    return qty;
+    // The token's kinds are the item data types whose quantities they read.
+    return mgr->SumItemQty(m_targetId, kind, m_varName, m_valueType, m_cache);
 }
 
 CSbvItemNodeNFact::CSbvItemNodeNFact(const QString& ownId, const QString& startId, void* extInst, int valueType)
@@ -221,7 +221,9 @@ std::unique_ptr<CRFmlaTokNoun> CSbvItemNodeNFact::MakeNoun(const QString& name, 
             ++p;
     }
     if (error.isEmpty()) {
-        return std::make_unique<CSbvItemNodeTok>(name, cur, 0, upAllowed ? 1 : 0, kind, var, m_extInst, m_valueType);
+        auto tok = std::make_unique<CSbvItemNodeTok>(name, cur, 0, upAllowed ? 1 : 0, kind, var, m_extInst, m_valueType);
+        tok->SetDoxCache(m_cache);
+        return tok;
     }
     code = 1;
     message = error;

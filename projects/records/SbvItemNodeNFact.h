@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class CSbvDoxCacheMapX;
 class CSbvItemNode;
 
 // One resolved operand: a quantity (or the value) of an item, read when evaluated.
@@ -30,8 +31,11 @@ public:
     const QString& GetTargetId() const { return m_targetId; }
     const QString& GetVarName() const { return m_varName; }
     int GetValueType() const { return m_valueType; }
+    // The measurements of one recomputation, read once (not owned).
+    void SetDoxCache(CSbvDoxCacheMapX* cache) { m_cache = cache; }
 
 private:
+    CSbvDoxCacheMapX* m_cache = nullptr;
     int m_kind;
     int m_valueType;
     int m_reserved;
@@ -56,12 +60,15 @@ public:
     int GetFmlaContextNode(CSbvItemNode& node, QString& rest, int& complFlags);
 
     void SetMemberText(const QString& fallbackId) { m_fallbackId = fallbackId; }
+    // Handed to every token: the measurements of one recomputation, read once (not owned).
+    void SetDoxCache(CSbvDoxCacheMapX* cache) { m_cache = cache; }
     const QString& GetResolvedId() const { return m_resolvedId; }
     const QString& GetRestText() const { return m_rest; }
     int GetComplFlags() const { return m_complFlags; }
     int IsAtProject() const { return m_atProject; }
 
 private:
+    CSbvDoxCacheMapX* m_cache = nullptr;
     int m_valueType;
     int m_complFlags = 0;
     int m_atProject = 0;

@@ -5,6 +5,9 @@
 #include "data/ErrorSet.h"
 #include "data/formula/Fmla.h"
 #include "foundation/Var.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
+#include "projects/records/SbvDoxAsn.h"
 #include "projects/records/SbvItemNode.h"
 #include "projects/records/SbvItemNodeNFact.h"
 
@@ -114,15 +117,19 @@ TEST_P(ProjDbTest, AFailedOperandTellsTheEditorWhereItStopped)
 TEST_P(ProjDbTest, FormulasSeeTheQuantitiesAndValuesOfTheItemsTheyName)
 {
     AddTree([this](CSbvProjDBMgr::Table t, std::initializer_list<QPair<const char*, QString>> f) { return AddRow(t, f); });
-    double count = 3;
-    RProjDBHooks hooks;
-    hooks.itemQuantity = [&](const QString& id, int kind, const QString&, void*, double& qty) {
-        if (id != QLatin1String("5.4") || kind != 2)
-            return false;
-        qty = count;
-        return true;
-    };
-    m_mgr->SetHooks(hooks);
+    // Item 01 (5.4) counts the points of the measurements assigned to it.
+    CSbvDoxTko tko;
+    tko.SetID(QStringLiteral("5.100"));
+    tko.SetDwgID(QStringLiteral("5.1"));
+    CRTrace trace;
+    trace.SetDefaults();
+    trace.DataTypes[0] = CRTrace::Count;
+    tko.SetTrace(trace, nullptr);
+    for (int i = 0; i < 3; ++i)
+        tko.AddPt(10 * i, 0, false);
+    QString error;
+    ASSERT_EQ(m_mgr->AddDox(tko, error), 1) << qPrintable(error);
+    ASSERT_EQ(m_mgr->AddDoxAsn(CSbvDoxAsn(QStringLiteral("5.4"), tko.GetOwnID(), {}, -1), error), 1) << qPrintable(error);
     auto evaluate = [](const QString& text) {
         CSbvItemNodeNFact fact(QStringLiteral("5.9"), {}, nullptr, 2);
         CRFmla fmla(&fact);
@@ -136,7 +143,8 @@ TEST_P(ProjDbTest, FormulasSeeTheQuantitiesAndValuesOfTheItemsTheyName)
     EXPECT_EQ(evaluate(QStringLiteral("Up.Count + {05}")), 15);
     EXPECT_EQ(evaluate(QStringLiteral("Up.{07} * {05}")), 24);
     // A formula is parsed again to see new values.
-    count = 4;
+    tko.AddPt(40, 0, false);
+    ASSERT_EQ(m_mgr->UpdateDox(tko, error), 1) << qPrintable(error);
     ASSERT_EQ(m_mgr->SetItemNodeValue(QStringLiteral("5.20"), QStringLiteral("20")), 1);
     EXPECT_EQ(evaluate(QStringLiteral("Up.Count + {05}")), 24);
     CSbvItemNodeNFact fact(QStringLiteral("5.9"), {}, nullptr, 2);

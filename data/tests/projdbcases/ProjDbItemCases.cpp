@@ -271,27 +271,35 @@ TEST_P(ProjDbTest, ItemContainerChainsThatLoopEndEveryWalk)
 TEST_P(ProjDbTest, ItemFormulaItemsAreEvaluatedThroughTheItemCalculator)
 {
     ITEM_SETUP();
-    std::vector<std::pair<QString, bool>> calls;
-    RProjDBHooks hooks;
-    hooks.evalItemFormula = [&](CSbvItemNode& n, bool keep) { calls.emplace_back(n.NodeID, keep); };
-    m_mgr->SetHooks(hooks);
-    const QString id = AddItem(QStringLiteral("5"), QStringLiteral("01"), 0);
+    const QString number = AddItem(QStringLiteral("5"), QStringLiteral("01"), 0);
+    ASSERT_EQ(m_mgr->SetItemNodeValue(number, QStringLiteral("7")), 1);
     CSbvItemNode node;
-    m_mgr->GetItemNode(id, 0, &node);
+    node.ContID = QStringLiteral("5");
+    node.BrkdnCode = QStringLiteral("02");
+    node.DataType = ItemTypeFormula;
+    node.Fmla = QStringLiteral("Up.{01} * 2");
+    ASSERT_EQ(m_mgr->AddItemNode(QStringLiteral("5"), node), 1);
+    // Adding records what the formula uses and gives the node its value.
+    EXPECT_EQ(node.Value, QLatin1String("14.00"));
+    QStringList users;
+    m_mgr->ListItemUserIds(number, users);
+    EXPECT_EQ(users, QStringList{node.NodeID});
+    // A rewrite without the reference drops the old row.
+    node.Fmla = QStringLiteral("3");
     QString error;
-    ASSERT_EQ(m_mgr->UpdateItemNode(node, nullptr, error), 1);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], std::make_pair(id, true));
-    EXPECT_EQ(calls[1], std::make_pair(id, false));
-    // Without the calculator a recalculation flag stays set for the next start.
-    m_mgr->SetHooks({});
-    m_mgr->FlagItemTreeRecalc(id);
+    ASSERT_EQ(m_mgr->UpdateItemNode(node, nullptr, error), 1) << qPrintable(error);
+    users.clear();
+    m_mgr->ListItemUserIds(number, users);
+    EXPECT_TRUE(users.isEmpty());
+    // A flagged tree is computed once and the flag cleared.
+    m_mgr->FlagItemTreeRecalc(node.NodeID);
     EXPECT_TRUE(m_mgr->IsItemTreeRecalcFlagged(QStringLiteral("5")));
-    EXPECT_EQ(m_mgr->RecalcItemTreeIfFlagged(QStringLiteral("5")), 0);
-    hooks.calcProjectItems = [&](const QString& p) { calls.emplace_back(p, false); };
-    m_mgr->SetHooks(hooks);
     EXPECT_EQ(m_mgr->RecalcItemTreeIfFlagged(QStringLiteral("5")), 1);
     EXPECT_FALSE(m_mgr->IsItemTreeRecalcFlagged(QStringLiteral("5")));
+    QString value;
+    m_mgr->GetItemValue(node.NodeID, value);
+    EXPECT_EQ(value, QLatin1String("3.00"));
+    EXPECT_EQ(m_mgr->RecalcItemTreeIfFlagged(QStringLiteral("5")), 0);
 }
 
 TEST(ItemRecords, ValuesUnitsAndTypes)

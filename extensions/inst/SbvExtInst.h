@@ -1,0 +1,134 @@
+// Extension templates, the instances that bind a template to one measurement, and the manager
+// that knows the templates: the interface measurements and their quantities use. The built-in
+// kinds (formula, grid, joist, riser, roll) derive from these classes.
+#pragma once
+
+#include "foundation/Xlate.h"
+#include "platform/wintypes.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CRFmlaNounFactory;
+class CRStrmIn;
+class CRStrmOut;
+class CRVar;
+class CSbvDoxTko;
+class CSbvExtStd;
+class RDoxViewMap;
+
+// How a template lists one variable.
+struct CSbvExtVarInfo {
+    enum Type : int { CheckBox = 0, Formula = 1, Number = 2, Combo = 3, Text = 4 };
+
+    int Type = Number;
+    int Uom = -1;
+    int Hidden = 0;
+    int HideIfZero = 0;
+    int Conditional = 0;
+    QString CtrlVar;  // the variable that switches a conditional one
+    QString Label;
+    QString Name;
+};
+
+class CSbvExtInst {
+public:
+    virtual ~CSbvExtInst();
+
+    // Recomputes the variables from the bound measurement's quantities.
+    virtual void Recalc() = 0;
+    // A copy with the same values, bound to no measurement.
+    virtual std::unique_ptr<CSbvExtInst> Copy() const = 0;
+    // The rectangle (drawing pixels) of elements the instance draws itself; false for none.
+    virtual bool GetExtent(const RDoxViewMap& view, RECT& rect) const;
+    virtual void Offset(int dx, int dy);
+    virtual void Transform(const CRXlateList& list);
+    // The properties of the "ExtInst" object, read until it ends, and written back.
+    virtual void ReadProps(CRStrmIn& in) = 0;
+    virtual void WriteProps(CRStrmOut& out) const = 0;
+    // False when the instance has no such variable or no value for it.
+    virtual bool GetVarText(const QString& name, QString& text, CRVar& value) const = 0;
+    virtual void SetVarValue(const QString& name, const CRVar& value) = 0;
+    // The unit of the instance's value of the variable; false without such a variable.
+    virtual bool GetVarUom(const QString& name, int& uom, QString* uomText) const = 0;
+    virtual bool HasVar(const QString& name) const = 0;
+    // A conditional variable whose switch is off.
+    virtual bool IsVarOff(const QString& name) const;
+    // Copies the values of another instance of the same template.
+    virtual void CopyValues(const CSbvExtInst& other) = 0;
+
+    // The variable's value as a number; false as GetVarText.
+    bool GetVarNum(const QString& name, double& value) const;
+    void Attach(CSbvDoxTko* tko) { m_tko = tko; }
+    CSbvDoxTko* GetTko() const { return m_tko; }
+    // The template of the instance's ID, or none.
+    CSbvExtStd* GetStd() const;
+
+    QString StdID;
+    int Valid = 1;
+
+protected:
+    CSbvDoxTko* m_tko = nullptr;  // not owned
+};
+
+class CSbvExtStd {
+public:
+    virtual ~CSbvExtStd();
+
+    // A new instance with the template's defaults.
+    virtual std::unique_ptr<CSbvExtInst> NewInst() const = 0;
+    virtual int GetVarCount() const = 0;
+    // Names compared ignoring case; hidden variables only when asked.
+    virtual bool FindVar(const QString& name, bool withHidden, int* index) const = 0;
+    virtual CSbvExtVarInfo GetVarInfo(int index) const = 0;
+
+    QString ID;
+    QString Desc;
+};
+
+// One variable of a formula template.
+struct CSbvExtStdItem {
+    QString Name;
+    int Type = CSbvExtVarInfo::Number;
+    int Kind = 0;     // 1: takes no project default
+    int MPTko = 0;    // multi-page mode: 0 page and total, 1 page only, 2 once for all pages
+    int QtyTxt = 0;   // shown as text rather than a number
+    int Decimals = 2;
+    QString Fmla;
+};
+
+class CSbvExtStdFmla : public CSbvExtStd {
+public:
+    // Computes a formula variable over the factory's nouns; false with the message on failure.
+    virtual bool EvalVar(int index, QString& error, CRVar& value, CRFmlaNounFactory& nouns) const = 0;
+    // A project default's text as the variable's value; false for a variable that takes none.
+    virtual bool DefaultToValue(int index, const QString& text, CRVar& value) const = 0;
+
+    int GetItemCount() const { return int(Items.size()); }
+    const CSbvExtStdItem* GetItem(int index) const;
+    // 0 past the end.
+    int GetItemQtyTxt(int index) const;
+    // "Yes" or "No" for check boxes, the variable's decimals for numbers.
+    void FormatVarValue(const QString& name, const CRVar& value, QString& text) const;
+
+    std::vector<CSbvExtStdItem> Items;
+};
+
+// The one extension manager of the process: the templates known so far, looked up by ID.
+class CSbvExtMgr {
+public:
+    static CSbvExtMgr& Get();
+
+    // IDs compared ignoring case; none when the manager knows no such template.
+    CSbvExtStd* FindStd(const QString& id) const;
+    // None when there is no such template.
+    std::unique_ptr<CSbvExtInst> NewInst(const QString& id) const;
+    // The templates the standards database holds are added as they are loaded.
+    void AddStd(std::unique_ptr<CSbvExtStd> std);
+    void Clear() { m_stds.clear(); }
+
+private:
+    std::vector<std::unique_ptr<CSbvExtStd>> m_stds;
+};

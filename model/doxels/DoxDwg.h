@@ -1,0 +1,57 @@
+// What doxels ask of the open drawing they lie on and of the view a window shows it in. The
+// drawing display implements both; doxels read from a stream or the database have neither.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CRScale;
+class CRScaleDet;
+
+// The empty bounding rectangle of doxels and point groups: every point extends it.
+inline constexpr RECT kDoxEmptyBounds{0x7FFFFFFF, 0x7FFFFFFF, 0, 0};
+
+class RDoxDwg {
+public:
+    virtual ~RDoxDwg();
+
+    // Empty while the drawing is not stored in a project.
+    virtual QString GetID() const = 0;
+    // The loaded 0-based page; 0 without an image.
+    virtual int GetImgPage() const = 0;
+    // Horizontal resolution of the image; 400 without one.
+    virtual int GetDpiX() const = 0;
+    // Every scale entry in drawing order: the page-scale entries (empty description) and the
+    // detail scales.
+    virtual const std::vector<std::unique_ptr<CRScaleDet>>& GetDetScales() const = 0;
+    // The drawing scale of the loaded page; none while the page has no scale.
+    virtual CRScale* GetPageScale() const = 0;
+
+    // The entry with exactly that ID, or none.
+    CRScaleDet* FindDetScale(const QString& id) const;
+};
+
+// The conversions of one window's view of a drawing (zoom, scroll, page rotation).
+class RDoxViewMap {
+public:
+    virtual ~RDoxViewMap();
+
+    virtual POINT DwgToWnd(POINT p) const = 0;
+    virtual POINT WndToDwg(POINT p) const = 0;
+    // Image-pixel lengths to window pixels (no rotation).
+    virtual int ImgToWndDx(int n) const = 0;
+    virtual int ImgToWndDy(int n) const = 0;
+    // Pixels per inch of the device the view paints on.
+    virtual int GetDeviceDpiX() const = 0;
+    virtual int GetDeviceDpiY() const = 0;
+    // Point-symbol size in window pixels.
+    virtual int GetPtSize() const = 0;
+
+    // Both corners converted, then normalised.
+    RECT DwgToWndRect(const RECT& rect) const;
+    RECT WndToDwgRect(const RECT& rect) const;
+};

@@ -1,0 +1,198 @@
+// The stored body of a takeoff measurement: its properties in keyword-table order, and the
+// reader that maps identifiers through an import context.
+#include "model/doxels/SbvDoxTko.h"
+
+#include "extensions/inst/SbvExtInst.h"
+#include "foundation/Strm.h"
+#include "foundation/Units.h"
+#include "guikit/Font.h"
+#include "model/doxels/SbvMPTko.h"
+#include "model/records/PtSymLib.h"
+#include "model/records/TkoBrkdn.h"
+#include "model/records/Trace.h"
+#include "projects/records/SbvStrmMgr.h"
+#include "standards/SbvLayerMap.h"
+
+namespace {
+
+enum : int { KwItem, KwTrace, KwTrFreeze, KwScaleID, KwXPerPix, KwYPerPix, KwUomLn, KwDescLf, KwDescTp, KwLayer,
+             KwExtInst, KwPSrch, KwPSrchLeg, KwMPTko, KwFont, KwCreated, KwExtAsn, KwCreatedBy, KwBrkdn, KwLeaderIdx };
+
+const RKwdEntry kTkoKeys[] = {
+    {KwItem, "Item"},           {KwTrace, "Trace"},       {KwTrFreeze, "TrFreeze"},   {KwScaleID, "ScaleID"},
+    {KwXPerPix, "XActPerPix"},  {KwYPerPix, "YActPerPix"}, {KwUomLn, "UomLn"},        {KwDescLf, "DescLf"},
+    {KwDescTp, "DescTp"},       {KwLayer, "Layer"},       {KwExtInst, "ExtInst"},     {KwPSrch, "PSrch"},
+    {KwPSrchLeg, "PSrchLeg"},   {KwMPTko, "MPTko"},       {KwFont, "Font"},           {KwCreated, "Created"},
+    {KwExtAsn, "ExtAsn"},       {KwCreatedBy, "CreatedBy"}, {KwBrkdn, "Brkdn"},       {KwLeaderIdx, "LeaderIdx"},
+    {0, nullptr},
+};
+
+QString Key(int id) { return QString::fromLatin1(FindKwdById(kTkoKeys, id)->name); }
+
+}  // namespace
+
+void CSbvDoxTko::WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const
+{
+    for (const CRTkoItem& item : m_tko.Items) {
+        if (item.GetCount() > 0)
+            item.WriteItem(out);
+    }
+    QString trace;
+    m_trace->ToStr(trace);
+    out.WriteStr(Key(KwTrace), trace);
+    out.WriteBool(Key(KwTrFreeze), m_tko.TrFreeze != 0);
+    out.WriteStr(Key(KwScaleID), m_tko.ScaleID);
+    out.WriteDouble(Key(KwXPerPix), m_tko.XPerPix, 12);
+    out.WriteDouble(Key(KwYPerPix), m_tko.YPerPix, 12);
+    out.WriteStr(Key(KwUomLn), GetUomKey(m_tko.LengthUom));
+    if (m_tko.LabelLeft != -1)
+        out.WriteInt(Key(KwDescLf), m_tko.LabelLeft);
+    if (m_tko.LabelTop != -1)
+        out.WriteInt(Key(KwDescTp), m_tko.LabelTop);
+    if (context)
+        context->GetLayerMap().WriteTraceLayer(m_trace.get(), out, Key(KwLayer));
+    if (m_ext) {
+        out.BeginObject(Key(KwExtInst));
+        m_ext->WriteProps(out);
+        out.EndObject();
+    }
+    out.WriteInt(Key(KwPSrchLeg), m_tko.PSrchLeg);
+    if (m_mpTko)
+        m_mpTko->Write(out, context);
+    if (m_font) {
+        out.BeginObject(Key(KwFont));
+        m_font->WriteProps(out);
+        out.EndObject();
+    }
+    // The stored form keeps 32 bits of the creation time.
+    out.WriteInt(Key(KwCreated), std::int32_t(std::uint32_t(m_tko.Created & 0xFFFFFFFF)));
+    out.WriteInt(Key(KwExtAsn), m_tko.ExtAsn);
+    out.WriteStr(Key(KwCreatedBy), m_vals.CreatedBy);
+    for (const auto& value : m_brkdns) {
+        out.BeginObject(Key(KwBrkdn));
+        value->Write(out);
+        out.EndObject();
+    }
+    out.WriteInt(Key(KwLeaderIdx), m_tko.LeaderIdx);
+}
+
+void CSbvDoxTko::ReadProps(CRStrmIn& in, CSbvStrmMgr* context)
+{
+    ClearBody();
+    CSbvDox::ReadProps(in, context);
+}
+
+CRTkoItem& CSbvDoxTko::FillItem()
+{
+    if (m_tko.Items.empty() || m_tko.Items.back().GetCount() > 0)
+        m_tko.Items.emplace_back();
+    return m_tko.Items.back();
+}
+
+void CSbvDoxTko::ReadTrace(CRStrmIn& in, CSbvStrmMgr* context)
+{
+    m_trace->FromStr(in.GetStr(), context != nullptr);
+    InvalidateDesc();
+    if (!context)
+        return;
+    if (!m_trace->GetExtID().isEmpty())
+        m_trace->SetExtID(context->MapID(CSbvStrmMgr::IdExtStd, m_trace->GetExtID()));
+    // The point symbol: a built-in style names its library symbol, a custom one travels by ID.
+    CSbvPtSymLib& lib = CSbvPtSymLib::Get();
+    const CSbvPtSymbol* symbol = nullptr;
+    if (m_trace->PtStyle >= 0 && m_trace->PtStyle <= 8)
+        symbol = lib.FindByIndex(m_trace->PtStyle);
+    QString id;
+    if (symbol)
+        id = symbol->ID;
+    else if (!m_trace->GetPtSymID().isEmpty())
+        id = context->MapID(CSbvStrmMgr::IdPtSymbol, m_trace->GetPtSymID());
+    if (id.isEmpty()) {
+        symbol = lib.FindByIndex(m_trace->PtStyle);
+        if (!symbol)
+            symbol = lib.FindByIndex(4);
+        if (symbol)
+            id = symbol->ID;
+    }
+    m_trace->PtSymID = id;
+}
+
+void CSbvDoxTko::ReadBrkdn(CRStrmIn& in, CSbvStrmMgr* context)
+{
+    CSbvTkoBrkdn value;
+    value.Read(in);
+    if (value.Code.isEmpty())
+        return;
+    if (context) {
+        QString mapped;
+        if (!context->MapBrkdnCat(QString::number(value.CatID), mapped))
+            return;
+        value.CatID = mapped.toInt();
+    } else if (!value.HasCat()) {
+        return;
+    }
+    SetTkoBrkdn(value.CatID, value.CodeID, value.Code);
+}
+
+void CSbvDoxTko::ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context)
+{
+    switch (in.MatchProp(kTkoKeys)) {
+    case KwItem:
+        if (!FillItem().ReadItem(in))
+            in.AddError(0, QStringLiteral("Point coordinates out of range"), true);
+        break;
+    case KwTrace: ReadTrace(in, context); break;
+    case KwTrFreeze: m_tko.TrFreeze = in.GetBool() ? 1 : 0; break;
+    case KwScaleID: {
+        const QString id = in.GetStr();
+        m_tko.ScaleID = context && !id.isEmpty() ? context->MapID(CSbvStrmMgr::IdScale, id) : id;
+        ApplyScale();
+        break;
+    }
+    case KwXPerPix: m_tko.XPerPix = in.GetDouble(); break;
+    case KwYPerPix: m_tko.YPerPix = in.GetDouble(); break;
+    case KwUomLn: m_tko.LengthUom = FindUomByKey(in.GetStr()); break;
+    case KwDescLf: m_tko.LabelLeft = in.GetInt(); break;
+    case KwDescTp: m_tko.LabelTop = in.GetInt(); break;
+    case KwLayer: {
+        const QString desc = in.GetStr();
+        if (context && !desc.isEmpty())
+            context->GetLayerMap().SetTraceLayer(desc, *m_trace);
+        break;
+    }
+    case KwExtInst: {
+        m_ext.reset();
+        std::unique_ptr<CSbvExtInst> inst;
+        if (!m_trace->GetExtID().isEmpty())
+            inst = CSbvExtMgr::Get().NewInst(m_trace->GetExtID());
+        if (!inst) {
+            in.LeaveLevels(-1);
+            break;
+        }
+        m_ext = std::move(inst);
+        m_ext->Attach(this);
+        m_ext->ReadProps(in);
+        m_ext->Recalc();
+        break;
+    }
+    case KwPSrch: m_tko.PSrchLeg = in.GetBool() ? 1 : 0; break;
+    case KwPSrchLeg: m_tko.PSrchLeg = in.GetInt(); break;
+    case KwMPTko:
+        m_mpTko = std::make_unique<CSbvMPTko>(this);
+        m_mpTko->Read(in, context);
+        break;
+    case KwFont:
+        m_font = std::make_unique<CRFont>();
+        m_font->ReadProps(in);
+        break;
+    case KwCreated:
+        // Zero-extended, so that times after 2038 keep their meaning.
+        m_tko.Created = std::int64_t(std::uint32_t(in.GetInt()));
+        break;
+    case KwExtAsn: m_tko.ExtAsn = in.GetInt(); break;
+    case KwCreatedBy: m_vals.CreatedBy = in.GetStr(); break;
+    case KwBrkdn: ReadBrkdn(in, context); break;
+    case KwLeaderIdx: m_tko.LeaderIdx = in.GetInt(); break;
+    default: break;
+    }
+}

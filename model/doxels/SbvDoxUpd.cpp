@@ -1,0 +1,108 @@
+// What each update record changes in the stored doxel.
+#include "model/doxels/SbvDoxUpd.h"
+
+#include "extensions/inst/SbvExtInst.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
+
+CSbvDoxUpd::CSbvDoxUpd(const QString& id) : m_id(id) {}
+
+CSbvDoxUpd::CSbvDoxUpd(const CSbvDox& source) : m_id(source.GetOwnID()), m_source(&source) {}
+
+CSbvDoxUpd::~CSbvDoxUpd() = default;
+
+void CSbvDoxUpd::SetStored(std::unique_ptr<CSbvDox> dox) { m_stored = std::move(dox); }
+
+bool CSbvDoxUpd::Apply() { return m_stored && m_source && m_source->CloneInto(*m_stored); }
+
+CSbvDoxUpdDesc::CSbvDoxUpdDesc(const QString& id, const QString& desc) : CSbvDoxUpd(id), m_desc(desc) {}
+
+bool CSbvDoxUpdDesc::Apply()
+{
+    if (!m_stored)
+        return false;
+    m_stored->SetDesc(m_desc);
+    return true;
+}
+
+CSbvDoxUpdTrace::CSbvDoxUpdTrace(const QString& id, const CRTrace& trace) : CSbvDoxUpd(id), m_trace(trace) {}
+
+bool CSbvDoxUpdTrace::Apply()
+{
+    if (!m_stored)
+        return false;
+    m_stored->SetTrace(m_trace, nullptr);
+    return true;
+}
+
+CSbvDoxUpdBrkdnSngl::CSbvDoxUpdBrkdnSngl(const QString& id, int category, const QString& value)
+    : CSbvDoxUpd(id), m_category(category), m_value(value)
+{
+}
+
+bool CSbvDoxUpdBrkdnSngl::Apply()
+{
+    auto* tko = dynamic_cast<CSbvDoxTko*>(m_stored.get());
+    if (!tko)
+        return false;
+    tko->SetBrkdnValue(m_category, m_value);
+    return true;
+}
+
+CSbvDoxUpdExtVarData::CSbvDoxUpdExtVarData(const QString& id, const QString& stdExtId, const CSbvExtVarDataMap& values)
+    : CSbvDoxUpd(id), m_stdExtId(stdExtId), m_values(values)
+{
+}
+
+bool CSbvDoxUpdExtVarData::Apply()
+{
+    auto* tko = dynamic_cast<CSbvDoxTko*>(m_stored.get());
+    const CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
+    if (!inst || inst->StdID != m_stdExtId)
+        return false;
+    std::unique_ptr<CSbvExtInst> copy = inst->Copy();
+    for (const auto& [name, data] : m_values) {
+        if (data.Apply)
+            copy->SetVarValue(name, data.Value);
+    }
+    tko->SetExtInst(copy.get());
+    return true;
+}
+
+CSbvDoxUpdProjDflt::CSbvDoxUpdProjDflt(const CSbvExtProjDfltMap& defaults) : CSbvDoxUpd(QString()), m_defaults(defaults)
+{
+    for (const auto& entry : defaults)
+        m_stdExtIds.insert(entry.second.StdExtID);
+}
+
+bool CSbvDoxUpdProjDflt::Apply()
+{
+    auto* tko = dynamic_cast<CSbvDoxTko*>(m_stored.get());
+    const CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
+    if (!inst || !m_stdExtIds.contains(inst->StdID))
+        return false;
+    const auto* std = dynamic_cast<const CSbvExtStdFmla*>(CSbvExtMgr::Get().FindStd(inst->StdID));
+    if (!std || std->GetItemCount() == 0)
+        return false;
+    std::unique_ptr<CSbvExtInst> copy;
+    for (int i = 0; i < std->GetItemCount(); ++i) {
+        const CSbvExtStdItem& item = *std->GetItem(i);
+        if (item.Kind == 1)
+            continue;
+        const auto found = m_defaults.find(item.Name.toUpper());
+        if (found == m_defaults.end() || found->second.StdExtID != inst->StdID)
+            continue;
+        CRVar value;
+        if (!std->DefaultToValue(i, found->second.Value, value))
+            continue;
+        if (!copy)
+            copy = inst->Copy();
+        copy->SetVarValue(item.Name, value);
+    }
+    if (!copy)
+        return false;
+    tko->SetExtInst(copy.get());
+    if (!m_changed.contains(tko->GetOwnID()))
+        m_changed.append(tko->GetOwnID());
+    return true;
+}

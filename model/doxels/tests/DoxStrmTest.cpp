@@ -1,0 +1,268 @@
+// The doxel property stream: every kind out and back identical in the text and packed forms,
+// point-list texts, the optional and converted properties, and malformed streams.
+#include "model/doxels/SbvDoxAno.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvDoxView.h"
+#include "model/doxels/tests/DoxTestUtil.h"
+
+#include "foundation/StrmPck.h"
+#include "foundation/StrmTxt.h"
+#include "guikit/Font.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray WriteText(const CSbvDox& dox)
+{
+    CRStrmStrOut out;
+    out.BeginObject(QStringLiteral("Doxel"));
+    dox.Write(out, nullptr);
+    out.EndObject();
+    return out.GetBuffer();
+}
+
+std::unique_ptr<CSbvDox> ReadText(const QByteArray& text, QString* error = nullptr)
+{
+    CRStrmStrIn in(text);
+    if (!in.Next())
+        return nullptr;
+    return ReadDoxel(in, nullptr, error);
+}
+
+std::unique_ptr<CSbvDox> ThroughPacked(const CSbvDox& dox)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        CRStrmPckOut out;
+        out.Attach(&buffer);
+        out.BeginObject(QStringLiteral("Doxel"));
+        dox.Write(out, nullptr);
+        out.EndObject();
+        out.Close();
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CRStrmPckIn in;
+    in.Attach(&buffer);
+    if (!in.Next())
+        return nullptr;
+    return ReadDoxel(in, nullptr);
+}
+
+bool Same(const CSbvDox& a, const CSbvDox& b)
+{
+    if (auto* t = dynamic_cast<const CSbvDoxTko*>(&a))
+        return t->IsSameAs(static_cast<const CSbvDoxTko&>(b));
+    if (auto* n = dynamic_cast<const CSbvDoxAno*>(&a))
+        return n->IsSameAs(static_cast<const CSbvDoxAno&>(b));
+    return static_cast<const CSbvDoxView&>(a).View == static_cast<const CSbvDoxView&>(b).View && a.GetVals() == b.GetVals();
+}
+
+// Named views store no creator.
+void SetHeader(CSbvDox& dox, int n)
+{
+    dox.SetDesc(QStringLiteral("Doxel \"%1\"").arg(n));
+    dox.SetID(QStringLiteral("5.%1").arg(n));
+    dox.SetGuid(QStringLiteral("GUID-%1").arg(n));
+    dox.SetPage(2);
+    if (dox.GetTypeName() != QLatin1String("View"))
+        dox.SetCreatedBy(QStringLiteral("estimator"));
+}
+
+std::unique_ptr<CSbvDoxTko> MakeTko()
+{
+    auto tko = std::make_unique<CSbvDoxTko>();
+    SetHeader(*tko, 1);
+    CRTrace trace = MakeTrace(CRTrace::Area, true);
+    trace.Desc = QStringLiteral("Slab");
+    trace.BidCode = QStringLiteral("03-300");
+    tko->SetTrace(trace, nullptr);
+    tko->AddPt(0, 0, false);
+    tko->AddPt(100, 0, true);
+    tko->AddPt(100, 100, false);
+    tko->NewItem();
+    tko->AddPt(-5, 7, false);
+    tko->SetPtValue(3, 1.5);
+    tko->SetFactors(0.25, 0.5, 7);
+    tko->SetScaleID(QStringLiteral("5.40"));
+    tko->SetLabelPos(30, 40);
+    tko->SetLeaderIdx(2);
+    tko->SetPSrchLeg(3);
+    tko->SetCreated(1234567);
+    tko->SetTrFreeze(true);
+    tko->SetExtAsn(1);
+    const CRFont font(QStringLiteral("Courier"), 12.0, true, false, true);
+    tko->SetFont(&font);
+    tko->Recalc(1);
+    return tko;
+}
+
+std::vector<std::unique_ptr<CSbvDox>> OneOfEveryKind()
+{
+    std::vector<std::unique_ptr<CSbvDox>> all;
+    all.push_back(MakeTko());
+    const char* kinds[] = {"AnoLine", "AnoOval",   "AnoRect",   "AnoText", "AnoHLnk", "AnoScrb",
+                           "AnoCloud", "AnoHiLt", "AnoPSRect", "AnoPSPoly", "AnoDim", "AnoPoly"};
+    int n = 2;
+    for (const char* kind : kinds) {
+        std::unique_ptr<CSbvDox> dox = CreateDoxel(QString::fromLatin1(kind), nullptr);
+        auto& ano = static_cast<CSbvDoxAno&>(*dox);
+        SetHeader(ano, n++);
+        ano.AddPoint(10, 20, false);
+        ano.AddPoint(-30, 40, false);
+        ano.AddPoint(50, 60, true);
+        ano.SetLineColor(0x123456);
+        ano.SetBkColor(0x00FF00);
+        ano.SetTextColor(0xABCDEF);
+        ano.SetTrans(77);
+        // A drawing link stores no line, font or font size.
+        if (ano.GetAnoVals().KindCode != CSbvDoxAno::KindHLnk) {
+            ano.SetLineThk(3);
+            ano.SetScaleFont(true);
+        }
+        ano.SetLayerID(QStringLiteral("L7"));
+        if (ano.GetArrow()) {
+            CRArrow arrow;
+            arrow.ArrowStyle = CRArrow::Solid;
+            arrow.Size = 6;
+            arrow.AtEnd = 1;
+            ano.SetArrow(&arrow);
+        }
+        if (auto* link = dynamic_cast<CSbvDoxAnoHLnk*>(&ano))
+            link->SetTarget(QStringLiteral("5.77"), QStringLiteral("500;10;20;1"));
+        ano.RecalcBounds();
+        all.push_back(std::move(dox));
+    }
+    auto view = std::make_unique<CSbvDoxView>();
+    SetHeader(*view, n);
+    view->View = QStringLiteral("1500;120;80;2");
+    all.push_back(std::move(view));
+    return all;
+}
+
+}  // namespace
+
+TEST(DoxStrm, EveryKindStreamsOutAndBackIdenticalInBothForms)
+{
+    for (const auto& dox : OneOfEveryKind()) {
+        SCOPED_TRACE(dox->GetTypeName().toStdString());
+        const QByteArray text = WriteText(*dox);
+        std::unique_ptr<CSbvDox> fromText = ReadText(text);
+        ASSERT_TRUE(fromText) << text.constData();
+        fromText->Recalc(1);
+        EXPECT_TRUE(Same(*dox, *fromText)) << text.constData();
+        EXPECT_EQ(WriteText(*fromText), text);
+        std::unique_ptr<CSbvDox> fromPacked = ThroughPacked(*dox);
+        ASSERT_TRUE(fromPacked);
+        fromPacked->Recalc(1);
+        EXPECT_TRUE(Same(*dox, *fromPacked));
+    }
+}
+
+TEST(DoxStrm, PointListsCarryMarksAndUnsignedCoordinates)
+{
+    CRTkoItem item;
+    item.AddPt(10, 20, true, 0.0, kArcAngleUnset);
+    item.AddPt(30, 40, false, 1.5, 90);
+    EXPECT_EQ(item.FormatPts(), QLatin1String("U10,20,R150,A90,30,40"));
+    CRTkoItem back;
+    ASSERT_TRUE(back.ParsePts(item.FormatPts()));
+    EXPECT_EQ(back, item);
+    CRTkoItem negative;
+    negative.AddPt(-5, 7, false, 0.0, kArcAngleUnset);
+    EXPECT_EQ(negative.FormatPts(), QLatin1String("4294967291,7"));
+    ASSERT_TRUE(back.ParsePts(QStringLiteral("4294967291,7")));
+    EXPECT_EQ(back.Pts.front().Pt(), (POINT{-5, 7}));
+    ASSERT_TRUE(back.ParsePts(QStringLiteral("0x10,0x20")));
+    EXPECT_EQ(back.Pts.front().Pt(), (POINT{16, 32}));
+    // Coordinates beyond the range a page can have are refused rather than overflowing areas.
+    EXPECT_FALSE(back.ParsePts(QStringLiteral("2147483647,5")));
+    EXPECT_EQ(back.GetCount(), 0);
+}
+
+TEST(DoxStrm, GroupsWithoutPointsAreLeftOutAndNotToScaleTextsTravelAsObjects)
+{
+    CSbvDoxTko tko;
+    tko.AddPt(1, 1, false);
+    tko.NewItem();
+    tko.NewItem();
+    tko.AddPt(2, 2, false);
+    tko.AddPt(3, 3, false);
+    CRTkoItem last = tko.DetachItem(2);
+    last.NtsText = QStringLiteral("10'6+2");
+    tko.InsertItem(2, last);
+    const QByteArray text = WriteText(tko);
+    EXPECT_EQ(text.count("Item"), 2);
+    const qsizetype object = text.indexOf("Item{ NTS(");
+    EXPECT_GE(object, 0) << text.constData();
+    EXPECT_GT(text.indexOf("Pts(\"2,2,3,3\") }", object), object) << text.constData();
+    EXPECT_FALSE(text.contains("DescLf")) << text.constData();
+    std::unique_ptr<CSbvDox> back = ReadText(text);
+    ASSERT_TRUE(back);
+    auto& read = static_cast<CSbvDoxTko&>(*back);
+    ASSERT_EQ(read.GetItemCount(), 2);
+    // Inches count 0.08333 feet each.
+    EXPECT_NEAR(read.GetItem(1).NtsLength, 12.49998, 1e-9);
+    bool fixed = true;
+    read.GetLabelPos(fixed);
+    EXPECT_FALSE(fixed);
+}
+
+TEST(DoxStrm, CreationTimesAfter2038KeepTheirMeaning)
+{
+    CSbvDoxTko tko;
+    const std::int64_t later = (std::int64_t(1) << 31) + 1000;
+    tko.SetCreated(later);
+    std::unique_ptr<CSbvDox> back = ReadText(WriteText(tko));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(static_cast<CSbvDoxTko&>(*back).GetCreated(), later);
+}
+
+TEST(DoxStrm, OlderAnnotationsShowTheirTextInTheLineColour)
+{
+    const QByteArray text = "Doxel{ Type(\"AnoText\") Desc(\"Note\") Points(\"10,10\") Color(255) }";
+    std::unique_ptr<CSbvDox> dox = ReadText(text);
+    ASSERT_TRUE(dox);
+    const RAnoVals& vals = static_cast<CSbvDoxAno&>(*dox).GetAnoVals();
+    EXPECT_EQ(vals.LineColor, 255u);
+    EXPECT_EQ(vals.TextColor, 255u);
+    EXPECT_EQ(vals.PtCount, 1);
+}
+
+TEST(DoxStrm, UnknownObjectsAndUnusedExtensionsArePassedOverWhole)
+{
+    const QByteArray text = "Doxel{ Type(\"Tko\") Item(\"1,1,5,5\") Trace(\"\") ExtInst{ Grid{ Item(\"9,9\") } Rows(4) } "
+                            "Novel{ Item(\"7,7\") } LeaderIdx(1) }";
+    std::unique_ptr<CSbvDox> dox = ReadText(text);
+    ASSERT_TRUE(dox);
+    const auto& tko = static_cast<CSbvDoxTko&>(*dox);
+    EXPECT_EQ(tko.GetItemCount(), 1);
+    EXPECT_EQ(tko.GetPtCount(), 2);
+    EXPECT_EQ(tko.GetExtInst(), nullptr);
+    EXPECT_EQ(tko.GetTkoVals().LeaderIdx, 1);
+}
+
+TEST(DoxStrm, BadStreamsGiveNoDoxelAndAClearMessage)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Doxel{ Desc(\"x\") Type(\"Tko\") }", "First doxel property must be \"Type\""},
+        {"Doxel{ Type(\"Circle\") }", "Invalid doxel type of \"Circle\""},
+        {"Doxel{ Type(\"tko\") }", "Invalid doxel type of \"tko\""},
+        {"Doxel{ Type(\"Tko\") Item(\"1,1,2147483600,3\") }", "Point coordinates out of range"},
+        {"Doxel{ Type(\"AnoPoly\") Points(\"1,1,2147483600,3\") }", "Point coordinates out of range"},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(ReadText(c.text, &error)) << c.text;
+        EXPECT_EQ(error, QLatin1String(c.message)) << c.text;
+    }
+}

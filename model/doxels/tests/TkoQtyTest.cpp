@@ -1,0 +1,262 @@
+// Takeoff quantities under the scale in force: a table of shapes, page and detail scales, the
+// detail-scale checks, not-to-scale lengths, hit tests, extents of curves and extension sizes.
+#include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/tests/DoxTestUtil.h"
+
+#include "extensions/inst/SbvExtInst.h"
+#include "foundation/MsgBox.h"
+#include "foundation/Var.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct RShape {
+    const char* name;
+    std::vector<std::vector<POINT>> groups;
+    double area;
+    double length;
+    double perimeter;
+    int count;
+};
+
+void Fill(CSbvDoxTko& tko, const std::vector<std::vector<POINT>>& groups)
+{
+    bool first = true;
+    for (const auto& group : groups) {
+        if (!first)
+            tko.NewItem();
+        first = false;
+        for (const POINT& p : group)
+            tko.AddPt(p.x, p.y, false);
+    }
+}
+
+std::vector<POINT> Square(int x, int y, int side, bool clockwise)
+{
+    std::vector<POINT> pts{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+    if (!clockwise)
+        std::reverse(pts.begin(), pts.end());
+    return pts;
+}
+
+// A test template whose instances report fixed values of the point-size variables.
+class RSizeInst : public CSbvExtInst {
+public:
+    void Recalc() override {}
+    std::unique_ptr<CSbvExtInst> Copy() const override { return std::make_unique<RSizeInst>(*this); }
+    void ReadProps(CRStrmIn&) override {}
+    void WriteProps(CRStrmOut&) const override {}
+    bool GetVarText(const QString& name, QString& text, CRVar& value) const override
+    {
+        const auto found = Values.find(name);
+        if (found == Values.end())
+            return false;
+        value.SetDouble(found->second);
+        text = QString::number(found->second);
+        return true;
+    }
+    void SetVarValue(const QString& name, const CRVar& value) override { Values[name] = value.GetDouble(); }
+    bool GetVarUom(const QString&, int& uom, QString*) const override
+    {
+        uom = -1;
+        return false;
+    }
+    bool HasVar(const QString& name) const override { return Values.count(name) > 0; }
+    void CopyValues(const CSbvExtInst& other) override { Values = static_cast<const RSizeInst&>(other).Values; }
+
+    std::map<QString, double> Values;
+};
+
+}  // namespace
+
+TEST(TkoQty, ShapesGiveTheirCountsLengthsPerimetersAndSignedAreas)
+{
+    const double d = std::sqrt(200.0);
+    const RShape shapes[] = {
+        {"clockwise triangle", {{{0, 0}, {10, 0}, {10, 10}}}, 50, 20, 20 + d, 3},
+        {"the same the other way", {{{10, 10}, {10, 0}, {0, 0}}}, -50, 20, 20 + d, 3},
+        {"odd cross product loses half a pixel", {{{0, 0}, {3, 0}, {3, 1}}}, 1, 4, 4 + std::sqrt(10.0), 3},
+        {"two points", {{{0, 0}, {10, 0}}}, 0, 10, 20, 2},
+        {"one point", {{{4, 4}}}, 0, 0, 0, 1},
+        {"square with a hole", {Square(0, 0, 100, true), Square(45, 45, 10, false)}, 9900, 300 + 30, 400 + 40, 8},
+        {"two counts", {{{1, 1}}, {{5, 5}}}, 0, 0, 0, 2},
+        // Coordinates of a very large page: 64-bit cross products keep the area exact.
+        {"large page", {Square(1 << 29, 1 << 29, 1 << 28, true)}, std::pow(2.0, 56), 3 * std::pow(2.0, 28),
+         4 * std::pow(2.0, 28), 4},
+    };
+    for (const RShape& s : shapes) {
+        SCOPED_TRACE(s.name);
+        CSbvDoxTko tko;
+    Fill(tko, s.groups);
+        EXPECT_DOUBLE_EQ(tko.GetArea(), s.area);
+        EXPECT_NEAR(tko.GetLength(), s.length, 1e-9);
+        EXPECT_NEAR(tko.GetPerimeter(), s.perimeter, 1e-9);
+        EXPECT_EQ(tko.GetCount(), s.count);
+    }
+}
+
+TEST(TkoQty, ThePageScaleAndADetailScaleRegionSetTheFactors)
+{
+    RTestDwg dwg;
+    dwg.SetPageScale(0.5, 0.25, ScaleFoot);
+    dwg.AddDetScale(QStringLiteral("5.40"), QStringLiteral("Detail A"), {1000, 1000, 2000, 2000}, 0.1, ScaleMeter);
+    CSbvDoxTko page(&dwg);
+    Fill(page, {Square(0, 0, 100, true)});
+    EXPECT_DOUBLE_EQ(page.GetArea(), 100 * 0.5 * 100 * 0.25);
+    EXPECT_DOUBLE_EQ(page.GetLength(), 100 * 0.5 + 100 * 0.25 + 100 * 0.5);
+    EXPECT_DOUBLE_EQ(page.GetPerimeter(), 2 * 50 + 2 * 25);
+    EXPECT_EQ(page.GetLengthUom(), 2);
+    EXPECT_TRUE(page.GetScaleID().isEmpty());
+    CSbvDoxTko detail(&dwg);
+    Fill(detail, {Square(1100, 1100, 100, true)});
+    EXPECT_EQ(detail.GetScaleID(), QLatin1String("5.40"));
+    EXPECT_EQ(detail.GetLengthUom(), 7);
+    EXPECT_NEAR(detail.GetArea(), 100.0, 1e-9);
+    EXPECT_NEAR(detail.GetPerimeter(), 40.0, 1e-9);
+    EXPECT_EQ(detail.GetDetScaleInForce(), dwg.Scales.back().get());
+    // The same points on a drawing without scales keep the factors of a new measurement.
+    RTestDwg bare;
+    CSbvDoxTko unscaled(&bare);
+    Fill(unscaled, {Square(0, 0, 10, true)});
+    EXPECT_DOUBLE_EQ(unscaled.GetArea(), 100);
+}
+
+TEST(TkoQty, AMeasurementAcrossADetailScaleAsksOncePerRegion)
+{
+    RTestDwg dwg;
+    dwg.SetPageScale(1.0, 1.0);
+    dwg.AddDetScale(QStringLiteral("5.41"), QStringLiteral("A"), {50, 0, 150, 100}, 0.1);
+    dwg.AddDetScale(QStringLiteral("5.42"), QStringLiteral("B"), {150, 0, 250, 100}, 0.2);
+    CSbvDoxTko tko(&dwg);
+    tko.SetDesc(QStringLiteral("Wall"));
+    {
+        RMsgBoxRecorder quiet;
+        tko.AddPt(60, 10, false);
+        tko.AddPt(200, 10, false);
+    }
+    const double factor = tko.GetXPerPix();
+    RMsgBoxRecorder answers;
+    answers.QueueAnswer(IDOK);
+    answers.QueueAnswer(IDOK);
+    EXPECT_FALSE(tko.CheckDetailScale(true, 1));
+    EXPECT_EQ(answers.Texts(), (QStringList{QStringLiteral("Measurement \"Wall\" overlaps detail scale \"A\""),
+                                            QStringLiteral("Measurement \"Wall\" overlaps detail scale \"B\"")}));
+    EXPECT_DOUBLE_EQ(tko.GetXPerPix(), factor);
+    answers.Clear();
+    answers.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(tko.CheckDetailScale(true, 1));
+    EXPECT_EQ(answers.Texts().size(), 1);
+    answers.Clear();
+    EXPECT_FALSE(tko.CheckDetailScale(false, 1));
+    EXPECT_TRUE(answers.Texts().isEmpty());
+    // A point about to be added must stay on the side of the scale in force.
+    CSbvDoxTko inside(&dwg);
+    inside.AddPt(60, 10, false);
+    EXPECT_EQ(inside.CheckPtDetailScale(70, 20, true), 1);
+    EXPECT_EQ(inside.CheckPtDetailScale(10, 20, true), 0);
+    EXPECT_EQ(answers.Texts().last(), QLatin1String("Point lies outside detail scale \"A\""));
+    CSbvDoxTko outside(&dwg);
+    outside.AddPt(10, 10, false);
+    EXPECT_EQ(outside.CheckPtDetailScale(160, 20, true), 0);
+    EXPECT_EQ(answers.Texts().last(), QLatin1String("Point lies inside detail scale \"B\""));
+}
+
+TEST(TkoQty, NotToScaleLengthsAndAMissingYFactor)
+{
+    CSbvDoxTko tko;
+    Fill(tko, {{{0, 0}, {100, 0}}, {{0, 10}, {50, 10}, {50, 60}}});
+    tko.SetFactors(0.0, 0.0, 2);
+    CRTkoItem first = tko.DetachItem(0);
+    first.NtsText = QStringLiteral("10'6");
+    first.NtsLength = 10.5;
+    tko.InsertItem(0, first);
+    tko.Recalc(1);
+    EXPECT_DOUBLE_EQ(tko.GetLength(), 10.5);
+    EXPECT_EQ(tko.GetArea(), 0.0);
+    EXPECT_EQ(tko.GetPerimeter(), 0.0);
+    EXPECT_TRUE(tko.NeedsNTS());
+    CSbvDoxTko flat;
+    Fill(flat, {Square(0, 0, 10, true)});
+    flat.SetFactors(1.0, 0.0, 2);
+    flat.Recalc(1);
+    EXPECT_EQ(flat.GetLength(), 0.0);
+    EXPECT_EQ(flat.GetPerimeter(), 0.0);
+    EXPECT_EQ(flat.GetArea(), 0.0);
+}
+
+TEST(TkoQty, HitsPreferVerticesThenEdgesThenInsideAndRespectCutOuts)
+{
+    CSbvDoxTko tko;
+    Fill(tko, {Square(0, 0, 100, true), Square(45, 45, 10, false)});
+    tko.SetTrace(MakeTrace(CRTrace::Area, true), nullptr);
+    struct Case {
+        int x, y;
+        int hit;
+        double distance;
+    };
+    const Case cases[] = {
+        {2, 1, DoxHitVertex, std::sqrt(5.0)}, {50, 3, DoxHitEdge, 3}, {20, 20, DoxHitInside, 10000},
+        {50, 50, DoxHitNone, 0},              {200, 200, DoxHitNone, 0},
+    };
+    for (const Case& c : cases) {
+        int hit = -1;
+        const double d = tko.HitTest(c.x, c.y, 4, nullptr, hit, 0);
+        EXPECT_EQ(hit, c.hit) << c.x << "," << c.y;
+        EXPECT_NEAR(d, c.distance, 1e-9) << c.x << "," << c.y;
+    }
+    double area = 0;
+    EXPECT_FALSE(tko.IsPtInside(50, 50, area));
+    EXPECT_DOUBLE_EQ(area, 100);
+    CRTrace bare = MakeTrace(CRTrace::Area, false);
+    bare.LineStyle = CRTrace::LineNone;
+    tko.SetTrace(bare, nullptr);
+    int hit = -1;
+    tko.HitTest(50, 3, 4, nullptr, hit, 0);
+    EXPECT_EQ(hit, DoxHitNone);
+    tko.HitTest(20, 20, 4, nullptr, hit, 0);
+    EXPECT_EQ(hit, DoxHitNone);
+}
+
+TEST(TkoQty, CurvesGrowTheExtentByTheLargestSagitta)
+{
+    CSbvDoxTko tko;
+    Fill(tko, {{{0, 0}, {100, 0}}});
+    CRTrace trace = MakeTrace(CRTrace::Length);
+    trace.Curved = 1;
+    tko.SetTrace(trace, nullptr);
+    // 45 degrees over a chord of 100: (1 - cos 22.5) * 50 / sin 22.5 = 9.95. The grown bounds
+    // are added as two corner points, so the extent reaches a pixel beyond them.
+    RECT r = tko.GetBoundRect(nullptr, 0);
+    EXPECT_EQ(r.left, -10);
+    EXPECT_EQ(r.bottom, 1 + 10 + 1);
+    CRTkoItem item = tko.DetachItem(0);
+    item.Pts[0].ArcAngle = 90;
+    tko.InsertItem(0, item);
+    // 90 degrees: (1 - cos 45) * 50 / sin 45 = 20.71.
+    r = tko.GetBoundRect(nullptr, 0);
+    EXPECT_EQ(r.top, -21);
+    EXPECT_EQ(r.right, 101 + 21 + 1);
+}
+
+TEST(TkoQty, ExtensionSizesComeInDrawingPixels)
+{
+    CSbvDoxTko tko;
+    Fill(tko, {Square(0, 0, 10, true)});
+    tko.SetFactors(0.5, 0.5, 2);
+    RSizeInst inst;
+    inst.Values[QStringLiteral("TracePointWidth")] = 3.0;
+    tko.SetExtInst(&inst);
+    EXPECT_EQ(tko.GetPtWidth(), 6);
+    EXPECT_EQ(tko.GetPtHeight(), 6);
+    EXPECT_EQ(tko.GetLineWidth(), 0);
+    // The extent grows by the largest size in pixels.
+    const RECT r = tko.GetBoundRect(nullptr, 0);
+    EXPECT_EQ(r.left, -6);
+    tko.SetFactors(0.0, 0.0, 2);
+    tko.Recalc(1);
+    EXPECT_EQ(tko.GetPtWidth(), 0);
+    EXPECT_EQ(tko.GetPtHeight(), 0);
+}
