@@ -22,9 +22,9 @@ QString Key(int id) { return QString::fromLatin1(FindKwdById(kHeaderKeys, id)->n
 // the project does not hold are left out.
 bool StoreAsns(const std::vector<CSbvDoxAsn>& asns, QString& error)
 {
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
     if (asns.empty())
         return true;
+    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
     if (!mgr || !mgr->IsOpen()) {
         error = CSbvProjDBMgr::ServerNotResponding();
         return false;

@@ -1,6 +1,8 @@
 // Test stand-ins and the database fixture of the doxel tests.
 #include "model/doxels/tests/DoxTestUtil.h"
 
+#include "model/records/BrkdnMgr.h"
+
 #include <cmath>
 
 CRScale* RTestDwg::GetPageScale() const
@@ -68,4 +70,11 @@ void DoxDbTest::SetUp()
                                                 {"DocDesc", QStringLiteral("Ground floor")},
                                                 {"DocFile", QStringLiteral("/plans/ground.pdf")}}),
               0);
+}
+
+void DoxDbTest::TearDown()
+{
+    // The manager keeps the project it was set to; the next test starts without it.
+    DestroyBrkdnMgr();
+    ProjDbTest::TearDown();
 }

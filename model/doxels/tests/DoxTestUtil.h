@@ -51,4 +51,5 @@ CRTrace MakeTrace(int dataType, bool filled = false);
 class DoxDbTest : public ProjDbTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
 };
