@@ -4,6 +4,8 @@
 
 #include "data/projdb/SbvItemTreeNode.h"
 #include "foundation/Units.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "projects/records/SbvDoxAsn.h"
 #include "projects/records/SbvItemNode.h"
 #include "projects/records/SbvItemNodeNFact.h"
 
@@ -85,20 +87,23 @@ TEST_P(ProjDbTest, AnExtensionVariablesUnitDecidesItsItemsUnitChoice)
 
 TEST_P(ProjDbTest, AnItemReferenceSumsItsTargetsQuantityOfAKind)
 {
-    RProjDBHooks hooks;
-    QStringList asked;
-    hooks.itemQuantity = [&](const QString& nodeId, int kind, const QString& var, void*, double& qty) {
-        asked << QStringLiteral("%1:%2:%3").arg(nodeId).arg(kind).arg(var);
-        if (nodeId != QLatin1String("5.9"))
-            return false;
-        qty = kind * 10.0;
-        return true;
-    };
-    m_mgr->SetHooks(hooks);
-    const CSbvItemNodeTok tok(QStringLiteral("Area"), QStringLiteral("5.9"), 0, 1, 1, QStringLiteral("Studs"), nullptr, -1);
-    EXPECT_EQ(tok.SumQuantity(4), 40.0);
-    EXPECT_EQ(tok.SumQuantity(1), 10.0);
+    // A 10 by 4 rectangle measured in feet and assigned to item 5.9; item 5.21 has none.
+    CSbvDoxTko tko;
+    tko.SetID(QStringLiteral("5.30"));
+    tko.SetDwgID(QStringLiteral("5.1"));
+    for (const POINT& p : {POINT{0, 0}, POINT{10, 0}, POINT{10, 4}, POINT{0, 4}})
+        tko.AddPt(p.x, p.y, false);
+    QString error;
+    ASSERT_EQ(m_mgr->AddDox(tko, error), 1) << qPrintable(error);
+    ASSERT_EQ(m_mgr->AddDoxAsn(CSbvDoxAsn(QStringLiteral("5.9"), tko.GetOwnID(), {}, -1), error), 1) << qPrintable(error);
+    const CSbvItemNodeTok tok(QStringLiteral("Area"), QStringLiteral("5.9"), 0, 1, 1, QString(), nullptr, -1);
+    EXPECT_EQ(tok.SumQuantity(ItemTypeArea), 40.0);
+    EXPECT_EQ(tok.SumQuantity(ItemTypeLength), 24.0);
+    EXPECT_EQ(tok.SumQuantity(ItemTypePerim), 28.0);
+    EXPECT_EQ(tok.SumQuantity(ItemTypeCount), 4.0);
+    // In inches (the token's unit), the length of the same measurement.
+    const CSbvItemNodeTok inches(QStringLiteral("Length"), QStringLiteral("5.9"), 0, 1, 4, QString(), nullptr, 1);
+    EXPECT_EQ(inches.SumQuantity(ItemTypeLength), 24.0 * 12);
     const CSbvItemNodeTok none(QStringLiteral("{07}"), QStringLiteral("5.21"), 0, 0, 2, {}, nullptr, -1);
-    EXPECT_FALSE(none.SumQuantity(2));
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("5.9:4:Studs"), QStringLiteral("5.9:1:Studs"), QStringLiteral("5.21:2:")}));
+    EXPECT_EQ(none.SumQuantity(ItemTypeCount), 0.0);
 }

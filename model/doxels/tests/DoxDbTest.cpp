@@ -205,7 +205,7 @@ TEST_P(DoxDbTest, AssignmentsReadWithADoxelAreStoredAllOrNone)
     ASSERT_EQ(AddRow(CSbvProjDBMgr::ItemNode, {{"NodeID", QStringLiteral("5.90")}, {"ContID", QStringLiteral("5")}}), 0);
     ASSERT_EQ(AddRow(CSbvProjDBMgr::ItemNode, {{"NodeID", QStringLiteral("5.91")}, {"ContID", QStringLiteral("5")}}), 0);
     CSbvStrmMgr context;
-    const QByteArray good = "Doxel{ Type(\"Tko\") ID(\"5.64\") DoxAsn{ NodeID(\"5.90\") UomDsp(\"LFt\") View(\"v\") } "
+    const QByteArray good = "Doxel{ Type(\"Tko\") ID(\"5.64\") DoxAsn{ NodeID(\"5.90\") UomDsp(\"Feet\") View(\"v\") } "
                             "DoxAsn{ NodeID(\"5.404\") } Item(\"1,1\") }";
     CRStrmStrIn in(good);
     ASSERT_TRUE(in.Next());
@@ -225,7 +225,7 @@ TEST_P(DoxDbTest, AssignmentsReadWithADoxelAreStoredAllOrNone)
     // Writing with a context carries the stored assignments along.
     CRStrmStrOut out;
     dox->Write(out, &context);
-    EXPECT_TRUE(out.GetBuffer().contains("DoxAsn{ NodeID(\"5.90\") UomDsp(\"LFt\") View(\"v\") }"))
+    EXPECT_TRUE(out.GetBuffer().contains("DoxAsn{ NodeID(\"5.90\") UomDsp(\"Feet\") View(\"v\") }"))
         << out.GetBuffer().constData();
 }
 
@@ -347,4 +347,46 @@ TEST_P(DoxDbTest, DeletingAMemberOrTheRootKeepsTheRestOfTheGroup)
     ASSERT_TRUE(unchanged && unchanged->FindMPTko());
     EXPECT_EQ(unchanged->FindMPTko()->GetMemberCount(), 2);
     EXPECT_TRUE(m_mgr->LoadDox(QStringLiteral("5.123"), 0, 0));
+}
+
+TEST_P(DoxDbTest, RowsGiveAPagesAreaOutlinesAndADoxelsIssues)
+{
+    QString error;
+    struct Row {
+        const char* id;
+        int page;
+        int kind;
+    };
+    for (const Row r : {Row{"5.130", 0, CRTrace::Count}, Row{"5.131", 1, CRTrace::Count}, Row{"5.132", 0, CRTrace::Area}}) {
+        CSbvDoxTko tko;
+        tko.SetID(QString::fromLatin1(r.id));
+        tko.SetDwgID(QStringLiteral("5.1"));
+        tko.SetPage(r.page);
+        tko.SetTrace(MakeTrace(r.kind), nullptr);
+        AddGroup(tko, Square(r.page * 10, 0, 5, true), false);
+        ASSERT_EQ(m_mgr->AddDox(tko, error), 1);
+    }
+    std::vector<POINT> outlines;
+    m_mgr->ListPageAreaOutlines(QStringLiteral("5.1"), 0, outlines);
+    EXPECT_EQ(outlines, Square(0, 0, 5, true));
+    // The issues linked to a doxel: their number and the most urgent status.
+    ASSERT_EQ(AddRow(CSbvProjDBMgr::Issue, {{"IssueID", QStringLiteral("5.140")}, {"StatCurr", QStringLiteral("O")}}), 0);
+    ASSERT_EQ(AddRow(CSbvProjDBMgr::Issue, {{"IssueID", QStringLiteral("5.141")}, {"StatCurr", QStringLiteral("C")}}), 0);
+    for (const char* issue : {"5.140", "5.141"})
+        ASSERT_EQ(AddRow(CSbvProjDBMgr::IssueAsn, {{"IssueID", QString::fromLatin1(issue)}, {"DocDoxID", QStringLiteral("5.130")}}), 0);
+    std::unique_ptr<CSbvDox> dox = m_mgr->LoadDox(QStringLiteral("5.130"), 0, 0);
+    ASSERT_TRUE(dox);
+    m_mgr->LoadIssueSummary(*dox);
+    EXPECT_EQ(dox->GetVals().IssueCount, 2);
+    EXPECT_EQ(dox->GetVals().IssueStatus, 2);
+    // Reloading takes the stored row again, computed.
+    auto& tko = static_cast<CSbvDoxTko&>(*dox);
+    tko.AddPt(99, 99, false);
+    ASSERT_EQ(m_mgr->ReloadDox(tko, false), 1);
+    EXPECT_EQ(tko.GetPtCount(), 4);
+    // Two triangles of 25 / 2 square pixels, each rounded down.
+    EXPECT_DOUBLE_EQ(tko.GetArea(), 24);
+    QString docId;
+    ASSERT_EQ(m_mgr->GetDoxDocId(QStringLiteral("5.130"), docId), 1);
+    EXPECT_EQ(docId, QLatin1String("5.1"));
 }

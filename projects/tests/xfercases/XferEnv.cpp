@@ -246,6 +246,9 @@ void XferTest::BuildSample()
     ASSERT_EQ(AddRow(CSbvProjDBMgr::WBProjDflt, {{"WBProjID", QStringLiteral("7")}, {"WBStdsCatID", QStringLiteral("C2")},
                                                  {"WBProjDfltID", QStringLiteral("7.55")}, {"DfltKey", QStringLiteral("Wall")}}),
               DataOk);
+    // The worksheet is computed as the program keeps it, so that an import computing the
+    // imported items again meets the same values.
+    m_mgr->RecalcItemTree(QStringLiteral("7"));
 }
 
 QStringList XferTest::Listing(const QString& projId)
