@@ -48,22 +48,27 @@ double Sq(double v) { return v * v; }
 
 int Round(double v) { return int(std::floor(v + 0.5)); }
 
+// Whether the nearest corner lies within the tolerance, with its distance.
+bool HitCorner(const RECT& rect, POINT p, double tolerance, double& distance)
+{
+    double best = -1;
+    for (const POINT& q : RectCorners(rect)) {
+        const double d = DistSquared(p, q);
+        if (best < 0 || d < best)
+            best = d;
+    }
+    distance = std::sqrt(best);
+    return best <= Sq(tolerance);
+}
+
 // The nearest vertex within the tolerance, else the nearest side of the closed ring; 0 none.
 int HitCorners(const RECT& rect, int x, int y, double tolerance, double& distance)
 {
     const std::array<POINT, 4> c = RectCorners(rect);
     const POINT p{x, y};
-    double best = -1;
-    for (const POINT& q : c) {
-        const double d = DistSquared(p, q);
-        if (best < 0 || d < best)
-            best = d;
-    }
-    if (best <= Sq(tolerance)) {
-        distance = std::sqrt(best);
+    if (HitCorner(rect, p, tolerance, distance))
         return DoxHitVertex;
-    }
-    best = -1;
+    double best = -1;
     for (size_t i = 0; i < 4; ++i) {
         const double d = DistPtToSeg(p, c[i], c[(i + 1) % 4]);
         if (best < 0 || d < best)
@@ -424,15 +429,10 @@ double CSbvDoxAnoOval::HitTest(int x, int y, double tolerance, const RDoxViewMap
     RECT r{m_ano.Pts[0].x, m_ano.Pts[0].y, m_ano.Pts[1].x, m_ano.Pts[1].y};
     NormalizeRect(r);
     const POINT p{x, y};
-    double best = -1;
-    for (const POINT& q : RectCorners(r)) {
-        const double d = DistSquared(p, q);
-        if (best < 0 || d < best)
-            best = d;
-    }
-    if (best <= Sq(tolerance)) {
+    double corner = 0.0;
+    if (HitCorner(r, p, tolerance, corner)) {
         hit = DoxHitVertex;
-        return std::sqrt(best);
+        return corner;
     }
     const double e = DistSquaredToEllipse(p, r);
     if (e < Sq(tolerance)) {
@@ -475,15 +475,10 @@ double CSbvDoxAnoHLnk::HitTest(int x, int y, double tolerance, const RDoxViewMap
         return 0.0;
     const RECT icon = view ? IconRect(*view) : m_vals.Bounds;
     const POINT p{x, y};
-    double best = -1;
-    for (const POINT& q : RectCorners(icon)) {
-        const double d = DistSquared(p, q);
-        if (best < 0 || d < best)
-            best = d;
-    }
-    if (best <= Sq(tolerance)) {
+    double corner = 0.0;
+    if (HitCorner(icon, p, tolerance, corner)) {
         hit = DoxHitVertex;
-        return std::sqrt(best);
+        return corner;
     }
     const double d = DistSquaredToRect(p, m_vals.Bounds);
     if (d <= Sq(tolerance)) {

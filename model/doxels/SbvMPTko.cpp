@@ -210,19 +210,20 @@ void CSbvMPTko::RefreshCurrent()
     RecalcTotals();
 }
 
-void CSbvMPTko::FillFromDb(int i, std::unique_ptr<CSbvDoxTko>& root)
+void CSbvMPTko::FillMembersAfterRoot(const CSbvDoxTko& root)
 {
-    CSbvMPTkoMem& member = *m_members[size_t(i)];
-    std::unique_ptr<CSbvDoxTko> tko = LoadMember(member.DoxID);
-    if (!tko)
-        return;
-    if (i == 0) {
-        member.SetFromTko(*tko);
-        root = std::move(tko);
-        return;
+    for (int i = 1; i < GetMemberCount(); ++i) {
+        if (i == CurIndex) {
+            m_members[size_t(i)]->SetFromTko(*m_owner);
+            continue;
+        }
+        // A member that cannot be read keeps its old figures.
+        std::unique_ptr<CSbvDoxTko> tko = LoadMember(m_members[size_t(i)]->DoxID);
+        if (!tko)
+            continue;
+        tko->CopyCommonFrom(root);
+        m_members[size_t(i)]->SetFromTko(*tko);
     }
-    tko->CopyCommonFrom(*root);
-    member.SetFromTko(*tko);
 }
 
 void CSbvMPTko::Refresh()
@@ -231,27 +232,20 @@ void CSbvMPTko::Refresh()
         LoadFirst();
         return;
     }
+    if (m_members.empty())
+        return;
     std::unique_ptr<CSbvDoxTko> read;
-    const CSbvDoxTko* root = CurIndex == 0 ? m_owner : nullptr;
-    for (int i = 0; i < GetMemberCount(); ++i) {
-        if (i == CurIndex) {
-            m_members[size_t(i)]->SetFromTko(*m_owner);
-            continue;
-        }
-        if (i == 0) {
-            FillFromDb(0, read);
-            root = read.get();
-            continue;
-        }
-        // Without its root a member keeps its old figures.
-        if (!root)
-            continue;
-        std::unique_ptr<CSbvDoxTko> tko = LoadMember(m_members[size_t(i)]->DoxID);
-        if (!tko)
-            continue;
-        tko->CopyCommonFrom(*root);
-        m_members[size_t(i)]->SetFromTko(*tko);
+    const CSbvDoxTko* root = nullptr;
+    if (CurIndex == 0 && m_owner) {
+        m_members.front()->SetFromTko(*m_owner);
+        root = m_owner;
+    } else if ((read = LoadMember(m_members.front()->DoxID))) {
+        m_members.front()->SetFromTko(*read);
+        root = read.get();
     }
+    // Without their root the other members keep their old figures.
+    if (root)
+        FillMembersAfterRoot(*root);
     RecalcTotals();
 }
 
@@ -277,17 +271,8 @@ void CSbvMPTko::LoadFirst()
         m_members.front()->SetFromTko(*m_owner);
         root = m_owner;
     }
-    for (int i = 1; root && i < GetMemberCount(); ++i) {
-        if (i == CurIndex) {
-            m_members[size_t(i)]->SetFromTko(*m_owner);
-            continue;
-        }
-        std::unique_ptr<CSbvDoxTko> tko = LoadMember(m_members[size_t(i)]->DoxID);
-        if (!tko)
-            continue;
-        tko->CopyCommonFrom(*root);
-        m_members[size_t(i)]->SetFromTko(*tko);
-    }
+    if (root)
+        FillMembersAfterRoot(*root);
     RecalcTotals();
 }
 

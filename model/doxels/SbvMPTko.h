@@ -99,8 +99,9 @@ public:
 private:
     void LoadFirst();
     void FindOwner();
-    // Fills member i from the database; the root read on the way is kept in root.
-    void FillFromDb(int i, std::unique_ptr<CSbvDoxTko>& root);
+    // The members after the root: the owner from itself, the others read and given the
+    // root's shared properties.
+    void FillMembersAfterRoot(const CSbvDoxTko& root);
     bool EvalVarOnTotals(int index, CRVar& total);
 
     CSbvDoxTko* m_owner;  // not owned

@@ -2,6 +2,7 @@
 // detail-scale checks, not-to-scale lengths, hit tests, extents of curves and extension sizes.
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/tests/DoxTestUtil.h"
+#include "model/doxels/tests/ExtTestUtil.h"
 
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/MsgBox.h"
@@ -41,34 +42,6 @@ std::vector<POINT> Square(int x, int y, int side, bool clockwise)
         std::reverse(pts.begin(), pts.end());
     return pts;
 }
-
-// A test template whose instances report fixed values of the point-size variables.
-class RSizeInst : public CSbvExtInst {
-public:
-    void Recalc() override {}
-    std::unique_ptr<CSbvExtInst> Copy() const override { return std::make_unique<RSizeInst>(*this); }
-    void ReadProps(CRStrmIn&) override {}
-    void WriteProps(CRStrmOut&) const override {}
-    bool GetVarText(const QString& name, QString& text, CRVar& value) const override
-    {
-        const auto found = Values.find(name);
-        if (found == Values.end())
-            return false;
-        value.SetDouble(found->second);
-        text = QString::number(found->second);
-        return true;
-    }
-    void SetVarValue(const QString& name, const CRVar& value) override { Values[name] = value.GetDouble(); }
-    bool GetVarUom(const QString&, int& uom, QString*) const override
-    {
-        uom = -1;
-        return false;
-    }
-    bool HasVar(const QString& name) const override { return Values.count(name) > 0; }
-    void CopyValues(const CSbvExtInst& other) override { Values = static_cast<const RSizeInst&>(other).Values; }
-
-    std::map<QString, double> Values;
-};
 
 }  // namespace
 
@@ -246,7 +219,7 @@ TEST(TkoQty, ExtensionSizesComeInDrawingPixels)
     CSbvDoxTko tko;
     Fill(tko, {Square(0, 0, 10, true)});
     tko.SetFactors(0.5, 0.5, 2);
-    RSizeInst inst;
+    RTestFmlaInst inst;
     inst.Values[QStringLiteral("TracePointWidth")] = 3.0;
     tko.SetExtInst(&inst);
     EXPECT_EQ(tko.GetPtWidth(), 6);
