@@ -2,6 +2,8 @@
 // visibility, quick defaults, point texts, the hide prompt and the small list helpers.
 #include "data/LkupLst.h"
 #include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "model/records/Trace.h"
 #include "model/tests/TraceTestUtil.h"
 #include "platform/testing/TestEnv.h"
@@ -335,4 +337,17 @@ TEST(TraceOps, CustomSymbolDescriptionsComeInPiecesOf79)
     EXPECT_FALSE(ReadCustomSymbolFile(missing, entries, message));
     EXPECT_EQ(message, QStringLiteral("Custom symbol description file doesn't exist:\n    ") + missing);
     EXPECT_EQ(entries.size(), 4);
+}
+
+TEST(TraceOps, TheBidCodeFallsBackToTheDescriptionWhenTheSettingSaysSo)
+{
+    CRTrace trace;
+    trace.Desc = QStringLiteral("Curb");
+    GetAppPrefs()->WriteStr(RPref::BidCode_DfltDesc, QStringLiteral("0"));
+    EXPECT_TRUE(trace.GetBidCode().isEmpty());
+    GetAppPrefs()->WriteStr(RPref::BidCode_DfltDesc, QStringLiteral("1"));
+    EXPECT_EQ(trace.GetBidCode(), QStringLiteral("Curb")) << "read again once the settings changed";
+    trace.BidCode = QStringLiteral("02-750");
+    EXPECT_EQ(trace.GetBidCode(), QStringLiteral("02-750"));
+    GetAppPrefs()->WriteStr(RPref::BidCode_DfltDesc, QStringLiteral("0"));
 }
