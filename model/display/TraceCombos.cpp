@@ -1,6 +1,7 @@
 // Trace, category and point-symbol combo boxes.
 #include "model/display/TraceCombos.h"
 
+#include "foundation/Bitmap.h"
 #include "foundation/widgets/ComboTable.h"
 #include "foundation/widgets/KwdCombo.h"
 #include "model/records/BrkdnMgr.h"
@@ -83,8 +84,8 @@ void DrawPtSymItem(QPainter& painter, const QRect& rect, bool selected, const CS
 {
     painter.save();
     const int side = rect.height();
-    const QRect square = QRect(rect.left(), rect.top(), side, side).adjusted(1, 1, -1, -1);
-    painter.drawImage(square, symbol.GetGdiBitmap());
+    const RECT square = {rect.left() + 1, rect.top() + 1, rect.left() + side - 1, rect.top() + side - 1};
+    symbol.GetGdiBitmap().DrawStretched(painter, square, SRCCOPY, nullptr);
     painter.setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const QRect text(rect.left() + side + 8, rect.top(), std::max(rect.width() - side - 8, 0), rect.height());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, symbol.Desc);

@@ -3,6 +3,7 @@
 #include "model/records/PtSymLib.h"
 
 #include "data/LkupLst.h"
+#include "foundation/Bitmap.h"
 #include "foundation/GuidText.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -194,7 +195,7 @@ int CSbvPtSymLib::IndexOf(const QString& id) const
     return -1;
 }
 
-const QImage* CSbvPtSymLib::GetBitmap(const QString& id, CSbvPtSymbol** out) const
+const CRBitmap* CSbvPtSymLib::GetBitmap(const QString& id, CSbvPtSymbol** out) const
 {
     CSbvPtSymbol* symbol = Lookup(id);
     if (!symbol)
@@ -296,7 +297,7 @@ void CSbvPtSymLib::FillList(CRLkupLst& list) const
     std::vector<CSbvPtSymbol*> sorted;
     SortedCopy(sorted);
     for (const CSbvPtSymbol* symbol : sorted)
-        list.AddItem(symbol->ID, &symbol->Desc);
+        list.AddItem(symbol->ID, &symbol->Desc, &symbol->GetGdiBitmap());
 }
 
 void CSbvPtSymLib::OnCaptureMsg(int code)

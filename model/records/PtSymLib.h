@@ -15,6 +15,7 @@
 #include <vector>
 
 class CPSrchBitmap;
+class CRBitmap;
 class CRDataRec;
 class CRLkupLst;
 
@@ -67,7 +68,7 @@ public:
     CSbvPtSymbol* GetAt(int i) const { return m_symbols[size_t(i)].get(); }
 
     // The symbol of that ID, else "Circle - filled", else none; its bitmap, or null.
-    const QImage* GetBitmap(const QString& id, CSbvPtSymbol** symbol = nullptr) const;
+    const CRBitmap* GetBitmap(const QString& id, CSbvPtSymbol** symbol = nullptr) const;
     const QImage* GetGdipBitmap(const QString& id, CSbvPtSymbol** symbol = nullptr) const;
 
     // A stored copy (new ID, a new GUID when it has none), or null after telling the user why.

@@ -4,6 +4,7 @@
 #include "data/DataLayer.h"
 #include "data/ErrorSet.h"
 #include "foundation/Base64.h"
+#include "foundation/Bitmap.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/fields/FieldBind.h"
@@ -77,7 +78,7 @@ void CSbvPtSymbol::CopyFrom(const CSbvPtSymbol& other)
 
 void CSbvPtSymbol::DropBitmaps()
 {
-    m_gdi = QImage();
+    m_gdi.reset();
     m_gdip = QImage();
 }
 
@@ -168,18 +169,15 @@ std::unique_ptr<CPSrchBitmap> CSbvPtSymbol::GetMask() const
     return mask;
 }
 
-const QImage& CSbvPtSymbol::GetGdiBitmap() const
+const CRBitmap& CSbvPtSymbol::GetGdiBitmap() const
 {
-    if (m_gdi.isNull()) {
+    if (!m_gdi) {
         QByteArray picture;
         GetBits(picture);
-        QImage image(Side, Side, QImage::Format_Mono);
-        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-        for (int y = 0; y < Side; ++y)
-            std::copy_n(picture.constData() + y * RowBytes, RowBytes, image.scanLine(y));
-        m_gdi = image;
+        m_gdi = std::make_unique<CRBitmap>();
+        m_gdi->SetMono(Side, Side, reinterpret_cast<const BYTE*>(picture.constData()), PictureBytes);
     }
-    return m_gdi;
+    return *m_gdi;
 }
 
 const QImage& CSbvPtSymbol::GetGdipBitmap() const

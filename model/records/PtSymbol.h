@@ -12,6 +12,7 @@
 #include <vector>
 
 class CPSrchBitmap;
+class CRBitmap;
 class CRDataFld;
 class CRDataRec;
 class CRDataSrc;
@@ -45,7 +46,7 @@ public:
     std::unique_ptr<CPSrchBitmap> GetMask() const;
 
     // Made from the bits on first use and kept: one bit per pixel, palette black then white.
-    const QImage& GetGdiBitmap() const;
+    const CRBitmap& GetGdiBitmap() const;
     // Made on first use and kept: white where a bit is set, black elsewhere.
     const QImage& GetGdipBitmap() const;
 
@@ -69,7 +70,7 @@ public:
 private:
     void DropBitmaps();
 
-    mutable QImage m_gdi;
+    mutable std::unique_ptr<CRBitmap> m_gdi;
     mutable QImage m_gdip;
 };
 

@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/LkupLst.h"
 #include "foundation/Base64.h"
+#include "foundation/Bitmap.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -141,12 +142,13 @@ TEST_F(PtSymLibTest, LookupsByIdAndOldIndex)
     EXPECT_EQ(lib.FindSame(*square), square);
     // An unknown ID draws the filled circle.
     CSbvPtSymbol* drawn = nullptr;
-    const QImage* bitmap = lib.GetBitmap(QStringLiteral("no such"), &drawn);
+    const CRBitmap* bitmap = lib.GetBitmap(QStringLiteral("no such"), &drawn);
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(drawn, lib.FindByIndex(4));
-    EXPECT_EQ(bitmap->format(), QImage::Format_Mono);
-    EXPECT_EQ(bitmap->pixelIndex(16, 16), 0) << "black in the middle of the circle";
-    EXPECT_EQ(bitmap->pixelIndex(0, 0), 1);
+    EXPECT_EQ(bitmap->GetBitCount(), 1);
+    const QImage image = bitmap->ToImage();
+    EXPECT_EQ(image.pixel(16, 16), qRgb(0, 0, 0)) << "black in the middle of the circle";
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
     const QImage* gdip = lib.GetGdipBitmap(square->ID);
     ASSERT_TRUE(gdip);
     EXPECT_EQ(gdip->pixel(10, 10), qRgb(0, 0, 0));
@@ -366,6 +368,7 @@ TEST_F(PtSymLibTest, DisplayOrderPutsStandardSymbolsFirst)
     ASSERT_EQ(list.GetCount(), 12);
     EXPECT_EQ(list.GetItem(0)->abbrv, lib.GetIdByIndex(0));
     EXPECT_EQ(list.GetItem(9)->desc, QStringLiteral("Alpha"));
+    EXPECT_EQ(list.GetItem(9)->picture, &lib.Lookup(list.GetItem(9)->abbrv)->GetGdiBitmap());
 }
 
 TEST_F(PtSymLibTest, SameAsComparesWhatTheUserSees)
