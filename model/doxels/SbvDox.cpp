@@ -9,6 +9,7 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxView.h"
 #include "model/records/Trace.h"
+#include "projects/records/SbvDwgTag.h"
 
 RDoxDwg::~RDoxDwg() = default;
 
@@ -56,6 +57,18 @@ CSbvDox::CSbvDox(RDoxDwg* dwg) : m_dwg(dwg)
 }
 
 CSbvDox::~CSbvDox() = default;
+
+void CSbvDox::RemapBase(const CSbvDwgCmpXfm& xfm)
+{
+    m_vals.Page = xfm.GetTargetPage();
+    m_vals.ID.clear();
+    m_vals.DwgID.clear();
+    m_vals.Guid.clear();
+    m_dwg = nullptr;
+    // Empty bounds stay empty.
+    if (m_vals.Bounds.left <= m_vals.Bounds.right)
+        m_vals.Bounds = xfm.MapRect(m_vals.Bounds);
+}
 
 void CSbvDox::Recalc(int) {}
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/Xlate.h"
+#include "guikit/XORItem.h"
 #include "model/doxels/DoxDwg.h"
 #include "platform/wintypes.h"
 
@@ -17,6 +18,7 @@ class CRAnoItem;
 class CRStrmIn;
 class CRStrmOut;
 class CRTrace;
+class CSbvDwgCmpXfm;
 class CSbvExtInst;
 class CSbvStrmMgr;
 class QMimeData;
@@ -69,6 +71,9 @@ public:
     virtual void SetDesc(const QString& text);
     virtual QString GetKindName(bool capital) const = 0;
     virtual int GetShape() const;
+    // Moves the doxel onto the new page of a drawing comparison; it leaves its drawing and
+    // identity behind (no recalculation).
+    virtual void RemapToDwg(const CSbvDwgCmpXfm& xfm) = 0;
     // Attaches to the drawing (none detaches); the drawing ID follows it.
     virtual void SetDwg(RDoxDwg* dwg);
     virtual CSbvExtInst* GetExtInst() const;
@@ -111,6 +116,8 @@ public:
     virtual QString GetTypeName() const = 0;
     virtual bool IsAssignable() const;
     virtual void Transform(const CRXlateList& list) = 0;
+    // The shapes a drag of the doxel shows, points times the zoom.
+    virtual void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const = 0;
 
     // A copy of the same kind on the same drawing, with the same ID and Guid.
     std::unique_ptr<CSbvDox> Clone() const;
@@ -141,6 +148,8 @@ public:
 protected:
     // The base part of every kind's copy: all but the selected, filter and visible flags.
     void AssignBase(const CSbvDox& other);
+    // What every kind's remap does: the target page, no identity, no drawing, bounds mapped.
+    void RemapBase(const CSbvDwgCmpXfm& xfm);
 
     RDoxVals m_vals;
     RDoxDwg* m_dwg = nullptr;  // not owned

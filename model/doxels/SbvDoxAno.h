@@ -66,6 +66,9 @@ public:
     void SetTextColor(COLORREF color) override;
     QString GetTypeName() const override;
     void Transform(const CRXlateList& list) override;
+    void RemapToDwg(const CSbvDwgCmpXfm& xfm) override;
+    // Two-point kinds: the rectangle of their points.
+    void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
 
     virtual bool CanEditPts() const;
     // Two-point kinds take points up to their maximum; point-list kinds append to the last
@@ -123,6 +126,7 @@ public:
     double HitTest(int x, int y, double tolerance, const RDoxViewMap* view, int& hit, int flags) const override;
     int GetMaxPoints() const override { return 1; }
     void RecalcBounds() override;
+    void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
 
     double TextHeight = 0.0;  // inches, as last measured on the screen
     double TextWidth = 0.0;
@@ -163,6 +167,7 @@ public:
     void ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context) override;
     void WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const override;
     int GetMaxPoints() const override { return 1; }
+    void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
 
     QString DstDocID;
     QString DstView;
@@ -180,6 +185,7 @@ public:
     explicit CSbvDoxAnoDim(RDoxDwg* dwg = nullptr);
     RECT GetBoundRect(const RDoxViewMap* view, int flags) const override;
     double HitTest(int x, int y, double tolerance, const RDoxViewMap* view, int& hit, int flags) const override;
+    void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
     // 0 without a drawing, two points or a set scale; the unit out is the scale's.
     double GetLength(int* uom = nullptr) const;
     // False for a length of 0.
@@ -200,6 +206,9 @@ public:
     void ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context) override;
     void WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const override;
     void Transform(const CRXlateList& list) override;
+    void RemapToDwg(const CSbvDwgCmpXfm& xfm) override;
+    // One polyline a list, closed for polygons.
+    void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
     void AddPoint(int x, int y, bool newList) override;
     void RemoveLastPoint() override;
     int GetPointCount() const override;

@@ -13,6 +13,7 @@
 #include "model/doxels/SbvTkoQty.h"
 #include "model/records/TkoBrkdn.h"
 #include "model/records/Trace.h"
+#include "projects/records/SbvDwgTag.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -488,6 +489,30 @@ void CSbvDoxTko::Transform(const CRXlateList& list)
         m_tko.LabelTop = p.y;
     }
     Recalc(2);
+}
+
+void CSbvDoxTko::RemapToDwg(const CSbvDwgCmpXfm& xfm)
+{
+    RemapBase(xfm);
+    SetSelected(0);
+    m_tko.ScaleID.clear();
+    m_scale = nullptr;
+    m_detScale = nullptr;
+    for (CRTkoItem& item : m_tko.Items) {
+        for (CRTkoPt& pt : item.Pts) {
+            const POINT p = xfm.MapPt(pt.x, pt.y);
+            pt.x = p.x;
+            pt.y = p.y;
+        }
+        // A turn of the page may swap the corners of a group.
+        item.RecalcBounds();
+    }
+}
+
+void CSbvDoxTko::AddXorOutline(CRDragGhostShapes& shapes, double zoom) const
+{
+    for (const CRTkoItem& item : m_tko.Items)
+        item.AddXorOutline(shapes, zoom, m_trace->LineClosed);
 }
 
 std::vector<RTkoMidHandle> CSbvDoxTko::GetMidHandles(const RDoxViewMap* view) const

@@ -97,6 +97,8 @@ public:
     QString GetTypeName() const override;
     bool IsAssignable() const override;
     void Transform(const CRXlateList& list) override;
+    void RemapToDwg(const CSbvDwgCmpXfm& xfm) override;
+    void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
 
     const RTkoVals& GetTkoVals() const { return m_tko; }
     // Both parts and the owned objects compare equal (traces by their compact text).

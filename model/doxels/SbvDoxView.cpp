@@ -56,3 +56,7 @@ bool CSbvDoxView::HasBody() const { return true; }
 QString CSbvDoxView::GetTypeName() const { return QStringLiteral("View"); }
 
 void CSbvDoxView::Transform(const CRXlateList&) {}
+
+void CSbvDoxView::RemapToDwg(const CSbvDwgCmpXfm&) {}
+
+void CSbvDoxView::AddXorOutline(CRDragGhostShapes&, double) const {}

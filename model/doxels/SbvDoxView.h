@@ -22,6 +22,8 @@ public:
     bool HasBody() const override;
     QString GetTypeName() const override;
     void Transform(const CRXlateList& list) override;
+    void RemapToDwg(const CSbvDwgCmpXfm& xfm) override;
+    void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
 
     // "zoom x 1000;scroll x;scroll y" and, for a page other than the first, ";page".
     QString View;

@@ -279,3 +279,11 @@ bool CRTkoItem::ReadItem(CRStrmIn& in)
     }
     return ok;
 }
+
+void CRTkoItem::AddXorOutline(CRDragGhostShapes& shapes, double zoom, bool closed) const
+{
+    auto shape = std::make_unique<CRDragGhostShape>(CRDragGhostShape::KindPolyline, closed);
+    for (const CRTkoPt& pt : Pts)
+        shape->AddPoint(pt.x, pt.y, zoom);
+    shapes.push_back(std::move(shape));
+}

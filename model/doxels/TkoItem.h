@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/Xlate.h"
+#include "guikit/XORItem.h"
 #include "model/doxels/DoxDwg.h"
 #include "platform/wintypes.h"
 
@@ -58,6 +59,8 @@ public:
     double NearestPt(int x, int y, int& index) const;
     // Arc angles with the unset value replaced by the setting.
     std::vector<int> GetArcAngles() const;
+    // One drag shape of the points times the zoom, closed or open.
+    void AddXorOutline(CRDragGhostShapes& shapes, double zoom, bool closed) const;
     // No points; the not-to-scale text and length stay.
     void Reset();
     int GetCount() const { return int(Pts.size()); }

@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 CSbvDwgSource::~CSbvDwgSource() = default;
@@ -160,3 +161,48 @@ void CSbvDwgCmpXfm::SetOffsets(int ax, int ay, int bx, int by, CSbvDwgCmp& cmp)
     cmp.AlignY = round(NewHeight / (q != 0.0 ? q : 1.0)) + ay - OldHeight - by;
     Cmp = &cmp;
 }
+
+POINT CSbvDwgCmpXfm::MapPt(int x, int y) const
+{
+    auto near = [](double v) { return LONG(std::trunc(v + 0.5)); };
+    const LONG p = OldHeight;
+    const LONG q = OldWidth;
+    LONG px = x;
+    LONG py = y;
+    switch (BaseRotation) {
+    case 90: px = q - y; py = x; break;
+    case 180: px = q - x; py = p - y; break;
+    case 270: px = y; py = p - x; break;
+    default: break;
+    }
+    px -= OffsetX;
+    py -= OffsetY;
+    if (SkewSign > 0) {
+        const LONG sx = px + near((p - py) * SkewFactor);
+        py = py + near(px * SkewFactor);
+        px = sx;
+    } else if (SkewSign < 0) {
+        const LONG sx = px + near(py * SkewFactor);
+        py = py + near((q - px) * SkewFactor);
+        px = sx;
+    }
+    if (InvScale != 1.0) {
+        px = near(px * InvScale);
+        py = near(py * InvScale);
+    }
+    switch (TotalRotation) {
+    case 90: return {py, NewWidth - px};
+    case 180: return {NewWidth - px, NewHeight - py};
+    case 270: return {NewHeight - py, px};
+    default: return {px, py};
+    }
+}
+
+RECT CSbvDwgCmpXfm::MapRect(const RECT& rect) const
+{
+    const POINT a = MapPt(rect.left, rect.top);
+    const POINT b = MapPt(rect.right, rect.bottom);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+int CSbvDwgCmpXfm::GetTargetPage() const { return Cmp ? Cmp->NewPage : 0; }

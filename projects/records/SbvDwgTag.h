@@ -184,6 +184,14 @@ public:
     // one; the record's alignment follows.
     void SetOffsets(int ax, int ay, int bx, int by, CSbvDwgCmp& cmp);
 
+    // A point of the old page on the new page, integer pixels, each step rounded to the
+    // nearest.
+    POINT MapPt(int x, int y) const;
+    // Both corners mapped, the result normalised.
+    RECT MapRect(const RECT& rect) const;
+    // The new page of the comparison; 0 without a record.
+    int GetTargetPage() const;
+
     int OldHeight = 0;  // turned by the base rotation
     int OldWidth = 0;
     int NewHeight = 0;  // turned by the total rotation

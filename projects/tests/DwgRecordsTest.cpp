@@ -71,6 +71,64 @@ TEST(DwgCmp, OffsetsAlignTheNewPointOnTheOldOne)
     EXPECT_EQ(cmp.AlignY, 1000 + 200 - 1000 - 40);
 }
 
+TEST(DwgCmp, PointsOfTheOldPageMapOntoTheNewOne)
+{
+    struct RCase {
+        const char* name;
+        int baseRotation, totalRotation, skewSign;
+        double skewFactor, invScale;
+        int offsetX, offsetY;
+        POINT in, out;
+    };
+    // Old page 800 wide and 1000 high, new page 400 wide and 600 high (both as turned).
+    const RCase cases[] = {
+        {"offset only", 0, 0, 0, 0.0, 1.0, 10, -4, {100, 50}, {90, 54}},
+        {"old page turned 90", 90, 0, 0, 0.0, 1.0, 0, 0, {100, 50}, {750, 100}},
+        {"old page turned 180", 180, 0, 0, 0.0, 1.0, 0, 0, {100, 50}, {700, 950}},
+        {"old page turned 270", 270, 0, 0, 0.0, 1.0, 0, 0, {100, 50}, {50, 900}},
+        {"new page turned 90", 0, 90, 0, 0.0, 1.0, 0, 0, {100, 50}, {50, 300}},
+        {"new page turned 180", 0, 180, 0, 0.0, 1.0, 0, 0, {100, 50}, {300, 550}},
+        {"new page turned 270", 0, 270, 0, 0.0, 1.0, 0, 0, {100, 50}, {550, 100}},
+        {"positive skew", 0, 0, 1, 0.01, 1.0, 0, 0, {100, 50}, {110, 51}},
+        {"negative skew", 0, 0, -1, 0.01, 1.0, 0, 0, {100, 50}, {101, 57}},
+        {"scaled, halves rounded up", 0, 0, 0, 0.0, 0.5, 0, 0, {101, 51}, {51, 26}},
+    };
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSbvDwgCmpXfm xfm;
+        xfm.OldWidth = 800;
+        xfm.OldHeight = 1000;
+        xfm.NewWidth = 400;
+        xfm.NewHeight = 600;
+        xfm.BaseRotation = c.baseRotation;
+        xfm.TotalRotation = c.totalRotation;
+        xfm.SkewSign = c.skewSign;
+        xfm.SkewFactor = c.skewFactor;
+        xfm.InvScale = c.invScale;
+        xfm.OffsetX = c.offsetX;
+        xfm.OffsetY = c.offsetY;
+        EXPECT_EQ(xfm.MapPt(c.in.x, c.in.y), c.out);
+    }
+    // Corners that swap under a half turn come back normalised; the page is the record's.
+    CSbvDwgCmp cmp;
+    cmp.NewPage = 2;
+    CSbvDwgCmpXfm xfm;
+    xfm.NewWidth = 400;
+    xfm.NewHeight = 600;
+    xfm.TotalRotation = 180;
+    EXPECT_EQ(xfm.MapRect({10, 20, 110, 220}), (RECT{290, 380, 390, 580}));
+    EXPECT_EQ(xfm.GetTargetPage(), 0);
+    xfm.Cmp = &cmp;
+    EXPECT_EQ(xfm.GetTargetPage(), 2);
+    // The offsets found for a pair of points bring the old point back onto the new one.
+    CSbvDwgCmpXfm aligned;
+    aligned.OldHeight = 1000;
+    aligned.NewHeight = 2000;
+    aligned.InvScale = 2.0;
+    aligned.SetOffsets(100, 200, 60, 80, cmp);
+    EXPECT_EQ(aligned.MapPt(100, 200), (POINT{60, 80}));
+}
+
 TEST(DwgTag, SameDrawingByIdOrBySourceAndSortedByDescription)
 {
     CSbvDwgTag a, b;
