@@ -741,8 +741,17 @@ void CSbvDoxTko::SetFont(const CRFont* font)
         m_font = std::make_unique<CRFont>(*font);
 }
 
-QString CSbvDoxTko::GetTipText(const RDoxViewMap*, const POINT*, int) const
+QString CSbvDoxTko::GetTipText(const RDoxViewMap* view, const POINT* point, int flags) const
 {
+    if (m_mpTko && view && point && (flags & 1)) {
+        const CSbvMPTkoMem* member = m_mpTko->HitTestArrows(*view, point->x, point->y);
+        if (member && !member->DwgID.isEmpty()) {
+            QString desc;
+            if (CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get())
+                mgr->GetDocDescAndFile(member->DwgID, &desc, nullptr);
+            return QStringLiteral("Double-click to view \"%1\"").arg(desc);
+        }
+    }
     QString text = GetDisplayDesc();
     if (std::unique_ptr<CSbvTkoQty> qty = CSbvTkoQty::Create(0, *this)) {
         if (!text.isEmpty())

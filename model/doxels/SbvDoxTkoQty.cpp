@@ -352,7 +352,7 @@ int CSbvDoxTko::MaxArcSagitta() const
     return int(best + 0.5);
 }
 
-RECT CSbvDoxTko::GetBoundRect(const RDoxViewMap* view, int) const
+RECT CSbvDoxTko::GetBoundRect(const RDoxViewMap* view, int flags) const
 {
     RECT out = m_vals.Bounds;
     if (m_ext && view) {
@@ -374,6 +374,11 @@ RECT CSbvDoxTko::GetBoundRect(const RDoxViewMap* view, int) const
         RECT nts;
         if (GetNtsIconRect(*view, nts, true))
             ExtendRectByRect(out, nts);
+        for (const bool next : {true, false}) {
+            RECT arrow;
+            if (m_mpTko && (flags & 1) && m_mpTko->GetArrowRect(*view, arrow, next))
+                ExtendRectByRect(out, view->WndToDwgRect(arrow));
+        }
         RECT label;
         if (GetLabelRect(label, *view))
             ExtendRectByRect(out, label);
@@ -454,7 +459,7 @@ bool CSbvDoxTko::IsPtInside(int x, int y, double& area) const
     return !(cutOuts && !smallest->Orientation);
 }
 
-double CSbvDoxTko::HitTest(int x, int y, double tolerance, const RDoxViewMap* view, int& hit, int) const
+double CSbvDoxTko::HitTest(int x, int y, double tolerance, const RDoxViewMap* view, int& hit, int flags) const
 {
     hit = DoxHitNone;
     int number = -1;
@@ -478,14 +483,15 @@ double CSbvDoxTko::HitTest(int x, int y, double tolerance, const RDoxViewMap* vi
             return area;
         }
     }
+    if (!view)
+        return 0.0;
+    const POINT w = view->DwgToWnd({x, y});
     RECT nts;
-    if (view && GetNtsIconRect(*view, nts, false)) {
-        const POINT w = view->DwgToWnd({x, y});
-        if (w.x >= nts.left && w.x < nts.right && w.y >= nts.top && w.y < nts.bottom) {
-            hit = DoxHitInside;
-            return 0.0;
-        }
-    }
+    const bool onArrow = m_mpTko && (flags & 1) && m_mpTko->HitTestArrows(*view, w.x, w.y);
+    const bool onNts = GetNtsIconRect(*view, nts, false) && w.x >= nts.left && w.x < nts.right && w.y >= nts.top &&
+                       w.y < nts.bottom;
+    if (onArrow || onNts)
+        hit = DoxHitInside;
     return 0.0;
 }
 

@@ -8,6 +8,7 @@
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/Strm.h"
 #include "foundation/Units.h"
+#include "model/doxels/DoxDwg.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "projects/records/SbvStrmMgr.h"
 
@@ -436,4 +437,46 @@ void CSbvMPTko::Read(CRStrmIn& in, CSbvStrmMgr* context)
             in.LeaveLevels(-1);
         }
     }
+}
+
+namespace {
+
+SIZE& ArrowSize()
+{
+    // The page-arrow cells of the overlay sprite sheet.
+    static SIZE size{32, 17};
+    return size;
+}
+
+}  // namespace
+
+void CSbvMPTko::SetArrowSize(SIZE size) { ArrowSize() = size; }
+
+SIZE CSbvMPTko::GetArrowSize() { return ArrowSize(); }
+
+bool CSbvMPTko::GetArrowRect(const RDoxViewMap& view, RECT& rect, bool next) const
+{
+    if (!m_owner || !(next ? GetNextMember() : GetPrevMember()))
+        return false;
+    const int count = m_owner->GetPtCount();
+    POINT p{};
+    if (count < 1 || !m_owner->GetPoint(next ? count - 1 : 0, p))
+        return false;
+    const SIZE size = ArrowSize();
+    const POINT w = view.DwgToWnd(p);
+    rect.left = next ? w.x + 4 : w.x - size.cx - 4;
+    rect.top = w.y - size.cy / 2;
+    rect.right = rect.left + size.cx;
+    rect.bottom = rect.top + size.cy;
+    return true;
+}
+
+CSbvMPTkoMem* CSbvMPTko::HitTestArrows(const RDoxViewMap& view, int x, int y) const
+{
+    for (const bool next : {true, false}) {
+        RECT rect;
+        if (GetArrowRect(view, rect, next) && x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom)
+            return next ? GetNextMember() : GetPrevMember();
+    }
+    return nullptr;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/Var.h"
+#include "platform/wintypes.h"
 
 #include <QString>
 
@@ -15,6 +16,7 @@ class CRStrmOut;
 class CSbvDoxTko;
 class CSbvMPTko;
 class CSbvStrmMgr;
+class RDoxViewMap;
 
 class CSbvMPTkoMem {
 public:
@@ -69,6 +71,16 @@ public:
 
     CSbvMPTkoMem* GetNextMember() const;
     CSbvMPTkoMem* GetPrevMember() const;
+    // The window rectangle of the arrow to the next member (right of the owner's last point)
+    // or to the previous one (left of its first point); false when there is no member that
+    // way or the owner has no points.
+    bool GetArrowRect(const RDoxViewMap& view, RECT& rect, bool next) const;
+    // The member the arrow under the window point leads to, the next arrow tested first.
+    CSbvMPTkoMem* HitTestArrows(const RDoxViewMap& view, int x, int y) const;
+    // The size of the arrow sprites, which the display sets from its sprite sheet.
+    static void SetArrowSize(SIZE size);
+    static SIZE GetArrowSize();
+
     // Appends a member known by its measurement ID only.
     CSbvMPTkoMem& AddMember(const QString& doxId);
 

@@ -107,3 +107,61 @@ TEST(TkoScan, AMeasurementsCutOutsAreLeftOutOfItsScanLines)
     EXPECT_NEAR(scan.ScanLineLength(50.5), 100 - 20, 1.0);
     EXPECT_NEAR(scan.ScanLineLength(10.5), 100, 1.0);
 }
+
+TEST_P(DoxDbTest, PageArrowsLeadToTheNeighbouringMembers)
+{
+    CSbvDoxTko root, second, third;
+    int id = 101;
+    for (CSbvDoxTko* tko : {&root, &second, &third}) {
+        tko->SetID(QStringLiteral("5.%1").arg(id++));
+        tko->SetDwgID(QStringLiteral("5.1"));
+        tko->AddPt(100, 100, false);
+        tko->AddPt(200, 120, false);
+    }
+    root.GetMPTko();
+    second.JoinMPTko(*root.FindMPTko());
+    root.GetMPTko().SyncMembers(*second.FindMPTko());
+    third.JoinMPTko(*root.FindMPTko());
+    root.GetMPTko().SyncMembers(*third.FindMPTko());
+    second.GetMPTko().SyncMembers(*third.FindMPTko());
+
+    // The next arrow sits right of the last point, the previous one left of the first.
+    const RTestView view(2.0);
+    const SIZE size = CSbvMPTko::GetArrowSize();
+    RECT next{}, prev{};
+    ASSERT_TRUE(root.FindMPTko()->GetArrowRect(view, next, true));
+    EXPECT_EQ(next, (RECT{104, 60 - size.cy / 2, 104 + size.cx, 60 - size.cy / 2 + size.cy}));
+    EXPECT_FALSE(root.FindMPTko()->GetArrowRect(view, prev, false));
+    EXPECT_FALSE(third.FindMPTko()->GetArrowRect(view, next, true));
+    ASSERT_TRUE(third.FindMPTko()->GetArrowRect(view, prev, false));
+    EXPECT_EQ(prev.right, 50 - 4);
+    CSbvDoxTko single;
+    single.AddPt(100, 100, false);
+    single.GetMPTko();
+    EXPECT_FALSE(single.FindMPTko()->GetArrowRect(view, next, true));
+    EXPECT_FALSE(single.FindMPTko()->GetArrowRect(view, prev, false));
+
+    const CSbvMPTko& group = *second.FindMPTko();
+    const CSbvMPTkoMem* ahead = group.HitTestArrows(view, 110, 60);
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(ahead->DoxID, QLatin1String("5.103"));
+    const CSbvMPTkoMem* back = group.HitTestArrows(view, 50 - 4 - 1, 50);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->DoxID, QLatin1String("5.101"));
+    EXPECT_FALSE(group.HitTestArrows(view, 0, 0));
+
+    // Over an arrow the tip names the member's drawing, it hits inside and the extent holds it.
+    const POINT onArrow{110, 60};
+    second.SetDesc(QStringLiteral("Wall"));
+    EXPECT_EQ(second.GetTipText(&view, &onArrow, 1), QLatin1String("Double-click to view \"Ground floor\""));
+    EXPECT_EQ(second.GetTipText(&view, &onArrow, 0), QLatin1String("Wall"));
+    int hit = -1;
+    EXPECT_EQ(second.HitTest(220, 120, 2, &view, hit, 1), 0.0);
+    EXPECT_EQ(hit, DoxHitInside);
+    second.HitTest(220, 120, 2, &view, hit, 0);
+    EXPECT_EQ(hit, DoxHitNone);
+    const RECT extent = second.GetBoundRect(&view, 1);
+    EXPECT_GE(extent.right, 2 * next.right - 1);
+    EXPECT_LE(extent.left, 2 * (50 - 4 - size.cx));
+    EXPECT_EQ(second.GetBoundRect(&view, 0).right, second.GetVals().Bounds.right);
+}
