@@ -1,0 +1,174 @@
+// The print job driver, its progress dialog and abort procedure.
+#include "foundation/widgets/PrtBase.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+// One job runs at a time: the abort flag and the open progress dialog are process-wide.
+bool g_abort = false;
+CRPrtDlgProg* g_openDlg = nullptr;
+
+int RoundHalf(double v)
+{
+    return int(v + 0.5);
+}
+
+}  // namespace
+
+CRPrtBase::CRPrtBase() = default;
+CRPrtBase::~CRPrtBase() = default;
+
+void CRPrtBase::SetOutputFile(const QString& path)
+{
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_pPrinter->setOutputFormat(QPrinter::PdfFormat);
+    m_pPrinter->setOutputFileName(path);
+    m_pPrinter->setFullPage(true);
+}
+
+bool CRPrtBase::PreparePrinter()
+{
+    if (m_pPrinter)
+        return true;
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (def.isNull()) {
+        QPrintDialog dlg(printer.get());
+        dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+    } else {
+        printer->setPrinterName(def.printerName());
+    }
+    m_pPrinter = std::move(printer);
+    return true;
+}
+
+RECT PrintableRect(double left, double top, double right, double bottom, int resX, int resY, int offsetX,
+                   int offsetY, int paperWidth, int paperHeight)
+{
+    return {RoundHalf(left * resX) - offsetX, RoundHalf(top * resY) - offsetY,
+            paperWidth - RoundHalf(right * resX) - offsetX, paperHeight - RoundHalf(bottom * resY) - offsetY};
+}
+
+bool GetPrintFileName(QString& path)
+{
+    const QString chosen = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to File"), QStringLiteral("output.pdf"),
+                                                        QStringLiteral("PDF Files (*.pdf);;All Files (*)"));
+    if (chosen.isEmpty())
+        return false;
+    path = chosen;
+    return true;
+}
+
+bool PrintAbortProc()
+{
+    if (g_openDlg)
+        g_openDlg->PumpMessages();
+    else
+        QApplication::processEvents();
+    return !g_abort;
+}
+
+CRPrtDlgProg::CRPrtDlgProg() : CRProgDlg(30722, 0, QApplication::applicationName(), true)
+{
+    g_openDlg = this;
+}
+
+CRPrtDlgProg::~CRPrtDlgProg()
+{
+    if (g_openDlg == this)
+        g_openDlg = nullptr;
+}
+
+CRPrtDlgProg* CRPrtDlgProg::GetOpen()
+{
+    return g_openDlg;
+}
+
+void CRPrtDlgProg::reject()
+{
+    g_abort = true;
+    CRProgDlg::reject();
+}
+
+int RunPrintJob(CRPrtBase& printable)
+{
+    if (!printable.PreparePrinter())
+        return PRT_NO_PRINTER;
+    if (!printable.Prepare())
+        return PRT_NOT_PREPARED;
+    QPrinter& printer = *printable.GetPrinter();
+    const QString docName = printable.m_strTitle.left(31);
+    printer.setDocName(docName);
+    QString port = printer.printerName();
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        QString file = printer.outputFileName();
+        if (file.isEmpty()) {
+            if (!GetPrintFileName(file))
+                return PRT_NO_FILE;
+            printer.setOutputFileName(file);
+        }
+        port = QFileInfo(file).fileName();
+    }
+
+    printable.m_nResX = printer.resolution();
+    printable.m_nResY = printer.resolution();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const int offX = printer.fullPage() ? 0 : page.left() - paper.left();
+    const int offY = printer.fullPage() ? 0 : page.top() - paper.top();
+    printable.m_rcPrint = PrintableRect(printable.m_dMarginL, printable.m_dMarginT, printable.m_dMarginR,
+                                        printable.m_dMarginB, printable.m_nResX, printable.m_nResY, offX, offY,
+                                        paper.width(), paper.height());
+
+    g_abort = false;
+    QPainter dc;
+    // The document starts with the painter; a painter that cannot begin means no printer.
+    if (!dc.begin(&printer))
+        return PRT_NO_PRINTER;
+    if (!printable.BeginPrinting(dc)) {
+        dc.end();
+        return PRT_NOT_BEGUN;
+    }
+    auto progress = std::make_unique<CRPrtDlgProg>();
+    progress->SetItemText(201, docName);
+    progress->SetItemText(202, printer.printerName());
+    progress->SetItemText(203, printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("to %1").arg(port)
+                                                                             : QStringLiteral("on %1").arg(port));
+    int code = PRT_DONE;
+    printable.m_nPage = 1;
+    for (;;) {
+        if (printable.IsLastPage())
+            break;
+        progress->SetItemText(204, QStringLiteral("Page %1").arg(printable.m_nPage));
+        if (printable.m_nPage > 1 && !printer.newPage()) {
+            code = PRT_NO_PRINTER;
+            break;
+        }
+        if (!printable.PrintPage(dc)) {
+            code = PRT_PAGE_FAILED;
+            break;
+        }
+        if (!PrintAbortProc()) {
+            code = PRT_CANCELLED;
+            break;
+        }
+        ++printable.m_nPage;
+    }
+    if (code != PRT_DONE)
+        printer.abort();
+    printable.EndPrinting(dc);
+    if (dc.isActive())
+        dc.end();
+    progress.reset();
+    return code;
+}
