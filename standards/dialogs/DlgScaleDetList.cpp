@@ -31,7 +31,6 @@ CDlgScaleDetList::CDlgScaleDetList(RScaleDwgWnd* wnd, RStdScaleStore* store, QWi
     LayOutScaleList(this, m_list, {[this] { OnAdd(); }, [this] { OnEdit(); }, [this] { OnDelete(); }});
 
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CDlgScaleDetList::UpdateButtons);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &CDlgScaleDetList::OnEdit);
     m_list->SetDragData([this](QListWidgetItem* item) -> std::unique_ptr<QMimeData> {
         const CRScaleDet* det = GetDetail(m_list->row(item));
         if (!det)

@@ -22,7 +22,6 @@ CDlgScaleStdList::CDlgScaleStdList(RStdScaleStore* store, QWidget* parent) : QDi
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CDlgScaleStdList::UpdateButtons);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &CDlgScaleStdList::OnEdit);
     UpdateButtons();
 }
 
