@@ -137,7 +137,17 @@ TEST_F(DlgScaleDetTest, EditingKeepsTheStoredScaleDescriptionAndRewritesOnlyACha
     ASSERT_EQ(wnd->detScales.size(), 1u);
     EXPECT_DOUBLE_EQ(wnd->detScales[0]->Scale.DwgDist, 0.75);
     EXPECT_EQ(wnd->detScales[0]->Scale.Desc, QStringLiteral("Stair scale"));
+    EXPECT_EQ(wnd->detUpdates, 1);
     EXPECT_TRUE(boxes.Texts().isEmpty());
+
+    // OK without a change writes nothing.
+    edit = new CDlgScaleDetEdit(wnd.get(), nullptr, wnd.get(), &stds);
+    edit->SetDetail(wnd->detScales[0].get());
+    edit->Create();
+    ClickOk(edit);
+    EXPECT_EQ(wnd->detUpdates, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(edit.isNull());
 }
 
 TEST_F(DlgScaleDetTest, DetailFromAFavouriteCannotBeSavedUntilItsBorderIsSet)

@@ -235,7 +235,7 @@ void ChooseInNextPopup(int entry)
     });
 }
 
-TEST_F(DlgScaleTest, NormalizeOffersTheThreeFormsAndAppliesTheChosenOne)
+TEST_F(DlgScaleTest, NormalizeOffersTheArchitecturalFormOnlyNearTheExactValue)
 {
     CDlgScale dlg(nullptr);
     ASSERT_TRUE(ShowActive(&dlg));
@@ -266,14 +266,41 @@ TEST_F(DlgScaleTest, NormalizeOffersTheThreeFormsAndAppliesTheChosenOne)
     TypeInto(Edit(dlg, CDlgScale::IdcActDist), QStringLiteral("1"));
     EXPECT_EQ(offeredTexts(),
               QStringList({"0.26 Inch = 1 Foot", "1 Inch = 3.8462 Feet", "1/4 Inch = 1 Foot (96.2%)"}));
-    ChooseInNextPopup(2);
-    QTest::mouseClick(normalize, Qt::LeftButton);
-    EXPECT_EQ(Edit(dlg, CDlgScale::IdcDwgDist)->text(), QStringLiteral("1/4"));
-    EXPECT_EQ(Edit(dlg, CDlgScale::IdcDesc)->text(), QStringLiteral("1/4 Inch = 1 Foot"));
-    ChooseInNextPopup(1);
-    QTest::mouseClick(normalize, Qt::LeftButton);
-    EXPECT_EQ(Edit(dlg, CDlgScale::IdcDwgDist)->text(), QStringLiteral("1"));
-    EXPECT_EQ(Edit(dlg, CDlgScale::IdcActDist)->text(), QStringLiteral("4"));
+}
+
+struct RNormalizeEntry {
+    const char* dwg;
+    const char* act;
+    int entry;  // 0: one actual unit, 1: one drawing unit, 2: 32nds of an inch per foot
+    const char* dwgText;
+    const char* actText;
+    const char* desc;
+};
+
+TEST_F(DlgScaleTest, NormalizeEntries)
+{
+    const RNormalizeEntry entries[] = {
+        {"0.26", "1", 2, "1/4", "1", "1/4 Inch = 1 Foot"},
+        {"3", "8", 2, "3/8", "1", "3/8 Inch = 1 Foot"},
+        {"0.26", "1", 1, "1", "3.8462", "1 Inch = 3.8462 Feet"},
+        {"1/4", "2", 0, "0.125", "1", "0.125 Inch = 1 Foot"},
+        {"2", "10'6", 0, "0.1905", "1", "0.1905 Inch = 1 Foot"},
+        {"2", "10'6", 1, "1", "5.25", "1 Inch = 5.25 Feet"},
+    };
+    for (const RNormalizeEntry& e : entries) {
+        SCOPED_TRACE(std::string(e.dwg) + " = " + e.act);
+        CDlgScale dlg(nullptr);
+        ASSERT_TRUE(ShowActive(&dlg));
+        TypeInto(Edit(dlg, CDlgScale::IdcDwgDist), QString::fromLatin1(e.dwg));
+        TypeInto(Edit(dlg, CDlgScale::IdcActDist), QString::fromLatin1(e.act));
+        ChooseInNextPopup(e.entry);
+        QTest::mouseClick(static_cast<QPushButton*>(dlg.GetCtrl(CDlgScale::IdcNormalize)), Qt::LeftButton);
+        EXPECT_EQ(Edit(dlg, CDlgScale::IdcDwgDist)->text(), QString::fromLatin1(e.dwgText));
+        EXPECT_EQ(Edit(dlg, CDlgScale::IdcActDist)->text(), QString::fromLatin1(e.actText));
+        EXPECT_EQ(Edit(dlg, CDlgScale::IdcDesc)->text(), QString::fromLatin1(e.desc));
+        ASSERT_TRUE(ClickOk(dlg));
+        EXPECT_EQ(dlg.GetScale().Desc, QString::fromLatin1(e.desc));
+    }
 }
 
 TEST_F(DlgScaleTest, NormalizeStopsOnAnUnreadableDistance)

@@ -114,6 +114,7 @@ bool RTestDwgWnd::UpdateDetScale(const CRScaleDet& det, QString& error)
     for (auto& d : detScales) {
         if (d->ID == det.ID) {
             *d = det;
+            ++detUpdates;
             return true;
         }
     }

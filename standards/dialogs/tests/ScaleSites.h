@@ -73,6 +73,7 @@ public:
     int zoomOut = 1;  // window points to image pixels
     std::vector<std::unique_ptr<CRScaleDet>> detScales;
     int nextId = 1;
+    int detUpdates = 0;
     RScalePickOwner* tool = nullptr;
     int hint = 0;  // the open hint's id
     RScalePickOwner* hintOwner = nullptr;
