@@ -233,22 +233,24 @@ void CSbvSnapDrawPtsOval::Draw(QPainter& painter, const RDoxViewMap& view, const
         DrawOutline(painter, ToView(m_host.GetCurPt(), view), view.DwgToWnd(m_pts[0]), true);
 }
 
-void CSbvSnapDrawPtsRectMove::Draw(QPainter& painter, const RDoxViewMap& view, const RSnapMagnifier*, bool,
-                                   const RECT*)
+void CSbvSnapDrawPts::DrawMovedOutline(QPainter& painter, const RDoxViewMap& view, bool oval) const
 {
     if (m_count < 2)
         return;
     const POINT d = GetDragOffset(view);
-    DrawOutline(painter, Shifted(view.DwgToWnd(m_pts[0]), d), Shifted(view.DwgToWnd(m_pts[1]), d), false);
+    DrawOutline(painter, Shifted(view.DwgToWnd(m_pts[0]), d), Shifted(view.DwgToWnd(m_pts[1]), d), oval);
+}
+
+void CSbvSnapDrawPtsRectMove::Draw(QPainter& painter, const RDoxViewMap& view, const RSnapMagnifier*, bool,
+                                   const RECT*)
+{
+    DrawMovedOutline(painter, view, false);
 }
 
 void CSbvSnapDrawPtsOvalMove::Draw(QPainter& painter, const RDoxViewMap& view, const RSnapMagnifier*, bool,
                                    const RECT*)
 {
-    if (m_count < 2)
-        return;
-    const POINT d = GetDragOffset(view);
-    DrawOutline(painter, Shifted(view.DwgToWnd(m_pts[0]), d), Shifted(view.DwgToWnd(m_pts[1]), d), true);
+    DrawMovedOutline(painter, view, true);
 }
 
 std::unique_ptr<CSbvSnapDrawPts> CreateSnapDraw(RSnapHost& host, int kind, bool moving)

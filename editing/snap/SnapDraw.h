@@ -68,6 +68,9 @@ public:
     int GetCount() const { return m_count; }
 
 protected:
+    // The rectangle or oval of points 0 and 1 shifted by the drag; nothing with fewer points.
+    void DrawMovedOutline(QPainter& painter, const RDoxViewMap& view, bool oval) const;
+
     int m_count = 0;
     int m_flags[kMaxPts]{};
     POINT m_pts[kMaxPts]{};

@@ -1,7 +1,6 @@
 // Snapping: polar angles from the anchor, vector paths of a generated PDF page (vertex, segment,
 // whole segment, polyline runs), the candidates drawn and erased by XOR, and the stored state.
 #include "drawing/imaging/PdfPathHit.h"
-#include "drawing/imaging/SorbelImg.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "drawing/imaging/tests/PdfFixture.h"
 #include "editing/snap/SnapMgr.h"
@@ -19,14 +18,6 @@ using snaptest::RTestHost;
 using snaptest::RZoomView;
 
 namespace {
-
-class ImagingEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { InitImaging(); }
-    void TearDown() override { ExitImaging(); }
-};
-
-const ::testing::Environment* const kImaging = ::testing::AddGlobalTestEnvironment(new ImagingEnvironment);
 
 class PolarSnap : public ::testing::Test {
 protected:
