@@ -11,6 +11,7 @@
 #include "model/display/TraceDraw.h"
 #include "model/doxels/DoxSettings.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvMPTko.h"
 #include "model/records/Trace.h"
 
 #include <QPainter>
@@ -24,6 +25,21 @@ namespace {
 
 constexpr int kCellNtsSelected = 22;
 constexpr int kCellNts = 23;
+constexpr int kCellNextPage = 33;
+constexpr int kCellPrevPage = 34;
+
+// The arrows to the group's next and previous members, at the fill opacity.
+void DrawPageArrows(const CSbvMPTko& group, CRGdipGraphics& g, const RDoxViewMap& view)
+{
+    CRGdipMgr* mgr = GetGdipMgr();
+    const RECT& cell = mgr->GetCell(kCellNextPage);
+    CSbvMPTko::SetArrowSize({cell.Width(), cell.Height()});
+    RECT r{};
+    if (group.GetArrowRect(view, r, true))
+        mgr->DrawSpriteFaded(g, kCellNextPage, r.left, r.top, 2);
+    if (group.GetArrowRect(view, r, false))
+        mgr->DrawSpriteFaded(g, kCellPrevPage, r.left, r.top, 2);
+}
 
 QPolygonF ToPolygon(const std::vector<POINT>& points)
 {
@@ -247,6 +263,11 @@ void DrawTkoPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& vi
         painter.setPen(Qt::NoPen);
         painter.fillPath(fill, negative ? mgr->GetHatchTextureBrush() : trace->CreateFillBrushPlus());
         painter.restore();
+    }
+
+    if (selected && tko.IsMultiPage()) {
+        if (const CSbvMPTko* group = tko.FindMPTko())
+            DrawPageArrows(*group, g, view);
     }
 
     const bool closed = trace->LineClosed != 0;

@@ -10,6 +10,7 @@
 #include "model/display/TraceDraw.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvMPTko.h"
 #include "model/records/PtSymLib.h"
 #include "model/records/Trace.h"
 #include "model/tests/ModelDbEnv.h"
@@ -369,6 +370,40 @@ TEST_F(DoxDraw, IssueMarkerOnlyWithIssues)
             changed += image.pixel(x, y) != none.pixel(x, y);
     }
     EXPECT_GT(changed, 10);
+}
+
+TEST_F(DoxDraw, SelectedMultiPageMembersShowTheirPageArrows)
+{
+    CRTrace line;
+    line.SetDefaults();
+    line.LineStyle = CRTrace::LineSolid;
+    CSbvDoxTko root, second;
+    int id = 101;
+    for (CSbvDoxTko* tko : {&root, &second}) {
+        tko->SetTrace(line, nullptr);
+        tko->SetID(QStringLiteral("5.%1").arg(id++));
+        tko->SetDwgID(QStringLiteral("5.1"));
+        tko->AddPt(60, 100, false);
+        tko->AddPt(160, 120, false);
+    }
+    root.GetMPTko();
+    second.JoinMPTko(*root.FindMPTko());
+    root.GetMPTko().SyncMembers(*second.FindMPTko());
+    Paint(root, 0);
+    const QImage plain = image;
+    image.fill(Qt::white);
+    Paint(root, DoxDrawSelected);
+    RECT next{};
+    ASSERT_TRUE(root.FindMPTko()->GetArrowRect(view, next, true));
+    EXPECT_EQ(next.left, 164);
+    int changed = 0;
+    for (int y = next.top; y < next.bottom; ++y) {
+        for (int x = next.left; x < next.right; ++x)
+            changed += image.pixel(x, y) != plain.pixel(x, y);
+    }
+    EXPECT_GT(changed, 10) << "the next-page arrow";
+    RECT prev{};
+    EXPECT_FALSE(root.FindMPTko()->GetArrowRect(view, prev, false)) << "the root has no previous member";
 }
 
 TEST_F(DoxDraw, TracePensAndBrushes)
