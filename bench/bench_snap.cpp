@@ -4,9 +4,8 @@
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "drawing/imaging/tests/PdfFixture.h"
-#include "editing/snap/SnapHost.h"
 #include "editing/snap/SnapMgr.h"
-#include "model/doxels/DoxDwg.h"
+#include "editing/snap/tests/SnapTestHost.h"
 #include "platform/pdf/PdfKit.h"
 
 #include <QFile>
@@ -59,40 +58,6 @@ QString DensePdf()
     return path;
 }
 
-class RSameView : public RDoxViewMap {
-public:
-    POINT DwgToWnd(POINT p) const override { return p; }
-    POINT WndToDwg(POINT p) const override { return p; }
-    int ImgToWndDx(int n) const override { return n; }
-    int ImgToWndDy(int n) const override { return n; }
-    int GetDeviceDpiX() const override { return 96; }
-    int GetDeviceDpiY() const override { return 96; }
-    int GetPtSize() const override { return 20; }
-};
-
-class RBenchHost : public RSnapHost {
-public:
-    const RDoxViewMap* GetViewMap() const override { return &view; }
-    std::optional<POINT> GetAnchorPt() const override { return std::nullopt; }
-    POINT GetCurPt() const override { return {}; }
-    POINT GetDragStart() const override { return {}; }
-    bool IsDragging() const override { return false; }
-    int GetTrackPenWidth() const override { return 1; }
-    COLORREF GetTrackPenColor() const override { return 0; }
-    bool IsPolarActive() const override { return true; }
-    bool IsCtrlDown() const override { return false; }
-    void GetAngSnap(int flags[5]) const override { flags[0] = 1; }
-    bool GetRBand() const override { return true; }
-    int GetSnapTol() const override { return 25; }
-    bool GetMultiPtSnapRev() const override { return false; }
-    CSorbelImgPdf* GetPdfImage() const override { return pdf; }
-    const CSbvDoxTko* GetEditTko() const override { return nullptr; }
-    const CSbvDoxAnoDim* GetEditDim() const override { return nullptr; }
-
-    RSameView view;
-    CSorbelImgPdf* pdf = nullptr;
-};
-
 // Seconds of one page load and walk of its objects by the kit, the fastest of three.
 double KitLoadWalkSeconds()
 {
@@ -126,7 +91,9 @@ void RunSnapMoves(benchmark::State& state, int mode)
     pdf.OpenPdf(DensePdf());
     pdf.LoadPage(0);
     pdf.HasVectorPaths();
-    RBenchHost host;
+    snaptest::RZoomView view;
+    snaptest::RTestHost host;
+    host.view = &view;
     host.pdf = &pdf;
     std::unique_ptr<CSbvSnapMgr> mgr = CreateSnapMgr(mode, host);
     const RECT page = pdf.GetRect();
