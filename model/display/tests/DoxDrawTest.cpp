@@ -301,6 +301,39 @@ TEST_F(DoxDraw, DimensionWithoutScaleShowsNoScaleBetweenItsLines)
     EXPECT_LT(lineLeft, 140);
 }
 
+TEST_F(DoxDraw, TextSitsOnItsBackgroundAndLinksKeepTheirIconSquare)
+{
+    CSbvDoxAnoText text;
+    text.AddPoint(40, 40, false);
+    text.SetDesc(QStringLiteral("Note"));
+    text.SetBkColor(0x00FFFF);  // yellow
+    text.SetLineColor(kBlue);
+    Paint(text, 0);
+    auto count = [&](const QRect& area, auto test) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += test(QColor(image.pixel(x, y)));
+        }
+        return n;
+    };
+    auto yellowish = [](const QColor& c) { return c.red() > 240 && c.green() > 240 && c.blue() < 120; };
+    auto bluish = [](const QColor& c) { return c.blue() > c.red() + 60 && c.blue() > c.green() + 60; };
+    EXPECT_GT(count(QRect(40, 40, 24, 12), yellowish), 100) << "the background box";
+    EXPECT_GT(count(QRect(40, 40, 30, 16), bluish), 5) << "the text in the line colour";
+    EXPECT_EQ(count(QRect(0, 0, 38, 300), yellowish), 0) << "nothing left of the point";
+
+    CSbvDoxAnoHLnk link;
+    link.AddPoint(200, 200, false);
+    link.SetLineColor(kRed);
+    link.SetTrans(255);
+    Paint(link, 0);
+    // A square of an eighth of an inch of the device on either side of the point.
+    EXPECT_GT(Count(Rgb(kRed), QRect(188, 188, 24, 24)), 20);
+    EXPECT_EQ(Count(Rgb(kRed), QRect(150, 150, 36, 100)), 0);
+    EXPECT_EQ(Count(Rgb(kRed), QRect(214, 150, 80, 100)), 0);
+}
+
 TEST_F(DoxDraw, RectangleWithWhiteBackgroundStillVeilsThePage)
 {
     image.fill(QColor(128, 128, 128));
