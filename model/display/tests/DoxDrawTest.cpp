@@ -505,4 +505,48 @@ TEST_F(DoxDraw, SampleWithoutLineHasNoEdgeLines)
     EXPECT_EQ(At(10, 50), qRgb(255, 255, 255)) << "an open line has none at the left";
 }
 
+TEST_F(DoxDraw, PreviewShowsPointTextsUnlessCompact)
+{
+    CRTrace t;
+    t.SetDefaults();
+    t.LineStyle = CRTrace::LineSolid;
+    t.LineColor = kBlue;
+    t.LineOpacity = 0;
+    t.LineClosed = 1;
+    t.PtText = QStringLiteral("X%");
+    t.TextColor = kMagenta;
+    t.PtOpacity = 0;
+    {
+        QPainter painter(&image);
+        auto g = CreateGdipGraphics(painter);
+        t.DrawPreviewPlus(*g, {0, 0, 200, 200}, false);
+    }
+    EXPECT_EQ(At(100, 50), Rgb(kBlue)) << "the inner rectangle's top";
+    EXPECT_GT(Count(Rgb(kMagenta), QRect(50, 0, 150, 200)), 5);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        auto g = CreateGdipGraphics(painter);
+        t.DrawPreviewPlus(*g, {0, 0, 200, 200}, true);
+    }
+    EXPECT_EQ(At(100, 0), Rgb(kBlue)) << "the whole rectangle";
+    EXPECT_EQ(Count(Rgb(kMagenta), QRect(0, 0, 300, 300)), 0) << "no point texts";
+}
+
+TEST_F(DoxDraw, LabelRoomGrowsForSymbolsAndTexts)
+{
+    CRTrace t;
+    t.SetDefaults();
+    RECT r{100, 100, 200, 200};
+    t.GrowByLabel(r, &image);
+    EXPECT_EQ(r, (RECT{100, 100, 200, 200})) << "no symbol, no text";
+    t.PtStyle = 4;
+    t.PtText = QStringLiteral("P%");
+    t.GrowByLabel(r, &image);
+    EXPECT_LT(r.left, 100);
+    EXPECT_GT(r.right - 200, 100 - r.left) << "the text of point 999 lies to the right";
+    EXPECT_EQ(100 - r.top, r.bottom - 200);
+    EXPECT_GT(100 - r.top, 100 - r.left) << "a line of text above and below";
+}
+
 }  // namespace
