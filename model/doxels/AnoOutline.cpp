@@ -1,4 +1,5 @@
-// The drag outlines of annotations and their move onto the new page of a drawing comparison.
+// The drag outlines of annotations, the anchors of the tool's rubber band and the move onto
+// the new page of a drawing comparison.
 #include "model/doxels/SbvDoxAno.h"
 
 #include "projects/records/SbvDwgTag.h"
@@ -73,4 +74,30 @@ void CSbvDoxAnoItem::RemapToDwg(const CSbvDwgCmpXfm& xfm)
             p = xfm.MapPt(p.x, p.y);
         list.RecalcBounds();
     }
+}
+
+std::vector<POINT> CSbvDoxAno::GetRubberAnchor() const
+{
+    if (m_ano.PtCount == 1)
+        return {m_ano.Pts[0]};
+    return {};
+}
+
+std::vector<POINT> CSbvDoxAnoItem::GetRubberAnchor() const
+{
+    for (auto list = m_lists.rbegin(); list != m_lists.rend(); ++list) {
+        if (!list->Pts.empty())
+            return {list->Pts.back()};
+    }
+    return {};
+}
+
+std::vector<POINT> CSbvDoxAnoCloud::GetRubberAnchor() const
+{
+    if (m_lists.empty() || m_lists.back().Pts.empty())
+        return {};
+    const std::vector<POINT>& pts = m_lists.back().Pts;
+    if (pts.size() >= 2)
+        return {pts.back(), pts.front()};
+    return {pts.back()};
 }

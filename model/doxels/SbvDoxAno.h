@@ -71,6 +71,9 @@ public:
     void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
 
     virtual bool CanEditPts() const;
+    // The points the tool's rubber band starts from (solid, in order): a two-point kind's
+    // first point while it holds only that one; none otherwise.
+    virtual std::vector<POINT> GetRubberAnchor() const;
     // Two-point kinds take points up to their maximum; point-list kinds append to the last
     // list, or to a new one when asked or when there is none.
     virtual void AddPoint(int x, int y, bool newList);
@@ -213,6 +216,8 @@ public:
     void RemoveLastPoint() override;
     int GetPointCount() const override;
     void RecalcBounds() override;
+    // The last point of all lists.
+    std::vector<POINT> GetRubberAnchor() const override;
 
     // True, with the area of the enclosing list, when the point lies inside a closed list;
     // only clouds and pattern-search polygons have inside.
@@ -258,6 +263,8 @@ public:
 class CSbvDoxAnoCloud : public CSbvDoxAnoItem {
 public:
     explicit CSbvDoxAnoCloud(RDoxDwg* dwg = nullptr);
+    // The last list's last point and, once it has two, its first, so that the band closes.
+    std::vector<POINT> GetRubberAnchor() const override;
     RECT GetBoundRect(const RDoxViewMap* view, int flags) const override;
     bool HitTestInside(int x, int y, double& area) const override;
 };

@@ -2,6 +2,7 @@
 #include "model/doxels/SbvDoxUpd.h"
 
 #include "extensions/inst/SbvExtInst.h"
+#include "model/doxels/BrkdnVals.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
 
@@ -38,6 +39,16 @@ bool CSbvDoxUpdTrace::Apply()
 CSbvDoxUpdBrkdnSngl::CSbvDoxUpdBrkdnSngl(const QString& id, int category, const QString& value)
     : CSbvDoxUpd(id), m_category(category), m_value(value)
 {
+}
+
+CSbvDoxUpdBrkdn::CSbvDoxUpdBrkdn(const QString& id, const CSbvBrkdnVals& values) : CSbvDoxUpd(id), m_values(values) {}
+
+bool CSbvDoxUpdBrkdn::Apply()
+{
+    if (!m_stored || !m_stored->IsTko())
+        return false;
+    m_values.ApplyToDox(*m_stored);
+    return true;
 }
 
 bool CSbvDoxUpdBrkdnSngl::Apply()

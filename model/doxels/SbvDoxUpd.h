@@ -13,6 +13,7 @@
 #include <memory>
 
 class CRTrace;
+class CSbvBrkdnVals;
 class CSbvDox;
 
 class CSbvDoxUpd {
@@ -56,6 +57,17 @@ public:
 
 private:
     const CRTrace& m_trace;  // not owned
+};
+
+// The control panel's breakdown values for a stored measurement.
+class CSbvDoxUpdBrkdn : public CSbvDoxUpd {
+public:
+    CSbvDoxUpdBrkdn(const QString& id, const CSbvBrkdnVals& values);
+    // False, nothing to rewrite, for a doxel that is no measurement.
+    bool Apply() override;
+
+private:
+    const CSbvBrkdnVals& m_values;  // not owned
 };
 
 class CSbvDoxUpdBrkdnSngl : public CSbvDoxUpd {

@@ -228,6 +228,9 @@ bool CRTkoItem::ParsePts(const QString& text)
         if (pos < list.size() && list[pos] == QLatin1Char('A')) {
             ++pos;
             arc = ReadCommaInt(list, pos);
+            // An arc of a full turn or more has no circle through its ends.
+            if (arc != kArcAngleUnset)
+                arc = std::clamp(arc, -kMaxArcAngle, kMaxArcAngle);
         }
         POINT p;
         ReadCommaPoint(list, pos, p);

@@ -18,6 +18,8 @@ class CRStrmOut;
 
 // The arc angle of a point that takes the "DwgView/ArcLine" setting.
 inline constexpr int kArcAngleUnset = 500;
+// Arc angles read from a stream lie within this many degrees either way.
+inline constexpr int kMaxArcAngle = 359;
 
 struct CRTkoPt {
     std::uint8_t Selected = 0;   // marked in the point editor

@@ -1,4 +1,5 @@
-// Drag outlines of every kind and the move of doxels onto the new page of a drawing comparison.
+// Drag outlines of every kind, the rubber-band anchors of annotations and the move of doxels
+// onto the new page of a drawing comparison.
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxView.h"
@@ -32,7 +33,7 @@ void ExpectShapes(const CSbvDox& dox, double zoom, const std::vector<RShapeWant>
 }
 
 template <class T>
-std::unique_ptr<CSbvDox> Ano(std::initializer_list<POINT> points)
+std::unique_ptr<T> Ano(std::initializer_list<POINT> points)
 {
     auto ano = std::make_unique<T>();
     for (const POINT& p : points)
@@ -167,4 +168,25 @@ TEST(DoxOutline, RemappedDoxelsLandOnTheNewPageWithoutTheirIdentity)
     CSbvDoxAnoRect empty(&dwg);
     empty.RemapToDwg(xfm);
     EXPECT_EQ(empty.GetVals().Bounds, kDoxEmptyBounds);
+}
+
+TEST(DoxOutline, RubberBandsStartFromTheLastPointAndCloseClouds)
+{
+    struct RCase {
+        const char* name;
+        std::function<std::unique_ptr<CSbvDoxAno>()> make;
+        std::vector<POINT> want;
+    };
+    const RCase cases[] = {
+        {"rectangle with its first point", [] { return Ano<CSbvDoxAnoRect>({{3, 4}}); }, {{3, 4}}},
+        {"complete rectangle", [] { return Ano<CSbvDoxAnoRect>({{3, 4}, {9, 9}}); }, {}},
+        {"empty line", [] { return Ano<CSbvDoxAnoLine>({}); }, {}},
+        {"line", [] { return Ano<CSbvDoxAnoLine>({{1, 1}, {5, 6}}); }, {{5, 6}}},
+        {"cloud with one point", [] { return Ano<CSbvDoxAnoCloud>({{1, 1}}); }, {{1, 1}}},
+        {"cloud", [] { return Ano<CSbvDoxAnoCloud>({{1, 1}, {5, 6}, {7, 2}}); }, {{7, 2}, {1, 1}}},
+    };
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.make()->GetRubberAnchor(), c.want);
+    }
 }

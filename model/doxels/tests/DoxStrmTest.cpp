@@ -183,6 +183,13 @@ TEST(DoxStrm, PointListsCarryMarksAndUnsignedCoordinates)
     // Coordinates beyond the range a page can have are refused rather than overflowing areas.
     EXPECT_FALSE(back.ParsePts(QStringLiteral("2147483647,5")));
     EXPECT_EQ(back.GetCount(), 0);
+    // Arcs of a full turn or more are brought within one; the unset mark stays unset.
+    ASSERT_TRUE(back.ParsePts(QStringLiteral("A720,1,1,A-4000,2,2,A500,3,3,A-359,4,4")));
+    ASSERT_EQ(back.GetCount(), 4);
+    EXPECT_EQ(back.Pts[0].ArcAngle, 359);
+    EXPECT_EQ(back.Pts[1].ArcAngle, -359);
+    EXPECT_EQ(back.Pts[2].ArcAngle, kArcAngleUnset);
+    EXPECT_EQ(back.Pts[3].ArcAngle, -359);
 }
 
 TEST(DoxStrm, GroupsWithoutPointsAreLeftOutAndNotToScaleTextsTravelAsObjects)

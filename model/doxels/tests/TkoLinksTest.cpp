@@ -1,5 +1,8 @@
 // What ties a measurement to the outside: traces and their extension instances, breakdown
-// values of a new measurement, shared properties of group members and project defaults.
+// values of a new measurement and from the control panel, shared properties of group members
+// and project defaults.
+#include "model/doxels/BrkdnVals.h"
+#include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxUpd.h"
 #include "model/doxels/tests/DoxTestUtil.h"
@@ -130,4 +133,53 @@ TEST_P(DoxDbTest, ANewMeasurementTakesBreakdownValuesFromItsTraceThenTheLastUsed
     EXPECT_EQ(tko.GetBrkdnValue(ids[1].toInt()), QLatin1String("last 1"));
     EXPECT_TRUE(tko.GetBrkdnValue(ids[2].toInt()).isEmpty());
     EXPECT_GT(tko.GetCreated(), 0);
+}
+
+TEST_P(DoxDbTest, ThePanelsBreakdownValuesReachAStoredMeasurement)
+{
+    CSbvBrkdnMgr& mgr = CSbvBrkdnMgr::Get();
+    mgr.SetProject(QStringLiteral("5"));
+    CSbvBrkdnCat cat;
+    QString ids[3];
+    for (int i = 0; i < 3; ++i) {
+        cat.Desc = QStringLiteral("Category %1").arg(i);
+        const CSbvBrkdnCat* added = mgr.AddCat(cat);
+        ASSERT_TRUE(added);
+        ids[i] = added->ID;
+    }
+    mgr.FindCatByID(ids[2])->ProjUsed = 0;
+    mgr.SetMRU(ids[1], QStringLiteral("earlier"));
+    CSbvDoxTko tko;
+    tko.SetID(QStringLiteral("5.70"));
+    tko.SetDwgID(QStringLiteral("5.1"));
+    tko.AddPt(1, 1, false);
+    tko.SetBrkdnValue(ids[1].toInt(), QStringLiteral("keep"));
+    QString error;
+    ASSERT_EQ(m_mgr->AddDox(tko, error), 1) << qPrintable(error);
+
+    CSbvBrkdnVals vals;
+    vals.Values.resize(mgr.Cats().size());
+    vals.Values[size_t(mgr.FindCatIndex(ids[0]))] = {QStringLiteral("North"), 0};
+    vals.Values[size_t(mgr.FindCatIndex(ids[1]))] = {QStringLiteral("mixed"), 1};
+    vals.Values[size_t(mgr.FindCatIndex(ids[2]))] = {QStringLiteral("unused"), 0};
+    CSbvDoxUpdBrkdn record(QStringLiteral("5.70"), vals);
+    EXPECT_EQ(m_mgr->ApplyDoxAct(record), 1);
+    EXPECT_TRUE(record.Message().isEmpty());
+    std::unique_ptr<CSbvDox> back = m_mgr->LoadDox(QStringLiteral("5.70"), 0, 0);
+    ASSERT_TRUE(back && back->IsTko());
+    const auto& stored = static_cast<const CSbvDoxTko&>(*back);
+    EXPECT_EQ(stored.GetBrkdnValue(ids[0].toInt()), QLatin1String("North"));
+    EXPECT_EQ(stored.GetBrkdnValue(ids[1].toInt()), QLatin1String("keep"));
+    EXPECT_TRUE(stored.GetBrkdnValue(ids[2].toInt()).isEmpty());
+    // The value set becomes the category's last used one; a mixed one changes nothing.
+    EXPECT_EQ(mgr.FindCatByID(ids[0])->MRU, QLatin1String("North"));
+    EXPECT_EQ(mgr.FindCatByID(ids[1])->MRU, QLatin1String("earlier"));
+
+    // An annotation has no breakdown values: nothing to rewrite.
+    CSbvDoxAnoText text;
+    text.SetID(QStringLiteral("5.71"));
+    ASSERT_EQ(m_mgr->AddDox(text, error), 1);
+    CSbvDoxUpdBrkdn forText(QStringLiteral("5.71"), vals);
+    EXPECT_EQ(m_mgr->ApplyDoxAct(forText), 1);
+    EXPECT_FALSE(forText.Apply());
 }

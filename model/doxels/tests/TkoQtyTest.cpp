@@ -21,6 +21,7 @@ struct RShape {
     double length;
     double perimeter;
     int count;
+    int arc = kArcAngleUnset;  // given to every point, on a curved trace
 };
 
 void Fill(CSbvDoxTko& tko, const std::vector<std::vector<POINT>>& groups)
@@ -59,11 +60,27 @@ TEST(TkoQty, ShapesGiveTheirCountsLengthsPerimetersAndSignedAreas)
         // Coordinates of a very large page: 64-bit cross products keep the area exact.
         {"large page", {Square(1 << 29, 1 << 29, 1 << 28, true)}, std::pow(2.0, 56), 3 * std::pow(2.0, 28),
          4 * std::pow(2.0, 28), 4},
+        // Arcs are drawn through their ends; the quantities follow the points.
+        {"square of arcs", {Square(0, 0, 10, true)}, 100, 30, 40, 4, 90},
+        {"arcs bulging the other way", {Square(0, 0, 10, true)}, 100, 30, 40, 4, -45},
     };
     for (const RShape& s : shapes) {
         SCOPED_TRACE(s.name);
         CSbvDoxTko tko;
-    Fill(tko, s.groups);
+        Fill(tko, s.groups);
+        if (s.arc != kArcAngleUnset) {
+            CRTrace trace = MakeTrace(CRTrace::Area, true);
+            trace.Curved = 1;
+            tko.SetTrace(trace, nullptr);
+            for (int g = 0; g < tko.GetItemCount(); ++g) {
+                CRTkoItem item = tko.DetachItem(g);
+                for (CRTkoPt& p : item.Pts)
+                    p.ArcAngle = s.arc;
+                tko.InsertItem(g, item);
+            }
+            tko.Recalc(1);
+            ASSERT_EQ(tko.GetPt(0)->ArcAngle, s.arc);
+        }
         EXPECT_DOUBLE_EQ(tko.GetArea(), s.area);
         EXPECT_NEAR(tko.GetLength(), s.length, 1e-9);
         EXPECT_NEAR(tko.GetPerimeter(), s.perimeter, 1e-9);
