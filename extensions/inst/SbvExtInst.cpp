@@ -81,3 +81,10 @@ std::unique_ptr<CSbvExtInst> CSbvExtMgr::NewInst(const QString& id) const
 }
 
 void CSbvExtMgr::AddStd(std::unique_ptr<CSbvExtStd> std) { m_stds.push_back(std::move(std)); }
+
+CSbvExtProjDflt::CSbvExtProjDflt(const QString& varName, const CSbvExtStdFmla* std)
+    : StdExtID(std ? std->ID : QString()), VarName(varName), Std(std)
+{
+}
+
+CSbvExtProjDflt::~CSbvExtProjDflt() = default;

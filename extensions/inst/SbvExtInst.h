@@ -116,6 +116,21 @@ public:
     std::vector<CSbvExtStdItem> Items;
 };
 
+// One registered project default: the current project's value of a template's variable.
+class CSbvExtProjDflt {
+public:
+    CSbvExtProjDflt() = default;
+    CSbvExtProjDflt(const QString& varName, const CSbvExtStdFmla* std);
+    CSbvExtProjDflt(const CSbvExtProjDflt&) = default;
+    CSbvExtProjDflt& operator=(const CSbvExtProjDflt&) = default;
+    virtual ~CSbvExtProjDflt();
+
+    QString Value;     // empty when the project has none
+    QString StdExtID;  // the template that owns the entry
+    QString VarName;
+    const CSbvExtStdFmla* Std = nullptr;  // not owned
+};
+
 // The one extension manager of the process: the templates known so far, looked up by ID.
 class CSbvExtMgr {
 public:

@@ -15,6 +15,7 @@
 class CRTrace;
 class CSbvBrkdnVals;
 class CSbvDox;
+class CSbvExtProjDflt;
 
 class CSbvDoxUpd {
 public:
@@ -97,13 +98,8 @@ private:
     const CSbvExtVarDataMap& m_values;  // not owned
 };
 
-// A project default of one extension variable.
-struct CSbvExtProjDfltValue {
-    QString StdExtID;
-    QString Value;
-};
-// Upper-case variable names to their defaults.
-using CSbvExtProjDfltMap = std::map<QString, CSbvExtProjDfltValue>;
+// Upper-case variable names to their project defaults.
+using CSbvExtProjDfltMap = std::map<QString, CSbvExtProjDflt>;
 
 class CSbvDoxUpdProjDflt : public CSbvDoxUpd {
 public:

@@ -83,9 +83,15 @@ TEST(TkoLinks, ProjectDefaultsChangeOnlyTheirTemplatesVariables)
     wall->AddVar(QStringLiteral("Area2"), CSbvExtVarInfo::Formula, 0).Kind = 1;
     RTestStdScope scope(std::move(wall));
     CSbvExtProjDfltMap defaults;
-    defaults[QStringLiteral("HEIGHT")] = {QStringLiteral("WALL"), QStringLiteral("12")};
-    defaults[QStringLiteral("AREA2")] = {QStringLiteral("WALL"), QStringLiteral("5")};
-    defaults[QStringLiteral("DEPTH")] = {QStringLiteral("SLAB"), QStringLiteral("4")};
+    auto add = [&defaults](const char* name, const char* stdId, const char* value) {
+        CSbvExtProjDflt& dflt = defaults[QString::fromLatin1(name).toUpper()];
+        dflt.VarName = QString::fromLatin1(name);
+        dflt.StdExtID = QString::fromLatin1(stdId);
+        dflt.Value = QString::fromLatin1(value);
+    };
+    add("Height", "WALL", "12");
+    add("Area2", "WALL", "5");
+    add("Depth", "SLAB", "4");
     CSbvDoxUpdProjDflt record(defaults);
     CRTrace trace = MakeTrace(CRTrace::Area, true);
     trace.SetExtID(QStringLiteral("WALL"));
