@@ -63,6 +63,8 @@ CSbvProjDBMgr* CSbvProjDBMgr::Get()
     return g_projDBMgr.get();
 }
 
+CSbvProjDBMgr* CSbvProjDBMgr::Find() { return g_projDBMgr.get(); }
+
 void CSbvProjDBMgr::Release() { g_projDBMgr.reset(); }
 
 CSbvProjDBMgr::CSbvProjDBMgr()

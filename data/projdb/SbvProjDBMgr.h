@@ -94,6 +94,8 @@ public:
     // The manager, created (and the database opened) on the first call; also when opening
     // failed, which IsOpen tells.
     static CSbvProjDBMgr* Get();
+    // The manager when one exists, without making one.
+    static CSbvProjDBMgr* Find();
     // Deletes the manager; called once at exit.
     static void Release();
 

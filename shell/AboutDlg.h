@@ -1,0 +1,16 @@
+// The About box: product, version, the notices of the libraries the program is built on, and
+// the data folder.
+#pragma once
+
+#include <QDialog>
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+
+    static QString VersionLine() { return QStringLiteral("Corvada Version 5.6-29"); }
+    // "Corvada Database Folder:" and the data folder, or the server login's folder.
+    static QString FolderLabel();
+    static QString DataFolder();
+};

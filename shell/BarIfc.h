@@ -1,0 +1,42 @@
+// What the bar variant of the command manager asks of the tool bars other subsystems create
+// for it: a tool bar made through the shell's hooks implements the interface of its kind.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <QString>
+
+class CRWndImgLst;
+class CXEditPage;
+class QComboBox;
+class QSlider;
+class QWidget;
+
+// The project tool bar (157): current drawing, page and project controls.
+class RProjBar {
+public:
+    virtual ~RProjBar() = default;
+    virtual CRWndImgLst* GetDwgCombo() = 0;
+    virtual CXEditPage* GetPageEdit() = 0;
+    virtual CRWndImgLst* GetProjCtl() = 0;
+};
+
+// The annotation tool bar (167): layer and thickness choices, transparency slider.
+class RAnoBar {
+public:
+    virtual ~RAnoBar() = default;
+    virtual QComboBox* GetLayerCombo() = 0;
+    virtual QComboBox* GetThicknessCombo() = 0;
+    virtual QSlider* GetTransparencySlider() = 0;
+    virtual void ShowAnoProps(COLORREF textColor, COLORREF backColor, int transparency, const QString& layerId,
+                              const QString& thickness) = 0;
+    virtual void SetMode(int value) = 0;
+};
+
+// The takeoff tool bar (140): measurement information control and scale display.
+class RTkoBar {
+public:
+    virtual ~RTkoBar() = default;
+    virtual QWidget* GetTkoInfoCtl() = 0;
+    virtual void SetScaleText(const QString& text) = 0;
+};

@@ -1,0 +1,180 @@
+// The command manager: the one object through which the program talks to the command surface
+// of the main window (bars or ribbon, the four command panes) and to the open project. Its
+// bar and ribbon variants fill in the slots that depend on how commands are shown.
+#pragma once
+
+#include "data/projdb/SbvProjDBMgr.h"
+#include "platform/app/CmdTarget.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CMainFrame;
+class CRWndImgLst;
+class CSbvDwgTag;
+class CSbvProj;
+class CXEditPage;
+class QComboBox;
+class QDockWidget;
+class QSlider;
+class QToolBar;
+class QWidget;
+class RCtrlPanel;
+
+class CSbvCmdMgr {
+public:
+    static constexpr int kPaneCount = 4;
+    // The drop-down lists whose sizes "BarProj/Sizes" keeps, in its order.
+    enum DropList : int { DropDwgList, DropProjList, DropDwgTree, DropProjTree, DropPageList, DropCount };
+    struct RDropSize {
+        int cx = 0;
+        int cy = 0;
+        friend bool operator==(const RDropSize&, const RDropSize&) = default;
+    };
+
+    // The instance, made on the first call: the ribbon variant when "Look/RibbonBar" is on,
+    // else the bar variant.
+    static CSbvCmdMgr* Get();
+    // The instance when one exists, without making one.
+    static CSbvCmdMgr* Find();
+    static void Delete();
+
+    // Slots, in their order.
+    virtual ~CSbvCmdMgr();
+    // Values the annotation controls show; without a given tool bar the variant's own ones.
+    virtual QString GetAnoLayer(QToolBar* bar);
+    virtual int GetAnoLineThickness(QToolBar* bar);
+    virtual int GetAnoTransparency(QToolBar* bar);
+    // The bar variant's tool bars by resource id; none in the ribbon variant.
+    virtual QToolBar* GetBar(int id);
+    virtual void LoadCustomize() {}
+    virtual void SaveCustomize() {}
+    // Gives the frame its bars or ribbon and the four panes; 0 on failure.
+    virtual int CreateBars(CMainFrame& frame) { return 1; }
+    // Docks everything in its default place when no saved layout could be loaded.
+    virtual int DockDefault(CMainFrame& frame) { return 1; }
+    virtual void DestroyBars() {}
+    virtual int ResetBarState(CMainFrame& frame) { return 1; }
+    // Screen rectangle under which the drawing lists open.
+    virtual RECT GetDwgCtlRect() = 0;
+    // Commands that the item tool bar or the ribbon's own controls handle, once the bars
+    // exist; false when not handled.
+    virtual BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) { return FALSE; }
+    virtual void ClearCurItem();
+    virtual void SetAssignMode(int mode, int exceptPane) = 0;
+    virtual void SetCurItem(const QString& itemId, int exceptPane);
+    virtual RECT GetPageCtlRect() = 0;
+    // Writes the drop-down list sizes to "BarProj/Sizes".
+    virtual void SaveDropSizes();
+    virtual RECT GetProjCtlRect() = 0;
+    virtual void SetScaleText(const QString& scale, const QString& scope) = 0;
+    virtual void ShowAnoProps(COLORREF textColor, COLORREF backColor, int transparency, const QString& layerId,
+                              const QString& thickness) = 0;
+    virtual bool IsWksShown();
+    virtual void SetAnoBarMode(int value) = 0;
+    virtual CRWndImgLst* GetDwgCombo() = 0;
+    virtual CXEditPage* GetPageEdit() = 0;
+    virtual CRWndImgLst* GetProjCtl() = 0;
+    virtual QComboBox* GetLayerCombo(QToolBar* bar) = 0;
+    virtual QComboBox* GetThicknessCombo(QToolBar* bar) = 0;
+    virtual QSlider* GetTransparencySlider(QToolBar* bar) = 0;
+    virtual QWidget* GetTkoInfoCtl() { return nullptr; }
+    virtual void SetCurDwgText(int icon, const QString& name, const CSbvDwgTag* record) = 0;
+    virtual void InvalidateBars() = 0;
+    virtual void SetPageInfo(int page, int count) = 0;
+    virtual void ShowRotateDwgMenu() {}
+    virtual void ShowRotateGroupMenu() {}
+
+    // Frame set-up: the change stamp to the project database, bars, saved or default layout,
+    // bar state; 0 fails the frame.
+    int OnFrameCreate(CMainFrame& frame);
+    // The frame's window is going: its bars go with it.
+    void OnFrameDestroy();
+    bool AreBarsCreated() const { return m_barsCreated != 0; }
+    CMainFrame* GetFrame() const { return m_frame; }
+
+    // Command panes.
+    int CreatePanes(CMainFrame& frame);
+    QDockWidget* GetPane(int n) const;
+    bool IsPaneVisible(int n) const;
+    // Shows or hides a pane when its visibility differs; whether it now is as asked (0 for a
+    // pane that does not exist).
+    int ShowPane(int n, bool show);
+    RCtrlPanel* GetPanel(int n) const;
+    void RefreshPanes();
+    void KeepPanesOnScreen();
+
+    // Tool bars by id: visibility, shown or hidden through the frame, the new state written to
+    // the setting when a key is given.
+    bool IsBarVisible(int id);
+    int ShowBar(int id, bool show, const QString& settingKey = {});
+
+    // The commands of the range 33350 to 33449, routed here by the frame.
+    RCmdTable& RangeCmds() { return m_rangeCmds; }
+
+    // The title followed by " - Project:" and the description while a project is open.
+    QString MakeTitle(const QString& title) const;
+    // A new empty file in the user's private temporary folder, named by a new GUID and the
+    // extension (".TMP" for none), deleted at exit; empty when it could not be made.
+    QString MakeTempFile(const QString& ext = {});
+    // Deletes the listed temporary files, the last one first.
+    void DeleteTempFiles();
+    const QStringList& GetTempFiles() const { return m_tempFiles; }
+
+    const RDropSize& GetDropSize(DropList list) const { return m_dropSizes[list]; }
+    void SetDropSize(DropList list, const RDropSize& size) { m_dropSizes[list] = size; }
+    const QString& GetCurItemId() const { return m_curItemId; }
+    const QString& GetCurItemText() const { return m_curItemText; }
+    int GetAssignMode() const { return m_assignMode; }
+
+    // The open project (CmdMgrProj.cpp).
+    int OpenProject(const QString& projId, bool reloadDwgs, bool openDwg, bool reserved, bool refreshPlanroom);
+    // Command 33021: the project opened last, or the start page when there is no project.
+    void ReopenLastProject();
+    void LeaveProject(bool runBackup);
+    void CloseProject();
+    void RefreshProjList();
+    void SetProjLabel(const QString& text);
+    // The open project's record; an empty record when none is open.
+    const CSbvProj& GetCurProj() const { return *m_proj; }
+    QString GetCurProjId() const;
+    QString GetCurProjDesc() const;
+    bool IsProjOpen() const { return m_projOpen != 0; }
+    const CSbvProjPtrArray& GetProjList() const { return m_projs; }
+    CSbvProjChgStamp& GetChgStamp() { return m_chgStamp; }
+    // Recently opened projects, newest first, at most 16.
+    int GetRecentCount();
+    const QStringList& GetRecent();
+    void AddRecent(const QString& projId);
+
+protected:
+    CSbvCmdMgr();
+    // Shared by both variants: pane n docked at the side, shown.
+    void DockPane(CMainFrame& frame, int n, bool right);
+
+    int m_assignMode = 0;
+
+private:
+    void LoadRecent();
+
+    int m_hiddenProjCount = 0;
+    int m_barsCreated = 0;
+    int m_projOpen = 0;
+    QString m_curItemText;
+    QString m_curItemId;
+    QStringList m_tempFiles;
+    QStringList m_recent;
+    bool m_recentLoaded = false;
+    std::array<QDockWidget*, kPaneCount> m_panes{};  // owned by the frame
+    std::array<std::unique_ptr<RCtrlPanel>, kPaneCount> m_panels;
+    std::array<RDropSize, DropCount> m_dropSizes;
+    std::unique_ptr<CSbvProj> m_proj;
+    CSbvProjChgStamp m_chgStamp;
+    CSbvProjPtrArray m_projs;
+    CMainFrame* m_frame = nullptr;
+    RCmdTable m_rangeCmds;
+};

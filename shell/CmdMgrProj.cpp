@@ -1,0 +1,172 @@
+// The open project of the command manager: opening, reopening at the start, leaving with the
+// automatic backup, closing, the project list and the recently opened projects.
+#include "shell/CmdMgr.h"
+
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/ValueList.h"
+#include "projects/records/SbvProj.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellHooks.h"
+#include "shell/SorbelDoc.h"
+#include "shell/ViewNotify.h"
+#include "shell/WndImgLst.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr int kRecentMax = 16;
+
+}  // namespace
+
+QString CSbvCmdMgr::GetCurProjId() const { return m_projOpen ? m_proj->ProjID : QString(); }
+
+QString CSbvCmdMgr::GetCurProjDesc() const { return m_proj->Desc; }
+
+int CSbvCmdMgr::OpenProject(const QString& projId, bool reloadDwgs, bool openDwg, bool reserved,
+                            bool refreshPlanroom)
+{
+    CMainFrame* frame = GetMainFrame();
+    if (frame && !frame->GetActiveDocument()->SaveModified())
+        return 0;
+    const RShellHooks& hooks = GetShellHooks();
+    if (hooks.psrchConfirmLeave && !hooks.psrchConfirmLeave(projId))
+        return 0;
+    const QString kept = GetCurProjId();
+    if (!kept.isEmpty() && kept != projId)
+        LeaveProject(true);
+
+    int result = 0;
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    auto read = std::make_unique<CSbvProj>();
+    if (db->IsOpen() && !projId.isEmpty() && db->GetProj(projId, *read)) {
+        m_proj = std::move(read);
+        m_projOpen = 1;
+        if (CSbvPrefs* prefs = GetAppPrefs())
+            prefs->WriteStr(RPref::LastProjID, projId);
+        AddRecent(projId);
+        if (projId != kept) {
+            m_chgStamp.SetProject(projId);
+            if (hooks.brkdnSetProject)
+                hooks.brkdnSetProject(projId);
+        }
+        result = 1;
+    } else {
+        // A project that cannot be read leaves none open, and no stale name on show.
+        m_proj = std::make_unique<CSbvProj>();
+        m_projOpen = 0;
+        m_chgStamp.SetProject({});
+    }
+    SetProjLabel(m_proj->Desc);
+    OnProjectChanged(GetCurProjId());
+    return result;
+}
+
+void CSbvCmdMgr::ReopenLastProject()
+{
+    QString last;
+    CSbvPrefs* prefs = GetAppPrefs();
+    if (prefs && prefs->ReadStr(RPref::LastProjID, last) && !last.isEmpty()) {
+        OpenProject(last, true, true, true, true);
+        return;
+    }
+    CMainFrame* frame = GetMainFrame();
+    if (frame && CSbvProjDBMgr::Get()->IsOpen() && !CSbvProjDBMgr::Get()->HasProjects())
+        frame->GetActiveDocument()->UpdateAllViews(CSorbelDoc::HintStartPage);
+}
+
+void CSbvCmdMgr::LeaveProject(bool runBackup)
+{
+    const QString projId = GetCurProjId();
+    if (projId.isEmpty())
+        return;
+    CSbvProjAddlInfo info;
+    info.Load(projId);
+    // Times: last automatic backup, last change, last manual backup, last left.
+    info.Times[3] = QDateTime::currentSecsSinceEpoch();
+    const bool tracked = m_chgStamp.GetProjId() == projId;
+    const std::int64_t changed = tracked ? m_chgStamp.GetLastChange() : 0;
+    if (changed != 0)
+        info.Times[1] = changed;
+    info.Save();
+    const RShellHooks& hooks = GetShellHooks();
+    if (runBackup && info.Flag && changed != 0 && changed > info.Times[0] && hooks.backupProject) {
+        const std::int64_t started = QDateTime::currentSecsSinceEpoch();
+        if (hooks.backupProject(projId)) {
+            info.Times[0] = started;
+            info.Save();
+        }
+    }
+}
+
+void CSbvCmdMgr::CloseProject()
+{
+    m_projOpen = 0;
+    m_hiddenProjCount = 0;
+    m_proj->ProjID.clear();
+    m_chgStamp.SetProject({});
+    OnProjectChanged({});
+    SetProjLabel({});
+}
+
+void CSbvCmdMgr::RefreshProjList()
+{
+    m_projs.clear();
+    m_hiddenProjCount = 0;
+    if (CSbvProjDBMgr* db = CSbvProjDBMgr::Get(); db->IsOpen())
+        db->ListProjs(m_projs, false, &m_hiddenProjCount);
+}
+
+void CSbvCmdMgr::SetProjLabel(const QString& text)
+{
+    if (CRWndImgLst* label = GetProjCtl()) {
+        label->SetImage(-1);
+        label->SetText(text);
+        label->Refresh();
+    }
+}
+
+void CSbvCmdMgr::LoadRecent()
+{
+    m_recent.clear();
+    m_recentLoaded = true;
+    QString stored;
+    CSbvPrefs* prefs = GetAppPrefs();
+    if (!prefs || !prefs->ReadStr(RPref::ProjRecent, stored))
+        return;
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    qsizetype pos = 0;
+    while (pos < stored.size()) {
+        const QString id = ReadListStr(stored, pos);
+        QString desc;
+        if (!id.isEmpty() && db->IsOpen() && db->GetProjDesc(id, desc))
+            m_recent.push_back(id);
+    }
+}
+
+int CSbvCmdMgr::GetRecentCount() { return int(GetRecent().size()); }
+
+const QStringList& CSbvCmdMgr::GetRecent()
+{
+    if (!m_recentLoaded)
+        LoadRecent();
+    return m_recent;
+}
+
+void CSbvCmdMgr::AddRecent(const QString& projId)
+{
+    if (projId.isEmpty())
+        return;
+    if (!m_recentLoaded)
+        LoadRecent();
+    m_recent.removeAll(projId);
+    m_recent.prepend(projId);
+    while (m_recent.size() > kRecentMax)
+        m_recent.removeLast();
+    QString stored;
+    for (const QString& id : m_recent)
+        AppendListStr(stored, id);
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->WriteStr(RPref::ProjRecent, stored);
+}

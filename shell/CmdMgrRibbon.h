@@ -1,0 +1,47 @@
+// The ribbon variant of the command manager: our ribbon bar at the top and the four command
+// panes.
+#pragma once
+
+#include "shell/CmdMgr.h"
+
+class RRibbonBar;
+class RRibbonNode;
+
+class CSbvCmdMgrRibbon : public CSbvCmdMgr {
+public:
+    // The annotation transparency slider of the ribbon (range 0 to 254).
+    static constexpr UINT kTransparencySliderId = 32852;
+
+    CSbvCmdMgrRibbon();
+    ~CSbvCmdMgrRibbon() override;
+
+    int GetAnoTransparency(QToolBar* bar) override;
+    int CreateBars(CMainFrame& frame) override;
+    int DockDefault(CMainFrame& frame) override;
+    void DestroyBars() override;
+    RECT GetDwgCtlRect() override;
+    BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override;
+    void SetAssignMode(int mode, int exceptPane) override;
+    RECT GetPageCtlRect() override;
+    RECT GetProjCtlRect() override;
+    void SetScaleText(const QString& scale, const QString& scope) override;
+    void ShowAnoProps(COLORREF textColor, COLORREF backColor, int transparency, const QString& layerId,
+                      const QString& thickness) override;
+    void SetAnoBarMode(int value) override {}
+    CRWndImgLst* GetDwgCombo() override { return nullptr; }
+    CXEditPage* GetPageEdit() override { return nullptr; }
+    CRWndImgLst* GetProjCtl() override { return nullptr; }
+    QComboBox* GetLayerCombo(QToolBar* bar) override;
+    QComboBox* GetThicknessCombo(QToolBar* bar) override;
+    QSlider* GetTransparencySlider(QToolBar* bar) override;
+    void SetCurDwgText(int icon, const QString& name, const CSbvDwgTag* record) override;
+    void InvalidateBars() override;
+    void SetPageInfo(int page, int count) override;
+
+    RRibbonBar* GetRibbon() const { return m_ribbon; }
+    const RRibbonNode* GetRoot() const { return m_root.get(); }
+
+private:
+    RRibbonBar* m_ribbon = nullptr;  // owned by the frame; cleared when the bars go
+    std::unique_ptr<RRibbonNode> m_root;
+};

@@ -1,0 +1,302 @@
+// The main frame: creation, command routing, title, bar layout, closing and activation.
+#include "shell/MainFrame.h"
+
+#include "foundation/CNum.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "platform/registry/Registry.h"
+#include "projects/records/SbvProj.h"
+#include "shell/CmdMgr.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellIds.h"
+#include "shell/SorbelDoc.h"
+#include "shell/SorbelVw.h"
+#include "shell/UserId.h"
+#include "shell/ViewNotify.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+CMainFrame* g_mainFrame = nullptr;
+
+// The version of our bar layout inside the saved state.
+constexpr int kBarStateVersion = 1;
+
+}  // namespace
+
+CMainFrame* GetMainFrame() { return g_mainFrame; }
+
+CMainFrame::CMainFrame(RCmdTarget* app)
+    : m_app(app), m_notify(std::make_unique<CSbvViewNotify>()), m_doc(std::make_unique<CSorbelDoc>(*this))
+{
+    setObjectName(QString::fromLatin1(kWndClass));
+    setWindowTitle(QString::fromLatin1(kTitle));
+    setWindowIcon(QApplication::windowIcon());
+    m_view = new CSorbelVw(*m_doc, this);
+    setCentralWidget(m_view);
+
+    m_cmds.On(RCmd::Startup, [](UINT) { CSbvCmdMgr::Get()->ReopenLastProject(); });
+    m_cmds.On(RCmd::Exit, [this](UINT) { close(); });
+    m_cmds.On(RCmd::UserID,
+              [](UINT) {
+                  if (CanLeaveDwgTool())
+                      AskUserID(true);
+              },
+              [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    // The command manager's range; its update rules come with its bodies.
+    m_cmds.OnRange(33350, 33449, [](UINT id) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(id, CN_COMMAND, nullptr); },
+                   [](RCmdUI& ui) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(ui.GetID(), CN_UPDATE_COMMAND_UI, &ui); });
+    if (!g_mainFrame)
+        g_mainFrame = this;
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
+    if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); mgr && mgr->GetFrame() == this)
+        mgr->OnFrameDestroy();
+}
+
+bool CMainFrame::Create()
+{
+    if (!CSbvCmdMgr::Get()->OnFrameCreate(*this))
+        return false;
+    QStatusBar* status = statusBar();
+    status->setObjectName(QStringLiteral("StatusBar59393"));
+    m_messagePane = new QLabel(QStringLiteral("Ready"), status);
+    status->addWidget(m_messagePane, 1);
+    // The caps, num and scroll lock indicators.
+    for (const char* name : {"CAP", "NUM", "SCRL"}) {
+        auto* pane = new QLabel(status);
+        pane->setObjectName(QString::fromLatin1(name));
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        status->addPermanentWidget(pane);
+    }
+    m_receiver.SetHandler([this](const RIpcMessage& m) { OnCopyData(m.code, m.text, m.connection); });
+    // A second running instance keeps its own window without the protocol.
+    m_receiver.Listen(QString::fromLatin1(kWndClass));
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
+    return true;
+}
+
+void CMainFrame::DestroyWindow()
+{
+    m_receiver.Close();
+    SaveBarState();
+    if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); mgr && mgr->GetFrame() == this)
+        mgr->OnFrameDestroy();
+}
+
+bool CMainFrame::IsReceiving() const { return !m_receiver.Path().isEmpty(); }
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, RCmdUI* ui)
+{
+    if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); mgr && mgr->OnCmdMsg(id, code, ui))
+        return TRUE;
+    if (m_view->OnCmdMsg(id, code, ui))
+        return TRUE;
+    if (m_doc->OnCmdMsg(id, code, ui))
+        return TRUE;
+    if (m_cmds.Dispatch(id, code, ui))
+        return TRUE;
+    return m_app && m_app->OnCmdMsg(id, code, ui);
+}
+
+void CMainFrame::OnCommand(UINT id) { OnCmdMsg(id, CN_COMMAND, nullptr); }
+
+void CMainFrame::PostCommand(UINT id)
+{
+    QMetaObject::invokeMethod(this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
+}
+
+RCmdUI CMainFrame::UpdateCmdUI(UINT id)
+{
+    RCmdUI ui(id);
+    OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+    return ui;
+}
+
+QAction* CMainFrame::CommandAction(UINT id, const QString& text)
+{
+    if (auto it = m_actions.find(id); it != m_actions.end())
+        return it->second;
+    auto* action = new QAction(this);
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    action->setText(tab < 0 ? text : text.left(tab));
+    if (tab >= 0)
+        action->setShortcut(QKeySequence(text.mid(tab + 1)));
+    action->setData(id);
+    action->setEnabled(false);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions.emplace(id, action);
+    return action;
+}
+
+void CMainFrame::WatchMenu(QMenu& menu)
+{
+    connect(&menu, &QMenu::aboutToShow, this, [this, &menu] {
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator() || action->menu())
+                continue;
+            const RCmdUI ui = UpdateCmdUI(action->data().toUInt());
+            action->setEnabled(ui.IsEnabled());
+            action->setCheckable(ui.GetCheck() != 0);
+            action->setChecked(ui.GetCheck() != 0);
+        }
+    });
+}
+
+void CMainFrame::OnIdleUpdate()
+{
+    UpdateFrameTitle();
+    // Buttons on tool bars follow their commands; menu items are updated when they open.
+    for (const auto& [id, action] : m_actions) {
+        bool onBar = false;
+        for (QObject* w : action->associatedObjects())
+            onBar = onBar || qobject_cast<QToolBar*>(w->parent()) || qobject_cast<QToolBar*>(w);
+        if (onBar)
+            action->setEnabled(UpdateCmdUI(id).IsEnabled());
+    }
+}
+
+void CMainFrame::UpdateFrameTitle()
+{
+    const QString title = CSbvCmdMgr::Get()->MakeTitle(QString::fromLatin1(kTitle));
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void CMainFrame::ResetTitle() { setWindowTitle(QString::fromLatin1(kTitle)); }
+
+QString CMainFrame::BarStateKey()
+{
+    const CSbvPrefs* prefs = GetAppPrefs();
+    return QStringLiteral("Software\\Veltrano\\Corvada56\\") +
+           (prefs ? prefs->GetBarProfileName() : QStringLiteral("ProfUIS24"));
+}
+
+bool CMainFrame::LoadBarState()
+{
+    const std::optional<RRegValue> value = RReg::Query(HKEY_CURRENT_USER.Sub(BarStateKey()), QStringLiteral("BarState"));
+    return value && value->type == REG_BINARY && restoreState(value->data, kBarStateVersion);
+}
+
+void CMainFrame::SaveBarState()
+{
+    const RRegKey key = HKEY_CURRENT_USER.Sub(BarStateKey());
+    if (RReg::CreateKey(key) != ERROR_SUCCESS)
+        return;
+    RRegValue value;
+    value.name = QStringLiteral("BarState");
+    value.type = REG_BINARY;
+    value.data = saveState(kBarStateVersion);
+    RReg::SetValue(key, value);
+}
+
+void CMainFrame::SetGrabRequest(long requester, long replyCode, const QString& guid, quint64 connection)
+{
+    m_requester = requester;
+    m_replyCode = replyCode;
+    m_grabGuid = guid;
+    m_requesterConn = connection;
+}
+
+void CMainFrame::OnCopyData(DWORD code, const QByteArray& bytes, quint64 connection)
+{
+    const QString text = QString::fromUtf8(bytes);
+    switch (code) {
+    case RCmd::GrabQty: {
+        const qsizetype first = text.indexOf(QLatin1Char('\n'));
+        if (first < 0)
+            return;
+        const qsizetype second = text.indexOf(QLatin1Char('\n'), first + 1);
+        const QString replyLine = second < 0 ? text.mid(first + 1) : text.mid(first + 1, second - first - 1);
+        SetGrabRequest(RAtoL(text.left(first).toLatin1().constData()), RAtoL(replyLine.toLatin1().constData()),
+                       second < 0 ? QString() : text.mid(second + 1), connection);
+        PostCommand(RCmd::GrabQty);
+        break;
+    }
+    case RCmd::DrillDown:
+        m_drillKey = text;
+        PostCommand(RCmd::DrillDown);
+        break;
+    case RCmd::AsnChanged:
+        m_asnText = text;
+        PostCommand(RCmd::AsnChanged);
+        break;
+    case RCmd::ProjChanged: {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+        if (mgr && mgr->IsProjOpen() && text == mgr->GetCurProj().Guid)
+            PostCommand(RCmd::RefreshAll);
+        break;
+    }
+    case RCmd::OpenLinkFile:
+        m_openPath = text;
+        // The sender cannot bring another program's window forward; the receiver does.
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+        PostCommand(RCmd::OpenLinkFile);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CMainFrame::CanClose()
+{
+    const RShellHooks& hooks = GetShellHooks();
+    for (const auto* ask : {&hooks.dnldMultQueryClose, &hooks.importQueryClose, &hooks.psrchQueryClose,
+                            &hooks.bchPrtQueryClose}) {
+        if (*ask && !(*ask)())
+            return false;
+    }
+    LeaveForClose();
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->SaveWndPlace(RPref::Main_WndPlace, this);
+    return m_doc->SaveModified();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!CanClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit Closed();
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        raise();
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::OnActivateApp(bool active)
+{
+    if (!active) {
+        NotifyDeactivated();
+        return;
+    }
+    if (m_firstActivation) {
+        if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
+            mgr->KeepPanesOnScreen();
+        m_firstActivation = 0;
+    }
+    update();
+}

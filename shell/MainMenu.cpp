@@ -1,0 +1,118 @@
+// Menu and main tool bar contents: each item sends its command number to the frame, which
+// also decides its enabled and checked state.
+#include "shell/MainMenu.h"
+
+#include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace {
+
+struct RMenuItem {
+    UINT id;  // 0: separator
+    const char* text;
+};
+
+void AddItems(QMenu& menu, CMainFrame& frame, std::initializer_list<RMenuItem> items)
+{
+    for (const RMenuItem& item : items) {
+        if (item.id == 0)
+            menu.addSeparator();
+        else
+            menu.addAction(frame.CommandAction(item.id, QString::fromUtf8(item.text)));
+    }
+}
+
+QMenu* AddMenu(QMenuBar& bar, CMainFrame& frame, const char* title, std::initializer_list<RMenuItem> items)
+{
+    QMenu* menu = bar.addMenu(QString::fromUtf8(title));
+    AddItems(*menu, frame, items);
+    frame.WatchMenu(*menu);
+    return menu;
+}
+
+}  // namespace
+
+void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
+{
+    QMenu* file = AddMenu(bar, frame, "&File",
+                          {{RCmd::FileSave, "&Save...\tCtrl+S"}, {33073, "Save as TIFF File"},
+                           {33370, "Convert to TIFF File"}, {0, ""}, {RCmd::Print, "&Print...\tCtrl+P"},
+                           {RCmd::PrintPreview, "Print Pre&view"}, {RCmd::PrintSetup, "P&rint Setup..."}});
+    QMenu* batch = file->addMenu(QStringLiteral("Batch Printing"));
+    AddItems(*batch, frame,
+             {{33294, "Add Current Drawing to Queue"}, {33295, "Add Drawings via List"},
+              {33297, "Print Drawings in Queue"}, {33298, "Edit/Review Printing Queue"},
+              {33296, "Edit Default Printer Configuration"}});
+    frame.WatchMenu(*batch);
+    AddItems(*file, frame, {{0, ""}, {RCmd::Exit, "E&xit"}});
+
+    QMenu* project = AddMenu(bar, frame, "&Project",
+                             {{RCmd::NewProject, "Create New Project..."}, {33386, "Project List"},
+                              {33392, "Project Tree"}, {33385, "Project Properties"}, {RCmd::RefreshAll, "Refresh All"},
+                              {0, ""}, {33246, "Project List Window..."}, {33035, "Project Backup..."},
+                              {33128, "Project Backup and Zip..."}, {33034, "Project Restore..."}, {0, ""}});
+    QMenu* recent = project->addMenu(QStringLiteral("Recent Projects"));
+    AddItems(*recent, frame, {{RCmd::RecentFirst, "Recently opened projects displayed here"}});
+    frame.WatchMenu(*recent);
+
+    AddMenu(bar, frame, "&Drawing",
+            {{33360, "New Drawing"}, {33371, "Open Drawing File..."}, {0, ""}, {33361, "Next Drawing"},
+             {33363, "Previous Drawing"}, {0, ""}, {33311, "Drawing List Window..."},
+             {33276, "Import and Rename Drawings..."}, {33399, "Import Drawings from Zip File..."},
+             {33126, "Purge Unused Drawings..."}});
+    AddMenu(bar, frame, "&View", {{157, "&Project Toolbar"}, {33123, "Add Control Panel"}});
+    AddMenu(bar, frame, "&Tools",
+            {{33043, "User Preferences..."}, {RCmd::UserID, "Set User ID..."}, {33312, "Network Proxy Settings..."},
+             {33346, "Standards Security Setup..."}, {0, ""}, {33003, "Edit Standard Scales..."},
+             {33004, "Edit Standard Traces..."}, {33095, "Edit Standard Bid Codes..."},
+             {33089, "Edit Standard Extensions..."}, {33336, "Edit Point Symbols..."},
+             {33344, "Edit Work Breakdown Categories..."}, {33022, "Edit Item Breakdown Structure..."},
+             {33274, "Edit Import Name Mappings..."}, {33275, "Edit Import Text Substitution..."}, {0, ""},
+             {33096, "Export Standards..."}, {33097, "Import Standards..."}});
+    AddMenu(bar, frame, "&Help",
+            {{RCmd::HelpIndex, "Corvada &Help"}, {RCmd::TipOfDay, "&Tip of the Day"}, {0, ""},
+             {33238, "Learn about Corvada Features..."}, {33239, "Watch Training Videos..."},
+             {33345, "Display Online Training Guide"}, {33320, "&Join an Online Demonstration..."},
+             {33247, "Visit the Veltrano Forum..."}, {33209, "Join a &Support Session..."},
+             {33471, "Visit the Support Center"}, {0, ""}, {33328, "Check for Software Updates..."},
+             {33242, "Display Notification Messages..."}, {0, ""}, {RCmd::About, "&About Application..."}});
+}
+
+void BuildMainToolBar(QToolBar& bar, CMainFrame& frame, bool large)
+{
+    const int size = large ? 24 : 16;
+    bar.setIconSize(QSize(size, size));
+    QStyle* style = QApplication::style();
+    struct RButton {
+        UINT id;
+        const char* tip;
+        QStyle::StandardPixmap icon;
+    };
+    const RButton buttons[] = {
+        {RCmd::NewProject, "Create New Project", QStyle::SP_FileDialogNewFolder},
+        {33386, "Project List", QStyle::SP_DirOpenIcon},
+        {RCmd::FileSave, "Save", QStyle::SP_DialogSaveButton},
+        {0, nullptr, QStyle::SP_CustomBase},
+        {RCmd::Print, "Print", QStyle::SP_FileIcon},
+        {RCmd::RefreshAll, "Refresh All", QStyle::SP_BrowserReload},
+        {0, nullptr, QStyle::SP_CustomBase},
+        {33043, "User Preferences", QStyle::SP_FileDialogDetailedView},
+        {RCmd::HelpIndex, "Corvada Help", QStyle::SP_DialogHelpButton},
+        {RCmd::About, "About Application", QStyle::SP_MessageBoxInformation},
+    };
+    for (const RButton& b : buttons) {
+        if (b.id == 0) {
+            bar.addSeparator();
+            continue;
+        }
+        QAction* action = frame.CommandAction(b.id, QString::fromUtf8(b.tip));
+        action->setIcon(style->standardIcon(b.icon));
+        bar.addAction(action);
+    }
+}

@@ -1,0 +1,47 @@
+// Command identifiers and window messages of the main program that several of its windows
+// send or handle: the framework's, the main window protocol's and the command manager's.
+#pragma once
+
+#include "platform/wintypes.h"
+
+namespace RCmd {
+enum : UINT {
+    // Framework commands.
+    FileSave = 57603,
+    PrintSetup = 57606,
+    Print = 57607,
+    PrintDirect = 57608,
+    PrintPreview = 57609,
+    About = 57664,
+    Exit = 57665,
+    HelpIndex = 57667,
+    HelpUsing = 57669,
+    ContextHelp = 57670,
+    HelpDefault = 57671,
+    // Main window protocol and the start.
+    GrabQty = 3400,
+    DrillDown = 3401,
+    AsnChanged = 3402,
+    ProjChanged = 3403,
+    BrkdnImport = 3411,
+    Startup = 33021,
+    TipOfDay = 33038,
+    UserID = 33044,
+    OpenLinkFile = 33055,
+    NoOp = 33208,
+    // Command manager.
+    GoToPage = 33351,
+    RefreshAll = 33394,
+    NewProject = 33391,
+    RecentFirst = 33450,
+    RecentLast = 33469,
+};
+}
+
+// Messages posted to the main window by work that runs outside its call chain.
+namespace RMsg {
+enum : UINT {
+    BchPrtAdvance = 1131,  // a batch-print worker finished its job
+    DwgAdded = 1132,       // the import session added a drawing or page
+};
+}

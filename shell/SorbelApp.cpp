@@ -1,0 +1,250 @@
+// The application object: start-up, idle, shut-down, restart and file types.
+#include "shell/SorbelApp.h"
+
+#include "data/DBaseCtr.h"
+#include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/imaging/GdipMgr.h"
+#include "drawing/imaging/SorbelImg.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/SysUtil.h"
+#include "foundation/widgets/MsgBoxShow.h"
+#include "shell/AboutDlg.h"
+#include "shell/CmdLineInfo.h"
+#include "shell/CmdMgr.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellIds.h"
+#include "shell/SorbelDoc.h"
+#include "shell/UserId.h"
+#include "shell/ViewNotify.h"
+#include "standards/SbvStdsDBMgr.h"
+
+#include <QApplication>
+#include <QProcess>
+
+namespace {
+
+// How often the idle refresh runs while the program waits for the user.
+constexpr int kIdleMs = 200;
+
+struct RLinkExt {
+    const char* ext;
+    const char* contentType;  // null: none
+};
+const RLinkExt kLinkExts[] = {
+    {".vnxxml", "application/vnxxml"}, {".vnxftp", "application/vnxftp"}, {".mhctl", "application/mhctl"},
+    {".plnlnk", "application/plnlnk"}, {".pnllnk", "application/pnllnk"}, {".vnxptr", "application/pntra"},
+    {".tpx", nullptr},                 {".tpxzip", nullptr},
+};
+
+constexpr char kDocTypeId[] = "Veltrano.Document";
+constexpr char kDocTypeName[] = "Veltrano Document";
+
+}  // namespace
+
+CSorbelApp::CSorbelApp()
+{
+    m_cmds.On(RCmd::About, [this](UINT) { ShowAbout(); });
+    m_cmds.On(RCmd::NoOp, [](UINT) {}, [](RCmdUI& ui) { ui.Enable(FALSE); });
+    m_idle.setInterval(kIdleMs);
+    connect(&m_idle, &QTimer::timeout, this, [this] { OnIdle(m_idleCount++); });
+}
+
+CSorbelApp::~CSorbelApp() = default;
+
+bool CSorbelApp::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        // The idle count starts again after the user did something.
+        m_idleCount = 0;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool CSorbelApp::InitInstance(const QStringList& args)
+{
+    InstallWidgetMessageBox();
+    CSbvPrefs* prefs = GetAppPrefs();
+    if (!prefs)
+        return false;
+    CSbvCmdMgr::Get();
+    GetGdipMgr();
+    prefs->ApplyPaintMgr();
+    prefs->SetDebugLogFile();
+    if (!prefs->IsClientServer() && !prefs->InstallDataFiles())
+        return false;
+
+    CCmdLineInfoSorbel cmdLine;
+    ParseCommandLine(args, cmdLine);
+    if (cmdLine.mode == CCmdLineInfoSorbel::ModeHandedOff)
+        return false;
+    if (!InitCTreeSession())
+        return false;
+    if (!CSbvProjDBMgr::Get()->IsOpen() || !CSbvStdsDBMgr::Get().Open())
+        return false;
+    const RShellHooks& hooks = GetShellHooks();
+    if (hooks.autoImportStds)
+        hooks.autoImportStds();
+    if (hooks.startupNotify && hooks.startupNotify())
+        return false;
+    InitImaging();
+
+    RegisterFileTypes();
+    if (!ProcessShellCommand(cmdLine))
+        return false;
+    if (!prefs->RestoreWndPlace(RPref::Main_WndPlace, m_frame.get(), TRUE))
+        m_frame->showMaximized();
+    else
+        m_frame->show();
+    m_frame->setAcceptDrops(true);
+    AskUserID(false);
+    ActOnCommandLine(cmdLine);
+    qApp->installEventFilter(this);
+    m_idle.start();
+    return true;
+}
+
+bool CSorbelApp::ProcessShellCommand(const CCmdLineInfoSorbel& cmdLine)
+{
+    m_frame = std::make_unique<CMainFrame>(this);
+    if (!m_frame->Create()) {
+        m_frame.reset();
+        return false;
+    }
+    CSorbelDoc* doc = m_frame->GetActiveDocument();
+    const bool opened = cmdLine.m_nShellCommand == RCommandLineInfo::FileOpen
+                            ? doc->OnOpenDocument(cmdLine.m_strFileName)
+                            : doc->OnNewDocument();
+    if (!opened) {
+        m_frame->DestroyWindow();
+        m_frame.reset();
+    }
+    return opened;
+}
+
+void CSorbelApp::ActOnCommandLine(const CCmdLineInfoSorbel& cmdLine)
+{
+    switch (cmdLine.mode) {
+    case CCmdLineInfoSorbel::ModeOpenFile:
+        m_frame->SetOpenPath(cmdLine.path);
+        m_frame->PostCommand(RCmd::OpenLinkFile);
+        break;
+    case CCmdLineInfoSorbel::ModeGrabQty:
+        m_frame->SetGrabRequest(cmdLine.requester, cmdLine.replyCode, cmdLine.grabText);
+        m_frame->PostCommand(RCmd::GrabQty);
+        break;
+    case CCmdLineInfoSorbel::ModeDrillDown:
+        m_frame->SetDrillKey(cmdLine.key);
+        m_frame->PostCommand(RCmd::DrillDown);
+        break;
+    default:
+        if (cmdLine.m_nShellCommand != RCommandLineInfo::FileNew)
+            break;
+        m_frame->PostCommand(RCmd::Startup);
+        if (CSbvProjDBMgr::Get()->HasProjects()) {
+            int atStartup = 1;
+            GetAppPrefs()->ReadBool(RPref::HelpTip_AtStartup, atStartup);
+            if (atStartup)
+                m_frame->PostCommand(RCmd::TipOfDay);
+        }
+        break;
+    }
+}
+
+void CSorbelApp::OnIdle(int count)
+{
+    if (!m_frame || !CSbvViewNotify::GetHead())
+        return;
+    m_frame->OnIdleUpdate();
+    PanesIdle(count);
+}
+
+int CSorbelApp::ExitInstance()
+{
+    m_idle.stop();
+    qApp->removeEventFilter(this);
+    if (m_frame) {
+        m_frame->DestroyWindow();
+        m_frame.reset();
+    }
+    RShellHooks& hooks = GetShellHooks();
+    const auto run = [](const std::function<void()>& free) {
+        if (free)
+            free();
+    };
+    run(hooks.freeBrkdnMgr);
+    run(hooks.freePSrchMgr);
+    run(hooks.freeImpMgr);
+    run(hooks.releaseExtMgr);
+    run(hooks.freeStdSec);
+    CSbvStdsDBMgr::Get().Close();
+    CSbvProjDBMgr::Release();
+    EndCTreeSession();
+    if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
+        mgr->SaveDropSizes();
+    run(hooks.freePtSymLib);
+    FreeAppPrefs();
+    run(hooks.freeGuiSkin);
+    run(hooks.freeProxySet);
+    ExitImaging();
+    FreeGdipMgr();
+    CSbvCmdMgr::Delete();
+    if (m_restart)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    return 0;
+}
+
+int CSorbelApp::Run(const QStringList& args)
+{
+    int code = 0;
+    if (InitInstance(args)) {
+        // The main window gone ends the program.
+        connect(m_frame.get(), &CMainFrame::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        code = QApplication::exec();
+    }
+    const int exitCode = ExitInstance();
+    return code ? code : exitCode;
+}
+
+void CSorbelApp::ShowAbout()
+{
+    CAboutDlg dialog(m_frame.get());
+    dialog.exec();
+}
+
+void CSorbelApp::RegisterFileTypes()
+{
+    const DWORD view = GetRegViewFlag();
+    const QString typeId = QString::fromLatin1(kDocTypeId);
+    const QString program = QCoreApplication::applicationFilePath();
+    RegSetDefaultStr(RegOpenCreateKey(HKEY_CLASSES_ROOT, typeId, view), QString::fromLatin1(kDocTypeName));
+    RegSetDefaultStr(RegOpenCreateKey(HKEY_CLASSES_ROOT, typeId + QStringLiteral("\\shell\\open\\command"), view),
+                     program + QStringLiteral(" \"%1\""));
+    RegSetDefaultStr(RegOpenCreateKey(HKEY_CLASSES_ROOT, typeId + QStringLiteral("\\DefaultIcon"), view),
+                     program + QStringLiteral(",1"));
+    for (const RLinkExt& link : kLinkExts) {
+        const QString ext = QString::fromLatin1(link.ext);
+        const RRegKey extKey = RegOpenCreateKey(HKEY_CLASSES_ROOT, ext, view);
+        RegSetDefaultStr(extKey, typeId);
+        if (!link.contentType)
+            continue;
+        const QString contentType = QString::fromLatin1(link.contentType);
+        RegWriteStr(RegOpenCreateKey(HKEY_CLASSES_ROOT, QStringLiteral("MIME\\Database\\Content Type\\") + contentType,
+                                     view),
+                    QStringLiteral("Extension"), ext);
+        RegWriteStr(extKey, QStringLiteral("Content Type"), contentType);
+    }
+    CSbvPrefs* prefs = GetAppPrefs();
+    int handlePln = 0;
+    if (prefs && prefs->ReadBool(RPref::PlnFile_Handle, handlePln) && handlePln) {
+        RegSetDefaultStr(RegOpenCreateKey(HKEY_CLASSES_ROOT, QStringLiteral(".pln"), view), typeId);
+        prefs->WriteInt(RPref::PlnFile_Handle, 1);
+    }
+}

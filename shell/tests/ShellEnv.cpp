@@ -1,0 +1,106 @@
+// Fixture of the shell's tests.
+#include "shell/tests/ShellEnv.h"
+
+#include "data/DBaseCtr.h"
+#include "data/projdb/SbvProjDBMgr.h"
+#include "foundation/MsgBox.h"
+#include "foundation/SbvPrefs.h"
+#include "platform/registry/Registry.h"
+#include "platform/testing/TestEnv.h"
+#include "projects/records/SbvProj.h"
+#include "shell/SorbelApp.h"
+#include "shell/UserId.h"
+#include "standards/SbvStdsDBMgr.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+
+BOOL RCmdRecorder::OnCmdMsg(UINT id, int code, RCmdUI* ui)
+{
+    if (code == CN_COMMAND)
+        commands.push_back(id);
+    return FALSE;
+}
+
+void ShellTest::SetUp()
+{
+    m_boxes = std::make_unique<RMsgBoxRecorder>();
+    FreeAppPrefs();
+    QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
+    m_dataFolder = vrnotest::MakeTempFolder(QStringLiteral("data"));
+    const RRegKey install = HKEY_LOCAL_MACHINE.Sub(QString::fromLatin1(CSbvPrefs::kInstallKey));
+    ASSERT_EQ(RReg::CreateKey(install), ERROR_SUCCESS);
+    ASSERT_EQ(RReg::SetValue(install, RRegValue::FromText(QStringLiteral("ProjectDir"), m_dataFolder)),
+              ERROR_SUCCESS);
+    // The start-up prompt for the user ID answers Cancel unless a test says otherwise.
+    SetUserIdDlgRunner([](CDlgUserID&) { return 0; });
+}
+
+void ShellTest::TearDown()
+{
+    EndProgram();
+    SetUserIdDlgRunner({});
+    FreeAppPrefs();
+    for (const QString& text : m_boxes->Texts())
+        std::printf("message: %s\n", qPrintable(text));
+    m_boxes.reset();
+}
+
+void ShellTest::MakeDatabases()
+{
+    ASSERT_TRUE(InitCTreeSession());
+    EXPECT_TRUE(CSbvProjDBMgr::Get()->IsOpen());
+    EXPECT_TRUE(CSbvStdsDBMgr::Get().Open());
+    CSbvProjDBMgr::Release();
+    CSbvStdsDBMgr::Get().Close();
+    EndCTreeSession();
+}
+
+QString ShellTest::AddProject(const QString& id, const QString& desc)
+{
+    EXPECT_TRUE(InitCTreeSession());
+    CSbvProj proj;
+    proj.ProjID = id;
+    proj.Desc = desc;
+    proj.Folder = m_dataFolder + QStringLiteral("/") + desc;
+    QDir().mkpath(proj.Folder);
+    QString error;
+    EXPECT_TRUE(CSbvProjDBMgr::Get()->IsOpen());
+    EXPECT_TRUE(CSbvStdsDBMgr::Get().Open());
+    EXPECT_EQ(CSbvProjDBMgr::Get()->AddProj(proj, &error), 1) << error.toStdString();
+    CSbvProjDBMgr::Release();
+    CSbvStdsDBMgr::Get().Close();
+    EndCTreeSession();
+    return proj.ProjID;
+}
+
+bool ShellTest::StartProgram(const QStringList& args)
+{
+    m_app = std::make_unique<CSorbelApp>();
+    return m_app->InitInstance(args);
+}
+
+void ShellTest::EndProgram()
+{
+    if (!m_app)
+        return;
+    m_app->ExitInstance();
+    m_app.reset();
+}
+
+bool ShellTest::WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+// Fixture of the shell's tests: an installation with its own data folder, a prepared project,
+// and the program object started and ended inside the test process.
+#pragma once
+
+#include "foundation/MsgBox.h"
+#include "platform/app/CmdTarget.h"
+#include "shell/SorbelApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Records the commands that reach the end of a route, in order.
+class RCmdRecorder : public RCmdTarget {
+public:
+    BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override;
+    std::vector<UINT> commands;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The empty project and standards databases in the data folder, as the installation
+    // leaves them.
+    void MakeDatabases();
+    // Adds a project with its folder, in a database session of its own; its ID.
+    QString AddProject(const QString& id, const QString& desc);
+    // Starts the program on the arguments; false when it stopped without a window.
+    bool StartProgram(const QStringList& args = {});
+    void EndProgram();
+    // Runs the event loop until the test holds or the time is up.
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+    // Messages are recorded and answered with their default button.
+    std::unique_ptr<RMsgBoxRecorder> m_boxes;
+    QString m_dataFolder;
+    std::unique_ptr<CSorbelApp> m_app;
+};
