@@ -173,9 +173,15 @@ int CSbvCmdMgr::CreatePanes(CMainFrame& frame)
     return 1;
 }
 
-void CSbvCmdMgr::DockPane(CMainFrame& frame, int n, bool right)
+void CSbvCmdMgr::DockPanesDefault(CMainFrame& frame)
 {
-    frame.addDockWidget(right ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea, m_panes[n]);
+    frame.addDockWidget(Qt::LeftDockWidgetArea, m_panes[0]);
+    frame.addDockWidget(Qt::RightDockWidgetArea, m_panes[1]);
+    for (int n = 2; n < kPaneCount; ++n) {
+        frame.addDockWidget(Qt::LeftDockWidgetArea, m_panes[n]);
+        m_panes[n]->setFloating(true);
+        m_panes[n]->hide();
+    }
 }
 
 QDockWidget* CSbvCmdMgr::GetPane(int n) const { return n >= 0 && n < kPaneCount ? m_panes[n] : nullptr; }

@@ -153,8 +153,9 @@ public:
 
 protected:
     CSbvCmdMgr();
-    // Shared by both variants: pane n docked at the side, shown.
-    void DockPane(CMainFrame& frame, int n, bool right);
+    // Shared by both variants: panes 0 and 1 docked left and right and shown, the other two
+    // floating and hidden.
+    void DockPanesDefault(CMainFrame& frame);
 
     int m_assignMode = 0;
 

@@ -64,13 +64,7 @@ int CSbvCmdMgrBar::DockDefault(CMainFrame& frame)
             bar->setVisible(id == BarProj || id == BarTko);
         }
     }
-    DockPane(frame, 0, false);
-    DockPane(frame, 1, true);
-    for (int n = 2; n < kPaneCount; ++n) {
-        frame.addDockWidget(Qt::LeftDockWidgetArea, GetPane(n));
-        GetPane(n)->setFloating(true);
-        GetPane(n)->hide();
-    }
+    DockPanesDefault(frame);
     return 1;
 }
 

@@ -37,13 +37,7 @@ int CSbvCmdMgrRibbon::CreateBars(CMainFrame& frame)
 
 int CSbvCmdMgrRibbon::DockDefault(CMainFrame& frame)
 {
-    DockPane(frame, 0, false);
-    DockPane(frame, 1, true);
-    for (int n = 2; n < kPaneCount; ++n) {
-        frame.addDockWidget(Qt::LeftDockWidgetArea, GetPane(n));
-        GetPane(n)->setFloating(true);
-        GetPane(n)->hide();
-    }
+    DockPanesDefault(frame);
     return 1;
 }
 
