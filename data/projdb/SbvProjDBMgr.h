@@ -480,6 +480,9 @@ bool IsSameOrChildId(const QString& ownerId, const QString& id);
 // The project part of a record ID (the whole ID without a separator).
 QString ProjIdOf(const QString& id);
 
+// A drawing's password setting ("Dwg%s/Password"): never exported nor imported, as earlier
+// versions kept the password itself in it.
+bool IsDwgPasswordPref(const QString& key);
 // One setting object of a transfer stream: "Key" and "Data".
 void ReadProjPrefItem(class CRStrmIn& in, QString& key, QString& value);
 void WriteProjPrefItem(CRStrmOut& out, const QString& key, const QString& value);

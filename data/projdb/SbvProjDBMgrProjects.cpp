@@ -367,13 +367,18 @@ void CSbvProjDBMgr::ExportProjPrefs(CRStrmOut& out, const QString& projId, const
     const QString noUser;
     Walk(ProjPrefs, 0, {projId, noUser}, false, [&] {
         const QString value = CurVarText(ProjPrefs);
-        if (!value.isEmpty()) {
+        if (!value.isEmpty() && !IsDwgPasswordPref(CurText(ProjPrefs_PrefKey))) {
             out.BeginObject(objectName);
             WriteProjPrefItem(out, CurText(ProjPrefs_PrefKey), value);
             out.EndObject();
         }
         return true;
     });
+}
+
+bool IsDwgPasswordPref(const QString& key)
+{
+    return key.startsWith(QLatin1String("Dwg")) && key.endsWith(QLatin1String("/Password"));
 }
 
 void ReadProjPrefItem(CRStrmIn& in, QString& key, QString& value)

@@ -593,7 +593,7 @@ bool CSbvProjImpExp::ImportObject(CRStrmIn& in, CSbvStrmMgrImp& mgr)
         // The last drawing opened is one of the project's, under its new ID.
         if (key == RProjPref::LastDwgID && HasIdSeparator(value))
             value = mgr.MapId(value);
-        if (!key.isEmpty())
+        if (!key.isEmpty() && !IsDwgPasswordPref(key))
             db->SetProjPref(mgr.GetProjId(), key, value, false);
         return true;
     }

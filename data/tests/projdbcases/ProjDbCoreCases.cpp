@@ -260,10 +260,11 @@ TEST_P(ProjDbTest, AdditionalInformationKeepsSixtyFourBitTimes)
     EXPECT_EQ(read.Text, QLatin1String("x"));
 }
 
-TEST_P(ProjDbTest, SettingsExportHoldsTheProjectWideValues)
+TEST_P(ProjDbTest, SettingsExportHoldsTheProjectWideValuesButNoDrawingPassword)
 {
     GetAppPrefs()->WriteStr(QStringLiteral("UserID"), QStringLiteral("amy"));
     m_mgr->SetProjPref(QStringLiteral("3"), QStringLiteral("A"), QStringLiteral("1"), false);
+    m_mgr->SetProjPref(QStringLiteral("3"), QStringLiteral("Dwg5/Password"), QStringLiteral("pw"), false);
     m_mgr->SetProjPref(QStringLiteral("3"), QStringLiteral("B"), QStringLiteral("2"), true);
     m_mgr->SetProjPref(QStringLiteral("3"), QStringLiteral("C"), QString(), false);
     m_mgr->SetProjPref(QStringLiteral("31"), QStringLiteral("D"), QStringLiteral("4"), false);

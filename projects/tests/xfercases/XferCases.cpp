@@ -384,6 +384,17 @@ TEST_P(XferTest, OlderHeadingsAndPartsWithoutAReaderStillImport)
         ASSERT_TRUE(m_mgr->GetProj(projId, proj));
         EXPECT_EQ(proj.BidDate, c.time) << c.bidDt.constData();
     }
+    // Files of earlier versions may carry a drawing's password in the clear: it is not taken.
+    {
+        RMsgBoxRecorder box;
+        QString projId;
+        ASSERT_TRUE(ImportText("Project{ Desc(\"Pw\") }\nItemTree{ }\nPref{ Key(\"Dwg4/Password\") Data(\"pw\") }\n"
+                               "Pref{ Key(\"Dwg4/Snap\") Data(\"1\") }\n",
+                               QString(), projId));
+        QString value;
+        EXPECT_FALSE(m_mgr->GetProjPref(projId, QStringLiteral("Dwg4/Password"), value, false));
+        EXPECT_TRUE(m_mgr->GetProjPref(projId, QStringLiteral("Dwg4/Snap"), value, false));
+    }
     // Without the model's readers, its objects are passed over and named.
     SetProjXferHooks({});
     CSbvProjImpExp importer;
