@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CRDataBase;
@@ -42,6 +43,7 @@ class CSbvDoxAsn;
 class CSbvDoxCacheMapX;
 class CSbvDoxTko;
 class CSbvDoxUpd;
+class CSorbelDwg;
 
 // The change stamp of the open project: the time of the last change of one of its rows.
 class CSbvProjChgStamp {
@@ -346,6 +348,45 @@ public:
     int DeleteProjDwgFiles(const CSbvProj& proj);
     bool HasDoxes(const QString& id);
 
+    // Documents rows and the open drawing model (SbvProjDBMgrDwgModel.cpp): every column, the
+    // rotation through the model's stored rotation, and the model's sub-property block as the
+    // row's variable part. WriteDwgRow: 0 with a message when a path does not fit its column.
+    void ReadDwgRow(CSorbelDwg& dwg);
+    int WriteDwgRow(const CSorbelDwg& dwg, CRDataRec& record, QString* error = nullptr);
+    // 1 when found; the copy, when asked, is the row as read, for a later compared UpdateDwg.
+    int ReadDwg(const QString& docId, CSorbelDwg& dwg, std::unique_ptr<CRDataRec>* copy = nullptr);
+    // The drawing's doxels, detached, read at the level (SbvProjDBMgrDwgModel.cpp).
+    void ListDwgDoxs(const QString& docId, std::vector<std::unique_ptr<CSbvDox>>& doxs, int level);
+    // A new ID from the counter of the drawing's project; 0 when the project is missing.
+    int NewDwgId(CSorbelDwg& dwg);
+    // A drawing without ID gets one first; 1 when stored, else 0 with the message.
+    int AddDwg(CSorbelDwg& dwg, QString* error = nullptr);
+    // Compared with the row read earlier (none: plain rewrite); 1, or 0 with the message.
+    int UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QString& error);
+
+    // Per-drawing values kept as project settings, named by the drawing's number within its
+    // project (SbvProjDBMgrDwgPrefs.cpp). Page descriptions and rotations hold for the whole
+    // project (a rotation of the user's own is found too); enhancement and last views are the
+    // user's. A secondary reader (the drawing selector's preview) asks the "X" form first.
+    int GetDwgPageDesc(const QString& docId, int page, QString& text);
+    void SetDwgPageDesc(const QString& docId, int page, const QString& text);
+    // Empty texts are passed over: an older description of that page stays.
+    void SaveDwgPageDescs(const QString& docId, const QStringList& texts);
+    // One text per page (empty where none is stored), or none when no page has one.
+    std::optional<QStringList> LoadDwgPageDescs(const QString& docId, int pageCount);
+    int GetDwgPageRotation(const QString& docId, int page, int& degrees);
+    void SetDwgPageRotation(const QString& docId, int page, int degrees);
+    void DeleteDwgRotations(const QString& docId, int pageCount);
+    int GetDwgImgEnh(const QString& docId, int page, int& mode, int& level);
+    void SetDwgImgEnh(const QString& docId, int page, int mode, int level);
+    int GetDwgPageLastView(const QString& docId, int page, bool secondary, QString& text);
+    int GetDwgLastView(const QString& docId, bool secondary, QString& text);
+    // Single columns of a Documents row: 1 when rewritten; 0 for a missing row, a failed
+    // write or a path too long for its column (the row then keeps its old values).
+    int SetDwgFileTypePath(const QString& docId, const QString& file, const QString& type, const QString& relPath);
+    // Not reported to the change stamp: counting pages is no change of the project.
+    int SetDwgPageCount(const QString& docId, int count);
+
     // Drawing records, one Documents row each, and the links of drawings to labels
     // (SbvProjDBMgrDwgTags.cpp). The variable part
     // holds the record's own stream form. ProjRelPath is written only when a relative path is
@@ -446,6 +487,9 @@ private:
     void Walk(Table table, int index, const QStringList& values, bool prefix, const std::function<bool()>& visit,
               int lock = 0);
 
+    // Rewrites the locked row of the drawing through change; reported when asked.
+    int SetDwgColumns(const QString& docId, const std::function<void(CRDataRec&)>& change, bool report,
+                      const QString* path = nullptr);
     void DeleteProjFolderEntry(const QString& folder, const QString& projId);
     void ReadItemNodeFrom(CSbvItemNode& node);
     void EvalFormula(CSbvItemNode& node, bool keepUsers);

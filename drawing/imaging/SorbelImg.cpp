@@ -151,14 +151,6 @@ int CSorbelImg::GetHeight() const
     return m_height;
 }
 
-void CSorbelImg::GetResolution(int* x, int* y) const
-{
-    if (x)
-        *x = m_resX;
-    if (y)
-        *y = m_resY;
-}
-
 void CSorbelImg::SetResolution(int x, int y)
 {
     m_resX = x;

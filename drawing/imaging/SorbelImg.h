@@ -70,7 +70,13 @@ public:
     virtual bool WriteTiffPage(TIFF* tif, int bits);
 
     RECT GetRect() const { return {0, 0, m_width, m_height}; }
-    void GetResolution(int* x, int* y) const;
+    void GetResolution(int* x, int* y) const
+    {
+        if (x)
+            *x = m_resX;
+        if (y)
+            *y = m_resY;
+    }
     // Nothing while not loaded; callers set the source before Draw and MakeBitmap.
     void SetSrcRect(const RECT& rect);
     void ResetSrcRect();
@@ -88,6 +94,8 @@ public:
     std::unique_ptr<CSorbelImgBmp> MakeDitherCopy(const RECT* rect);
     std::unique_ptr<CSorbelImgBmp> MakeThresholdCopy(int threshold, const RECT* rect);
 
+    // The drawing model (built also without the back ends) calls the back end only through
+    // its virtual and inline members.
     int GetWidth() const { return m_width; }
     int GetRotation() const { return m_rotation; }
     int GetKind() const { return m_kind; }

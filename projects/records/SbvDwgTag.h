@@ -37,6 +37,7 @@ public:
 };
 
 class CSbvProj;
+class CSorbelDwg;
 
 class CSbvDwgTag {
 public:
@@ -53,6 +54,9 @@ public:
     bool IsSameDwg(const CSbvDwgTag& other) const;
     // 1 without a source.
     bool MaySave() const;
+    // Takes every column value and the state the open drawing holds; the relative path is
+    // emptied and the source dropped.
+    void SetFromDwg(const CSorbelDwg& dwg);
     // The drawing list's status code (0 to 8).
     int GetStatus() const;
     // Opens the file outside the program: any file that is not a drawing, and a PDF
@@ -104,6 +108,11 @@ public:
     QString RelPath;
     BOOL Marked = 0;
     BOOL Temporary = 0;
+    // What the open drawing takes and gives back: how a PDF is shown (0 not decided, 1 as PDF,
+    // 2 converted to a raster page) and the view to open at ("ratio;x;y[;page]", empty: the
+    // drawing's last view).
+    int BmpX = 0;
+    QString ViewText;
 
 private:
     std::unique_ptr<CSbvDwgSource> m_source;

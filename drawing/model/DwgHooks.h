@@ -1,0 +1,68 @@
+// What the open drawing asks of the program around it (the document that holds it, the change
+// broadcast, the windows and the trace legend), set at start-up by their owners. A hook that
+// is not set does nothing: programs without windows (the automation library) set none.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CRDwgVwMap;
+class CSbvDox;
+class CSorbelDwg;
+class QPainter;
+struct RECT;
+
+// The document a drawing of the main window belongs to.
+class RDwgDoc {
+public:
+    virtual ~RDwgDoc();
+    // A drawing without an ID lives in the document's file: its changes make it modified.
+    virtual void SetModifiedFlag() = 0;
+    virtual void SetPathName(const QString& path) = 0;
+};
+
+// The trace legend of a drawing page, as the drawing keeps and paints it.
+class RDwgLegend {
+public:
+    virtual ~RDwgLegend();
+    virtual void SetRebuild() = 0;
+    virtual void Draw(QPainter& dc, const CRDwgVwMap& view) = 0;
+};
+
+struct RDwgHooks {
+    // The display-filter focus the change broadcast keeps for the whole program, applied to a
+    // drawing whose doxels were reloaded.
+    std::function<void(CSorbelDwg& dwg)> applyDoxFilter;
+    // Scales of a primary drawing changed: the command panes (event 9), the active drawing's
+    // legend and the active drawing window.
+    std::function<void(CSorbelDwg& dwg)> scalesChanged;
+    // Measurements of a stored drawing were recalculated and rewritten (written: whether any
+    // row changed): the worksheet items, the Quantity Worksheet and the measurement list.
+    std::function<void(CSorbelDwg& dwg, bool written)> tkosRecalculated;
+    // The drawing's file changed (conversion to TIFF): the drawing lists.
+    std::function<void(CSorbelDwg& dwg)> fileChanged;
+    // The main frame's status line.
+    std::function<void(const QString& text)> statusText;
+    // The trace legend of the drawing's current page (subsystem 6): whether the page shows
+    // one, storing that it does or not, and making one.
+    std::function<bool(const QString& dwgId, int page)> legendShown;
+    std::function<void(const QString& dwgId, int page, bool shown)> storeLegendShown;
+    std::function<std::unique_ptr<RDwgLegend>(CSorbelDwg& dwg)> makeLegend;
+    // The standard layers with their visibility on the drawing (1 shown, 0 hidden), for the
+    // display filter's layer focus (the standards subsystem).
+    std::function<void(const CSorbelDwg& dwg, QHash<QString, int>& layers)> listLayers;
+    // Paints one doxel in window pixels with the drawing flags, clipped (the measurement
+    // painting of the model).
+    std::function<void(const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)>
+        drawDox;
+    // Painted last over the drawing window that shows the drawing: the overlay of the current
+    // tool of the window's editor (subsystem 7), in window pixels, clipped to the image.
+    std::function<void(CSorbelDwg& dwg, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)>
+        drawToolOverlay;
+};
+
+void SetDwgHooks(RDwgHooks hooks);
+const RDwgHooks& GetDwgHooks();
