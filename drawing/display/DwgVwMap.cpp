@@ -56,35 +56,39 @@ void CRDwgVwMap::DwgToWndPts(POINT* points, int count) const
         points[i] = DwgToWnd(points[i].x, points[i].y);
 }
 
+namespace {
+
+// Both corners through the point mapping, normalised when asked.
+template <class Map>
+void MapCorners(RECT& rect, Map map, bool normalise)
+{
+    const POINT a = map(rect.left, rect.top);
+    const POINT b = map(rect.right, rect.bottom);
+    rect = {a.x, a.y, b.x, b.y};
+    if (normalise)
+        NormalizeRect(rect);
+}
+
+}  // namespace
+
 void CRDwgVwMap::WndToImgRect(RECT& rect) const
 {
-    const POINT a = WndToImg(rect.left, rect.top);
-    const POINT b = WndToImg(rect.right, rect.bottom);
-    rect = {a.x, a.y, b.x, b.y};
-    NormalizeRect(rect);
+    MapCorners(rect, [this](int x, int y) { return WndToImg(x, y); }, true);
 }
 
 void CRDwgVwMap::ImgToWndRect(RECT& rect) const
 {
-    const POINT a = ImgToWnd(rect.left, rect.top);
-    const POINT b = ImgToWnd(rect.right, rect.bottom);
-    rect = {a.x, a.y, b.x, b.y};
+    MapCorners(rect, [this](int x, int y) { return ImgToWnd(x, y); }, false);
 }
 
 void CRDwgVwMap::WndToDwgRect(RECT& rect) const
 {
-    const POINT a = WndToDwg(rect.left, rect.top);
-    const POINT b = WndToDwg(rect.right, rect.bottom);
-    rect = {a.x, a.y, b.x, b.y};
-    NormalizeRect(rect);
+    MapCorners(rect, [this](int x, int y) { return WndToDwg(x, y); }, true);
 }
 
 void CRDwgVwMap::DwgToWndRect(RECT& rect) const
 {
-    const POINT a = DwgToWnd(rect.left, rect.top);
-    const POINT b = DwgToWnd(rect.right, rect.bottom);
-    rect = {a.x, a.y, b.x, b.y};
-    NormalizeRect(rect);
+    MapCorners(rect, [this](int x, int y) { return DwgToWnd(x, y); }, true);
 }
 
 void CRDwgVwMap::SetRatio(double x, double y)

@@ -148,6 +148,7 @@ public:
 
 private:
     int ScrollTo(int code, int thumb, int origin, int visible, int extent) const;
+    void ScrollAxis(RDwgScrollBars* bars, bool vertical, int code, int thumb);
 
     int m_settingsStamp = -1;
     int m_sensitivity = 6;

@@ -198,26 +198,22 @@ int CRDwgVwMgr::ScrollTo(int code, int thumb, int origin, int visible, int exten
     return std::clamp(to, 0, std::max(extent - visible, 0));
 }
 
-void CRDwgVwMgr::OnHScroll(RDwgScrollBars* bars, int code, int thumb)
-{
-    if (!m_dwg)
-        return;
-    ReadSettings();
-    const int e = m_dwg->GetImgRect().right;
-    m_originX = ScrollTo(code, thumb, m_originX, m_visW, e);
-    if (bars)
-        bars->SetScrollBar(false, e - 1, m_visW, m_originX);
-}
+void CRDwgVwMgr::OnHScroll(RDwgScrollBars* bars, int code, int thumb) { ScrollAxis(bars, false, code, thumb); }
 
-void CRDwgVwMgr::OnVScroll(RDwgScrollBars* bars, int code, int thumb)
+void CRDwgVwMgr::OnVScroll(RDwgScrollBars* bars, int code, int thumb) { ScrollAxis(bars, true, code, thumb); }
+
+void CRDwgVwMgr::ScrollAxis(RDwgScrollBars* bars, bool vertical, int code, int thumb)
 {
     if (!m_dwg)
         return;
     ReadSettings();
-    const int e = m_dwg->GetImgRect().bottom;
-    m_originY = ScrollTo(code, thumb, m_originY, m_visH, e);
+    const RECT img = m_dwg->GetImgRect();
+    const int e = vertical ? img.bottom : img.right;
+    const int visible = vertical ? m_visH : m_visW;
+    int& origin = vertical ? m_originY : m_originX;
+    origin = ScrollTo(code, thumb, origin, visible, e);
     if (bars)
-        bars->SetScrollBar(true, e - 1, m_visH, m_originY);
+        bars->SetScrollBar(vertical, e - 1, visible, origin);
 }
 
 void CRDwgVwMgr::ScrollBy(RDwgScrollBars* bars, int dx, int dy)

@@ -78,20 +78,20 @@ POINT CSorbelDwg::ImgToDwg(int x, int y) const
 
 void CSorbelDwg::DwgToImgRect(RECT& rect) const
 {
-    if (GetImgRotation() == 0)
-        return;
-    const POINT a = DwgToImg(rect.left, rect.top);
-    const POINT b = DwgToImg(rect.right, rect.bottom);
-    rect = {a.x, a.y, b.x, b.y};
-    NormalizeRect(rect);
+    if (GetImgRotation() != 0)
+        TurnRect(rect, false);
 }
 
 void CSorbelDwg::ImgToDwgRect(RECT& rect) const
 {
-    if (GetImgRotation() == 0)
-        return;
-    const POINT a = ImgToDwg(rect.left, rect.top);
-    const POINT b = ImgToDwg(rect.right, rect.bottom);
+    if (GetImgRotation() != 0)
+        TurnRect(rect, true);
+}
+
+void CSorbelDwg::TurnRect(RECT& rect, bool back) const
+{
+    const POINT a = back ? ImgToDwg(rect.left, rect.top) : DwgToImg(rect.left, rect.top);
+    const POINT b = back ? ImgToDwg(rect.right, rect.bottom) : DwgToImg(rect.right, rect.bottom);
     rect = {a.x, a.y, b.x, b.y};
     NormalizeRect(rect);
 }

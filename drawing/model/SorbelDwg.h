@@ -30,6 +30,7 @@ class CRStrmOut;
 class QPainter;
 class CSbvDwgCmp;
 class CSbvDwgTag;
+class CSbvStrmMgr;
 class CSorbelImg;
 class RDwgDoc;
 class RDwgLegend;
@@ -177,6 +178,8 @@ public:
     RDwgOverlay* GetOverlay() const { return m_overlay.get(); }
     void SetOverlay(std::unique_ptr<RDwgOverlay> overlay);
     const CSbvDwgCmp* GetDwgCmp() const;
+    // Lays the newer page the record names over this one (display only); 1 when shown.
+    int OpenDwgCmp(const CSbvDwgCmp& record, bool align);
     void EndDwgCmp() { m_overlay.reset(); }
 
     // The trace legend of the current page, owned; null when the page shows none.
@@ -317,6 +320,13 @@ public:
     void SetHideExtAsnDox(int flag);
     static int GetHideExtAsnDox();
 
+    // The record stream (SorbelDwgStrm.cpp). Writing: the drawing's values and, from the
+    // project database, its detail scales and doxels. Reading into the target project (its ID
+    // set by the caller): the drawing, its scales and doxels are stored, or none of them.
+    void WriteProps(CRStrmOut& out, CSbvStrmMgr* mgr) const;
+    void WriteContent(CRStrmOut& out, CSbvStrmMgr* mgr) const;
+    int ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFolder);
+
     // Opening, painting and TIFF output need the image back ends: they are built with the
     // drawing display (drawing_display), which programs without images do not link.
 
@@ -350,6 +360,12 @@ public:
     static void Draw3DFrame(QPainter& dc, const RECT& rect);
 
 private:
+    // The imported file: relative to the project folder, as recorded, or below the folder.
+    void LocateFile(const QString& projFolder);
+    void TurnRect(RECT& rect, bool back) const;
+    // Deselects and deletes the doxel at the index.
+    void RemoveDoxAt(int index);
+
     RDwgVals m_vals;
     int m_prefsStamp = -1;
     int m_negWarn = 0;

@@ -41,18 +41,23 @@ void CSorbelDwg::AddDoxUpdated(std::unique_ptr<CSbvDox> dox)
     m_doxs.push_back(std::move(dox));
 }
 
-bool CSorbelDwg::DeleteDoxById(const QString& id)
+void CSorbelDwg::RemoveDoxAt(int index)
 {
-    int index = -1;
-    CSbvDox* dox = FindDoxById(id, &index);
-    if (!dox)
-        return false;
+    CSbvDox* dox = m_doxs[size_t(index)].get();
     MarkModified();
     if (dox->IsSelected())
         ToggleSelect(dox);
     if (m_doxUnderEdit == dox)
         m_doxUnderEdit = nullptr;
     m_doxs.erase(m_doxs.begin() + index);
+}
+
+bool CSorbelDwg::DeleteDoxById(const QString& id)
+{
+    int index = -1;
+    if (!FindDoxById(id, &index))
+        return false;
+    RemoveDoxAt(index);
     return true;
 }
 
@@ -61,12 +66,7 @@ bool CSorbelDwg::DeleteDox(CSbvDox* dox)
     const int index = IndexOfDox(dox);
     if (index < 0)
         return false;
-    MarkModified();
-    if (dox->IsSelected())
-        ToggleSelect(dox);
-    if (m_doxUnderEdit == dox)
-        m_doxUnderEdit = nullptr;
-    m_doxs.erase(m_doxs.begin() + index);
+    RemoveDoxAt(index);
     ResetLgnd();
     return true;
 }

@@ -1,0 +1,129 @@
+// Repainting a drawing window with 10,000 doxels on the page when the damaged rectangle holds
+// about 100 of them, the image's display cache warm: the drawing's repaint against QPainter
+// showing the same cached page part and drawing the same 100 rectangles directly.
+#include "drawing/display/DwgVwMap.h"
+#include "drawing/imaging/SorbelImgBmp.h"
+#include "drawing/model/DwgHooks.h"
+#include "drawing/model/SorbelDwg.h"
+#include "model/doxels/SbvDoxTko.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr int kPageW = 4000;
+constexpr int kPageH = 4000;
+constexpr int kGrid = 100;   // 100 × 100 doxels
+constexpr int kStep = 40;    // pixels between doxels
+constexpr int kWndW = 1600;  // the window at ratio 1
+constexpr int kWndH = 1000;
+const RECT kDamaged{400, 400, 800, 800};  // 10 × 10 doxels
+
+void DrawBox(QPainter& dc, const RECT& r) { dc.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), Qt::red); }
+
+struct RScene {
+    RScene()
+    {
+        CRPageDib dib = NewPageDib(kPageW, kPageH, 1);
+        std::memset(dib.Bits(), 0xFF, size_t(dib.ImageBytes()));
+        dwg.SetImg(std::make_unique<CSorbelImgBmp>(std::move(dib)));
+        for (int i = 0; i < kGrid * kGrid; ++i) {
+            auto tko = std::make_unique<CSbvDoxTko>();
+            const int x = (i % kGrid) * kStep + 5;
+            const int y = (i / kGrid) * kStep + 5;
+            tko->AddPt(x, y, false);
+            tko->AddPt(x + 20, y + 20, false);
+            dwg.AddDox(std::move(tko));
+        }
+        RDwgHooks hooks;
+        hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int, const RECT&) {
+            RECT r = dox.GetVals().Bounds;
+            view.DwgToWndRect(r);
+            DrawBox(dc, r);
+        };
+        SetDwgHooks(hooks);
+        view.SetDwg(&dwg);
+        view.ApplyView(kWndW, kWndH, QStringLiteral("1000;0;0"), false);
+        image = QImage(kWndW, kWndH, QImage::Format_RGB32);
+    }
+
+    CSorbelDwg dwg;
+    CRDwgVwMgr view;
+    QImage image;
+};
+
+RScene& Scene()
+{
+    static RScene scene;
+    return scene;
+}
+
+double g_baseline = 0;
+
+// The least the repaint must do: the cached page part and the 100 doxels' rectangles.
+void BM_BaselineDirectPaint(benchmark::State& state)
+{
+    RScene& s = Scene();
+    CSorbelImg& img = *s.dwg.GetImg();
+    std::vector<RECT> boxes;
+    for (const auto& dox : s.dwg.GetDoxs()) {
+        RECT r = dox->GetVals().Bounds;
+        if (r.left < kDamaged.right && r.right > kDamaged.left && r.top < kDamaged.bottom && r.bottom > kDamaged.top)
+            boxes.push_back(r);
+    }
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QPainter dc(&s.image);
+        img.SetSrcRect(kDamaged);
+        img.Draw(dc, kDamaged, 1);
+        for (const RECT& r : boxes)
+            DrawBox(dc, r);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    if (state.iterations() > 0)
+        g_baseline = total / double(state.iterations());
+    state.counters["doxels"] = double(boxes.size());
+}
+BENCHMARK(BM_BaselineDirectPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_DwgRepaintWarm(benchmark::State& state)
+{
+    RScene& s = Scene();
+    {
+        QPainter dc(&s.image);
+        s.dwg.DrawImgGdip(dc, s.view, kDamaged);  // warms the display cache
+    }
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QPainter dc(&s.image);
+        s.dwg.DrawImgGdip(dc, s.view, kDamaged);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    if (state.iterations() > 0 && g_baseline > 0)
+        state.counters["ratio_to_direct"] = total / double(state.iterations()) / g_baseline;
+}
+BENCHMARK(BM_DwgRepaintWarm)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    InitImaging();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SetDwgHooks({});
+    ExitImaging();
+    return 0;
+}

@@ -1,0 +1,87 @@
+// The drawing comparison overlay: a newer version of the page laid over the open drawing and
+// shown with it as one colour-coded difference image (both pages grey and black, the old page
+// alone red, the new page alone blue), with the steps that align the new page.
+#pragma once
+
+#include "drawing/model/SorbelDwg.h"
+#include "projects/records/SbvDwgTag.h"
+
+#include <QImage>
+
+#include <memory>
+
+class CSorbelImgBmp;
+
+class CRDwgCmpOvl : public RDwgOverlay {
+public:
+    enum Mode : int { OldAndNew = 0, NewOnly = 1, EmphasizeNew = 2, OldOnly = 3, EmphasizeOld = 4 };
+
+    explicit CRDwgCmpOvl(CSorbelDwg* dwg);
+    ~CRDwgCmpOvl() override;
+
+    // The old page: the drawing's image, or a bilevel copy of it at the comparison threshold.
+    void PrepareOldImage(CSorbelImg* img);
+    // 1 when the converted file or the new file opened; else 0 with the message shown.
+    int Open(const CSbvDwgCmp& record, bool align);
+    int OpenNewImage();
+
+    // RDwgOverlay.
+    void OnOldRotation(int degrees) override;
+    const CSbvDwgCmp& GetRecord() const override { return m_record; }
+    bool IsAligning() const override { return m_align != 0; }
+    void Draw(QPainter& dc, const RECT& wndRect) override;
+    void DrawOnDC(QPainter& dc, const RECT& dest, const RECT& part) override;
+
+    void SetMode(int mode);
+    int GetMode() const { return m_mode; }
+    void MoveBy(int dx, int dy);
+    void SetFineRotation(int delta);
+    bool ResetFineRotation();
+    void SetNewRotation(int degrees);
+    void Rescale(double factor);
+    // Old points in image pixels of the view; the new ones as shown and in the new page's
+    // pixels. 0 when refused (a turn of 15 degrees or more, points closer than a pixel, a
+    // scale outside 0.1 to 10, or short distances the user does not confirm).
+    int AlignByTwoPoints(POINT old1, POINT old2, POINT shown1, POINT shown2, POINT new1, POINT new2);
+    void SetAlignLine(int x1, int y1, int x2, int y2);
+    void HideAlignLine() { m_lineShown = 0; }
+    // The new page alone is kept: no page change, rescale or alignment follows.
+    void ReleaseWorkImages();
+    // New resolution × comparison scale ÷ old resolution, three decimals.
+    double GetPageScaleFactor() const;
+    void DropDiff();
+
+    // The difference image of the old page's source part S at the size of D, one 4-bit code
+    // per pixel with the mode's colours.
+    QImage BuildDiff(const RECT& dest, const RECT& src) const;
+    // The code of a block of n source pixels of which o are black on the old page and nn on
+    // the new one.
+    static int DiffCode(int o, int nn, int n);
+    static const QRgb* ModeColors(int mode);
+
+private:
+    const CSorbelImgBmp* NewPage() const;
+    const CSorbelImgBmp* OldPage() const;
+
+    int m_mode = OldAndNew;
+    int m_newDpi = 0;
+    int m_oldDpi = 0;
+    int m_align = 0;
+    int m_lineShown = 0;
+    int m_busy = 0;
+    int m_changed = 0;
+    double m_scaleRatio = 0;
+    POINT m_line[2]{};
+    RECT m_cacheSrc{};
+    RECT m_cacheDest{};
+    QImage m_cache;
+    CSbvDwgCmp m_record;
+    int m_oldW = 0;  // the old page, unrotated
+    int m_oldH = 0;
+    CSorbelDwg* m_dwg;  // not owned
+    std::unique_ptr<CSorbelImgBmp> m_turned;
+    std::unique_ptr<CSorbelImg> m_newSource;
+    std::unique_ptr<CSorbelImgBmp> m_new;
+    CSorbelImg* m_old = nullptr;  // the drawing's
+    std::unique_ptr<CSorbelImgBmp> m_oldBilevel;
+};

@@ -1,0 +1,233 @@
+// The drawing record stream: a drawing with its detail scales and doxels as one object of a
+// property stream, written from the project database and read into another project.
+#include "drawing/model/SorbelDwg.h"
+
+#include "data/projdb/SbvProjDBMgr.h"
+#include "foundation/PathFns.h"
+#include "foundation/Strm.h"
+#include "foundation/StrmProps.h"
+#include "model/doxels/SbvDox.h"
+#include "projects/records/SbvStrmMgr.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+enum : int {
+    KwType, KwID, KwDesc, KwFile, KwRelPath, KwRemUrl, KwSource, KwRot, KwScale, KwDoxel, KwDwgCmp, KwBmpX, KwDwgNum,
+    KwCurrRemID, KwNxtRemID, KwPrvRemID, KwVersion, KwFormats, KwHidden, KwPageCntDB, KwIsSpec, KwPostDate,
+    KwRemDelete, KwNewPost, KwEnd
+};
+
+const RKwdEntry kDwgProps[] = {
+    {KwType, "Type"},           {KwID, "ID"},           {KwDesc, "Desc"},           {KwFile, "File"},
+    {KwRelPath, "RelPath"},     {KwRemUrl, "RemUrl"},   {KwSource, "Source"},       {KwRot, "Rot"},
+    {KwScale, "Scale"},         {KwDoxel, "Doxel"},     {KwDwgCmp, "DwgCmp"},       {KwBmpX, "BmpX"},
+    {KwDwgNum, "DwgNum"},       {KwCurrRemID, "CurrRemID"}, {KwNxtRemID, "NxtRemID"}, {KwPrvRemID, "PrvRemID"},
+    {KwVersion, "Version"},     {KwFormats, "Formats"}, {KwHidden, "Hidden"},       {KwPageCntDB, "PageCntDB"},
+    {KwIsSpec, "IsSpec"},       {KwPostDate, "PostDate"}, {KwRemDelete, "RemDelete"}, {KwNewPost, "NewPost"},
+    {KwEnd, nullptr},
+};
+
+CSbvProjDBMgr* OpenDb()
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    return db && db->IsOpen() ? db : nullptr;
+}
+
+QString Ext(const QString& path)
+{
+    const qsizetype dot = FindPathExt(path);
+    return dot < 0 ? QString() : path.mid(dot);
+}
+
+// The recorded file under the project folder, trying its path from each part on.
+QString FindUnderFolder(const QString& folder, const QString& file)
+{
+    QString path = QDir::fromNativeSeparators(QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i].endsWith(QLatin1Char(':')))
+            continue;  // a drive
+        const QString candidate = folder + QLatin1Char('/') + parts.mid(i).join(QLatin1Char('/'));
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
+void CSorbelDwg::WriteProps(CRStrmOut& out, CSbvStrmMgr* mgr) const
+{
+    const RDwgVals& v = m_vals;
+    out.WriteStr(QStringLiteral("Type"), v.Type);
+    out.WriteStr(QStringLiteral("ID"), v.ID);
+    out.WriteStr(QStringLiteral("Desc"), v.Desc);
+    if (!v.NoFile)
+        out.WriteStr(QStringLiteral("File"), v.File);
+    out.WriteStr(QStringLiteral("RelPath"), v.RelPath);
+    out.WriteStr(QStringLiteral("RemUrl"), v.RemUrl);
+    out.WriteInt(QStringLiteral("Rot"), GetRotation());
+    WriteContent(out, mgr);
+    out.WriteStr(QStringLiteral("DwgNum"), v.DwgNum);
+    out.WriteStr(QStringLiteral("CurrRemID"), v.CurrRemID);
+    out.WriteStr(QStringLiteral("NxtRemID"), v.NxtRemID);
+    out.WriteStr(QStringLiteral("PrvRemID"), v.PrvRemID);
+    out.WriteStr(QStringLiteral("Version"), v.Version);
+    out.WriteStr(QStringLiteral("Formats"), v.Formats);
+    out.WriteBool(QStringLiteral("Hidden"), v.Hidden);
+    out.WriteInt(QStringLiteral("PageCntDB"), v.PageCntDB);
+    out.WriteBool(QStringLiteral("IsSpec"), v.IsSpec);
+    out.WriteDouble(QStringLiteral("PostDate"), double(v.PostDate), 0);
+    out.WriteBool(QStringLiteral("RemDelete"), v.RemDelete);
+    out.WriteDouble(QStringLiteral("NewPost"), double(v.NewPost), 0);
+}
+
+void CSorbelDwg::WriteContent(CRStrmOut& out, CSbvStrmMgr* mgr) const
+{
+    CSbvProjDBMgr* db = m_vals.ID.isEmpty() ? nullptr : OpenDb();
+    if (!db)
+        return;
+    CRScaleDetPtrArray scales;
+    db->ListDetailScales(m_vals.ID, scales);
+    for (const auto& scale : scales) {
+        out.BeginObject(QStringLiteral("Scale"));
+        scale->WriteStrm(out);
+        out.EndObject();
+    }
+    CSbvDoxArray doxs;
+    db->ListDwgDoxs(m_vals.ID, doxs, 0);
+    for (const auto& dox : doxs) {
+        out.BeginObject(QStringLiteral("Doxel"));
+        dox->Write(out, mgr);
+        out.EndObject();
+    }
+}
+
+int CSorbelDwg::ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFolder)
+{
+    CSbvProjDBMgr* db = OpenDb();
+    if (!db)
+        return 0;
+    QString ownError;
+    QString& error = mgr ? mgr->ErrText() : ownError;
+    // What this drawing added, taken back when a later step fails.
+    std::vector<std::unique_ptr<CRScaleDet>> addedScales;
+    QStringList addedDoxs;
+    auto rollBack = [&] {
+        QString ignored;
+        for (const auto& scale : addedScales)
+            db->DeleteDetailScale(*scale, ignored);
+        for (const QString& id : addedDoxs)
+            db->DeleteDox(id, QString(), ignored);
+        return 0;
+    };
+    auto mapId = [mgr](int kind, const QString& id) { return mgr ? mgr->MapID(kind, id) : id; };
+    int ok = 1;
+    while (ok && in.Next()) {
+        if (in.IsObject()) {
+            const QString name = in.GetName();
+            if (name == QLatin1String("Scale")) {
+                auto scale = std::make_unique<CRScaleDet>();
+                scale->SetDwg(this);
+                scale->ReadStrm(in);
+                if (!scale->ID.isEmpty())
+                    scale->ID = mapId(CSbvStrmMgr::IdScale, scale->ID);
+                ok = db->AddDetailScale(*scale, error);
+                if (ok)
+                    addedScales.push_back(std::move(scale));
+            } else if (name == QLatin1String("Doxel")) {
+                std::unique_ptr<CSbvDox> dox = ReadDoxel(in, mgr, &error);
+                if (!dox) {
+                    ok = 0;
+                    break;
+                }
+                dox->SetDwgID(m_vals.ID);
+                if (dox->GetOwnID().isEmpty() && !db->NewDoxId(*dox)) {
+                    error = CSbvProjDBMgr::ServerNotResponding();
+                    ok = 0;
+                    break;
+                }
+                ok = db->AddDox(*dox, error);
+                if (ok)
+                    addedDoxs << dox->GetOwnID();
+            } else {
+                // Extensions and point symbols of doxels come through the manager's import
+                // of the whole file; comparisons are not carried.
+                in.LeaveLevels(-1);
+            }
+            continue;
+        }
+        switch (in.MatchProp(kDwgProps)) {
+        case KwType: m_vals.Type = in.GetStr(); break;
+        case KwID: m_vals.ID = mapId(CSbvStrmMgr::IdDrawing, in.GetStr()); break;
+        case KwDesc: m_vals.Desc = in.GetStr(); break;
+        case KwFile: m_vals.File = in.GetStr(); break;
+        case KwRelPath:
+            m_vals.RelPath = in.GetStr();
+            if (!m_vals.RelPath.isEmpty() || !m_vals.File.isEmpty())
+                LocateFile(projFolder);
+            break;
+        case KwRemUrl: m_vals.RemUrl = in.GetStr(); break;
+        case KwSource: m_vals.Source = in.GetStr(); break;
+        case KwRot: SetRotationNoSave(in.GetInt()); break;
+        case KwBmpX:
+            if (const RKwdEntry* e = FindKwdByName(kDwgBmpXNames, in.GetStr()))
+                m_vals.BmpX = e->id;
+            break;
+        case KwDwgNum: m_vals.DwgNum = in.GetStr(); break;
+        case KwCurrRemID: m_vals.CurrRemID = in.GetStr(); break;
+        case KwNxtRemID: m_vals.NxtRemID = in.GetStr(); break;
+        case KwPrvRemID: m_vals.PrvRemID = in.GetStr(); break;
+        case KwVersion: m_vals.Version = in.GetStr(); break;
+        case KwFormats: m_vals.Formats = in.GetStr(); break;
+        case KwHidden: m_vals.Hidden = in.GetBool() != 0; break;
+        case KwPageCntDB: m_vals.PageCntDB = in.GetInt(); break;
+        case KwIsSpec: m_vals.IsSpec = in.GetBool() != 0; break;
+        case KwPostDate: m_vals.PostDate = GetInt64(in); break;
+        case KwRemDelete: m_vals.RemDelete = in.GetBool() != 0; break;
+        case KwNewPost: m_vals.NewPost = GetInt64(in); break;
+        default: break;
+        }
+    }
+    if (!ok)
+        return rollBack();
+    QString text;
+    if (!db->AddDwg(*this, &text)) {
+        error = text;
+        return rollBack();
+    }
+    return 1;
+}
+
+void CSorbelDwg::LocateFile(const QString& projFolder)
+{
+    if (projFolder.isEmpty())
+        return;
+    QString found;
+    if (!m_vals.RelPath.isEmpty()) {
+        QString rel = m_vals.RelPath;
+        const QString fileExt = Ext(m_vals.File);
+        if (!fileExt.isEmpty() && Ext(rel).compare(fileExt, Qt::CaseInsensitive) != 0) {
+            StripPathExt(rel);
+            rel += fileExt;
+        }
+        QString resolved;
+        if (ResolveRelPath(projFolder, rel, resolved) && QFileInfo(resolved).isFile()) {
+            m_vals.File = resolved;
+            return;
+        }
+    }
+    if (!m_vals.File.isEmpty() && QFileInfo(m_vals.File).isFile())
+        found = m_vals.File;
+    else if (!m_vals.File.isEmpty())
+        found = FindUnderFolder(projFolder, m_vals.File);
+    // A file found nowhere keeps the paths as read.
+    if (found.isEmpty())
+        return;
+    m_vals.File = found;
+    QString rel;
+    m_vals.RelPath = MakeRelPath(projFolder, found, rel) ? rel : QString();
+}

@@ -1,0 +1,130 @@
+// The drawing record stream: a stored drawing with a detail scale and a measurement written
+// and read into another project under new IDs, the properties written or not, and a failed
+// read that leaves nothing of the drawing behind.
+#include "drawing/model/SorbelDwg.h"
+
+#include "data/DataLayer.h"
+#include "foundation/StrmTxt.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/tests/DoxTestUtil.h"
+#include "projects/records/SbvStrmMgr.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Moves every ID of project 5 into project 6.
+class RMoveMgr : public CSbvStrmMgr {
+public:
+    QString MapID(int kind, const QString& id) override
+    {
+        if (id.startsWith(QLatin1String("5.")))
+            return QStringLiteral("6.") + id.mid(2);
+        return CSbvStrmMgr::MapID(kind, id);
+    }
+};
+
+class DwgStrmTest : public DoxDbTest {
+protected:
+    void SetUp() override
+    {
+        DoxDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        AddProject(QStringLiteral("6"));
+        CRScaleDet det;
+        det.ID = QStringLiteral("5.10");
+        det.Desc = QStringLiteral("Detail A");
+        det.Rect = {0, 0, 500, 500};
+        det.SetDwgID(QStringLiteral("5.1"));
+        QString error;
+        ASSERT_EQ(m_mgr->AddDetailScale(det, error), 1) << qPrintable(error);
+        CSbvDoxTko tko;
+        tko.SetTrace(MakeTrace(CRTrace::Length), nullptr);
+        tko.AddPt(10, 10, false);
+        tko.AddPt(90, 10, false);
+        tko.SetDwgID(QStringLiteral("5.1"));
+        tko.SetID(QStringLiteral("5.11"));
+        ASSERT_EQ(m_mgr->AddDox(tko, error), 1) << qPrintable(error);
+    }
+
+    QByteArray Write(CSorbelDwg& dwg, const QString& source = {})
+    {
+        CRStrmStrOut out;
+        out.BeginObject(QStringLiteral("Dwg"));
+        if (!source.isEmpty())
+            out.WriteStr(QStringLiteral("Source"), source);
+        dwg.WriteProps(out, nullptr);
+        out.EndObject();
+        return out.GetBuffer();
+    }
+
+    int Read(const QByteArray& text, CSorbelDwg& dwg, CSbvStrmMgr& mgr)
+    {
+        CRStrmStrIn in(text);
+        if (!in.Next())
+            return -1;
+        dwg.SetProjID(QStringLiteral("6"));
+        return dwg.ReadProps(in, &mgr, m_folder);
+    }
+};
+
+}  // namespace
+
+TEST_P(DwgStrmTest, ADrawingMovesToAnotherProjectWithItsScalesAndDoxels)
+{
+    CSorbelDwg dwg;
+    ASSERT_EQ(m_mgr->ReadDwg(QStringLiteral("5.1"), dwg), 1);
+    dwg.Vals().Source = QStringLiteral("not written");
+    const QByteArray text = Write(dwg);
+    EXPECT_TRUE(text.contains("Scale"));
+    EXPECT_TRUE(text.contains("Doxel"));
+    EXPECT_FALSE(text.contains("not written"));
+    EXPECT_FALSE(text.contains("BmpX"));
+
+    RMoveMgr mgr;
+    CSorbelDwg moved;
+    ASSERT_EQ(Read(text, moved, mgr), 1) << qPrintable(mgr.ErrText());
+    EXPECT_EQ(moved.GetID(), QLatin1String("6.1"));
+    EXPECT_EQ(moved.GetVals().Desc, QLatin1String("Ground floor"));
+    CSorbelDwg stored;
+    ASSERT_EQ(m_mgr->ReadDwg(QStringLiteral("6.1"), stored), 1);
+    EXPECT_EQ(stored.GetVals().File, QLatin1String("/plans/ground.pdf"));
+    CRScaleDet scale;
+    EXPECT_EQ(m_mgr->SeekDetailScale(QStringLiteral("6.1"), QStringLiteral("6.10"), 0, &scale), 1);
+    EXPECT_EQ(scale.Desc, QLatin1String("Detail A"));
+    std::unique_ptr<CSbvDox> dox = m_mgr->LoadDox(QStringLiteral("6.11"), 0, 0);
+    ASSERT_TRUE(dox);
+    EXPECT_EQ(dox->GetVals().DwgID, QLatin1String("6.1"));
+}
+
+TEST_P(DwgStrmTest, SourceIsReadWhenPresentAndNoFileWritesNoFile)
+{
+    CSorbelDwg dwg;
+    ASSERT_EQ(m_mgr->ReadDwg(QStringLiteral("5.1"), dwg), 1);
+    dwg.Vals().NoFile = 1;
+    const QByteArray text = Write(dwg);
+    EXPECT_FALSE(text.contains("ground.pdf"));
+    const QByteArray withSource = Write(dwg, QStringLiteral("plan room"));
+    RMoveMgr mgr;
+    CSorbelDwg moved;
+    ASSERT_EQ(Read(withSource, moved, mgr), 1) << qPrintable(mgr.ErrText());
+    EXPECT_EQ(moved.GetVals().Source, QLatin1String("plan room"));
+}
+
+TEST_P(DwgStrmTest, AFailedReadLeavesNothingOfTheDrawing)
+{
+    CSorbelDwg dwg;
+    ASSERT_EQ(m_mgr->ReadDwg(QStringLiteral("5.1"), dwg), 1);
+    const QByteArray text = Write(dwg);
+    // The drawing's ID is taken in the target project already: its scales and doxels go too.
+    ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("6.1")}, {"ProjID", QStringLiteral("6")}}), 0);
+    RMoveMgr mgr;
+    CSorbelDwg moved;
+    EXPECT_EQ(Read(text, moved, mgr), 0);
+    EXPECT_FALSE(mgr.ErrText().isEmpty());
+    EXPECT_EQ(m_mgr->SeekDetailScale(QStringLiteral("6.1"), QStringLiteral("6.10"), 0, nullptr), 0);
+    EXPECT_EQ(m_mgr->LoadDox(QStringLiteral("6.11"), 0, 0), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, DwgStrmTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);
