@@ -335,6 +335,8 @@
     X(SnapDflt, "SnapDflt") \
     X(SpecViewExt, "SpecViewExt") \
     X(MainWndLayout, "MainWndLayout") \
+    X(StdSecKey, "StdSecKey") \
+    X(StdSecMasterCode, "StdSecMasterCode") \
     X(TiffWrtBits, "TiffWrtBits") \
     X(TraceEdit_WndPlace6, "TraceEdit/WndPlace6") \
     X(TraceCustBitmap, "TraceCustBitmap") \

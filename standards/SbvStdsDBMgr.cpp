@@ -3,7 +3,9 @@
 
 #include "data/DbEnv.h"
 #include "foundation/fields/BidCodeFlds.h"
+#include "foundation/fields/ScaleFlds.h"
 #include "model/records/TraceCols.h"
+#include "standards/LayerFlds.h"
 
 namespace {
 
@@ -43,6 +45,10 @@ bool CSbvStdsDBMgr::Open()
     m_bidCodeFlds->Bind(m_tables[StdBidCodes]);
     m_traceCols = std::make_unique<CRTraceCols>();
     m_traceCols->Bind(m_tables[StdTraces]);
+    m_layerFlds = std::make_unique<CRLayerFlds>();
+    m_layerFlds->Bind(m_tables[StdLayers], QStringLiteral("Desc"), QStringLiteral("Folder"), QStringLiteral("LayerID"));
+    m_scaleFlds = std::make_unique<CRScaleFlds>();
+    m_scaleFlds->Bind(m_tables[StdScales]);
     m_catFlds.Bind(m_tables[WBStdsCat], QStringLiteral("WBStdsCatID"), QStringLiteral("WBStdsLastID"));
     m_dfltFlds.Bind(m_tables[WBStdsDflt], QStringLiteral("WBStdsCatID"), QStringLiteral("WBStdsDfltID"),
                     QStringLiteral("DfltKey"));
@@ -53,6 +59,8 @@ void CSbvStdsDBMgr::Close()
 {
     m_bidCodeFlds.reset();
     m_traceCols.reset();
+    m_layerFlds.reset();
+    m_scaleFlds.reset();
     m_catFlds = {};
     m_dfltFlds = {};
     m_database.reset();

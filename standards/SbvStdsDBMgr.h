@@ -5,15 +5,21 @@
 #include "model/records/BrkdnCat.h"
 #include "model/records/PtSymbol.h"
 
+#include "foundation/BidCode.h"
+#include "foundation/Layer.h"
 #include "platform/wintypes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-class CRBidCode;
 class CRBidCodeFlds;
+class CRLayerFlds;
+class CRScale;
+class CRScaleFlds;
 class CRDataBase;
 class CRDBaseCtr;
 class CRDataRec;
@@ -21,6 +27,15 @@ class CRDataSrc;
 class CRTrace;
 class CRTraceCols;
 class CRTraceUpd;
+
+using CRScalePtrArray = std::vector<std::unique_ptr<CRScale>>;
+
+// One substitution rule of drawing import: its standards ID and its text.
+struct RStdSubst {
+    QString ID;
+    QString Text;
+};
+using RStdSubstArray = std::vector<RStdSubst>;
 
 class CSbvStdsDBMgr {
 public:
@@ -110,7 +125,53 @@ public:
     // The binding of the trace table; null while the database is closed.
     const CRTraceCols* GetTraceCols() const { return m_traceCols.get(); }
 
+    // Bid codes (SbvStdsDBMgrBidCodes.cpp), keyed by their code.
+    bool SeekBidCode(const QString& code, BOOL lock);
+    bool GetBidCode(const QString& code, CRBidCode& found, std::unique_ptr<CRDataRec>* row = nullptr);
+    bool GetBidCodeDesc(const QString& code, QString& desc);
+    // Both empty the array first; the final data-layer result of the walk.
+    int ListBidCodes(CRBidCodeArray& codes);
+    // The codes whose key begins with the text, byte for byte.
+    int ListBidCodesFrom(const QString& text, CRBidCodeArray& codes);
+    // A duplicate gives false without a message; the lock's refusal with one.
+    bool AddBidCode(const CRBidCode& code, QString* message = nullptr);
+    bool UpdateBidCode(const CRBidCode& code, const CRDataRec* earlier, QString& message);
+    bool DeleteBidCode(const QString& code, QString& message);
+
+    // Standard layers (SbvStdsDBMgrLayers.cpp), keyed by their ID.
+    bool SeekLayer(const QString& id, BOOL lock);
+    bool GetLayer(const QString& id, CRLayer& layer, std::unique_ptr<CRDataRec>* row = nullptr);
+    bool GetLayerDesc(const QString& id, QString& desc);
+    // Empties the array, then one layer per row; with a drawing ID also the default
+    // visibility from the settings and, for a non-empty one, that drawing's layer states.
+    int ListLayers(CRLayerArray& layers, const QString* docId = nullptr);
+    // The layer takes a new standards ID first; false with the message when it is not stored.
+    bool AddLayer(CRLayer& layer, QString* message = nullptr);
+    bool UpdateLayer(const CRLayer& layer, const CRDataRec* earlier, QString& message);
+    bool DeleteLayer(const QString& id, QString& message);
+
+    // Standard scales (SbvStdsDBMgrScales.cpp), keyed by their description.
+    bool SeekStdScale(const QString& desc, BOOL lock);
+    bool LoadStdScale(const QString& desc, CRScale& scale, std::unique_ptr<CRDataRec>* row = nullptr);
+    int ListStdScales(CRScalePtrArray& scales);
+    bool AddStdScale(const CRScale& scale, QString& message);
+    bool UpdateStdScale(const CRScale& scale, const CRDataRec* earlier, QString& message);
+    bool DeleteStdScale(const QString& desc, QString& message);
+    // The descriptions grouped by drawing unit as the setting "ScaleUseImpMet" asks: 0 those
+    // not in feet first, 1 only those, 2 those in feet first, 3 only those; else all.
+    void ListStdScaleDescs(QStringList& descs);
+
+    // Substitutions (SbvStdsDBMgrScales.cpp), keyed by their ID.
+    bool SeekSubst(const QString& id, BOOL lock);
+    int ListSubsts(RStdSubstArray& substs);
+    // The rule takes a new standards ID first.
+    bool AddSubst(RStdSubst& subst, QString* message = nullptr);
+    bool DeleteSubst(const QString& id, QString& message);
+
 private:
+    // Whether the standards editing lock lets this computer change the table's kind; false with
+    // the lock's message otherwise. Every write goes through it.
+    static bool Writable(Table table, QString* message);
     // Texts of the Update family for result codes 1, 2, 3 (5 is "Server not responding").
     struct RUpdateTexts {
         QString duplicate;
@@ -142,6 +203,8 @@ private:
     CRDataSrc* m_tables[TableCount] = {};
     std::unique_ptr<CRBidCodeFlds> m_bidCodeFlds;
     std::unique_ptr<CRTraceCols> m_traceCols;
+    std::unique_ptr<CRLayerFlds> m_layerFlds;
+    std::unique_ptr<CRScaleFlds> m_scaleFlds;
     CRDataFlds2 m_catFlds;
     CRDataFlds3 m_dfltFlds;
 };

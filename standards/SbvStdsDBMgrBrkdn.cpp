@@ -7,6 +7,7 @@
 #include "foundation/CNum.h"
 #include "foundation/Var.h"
 #include "foundation/fields/FieldBind.h"
+#include "platform/db/DbEngine.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void CSbvStdsDBMgr::ListBrkdnCats(CSbvBrkdnCatPtrArray& cats)
 
 bool CSbvStdsDBMgr::AddBrkdnCat(const CSbvBrkdnCat& cat, QString& message)
 {
-    if (!Open())
+    if (!Writable(WBStdsCat, &message) || !Open())
         return false;
     std::unique_ptr<CRDataRec> rec = NewClearRec(WBStdsCat);
     const QString first = QStringLiteral("0");
@@ -73,6 +74,8 @@ bool CSbvStdsDBMgr::DeleteBrkdnCat(const QString& id, QString& message)
 
 void CSbvStdsDBMgr::NextBrkdnDfltId(const QString& catId, QString& id)
 {
+    if (!Writable(WBStdsCat, nullptr))
+        return;
     if (!SeekBrkdnCat(catId, TRUE)) {
         if (m_database)
             m_tables[WBStdsCat]->Unlock();
@@ -91,6 +94,8 @@ void CSbvStdsDBMgr::NextBrkdnDfltId(const QString& catId, QString& id)
 
 int CSbvStdsDBMgr::DeleteBrkdnDflts(const QString& catId)
 {
+    if (!Writable(WBStdsDflt, nullptr))
+        return int(DataEngineBase) + int(DbLocked);
     if (!Open())
         return DataNoServer;
     CRDataSrc* t = m_tables[WBStdsDflt];
@@ -106,9 +111,16 @@ int CSbvStdsDBMgr::DeleteBrkdnDflts(const QString& catId)
 
 bool CSbvStdsDBMgr::AddBrkdnDflt(CSbvBrkdnDflt& dflt, QString& message)
 {
-    if (!Open())
+    if (!Writable(WBStdsDflt, &message) || !Open())
         return false;
-    NextBrkdnDfltId(dflt.CatID, dflt.DfltID);
+    // A category that is gone gives no ID: its default would be an orphan row.
+    QString id;
+    NextBrkdnDfltId(dflt.CatID, id);
+    if (id.isEmpty()) {
+        message = QStringLiteral("Breakdown category has been deleted by another user");
+        return false;
+    }
+    dflt.DfltID = id;
     std::unique_ptr<CRDataRec> rec = NewClearRec(WBStdsDflt);
     WriteBrkdnDfltRow(dflt, *rec, m_dfltFlds);
     const int r = m_tables[WBStdsDflt]->Add(*rec);
@@ -219,6 +231,8 @@ bool CSbvStdsDBMgr::UpdateBrkdnDflt(const CSbvBrkdnDflt& dflt, const CRDataRec* 
 
 bool CSbvStdsDBMgr::EditBrkdnDflt(const CSbvBrkdnDflt& dflt, QString& message)
 {
+    if (!Writable(WBStdsDflt, &message))
+        return false;
     const std::unique_ptr<CRDataRec> earlier = FindBrkdnDflt(dflt, TRUE);
     if (!earlier) {
         message = QStringLiteral("Breakdown defalut has be deleted by another user");

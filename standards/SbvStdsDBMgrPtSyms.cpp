@@ -29,7 +29,7 @@ void CSbvStdsDBMgr::ListPtSymbols(CSbvPtSymbolPtrArray& symbols)
 
 bool CSbvStdsDBMgr::AddPtSymbol(const CSbvPtSymbol& symbol, QString& message)
 {
-    if (!Open())
+    if (!Writable(PtSymbols, &message) || !Open())
         return false;
     std::unique_ptr<CRDataRec> rec = NewClearRec(PtSymbols);
     CSbvPtSymRec(m_tables[PtSymbols], kKeyField).Write(symbol, *rec);

@@ -3,12 +3,36 @@
 #include "standards/SbvStdsDBMgr.h"
 
 #include "data/DataLayer.h"
+#include "standards/SbvStdSec.h"
 
 QString StdsFmt(const char* format, const QString& text) { return QString::asprintf(format, text.toUtf8().constData()); }
 
 QString StdsFmt(const char* format, const QString& text, int number)
 {
     return QString::asprintf(format, text.toUtf8().constData(), number);
+}
+
+bool CSbvStdsDBMgr::Writable(Table table, QString* message)
+{
+    // The kind each table holds; name mappings, substitutions and the counters have no lock.
+    static const int kinds[TableCount] = {-1,
+                                          CSbvStdSec::BidCodes,
+                                          CSbvStdSec::Extensions,
+                                          -1,
+                                          -1,
+                                          CSbvStdSec::Layers,
+                                          CSbvStdSec::Scales,
+                                          CSbvStdSec::Traces,
+                                          CSbvStdSec::PtSymbols,
+                                          CSbvStdSec::Categories,
+                                          CSbvStdSec::Categories};
+    const int kind = kinds[table];
+    const CSbvStdSec* lock = kind >= 0 ? CSbvStdSec::Current() : nullptr;
+    if (!lock || !lock->IsProtected(CSbvStdSec::Kind(kind)))
+        return true;
+    if (message)
+        *message = CSbvStdSec::ProtectedText(CSbvStdSec::Kind(kind));
+    return false;
 }
 
 bool CSbvStdsDBMgr::SeekKey(Table table, const QString& key, BOOL lock)
@@ -38,7 +62,7 @@ bool CSbvStdsDBMgr::UpdateRow(Table table, const std::function<bool()>& seek,
                               const std::function<void(CRDataRec&)>& fill, const CRDataRec* earlier,
                               const RUpdateTexts& texts, QString& message)
 {
-    if (!Open())
+    if (!Writable(table, &message) || !Open())
         return false;
     CRDataSrc* t = m_tables[table];
     if (!seek()) {
@@ -65,7 +89,7 @@ bool CSbvStdsDBMgr::UpdateRow(Table table, const std::function<bool()>& seek,
 bool CSbvStdsDBMgr::DeleteRow(Table table, const QString& key, const QString& missing, const QString& failed,
                               QString& message)
 {
-    if (!Open())
+    if (!Writable(table, &message) || !Open())
         return false;
     CRDataSrc* t = m_tables[table];
     if (!SeekKey(table, key, TRUE)) {

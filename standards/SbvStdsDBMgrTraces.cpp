@@ -22,7 +22,7 @@ bool CSbvStdsDBMgr::LoadStdTrace(const QString& desc, CRTrace& trace, std::uniqu
 
 bool CSbvStdsDBMgr::AddStdTrace(const CRTrace& trace, QString& message)
 {
-    if (!Open())
+    if (!Writable(StdTraces, &message) || !Open())
         return false;
     std::unique_ptr<CRDataRec> rec = NewClearRec(StdTraces);
     CRErrorSet errors;
@@ -55,6 +55,8 @@ bool CSbvStdsDBMgr::UpdateStdTrace(const CRTrace& trace, const CRDataRec* earlie
 
 bool CSbvStdsDBMgr::ApplyTraceAct(CRTraceUpd& update)
 {
+    if (!Writable(StdTraces, &update.Message))
+        return false;
     if (!SeekStdTrace(update.Key, TRUE)) {
         if (m_database)
             m_tables[StdTraces]->Unlock();

@@ -44,6 +44,7 @@ class CSbvDoxCacheMapX;
 class CSbvDoxTko;
 class CSbvDoxUpd;
 class CSorbelDwg;
+class CSbvDwgCmp;
 
 // The change stamp of the open project: the time of the last change of one of its rows.
 class CSbvProjChgStamp {
@@ -85,6 +86,7 @@ using CSbvLabelPtrArray = std::vector<std::unique_ptr<CSbvLabel>>;
 using CPSrchPatDefPtrArray = std::vector<std::unique_ptr<CPSrchPatDef>>;
 using CPSrchDwgSrchPtrArray = std::vector<std::unique_ptr<CPSrchDwgSrch>>;
 using CRScaleDetPtrArray = std::vector<std::unique_ptr<CRScaleDet>>;
+using CSbvDwgCmpPtrArray = std::vector<std::unique_ptr<CSbvDwgCmp>>;
 
 class CSbvProjDBMgr {
 public:
@@ -429,6 +431,33 @@ public:
     void ListProjectScales(const QString& projId, CRScaleDetPtrArray& scales);
     // Every scale row of the drawing, attached to it, goes to its AddScaleDet.
     void LoadDrawingScales(RScaleDetOwner& drawing);
+
+    // Drawing comparisons (SbvProjDBMgrDwgCmps.cpp), each logged with its own ID. Add, Update
+    // and Delete: 1 when done, else 0 with the message.
+    int SeekDwgCmp(const QString& cmpId, int lock);
+    void ReadDwgCmp(CSbvDwgCmp& cmp);
+    void WriteDwgCmp(const CSbvDwgCmp& cmp, CRDataRec& record);
+    // A new ID from the counter of the old drawing's project; 0 when that project is missing.
+    int NewDwgCmpId(CSbvDwgCmp& cmp);
+    int AddDwgCmp(const CSbvDwgCmp& cmp, QString* error = nullptr);
+    int UpdateDwgCmp(const CSbvDwgCmp& cmp, QString& error);
+    int DeleteDwgCmp(const QString& cmpId, QString& error);
+    // Every comparison of the drawing's project whose old or new drawing it is; the number
+    // deleted. The walk stops at a row that cannot be deleted (*complete false).
+    int DeleteDwgCmps(const QString& docId, bool* complete = nullptr);
+    // Appends the comparisons of the old drawing, of that page when it is 0 or more.
+    void ListDwgCmps(const QString& oldDocId, int page, CSbvDwgCmpPtrArray& cmps);
+    // The old drawing's comparisons with a new drawing of its own project, one object each.
+    void WriteDwgCmpsToStream(CRStrmOut& out, const QString& oldDocId, const QString& objectName);
+
+    // Deleting drawings (SbvProjDBMgrDwgDelete.cpp). DeleteDwgDoxes: the drawing's doxels; a
+    // member of a multi-page group leaves its group (the root hands over to the next member)
+    // unless all is set. The number handled; the walk stops at the first failure.
+    int DeleteDwgDoxes(const QString& docId, bool all, bool* complete = nullptr);
+    // The drawing's label links; their label IDs when asked. The number deleted.
+    int DeleteDwgLabelAsns(const QString& docId, QStringList* labelIds = nullptr, bool* complete = nullptr);
+    // The drawing and every row that depends on it as one unit: a failure leaves them all.
+    int DeleteDwg(const QString& docId, QString& error, bool allDoxes);
 
     // The common steps of the operation families (SbvProjDBMgrRows.cpp).
     static const QString& ServerNotResponding();

@@ -180,15 +180,30 @@ public:
     QString CvtFile;
     int CvtRotation = 0;
     int BaseRotation = 0;  // not stored
+    // The old page's image size, swapped when its rotation is 90 or 270; not stored.
+    int OldWidth = 0;
+    int OldHeight = 0;
     double AlignSkew = 0.0;
     int AlignX = 0;
     int AlignY = 0;
     double Scale = 1.0;
 };
 
-// The transform from the new page of a comparison to the old one.
+// The transform between the old page of a comparison and its new page, in integer pixels.
 class CSbvDwgCmpXfm {
 public:
+    CSbvDwgCmpXfm() = default;
+    // Refers to the record (not owned). A scale of 0 or less counts as 1 and an old width of 0
+    // as no skew, so that damaged alignments never divide by zero.
+    explicit CSbvDwgCmpXfm(CSbvDwgCmp& cmp);
+
+    // A point of the old page on the new page.
+    POINT MapPt(int x, int y) const;
+    // The offset, skew and scale steps alone, in the turned coordinates of the old page.
+    POINT MapPtUnrotated(int x, int y) const;
+    // Both corners mapped; the result is normalised (left <= right, top <= bottom).
+    RECT MapRect(const RECT& rect) const;
+
     // The offsets that bring the new point (in the new page before its rotation) onto the old
     // one; the record's alignment follows.
     void SetOffsets(int ax, int ay, int bx, int by, CSbvDwgCmp& cmp);
