@@ -45,6 +45,7 @@ class CSbvDoxTko;
 class CSbvDoxUpd;
 class CSorbelDwg;
 class CSbvDwgCmp;
+class CSbvBrkdnDflt;
 
 // The change stamp of the open project: the time of the last change of one of its rows.
 class CSbvProjChgStamp {
@@ -449,6 +450,32 @@ public:
     void ListDwgCmps(const QString& oldDocId, int page, CSbvDwgCmpPtrArray& cmps);
     // The old drawing's comparisons with a new drawing of its own project, one object each.
     void WriteDwgCmpsToStream(CRStrmOut& out, const QString& oldDocId, const QString& objectName);
+
+    // A project's own breakdown defaults (SbvProjDBMgrProjDflts.cpp), never reported to the
+    // change stamp. AddProjDflt gives a default without ID the project's next bare number.
+    int AddProjDflt(CSbvBrkdnDflt& dflt, QString* error = nullptr);
+    int SeekProjDflt(const CSbvBrkdnDflt& dflt, int lock);
+    // A copy of the found row for a later compared update, or none.
+    std::unique_ptr<CRDataRec> FetchProjDfltRec(const CSbvBrkdnDflt& dflt, int lock);
+    std::unique_ptr<CSbvBrkdnDflt> ReadProjDflt();
+    void WriteProjDflt(const CSbvBrkdnDflt& dflt, CRDataRec& record);
+    // Compared with the row read earlier, found by the key it had then.
+    int UpdateProjDflt(const CSbvBrkdnDflt& dflt, const CRDataRec* old, QString& error);
+    int DeleteProjDflt(const CSbvBrkdnDflt& dflt, QString& error);
+    // Both append, in index order; by prefix at most that many when most is above 0.
+    void ListProjDflts(const QString& projId, const QString& catId, std::vector<std::unique_ptr<CSbvBrkdnDflt>>& dflts);
+    void ListProjDfltsByPrefix(const QString& projId, const QString& catId, const QString& prefix, bool exact,
+                               std::vector<std::unique_ptr<CSbvBrkdnDflt>>& dflts, int most);
+    int FindProjDfltByValue(const CSbvBrkdnDflt& dflt, bool caseSensitive, QString* dfltId);
+
+    // Drawings by file (SbvProjDBMgrDwgFiles.cpp). FindDwgByFile: 1 when a row has exactly that
+    // file (and that project when one is given); the row is left current.
+    int FindDwgByFile(const QString& file, int lock, const QString* projId = nullptr);
+    // A drawing row for a file of the project: a new ID (returned), the description from the
+    // file name unless one is given, the type from its extension, the path relative to the
+    // project folder. 1 when stored, else 0 with the message.
+    int AddDwgFile(const QString& file, const CSbvProj& proj, QString& docId, const QString* desc = nullptr,
+                   QString* error = nullptr);
 
     // Deleting drawings (SbvProjDBMgrDwgDelete.cpp). DeleteDwgDoxes: the drawing's doxels; a
     // member of a multi-page group leaves its group (the root hands over to the next member)

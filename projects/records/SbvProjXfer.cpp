@@ -184,17 +184,17 @@ const RProjXferHooks& GetProjXferHooks() { return Hooks(); }
 
 void CSbvStrmMgr::ExportExtensionOnce(CRStrmOut& out, const QString& extId, const QString& objectName)
 {
-    if (!Hooks().writeExtension || m_extensions.contains(extId))
+    if (!Hooks().writeExtension || extId.isEmpty() || m_extMap.contains(extId))
         return;
-    m_extensions.insert(extId);
+    m_extMap.insert(extId, QString());
     Hooks().writeExtension(out, extId, objectName);
 }
 
 void CSbvStrmMgr::ExportPtSymbolOnce(CRStrmOut& out, const QString& symbol, const QString& objectName)
 {
-    if (!Hooks().writePtSymbol || m_symbols.contains(symbol))
+    if (!Hooks().writePtSymbol || symbol.isEmpty() || m_symMap.contains(symbol))
         return;
-    m_symbols.insert(symbol);
+    m_symMap.insert(symbol, QString());
     Hooks().writePtSymbol(out, symbol, objectName);
 }
 

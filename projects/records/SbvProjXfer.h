@@ -4,6 +4,7 @@
 #pragma once
 
 #include "projects/records/SbvDwgTag.h"
+#include "projects/records/SbvStrmMgr.h"
 
 #include <QMap>
 #include <QSet>
@@ -54,18 +55,6 @@ struct RProjXferHooks {
 
 void SetProjXferHooks(RProjXferHooks hooks);
 const RProjXferHooks& GetProjXferHooks();
-
-// What one export writes only once: standard extensions and point symbols by name.
-class CSbvStrmMgr {
-public:
-    // Writes the object the first time the extension is named in this export.
-    void ExportExtensionOnce(CRStrmOut& out, const QString& extId, const QString& objectName);
-    void ExportPtSymbolOnce(CRStrmOut& out, const QString& symbol, const QString& objectName);
-
-private:
-    QSet<QString> m_extensions;
-    QSet<QString> m_symbols;
-};
 
 // The import stream manager of one import: new IDs of the receiving project, new GUIDs, the
 // drawing files of the new project, the categories read so far and the messages collected.

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CRStrmOut;
 class CSbvLayerMap;
 
 class CSbvStrmMgr {
@@ -36,6 +37,11 @@ public:
     void SetExcludeAsns(bool exclude) { m_excludeAsns = exclude; }
 
     CSbvLayerMap& GetLayerMap();
+
+    // An export writes each standard extension and point symbol once, the first time one is
+    // named; the ID maps then serve as the sets of what was written.
+    void ExportExtensionOnce(CRStrmOut& out, const QString& extId, const QString& objectName);
+    void ExportPtSymbolOnce(CRStrmOut& out, const QString& symbol, const QString& objectName);
 
     // The category a breakdown value of the stream belongs to here; false when the manager
     // keeps no category map or the category is not in it.
