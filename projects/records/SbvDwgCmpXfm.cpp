@@ -1,4 +1,5 @@
-// The transform of a drawing comparison: points and rectangles of the old page on the new page.
+// The transform of a drawing comparison built from its record, and its offset, skew and scale
+// steps.
 #include "projects/records/SbvDwgTag.h"
 
 #include <algorithm>
@@ -64,31 +65,4 @@ POINT CSbvDwgCmpXfm::MapPtUnrotated(int x, int y) const
         sy = Near(sy * InvScale);
     }
     return {sx, sy};
-}
-
-POINT CSbvDwgCmpXfm::MapPt(int x, int y) const
-{
-    const int p = OldHeight;
-    const int q = OldWidth;
-    switch (BaseRotation) {
-    case 90: std::tie(x, y) = std::pair(q - y, x); break;
-    case 180: std::tie(x, y) = std::pair(q - x, p - y); break;
-    case 270: std::tie(x, y) = std::pair(y, p - x); break;
-    default: break;
-    }
-    POINT pt = MapPtUnrotated(x, y);
-    switch (TotalRotation) {
-    case 90: pt = {pt.y, NewWidth - pt.x}; break;
-    case 180: pt = {NewWidth - pt.x, NewHeight - pt.y}; break;
-    case 270: pt = {NewHeight - pt.y, pt.x}; break;
-    default: break;
-    }
-    return pt;
-}
-
-RECT CSbvDwgCmpXfm::MapRect(const RECT& rect) const
-{
-    const POINT a = MapPt(rect.left, rect.top);
-    const POINT b = MapPt(rect.right, rect.bottom);
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }

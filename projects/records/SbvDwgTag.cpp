@@ -164,7 +164,6 @@ void CSbvDwgCmpXfm::SetOffsets(int ax, int ay, int bx, int by, CSbvDwgCmp& cmp)
 
 POINT CSbvDwgCmpXfm::MapPt(int x, int y) const
 {
-    auto near = [](double v) { return LONG(std::trunc(v + 0.5)); };
     const LONG p = OldHeight;
     const LONG q = OldWidth;
     LONG px = x;
@@ -175,26 +174,12 @@ POINT CSbvDwgCmpXfm::MapPt(int x, int y) const
     case 270: px = y; py = p - x; break;
     default: break;
     }
-    px -= OffsetX;
-    py -= OffsetY;
-    if (SkewSign > 0) {
-        const LONG sx = px + near((p - py) * SkewFactor);
-        py = py + near(px * SkewFactor);
-        px = sx;
-    } else if (SkewSign < 0) {
-        const LONG sx = px + near(py * SkewFactor);
-        py = py + near((q - px) * SkewFactor);
-        px = sx;
-    }
-    if (InvScale != 1.0) {
-        px = near(px * InvScale);
-        py = near(py * InvScale);
-    }
+    const POINT m = MapPtUnrotated(px, py);
     switch (TotalRotation) {
-    case 90: return {py, NewWidth - px};
-    case 180: return {NewWidth - px, NewHeight - py};
-    case 270: return {NewHeight - py, px};
-    default: return {px, py};
+    case 90: return {m.y, NewWidth - m.x};
+    case 180: return {NewWidth - m.x, NewHeight - m.y};
+    case 270: return {NewHeight - m.y, m.x};
+    default: return m;
     }
 }
 

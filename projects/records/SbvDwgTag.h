@@ -197,12 +197,8 @@ public:
     // as no skew, so that damaged alignments never divide by zero.
     explicit CSbvDwgCmpXfm(CSbvDwgCmp& cmp);
 
-    // A point of the old page on the new page.
-    POINT MapPt(int x, int y) const;
-    // The offset, skew and scale steps alone, in the turned coordinates of the old page.
+    // The offset, skew and scale steps of MapPt alone, in the turned coordinates of the old page.
     POINT MapPtUnrotated(int x, int y) const;
-    // Both corners mapped; the result is normalised (left <= right, top <= bottom).
-    RECT MapRect(const RECT& rect) const;
 
     // The offsets that bring the new point (in the new page before its rotation) onto the old
     // one; the record's alignment follows.
