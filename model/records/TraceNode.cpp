@@ -1,6 +1,8 @@
-// The folder tree of standard traces and the trace update objects.
+// The folder tree of standard traces, the trace update objects and the saved state of a
+// measurement whose trace changes.
 #include "model/records/TraceNode.h"
 
+#include "extensions/inst/SbvExtInst.h"
 #include "foundation/PtrArray.h"
 
 #include <algorithm>
@@ -147,3 +149,7 @@ bool CRTraceUpdPath::Apply()
     Stored->Folder = NewPath;
     return true;
 }
+
+CRTraceTko::CRTraceTko() = default;
+
+CRTraceTko::~CRTraceTko() = default;

@@ -1,7 +1,9 @@
-// The folder tree of standard traces built from their "|" folder paths, and the update objects
-// through which the standards-database manager changes stored standard traces.
+// The folder tree of standard traces built from their "|" folder paths, the update objects
+// through which the standards-database manager changes stored standard traces, and the saved
+// state of a measurement whose trace changes.
 #pragma once
 
+#include "model/records/TkoBrkdn.h"
 #include "model/records/Trace.h"
 
 #include <QString>
@@ -10,6 +12,7 @@
 #include <vector>
 
 class CRTraceNode;
+class CSbvExtInst;
 using CRTraceNodePtrArray = std::vector<std::unique_ptr<CRTraceNode>>;
 
 class CRTraceNode {
@@ -99,4 +102,19 @@ public:
     bool Apply() override;
 
     QString NewPath;
+};
+
+// A measurement as it was before its trace changed, kept by the edit actions that change the
+// traces of several measurements, to undo the change.
+class CRTraceTko {
+public:
+    CRTraceTko();
+    ~CRTraceTko();
+    CRTraceTko(const CRTraceTko&) = delete;
+    CRTraceTko& operator=(const CRTraceTko&) = delete;
+
+    int Freeze = 0;  // the measurement's trace-freeze mode
+    CRTrace Trace;
+    std::unique_ptr<CSbvExtInst> ExtInst;
+    CSbvTkoBrkdnArray Brkdns;
 };
