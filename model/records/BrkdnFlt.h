@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+class CSbvDox;
+
 class CSbvBrkdnFlt {
 public:
     // 0 every doxel matches, 1 those that meet the criteria, 2 those that do not.
@@ -24,6 +26,8 @@ public:
     // A doxel by its creator and, for a takeoff measurement, its breakdown values (null for any
     // other kind). Without useMode the criteria alone are tested (mode 1).
     bool Match(const QString& creator, const CSbvTkoBrkdnArray* brkdns, bool useMode) const;
+    // The same for a doxel of a drawing (defined with the doxels, model_doxels).
+    bool Match(const CSbvDox& doxel, bool useMode) const;
 
     int Mode = MatchAll;
     int NoCreator = 0;  // only doxels without a creator can match

@@ -9,6 +9,7 @@
 #include "model/doxels/tests/ExtTestUtil.h"
 
 #include "foundation/Var.h"
+#include "model/records/BrkdnFlt.h"
 #include "model/records/BrkdnMgr.h"
 
 #include <gtest/gtest.h>
@@ -188,4 +189,24 @@ TEST_P(DoxDbTest, ThePanelsBreakdownValuesReachAStoredMeasurement)
     CSbvDoxUpdBrkdn forText(QStringLiteral("5.71"), vals);
     EXPECT_EQ(m_mgr->ApplyDoxAct(forText), 1);
     EXPECT_FALSE(forText.Apply());
+TEST(TkoLinks, TheBreakdownFilterReadsADoxelsCreatorAndValues)
+{
+    CSbvDoxTko tko;
+    tko.SetCreatedBy(QStringLiteral("ann"));
+    tko.SetBrkdnValue(3, QStringLiteral("Wall"));
+    std::unique_ptr<CSbvDox> note = CreateDoxel(QStringLiteral("AnoText"), nullptr);
+    ASSERT_TRUE(note);
+    note->SetCreatedBy(QStringLiteral("ann"));
+    CSbvBrkdnFlt filter;
+    filter.Mode = CSbvBrkdnFlt::MatchNotMet;
+    filter.SetRequired(3, QStringLiteral("Wall"));
+    EXPECT_TRUE(filter.Match(tko, false));
+    EXPECT_FALSE(filter.Match(tko, true));
+    // An annotation carries no breakdown values, so it never meets a required code.
+    EXPECT_FALSE(filter.Match(*note, false));
+    EXPECT_TRUE(filter.Match(*note, true));
+    filter.Clear();
+    filter.Creator = QStringLiteral("bob");
+    EXPECT_FALSE(filter.Match(tko, false));
+    EXPECT_FALSE(filter.Match(*note, false));
 }
