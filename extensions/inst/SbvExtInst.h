@@ -142,6 +142,8 @@ public:
     std::unique_ptr<CSbvExtInst> NewInst(const QString& id) const;
     // The templates the standards database holds are added as they are loaded.
     void AddStd(std::unique_ptr<CSbvExtStd> std);
+    // In the order they were added.
+    const std::vector<std::unique_ptr<CSbvExtStd>>& GetStds() const { return m_stds; }
     void Clear() { m_stds.clear(); }
 
 private:

@@ -1,6 +1,7 @@
 // Trace, category and point-symbol combo boxes.
 #include "model/display/TraceCombos.h"
 
+#include "extensions/inst/SbvExtInst.h"
 #include "foundation/Bitmap.h"
 #include "foundation/widgets/ComboTable.h"
 #include "foundation/widgets/KwdCombo.h"
@@ -18,6 +19,14 @@ void ReadCode(int& member, QComboBox* combo)
 {
     if (combo->currentIndex() >= 0)
         member = combo->currentData().toInt();
+}
+
+// The first item with that text as item data; the selection stays when there is none.
+void SelectByID(QComboBox* combo, const QString& id)
+{
+    const int index = combo->findData(id);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
 }
 
 }  // namespace
@@ -63,6 +72,22 @@ void ReadDataTypeCombo(CRTrace& trace, int slot, QComboBox* combo)
         trace.VarNames[slot].clear();
 }
 
+void FillExtCombo(QComboBox* combo)
+{
+    combo->clear();
+    combo->addItem(QStringLiteral(" (none)"), QString());
+    for (const auto& std : CSbvExtMgr::Get().GetStds())
+        combo->addItem(std->Desc, std->ID);
+}
+
+void SelectExtInCombo(const CRTrace& trace, QComboBox* combo) { SelectByID(combo, trace.GetExtID()); }
+
+void ReadExtCombo(CRTrace& trace, QComboBox* combo)
+{
+    if (combo->currentIndex() >= 0)
+        trace.ReplaceExtID(combo->currentData().toString());
+}
+
 void FillCatCombo(QComboBox* combo)
 {
     combo->clear();
@@ -72,12 +97,7 @@ void FillCatCombo(QComboBox* combo)
 
 QString GetSelCatID(QComboBox* combo) { return combo->currentIndex() < 0 ? QString() : combo->currentData().toString(); }
 
-void SelectCatInCombo(QComboBox* combo, const QString& id)
-{
-    const int index = combo->findData(id);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-}
+void SelectCatInCombo(QComboBox* combo, const QString& id) { SelectByID(combo, id); }
 
 void DrawPtSymItem(QPainter& painter, const QRect& rect, bool selected, const CSbvPtSymbol& symbol,
                    const QPalette& palette)

@@ -29,6 +29,14 @@ void FillDataTypeCombo(const CRTrace& trace, QComboBox* combo);
 void SelectDataTypeInCombo(const CRTrace& trace, int slot, QComboBox* combo);
 void ReadDataTypeCombo(CRTrace& trace, int slot, QComboBox* combo);
 
+// " (none)" (an empty ID), then the extension manager's templates, each with its ID as item
+// data.
+void FillExtCombo(QComboBox* combo);
+// The trace's template; the selection stays when the combo does not list it.
+void SelectExtInCombo(const CRTrace& trace, QComboBox* combo);
+// Another template than the trace's resets the slots that named its variables.
+void ReadExtCombo(CRTrace& trace, QComboBox* combo);
+
 // The breakdown manager's categories by description, each with its ID as item data.
 void FillCatCombo(QComboBox* combo);
 // Empty when nothing is selected.

@@ -3,6 +3,7 @@
 #include "model/records/Trace.h"
 
 #include "data/LkupLst.h"
+#include "extensions/inst/SbvExtInst.h"
 #include "foundation/BidCode.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -56,12 +57,6 @@ QString KwdName(const RKwdEntry* table, int id)
 {
     const RKwdEntry* e = FindKwdById(table, id);
     return e ? QString::fromUtf8(e->name) : QString();
-}
-
-RExtVarLister& ExtVarLister()
-{
-    static RExtVarLister lister;
-    return lister;
 }
 
 }  // namespace
@@ -448,12 +443,18 @@ void FillDataTypeList(const QString& extId, CRLkupLst& list)
         list.AddItem(QStringLiteral("5,") + var, &var);
 }
 
-void SetExtVarLister(RExtVarLister lister) { ExtVarLister() = std::move(lister); }
-
 QStringList ListExtVars(const QString& extId)
 {
-    const RExtVarLister& lister = ExtVarLister();
-    return lister && !extId.isEmpty() ? lister(extId) : QStringList();
+    QStringList names;
+    const CSbvExtStd* std = extId.isEmpty() ? nullptr : CSbvExtMgr::Get().FindStd(extId);
+    if (!std)
+        return names;
+    for (int i = 0; i < std->GetVarCount(); ++i) {
+        const CSbvExtVarInfo info = std->GetVarInfo(i);
+        if (!info.Hidden)
+            names.append(info.Name);
+    }
+    return names;
 }
 
 void DeleteTraces(CRTracePtrArray& traces) { DeletePtrArrayObjs(traces); }

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -221,10 +220,8 @@ void FillLineStyleList(CRLkupLst& list);
 // The data types 0 to 4 ("code," abbreviations), then the visible variables of the extension.
 void FillDataTypeList(const QString& extId, CRLkupLst& list);
 
-// The visible variables of an extension template in template order, from the extensions
-// subsystem once it has set the lister at start-up; none before.
-using RExtVarLister = std::function<QStringList(const QString& extId)>;
-void SetExtVarLister(RExtVarLister lister);
+// The visible variables of the extension manager's template in template order; none for a
+// template it does not know.
 QStringList ListExtVars(const QString& extId);
 
 void DeleteTraces(CRTracePtrArray& traces);

@@ -5,6 +5,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "model/records/Trace.h"
+#include "model/tests/TestExtStd.h"
 #include "model/tests/TraceTestUtil.h"
 #include "platform/testing/TestEnv.h"
 
@@ -283,12 +284,11 @@ TEST(TraceOps, ListsOfKeywordsAndDataTypes)
     ASSERT_EQ(list.GetCount(), 5) << "no extension variables are known";
     EXPECT_EQ(list.GetItem(1)->abbrv, QStringLiteral("1,"));
     EXPECT_EQ(list.GetItem(1)->desc, QStringLiteral("Area"));
-    SetExtVarLister([](const QString& id) {
-        return id == QStringLiteral("4") ? QStringList{QStringLiteral("Studs")} : QStringList();
-    });
+    RExtStdScope exts;
+    exts.Add(QStringLiteral("4"), QStringLiteral("Walls"),
+             {ExtVar(QStringLiteral("Studs")), ExtVar(QStringLiteral("Waste"), true)});
     FillDataTypeList(QStringLiteral("4"), list);
-    SetExtVarLister({});
-    ASSERT_EQ(list.GetCount(), 6);
+    ASSERT_EQ(list.GetCount(), 6) << "hidden variables are not offered";
     EXPECT_EQ(list.GetItem(5)->abbrv, QStringLiteral("5,Studs"));
     EXPECT_EQ(list.GetItem(5)->desc, QStringLiteral("Studs"));
     QStringList names;

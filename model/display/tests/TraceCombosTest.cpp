@@ -4,6 +4,7 @@
 #include "model/records/PtSymbol.h"
 #include "model/records/Trace.h"
 #include "model/tests/ModelDbEnv.h"
+#include "model/tests/TestExtStd.h"
 #include "search/records/PSrchBitmap.h"
 
 #include <QComboBox>
@@ -46,14 +47,15 @@ TEST(TraceCombos, StylesAreFilledSelectedAndRead)
 
 TEST(TraceCombos, DataTypeSlotsAndExtensionVariables)
 {
-    SetExtVarLister([](const QString&) { return QStringList{QStringLiteral("Studs"), QStringLiteral("Plates")}; });
+    RExtStdScope exts;
+    exts.Add(QStringLiteral("3"), QStringLiteral("Framing"),
+             {ExtVar(QStringLiteral("Studs")), ExtVar(QStringLiteral("Plates"))});
     CRTrace trace;
     trace.ExtID = QStringLiteral("3");
     trace.SetDataType(1, 5, QStringLiteral("Plates"));
     trace.DataTypes[2] = 4;
     QComboBox combo;
     FillDataTypeCombo(trace, &combo);
-    SetExtVarLister({});
     ASSERT_EQ(combo.count(), 7);
     EXPECT_EQ(combo.itemText(0), QStringLiteral(" No data type"));
     EXPECT_EQ(combo.itemData(6).toInt(), 5);
@@ -69,6 +71,40 @@ TEST(TraceCombos, DataTypeSlotsAndExtensionVariables)
     ReadDataTypeCombo(trace, 2, &combo);
     EXPECT_EQ(trace.DataTypes[2], 1);
     EXPECT_TRUE(trace.VarNames[2].isEmpty());
+}
+
+TEST(TraceCombos, ChoosingAnotherExtensionTemplateResetsItsVariableSlots)
+{
+    RExtStdScope exts;
+    exts.Add(QStringLiteral("3"), QStringLiteral("Framing"), {ExtVar(QStringLiteral("Studs"))});
+    exts.Add(QStringLiteral("7"), QStringLiteral("Roofing"), {ExtVar(QStringLiteral("Squares"))});
+    CRTrace trace;
+    trace.SetDefaults();
+    trace.SetExtID(QStringLiteral("3"));
+    trace.SetDataType(0, 5, QStringLiteral("Studs"));
+    trace.SetDataType(1, 5, QStringLiteral("Studs"));
+    trace.SetDataType(2, 2, QString());
+    QComboBox combo;
+    FillExtCombo(&combo);
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral(" (none)"));
+    EXPECT_EQ(combo.itemText(2), QStringLiteral("Roofing"));
+    SelectExtInCombo(trace, &combo);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    // The same template changes nothing.
+    ReadExtCombo(trace, &combo);
+    EXPECT_EQ(trace.DataTypes[0], 5);
+    EXPECT_EQ(trace.VarNames[1], QStringLiteral("Studs"));
+    combo.setCurrentIndex(2);
+    ReadExtCombo(trace, &combo);
+    EXPECT_EQ(trace.GetExtID(), QStringLiteral("7"));
+    EXPECT_EQ(trace.DataTypes[0], CRTrace::Length);
+    EXPECT_EQ(trace.DataTypes[1], CRTrace::NoData);
+    EXPECT_TRUE(trace.VarNames[0].isEmpty() && trace.VarNames[1].isEmpty());
+    EXPECT_EQ(trace.DataTypes[2], CRTrace::Count);
+    combo.setCurrentIndex(0);
+    ReadExtCombo(trace, &combo);
+    EXPECT_TRUE(trace.GetExtID().isEmpty());
 }
 
 TEST(TraceCombos, APointSymbolEntryShowsItsPictureAndName)
