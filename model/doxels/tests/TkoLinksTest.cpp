@@ -189,6 +189,8 @@ TEST_P(DoxDbTest, ThePanelsBreakdownValuesReachAStoredMeasurement)
     CSbvDoxUpdBrkdn forText(QStringLiteral("5.71"), vals);
     EXPECT_EQ(m_mgr->ApplyDoxAct(forText), 1);
     EXPECT_FALSE(forText.Apply());
+}
+
 TEST(TkoLinks, TheBreakdownFilterReadsADoxelsCreatorAndValues)
 {
     CSbvDoxTko tko;
