@@ -17,6 +17,7 @@
 #include "model/records/PtSymbol.h"
 #include "model/records/Trace.h"
 #include "model/tests/ModelDbEnv.h"
+#include "model/tests/TestExtStd.h"
 #include "model/tests/TraceTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,6 @@ protected:
     {
         CSbvExtMgr::Get().Clear();
         SetStdBidCodeFinder({});
-        SetExtVarLister({});
         SetBidCodeLookup({});
         SetTraceLayerLister({});
         ModelDbTest::TearDown();
@@ -267,9 +267,10 @@ TEST_F(TraceDSrcTest, BidCodesAreValidatedBeforeTheyAreStored)
 
 TEST_F(TraceDSrcTest, ListsFollowTheExtensionTemplates)
 {
-    SetExtVarLister([](const QString& id) {
-        return id == QLatin1String("7") ? QStringList{QStringLiteral("Rafters")} : QStringList();
-    });
+    CSbvExtMgr::Get().Clear();
+    RExtStdScope templates;
+    templates.Add(QStringLiteral("7"), QStringLiteral("Wall framing"), {ExtVar(QStringLiteral("Rafters"))});
+    templates.Add(QStringLiteral("8"), QStringLiteral("Roofing"), {});
     SetTraceLayerLister([] {
         return std::vector<std::pair<QString, QString>>{{"L2", "Roof"}, {"L1", "Floor"}};
     });
