@@ -5,35 +5,43 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-CDlgPswd::CDlgPswd(QWidget* parent) : QDialog(parent)
+CDlgPswd::CDlgPswd(int templateId, QWidget* parent) : QDialog(parent)
 {
+    setObjectName(QString::number(templateId == 0 ? 286 : templateId));
     setWindowTitle(QStringLiteral("Enter Password"));
-    m_edit = new QLineEdit(this);
-    m_edit->setEchoMode(QLineEdit::Password);
-    auto* form = new QFormLayout;
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Password :"), this);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->addRow(label, m_edit);
+    m_pEdit = new QLineEdit(this);
+    m_pEdit->setObjectName(QStringLiteral("1080"));
+    m_pEdit->setEchoMode(QLineEdit::Password);
+    row->addWidget(label);
+    row->addWidget(m_pEdit, 1);
+    layout->addLayout(row);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgPswd::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgPswd::reject);
     layout->addWidget(buttons);
-    m_edit->setFocus();
+    m_pEdit->setFocus();
 }
 
-QString CDlgPswd::GetPassword() const { return m_edit->text(); }
+void CDlgPswd::accept()
+{
+    m_strPassword = m_pEdit->text();
+    QDialog::accept();
+}
 
 void InstallWidgetPasswordPrompt()
 {
     SetPasswordPromptShower([](QString& password, QWidget* parent) {
-        CDlgPswd dialog(parent ? parent : QApplication::activeWindow());
+        CDlgPswd dialog(0, parent ? parent : QApplication::activeWindow());
         if (dialog.exec() != QDialog::Accepted)
             return 0;
         password = dialog.GetPassword();

@@ -1,0 +1,104 @@
+// Small helpers: the sizing clamp, the select-all edit, drag outline shapes and showing and
+// hiding the outline over a window.
+#include "GuiTestUtil.h"
+
+#include "guikit/GuiSmallCtrls.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(SmallCtrls, ClampSizingMovesTheDraggedEdge)
+{
+    RECT r{100, 100, 120, 110};
+    ClampSizing(WMSZ_LEFT, r, 50, 40);
+    EXPECT_EQ(r.left, 70);
+    EXPECT_EQ(r.right, 120);
+    EXPECT_EQ(r.bottom, 140);
+    RECT s{100, 100, 120, 110};
+    ClampSizing(WMSZ_TOPRIGHT, s, 50, 40);
+    EXPECT_EQ(s.left, 100);
+    EXPECT_EQ(s.right, 150);
+    EXPECT_EQ(s.top, 70);
+    EXPECT_EQ(s.bottom, 110);
+}
+
+TEST(SmallCtrls, AClickIntoTheEditSelectsItsWholeText)
+{
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* edit = new CREditSel(&window);
+    edit->move(0, 40);
+    edit->setText("Level 2 slab");
+    guitest::ShowActive(&window);
+    other->setFocus();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, 5));
+    guitest::Flush();
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), "Level 2 slab");
+}
+
+TEST(SmallCtrls, ShapesScaleAndDraw)
+{
+    CRXORItem poly(CRXORItem::Polyline, true);
+    poly.AddPoint(3, 5, 0.5);
+    EXPECT_EQ(poly.m_points[0].x, 2);
+    EXPECT_EQ(poly.m_points[0].y, 3);
+    CRXORItem rect(CRXORItem::Rectangle, false);
+    rect.AddRect({10, 20, 2, 4}, 1.0);
+    EXPECT_EQ(rect.m_points[0].x, 2);
+    EXPECT_EQ(rect.m_points[1].y, 20);
+    CRXORItem tri(CRXORItem::Polyline, true);
+    for (POINT p : {POINT{10, 10}, POINT{40, 10}, POINT{10, 40}})
+        tri.AddPoint(p.x, p.y, 1.0);
+    QImage img(60, 60, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setPen(Qt::black);
+        tri.Draw(p, 0, 0);
+    }
+    EXPECT_EQ(img.pixelColor(10, 25), QColor(Qt::black));  // the closing stroke
+    CRXORItem open(CRXORItem::Polyline, false);
+    open.m_points = tri.m_points;
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setPen(Qt::black);
+        open.Draw(p, 0, 0);
+    }
+    EXPECT_EQ(img.pixelColor(10, 25), QColor(Qt::white));
+    CRXORItem lonely(CRXORItem::Ellipse, false);
+    lonely.AddPoint(1, 1, 1.0);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        lonely.Draw(p, 0, 0);
+    }
+    EXPECT_EQ(img.pixelColor(1, 1), QColor(Qt::white));
+}
+
+TEST(SmallCtrls, GhostShowsAndHidesItsOutline)
+{
+    QWidget window;
+    window.resize(200, 200);
+    CRDragGhost ghost(&window);
+    auto shape = std::make_unique<CRXORItem>(CRXORItem::Rectangle, false);
+    shape->AddRect({10, 10, 50, 50}, 1.0);
+    ghost.AddShape(std::move(shape));
+    ghost.m_nOriginX = 20;
+    ghost.m_nOriginY = 20;
+    ghost.Hide();  // nothing shown: nothing drawn
+    EXPECT_TRUE(ghost.GetShownOffsets().empty());
+    ghost.Show(30, 25);
+    ghost.Show(60, 60);  // without a hide between, both outlines stay
+    EXPECT_EQ(ghost.GetShownOffsets().size(), 2u);
+    ghost.Hide();
+    ASSERT_EQ(ghost.GetShownOffsets().size(), 1u);
+    EXPECT_EQ(ghost.GetShownOffsets()[0].x, 10);
+    EXPECT_EQ(ghost.GetShownOffsets()[0].y, 5);
+    const QImage shot = window.grab().toImage();
+    EXPECT_NE(shot.pixelColor(20, 30), shot.pixelColor(100, 100));
+}

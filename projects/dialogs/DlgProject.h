@@ -1,0 +1,100 @@
+// The "Project Properties Window": creates a project or edits a copy of one; the caller stores
+// the record, the automatic-backup flag and the FTP site it hands back.
+#pragma once
+
+#include "projects/records/DlgProjectRec.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The FTP settings of a project as the project dialog keeps them.
+struct RProjFtpSite {
+    QString address;
+    QString settings;
+};
+
+class CDlgProject : public QDialog, public CDlgProjectRec {
+public:
+    // End codes besides OK and Cancel.
+    enum : int { EndDelete = 3000, EndMove = 3001 };
+
+    // What the dialog needs of other parts of the program; each is set at start-up.
+    struct Services {
+        // The standard scale descriptions.
+        std::function<QStringList()> standardScales;
+        // Lets the user choose a folder; false when cancelled.
+        std::function<bool(const QString& caption, const QString& start, QString& chosen)> chooseFolder;
+        // The FTP settings dialog, started from site; false when not confirmed.
+        std::function<bool(RProjFtpSite& site, const CSbvProj& proj)> editFtpSite;
+        // The stored FTP settings of a project; false when it has none.
+        std::function<bool(const QString& projId, RProjFtpSite& site)> readProjFtpSite;
+        // The extension-defaults and work-breakdown-defaults dialogs.
+        std::function<bool(bool newProj, QWidget* parent)> editExtDefaults;
+        std::function<void(QWidget* parent)> editWbsDefaults;
+    };
+    static Services& GetServices();
+
+    explicit CDlgProject(QWidget* parent = nullptr);
+    ~CDlgProject() override;
+
+    // Fills the controls; false when the dialog ends before it shows (a new project whose
+    // folder choice was cancelled ends with Cancel).
+    bool OnInitDialog();
+    void OnOK();
+    void OnDeleteProject();
+    void OnBrowse();
+    void OnFtpSetup();
+    void OnEditExtDflts();
+    void OnEditWbsDflts();
+    // Checks the values, with the message and the focus on the control concerned.
+    bool Validate();
+    bool ChooseFolder(bool firstTime);
+    void SetProjGuid(const QString& guid) { GetProj().Guid = guid; }
+
+    int exec() override;
+    void accept() override { OnOK(); }
+
+    const std::optional<RProjFtpSite>& GetFtpSite() const { return m_ftpSite; }
+    // The control of a number of the dialog's layout.
+    QWidget* Control(int id) const;
+
+private:
+    void PutControls();
+    // Takes the texts of the controls into the dialog's values.
+    bool GetControls();
+
+    QLineEdit* m_pId;
+    QLineEdit* m_pFolder;
+    QPushButton* m_pBrowse;
+    QLineEdit* m_pDesc;
+    QLineEdit* m_pCustomer;
+    QLineEdit* m_pLocation;
+    QLineEdit* m_pType;
+    QLineEdit* m_pBidDate;
+    QLineEdit* m_pSize;
+    QLineEdit* m_pRemote;
+    QComboBox* m_pScale;
+    QCheckBox* m_pAutoBackup;
+    QCheckBox* m_pAutoSave;
+    QCheckBox* m_pSubFolder;
+    QCheckBox* m_pAutoRef;
+    QCheckBox* m_pScan;
+    QPushButton* m_pDelete;
+    QPushButton* m_pFtp;
+    QPushButton* m_pExt;
+    QPushButton* m_pWbs;
+
+    bool m_bScan = false;
+    bool m_bFtpHere = false;
+    std::int64_t m_bidDate = 0;
+    double m_size = 0.0;
+    std::optional<RProjFtpSite> m_ftpSite;
+    bool m_bInitDone = false;
+};
