@@ -1,0 +1,115 @@
+// Real controls that dialogs use beside the windowless elements: a combo box and a list box
+// that show the whole text of a cut-off entry as a tip, and a combo whose entries carry a small
+// picture.
+#pragma once
+
+#include <QBasicTimer>
+#include <QComboBox>
+#include <QImage>
+#include <QListWidget>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class CRBitmap;
+class QLabel;
+
+// The tracking tip of one control.
+class CRXTipHelper {
+public:
+    enum : int { ModeCombo = 0, ModeList = 1 };
+
+    explicit CRXTipHelper(int mode) : m_nMode(mode) {}
+    ~CRXTipHelper();
+
+    void Create(QWidget* control, const QFont* font);
+    // False, with the tip hidden, when the text fits the room.
+    bool Show(QWidget* control, int screenX, int screenY, int room, const QString& text, const QFont* font);
+    void Hide();
+    bool IsShown() const;
+    QLabel* GetTipWindow() const { return m_pTip.data(); }
+
+    std::int32_t m_nMode;
+    QString m_strText;
+
+private:
+    QPointer<QLabel> m_pTip;
+};
+
+class CRXListTip : public QListWidget {
+public:
+    explicit CRXListTip(QWidget* parent = nullptr);
+
+    // Where the tip of an item starts (screen rectangle), and the room it has.
+    virtual QPoint GetTipPos(const QRect& item, int& room) const { return item.topLeft(); }
+    CRXTipHelper& GetTip() { return m_tip; }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+
+private:
+    CRXTipHelper m_tip{CRXTipHelper::ModeList};
+    QBasicTimer m_timer;
+};
+
+class CRXComboTip : public QComboBox {
+public:
+    explicit CRXComboTip(QWidget* parent = nullptr);
+
+    virtual QPoint GetTipPos(const QRect& face, int& room) const { return face.topLeft() + QPoint(1, 3); }
+    // The client area without the drop button.
+    QRect GetFace() const;
+    CRXTipHelper& GetTip() { return m_tip; }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+
+private:
+    CRXTipHelper m_tip{CRXTipHelper::ModeCombo};
+    QBasicTimer m_timer;
+};
+
+struct CRXComboEnt {
+    std::int32_t image = -1;
+    QRgb textColor = 0;
+    QString text;
+    std::int32_t value = 0;
+};
+
+// Entries with a cell of a bitmap strip (square cells side by side) before their text.
+class CRXComboBmp : public CRXComboTip {
+public:
+    struct Item {
+        int image;
+        const char* text;  // null ends a table
+    };
+
+    explicit CRXComboBmp(const QImage& cells, QWidget* parent = nullptr);
+    // The bitmap resource ":/Veltrano/BITMAP/<id>".
+    explicit CRXComboBmp(int bitmapId, QWidget* parent = nullptr);
+    ~CRXComboBmp() override;
+
+    QPoint GetTipPos(const QRect& face, int& room) const override;
+    virtual int GetImageIndex(const CRXComboEnt& entry) const { return entry.image; }
+
+    void AddItem(int image, const QString& text, int value, bool select);
+    void AddItems(const Item* table, int keyImage);
+    // Null when nothing is selected.
+    CRXComboEnt* GetSelEntry(int* index = nullptr) const;
+    void SelectImage(int image);
+    void FreeEntries(bool emptyCombo);
+    // The larger of the text height plus 2 and the cell size plus 2.
+    int GetItemHeight() const;
+
+    std::int32_t m_nCellSize = 0;
+
+private:
+    QIcon CellIcon(int image) const;
+
+    QImage m_cells;
+    std::vector<std::unique_ptr<CRXComboEnt>> m_entries;
+};
