@@ -9,30 +9,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
-
-#include <functional>
-
-namespace {
-
-void WhenModal(std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* shown = QApplication::activeModalWidget();
-        if (!shown)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(shown);
-    });
-    timer->start(10);
-}
-
-}  // namespace
 
 TEST(FolderBrowse, WarnsOutsideTheRootAndReturnsTheChoice)
 {
@@ -44,7 +23,7 @@ TEST(FolderBrowse, WarnsOutsideTheRootAndReturnsTheChoice)
     EXPECT_EQ(browse.m_strMessage, "Folder selection not allowed");
     browse.m_strInitial = root;
     RMsgBoxRecorder rec;
-    WhenModal([&](QWidget* shown) {
+    vrnotest::WhenModalShows([&](QWidget* shown) {
         auto* dlg = qobject_cast<QFileDialog*>(shown);
         ASSERT_NE(dlg, nullptr);
         emit dlg->currentChanged(base.filePath("Projects/Job1"));
@@ -60,7 +39,7 @@ TEST(FolderBrowse, WarnsOutsideTheRootAndReturnsTheChoice)
     ASSERT_TRUE(browse.Browse("Select a folder", false, &root, &message));
     EXPECT_EQ(browse.m_strResult, base.filePath("Other"));
 
-    WhenModal([](QWidget* shown) { static_cast<QDialog*>(shown)->reject(); });
+    vrnotest::WhenModalShows([](QWidget* shown) { static_cast<QDialog*>(shown)->reject(); });
     EXPECT_FALSE(browse.Browse("Select a folder", true, nullptr, nullptr));
     EXPECT_TRUE(browse.m_strResult.isEmpty());
 }

@@ -185,20 +185,4 @@ void ShowActive(QWidget* window)
     Flush();
 }
 
-void WhenModalShows(std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* shown = QApplication::activeModalWidget();
-        if (!shown)
-            shown = QApplication::activePopupWidget();
-        if (!shown)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(shown);
-    });
-    timer->start(10);
-}
-
 }  // namespace guitest

@@ -5,6 +5,7 @@
 #include "guikit/GuiCont.h"
 #include "guikit/GuiDSrc.h"
 #include "guikit/GuiRoot.h"
+#include "platform/testing/TestEnv.h"
 
 #include <QWidget>
 
@@ -79,7 +80,6 @@ void Move(QWidget* widget, const QPoint& at);
 QPoint Centre(const CRGui* element);
 // Shows the window, makes it the active one and waits until it is.
 void ShowActive(QWidget* window);
-// Once a modal dialog or popup shows (it runs its own event loop), hands it to act.
-void WhenModalShows(std::function<void(QWidget*)> act);
+using vrnotest::WhenModalShows;
 
 }  // namespace guitest

@@ -1,9 +1,11 @@
 // Per-process test environment.
 #include "platform/testing/TestEnv.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <atomic>
 
@@ -36,6 +38,22 @@ QByteArray ReadFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+void WhenModalShows(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown)
+            shown = QApplication::activePopupWidget();
+        if (!shown)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(shown);
+    });
+    timer->start(10);
 }
 
 }  // namespace vrnotest

@@ -3,7 +3,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <ostream>
+
+class QWidget;
 
 namespace vrnotest {
 
@@ -16,6 +19,9 @@ QString MakeTempFolder(const QString& hint = QStringLiteral("dir"));
 // Writes bytes to a file (creating parent folders); returns false on failure.
 bool WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
+
+// Once a modal dialog or popup shows (it runs its own event loop), hands it to act.
+void WhenModalShows(std::function<void(QWidget*)> act);
 
 }  // namespace vrnotest
 

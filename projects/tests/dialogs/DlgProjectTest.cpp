@@ -4,6 +4,7 @@
 
 #include "foundation/DateText.h"
 #include "foundation/MsgBox.h"
+#include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"
 
 #include <QCheckBox>
@@ -67,6 +68,8 @@ TEST_F(DlgProjectTest, NewProjectWhoseFolderChoiceIsCancelledEndsBeforeItShows)
 
 TEST_F(DlgProjectTest, NewProjectGetsItsFolderCreatedAndItsValuesStored)
 {
+    // New project folders go below the base folder for new projects.
+    GetAppPrefs()->WriteStr("FolderProjNew", base);
     chosen = QDir(base).filePath("Harbor Bridge");
     CDlgProject dlg;
     dlg.SetProj(nullptr);
@@ -75,7 +78,7 @@ TEST_F(DlgProjectTest, NewProjectGetsItsFolderCreatedAndItsValuesStored)
     EXPECT_TRUE(dlg.Control(3003)->isVisibleTo(&dlg));
     EXPECT_EQ(Edit(dlg, 3005)->text(), "Harbor Bridge");
     const QString folder = dlg.GetProj().Folder;
-    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_EQ(folder, QDir(base).filePath("Harbor Bridge"));
     EXPECT_FALSE(QFileInfo::exists(folder));
     Edit(dlg, 3015)->setText("City Works");
     Edit(dlg, 3019)->setText("3/4/27 14:30");
