@@ -33,32 +33,22 @@ void CREditSel::focusInEvent(QFocusEvent* e)
     });
 }
 
-void CRXORItem::AddPoint(int x, int y, double scale)
+void DrawXORItem(QPainter& painter, const CRXORItem& item, int dx, int dy)
 {
-    m_points.push_back({int(x * scale + 0.5), int(y * scale + 0.5)});
-}
-
-void CRXORItem::AddRect(const RECT& rect, double scale)
-{
-    AddPoint(std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), scale);
-    AddPoint(std::max(rect.left, rect.right), std::max(rect.top, rect.bottom), scale);
-}
-
-void CRXORItem::Draw(QPainter& painter, int dx, int dy) const
-{
-    if (m_nKind == Polyline) {
+    const std::vector<POINT>& points = item.GetPoints();
+    if (item.GetKind() == CRXORItem::KindPolyline) {
         QPolygon poly;
-        for (const POINT& p : m_points)
+        for (const POINT& p : points)
             poly << QPoint(p.x + dx, p.y + dy);
-        if (m_bClosed && !poly.isEmpty())
+        if (item.IsClosed() && !poly.isEmpty())
             poly << poly.first();
         painter.drawPolyline(poly);
         return;
     }
-    if (m_points.size() < 2)
+    if (points.size() < 2)
         return;
-    const QRect r(QPoint(m_points[0].x + dx, m_points[0].y + dy), QPoint(m_points[1].x + dx - 1, m_points[1].y + dy - 1));
-    if (m_nKind == Rectangle)
+    const QRect r(QPoint(points[0].x + dx, points[0].y + dy), QPoint(points[1].x + dx - 1, points[1].y + dy - 1));
+    if (item.GetKind() == CRXORItem::KindRect)
         painter.drawRect(r);
     else
         painter.drawEllipse(r);
@@ -82,7 +72,7 @@ protected:
         p.setBrush(Qt::NoBrush);
         for (const POINT& off : m_ghost.GetShownOffsets()) {
             for (const auto& shape : m_ghost.GetShapes())
-                shape->Draw(p, off.x, off.y);
+                DrawXORItem(p, *shape, off.x, off.y);
         }
     }
 

@@ -2,6 +2,7 @@
 // focus, and the drag outline drawn over a window while shapes are dragged across it.
 #pragma once
 
+#include "guikit/XORItem.h"
 #include "platform/wintypes.h"
 
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
 class QWidget;
 
 // Sizing edges of a window being sized.
@@ -29,21 +31,9 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
 };
 
-// One shape of a drag outline: a polyline, a rectangle or an ellipse.
-class CRXORItem {
-public:
-    enum : int { Polyline = 0, Rectangle = 1, Ellipse = 2 };
-
-    CRXORItem(int kind, bool closed) : m_nKind(kind), m_bClosed(closed ? 1 : 0) {}
-
-    void AddPoint(int x, int y, double scale);
-    void AddRect(const RECT& rect, double scale);
-    void Draw(class QPainter& painter, int dx, int dy) const;
-
-    std::int32_t m_nKind;
-    std::int32_t m_bClosed;
-    std::vector<POINT> m_points;
-};
+// Draws one shape of a drag outline moved by (dx, dy); a rectangle or ellipse with fewer than
+// two points draws nothing.
+void DrawXORItem(QPainter& painter, const CRXORItem& item, int dx, int dy);
 
 // The outline of the dragged shapes, painted on an overlay above the window: showing it at
 // a point draws it there, hiding it takes it away.

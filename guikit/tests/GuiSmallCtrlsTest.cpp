@@ -42,15 +42,15 @@ TEST(SmallCtrls, AClickIntoTheEditSelectsItsWholeText)
 
 TEST(SmallCtrls, ShapesScaleAndDraw)
 {
-    CRXORItem poly(CRXORItem::Polyline, true);
+    CRXORItem poly(CRXORItem::KindPolyline, true);
     poly.AddPoint(3, 5, 0.5);
-    EXPECT_EQ(poly.m_points[0].x, 2);
-    EXPECT_EQ(poly.m_points[0].y, 3);
-    CRXORItem rect(CRXORItem::Rectangle, false);
+    EXPECT_EQ(poly.GetPoints()[0].x, 2);
+    EXPECT_EQ(poly.GetPoints()[0].y, 3);
+    CRXORItem rect(CRXORItem::KindRect, false);
     rect.AddRect({10, 20, 2, 4}, 1.0);
-    EXPECT_EQ(rect.m_points[0].x, 2);
-    EXPECT_EQ(rect.m_points[1].y, 20);
-    CRXORItem tri(CRXORItem::Polyline, true);
+    EXPECT_EQ(rect.GetPoints()[0].x, 2);
+    EXPECT_EQ(rect.GetPoints()[1].y, 20);
+    CRXORItem tri(CRXORItem::KindPolyline, true);
     for (POINT p : {POINT{10, 10}, POINT{40, 10}, POINT{10, 40}})
         tri.AddPoint(p.x, p.y, 1.0);
     QImage img(60, 60, QImage::Format_RGB32);
@@ -58,24 +58,25 @@ TEST(SmallCtrls, ShapesScaleAndDraw)
     {
         QPainter p(&img);
         p.setPen(Qt::black);
-        tri.Draw(p, 0, 0);
+        DrawXORItem(p, tri, 0, 0);
     }
     EXPECT_EQ(img.pixelColor(10, 25), QColor(Qt::black));  // the closing stroke
-    CRXORItem open(CRXORItem::Polyline, false);
-    open.m_points = tri.m_points;
+    CRXORItem open(CRXORItem::KindPolyline, false);
+    for (const POINT& p : tri.GetPoints())
+        open.AddPoint(p.x, p.y, 1.0);
     img.fill(Qt::white);
     {
         QPainter p(&img);
         p.setPen(Qt::black);
-        open.Draw(p, 0, 0);
+        DrawXORItem(p, open, 0, 0);
     }
     EXPECT_EQ(img.pixelColor(10, 25), QColor(Qt::white));
-    CRXORItem lonely(CRXORItem::Ellipse, false);
+    CRXORItem lonely(CRXORItem::KindEllipse, false);
     lonely.AddPoint(1, 1, 1.0);
     img.fill(Qt::white);
     {
         QPainter p(&img);
-        lonely.Draw(p, 0, 0);
+        DrawXORItem(p, lonely, 0, 0);
     }
     EXPECT_EQ(img.pixelColor(1, 1), QColor(Qt::white));
 }
@@ -85,7 +86,7 @@ TEST(SmallCtrls, GhostShowsAndHidesItsOutline)
     QWidget window;
     window.resize(200, 200);
     CRDragGhost ghost(&window);
-    auto shape = std::make_unique<CRXORItem>(CRXORItem::Rectangle, false);
+    auto shape = std::make_unique<CRXORItem>(CRXORItem::KindRect, false);
     shape->AddRect({10, 10, 50, 50}, 1.0);
     ghost.AddShape(std::move(shape));
     ghost.m_nOriginX = 20;
