@@ -1,6 +1,7 @@
 // Repainting a drawing window with 10,000 doxels on the page when the damaged rectangle holds
 // about 100 of them, the image's display cache warm: the drawing's repaint against QPainter
 // showing the same cached page part and drawing the same 100 rectangles directly.
+#include "bench/ImagingBenchMain.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "drawing/model/DwgHooks.h"
@@ -117,13 +118,5 @@ BENCHMARK(BM_DwgRepaintWarm)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    InitImaging();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetDwgHooks({});
-    ExitImaging();
-    return 0;
+    return RunImagingBenchmarks(argc, argv, [] { SetDwgHooks({}); });
 }

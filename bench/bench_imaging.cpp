@@ -2,6 +2,7 @@
 // same run: an E-size (36 × 48 inch) vector PDF page shown at 1080 × 1440 against the kit's own
 // render of it, and a 400-dpi bilevel E-size page (17600 × 13600) shown at 1920 × 1080 against
 // libtiff's decoding of that page; each also with the display cache warm.
+#include "bench/ImagingBenchMain.h"
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "drawing/imaging/tests/PdfFixture.h"
@@ -272,12 +273,5 @@ BENCHMARK(BM_ReduceRepaintWarm)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    InitImaging();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ExitImaging();
-    return 0;
+    return RunImagingBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Snapping speed: the vector-path search of one mouse move over a dense E-size PDF page, as a
 // ratio against the kit loading that page and walking its paths once (the work of a page
 // change); a mouse move must cost a small part of it.
+#include "bench/ImagingBenchMain.h"
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "drawing/imaging/tests/PdfFixture.h"
@@ -126,12 +127,5 @@ BENCHMARK(BM_SnapPolylineMove)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    InitImaging();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ExitImaging();
-    return 0;
+    return RunImagingBenchmarks(argc, argv);
 }
