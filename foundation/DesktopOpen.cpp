@@ -17,7 +17,7 @@ namespace {
 std::mutex g_lock;
 RDesktopOpener g_opener;
 
-// Documents that drawings and specifications come as; macro-enabled office types are left
+// Documents that drawings and specs documents come as; macro-enabled office types are left
 // out on purpose.
 const QSet<QString>& DocumentExts()
 {

@@ -60,7 +60,7 @@ public:
     // The drawing list's status code (0 to 8).
     int GetStatus() const;
     // Opens the file outside the program: any file that is not a drawing, and a PDF
-    // specification when "SpecViewExt" is set (through the desktop, programs and scripts never,
+    // specs document when "SpecViewExt" is set (through the desktop, programs and scripts never,
     // other types only once the user agrees). 1 when dealt with here; 0 for the drawing window.
     int OpenFile() const;
     // Copies a downloaded drawing (a file, no DocID yet, a source that allows saving) into the

@@ -13,7 +13,7 @@ int CSbvDwgTag::OpenFile() const
     if (DocFile.isEmpty())
         return 0;
     if (IsDwgFile()) {
-        // Of the drawing types only a PDF specification may go to the desktop's viewer, and
+        // Of the drawing types only a PDF specs document may go to the desktop's viewer, and
         // only when the user asked for that.
         int specViewExt = 0;
         if (CSbvPrefs* prefs = GetAppPrefs())

@@ -94,7 +94,7 @@ TEST_F(DwgFileTest, DocumentsOpenAndDrawingsAreLeftToTheDrawingWindow)
     CSbvDwgTag noFile;
     EXPECT_EQ(noFile.OpenFile(), 0);
     EXPECT_TRUE(boxes.Texts().isEmpty());
-    // Without the setting a PDF specification is a drawing like any other.
+    // Without the setting a PDF specs document is a drawing like any other.
     GetAppPrefs()->WriteStr(RPref::SpecViewExt, QStringLiteral("0"));
     CSbvDwgTag spec;
     spec.DocFile = File(QStringLiteral("Specs2.pdf"), "%PDF-1.4\n");
