@@ -512,6 +512,8 @@ private:
     void PutFlag(CRDataRec& record, RProjCol column, bool flag);
     // A text that must be stored whole (a path): false when it does not fit the column.
     bool Fits(RProjCol column, const QString& text) const;
+    // The file, remote address and folder of a Documents row fit their columns; else the error.
+    bool FitsDocPaths(const QString& file, const QString& url, const QString& relPath, QString* error) const;
     // Exact find on an index with the first values of its segments; 1 when found.
     int SeekKey(Table table, int index, const QStringList& values, int lock);
     // The message of a failed add: the duplicate text, "Server not responding" or none.

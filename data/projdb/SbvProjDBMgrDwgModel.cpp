@@ -42,14 +42,8 @@ void CSbvProjDBMgr::ReadDwgRow(CSorbelDwg& dwg)
 int CSbvProjDBMgr::WriteDwgRow(const CSorbelDwg& dwg, CRDataRec& record, QString* error)
 {
     const RDwgVals& v = dwg.GetVals();
-    for (const auto& [column, path] : {std::pair{Documents_DocFile, v.File}, std::pair{Documents_RemoteURL, v.RemUrl},
-                                       std::pair{Documents_ProjRelPath, v.RelPath}}) {
-        if (!Fits(column, path)) {
-            if (error)
-                *error = QStringLiteral("Path too long for the project database: %1").arg(path);
-            return 0;
-        }
-    }
+    if (!FitsDocPaths(v.File, v.RemUrl, v.RelPath, error))
+        return 0;
     Put(record, Documents_DocID, v.ID);
     Put(record, Documents_ProjID, v.ProjID);
     Put(record, Documents_DocDesc, v.Desc);

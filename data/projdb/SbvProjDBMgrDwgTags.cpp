@@ -34,16 +34,23 @@ void CSbvProjDBMgr::ReadDwgTag(CSbvDwgTag& dwg)
     dwg.NewPostDate = std::llround(CurNum(Documents_NewPostDate));
 }
 
-int CSbvProjDBMgr::WriteDwgTag(const CSbvDwgTag& dwg, const QString* relPath, CRDataRec& record, QString* error)
+bool CSbvProjDBMgr::FitsDocPaths(const QString& file, const QString& url, const QString& relPath, QString* error) const
 {
-    for (const auto& [column, path] : {std::pair{Documents_DocFile, dwg.DocFile}, std::pair{Documents_RemoteURL, dwg.RemoteURL},
-                                       std::pair{Documents_ProjRelPath, relPath ? *relPath : QString()}}) {
+    for (const auto& [column, path] : {std::pair{Documents_DocFile, file}, std::pair{Documents_RemoteURL, url},
+                                       std::pair{Documents_ProjRelPath, relPath}}) {
         if (!Fits(column, path)) {
             if (error)
                 *error = QStringLiteral("Path too long for the project database: %1").arg(path);
-            return 0;
+            return false;
         }
     }
+    return true;
+}
+
+int CSbvProjDBMgr::WriteDwgTag(const CSbvDwgTag& dwg, const QString* relPath, CRDataRec& record, QString* error)
+{
+    if (!FitsDocPaths(dwg.DocFile, dwg.RemoteURL, relPath ? *relPath : QString(), error))
+        return 0;
     Put(record, Documents_DocID, dwg.DocID);
     Put(record, Documents_ProjID, dwg.ProjID);
     Put(record, Documents_DocDesc, dwg.Desc);

@@ -149,6 +149,9 @@ public:
 private:
     int ScrollTo(int code, int thumb, int origin, int visible, int extent) const;
     void ScrollAxis(RDwgScrollBars* bars, bool vertical, int code, int thumb);
+    // Multiplies the ratio by the step, keeping the noted image pixel under the window point
+    // (or the view's centre without one).
+    void ApplyZoomStep(int cx, int cy, double step, const POINT* point, POINT noted);
 
     int m_settingsStamp = -1;
     int m_sensitivity = 6;

@@ -113,17 +113,7 @@ bool CRDwgVwMgr::ZoomIn(int cx, int cy, const POINT* point)
     const POINT noted = point ? WndToImg(point->x, point->y) : POINT{};
     ReadSettings();
     m_fullView = false;
-    const double step = 1.0 / (1.0 + m_zoomFactor);
-    m_ratioX = m_ratioY = m_ratioX * step;
-    if (point) {
-        const POINT now = WndToImg(point->x, point->y);
-        m_originX += noted.x - now.x;
-        m_originY += noted.y - now.y;
-    } else {
-        m_originX += (m_visW - Near(m_visW * step)) >> 1;
-        m_originY += (m_visH - Near(m_visH * step)) >> 1;
-    }
-    Relayout(cx, cy);
+    ApplyZoomStep(cx, cy, 1.0 / (1.0 + m_zoomFactor), point, noted);
     return true;
 }
 
@@ -133,7 +123,12 @@ bool CRDwgVwMgr::ZoomOut(int cx, int cy, const POINT* point)
         return false;
     const POINT noted = point ? WndToImg(point->x, point->y) : POINT{};
     ReadSettings();
-    const double step = 1.0 + m_zoomFactor;
+    ApplyZoomStep(cx, cy, 1.0 + m_zoomFactor, point, noted);
+    return true;
+}
+
+void CRDwgVwMgr::ApplyZoomStep(int cx, int cy, double step, const POINT* point, POINT noted)
+{
     m_ratioX = m_ratioY = m_ratioX * step;
     if (point) {
         const POINT now = WndToImg(point->x, point->y);
@@ -144,7 +139,6 @@ bool CRDwgVwMgr::ZoomOut(int cx, int cy, const POINT* point)
         m_originY += (m_visH - Near(m_visH * step)) >> 1;
     }
     Relayout(cx, cy);
-    return true;
 }
 
 void CRDwgVwMgr::ZoomToRect(int cx, int cy, const RECT& rect)
