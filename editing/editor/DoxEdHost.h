@@ -1,0 +1,49 @@
+// What the document editor asks of the drawing window it belongs to and of the measuring tool
+// the window pushes for it. The drawing window implements both; either may lack a drawing.
+#pragma once
+
+#include "platform/wintypes.h"
+
+class CSbvDox;
+class CSbvDoxEd;
+class CSorbelDwg;
+class RDoxViewMap;
+class QWidget;
+
+// The measuring tool on the window's tool stack that hands the editor its points.
+class RDoxEdTracker {
+public:
+    virtual ~RDoxEdTracker();
+    // Forgets the rubber band and any press in progress.
+    virtual void ResetTracking() = 0;
+    virtual void SetSnapAlternate(int flag) = 0;
+    // The rubber band starts again at the point (drawing pixels).
+    virtual void ShowRubberFrom(POINT dwg) = 0;
+};
+
+class RDoxEdHost {
+public:
+    virtual ~RDoxEdHost();
+
+    // The drawing the window shows, or none.
+    virtual CSorbelDwg* GetDwg() const = 0;
+    virtual const RDoxViewMap* GetViewMap() const = 0;
+    // The doxel's painted area (none: nothing), or a rectangle of drawing pixels.
+    virtual void InvalidateDox(const CSbvDox* dox, int flags) = 0;
+    virtual void InvalidateDwgRect(const RECT& rect) = 0;
+    virtual void InvalidateAll() = 0;
+    // Parent of the editor's message boxes.
+    virtual QWidget* GetOwner() const = 0;
+    // The full drawing window of the main frame (not a light one).
+    virtual bool IsFullWindow() const = 0;
+    // Pushes a measuring tool linked to the editor on the window's tool stack; none when the
+    // window has no stack.
+    virtual RDoxEdTracker* PushTracker(CSbvDoxEd& editor) = 0;
+    virtual void PopTracker(RDoxEdTracker* tracker) = 0;
+    // Runs the command later on the window's message loop.
+    virtual void PostCommand(int command) = 0;
+    // The drawing's scale dialog; the command runs again once a scale is set.
+    virtual void OpenScaleDlg(UINT command) = 0;
+    // The page shows a trace legend.
+    virtual bool ShowsLegend() const = 0;
+};

@@ -1,0 +1,4 @@
+// The typed-value editor base.
+#include "editing/editor/MeasEdit.h"
+
+CSbvMeasEdit::~CSbvMeasEdit() = default;

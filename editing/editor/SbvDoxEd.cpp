@@ -1,0 +1,337 @@
+// The document editor's members, lifecycle, tools, undo stack and settings cache.
+#include "editing/editor/SbvDoxEd.h"
+
+#include "drawing/model/SorbelDwg.h"
+#include "editing/editor/DoxEdHooks.h"
+#include "editing/editor/DoxEdHost.h"
+#include "editing/editor/MeasEdit.h"
+#include "editing/editor/SbvDoxAct.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "model/doxels/SbvDoxAno.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
+
+#include <cmath>
+
+CSbvDoxEd::CSbvDoxEd(RDoxEdHost& window, QWidget* anoBar) : m_window(window), m_anoBar(anoBar) {}
+
+CSbvDoxEd::~CSbvDoxEd()
+{
+    m_keep = 0;
+    ClearUndo();
+    DropWorkDox();
+}
+
+void CSbvDoxEd::Attach()
+{
+    m_tracker = m_window.PushTracker(*this);
+    Reset(false, ToolSelect);
+}
+
+void CSbvDoxEd::Restart()
+{
+    DropWorkDox();
+    if (CSorbelDwg* dwg = GetDwg())
+        dwg->SetEditDox(nullptr, nullptr);
+    m_tool = ToolSelect;
+    if (!m_tracker)
+        m_tracker = m_window.PushTracker(*this);
+    Reset(false, ToolSelect);
+}
+
+CSbvDoxTko* CSbvDoxEd::GetEditTko() const
+{
+    return m_workDox && m_workDox->IsTko() ? static_cast<CSbvDoxTko*>(m_workDox.get()) : nullptr;
+}
+
+CSbvDoxAno* CSbvDoxEd::GetEditAno() const { return dynamic_cast<CSbvDoxAno*>(m_workDox.get()); }
+
+CSorbelDwg* CSbvDoxEd::GetDwg() const { return m_window.GetDwg(); }
+
+const RDoxViewMap* CSbvDoxEd::GetViewMap() const { return m_window.GetViewMap(); }
+
+QWidget* CSbvDoxEd::GetOwner() const { return m_window.GetOwner(); }
+
+bool CSbvDoxEd::IsFullWindow() const { return m_window.IsFullWindow(); }
+
+CSbvDox* CSbvDoxEd::GetSourceDox() const
+{
+    CSorbelDwg* dwg = GetDwg();
+    if (!dwg || (!m_source && m_sourceId.isEmpty()))
+        return nullptr;
+    if (!m_sourceId.isEmpty())
+        return dwg->FindDoxById(m_sourceId);
+    return dwg->IndexOfDox(m_source) >= 0 ? m_source : nullptr;
+}
+
+void CSbvDoxEd::SetSource(CSbvDox* dox)
+{
+    m_source = dox;
+    m_sourceId = dox ? dox->GetOwnID() : QString();
+}
+
+void CSbvDoxEd::SetGrabbedPt(int index, int inserting)
+{
+    m_grabbedPt = index;
+    m_inserting = inserting;
+}
+
+// Undo stack.
+
+void CSbvDoxEd::PushAction(std::unique_ptr<CSbvDoxAct> action)
+{
+    if (!action)
+        return;
+    CSbvMeasEdit* edit = action->GetMeasEdit();
+    m_undo.push_back(std::move(action));
+    if (const auto& hook = GetDoxEdHooks().panesMeasEdit)
+        hook(edit);
+}
+
+void CSbvDoxEd::TellPanesTop()
+{
+    if (const auto& hook = GetDoxEdHooks().panesMeasEdit)
+        hook(m_undo.empty() ? nullptr : m_undo.back()->GetMeasEdit());
+}
+
+void CSbvDoxEd::Undo() { TakeBackTop(true); }
+
+void CSbvDoxEd::PopAction() { TakeBackTop(false); }
+
+void CSbvDoxEd::TakeBackTop(bool undo)
+{
+    if (m_undo.empty())
+        return;
+    if (const auto& hook = GetDoxEdHooks().panesMeasEdit)
+        hook(nullptr);
+    InvalidateEditDox();
+    // Off the stack first: an Undo that reaches back into the editor sees the stack without it.
+    std::unique_ptr<CSbvDoxAct> top = std::move(m_undo.back());
+    m_undo.pop_back();
+    if (undo)
+        top->Undo();
+    top.reset();
+    InvalidateEditDox();
+    if (!m_undo.empty())
+        TellPanesTop();
+}
+
+void CSbvDoxEd::ClearUndo()
+{
+    if (m_keep)
+        return;
+    if (const auto& hook = GetDoxEdHooks().panesMeasEdit)
+        hook(nullptr);
+    while (!m_undo.empty())
+        m_undo.pop_back();
+}
+
+// Tools and the working doxel.
+
+void CSbvDoxEd::DropWorkDox()
+{
+    m_workDox.reset();
+    SetSource(nullptr);
+    m_changed = 0;
+    if (!m_keep)
+        m_selCopies.clear();
+}
+
+void CSbvDoxEd::Reset(bool invalidate, int newTool)
+{
+    if (invalidate)
+        InvalidateEditDox();
+    m_disconnected = 0;
+    ClearUndo();
+    if (CSorbelDwg* dwg = GetDwg())
+        dwg->SetEditDox(nullptr, nullptr);
+    DropWorkDox();
+    ClearFeedback();
+    if (CSorbelDwg* dwg = GetDwg()) {
+        if (newTool < 0) {
+            SetCursorForTool();
+            UpdatePanes();
+            return;
+        }
+        if (!dwg->GetSelection().empty()) {
+            dwg->ClearSelection();
+            m_window.InvalidateAll();
+        }
+    }
+    if (newTool >= 0)
+        SetTool(newTool, 0);
+    SetCursorForTool();
+    UpdatePanes();
+}
+
+void CSbvDoxEd::SetTool(int tool, UINT /*command*/)
+{
+    m_tool = tool;
+    if (tool == ToolSelect) {
+        if (!m_repeatRunning)
+            m_repeatCmd = 0;
+        m_repeatRunning = 0;
+    } else if (tool != ToolAnoOval && tool != ToolAnoRect && tool != ToolAnoText && tool != ToolAnoDim) {
+        m_repeatCmd = 0;
+    }
+}
+
+int CSbvDoxEd::StartTool(int tool, std::unique_ptr<CSbvDox> dox, bool /*withTrace*/)
+{
+    Reset(true, tool);
+    m_newTko = tool == ToolNewTko ? 1 : 0;
+    if (!dox)
+        return 0;
+    dox->LoadDefaultProps();
+    CSorbelDwg* dwg = GetDwg();
+    if (dwg && !dox->GetDwg())
+        dox->SetDwg(dwg);
+    m_workDox = std::move(dox);
+    SetSource(nullptr);
+    if (dwg)
+        dwg->SetEditDox(m_workDox.get(), nullptr);
+    ClearFeedback();
+    m_snapAlternate = 0;
+    if (m_tracker)
+        m_tracker->SetSnapAlternate(0);
+    UpdatePanes();
+    m_selCopies.clear();
+    return 1;
+}
+
+void CSbvDoxEd::SetCursorForTool() {}
+
+// Calls of the edit actions.
+
+void CSbvDoxEd::InvalidateEditDox()
+{
+    if (m_workDox)
+        m_window.InvalidateDox(m_workDox.get(), 0);
+}
+
+void CSbvDoxEd::RefreshLegend()
+{
+    if (m_window.ShowsLegend())
+        m_window.InvalidateAll();
+}
+
+void CSbvDoxEd::ClearFeedback()
+{
+    if (m_tracker)
+        m_tracker->ResetTracking();
+}
+
+void CSbvDoxEd::ShowRubberFromLast(int /*flags*/)
+{
+    CSbvDoxTko* tko = GetEditTko();
+    POINT last{};
+    if (m_tracker && tko && tko->GetLastPt(&last) > 0)
+        m_tracker->ShowRubberFrom(last);
+}
+
+int CSbvDoxEd::GetSelFlags() const
+{
+    int flags = 0;
+    auto add = [&flags](const CSbvDox* dox) {
+        if (!dox)
+            return;
+        if (auto* ano = dynamic_cast<const CSbvDoxAno*>(dox)) {
+            const int caps = ano->GetAnoVals().Caps;
+            flags |= SelColor | SelLayer | SelTrans;
+            if (caps & CSbvDoxAno::CapBkColor)
+                flags |= SelBkColor;
+            if (caps & CSbvDoxAno::CapFont)
+                flags |= SelFont;
+            if (caps & CSbvDoxAno::CapLineThk)
+                flags |= SelLineThk;
+            if (caps & CSbvDoxAno::CapArrow)
+                flags |= SelArrow;
+        }
+        if (dox->HasTrace()) {
+            flags |= SelTrace;
+            if (const CRTrace* trace = dox->GetTrace(); trace && !trace->GetExtID().isEmpty())
+                flags |= SelExt;
+        }
+    };
+    add(m_workDox.get());
+    if (CSorbelDwg* dwg = GetDwg())
+        for (const CSbvDox* dox : dwg->GetSelection())
+            add(dox);
+    return flags;
+}
+
+void CSbvDoxEd::UpdatePanes()
+{
+    if (const auto& hook = GetDoxEdHooks().showWorkDox)
+        hook(GetEditAno(), IsFullWindow() ? GetEditTko() : nullptr, GetSelFlags(), IsFullWindow());
+}
+
+// Settings cache.
+
+void CSbvDoxEd::ReloadSettings()
+{
+    CSbvPrefs* prefs = GetAppPrefs();
+    if (!prefs || (prefs->GetWriteCount() == m_prefsGen && prefs->GetInstanceId() == m_prefsInst))
+        return;
+    prefs->ReadBool(RPref::DwgView_PolarCntOff, m_polarCntOff);
+    prefs->ReadBool(RPref::DwgView_RBand, m_rband);
+    prefs->ReadBool(RPref::DwgView_RBandCnt, m_rbandCnt);
+    prefs->ReadBool(RPref::DwgView_RBandTrace, m_rbandTrace);
+    prefs->ReadAngSnap(m_polarAngles);
+    prefs->ReadInt(RPref::DwgView_Sensitivity, m_pickSense);
+    prefs->ReadInt(RPref::DwgView_SnapSense, m_snapSense);
+    prefs->ReadStr(RPref::DwgView_EditTrace, m_editTrace);
+    prefs->ReadStr(RPref::TraceLastSelect, m_lastTrace);
+    m_prefsGen = prefs->GetWriteCount();
+    m_prefsInst = prefs->GetInstanceId();
+}
+
+int CSbvDoxEd::WndToDwgLen(int pixels) const
+{
+    const RDoxViewMap* view = GetViewMap();
+    const int wnd = view ? view->ImgToWndDx(10000) : 0;
+    if (wnd <= 0)
+        return pixels;
+    return int(std::floor(double(pixels) * 10000.0 / double(wnd) + 0.5));
+}
+
+int CSbvDoxEd::GetPickTol()
+{
+    ReloadSettings();
+    return WndToDwgLen(m_pickSense);
+}
+
+int CSbvDoxEd::GetSnapTol()
+{
+    ReloadSettings();
+    return WndToDwgLen(m_snapSense);
+}
+
+const int* CSbvDoxEd::GetPolarAngles()
+{
+    ReloadSettings();
+    return m_polarAngles;
+}
+
+const QString& CSbvDoxEd::GetEditTraceName()
+{
+    ReloadSettings();
+    return m_editTrace;
+}
+
+const QString& CSbvDoxEd::GetLastTraceName()
+{
+    ReloadSettings();
+    return m_lastTrace;
+}
+
+COLORREF CSbvDoxEd::GetRubberColor(COLORREF toolColor)
+{
+    ReloadSettings();
+    const CSbvDoxTko* tko = GetEditTko();
+    const CRTrace* trace = tko ? tko->GetTrace() : nullptr;
+    if (!m_rbandTrace || !trace || m_legendDrag || trace->LineStyle == 5 || (trace->LineColor & 0xFFFFFF) == 0xFFFFFF)
+        return toolColor;
+    return ~trace->LineColor & 0xFFFFFF;
+}

@@ -1,0 +1,193 @@
+// The document editor of one drawing window: turns tool commands and mouse points into doxels
+// on the window's drawing through undoable edit actions, and stores what was drawn.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CRTrace;
+class CSbvDox;
+class CSbvDoxAct;
+class CSbvDoxAno;
+class CSbvDoxTko;
+class CSbvMeasEdit;
+class CSorbelDwg;
+class QWidget;
+class RDoxEdHost;
+class RDoxEdTracker;
+class RDoxViewMap;
+
+class CSbvDoxEd {
+public:
+    // Tools.
+    enum : int { ToolSelect = 0, ToolMultSel = 1, ToolAnoHLnk = 2, ToolAnoLine = 3, ToolAnoOval = 4,
+                 ToolAnoRect = 5, ToolAnoText = 6, ToolNewTko = 7, ToolAnoScrb = 8, ToolAnoCloud = 9,
+                 ToolAnoHiLt = 10, ToolMove = 11, ToolAddPts = 12, ToolEditPts = 13, ToolDisconnect = 14,
+                 Tool2PtLines = 15, Tool2PtRects = 16, ToolPSrchRect = 17, ToolPSrchPoly = 18,
+                 ToolSearchArea = 19, ToolAnoDim = 20, ToolAnoPoly = 21, Tool1PtLines = 22 };
+    // Selection flags of GetSelFlags.
+    enum : int { SelBkColor = 1, SelColor = 2, SelFont = 4, SelLayer = 8, SelLineThk = 16, SelTrace = 32,
+                 SelExt = 64, SelArrow = 128, SelTrans = 256 };
+
+    // The window's annotation tool bar is its own (none for the main drawing window).
+    CSbvDoxEd(RDoxEdHost& window, QWidget* anoBar);
+    virtual ~CSbvDoxEd();
+    CSbvDoxEd(const CSbvDoxEd&) = delete;
+    CSbvDoxEd& operator=(const CSbvDoxEd&) = delete;
+
+    // Pushes the measuring tool and starts with the select tool.
+    void Attach();
+    // The window shows another drawing or page.
+    void Restart();
+    // Before the window changes drawing or closes; false: the user kept editing.
+    bool EndEdit();
+    // False: the user kept editing and the window stays.
+    bool Close();
+
+    // Undo stack: the action is already done. There is no redo.
+    void PushAction(std::unique_ptr<CSbvDoxAct> action);
+    void Undo();
+    // Drops the top action without undoing it.
+    void PopAction();
+    void ClearUndo();
+    int GetUndoCount() const { return int(m_undo.size()); }
+    CSbvDoxAct* GetTopAction() const { return m_undo.empty() ? nullptr : m_undo.back().get(); }
+
+    // new tool -1 keeps the current tool and the drawing's selection.
+    void Reset(bool invalidate, int newTool);
+    void SetTool(int tool, UINT command);
+    // The doxel becomes the working doxel; with trace, a new measurement gets its trace.
+    int StartTool(int tool, std::unique_ptr<CSbvDox> dox, bool withTrace);
+
+    // Storing. Commit: false when the user refused (kept an incomplete or not-to-scale
+    // measurement) or the working doxel could not be stored, which was told and keeps it here.
+    // ntsMode 0 no not-to-scale check, 1 ask first, other values open the lengths dialog.
+    bool Commit(bool ask, bool warnHidden, bool reselect, int ntsMode);
+    bool SelectDox(CSbvDox* dox);
+    // False when the rows could not be deleted (told) and the doxel stays.
+    bool DeleteWorkDox(bool askMultiPage);
+    void DeleteSelected();
+    // Writes the copies saved at selection back over the stored rows.
+    void RevertSelection();
+    // Another window deleted or changed a doxel.
+    void OnDoxDeleted(const QString& id);
+    void OnDoxReloaded(const QString& id);
+
+    // Checks. Page scale: whether a new measurement may start (the command runs again once a
+    // scale is set). Not-to-scale: whether the working measurement may be stored now.
+    bool CheckPageScale(UINT command);
+    bool CheckNotToScale(int mode);
+
+    // Calls of the edit actions.
+    void AfterAction();
+    void InvalidateEditDox();
+    void RefreshLegend();
+    void UpdatePanes();
+    void ClearFeedback();
+    void ShowRubberFromLast(int flags);
+
+    // Accessors.
+    CSbvDox* GetEditDox() const { return m_workDox.get(); }
+    CSbvDoxTko* GetEditTko() const;
+    CSbvDoxAno* GetEditAno() const;
+    CSorbelDwg* GetDwg() const;
+    const RDoxViewMap* GetViewMap() const;
+    RDoxEdHost& GetWindow() const { return m_window; }
+    QWidget* GetOwner() const;
+    // The doxel of the drawing the working doxel was copied from; none for a new doxel, or when
+    // it left the drawing meanwhile.
+    CSbvDox* GetSourceDox() const;
+    int GetTool() const { return m_tool; }
+    int GetTkoSubMode() const { return m_tkoSubMode; }
+    void SetTkoSubMode(int mode) { m_tkoSubMode = mode; }
+    UINT GetNewTkoCmd() const { return m_newTkoCmd; }
+    int IsNewTko() const { return m_newTko; }
+    int GetAnchorPt() const { return m_anchorPt; }
+    void SetAnchorPt(int index) { m_anchorPt = index; }
+    int GetGrabbedPt() const { return m_grabbedPt; }
+    void SetGrabbedPt(int index, int inserting);
+    int IsInserting() const { return m_inserting; }
+    int IsChanged() const { return m_changed; }
+    void SetChanged(int flag) { m_changed = flag; }
+    int IsBusy() const { return m_busy; }
+    int GetKeep() const { return m_keep; }
+    void SetKeep(int flag) { m_keep = flag; }
+    bool IsDrawingTool() const { return m_tool != ToolSelect && m_tool != ToolMultSel; }
+    bool IsFullWindow() const;
+    // Idle: the select tool and no working doxel.
+    bool IsIdle() const { return m_tool == ToolSelect && !m_workDox; }
+    int GetSelFlags() const;
+    const std::vector<std::unique_ptr<CSbvDox>>& GetSelCopies() const { return m_selCopies; }
+
+    // Settings, read again when the settings store moved.
+    void ReloadSettings();
+    // Drawing pixels.
+    int GetPickTol();
+    int GetSnapTol();
+    // The complement of the working measurement's trace colour, or the given colour.
+    COLORREF GetRubberColor(COLORREF toolColor);
+    const int* GetPolarAngles();
+    const QString& GetEditTraceName();
+    const QString& GetLastTraceName();
+
+protected:
+    void DropWorkDox();
+    void SetSource(CSbvDox* dox);
+    // Undo (true) or drop (false) the top action.
+    void TakeBackTop(bool undo);
+    void TellPanesTop();
+    void SaveSelCopies(const CSbvDox& dox);
+    bool StoredDwg() const;
+    void ShowStoreError(const QString& error) const;
+    void SetCursorForTool();
+    // Window pixels to drawing pixels, halves up.
+    int WndToDwgLen(int pixels) const;
+
+    RDoxEdHost& m_window;
+    QWidget* m_anoBar = nullptr;  // not owned
+    RDoxEdTracker* m_tracker = nullptr;  // the window's
+    int m_anchorPt = 0;
+    int m_grabbedPt = -1;
+    int m_tool = ToolSelect;
+    int m_tkoSubMode = ToolAddPts;
+    UINT m_newTkoCmd = 32803;
+    int m_prefsGen = -1;
+    int m_prefsInst = -1;
+    int m_pickSense = 6;
+    int m_snapSense = 25;
+    int m_snapMode = 1;
+    int m_repeatCmd = 0;
+    int m_disconnected = 0;
+    int m_newTko = 0;
+    int m_menuOpen = 0;
+    int m_copyOnDrop = 0;
+    int m_busy = 0;
+    int m_changed = 0;
+    int m_inserting = 0;
+    int m_keep = 0;
+    int m_legendDrag = 0;
+    int m_moveArmed = 0;
+    int m_newTkoGuard = 0;
+    int m_polarCntOff = 0;
+    int m_rband = 0;
+    int m_rbandCnt = 0;
+    int m_rbandTrace = 1;
+    int m_polarAngles[5] = {1, 0, 0, 0, 0};
+    int m_repeatRunning = 0;
+    int m_snapAlternate = 0;
+    int m_snapOn = 0;
+    POINT m_press{};
+    QString m_editTrace;
+    QString m_lastTrace;
+    QString m_itemEntry;
+    // The source doxel by its ID when stored: a doxel deleted by another window leaves no dangling pointer.
+    QString m_sourceId;
+    CSbvDox* m_source = nullptr;  // checked against the drawing's list before use
+    std::vector<std::unique_ptr<CSbvDox>> m_selCopies;
+    std::unique_ptr<CSbvDox> m_workDox;
+    std::vector<std::unique_ptr<CSbvDoxAct>> m_undo;
+};

@@ -1,0 +1,302 @@
+// Storing what the editor drew: the commit of the working doxel, the write after each action,
+// deletes, the write-back of the saved copies on cancel, and changes made by other windows.
+#include "editing/editor/SbvDoxEd.h"
+
+#include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/model/SorbelDwg.h"
+#include "editing/editor/DoxEdHooks.h"
+#include "editing/editor/DoxEdHost.h"
+#include "foundation/MsgBox.h"
+#include "model/doxels/SbvDox.h"
+#include "model/doxels/SbvDoxTko.h"
+
+#include <QStringList>
+
+namespace {
+
+// Holds the busy flag while the editor writes, so the broadcasts its writes cause pass by.
+class RBusy {
+public:
+    explicit RBusy(int& flag) : m_flag(flag), m_old(flag) { m_flag = 1; }
+    ~RBusy() { m_flag = m_old; }
+    RBusy(const RBusy&) = delete;
+    RBusy& operator=(const RBusy&) = delete;
+
+private:
+    int& m_flag;
+    int m_old;
+};
+
+void TellChanged(QWidget* owner, const CSbvDox& dox)
+{
+    if (const auto& hook = GetDoxEdHooks().doxChanged)
+        hook(owner, dox.GetID(), dox.IsAssignable());
+}
+
+void TellSetChanged()
+{
+    if (const auto& hook = GetDoxEdHooks().doxSetChanged)
+        hook();
+}
+
+}  // namespace
+
+bool CSbvDoxEd::StoredDwg() const
+{
+    CSorbelDwg* dwg = GetDwg();
+    return dwg && !dwg->GetID().isEmpty();
+}
+
+void CSbvDoxEd::ShowStoreError(const QString& error) const
+{
+    RMessageBox(error.isEmpty() ? QStringLiteral("The measurement could not be stored in the project database.") : error,
+                MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
+}
+
+bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
+{
+    if (!m_workDox || !m_changed)
+        return true;
+    CSorbelDwg* dwg = GetDwg();
+    const bool empty = m_workDox->IsEmpty();
+    const bool complete = m_workDox->IsComplete();
+    if (warnHidden && !m_workDox->IsVisible())
+        m_window.PostCommand(32825);
+    if (!empty && !complete && ask) {
+        const QString text = QStringLiteral("Discard the incomplete %1 you're working on?").arg(m_workDox->GetKindName(false));
+        return RMessageBox(text, MB_YESNO | MB_ICONQUESTION, {}, GetOwner()) == IDYES;
+    }
+    CSbvDox* source = GetSourceDox();
+    if (source) {
+        if (empty || !complete) {
+            InvalidateEditDox();
+            DeleteWorkDox(false);
+            if (m_workDox)
+                m_workDox->SetID(QString());
+            if (ask)
+                Reset(false, -1);
+            m_changed = 0;
+            return true;
+        }
+        if (StoredDwg()) {
+            RBusy busy(m_busy);
+            QString error;
+            if (!CSbvProjDBMgr::Get()->UpdateDox(*m_workDox, error)) {
+                // The row keeps the last stored version; the user sees why and the edit stays.
+                ShowStoreError(error);
+                return false;
+            }
+            TellChanged(GetOwner(), *m_workDox);
+        }
+        m_workDox->CloneInto(*source);
+        if (dwg)
+            dwg->OnDoxChanged(*source);
+        if (ask && reselect)
+            SaveSelCopies(*source);
+        m_changed = 0;
+        return true;
+    }
+    if (empty || !complete) {
+        m_changed = 0;
+        return true;
+    }
+    if (m_workDox->IsTko() && !CheckNotToScale(ntsMode))
+        return false;
+    if (StoredDwg()) {
+        RBusy busy(m_busy);
+        CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+        QString error;
+        if (!mgr->NewDoxId(*m_workDox)) {
+            ShowStoreError(error);
+            return false;
+        }
+        m_workDox->StampCreated();
+        if (!mgr->AddDox(*m_workDox, error)) {
+            // Not stored: the measurement stays new in the editor, never shown as stored.
+            m_workDox->SetID(QString());
+            ShowStoreError(error);
+            return false;
+        }
+        RefreshLegend();
+    }
+    if (!dwg) {
+        m_changed = 0;
+        return true;
+    }
+    std::unique_ptr<CSbvDox> copy = m_workDox->Clone();
+    CSbvDox* added = copy.get();
+    dwg->AddDox(std::move(copy));
+    SetSource(added);
+    dwg->SetEditDox(m_workDox.get(), added);
+    if (ask && reselect)
+        SaveSelCopies(*added);
+    if (StoredDwg())
+        if (const auto& hook = GetDoxEdHooks().doxAdded)
+            hook(GetOwner(), m_workDox->GetID(), QString(), m_workDox->IsTko(), dwg->GetID());
+    TellSetChanged();
+    m_changed = 0;
+    return true;
+}
+
+void CSbvDoxEd::AfterAction()
+{
+    m_changed = 1;
+    if (!m_workDox)
+        return;
+    if (GetSourceDox() || m_workDox->IsMultiPage()) {
+        Commit(false, false, false, 0);
+        return;
+    }
+    if (m_workDox->IsEmpty() || !m_workDox->IsComplete())
+        return;
+    const RDoxEdHooks& hooks = GetDoxEdHooks();
+    if (!hooks.isAutoAssign || !hooks.isAutoAssign(true))
+        return;
+    if (Commit(false, false, false, 0) && hooks.assignToCurItem && !m_workDox->GetID().isEmpty())
+        hooks.assignToCurItem(m_workDox->GetID());
+}
+
+bool CSbvDoxEd::SelectDox(CSbvDox* dox)
+{
+    if (!Commit(true, true, true, 1))
+        return false;
+    Reset(true, -1);
+    CSorbelDwg* dwg = GetDwg();
+    if (!dox || !dwg)
+        return true;
+    SaveSelCopies(*dox);
+    m_workDox = dox->Clone();
+    m_workDox->SetDwg(dwg);
+    SetSource(dox);
+    m_changed = 0;
+    dwg->SetEditDox(m_workDox.get(), dox);
+    InvalidateEditDox();
+    ClearFeedback();
+    UpdatePanes();
+    return true;
+}
+
+void CSbvDoxEd::SaveSelCopies(const CSbvDox& dox)
+{
+    m_selCopies.clear();
+    m_selCopies.push_back(dox.Clone());
+}
+
+bool CSbvDoxEd::DeleteWorkDox(bool /*askMultiPage*/)
+{
+    RBusy busy(m_busy);
+    CSorbelDwg* dwg = GetDwg();
+    CSbvDox* source = GetSourceDox();
+    if (!m_workDox || !dwg)
+        return false;
+    if (StoredDwg()) {
+        if (!m_workDox->GetID().isEmpty()) {
+            std::unique_ptr<CSbvDox> copy = m_workDox->Clone();
+            QString error;
+            if (!CSbvProjDBMgr::Get()->DeleteDoxObj(*copy, error)) {
+                RMessageBox(error, MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
+                return false;
+            }
+            if (const auto& hook = GetDoxEdHooks().doxDeleted)
+                hook(*copy);
+        }
+    }
+    if (source) {
+        dwg->SetEditDox(m_workDox.get(), nullptr);
+        dwg->DeleteDox(source);
+    }
+    m_workDox->SetID(QString());
+    SetSource(nullptr);
+    return true;
+}
+
+void CSbvDoxEd::DeleteSelected()
+{
+    CSorbelDwg* dwg = GetDwg();
+    if (!dwg)
+        return;
+    RBusy busy(m_busy);
+    const CSbvDoxPtrList selection = dwg->GetSelection();
+    QStringList errors;
+    for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
+        CSbvDox* dox = *it;
+        if (dwg->IndexOfDox(dox) < 0)
+            continue;
+        if (StoredDwg()) {
+            if (dox->IsMultiPage())
+                continue;
+            QString error;
+            // The doxel stays on the drawing when its rows could not be deleted.
+            if (!CSbvProjDBMgr::Get()->DeleteDoxObj(*dox, error)) {
+                errors << error;
+                continue;
+            }
+            if (const auto& hook = GetDoxEdHooks().doxDeleted)
+                hook(*dox);
+        }
+        dwg->DeleteDox(dox);
+    }
+    errors.removeAll(QString());
+    if (!errors.isEmpty())
+        RMessageBox(errors.join(QLatin1Char('\n')), MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
+    m_window.InvalidateAll();
+    TellSetChanged();
+}
+
+void CSbvDoxEd::RevertSelection()
+{
+    if (!m_workDox || !StoredDwg())
+        return;
+    RBusy busy(m_busy);
+    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    QStringList errors;
+    const QString id = m_workDox->GetOwnID();
+    for (const auto& copy : m_selCopies) {
+        QString error;
+        if (copy->GetOwnID() == id) {
+            if (!mgr->UpdateDox(*copy, error)) {
+                errors << error;
+                continue;
+            }
+            TellChanged(GetOwner(), *copy);
+        } else if (!mgr->AddDox(*copy, error)) {
+            errors << error;
+        } else if (const auto& hook = GetDoxEdHooks().doxAdded) {
+            hook(GetOwner(), copy->GetOwnID(), QString(), copy->IsTko(), copy->GetVals().DwgID);
+        }
+    }
+    if (CSbvDox* source = GetSourceDox(); source && !m_selCopies.empty() && m_selCopies.front()->GetOwnID() == id)
+        m_selCopies.front()->CloneInto(*source);
+    errors.removeAll(QString());
+    if (!errors.isEmpty())
+        RMessageBox(errors.join(QLatin1Char('\n')), MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
+    TellSetChanged();
+}
+
+void CSbvDoxEd::OnDoxDeleted(const QString& id)
+{
+    if (m_busy || !m_workDox)
+        return;
+    if (m_workDox->GetID() == id || m_workDox->GetOwnID() == id)
+        Reset(false, ToolSelect);
+}
+
+void CSbvDoxEd::OnDoxReloaded(const QString& id)
+{
+    if (m_busy)
+        return;
+    CSbvDox* source = GetSourceDox();
+    if (m_workDox && source) {
+        if (id.isEmpty() || m_workDox->GetID() == id || m_workDox->GetOwnID() == id) {
+            source->CloneInto(*m_workDox);
+            UpdatePanes();
+        }
+        return;
+    }
+    CSorbelDwg* dwg = GetDwg();
+    if (m_tool == ToolMultSel && dwg)
+        if (CSbvDox* dox = dwg->FindSelectedById(id)) {
+            dwg->ToggleSelect(dox);
+            m_window.InvalidateDox(dox, 0);
+        }
+}

@@ -1,0 +1,94 @@
+// A drawing window stand-in for the editor's tests: it shows one drawing, records what the
+// editor asks of it, and keeps a tracker that records resets.
+#pragma once
+
+#include "editing/editor/DoxEdHost.h"
+#include "editing/editor/SbvDoxAct.h"
+#include "model/doxels/tests/DoxTestUtil.h"
+
+#include <QString>
+
+#include <vector>
+
+class CSbvDoxTko;
+
+class RTestTracker : public RDoxEdTracker {
+public:
+    void ResetTracking() override { ++Resets; }
+    void SetSnapAlternate(int flag) override { SnapAlternate = flag; }
+    void ShowRubberFrom(POINT dwg) override { RubberFrom = dwg; }
+
+    int Resets = 0;
+    int SnapAlternate = 0;
+    POINT RubberFrom{-1, -1};
+};
+
+class RTestEdHost : public RDoxEdHost {
+public:
+    explicit RTestEdHost(CSorbelDwg* dwg) : Dwg(dwg) {}
+
+    CSorbelDwg* GetDwg() const override { return Dwg; }
+    const RDoxViewMap* GetViewMap() const override { return &View; }
+    void InvalidateDox(const CSbvDox* dox, int) override { Invalidated += dox ? 1 : 0; }
+    void InvalidateDwgRect(const RECT&) override { ++Invalidated; }
+    void InvalidateAll() override { ++Repaints; }
+    QWidget* GetOwner() const override { return nullptr; }
+    bool IsFullWindow() const override { return true; }
+    RDoxEdTracker* PushTracker(CSbvDoxEd&) override
+    {
+        ++Pushed;
+        return &Tracker;
+    }
+    void PopTracker(RDoxEdTracker*) override { ++Popped; }
+    void PostCommand(int command) override { Posted.push_back(command); }
+    void OpenScaleDlg(UINT command) override { ScaleDlgCmds.push_back(int(command)); }
+    bool ShowsLegend() const override { return false; }
+
+    CSorbelDwg* Dwg = nullptr;
+    RTestView View{1.0};
+    RTestTracker Tracker;
+    int Invalidated = 0;
+    int Repaints = 0;
+    int Pushed = 0;
+    int Popped = 0;
+    std::vector<int> Posted;
+    std::vector<int> ScaleDlgCmds;
+};
+
+// Adds one point to the working measurement and takes it back: the smallest working-doxel
+// action, as the point actions do it.
+class RTestAddPt : public CSbvDoxAct {
+public:
+    RTestAddPt(CSbvDoxEd* editor, POINT pt) : CSbvDoxAct(editor, 1), m_pt(pt) {}
+    void Do() override;
+    void Undo() override;
+
+private:
+    POINT m_pt;
+};
+
+// Moves one point of the working measurement.
+class RTestMovePt : public CSbvDoxAct {
+public:
+    RTestMovePt(CSbvDoxEd* editor, int number, POINT to) : CSbvDoxAct(editor, 1), m_number(number), m_to(to) {}
+    void Do() override;
+    void Undo() override;
+
+private:
+    int m_number;
+    POINT m_to;
+    POINT m_from{};
+};
+
+// A property kind on the base: sets the description, keeping old ones by doxel ID.
+class RTestDescAct : public CSbvDoxAct {
+public:
+    RTestDescAct(CSbvDoxEd* editor, const QString& desc) : CSbvDoxAct(editor, 0), m_desc(desc) {}
+    void ApplyTo(CSbvDox* dox, int inSelection) override;
+    void RestoreOn(CSbvDox* dox, int inSelection) override;
+
+private:
+    QString m_desc;
+    QString m_workOld;
+    std::map<QString, QString> m_old;
+};
