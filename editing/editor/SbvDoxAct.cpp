@@ -6,7 +6,7 @@
 #include "drawing/model/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
-#include "editing/editor/MeasEdit.h"
+#include "editing/actions/MeasEdit.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "foundation/MsgBox.h"
 #include "model/doxels/SbvDox.h"

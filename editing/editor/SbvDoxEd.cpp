@@ -4,7 +4,7 @@
 #include "drawing/model/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
-#include "editing/editor/MeasEdit.h"
+#include "editing/actions/MeasEdit.h"
 #include "editing/editor/SbvDoxAct.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -1,4 +1,0 @@
-// The typed-value editor base.
-#include "editing/editor/MeasEdit.h"
-
-CSbvMeasEdit::~CSbvMeasEdit() = default;
