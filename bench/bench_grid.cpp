@@ -84,6 +84,8 @@ void BM_GridScrollAndPaint(benchmark::State& state)
 {
     GridWindow w;
     QImage image(640, 480, QImage::Format_RGB32);
+    // The rows, the fonts and the first layout are built once, outside the measured steps.
+    w.root.render(&image);
     int lines = 3;
     for (auto _ : state) {
         if (w.grid->GetTopIndex() + w.grid->GetRowCount() >= kRecords || w.grid->GetTopIndex() == 0)
@@ -101,6 +103,7 @@ void BM_QtTableScrollAndPaint(benchmark::State& state)
     view.setModel(&model);
     view.setGeometry(0, 0, 640, 480);
     QImage image(640, 480, QImage::Format_RGB32);
+    view.render(&image);
     int step = 3;
     for (auto _ : state) {
         QScrollBar* bar = view.verticalScrollBar();
@@ -144,6 +147,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Rows();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
