@@ -1,0 +1,115 @@
+// What the drawing windows use of the editing tools (the mouse-tool stack and the document
+// editor) and of the main frame, installed at start-up by their owners. Without hooks a window
+// still opens, paints, zooms, scrolls and steps pages; its mouse events then reach no tool.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CRDwgVwMap;
+class CRWndDwgLt;
+class CSbvDoxTko;
+class CSorbelDwg;
+class QCursor;
+class QPainter;
+class QWidget;
+
+// The mouse-tool stack of one window, made by the editing tools. Destroying it frees every tool,
+// top to bottom. Event indexes: 0 left double-click, 1 left down, 2 left up, 4 middle down, 5
+// middle up, 6 move, 7 right double-click, 8 right down, 9 right up, 10 timer (x is the id).
+class RDwgToolStack {
+public:
+    virtual ~RDwgToolStack();
+    virtual void Dispatch(int event, int keys, int x, int y) = 0;
+    // A tool of the factory type over the top; false for a type the factory does not know.
+    virtual bool Push(int type) = 0;
+    // Pops and deletes the top tool, never the bottom one.
+    virtual void Pop() = 0;
+    // The factory type of the top tool (0 for the bottom tool).
+    virtual int TopType() const = 0;
+    virtual QCursor TopCursor() const = 0;
+    // The top tool's XOR feedback: whether it shows, switching it off, and painting it again
+    // at the end of every paint of the window.
+    virtual bool IsFeedbackShown() const = 0;
+    virtual void HideFeedback() = 0;
+    virtual void PaintFeedback(QPainter& dc) = 0;
+};
+
+// The enabled and checked state the editor gives a command.
+struct RDwgCmdState {
+    bool enabled = false;
+    int checked = 0;
+};
+
+// The document editor of one window, as the window drives it.
+class RDwgEditor {
+public:
+    virtual ~RDwgEditor();
+    // Commands 32800 to 33000 and the few others the window hands on (undo 32801).
+    virtual RDwgCmdState UpdateCmd(int command) = 0;
+    virtual void OnCmd(int command, int a = -1, int b = 0) = 0;
+    // The window shows another drawing (null: none).
+    virtual void OnDwgChanged(CSorbelDwg* dwg) = 0;
+    // The page, rotation or view changed.
+    virtual void OnViewChanged() = 0;
+    // Finishes (or with the user's consent abandons) the sub-editor's work; false when refused.
+    virtual bool FinishSubEditor() = 0;
+    // Whether the editor may be deleted (it finishes or abandons the measurement being drawn,
+    // asking the user when needed).
+    virtual bool AgreeToClose() = 0;
+    // Ends the active tool before a dialog opens; false when refused.
+    virtual bool EndTool() = 0;
+    // Deletes the selection; false when nothing was deleted.
+    virtual bool DeleteSelection() = 0;
+    // Selects the doxel of the drawing; non-zero when accepted.
+    virtual int SelectDox(const QString& doxId) = 0;
+    virtual void SetModifierKey(bool down) = 0;
+    virtual void OnKillFocus(QWidget* gainer) = 0;
+    // The measurement under edit, null without one.
+    virtual CSbvDoxTko* GetEditTko() const = 0;
+    // The overlay of the current tool, painted after the doxels (window pixels, clipped).
+    virtual void DrawOverlay(QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) = 0;
+};
+
+// The control pane an extra drawing window hands to its editor; it learns its window.
+class RDwgCmdPane {
+public:
+    virtual ~RDwgCmdPane();
+    virtual void SetDwgWnd(CRWndDwgLt* wnd) = 0;
+};
+
+struct RDwgWndHooks {
+    // Editing tools: the stack with its bottom tool for a new window, and the editor, made on
+    // first use with the window's command pane (may be null) and initialised.
+    std::function<std::unique_ptr<RDwgToolStack>(CRWndDwgLt& wnd)> createToolStack;
+    std::function<std::unique_ptr<RDwgEditor>(CRWndDwgLt& wnd, RDwgCmdPane* pane)> createDoxEd;
+
+    // The main frame: its open-dialog mask (none when no frame exists: every test passes), a
+    // command queued to it, the command panes told that the view moved (0 new view, 1
+    // scrolled) and the control panels told of a change event.
+    std::function<std::optional<WORD>()> dlgMask;
+    std::function<void(bool set, WORD bits)> setDlgOpen;
+    std::function<void(UINT command)> postFrameCommand;
+    std::function<void(int value)> notifyPanesViewMoved;
+    std::function<void(int event)> notifyCtrlPanels;
+    // The document's drawing history: opens the drawing (drawing ID, view name, doxel ID,
+    // check), whether it can step back or forward, and the step.
+    std::function<int(const QString& dwgId, const QString& view, const QString& doxId, int check)> goToDwg;
+    std::function<bool(int step)> historyCanStep;
+    std::function<void(int step)> historyStep;
+    // The modal pan/zoom hint, shown while its setting is on.
+    std::function<void(QWidget* parent)> showPanZoomHint;
+
+    // The mouse cursor in screen coordinates; the platform's own when not set.
+    std::function<QPoint()> cursorPos;
+    std::function<void(QPoint screen)> setCursorPos;
+};
+
+void SetDwgWndHooks(RDwgWndHooks hooks);
+RDwgWndHooks& GetDwgWndHooks();

@@ -1,0 +1,42 @@
+// Drawing files for the drawing-window tests.
+#pragma once
+
+#include "drawing/imaging/tests/ImgFixtures.h"
+#include "platform/testing/TestEnv.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+namespace wndtest {
+
+// Ink of a bilevel page: every pixel with x < inkRight and y < inkBottom is black.
+struct RPageInk {
+    int inkRight = 0;
+    int inkBottom = 0;
+};
+
+// A Group 4 bilevel TIFF of one page per entry, 100 dpi, all pages width × height.
+inline QString InkTiff(const QString& name, int width, int height, const std::vector<RPageInk>& pages)
+{
+    const QString path = vrnotest::MakeTempFolder() + QLatin1Char('/') + name;
+    std::vector<imgtest::TiffPage> all;
+    for (const RPageInk& ink : pages) {
+        imgtest::TiffPage page;
+        page.width = width;
+        page.height = height;
+        page.compression = 4;
+        page.xres = page.yres = 100;
+        const int rowBytes = (width + 7) / 8;
+        page.pixels = QByteArray(qsizetype(rowBytes) * height, '\0');
+        for (int y = 0; y < std::min(ink.inkBottom, height); ++y)
+            for (int x = 0; x < std::min(ink.inkRight, width); ++x)
+                page.pixels[y * rowBytes + x / 8] = char(page.pixels[y * rowBytes + x / 8] | (0x80 >> (x % 8)));
+        all.push_back(page);
+    }
+    imgtest::WriteTiff(path, all);
+    return path;
+}
+
+}  // namespace wndtest
