@@ -42,7 +42,7 @@ BOOL CRWndDwgLt::OnCmdMsg(UINT id, int code, RCmdUI* ui)
     return m_cmds.Dispatch(id, code, ui);
 }
 
-void CRWndDwgLt::PostWndCommand(UINT id)
+void CRWndDwgLt::PostToSelf(UINT id)
 {
     QPointer<CRWndDwgLt> self(this);
     QMetaObject::invokeMethod(
@@ -170,7 +170,7 @@ void CRWndDwgLt::RotateAllPages(UINT command, int override)
             db->DeleteDwgRotations(dwg->GetID(), dwg->GetPageCount());
     }
     dwg->SetRotation(angle);
-    PostWndCommand(GetRotatePageCmd(angle));
+    PostToSelf(GetRotatePageCmd(angle));
 }
 
 void CRWndDwgLt::StepPage(int step)

@@ -131,7 +131,7 @@ void CRWndDwgLt::mouseDoubleClickEvent(QMouseEvent* event)
     case Qt::LeftButton: DispatchTool(EvLDblClk, *event); break;
     case Qt::MiddleButton:
         if (GetDwg())
-            PostWndCommand(CmdZoomFull);
+            PostToSelf(CmdZoomFull);
         break;
     case Qt::RightButton: DispatchTool(EvRDblClk, *event); break;
     default: break;
@@ -289,10 +289,12 @@ bool CRWndDwgLt::HandleKey(int key)
 void CRWndDwgLt::keyPressEvent(QKeyEvent* event)
 {
     const int key = KeyCode(*event);
+    // Unmapped keys go to the parent: the scroll area's own arrow-key scrolling would move the
+    // view past the view manager.
     if (key && HandleKey(key))
         event->accept();
     else
-        QAbstractScrollArea::keyPressEvent(event);
+        event->ignore();
 }
 
 void CRWndDwgLt::keyReleaseEvent(QKeyEvent* event)

@@ -223,7 +223,7 @@ int CRWndDwgLt::OnDblClk(int x, int y)
             return 0;
         }
     }
-    PostWndCommand(CmdEdSelect);
+    PostToSelf(CmdEdSelect);
     return 0;
 }
 

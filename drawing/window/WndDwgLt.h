@@ -125,7 +125,9 @@ public:
     // Commands by number: the window's table, the editor's range.
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override;
     // Queues a window command: to the main frame for the main window, else to this window.
-    virtual void PostWndCommand(UINT id);
+    virtual void PostWndCommand(UINT id) { PostToSelf(id); }
+    // Queues a command to this window itself.
+    void PostToSelf(UINT id);
 
     // RScaleDwgWnd: the scale dialogs' side of the window.
     QWidget* GetWidget() override { return this; }

@@ -91,3 +91,21 @@ TEST_F(WndDwgPaintTest, ShowingNoDrawingAgainClearsThePicture)
     const QImage screen = Screen();
     EXPECT_TRUE(IsWhite(screen, 10, 10));
 }
+
+TEST_F(WndDwgPaintTest, AScreenshotOfTheWindowIsWrittenAsPng)
+{
+    wnd.SetDwg(&dwg);
+    const QSize client = wnd.viewport()->size();
+    wnd.GetVwMgr().ApplyView(client.width(), client.height(), QStringLiteral("1500;100;50"), false);
+    wnd.UpdateScroll();
+    const QImage shot = wnd.grab().toImage();
+    const QString path = QStringLiteral(VRNO_TEST_BINARY_DIR "/drawing-window.png");
+    ASSERT_TRUE(shot.save(path));
+    QImage back(path);
+    ASSERT_EQ(back.size(), shot.size());
+    // The scroll bars show beside the picture: the view is zoomed in.
+    EXPECT_EQ(wnd.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    const POINT inkCorner = wnd.GetVwMgr().ImgToWnd(400, 300);
+    EXPECT_TRUE(IsBlack(back, inkCorner.x - 3, inkCorner.y - 3));
+    EXPECT_TRUE(IsWhite(back, inkCorner.x + 3, inkCorner.y + 3));
+}

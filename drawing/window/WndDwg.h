@@ -1,0 +1,104 @@
+// The main drawing window: the one drawing window of the main frame's view. It adds the
+// drawing-level commands, the wider key map, the tool windows of the open drawing (reached
+// through its hooks), the double-click on links and the Delete key on a drawing.
+#pragma once
+
+#include "drawing/window/WndDwgLt.h"
+
+#include <QPointer>
+
+class CStdScaleStoreDB;
+
+// The tool windows of the main drawing window that other subsystems own: the bird's-eye view,
+// the measurement list, the quantity worksheet, the issue list, the download queue and the
+// extra drawing windows. A hook that is not set stands for a window that does not exist.
+struct RDwgToolWndHooks {
+    // The bird's-eye dialog: closed, refreshed after the view moved, and whether it shows.
+    std::function<void()> closeBirdsEye;
+    std::function<void()> refreshBirdsEye;
+    // The tool windows finish their pending edits, each unless it is the window to skip; false
+    // at the first refusal (the worksheet's cell edit, the issue list, an extra window).
+    std::function<bool(QWidget* skip)> finishEdits;
+    // The tool windows follow the project of the drawing now shown (the measurement list is
+    // destroyed and the worksheet and issue list closed when they show another one).
+    std::function<void(const QString& projId)> followProject;
+    // Commands of those windows (33202, 33203, 33023, 33080, 33085, 33092, 33129, 32775, the
+    // tool bars, the dialogs of other subsystems); false when nobody handles the id.
+    std::function<BOOL(UINT id, int code, RCmdUI* ui)> commands;
+    // Escape while the drawing-comparison point picker is the top tool: the comparison dialog
+    // ends the pick.
+    std::function<void()> endDwgCmpPick;
+    // The document's close permission, cleared when the window refuses to be left.
+    std::function<void()> refuseDocClose;
+};
+
+void SetDwgToolWndHooks(RDwgToolWndHooks hooks);
+RDwgToolWndHooks& GetDwgToolWndHooks();
+
+class CRWndDwg : public CRWndDwgLt {
+    Q_OBJECT
+public:
+    enum : UINT {
+        CmdDeleteDwg = 33353,
+        CmdCopyView = 33207,
+        CmdFocus = 33053,
+        CmdNewDox = 57600,
+        CmdBack = 33029,
+        CmdForward = 33030,
+        CmdDragValues = 33131,
+        CmdDragLinks = 33132,
+        CmdDragBdCd = 33133,
+        CmdDwgScale = 32795,
+        CmdDetScales = 33007,
+        CmdRename = 33293,
+        CmdPSrchShow = 32250,
+        CmdRotateProj0 = 33059,
+        CmdRotateProj270 = 33062,
+        CmdScaleText = 1130,
+        CmdEdSelectTrace = 32809,
+    };
+
+    explicit CRWndDwg(QWidget* parent = nullptr);
+    ~CRWndDwg() override;
+
+    void SetDwg(CSorbelDwg* dwg) override;
+    bool CanLeave() override;
+    int OnDblClk(int x, int y) override;
+    void RefreshView() override;
+    void UpdateScroll() override;
+    void OnDeleteKey() override;
+    bool MapKey(int key, int& edCmd, int& wndCmd) override;
+    void PostWndCommand(UINT id) override;
+    // The window's table, then the tool windows' commands.
+    BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override;
+
+    // Ends the editor's tool and the tool windows' pending edits before a dialog opens; false
+    // at the first refusal.
+    bool EndOtherEdits(QWidget* skip);
+    // Another part moved the view (true: the bird's-eye view did not move it).
+    void AfterScrollBy(bool fromNavigator);
+    // The window that asked for the navigation in progress; while set the window keeps away
+    // from the keyboard focus.
+    void SetNavigationSource(QWidget* source) { m_navSource = source; }
+    QWidget* GetNavigationSource() const { return m_navSource; }
+    const QString& GetProjID() const { return m_projId; }
+    // Rotates every drawing of the project (33059 + angle / 90), asking whether the pages'
+    // own rotations are forgotten.
+    void RotateProject(UINT command);
+
+protected:
+    void OnViewMoved() override;
+    void RotatePage(int angle) override;
+    void AddCommands(RCmdTable& table) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The scale dialogs after the drawing's resolution check.
+    void OpenScaleDlg(UINT command);
+    void ZoomStep(bool in);
+
+    QPointer<QWidget> m_navSource;
+    QString m_projId;
+    std::unique_ptr<CStdScaleStoreDB> m_scaleStore;
+    QPointer<QWidget> m_scaleDlg;
+};
