@@ -66,29 +66,6 @@ protected:
     std::optional<QPoint> m_movedTo;
 };
 
-// An editor that records its commands and answers from a set of enabled ones.
-class RecordingEditor : public RDwgEditor {
-public:
-    std::vector<int> enabled;
-    std::vector<int> ran;
-    RDwgCmdState UpdateCmd(int command) override
-    {
-        return {std::find(enabled.begin(), enabled.end(), command) != enabled.end(), 0};
-    }
-    void OnCmd(int command, int, int) override { ran.push_back(command); }
-    void OnDwgChanged(CSorbelDwg*) override {}
-    void OnViewChanged() override {}
-    bool FinishSubEditor() override { return true; }
-    bool AgreeToClose() override { return true; }
-    bool EndTool() override { return true; }
-    bool DeleteSelection() override { return false; }
-    int SelectDox(const QString&) override { return 0; }
-    void SetModifierKey(bool) override {}
-    void OnKillFocus(QWidget*) override {}
-    CSbvDoxTko* GetEditTko() const override { return nullptr; }
-    void DrawOverlay(QPainter&, const CRDwgVwMap&, int, const RECT&) override {}
-};
-
 }  // namespace
 
 TEST_F(WndDwgInputTest, HalfNotchesCarryOverAndZoomOneStepAtTheCursor)
@@ -247,10 +224,10 @@ TEST_F(WndDwgInputTest, TheFullViewKeyAndTheMiddleDoubleClickShowTheWholePage)
 TEST_F(WndDwgInputTest, EditorKeysRunOnlyEnabledCommandsAndNeverCreateTheEditor)
 {
     int made = 0;
-    RecordingEditor* editor = nullptr;
+    wndtest::TestEditor* editor = nullptr;
     GetDwgWndHooks().createDoxEd = [&](CRWndDwgLt&, RDwgCmdPane*) {
         ++made;
-        auto ed = std::make_unique<RecordingEditor>();
+        auto ed = std::make_unique<wndtest::TestEditor>();
         ed->enabled = {32810};
         editor = ed.get();
         return ed;

@@ -38,30 +38,6 @@ public:
     void PaintFeedback(QPainter&) override {}
 };
 
-// An editor whose sub-editor agrees or refuses to finish.
-class GateEditor : public RDwgEditor {
-public:
-    bool finish = true;
-    int finishAsked = 0;
-    RDwgCmdState UpdateCmd(int command) override { return {command == 32801, 0}; }
-    void OnCmd(int, int, int) override {}
-    void OnDwgChanged(CSorbelDwg*) override {}
-    void OnViewChanged() override {}
-    bool FinishSubEditor() override
-    {
-        ++finishAsked;
-        return finish;
-    }
-    bool AgreeToClose() override { return true; }
-    bool EndTool() override { return true; }
-    bool DeleteSelection() override { return false; }
-    int SelectDox(const QString&) override { return 0; }
-    void SetModifierKey(bool) override {}
-    void OnKillFocus(QWidget*) override {}
-    CSbvDoxTko* GetEditTko() const override { return nullptr; }
-    void DrawOverlay(QPainter&, const CRDwgVwMap&, int, const RECT&) override {}
-};
-
 class WndDwgMainTest : public ProjDbTest {
 protected:
     void SetUp() override
@@ -86,7 +62,7 @@ protected:
             return made;
         };
         hooks.createDoxEd = [this](CRWndDwgLt&, RDwgCmdPane*) {
-            auto made = std::make_unique<GateEditor>();
+            auto made = std::make_unique<wndtest::TestEditor>();
             editor = made.get();
             return made;
         };
@@ -143,7 +119,7 @@ protected:
     std::vector<UINT> posted;
     std::vector<QString> opened;
     TypedStack* stack = nullptr;
-    GateEditor* editor = nullptr;
+    wndtest::TestEditor* editor = nullptr;
     std::unique_ptr<CRWndDwg> wnd;
 };
 
@@ -279,6 +255,7 @@ TEST_P(WndDwgMainTest, CommandsAreEnabledByTheDialogMaskAndTheTopTool)
     // With an editor, undo follows the editor's answer.
     mask = 0;
     ASSERT_TRUE(wnd->GetDoxEd());
+    editor->enabled = {32801};
     EXPECT_TRUE(Update(57643).IsEnabled());
 }
 

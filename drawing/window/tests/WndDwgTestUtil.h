@@ -2,6 +2,7 @@
 #pragma once
 
 #include "drawing/imaging/tests/ImgFixtures.h"
+#include "drawing/window/DwgWndHooks.h"
 #include "platform/testing/TestEnv.h"
 
 #include <QString>
@@ -38,5 +39,30 @@ inline QString InkTiff(const QString& name, int width, int height, const std::ve
     imgtest::WriteTiff(path, all);
     return path;
 }
+
+// An editor that records the commands it runs, enables those listed, and whose sub-editor
+// agrees or refuses to finish.
+class TestEditor : public RDwgEditor {
+public:
+    std::vector<int> enabled;
+    std::vector<int> ran;
+    bool finish = true;
+    RDwgCmdState UpdateCmd(int command) override
+    {
+        return {std::find(enabled.begin(), enabled.end(), command) != enabled.end(), 0};
+    }
+    void OnCmd(int command, int, int) override { ran.push_back(command); }
+    void OnDwgChanged(CSorbelDwg*) override {}
+    void OnViewChanged() override {}
+    bool FinishSubEditor() override { return finish; }
+    bool AgreeToClose() override { return true; }
+    bool EndTool() override { return true; }
+    bool DeleteSelection() override { return false; }
+    int SelectDox(const QString&) override { return 0; }
+    void SetModifierKey(bool) override {}
+    void OnKillFocus(QWidget*) override {}
+    CSbvDoxTko* GetEditTko() const override { return nullptr; }
+    void DrawOverlay(QPainter&, const CRDwgVwMap&, int, const RECT&) override {}
+};
 
 }  // namespace wndtest
