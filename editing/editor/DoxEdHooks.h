@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class CRTrace;
 class CSbvDox;
 class CSbvDoxAno;
 class CSbvDoxEd;
@@ -29,6 +30,14 @@ struct RDoxEdHooks {
     // New measurements go to the current worksheet item (clear: drop the one-shot toggle).
     std::function<bool(bool clear)> isAutoAssign;
     std::function<bool(const QString& id)> assignToCurItem;
+    // The trace of the current worksheet item; false when there is none or it has no trace.
+    std::function<bool(CRTrace& trace)> curItemTrace;
+    // The standard traces changed (one was chosen last).
+    std::function<void()> tracesChanged;
+    // The frame's open-dialog bits (0: none open); without the hook no dialog is open.
+    std::function<int()> openDlgBits;
+    // Switches the one-shot "Assign New Measurements" off.
+    std::function<void()> clearAutoAssign;
     // Opens the modeless not-to-scale lengths dialog for the editor's working measurement.
     std::function<void(CSbvDoxEd& editor, CSbvDoxTko& tko)> openNtsDlg;
 };

@@ -6,6 +6,7 @@
 #include "editing/editor/DoxEdHost.h"
 #include "editing/actions/MeasEdit.h"
 #include "editing/editor/SbvDoxAct.h"
+#include "editing/snap/SnapMgr.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "model/doxels/SbvDoxAno.h"
@@ -14,7 +15,15 @@
 
 #include <cmath>
 
-CSbvDoxEd::CSbvDoxEd(RDoxEdHost& window, QWidget* anoBar) : m_window(window), m_anoBar(anoBar) {}
+CSbvDoxEd::CSbvDoxEd(RDoxEdHost& window, QWidget* anoBar) : m_window(window), m_anoBar(anoBar)
+{
+    // The main drawing window starts with the snap state kept for no particular drawing.
+    if (m_window.IsFullWindow()) {
+        int mode = 1;
+        m_snapOn = ReadSnapState(QString(), mode) ? 1 : 0;
+        m_snapMode = mode;
+    }
+}
 
 CSbvDoxEd::~CSbvDoxEd()
 {
@@ -177,7 +186,7 @@ void CSbvDoxEd::SetTool(int tool, UINT /*command*/)
     }
 }
 
-int CSbvDoxEd::StartTool(int tool, std::unique_ptr<CSbvDox> dox, bool /*withTrace*/)
+int CSbvDoxEd::StartTool(int tool, std::unique_ptr<CSbvDox> dox, bool withTrace)
 {
     Reset(true, tool);
     m_newTko = tool == ToolNewTko ? 1 : 0;
@@ -195,6 +204,11 @@ int CSbvDoxEd::StartTool(int tool, std::unique_ptr<CSbvDox> dox, bool /*withTrac
     m_snapAlternate = 0;
     if (m_tracker)
         m_tracker->SetSnapAlternate(0);
+    if (withTrace && tool == ToolNewTko && m_workDox->IsTko() && !m_workDox->IsMultiPage()) {
+        CRTrace trace;
+        PickNewTrace(trace, true);
+        m_workDox->SetTrace(trace, nullptr);
+    }
     UpdatePanes();
     m_selCopies.clear();
     return 1;

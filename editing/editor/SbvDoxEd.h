@@ -39,6 +39,12 @@ public:
     CSbvDoxEd(const CSbvDoxEd&) = delete;
     CSbvDoxEd& operator=(const CSbvDoxEd&) = delete;
 
+    // Commands 32801 to 32901: what each does and when it is enabled and checked; the check.
+    virtual int GetCmdState(UINT id, bool& enable, bool& check);
+    int OnCmd(UINT id, int arg, bool fromMenu);
+    // The Delete key: whether the editor took it.
+    bool OnDeleteKey();
+
     // Pushes the measuring tool and starts with the select tool.
     void Attach();
     // The window shows another drawing or page.
@@ -81,6 +87,18 @@ public:
     // scale is set). Not-to-scale: whether the working measurement may be stored now.
     bool CheckPageScale(UINT command);
     bool CheckNotToScale(int mode);
+    // Fills the trace of a new measurement by the new-measurement command; false when only
+    // the defaults were set.
+    bool PickNewTrace(CRTrace& trace, bool useItemTrace);
+
+    // Snap state the measuring tool reads: the effective mode (0 none) and whether polar
+    // angles apply now.
+    void SetPolar(bool on, bool showHint);
+    void SetPolarMode(bool on, int mode, bool showHint);
+    int GetSnapKind() const;
+    bool IsPolarActive();
+    int IsSnapOn() const { return m_snapOn; }
+    int GetSnapMode() const { return m_snapMode; }
 
     // Calls of the edit actions.
     void AfterAction();
@@ -140,6 +158,13 @@ protected:
     // Undo (true) or drop (false) the top action.
     void TakeBackTop(bool undo);
     void TellPanesTop();
+    // Commands.
+    void NewMeasurement(UINT id);
+    void SelectTool();
+    void Cancel();
+    void DeleteCmd();
+    bool IsWorkDone() const;
+    bool IsReady() const;
     void SaveSelCopies(const CSbvDox& dox);
     bool StoredDwg() const;
     void ShowStoreError(const QString& error) const;
