@@ -1,0 +1,61 @@
+// What the control panel asks of the rest of the program: the open project and its drawing
+// records, the active drawing, the modifier keys, and where its commands go. The program sets
+// one host at start-up; tests set their own.
+#pragma once
+
+#include "projects/records/SbvDwgTag.h"
+
+#include <QString>
+
+#include <memory>
+
+class CSorbelDwg;
+class CRTreeNode;
+
+class RCPnlHost {
+public:
+    virtual ~RCPnlHost();
+
+    // The main frame's notification object exists (panels reload only then).
+    virtual bool HasFrame() const;
+    // A command manager exists.
+    virtual bool HasCmdMgr() const;
+    // The open project's ID, and its key (the ID, else its remote ID); empty without one.
+    virtual QString GetCurProjId() const;
+    virtual QString GetCurProjKey() const;
+    // The drawing records of the open project in drawing-list order, hidden ones included.
+    virtual const CSbvDwgTagArray& GetDwgTags() const;
+    virtual int GetHiddenDwgCount() const;
+    // The drawing record that is open in the drawing window; null when none.
+    virtual const CSbvDwgTag* GetCurDwgTag() const;
+    // The open drawing when a drawing window shows it; null otherwise.
+    virtual CSorbelDwg* GetActiveDwg() const;
+    // Fills the drawing tree of the open project (label folders or flat).
+    virtual void BuildDwgTree(CRTreeNode& tree, bool onlyWithDoxes) const;
+    // No blocking dialog is open.
+    virtual bool CanEdit() const;
+    virtual bool IsShiftDown() const;
+    virtual bool IsCtrlDown() const;
+
+    // The open drawing has a measurement being edited.
+    virtual bool HasCurDox() const;
+    // A change event to the control panels of every bar.
+    virtual void Broadcast(int event);
+
+    // Opens the drawing of that ID, or a page of the open drawing.
+    virtual void OpenDwg(const QString& docId);
+    virtual void OpenPage(int page);
+    // A command to the main window, or to the window that has the keyboard focus.
+    virtual void PostMainCommand(int id);
+    virtual void PostFocusCommand(int id);
+    // Gives the keyboard focus back to the active drawing window.
+    virtual void FocusBack();
+    // The display filter of the open drawing changed: re-apply it and repaint.
+    virtual void ReapplyDoxFilter();
+};
+
+// The host in force: the one set, else the program's own over the command manager and the
+// main frame.
+RCPnlHost& GetCPnlHost();
+// Replaces the host; null puts the program's own back.
+void SetCPnlHost(std::unique_ptr<RCPnlHost> host);
