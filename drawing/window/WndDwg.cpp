@@ -134,8 +134,6 @@ void CRWndDwg::RefreshView()
     viewport()->update();
 }
 
-void CRWndDwg::UpdateScroll() { CRWndDwgLt::UpdateScroll(); }
-
 void CRWndDwg::OnViewMoved()
 {
     if (const auto& refresh = GetDwgToolWndHooks().refreshBirdsEye)

@@ -65,7 +65,6 @@ public:
     bool CanLeave() override;
     int OnDblClk(int x, int y) override;
     void RefreshView() override;
-    void UpdateScroll() override;
     void OnDeleteKey() override;
     bool MapKey(int key, int& edCmd, int& wndCmd) override;
     void PostWndCommand(UINT id) override;

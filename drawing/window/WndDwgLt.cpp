@@ -191,6 +191,14 @@ bool CRWndDwgLt::CanLeave()
     return true;
 }
 
+void CRWndDwgLt::SetView(const QString& text)
+{
+    const QSize client = ClientSize();
+    m_view->ApplyView(client.width(), client.height(), text, true);
+    UpdateScroll();
+    viewport()->update();
+}
+
 void CRWndDwgLt::SaveLastView()
 {
     CSorbelDwg* dwg = GetDwg();

@@ -89,6 +89,8 @@ public:
     // Owner notices go out as ownerNotice() only once an id is set (extra drawing windows).
     void SetOwnerMsg(UINT msg) { m_ownerMsg = msg; }
 
+    // Applies a view text with its page ("ratio×1000;x;y[;page]"), as the view manager reads it.
+    void SetView(const QString& text);
     // Writes "Dwg%s/LastView", "Dwg%s.%d/LastView" and "Dwg%s.%d/Rotation" for a stored drawing.
     void SaveLastView();
     // Selects the doxel and brings it into view; 0 when not found or refused.

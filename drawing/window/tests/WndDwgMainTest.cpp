@@ -12,6 +12,7 @@
 #include "projects/records/SbvDwgTag.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QTest>
 
@@ -360,6 +361,42 @@ TEST_P(WndDwgMainTest, TheMainKeyMapIsAskedAfterTheLightOneAndSendsWindowCommand
     QTest::keyClick(wnd.get(), Qt::Key_F2);
     QTest::keyClick(wnd.get(), Qt::Key_Left, Qt::KeypadModifier);
     EXPECT_EQ(posted, std::vector<UINT>({33361, 33363, 33293}));
+}
+
+TEST_P(WndDwgMainTest, MouseEventsReachTheToolStackOnlyWithADrawing)
+{
+    wnd = NewWindow();
+    QTest::mouseClick(wnd->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_TRUE(stack->events.empty());
+    auto dwg = OpenDwg();
+    wnd->SetDwg(dwg.get());
+    wnd->clearFocus();
+    ASSERT_NE(wnd->focusWidget(), wnd.get());
+    QTest::mousePress(wnd->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseMove(wnd->viewport(), QPoint(30, 30));
+    QTest::mouseRelease(wnd->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    QTest::mouseClick(wnd->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
+    QTest::mouseClick(wnd->viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(30, 30));
+    std::vector<int> got = stack->events;
+    EXPECT_GE(std::count(got.begin(), got.end(), 6), 1);
+    // Synthetic clicks may bring moves of their own: the buttons' order is what counts.
+    got.erase(std::remove(got.begin(), got.end(), 6), got.end());
+    EXPECT_EQ(got, std::vector<int>({1, 2, 8, 9, 4, 5}));
+    // The left press took the keyboard focus (the window is not active offscreen).
+    EXPECT_EQ(wnd->focusWidget(), wnd.get());
+}
+
+TEST_P(WndDwgMainTest, CopyViewPutsThePictureOnTheClipboard)
+{
+    auto dwg = OpenDwg();
+    wnd = NewWindow();
+    wnd->SetDwg(dwg.get());
+    ASSERT_TRUE(wnd->OnCmdMsg(33207, CN_COMMAND, nullptr));
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), wnd->viewport()->size());
+    // The ink of the page's top-left corner shows at the window's corner.
+    EXPECT_EQ(copied.pixelColor(2, 2), QColor(Qt::black));
+    EXPECT_EQ(copied.pixelColor(copied.width() - 2, copied.height() - 2), QColor(Qt::white));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, WndDwgMainTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);

@@ -1,0 +1,61 @@
+// The extra drawing windows of the main drawing window's project: opening, the windows kept per
+// user and project across project switches and program runs, and the change notices they follow.
+#pragma once
+
+#include "platform/app/CmdTarget.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CRDlgDwg;
+class CRWndDwg;
+class CSbvDwgTag;
+class QWidget;
+
+class CRDlgDwgMgr {
+public:
+    explicit CRDlgDwgMgr(CRWndDwg& main);
+    ~CRDlgDwgMgr();
+    CRDlgDwgMgr(const CRDlgDwgMgr&) = delete;
+    CRDlgDwgMgr& operator=(const CRDlgDwgMgr&) = delete;
+
+    CRWndDwg& GetMainWnd() const { return m_main; }
+    const QString& GetProjID() const { return m_projId; }
+
+    // A new window, shown modeless; null without a project.
+    CRDlgDwg* OpenNew();
+    // "Open Extra Drawing Window" (33129) of the main window: enabled while it shows a drawing
+    // of a project. False for other ids.
+    BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui);
+    // Saves and closes the windows of the old project, then restores those of the new one.
+    void SetProject(const QString& projId);
+    // The project's drawing record, loaded on first use; null for a drawing of another project.
+    const CSbvDwgTag* FindDwgTag(const QString& dwgId);
+    // The windows' views finish their current edits (except the window to skip); false at the
+    // first refusal.
+    bool CanSwitchAll();
+    bool EndEditsExcept(QWidget* skip);
+    // A deleted drawing: windows showing it hide and drop it.
+    void OnDwgDeleted(const QString& dwgId);
+    // The records are read again at the next lookup.
+    void OnDwgListChanged();
+
+    // A closed window leaves the array; the highest saved slot goes with it.
+    void Remove(CRDlgDwg* wnd);
+    // "DlgDwg%d/PosDwgVw": drawing ID, placement, view text and rectangle of a window showing
+    // a drawing.
+    void SavePos(int number, const CRDlgDwg& wnd);
+
+    int GetCount() const { return int(m_wnds.size()); }
+    CRDlgDwg* GetWnd(int i) const { return m_wnds[size_t(i)].get(); }
+
+private:
+    void CloseAll(bool save);
+
+    CRWndDwg& m_main;
+    QString m_projId;
+    std::vector<std::unique_ptr<CRDlgDwg>> m_wnds;
+    std::vector<std::unique_ptr<CSbvDwgTag>> m_tags;
+};
