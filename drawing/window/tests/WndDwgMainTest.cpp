@@ -8,13 +8,18 @@
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"
 #include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "model/doxels/DoxSettings.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "projects/records/SbvDwgTag.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +339,31 @@ TEST_P(WndDwgMainTest, ADrawingWithDoxelsIsNotDeletedByTheKeyAndAHyperlinkOpensI
     EXPECT_EQ(wnd->OnDblClk(at.x, at.y), 2);
 }
 
+TEST_P(WndDwgMainTest, TheDoxelUnderTheCursorGivesTheTooltipThatAMoveTakesAway)
+{
+    auto dwg = OpenDwg();
+    auto link = std::make_unique<CSbvDoxAnoHLnk>(dwg.get());
+    link->AddPoint(200, 200, true);
+    link->SetDesc(QStringLiteral("To the north wing"));
+    link->Update();
+    dwg->AddDox(std::move(link));
+    wnd = NewWindow();
+    wnd->SetDwg(dwg.get());
+    const POINT at = wnd->GetVwMgr().DwgToWnd(200, 200);
+    const QPoint local(at.x, at.y);
+    QHelpEvent away(QEvent::ToolTip, QPoint(390, 290), wnd->viewport()->mapToGlobal(QPoint(390, 290)));
+    QApplication::sendEvent(wnd->viewport(), &away);
+    EXPECT_FALSE(QToolTip::isVisible());
+    QHelpEvent over(QEvent::ToolTip, local, wnd->viewport()->mapToGlobal(local));
+    QApplication::sendEvent(wnd->viewport(), &over);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QLatin1String("To the north wing")));
+    // Qt takes a hidden tip away after a short fade.
+    QTest::mouseMove(wnd->viewport(), local + QPoint(1, 0));
+    QTest::qWait(400);
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
 TEST_P(WndDwgMainTest, TheMainKeyMapIsAskedAfterTheLightOneAndSendsWindowCommandsToTheFrame)
 {
     auto dwg = OpenDwg();
@@ -397,6 +427,92 @@ TEST_P(WndDwgMainTest, CopyViewPutsThePictureOnTheClipboard)
     // The ink of the page's top-left corner shows at the window's corner.
     EXPECT_EQ(copied.pixelColor(2, 2), QColor(Qt::black));
     EXPECT_EQ(copied.pixelColor(copied.width() - 2, copied.height() - 2), QColor(Qt::white));
+}
+
+TEST_P(WndDwgMainTest, ShowingADrawingMovesTheToolWindowsToItsProjectAndBringsBackTheBirdsEye)
+{
+    std::vector<QString> followed;
+    int closed = 0;
+    GetDwgToolWndHooks().followProject = [&](const QString& projId) { followed.push_back(projId); };
+    GetDwgToolWndHooks().closeBirdsEye = [&] { ++closed; };
+    std::vector<int> moved;
+    GetDwgWndHooks().notifyPanesViewMoved = [&](int value) { moved.push_back(value); };
+    UINT birdsEye = 0;
+    GetDwgToolWndHooks().commands = [&](UINT id, int code, RCmdUI*) {
+        if (code == CN_COMMAND && id == 32775)
+            ++birdsEye;
+        return id == 32775 ? TRUE : FALSE;
+    };
+    auto dwg = OpenDwg();
+    wnd = NewWindow();
+    wnd->SetDwg(dwg.get());
+    QApplication::processEvents();
+    EXPECT_EQ(followed, std::vector<QString>({QStringLiteral("5")}));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(birdsEye, 0u);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(moved.back(), 0);
+
+    ASSERT_TRUE(GetAppPrefs()->WriteInt(RPref::BirdVw_Show, 1));
+    CSorbelDwg loose;
+    ASSERT_EQ(loose.LoadImage(wndtest::InkTiff(QStringLiteral("loose.tif"), 800, 600, {{}}), 0), 1);
+    wnd->SetDwg(&loose);
+    QApplication::processEvents();
+    EXPECT_EQ(followed.back(), QString());
+    EXPECT_EQ(birdsEye, 1u);
+    // Without a drawing the bird's-eye view stays closed.
+    wnd->SetDwg(nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(birdsEye, 1u);
+    EXPECT_EQ(closed, 3);
+    ASSERT_TRUE(GetAppPrefs()->WriteInt(RPref::BirdVw_Show, 0));
+}
+
+TEST_P(WndDwgMainTest, RotatingAllPagesAsksOnlyForADrawingOfSeveralPages)
+{
+    auto dwg = OpenDwg();
+    wnd = NewWindow();
+    wnd->SetDwg(dwg.get());
+    m_mgr->SetDwgPageRotation(QStringLiteral("5.1"), 1, 270);
+    RMsgBoxRecorder box;
+    box.QueueAnswer(IDYES);
+    ASSERT_TRUE(wnd->OnCmdMsg(33322, CN_COMMAND, nullptr));
+    QApplication::processEvents();
+    EXPECT_EQ(box.Texts(), QStringList({QStringLiteral("Override rotations for previously viewed pages?")}));
+    EXPECT_EQ(dwg->GetRotation(), 90);
+    // The shown page follows through the posted rotate-page command.
+    EXPECT_EQ(dwg->GetImgRotation(), 90);
+    int stored = -1;
+    EXPECT_FALSE(m_mgr->GetDwgPageRotation(QStringLiteral("5.1"), 1, stored));
+
+    CSorbelDwg single;
+    ASSERT_EQ(single.LoadImage(wndtest::InkTiff(QStringLiteral("one.tif"), 800, 600, {{}}), 0), 1);
+    wnd->SetDwg(&single);
+    box.Clear();
+    ASSERT_TRUE(wnd->OnCmdMsg(33323, CN_COMMAND, nullptr));
+    QApplication::processEvents();
+    EXPECT_TRUE(box.Texts().isEmpty());
+    EXPECT_EQ(single.GetImgRotation(), 180);
+}
+
+TEST_P(WndDwgMainTest, LinkDragTypesNeedAProjectDrawing)
+{
+    wnd = NewWindow();
+    SetDoxDragType(DragLink);
+    const RCmdUI links = Update(33132);
+    EXPECT_FALSE(links.IsEnabled());
+    EXPECT_EQ(GetDoxDragType(), int(DragValue));
+    EXPECT_EQ(Update(33131).GetCheck(), 1);
+    ASSERT_TRUE(wnd->OnCmdMsg(33133, CN_COMMAND, nullptr));
+    EXPECT_EQ(GetDoxDragType(), int(DragValue));
+
+    auto dwg = OpenDwg();
+    wnd->SetDwg(dwg.get());
+    ASSERT_TRUE(wnd->OnCmdMsg(33133, CN_COMMAND, nullptr));
+    EXPECT_EQ(GetDoxDragType(), int(DragBdCd));
+    EXPECT_EQ(Update(33133).GetCheck(), 1);
+    EXPECT_TRUE(Update(33132).IsEnabled());
+    SetDoxDragType(DragValue);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, WndDwgMainTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);
