@@ -69,8 +69,9 @@ void CSbvDoxAct::Run(bool undo)
                 }
                 update.GetStored()->CloneInto(*dox);
                 dox->SetDwg(dwg);
-                if (!undo)
-                    dox->Recalc(3);
+                // A row read back carries no bounds: Undo recomputes the doxel alone (its group
+                // is not read again), Do the whole group.
+                dox->Recalc(undo ? 1 : 3);
                 if (const auto& hook = GetDoxEdHooks().doxChanged)
                     hook(m_editor->GetOwner(), dox->GetID(), m_qty == 1 && dox->IsAssignable());
             }
@@ -104,6 +105,9 @@ bool CSbvDoxUpdAct::Apply()
     if (!m_stored)
         return false;
     m_stored->SetDwg(m_source ? m_source->GetDwg() : nullptr);
+    // The row is read without its derived values: flips and rotations about the doxel itself
+    // need its bounds.
+    m_stored->Recalc(1);
     if (m_undo)
         m_action.RestoreOn(m_stored.get(), m_inSelection);
     else

@@ -126,6 +126,21 @@ void CSbvDoxEd::TakeBackTop(bool undo)
         TellPanesTop();
 }
 
+void CSbvDoxEd::QueueMeasEdit(CSbvMeasEdit* edit)
+{
+    m_pendingMeasEdit = edit;
+    m_window.PostCommand(32850);
+}
+
+void CSbvDoxEd::ApplyMeasEdit()
+{
+    CSbvMeasEdit* edit = m_pendingMeasEdit;
+    m_pendingMeasEdit = nullptr;
+    // The edit belongs to an action: only the top action's edit is still alive and current.
+    if (edit && !m_undo.empty() && m_undo.back()->GetMeasEdit() == edit)
+        edit->Apply();
+}
+
 void CSbvDoxEd::ClearUndo()
 {
     if (m_keep)

@@ -60,6 +60,9 @@ public:
     // Drops the top action without undoing it.
     void PopAction();
     void ClearUndo();
+    // A typed length or radius waits for command 32850, which runs it on the window's loop.
+    void QueueMeasEdit(CSbvMeasEdit* edit);
+    void ApplyMeasEdit();
     int GetUndoCount() const { return int(m_undo.size()); }
     CSbvDoxAct* GetTopAction() const { return m_undo.empty() ? nullptr : m_undo.back().get(); }
 
@@ -215,4 +218,5 @@ protected:
     std::vector<std::unique_ptr<CSbvDox>> m_selCopies;
     std::unique_ptr<CSbvDox> m_workDox;
     std::vector<std::unique_ptr<CSbvDoxAct>> m_undo;
+    CSbvMeasEdit* m_pendingMeasEdit = nullptr;  // the top action's, not owned
 };
