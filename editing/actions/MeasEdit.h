@@ -2,6 +2,9 @@
 // and the arc's radius, shown in the measurement's units and accepted back as typed text.
 #pragma once
 
+#include "editing/actions/TkoArc.h"
+#include "platform/wintypes.h"
+
 #include <QString>
 
 class CSbvDoxEd;
@@ -27,6 +30,7 @@ public:
     const QString& GetLabel() const { return m_label; }
     // Lengths in feet and inches: the scale in force is not a metric one.
     bool IsFeetInch() const { return m_feetInch != 0; }
+    CSbvDoxEd* GetEditor() const { return m_editor; }
 
 protected:
     CSbvMeasEdit(CSbvDoxEd* editor, const CSbvDoxTko* tko, const QString& label);
@@ -36,4 +40,41 @@ protected:
     int m_feetInch = 0;
     QString m_label;
     CSbvDoxEd* m_editor = nullptr;  // not owned
+};
+
+// The length of the working measurement's last segment; a typed length moves its end point
+// along the segment.
+class CSbvMeasEditLen : public CSbvMeasEdit {
+public:
+    explicit CSbvMeasEditLen(CSbvDoxEd* editor);
+    void Apply() override;
+    bool SetText(const QString& text, QString& message) override;
+    QString GetText() const override;
+
+    double GetLength() const { return m_length; }
+    POINT GetNewEnd() const { return m_newEnd; }
+
+private:
+    double m_length = 0.0;  // actual units
+    double m_typed = 0.0;
+    POINT m_start{};
+    POINT m_end{};
+    POINT m_newEnd{};
+};
+
+// The radius of the arc just drawn; a typed radius redraws the arc between the same ends.
+class CSbvMeasEditRad : public CSbvMeasEdit {
+public:
+    CSbvMeasEditRad(CSbvDoxEd* editor, const CRTkoArc& arc);
+    void Apply() override;
+    bool SetText(const QString& text, QString& message) override;
+    QString GetText() const override;
+
+    const CRTkoArc& GetArc() const { return m_arc; }
+    const CRTkoArc& GetNewArc() const { return m_newArc; }
+
+private:
+    double m_perPixel = 0.0;  // actual units per pixel, the scale's X factor
+    CRTkoArc m_arc;
+    CRTkoArc m_newArc;
 };

@@ -1,0 +1,64 @@
+// Storing and deleting the new doxels of edit actions.
+#include "editing/actions/ActStore.h"
+
+#include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/model/SorbelDwg.h"
+#include "editing/editor/DoxEdHooks.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "model/doxels/SbvDox.h"
+
+CSbvDox* AddNewDox(CSbvDoxEd& editor, std::unique_ptr<CSbvDox> dox, QString& error)
+{
+    CSorbelDwg* dwg = editor.GetDwg();
+    if (!dwg || !dox)
+        return nullptr;
+    if (!dwg->GetID().isEmpty()) {
+        CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+        dox->SetDwgID(dwg->GetID());
+        if (!mgr || !mgr->NewDoxId(*dox)) {
+            error = QStringLiteral("Unable to get a new measurement ID");
+            return nullptr;
+        }
+        if (!mgr->AddDox(*dox, error))
+            return nullptr;
+        const QString id = dox->GetOwnID();
+        const RDoxEdHooks& hooks = GetDoxEdHooks();
+        if (hooks.doxAdded)
+            hooks.doxAdded(editor.GetOwner(), id, dox->IsMultiPage() ? dox->GetID() : QString(), dox->IsTko(),
+                           dwg->GetID());
+        if (hooks.isAutoAssign && hooks.isAutoAssign(false) && hooks.assignToCurItem && hooks.assignToCurItem(id)) {
+            // The drawing gets the row as the assignment left it.
+            if (std::unique_ptr<CSbvDox> back = mgr->LoadDox(id, 0, 3))
+                dox = std::move(back);
+        }
+    }
+    CSbvDox* added = dox.get();
+    dwg->AddDox(std::move(dox));
+    return added;
+}
+
+bool RemoveNewDox(CSbvDoxEd& editor, const QString& id, CSbvDox* dox, QString& error)
+{
+    CSorbelDwg* dwg = editor.GetDwg();
+    if (!dwg)
+        return false;
+    if (dwg->GetID().isEmpty())
+        return dwg->DeleteDox(dox);
+    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    if (std::unique_ptr<CSbvDox> stored = mgr ? mgr->LoadDox(id, 0, 3) : nullptr) {
+        // A row that stays keeps its doxel on the drawing.
+        if (!mgr->DeleteDoxObj(*stored, error))
+            return false;
+        if (const auto& hook = GetDoxEdHooks().doxDeleted)
+            hook(*stored);
+    }
+    // The broadcast takes it off every window's drawing; this one may have no listener.
+    dwg->DeleteDoxById(id);
+    return true;
+}
+
+void NotifyDoxSetChanged()
+{
+    if (const auto& hook = GetDoxEdHooks().doxSetChanged)
+        hook();
+}
