@@ -49,6 +49,43 @@ void CSbvDoxEd::Restart()
     Reset(false, ToolSelect);
 }
 
+bool CSbvDoxEd::EndEdit()
+{
+    if (!m_workDox)
+        return true;
+    if (m_changed && !Commit(true, false, true, 1))
+        return false;
+    Reset(true, ToolSelect);
+    return true;
+}
+
+bool CSbvDoxEd::Close()
+{
+    if (CSorbelDwg* dwg = GetDwg()) {
+        if (!Commit(true, false, true, 1))
+            return false;
+        InvalidateEditDox();
+        DropWorkDox();
+        m_keep = 0;
+        ClearUndo();
+        dwg->SetEditDox(nullptr, nullptr);
+    } else {
+        DropWorkDox();
+    }
+    UpdatePanes();
+    if (m_tracker)
+        m_window.PopTracker(m_tracker);
+    m_tracker = nullptr;
+    return true;
+}
+
+bool CSbvDoxEd::EndTool()
+{
+    if (m_tool != ToolSelect)
+        OnCmd(32811, -1, false);
+    return m_tool == ToolSelect;
+}
+
 CSbvDoxTko* CSbvDoxEd::GetEditTko() const
 {
     return m_workDox && m_workDox->IsTko() ? static_cast<CSbvDoxTko*>(m_workDox.get()) : nullptr;

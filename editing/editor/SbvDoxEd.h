@@ -53,6 +53,8 @@ public:
     bool EndEdit();
     // False: the user kept editing and the window stays.
     bool Close();
+    // Runs the select command unless selecting; whether the editor selects afterwards.
+    bool EndTool();
 
     // Undo stack: the action is already done. There is no redo.
     void PushAction(std::unique_ptr<CSbvDoxAct> action);
