@@ -1,11 +1,9 @@
 // The editor's commands on a stored drawing: a new measurement with its trace, finishing it
 // with the select command, cancel restoring a stored measurement, and deleting.
-#include "editing/editor/SbvDoxEd.h"
+#include "editing/editor/tests/dbcases/EdDbFixture.h"
 
 #include "data/projdb/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
-#include "editing/editor/tests/EdTestHost.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Scale.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -13,61 +11,33 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+void DoxEdCmdsTest::SetUp()
+{
+    EdDbTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    StoreDwg();
+    CRScale scale;
+    scale.Unset = 0;
+    dwg.SetPageScale(scale, 0);
+}
 
-class DoxEdCmdsTest : public DoxDbTest {
-protected:
-    void SetUp() override
-    {
-        DoxDbTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        dwg.SetID(QStringLiteral("5.1"));
-        dwg.SetProjID(QStringLiteral("5"));
-        CRScale scale;
-        scale.Unset = 0;
-        dwg.SetPageScale(scale, 0);
-        ed = std::make_unique<CSbvDoxEd>(host, nullptr);
-        ed->Attach();
-    }
+QString DoxEdCmdsTest::StoredTriangle()
+{
+    EXPECT_EQ(ed->OnCmd(32874, -1, false), 1);
+    for (POINT p : {POINT{0, 0}, POINT{40, 0}, POINT{40, 30}})
+        AddPoint(p);
+    ed->OnCmd(32811, -1, false);
+    return ed->GetEditTko() ? ed->GetEditTko()->GetOwnID() : QString();
+}
 
-    void TearDown() override
-    {
-        ed.reset();
-        DoxDbTest::TearDown();
-    }
-
-    void AddPoint(POINT p)
-    {
-        auto act = std::make_unique<RTestAddPt>(ed.get(), p);
-        act->Do();
-        ed->PushAction(std::move(act));
-    }
-
-    // A stored triangle, selected again for editing; its ID.
-    QString StoredTriangle()
-    {
-        EXPECT_EQ(ed->OnCmd(32874, -1, false), 1);
-        for (POINT p : {POINT{0, 0}, POINT{40, 0}, POINT{40, 30}})
-            AddPoint(p);
-        ed->OnCmd(32811, -1, false);
-        return ed->GetEditTko() ? ed->GetEditTko()->GetOwnID() : QString();
-    }
-
-    bool Enabled(UINT id)
-    {
-        bool enable = false;
-        bool check = false;
-        ed->GetCmdState(id, enable, check);
-        return enable;
-    }
-
-    CSorbelDwg dwg;
-    RTestEdHost host{&dwg};
-    std::unique_ptr<CSbvDoxEd> ed;
-};
-
-}  // namespace
+bool DoxEdCmdsTest::Enabled(UINT id)
+{
+    bool enable = false;
+    bool check = false;
+    ed->GetCmdState(id, enable, check);
+    return enable;
+}
 
 TEST_P(DoxEdCmdsTest, NewMeasurementCommandsStartWithTheTraceOfTheirKind)
 {
@@ -242,5 +212,3 @@ TEST_P(DoxEdCmdsTest, TwoPointLinesToggleTheSubModeAndStartAMeasurement)
     ed->OnCmd(32827, -1, false);
     EXPECT_EQ(ed->GetTkoSubMode(), CSbvDoxEd::ToolAddPts);
 }
-
-INSTANTIATE_TEST_SUITE_P(Sqlite, DoxEdCmdsTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);

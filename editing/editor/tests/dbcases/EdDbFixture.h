@@ -1,0 +1,48 @@
+// The editor on a drawing of project 5 in a fresh project database (local files or the test
+// server), with the window stand-in and the store refusing writes on demand.
+#pragma once
+
+#include "drawing/model/SorbelDwg.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "editing/editor/tests/EdTestHost.h"
+
+#include <memory>
+
+class CSbvDoxAct;
+
+class EdDbTest : public DoxDbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The drawing becomes drawing 5.1 of project 5.
+    void StoreDwg();
+    // Does the action and pushes it.
+    void Push(std::unique_ptr<CSbvDoxAct> action);
+    void AddPoint(POINT p);
+    std::unique_ptr<CSbvDox> LoadRow(const QString& id);
+    // From now on the store refuses to add or rewrite doxel rows.
+    void RefuseDoxelWrites();
+
+    CSorbelDwg dwg;
+    RTestEdHost host{&dwg};
+    std::unique_ptr<CSbvDoxEd> ed;
+};
+
+// A stored drawing with 0.1 foot per pixel.
+class DoxEdDbTest : public EdDbTest {
+protected:
+    void SetUp() override;
+    // A new area measurement with the four corners of a square of side pixels, clockwise.
+    void DrawSquare(int side);
+};
+
+// A stored drawing with a page scale.
+class DoxEdCmdsTest : public EdDbTest {
+protected:
+    void SetUp() override;
+    // A triangle drawn with the area command and stored by the select command; its ID.
+    QString StoredTriangle();
+    bool Enabled(UINT id);
+};
+class DoxEdChecksTest : public EdDbTest {};
