@@ -110,19 +110,25 @@ int ProjDbTest::CountRows(CSbvProjDBMgr::Table table, const QString& prefix)
     return n;
 }
 
-void ProjDbTest::RefuseDeletes(const char* table)
+void ProjDbTest::RefuseDeletes(const char* table) { RefuseOps(table, {"DELETE"}); }
+
+void ProjDbTest::RefuseOps(const char* table, std::initializer_list<const char*> events)
 {
     const QString member = QStringLiteral("t_") + QLatin1String(table);
     if (Engine() == RTestEngine::Sqlite) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(m_dbPath.toUtf8().constData(), &db), SQLITE_OK);
-        const QByteArray sql = QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON \"%1\" "
-                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END;")
-                                   .arg(member)
-                                   .toUtf8();
-        char* message = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-        sqlite3_free(message);
+        for (const char* event : events) {
+            const QString name = QStringLiteral("refuse_") + QString::fromLatin1(event).toLower();
+            const QByteArray sql = QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"%3\" "
+                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                                       .arg(name, QLatin1String(event), member)
+                                       .toUtf8();
+            char* message = nullptr;
+            EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message), SQLITE_OK)
+                << (message ? message : "");
+            sqlite3_free(message);
+        }
         sqlite3_close(db);
         return;
     }
@@ -132,14 +138,17 @@ void ProjDbTest::RefuseDeletes(const char* table)
     PGconn* conn = PQconnectdbParams(keys, values, 0);
     ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
     const QString schema = PgSchemaName(m_dbPath);
-    const QByteArray sql = QStringLiteral("CREATE FUNCTION \"%1\".refuse_delete() RETURNS trigger LANGUAGE plpgsql AS "
-                                          "$$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
-                                          "CREATE TRIGGER refuse_delete BEFORE DELETE ON \"%1\".\"%2\" "
-                                          "FOR EACH ROW EXECUTE FUNCTION \"%1\".refuse_delete();")
-                               .arg(schema, member)
-                               .toUtf8();
-    PGresult* res = PQexec(conn, sql.constData());
-    EXPECT_EQ(PQresultStatus(res), PGRES_COMMAND_OK) << PQerrorMessage(conn);
-    PQclear(res);
+    for (const char* event : events) {
+        const QString name = QStringLiteral("refuse_") + QString::fromLatin1(event).toLower();
+        const QByteArray sql = QStringLiteral("CREATE FUNCTION \"%1\".%2() RETURNS trigger LANGUAGE plpgsql AS "
+                                              "$$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
+                                              "CREATE TRIGGER %2 BEFORE %3 ON \"%1\".\"%4\" "
+                                              "FOR EACH ROW EXECUTE FUNCTION \"%1\".%2();")
+                                   .arg(schema, name, QLatin1String(event), member)
+                                   .toUtf8();
+        PGresult* res = PQexec(conn, sql.constData());
+        EXPECT_EQ(PQresultStatus(res), PGRES_COMMAND_OK) << PQerrorMessage(conn);
+        PQclear(res);
+    }
     PQfinish(conn);
 }

@@ -24,6 +24,8 @@ protected:
     int CountRows(CSbvProjDBMgr::Table table, const QString& prefix);
     // From now on the store refuses to delete rows of that table (a trigger in the database).
     void RefuseDeletes(const char* table);
+    // The same for the statements named ("INSERT", "UPDATE", "DELETE").
+    void RefuseOps(const char* table, std::initializer_list<const char*> events);
 
     CSbvProjDBMgr* m_mgr = nullptr;
     CSbvProjChgStamp m_stamp;
