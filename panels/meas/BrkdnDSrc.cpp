@@ -81,18 +81,15 @@ bool CSbvBrkdnDSrc::PutText(CRGui* element, const QString& text, QString& messag
     return true;
 }
 
-void CSbvBrkdnDSrc::LoadFromTraces(const std::vector<const CRTrace*>& traces)
+void CSbvBrkdnDSrc::Fill(size_t objects, const std::function<QString(const CSbvBrkdnCat&, size_t)>& valueOf)
 {
-    CheckSize();
-    m_bProjMode = 0;
     const CSbvBrkdnCatPtrArray& cats = CSbvBrkdnMgr::Get().Cats();
     for (int i = 0; i < m_nCats; ++i) {
         QString first;
         int mixed = 0;
-        for (size_t t = 0; t < traces.size(); ++t) {
-            QString value;
-            traces[t]->GetBrkdnValue(cats[size_t(i)]->ID, value);
-            if (t == 0)
+        for (size_t o = 0; o < objects; ++o) {
+            const QString value = valueOf(*cats[size_t(i)], o);
+            if (o == 0)
                 first = value;
             else if (value != first)
                 mixed = 1;
@@ -102,25 +99,22 @@ void CSbvBrkdnDSrc::LoadFromTraces(const std::vector<const CRTrace*>& traces)
     }
 }
 
+void CSbvBrkdnDSrc::LoadFromTraces(const std::vector<const CRTrace*>& traces)
+{
+    CheckSize();
+    m_bProjMode = 0;
+    Fill(traces.size(), [&](const CSbvBrkdnCat& cat, size_t o) {
+        QString value;
+        traces[o]->GetBrkdnValue(cat.ID, value);
+        return value;
+    });
+}
+
 void CSbvBrkdnDSrc::LoadFromTkos(const std::vector<const CSbvDoxTko*>& tkos)
 {
     CheckSize();
     m_bProjMode = 1;
-    const CSbvBrkdnCatPtrArray& cats = CSbvBrkdnMgr::Get().Cats();
-    for (int i = 0; i < m_nCats; ++i) {
-        const int number = cats[size_t(i)]->ID.toInt();
-        QString first;
-        int mixed = 0;
-        for (size_t t = 0; t < tkos.size(); ++t) {
-            const QString value = tkos[t]->GetBrkdnValue(number);
-            if (t == 0)
-                first = value;
-            else if (value != first)
-                mixed = 1;
-        }
-        m_values[size_t(i)] = first;
-        m_mixed[size_t(i)] = mixed;
-    }
+    Fill(tkos.size(), [&](const CSbvBrkdnCat& cat, size_t o) { return tkos[o]->GetBrkdnValue(cat.ID.toInt()); });
 }
 
 void CSbvBrkdnDSrc::ApplyToTrace(CRTrace& trace) const

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CRTrace;
@@ -42,6 +43,9 @@ public:
     bool IsProjMode() const { return m_bProjMode != 0; }
 
 private:
+    // Per category the first object's value, mixed where another differs (case counts).
+    void Fill(size_t objects, const std::function<QString(const CSbvBrkdnCat&, size_t)>& valueOf);
+
     std::int32_t m_nCats = -1;
     std::int32_t m_bProjMode = 0;
     std::vector<QString> m_values;
