@@ -1,0 +1,25 @@
+// The host of the measurement panels in force.
+#include "panels/meas/MeasHost.h"
+
+namespace {
+
+std::unique_ptr<RCPnlMeasHost>& Slot()
+{
+    static std::unique_ptr<RCPnlMeasHost> host;
+    return host;
+}
+
+}  // namespace
+
+RCPnlMeasHost::~RCPnlMeasHost() = default;
+
+RCPnlMeasHost& GetCPnlMeasHost()
+{
+    static RCPnlMeasHost none;
+    return Slot() ? *Slot() : none;
+}
+
+void SetCPnlMeasHost(std::unique_ptr<RCPnlMeasHost> host)
+{
+    Slot() = std::move(host);
+}

@@ -1,0 +1,78 @@
+// What the measurement panels ask of the rest of the program: the current measurement, the
+// measurements of the open drawing, its document editor and where their commands go. The
+// program sets one host at start-up; until then, and in programs without a drawing window, the
+// default host answers that there is nothing to show and does nothing.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CRTrace;
+class CRVar;
+class CSbvDoxTko;
+
+// Commands the measurement panels post to the drawing window.
+namespace RMeasCmd {
+enum : int {
+    NewMeas = 32803,
+    AddPoints = 32805,
+    AddDiscPoint = 32807,
+    AssignSelected = 32824,
+    MeasExtVar1 = 32842,
+    SelectMarked = 32889,
+    EditEnd = 33053,
+    DoxListWnd = 33080,
+};
+}
+
+class RCPnlMeasHost {
+public:
+    virtual ~RCPnlMeasHost();
+
+    // The main frame's notification object exists: panels fill their rows only then.
+    virtual bool HasFrame() const { return false; }
+    virtual QString GetCurProjId() const { return {}; }
+    // The measurement whose quantities the panels show; null when none.
+    virtual const CSbvDoxTko* GetCurTko() const { return nullptr; }
+    // A drawing window is open.
+    virtual bool HasDwgWnd() const { return false; }
+    // The takeoff measurements of the open drawing's current page that its display filter
+    // shows; not owned, valid until the next change event.
+    virtual std::vector<const CSbvDoxTko*> GetPageTkos() const { return {}; }
+    // The takeoff measurements of the open drawing's multiple selection.
+    virtual std::vector<const CSbvDoxTko*> GetSelectedTkos() const { return {}; }
+    // The drawing window shows its measurement list window.
+    virtual bool IsDoxListShown() const { return false; }
+    // The extension move tool is active: value editors are read-only.
+    virtual bool IsExtMoveActive() const { return false; }
+
+    // A command to the drawing window; nothing without one.
+    virtual void PostDwgCommand(int id) {}
+    // Gives the keyboard focus back to the drawing window.
+    virtual void FocusBack() {}
+    // "Assign New Measurements" of the command manager.
+    virtual void SetAutoAssign(bool on) {}
+    // The change broadcast to every command pane.
+    virtual void NotifyCtrlPanels(int event) {}
+
+    // The drawing window's document editor. The trace goes to the selected measurements as one
+    // undoable action, only while "Select Standard Trace" is enabled; false when nothing was done.
+    virtual bool AssignTraceToSelection(const CRTrace& trace) { return false; }
+    // Makes the measurement of that ID the editor's selection.
+    virtual bool SelectDox(const QString& id) { return false; }
+    // Every drawing window shows the measurement.
+    virtual void GotoDox(const QString& id) {}
+    // The value of a category (its number) for the current or selected measurements, as one
+    // undoable action.
+    virtual void ApplyBrkdnValue(int catNumber, const QString& value) {}
+    // An extension variable's new value for the current measurement (desc: a list row's
+    // description, else empty).
+    virtual void SetPnlValue(const QString& name, const CRVar& value, const QString& desc) {}
+};
+
+// The host in force: the one set, else the default.
+RCPnlMeasHost& GetCPnlMeasHost();
+// Replaces the host; null puts the default back.
+void SetCPnlMeasHost(std::unique_ptr<RCPnlMeasHost> host);
