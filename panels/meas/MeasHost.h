@@ -54,6 +54,11 @@ public:
     virtual void FocusBack() {}
     // "Assign New Measurements" of the command manager.
     virtual void SetAutoAssign(bool on) {}
+    // The worksheet item new measurements are assigned to; empty when none.
+    virtual QString GetCurItemId() const { return {}; }
+    virtual void SetCurItem(const QString& itemId) {}
+    // The document editor can assign its current measurement to the current item.
+    virtual bool CanAssignDox() const { return false; }
     // The change broadcast to every command pane.
     virtual void NotifyCtrlPanels(int event) {}
 

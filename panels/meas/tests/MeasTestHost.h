@@ -26,6 +26,9 @@ public:
     void FocusBack() override { ++focusBacks; }
     void SetAutoAssign(bool on) override { autoAssign.push_back(on); }
     void NotifyCtrlPanels(int event) override { events.push_back(event); }
+    QString GetCurItemId() const override { return curItem; }
+    void SetCurItem(const QString& itemId) override { curItem = itemId; }
+    bool CanAssignDox() const override { return canAssign; }
     bool AssignTraceToSelection(const CRTrace& trace) override
     {
         assigned << trace.Desc;
@@ -48,6 +51,8 @@ public:
     bool doxListShown = false;
     bool extMove = false;
     bool selectable = true;
+    bool canAssign = false;
+    QString curItem;
     QString projId;
     const CSbvDoxTko* cur = nullptr;
     std::vector<const CSbvDoxTko*> page;

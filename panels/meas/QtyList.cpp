@@ -1,0 +1,257 @@
+// The quantity list's rows, their value column and its split.
+#include "panels/meas/QtyList.h"
+
+#include "extensions/inst/SbvExtInst.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "guikit/Font.h"
+#include "guikit/GuiDrag.h"
+#include "guikit/GuiRoot.h"
+#include "guikit/GuiSkin.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvMPTko.h"
+#include "model/doxels/SbvTkoQty.h"
+#include "model/records/Trace.h"
+#include "panels/meas/MeasHost.h"
+#include "panels/meas/ValueEdits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kInvalid = QStringLiteral("##INVALID##");
+
+int HeaderFont(CRGuiRoot* root)
+{
+    CRFont font;
+    font.Set(QStringLiteral("Tahoma"), 9, true, false, false);
+    return root->AddFont(font);
+}
+
+}  // namespace
+
+int MainQtyCode(const CSbvDoxTko& tko, QString* varName)
+{
+    const CRTrace* trace = tko.GetTrace();
+    if (!trace)
+        return -1;
+    switch (trace->DataTypes[0]) {
+    case CRTrace::Count: return CSbvTkoQty::TotalCount;
+    case CRTrace::Length: return CSbvTkoQty::TotalLength;
+    case CRTrace::Perimeter: return CSbvTkoQty::TotalPerim;
+    case CRTrace::Area: return CSbvTkoQty::TotalArea;
+    case CRTrace::Variable:
+        if (varName)
+            *varName = trace->VarNames[0];
+        return CSbvTkoQty::TotalExtVar;
+    default: return -1;
+    }
+}
+
+// --- rows ---------------------------------------------------------------------------------------
+
+CRGuiLRowQty::CRGuiLRowQty(const QString& header) : m_strLabel(header)
+{
+}
+
+CRGuiLRowQty::CRGuiLRowQty(const QString& label, const QString& value, const QString& toolTip, int index, bool main)
+    : m_strLabel(label), m_strValue(value), m_strToolTip(toolTip), m_nQty(index), m_bMain(main)
+{
+    m_bTabStop = 1;
+    m_bValid = value == kInvalid ? 0 : 1;
+}
+
+int CRGuiLRowQty::ValueLeft() const
+{
+    return m_pRoot ? m_pRoot->m_nTextMargin : 0;
+}
+
+void CRGuiLRowQty::SetSize(int width, int height)
+{
+    m_cx = width;
+    m_cy = m_pRoot ? std::max(m_pRoot->GetLineHeight(), m_pRoot->MeasureText(QStringLiteral("X"), this).cy + 4) : 20;
+    if (GetCount() == 0)
+        return;
+    const int left = ValueLeft();
+    PlaceChild(0, m_nSplit, m_cy, left, 0);
+    if (GetCount() > 1)
+        PlaceChild(1, m_cy, m_cy, width - m_cy, 0);
+}
+
+void CRGuiLRowQty::Paint(const RECT& clip)
+{
+    if (!m_pRoot)
+        return;
+    const RECT r = GetRect();
+    const COLORREF back = m_bMain ? GetGuiSkin().m_colors[1] : m_pRoot->m_colors[CRGuiRoot::ClrBackground];
+    m_pRoot->FillRect(r, back);
+    const COLORREF text = m_pRoot->m_colors[CRGuiRoot::ClrText];
+    if (IsHeader()) {
+        m_pRoot->DrawText(r, JUSTIFY_CENTER, HeaderFont(m_pRoot), text, m_strLabel, false);
+        return;
+    }
+    const int margin = m_pRoot->m_nTextMargin;
+    const RECT value{r.left + ValueLeft(), r.top, r.left + ValueLeft() + m_nSplit, r.bottom};
+    if (GetCount() == 0) {
+        if (m_bValid)
+            m_pRoot->DrawText(value, JUSTIFY_RIGHT, GetFontIndex(), text, m_strValue, false);
+        else
+            m_pRoot->FillRect(value, m_pRoot->m_colors[CRGuiRoot::ClrWarning]);
+    } else {
+        m_pRoot->DrawColorLine(value.right, r.top, value.right, r.bottom, m_pRoot->m_colors[CRGuiRoot::ClrGridLine]);
+    }
+    const RECT label{value.right + margin, r.top, r.right - (GetCount() > 1 ? m_cy : 0), r.bottom};
+    m_pRoot->DrawText(label, JUSTIFY_LEFT, GetFontIndex(), text, m_strLabel, false);
+    for (int i = 0; i < GetCount(); ++i)
+        GetChild(i)->Paint(clip);
+}
+
+bool CRGuiLRowQty::GetToolTipText(int x, int y, QString& text)
+{
+    if (GetCount() > 0 && ChildAt(x, y) >= 0 && CRGuiCont::GetToolTipText(x, y, text))
+        return true;
+    text = m_strToolTip;
+    return !text.isEmpty();
+}
+
+// --- the list -----------------------------------------------------------------------------------
+
+CRGuiListQty::CRGuiListQty()
+{
+    m_bShowHeading = 0;
+}
+
+CRGuiListQty::~CRGuiListQty()
+{
+    RemoveRows();
+}
+
+void CRGuiListQty::RemoveRows()
+{
+    if (m_pRoot)
+        m_pRoot->ReleaseFocusIn(this, true, nullptr);
+    while (GetCount() > 0)
+        RemoveChild(GetCount() - 1);
+}
+
+void CRGuiListQty::LoadRows()
+{
+    RemoveRows();
+    m_qtys.clear();
+    RCPnlMeasHost& host = GetCPnlMeasHost();
+    const CSbvDoxTko* tko = host.GetCurTko();
+    if (!tko) {
+        ApplySplit();
+        return;
+    }
+    const bool readOnly = host.IsExtMoveActive();
+    AddChild(std::make_unique<CRGuiLRowQty>(tko->GetDisplayDesc()));
+    QString mainName;
+    const int main = MainQtyCode(*tko, &mainName);
+    tko->GetQtySelectors(m_qtys);
+    const bool multi = tko->IsMultiPage();
+    const CSbvMPTko* group = tko->FindMPTko();
+    bool pageHeader = false;
+    bool allHeader = false;
+    for (size_t i = 0; i < m_qtys.size(); ++i) {
+        const CSbvTkoQty& qty = *m_qtys[i];
+        const QString full = qty.GetLabel();
+        QString label = full;
+        if (qty.Code >= CSbvTkoQty::PageCount && qty.Code <= CSbvTkoQty::PageExtVar) {
+            if (multi && group && !pageHeader) {
+                AddChild(std::make_unique<CRGuiLRowQty>(
+                    QString::asprintf("Drawing %d of %d", group->CurIndex + 1, group->GetMemberCount())));
+                pageHeader = true;
+            }
+            if (qty.Code <= CSbvTkoQty::PageArea)
+                label = full.mid(5);
+        } else if (qty.Code >= CSbvTkoQty::TotalCount && qty.Code <= CSbvTkoQty::TotalExtVar) {
+            if (multi && group && !allHeader) {
+                AddChild(std::make_unique<CRGuiLRowQty>(QString::asprintf("All %d Drawings", group->GetMemberCount())));
+                allHeader = true;
+            }
+            if (qty.Code <= CSbvTkoQty::TotalArea)
+                label = full.mid(6);
+        }
+        const bool isMain = qty.Code == main && (qty.Code != CSbvTkoQty::TotalExtVar || qty.VarName == mainName);
+        auto* row = static_cast<CRGuiLRowQty*>(
+            AddChild(std::make_unique<CRGuiLRowQty>(label, qty.Format(tko), full, int(i), isMain)));
+        if (qty.Code == CSbvTkoQty::TotalExtVar || qty.Code == CSbvTkoQty::PageExtVar)
+            AddEditor(*row, *tko, qty, readOnly);
+    }
+    CRGuiList::Reload(0);
+    ApplySplit();
+}
+
+void CRGuiListQty::AddEditor(CRGuiLRowQty& row, const CSbvDoxTko& tko, const CSbvTkoQty& qty, bool readOnly)
+{
+    const CSbvExtStdFmla* fmla = tko.GetExtStdFmla();
+    if (!fmla)
+        return;
+    const auto item = std::find_if(fmla->Items.begin(), fmla->Items.end(),
+                                   [&](const CSbvExtStdItem& it) { return it.Name == qty.VarName; });
+    if (item == fmla->Items.end())
+        return;
+    // A variable kept once for all pages is edited among the totals, the others per drawing.
+    const bool allPages = item->MPTko == 2;
+    if (tko.IsMultiPage() && (qty.Code == CSbvTkoQty::TotalExtVar) != allPages)
+        return;
+    std::unique_ptr<CRGui> editor;
+    switch (item->Type) {
+    case CSbvExtVarInfo::Number:
+        editor = std::make_unique<CRGuiEditCPnlNum>(std::make_unique<CRExtItemNumVar>(*item), &tko);
+        break;
+    case CSbvExtVarInfo::Text: editor = std::make_unique<CRGuiEditCPnlTxt>(item->Name, &tko); break;
+    default: return;
+    }
+    editor->m_bReadOnly = readOnly ? 1 : 0;
+    row.AddChild(std::move(editor));
+}
+
+void CRGuiListQty::ApplySplit()
+{
+    int split = 0;
+    if (!GetAppPrefs()->ReadInt(RPref::CtrlPnl_QtyWd, split) || split <= 0) {
+        const int margin = m_pRoot ? m_pRoot->m_nTextMargin : 4;
+        split = (m_pRoot ? m_pRoot->MeasureText(QStringLiteral("123456789.99"), this).cx : 80) + 2 * margin;
+    }
+    m_nSplit = split;
+    for (int i = 0; i < GetCount(); ++i)
+        static_cast<CRGuiLRowQty*>(GetChild(i))->m_nSplit = split;
+}
+
+void CRGuiListQty::DropSplit(int x)
+{
+    const int width = std::max(1, m_nTextWidth > 0 ? int(m_nTextWidth) : int(m_cx));
+    const double share = std::clamp(double(x - m_x) / width, 0.2, 0.8);
+    const int split = int(share * width + 0.5);
+    GetAppPrefs()->WriteInt(RPref::CtrlPnl_QtyWd, split);
+    ApplySplit();
+    if (m_pRoot && m_pRoot->IsReady()) {
+        Relayout();
+        Invalidate();
+    }
+}
+
+int CRGuiListQty::OnNotify(int code, RGuiArg arg)
+{
+    if (code == CodeSplitDragged) {
+        DropSplit(int(arg));
+        return 1;
+    }
+    return CRGuiList::OnNotify(code, arg);
+}
+
+bool CRGuiListQty::OnMouse(int type, int flags, int x, int y)
+{
+    if ((type == RGM_MOVE || type == RGM_LDOWN) && m_pRoot && !m_pRoot->GetMouseHandler() && GetCount() > 0) {
+        const int left = m_x + static_cast<CRGuiLRowQty*>(GetChild(0))->ValueLeft() + m_nSplit;
+        const RECT strip{left, m_y, left + m_pRoot->m_nScrollGap + 3, m_y + m_cy};
+        if (strip.Contains(POINT{x, y})) {
+            m_pRoot->SetMouseHandler(std::make_unique<CRGuiMsHndlrHDrag>(this, strip, CodeSplitDragged));
+            return true;
+        }
+    }
+    return CRGuiList::OnMouse(type, flags, x, y);
+}

@@ -1,0 +1,162 @@
+// The number and text edits of extension variables.
+#include "panels/meas/ValueEdits.h"
+
+#include "extensions/inst/SbvExtInst.h"
+#include "foundation/CNum.h"
+#include "foundation/Var.h"
+#include "guikit/GuiRoot.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "panels/meas/MeasHost.h"
+
+#include <QRegularExpression>
+
+RExtNumVar::~RExtNumVar() = default;
+
+bool ParseTypedNumber(const QString& text, double& value)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!number.match(text).hasMatch())
+        return false;
+    value = RStrToD(text.toLatin1().constData());
+    return true;
+}
+
+CRExtItemNumVar::CRExtItemNumVar(const CSbvExtStdItem& item)
+    : m_strName(item.Name), m_nDecimals(std::clamp(item.Decimals, 0, 15))
+{
+}
+
+bool CRExtItemNumVar::CheckValue(const QString& text, QString* message) const
+{
+    double value = 0.0;
+    if (!ParseTypedNumber(text, value)) {
+        if (message)
+            *message = QStringLiteral("\"%1\" is not a number").arg(text);
+        return false;
+    }
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0 && text.size() - point - 1 > m_nDecimals) {
+        if (message)
+            *message = QStringLiteral("\"%1\" has more than %2 decimal places").arg(text).arg(m_nDecimals);
+        return false;
+    }
+    return true;
+}
+
+QString CRExtItemNumVar::FormatValue(double value) const
+{
+    return QString::fromLatin1(RFormatFixed(value, 0, m_nDecimals));
+}
+
+QString ReadExtVarText(const CSbvDoxTko* tko, const QString& name)
+{
+    const CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
+    QString text;
+    CRVar value;
+    if (inst && !inst->GetVarText(name, text, value))
+        text.clear();
+    return text;
+}
+
+namespace {
+
+bool IsTab(int leftBy)
+{
+    return leftBy == CRGuiEdit::LeftTab || leftBy == CRGuiEdit::LeftShiftTab;
+}
+
+}  // namespace
+
+// --- the number edit ----------------------------------------------------------------------------
+
+CRGuiEditCPnlNum::CRGuiEditCPnlNum(std::unique_ptr<RExtNumVar> var, const CSbvDoxTko* tko)
+    : m_pVar(std::move(var)), m_pTko(tko)
+{
+    m_nJustify = JUSTIFY_RIGHT;
+    m_bTabStop = 1;
+}
+
+CRGuiEditCPnlNum::~CRGuiEditCPnlNum() = default;
+
+bool CRGuiEditCPnlNum::LoadText(int flags)
+{
+    const QString text = ReadExtVarText(m_pTko, m_pVar->GetName());
+    const int valid = !text.isEmpty() && m_pVar->CheckValue(text, nullptr) ? 1 : 0;
+    const bool changed = text != m_strText || valid != m_bValid;
+    m_strText = text;
+    m_bValid = valid;
+    return changed;
+}
+
+bool CRGuiEditCPnlNum::StoreText(const QString& text, QString& message)
+{
+    RCPnlMeasHost& host = GetCPnlMeasHost();
+    if (text == m_strText) {
+        if (m_nLeftBy == LeftEnter)
+            host.FocusBack();
+        return true;
+    }
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        message = QStringLiteral("Blank numeric value");
+        return false;
+    }
+    if (!m_pVar->CheckValue(trimmed, &message))
+        return false;
+    m_bTabbed = IsTab(m_nLeftBy) ? 1 : 0;
+    double value = 0.0;
+    ParseTypedNumber(trimmed, value);
+    m_strText = m_pVar->FormatValue(value);
+    m_bValid = 1;
+    CRVar number;
+    number.SetDouble(value);
+    host.SetPnlValue(m_pVar->GetName(), number, QString());
+    return true;
+}
+
+QString CRGuiEditCPnlNum::GetDisplayText() const
+{
+    return m_strText;
+}
+
+void CRGuiEditCPnlNum::GetBackColor(const CRGui* element, COLORREF& color) const
+{
+    if (!m_bValid && m_pRoot) {
+        color = m_pRoot->m_colors[CRGuiRoot::ClrWarning];
+        return;
+    }
+    CRGuiEdit::GetBackColor(element, color);
+}
+
+// --- the text edit ------------------------------------------------------------------------------
+
+CRGuiEditCPnlTxt::CRGuiEditCPnlTxt(const QString& name, const CSbvDoxTko* tko) : m_strName(name), m_pTko(tko)
+{
+    m_nJustify = JUSTIFY_LEFT;
+    m_bTabStop = 1;
+}
+
+bool CRGuiEditCPnlTxt::LoadText(int flags)
+{
+    const QString text = ReadExtVarText(m_pTko, m_strName);
+    if (text == m_strText)
+        return false;
+    m_strText = text;
+    return true;
+}
+
+bool CRGuiEditCPnlTxt::StoreText(const QString& text, QString& message)
+{
+    RCPnlMeasHost& host = GetCPnlMeasHost();
+    if (text == m_strText) {
+        if (m_nLeftBy == LeftEnter)
+            host.FocusBack();
+        return true;
+    }
+    m_strText = text;
+    m_bTabbed = IsTab(m_nLeftBy) ? 1 : 0;
+    CRVar value;
+    value.SetStr(text);
+    host.SetPnlValue(m_strName, value, QString());
+    return true;
+}

@@ -1,0 +1,84 @@
+// The value edits of the quantity list: a number edit checked by its extension variable and a
+// text edit, both handing the value to the drawing window for the current measurement.
+#pragma once
+
+#include "guikit/GuiEdit.h"
+
+#include <QString>
+
+#include <memory>
+
+class CSbvDoxTko;
+struct CSbvExtStdItem;
+
+// A number variable of an extension template: how a typed value is checked and shown.
+class RExtNumVar {
+public:
+    virtual ~RExtNumVar();
+    virtual QString GetName() const = 0;
+    // False with the reason in message when the variable refuses the text.
+    virtual bool CheckValue(const QString& text, QString* message) const = 0;
+    virtual QString FormatValue(double value) const = 0;
+    // 0 typed only, 1 to 3 also measured on the drawing.
+    virtual int GetMeasMode() const { return 0; }
+};
+
+// A formula template's number item: a locale-independent decimal number with at most the
+// item's decimals, shown with its decimals.
+class CRExtItemNumVar : public RExtNumVar {
+public:
+    explicit CRExtItemNumVar(const CSbvExtStdItem& item);
+
+    QString GetName() const override { return m_strName; }
+    bool CheckValue(const QString& text, QString* message) const override;
+    QString FormatValue(double value) const override;
+
+private:
+    QString m_strName;
+    int m_nDecimals;
+};
+
+// A decimal number as typed ("12", "-0.5", ".25"); none for anything else.
+bool ParseTypedNumber(const QString& text, double& value);
+
+// The value of an extension variable of the current measurement as the host's editor reads it.
+QString ReadExtVarText(const CSbvDoxTko* tko, const QString& name);
+
+class CRGuiEditCPnlNum : public CRGuiEdit {
+public:
+    CRGuiEditCPnlNum(std::unique_ptr<RExtNumVar> var, const CSbvDoxTko* tko);
+    ~CRGuiEditCPnlNum() override;
+
+    bool LoadText(int flags) override;
+    bool StoreText(const QString& text, QString& message) override;
+    int GetMaxLength() override { return 0; }
+    QString GetDisplayText() const override;
+    void GetBackColor(const CRGui* element, COLORREF& color) const override;
+
+    const RExtNumVar& GetVar() const { return *m_pVar; }
+    bool IsValueValid() const { return m_bValid != 0; }
+    // Whether the last store ended with Tab or Shift+Tab (the focus stays in the list).
+    bool EndedByTab() const { return m_bTabbed != 0; }
+
+private:
+    std::unique_ptr<RExtNumVar> m_pVar;
+    const CSbvDoxTko* m_pTko;  // not owned
+    std::int32_t m_bValid = 0;
+    std::int32_t m_bTabbed = 0;
+};
+
+class CRGuiEditCPnlTxt : public CRGuiEdit {
+public:
+    CRGuiEditCPnlTxt(const QString& name, const CSbvDoxTko* tko);
+
+    bool LoadText(int flags) override;
+    bool StoreText(const QString& text, QString& message) override;
+    int GetMaxLength() override { return 0; }
+
+    bool EndedByTab() const { return m_bTabbed != 0; }
+
+private:
+    QString m_strName;
+    const CSbvDoxTko* m_pTko;  // not owned
+    std::int32_t m_bTabbed = 0;
+};

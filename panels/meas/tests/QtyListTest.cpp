@@ -1,0 +1,235 @@
+// The quantity list's rows and the value edits: labels without their prefixes, the main
+// quantity marked, invalid values, the dragged split kept within its bounds, and the number
+// edit's checks before a value goes to the drawing window.
+#include "guikit/tests/GuiTestUtil.h"
+#include "model/doxels/tests/ExtTestUtil.h"
+#include "panels/meas/tests/MeasTestHost.h"
+
+#include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvTkoQty.h"
+#include "panels/meas/QtyList.h"
+#include "panels/meas/ValueEdits.h"
+
+#include <gtest/gtest.h>
+
+using namespace guitest;
+
+namespace {
+
+class QtyListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<MeasTestHost>();
+        host = owned.get();
+        SetCPnlMeasHost(std::move(owned));
+        root = std::make_unique<CRGuiRoot>(&window);
+        list = root->AddNew<CRGuiListQty>();
+        window.resize(300, 400);
+        root->resize(300, 400);
+    }
+    void TearDown() override
+    {
+        root.reset();
+        SetCPnlMeasHost(nullptr);
+    }
+
+    void MakeTko(int firstType, const QString& extId = {}, const QString& firstVar = {})
+    {
+        CRTrace trace;
+        trace.SetDefaults();
+        trace.Desc = QStringLiteral("Wall");
+        trace.DataTypes[0] = firstType;
+        trace.VarNames[0] = firstVar;
+        trace.DataTypes[1] = CRTrace::Count;
+        if (!extId.isEmpty())
+            trace.SetExtID(extId);
+        tko.SetTrace(trace, nullptr);
+        tko.SetID(QStringLiteral("5.9"));
+        tko.SetDesc(QStringLiteral("North wall"));
+        for (int i = 0; i < 3; ++i)
+            tko.AddPt(i * 30, 0, false);
+        tko.Recalc(1);
+        host->cur = &tko;
+    }
+    const CRGuiLRowQty* Row(int i) const { return static_cast<const CRGuiLRowQty*>(list->GetChild(i)); }
+    // The row of a label; null when none.
+    const CRGuiLRowQty* Find(const QString& label) const
+    {
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (Row(i)->m_strLabel.startsWith(label))
+                return Row(i);
+        return nullptr;
+    }
+
+    NotifyWindow window;
+    std::unique_ptr<CRGuiRoot> root;
+    CRGuiListQty* list = nullptr;
+    MeasTestHost* host = nullptr;
+    CSbvDoxTko tko;
+};
+
+}  // namespace
+
+TEST_F(QtyListTest, TheCurrentMeasurementsQuantitiesLoseTheirTotalPrefixOnOneDrawing)
+{
+    list->LoadRows();
+    EXPECT_EQ(list->GetCount(), 0) << "no current measurement: an empty list";
+
+    MakeTko(CRTrace::Length);
+    list->LoadRows();
+    ASSERT_GE(list->GetCount(), 3);
+    EXPECT_TRUE(Row(0)->IsHeader());
+    EXPECT_EQ(Row(0)->m_strLabel, "North wall");
+    for (int i = 1; i < list->GetCount(); ++i) {
+        EXPECT_FALSE(Row(i)->IsHeader()) << "one drawing: no \"All\" or \"Drawing\" headers";
+        EXPECT_FALSE(Row(i)->m_strLabel.startsWith(QStringLiteral("Total"))) << qPrintable(Row(i)->m_strLabel);
+        EXPECT_TRUE(Row(i)->m_strToolTip.startsWith(QStringLiteral("Total"))) << "the tool tip keeps the full label";
+    }
+    const CRGuiLRowQty* length = Find(QStringLiteral("Length"));
+    const CRGuiLRowQty* count = Find(QStringLiteral("Point Count"));
+    ASSERT_TRUE(length && count);
+    EXPECT_TRUE(length->m_bMain) << "the trace's first data type is the main quantity";
+    EXPECT_FALSE(count->m_bMain);
+    EXPECT_EQ(length->m_strValue, "60.00");
+    EXPECT_EQ(count->m_strValue, "3");
+}
+
+TEST_F(QtyListTest, AnExtensionVariableIsMainOnlyByItsExactNameAndGetsItsEditor)
+{
+    auto std = std::make_unique<RTestFmlaStd>(QStringLiteral("JOIST"));
+    std->AddVar(QStringLiteral("Spacing"), CSbvExtVarInfo::Number, 0);
+    std->AddVar(QStringLiteral("Note"), CSbvExtVarInfo::Text, 0);
+    std->AddVar(QStringLiteral("Joists"), CSbvExtVarInfo::Formula, 0);
+    RTestStdScope scope(std::move(std));
+    MakeTko(CRTrace::Variable, QStringLiteral("JOIST"), QStringLiteral("spacing"));
+    CRVar spacing;
+    spacing.SetDouble(16);
+    tko.GetExtInst()->SetVarValue(QStringLiteral("Spacing"), spacing);
+    list->LoadRows();
+    const CRGuiLRowQty* row = Find(QStringLiteral("Spacing"));
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->m_bMain) << "\"spacing\" does not name \"Spacing\"";
+    ASSERT_EQ(row->GetCount(), 1);
+    EXPECT_TRUE(dynamic_cast<CRGuiEditCPnlNum*>(row->GetChild(0)));
+    const CRGuiLRowQty* note = Find(QStringLiteral("Note"));
+    ASSERT_TRUE(note);
+    ASSERT_EQ(note->GetCount(), 1);
+    EXPECT_TRUE(dynamic_cast<CRGuiEditCPnlTxt*>(note->GetChild(0)));
+    if (const CRGuiLRowQty* joists = Find(QStringLiteral("Joists"))) {
+        EXPECT_EQ(joists->GetCount(), 0) << "a formula variable has no editor";
+    }
+
+    host->extMove = true;
+    list->LoadRows();
+    row = Find(QStringLiteral("Spacing"));
+    ASSERT_TRUE(row && row->GetCount() == 1);
+    EXPECT_TRUE(row->GetChild(0)->IsReadOnly()) << "read-only while the extension move tool is active";
+}
+
+TEST_F(QtyListTest, AnInvalidValueIsShadedAndTheSplitStaysWithinItsBounds)
+{
+    CRGuiLRowQty bad(QStringLiteral("Area"), QStringLiteral("##INVALID##"), QString(), 0, false);
+    EXPECT_FALSE(bad.IsValueValid());
+    CRGuiLRowQty good(QStringLiteral("Area"), QStringLiteral("12.00"), QString(), 0, false);
+    EXPECT_TRUE(good.IsValueValid());
+
+    MakeTko(CRTrace::Length);
+    ShowActive(&window);
+    list->LoadRows();
+    root->Relayout();
+    const int width = list->m_nTextWidth > 0 ? list->m_nTextWidth : list->m_cx;
+    struct Case {
+        int x;
+        int split;
+    } const cases[] = {{0, int(0.2 * width + 0.5)}, {width * 2, int(0.8 * width + 0.5)}, {width / 2, width / 2}};
+    for (const Case& c : cases) {
+        list->OnNotify(CRGuiListQty::CodeSplitDragged, list->m_x + c.x);
+        EXPECT_NEAR(list->GetSplit(), c.split, 1) << c.x;
+        int stored = 0;
+        EXPECT_TRUE(GetAppPrefs()->ReadInt(RPref::CtrlPnl_QtyWd, stored));
+        EXPECT_EQ(stored, list->GetSplit());
+        EXPECT_EQ(Row(1)->m_nSplit, list->GetSplit()) << "every row takes the split";
+    }
+}
+
+namespace {
+
+// A variable whose check allows 0 to 100 with at most one decimal.
+class RangeVar : public CRExtItemNumVar {
+public:
+    RangeVar() : CRExtItemNumVar(Item()) {}
+    bool CheckValue(const QString& text, QString* message) const override
+    {
+        if (!CRExtItemNumVar::CheckValue(text, message))
+            return false;
+        double value = 0;
+        ParseTypedNumber(text, value);
+        if (value < 0 || value > 100) {
+            if (message)
+                *message = QStringLiteral("Value must be between 0 and 100");
+            return false;
+        }
+        return true;
+    }
+    static CSbvExtStdItem Item()
+    {
+        CSbvExtStdItem item;
+        item.Name = QStringLiteral("Spacing");
+        item.Decimals = 1;
+        return item;
+    }
+};
+
+}  // namespace
+
+TEST(ValueEdits, TheNumberEditChecksTrimsAndFormatsBeforeTheValueGoesOut)
+{
+    auto owned = std::make_unique<MeasTestHost>();
+    MeasTestHost* host = owned.get();
+    SetCPnlMeasHost(std::move(owned));
+    CRGuiEditCPnlNum edit(std::make_unique<RangeVar>(), nullptr);
+    edit.LoadText(0);
+    EXPECT_FALSE(edit.IsValueValid()) << "no stored value";
+
+    struct Case {
+        const char* typed;
+        bool accepted;
+        const char* message;
+        const char* shown;
+    } const cases[] = {
+        {"   ", false, "Blank numeric value", ""},
+        {"abc", false, "\"abc\" is not a number", ""},
+        {"1,5", false, "\"1,5\" is not a number", ""},
+        {"2.25", false, "\"2.25\" has more than 1 decimal places", ""},
+        {"120", false, "Value must be between 0 and 100", ""},
+        {"  12.5 ", true, "", "12.5"},
+        {"7", true, "", "7.0"},
+        {".5", true, "", "0.5"},
+    };
+    for (const Case& c : cases) {
+        QString message;
+        const size_t before = host->values.size();
+        EXPECT_EQ(edit.StoreText(QString::fromLatin1(c.typed), message), c.accepted) << c.typed;
+        EXPECT_EQ(message, QString::fromLatin1(c.message)) << c.typed;
+        if (c.accepted) {
+            EXPECT_EQ(edit.GetDisplayText(), QString::fromLatin1(c.shown));
+            EXPECT_TRUE(edit.IsValueValid());
+            ASSERT_EQ(host->values.size(), before + 1);
+            EXPECT_EQ(host->values.back().first, "Spacing");
+        } else {
+            EXPECT_EQ(host->values.size(), before) << "a refused value goes nowhere";
+        }
+    }
+    // The same text again changes nothing; with Enter it only gives the focus back.
+    const size_t sent = host->values.size();
+    edit.m_nLeftBy = CRGuiEdit::LeftEnter;
+    QString message;
+    EXPECT_TRUE(edit.StoreText(edit.GetDisplayText(), message));
+    EXPECT_EQ(host->values.size(), sent);
+    EXPECT_EQ(host->focusBacks, 1);
+    SetCPnlMeasHost(nullptr);
+}
