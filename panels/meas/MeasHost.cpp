@@ -1,6 +1,8 @@
 // The host of the measurement panels in force.
 #include "panels/meas/MeasHost.h"
 
+#include "model/records/PnlBrkdn.h"
+
 namespace {
 
 std::unique_ptr<RCPnlMeasHost>& Slot()
@@ -12,6 +14,11 @@ std::unique_ptr<RCPnlMeasHost>& Slot()
 }  // namespace
 
 RCPnlMeasHost::~RCPnlMeasHost() = default;
+
+std::vector<RPnlBrkdnDox> RCPnlMeasHost::GetFilterDoxels() const
+{
+    return {};
+}
 
 RCPnlMeasHost& GetCPnlMeasHost()
 {

@@ -11,7 +11,9 @@
 
 class CRTrace;
 class CRVar;
+class CSbvBrkdnFlt;
 class CSbvDoxTko;
+struct RPnlBrkdnDox;
 
 // Commands the measurement panels post to the drawing window.
 namespace RMeasCmd {
@@ -43,6 +45,14 @@ public:
     virtual std::vector<const CSbvDoxTko*> GetPageTkos() const { return {}; }
     // The takeoff measurements of the open drawing's multiple selection.
     virtual std::vector<const CSbvDoxTko*> GetSelectedTkos() const { return {}; }
+    // What the filter panel reads of every doxel of the open drawing, its own filter not
+    // counting; empty without an open drawing.
+    virtual std::vector<RPnlBrkdnDox> GetFilterDoxels() const;
+    // The open drawing's display filter (null: none); its window repaints.
+    virtual void SetDoxFilter(const CSbvBrkdnFlt* filter) {}
+    // Marks the doxels of the open drawing's current page that meet the filter's criteria;
+    // their number.
+    virtual int MarkMatching(const CSbvBrkdnFlt& filter) { return 0; }
     // The drawing window shows its measurement list window.
     virtual bool IsDoxListShown() const { return false; }
     // The extension move tool is active: value editors are read-only.
