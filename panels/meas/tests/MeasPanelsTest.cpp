@@ -1,0 +1,240 @@
+// The measurement panels in a control-panel bar: a trace picked by a double click starts a
+// measurement, the summary and quantity panels follow a new measurement as soon as the change
+// events arrive, breakdown values stored in the panel go to the editor, and a picture of them.
+#include "guikit/tests/GuiTestUtil.h"
+#include "panels/bar/tests/CPnlTestEnv.h"
+#include "panels/meas/tests/MeasTestHost.h"
+
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "guikit/GuiLRow.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/records/BrkdnMgr.h"
+#include "model/tests/ModelDbEnv.h"
+#include "panels/bar/BarCPnl.h"
+#include "panels/bar/CPnlSet.h"
+#include "panels/meas/BrkdnDSrc.h"
+#include "panels/meas/DoxSumList.h"
+#include "panels/meas/GuiCPnlBrkdn.h"
+#include "panels/meas/GuiCPnlDoxSum.h"
+#include "panels/meas/GuiCPnlQtyLst.h"
+#include "panels/meas/GuiCPnlTrace.h"
+#include "panels/meas/QtyList.h"
+#include "panels/meas/TraceList.h"
+#include "platform/testing/TestEnv.h"
+#include "standards/SbvStdsDBMgr.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace guitest;
+
+namespace {
+
+class MeasPanelsTest : public ModelDbTest {
+protected:
+    void SetUp() override
+    {
+        ModelDbTest::SetUp();
+        auto bar = std::make_unique<TestCPnlHost>();
+        barHost = bar.get();
+        SetCPnlHost(std::move(bar));
+        auto meas = std::make_unique<MeasTestHost>();
+        host = meas.get();
+        SetCPnlMeasHost(std::move(meas));
+        AddTrace(QStringLiteral("Wall"), QStringLiteral("Arch"), CRTrace::Length);
+        AddTrace(QStringLiteral("Door"), QStringLiteral("Arch"), CRTrace::Count);
+    }
+    void TearDown() override
+    {
+        bars.clear();
+        SetCPnlMeasHost(nullptr);
+        SetCPnlHost(nullptr);
+        ModelDbTest::TearDown();
+    }
+
+    static void AddTrace(const QString& desc, const QString& folder, int dataType)
+    {
+        CRTrace trace;
+        trace.SetDefaults();
+        trace.Desc = desc;
+        trace.Folder = folder;
+        trace.DataTypes[0] = dataType;
+        QString message;
+        ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(trace, message)) << qPrintable(message);
+    }
+    // A bar showing the panels of the kinds, top to bottom.
+    CRBarCPnl& MakeBar(int index, std::initializer_list<int> kinds, int height = 700)
+    {
+        bars.push_back(CreateCtrlPnlBar(index, nullptr));
+        CRBarCPnl& bar = *bars.back();
+        bar.resize(260, height);
+        bar.show();
+        Pump();
+        CRCPnlSet& set = bar.GetSet();
+        while (set.GetPanelCount() > 0)
+            set.RemovePanel(0);
+        int position = -1;
+        for (int kind : kinds)
+            set.AddPanel(position++, kind);
+        Pump();
+        return bar;
+    }
+    CSbvDoxTko* AddTko(const QString& id, const QString& desc, const QString& traceDesc, int dataType, int points)
+    {
+        auto tko = std::make_unique<CSbvDoxTko>();
+        CRTrace t;
+        CSbvStdsDBMgr::Get().LoadStdTrace(traceDesc, t);
+        t.DataTypes[0] = dataType;
+        tko->SetTrace(t, nullptr);
+        tko->SetID(id);
+        tko->SetDesc(desc);
+        for (int i = 0; i < points; ++i)
+            tko->AddPt(i * 40, (i % 2) * 30, false);
+        tko->Recalc(1);
+        host->page.push_back(tko.get());
+        tkos.push_back(std::move(tko));
+        return tkos.back().get();
+    }
+    static void Pump()
+    {
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+    }
+    static QString GroupTotal(CRGuiCPnlDoxSum& panel, const QString& key)
+    {
+        CRGuiLRowDox* row = panel.GetList()->FindGroupRow(key);
+        return row ? row->m_strQty.trimmed() : QString();
+    }
+
+    TestCPnlHost* barHost = nullptr;
+    MeasTestHost* host = nullptr;
+    std::vector<std::unique_ptr<CRBarCPnl>> bars;
+    std::vector<std::unique_ptr<CSbvDoxTko>> tkos;
+};
+
+}  // namespace
+
+TEST_F(MeasPanelsTest, ADoubleClickedTraceBecomesCurrentAndStartsMeasuringWhileOtherBarsReload)
+{
+    CRBarCPnl& first = MakeBar(0, {RCPnlKind::Trace});
+    CRBarCPnl& second = MakeBar(1, {RCPnlKind::Trace});
+    auto* here = first.GetSet().GetPanelAs<CRGuiCPnlTrace>(RCPnlKind::Trace);
+    auto* there = second.GetSet().GetPanelAs<CRGuiCPnlTrace>(RCPnlKind::Trace);
+    ASSERT_TRUE(here && there);
+    here->Reload(0);
+    there->Reload(0);
+    // A trace added since: only a reload with bit 0 lists it.
+    AddTrace(QStringLiteral("Slab"), QStringLiteral("Arch"), CRTrace::Area);
+
+    CRGuiLRowTrace* wall = here->GetList()->FindTraceRow(QStringLiteral("Wall"));
+    ASSERT_TRUE(wall);
+    const QPoint at = Centre(wall);
+    wall->OnMouse(RGM_LDBLCLK, 0, at.x(), at.y());
+    Pump();
+    QString last;
+    GetAppPrefs()->ReadStr(RPref::TraceLastSelect, last);
+    EXPECT_EQ(last, "Wall");
+    EXPECT_EQ(host->commands, std::vector<int>{RMeasCmd::NewMeas});
+    EXPECT_EQ(host->autoAssign, std::vector<bool>{false});
+    EXPECT_NE(std::find(barHost->broadcasts.begin(), barHost->broadcasts.end(), 10), barHost->broadcasts.end());
+    EXPECT_TRUE(there->GetList()->FindTraceRow(QStringLiteral("Slab"))) << "the other bar's trace panel reloaded";
+    EXPECT_FALSE(here->GetList()->FindTraceRow(QStringLiteral("Slab"))) << "the picking bar keeps its rows";
+}
+
+TEST_F(MeasPanelsTest, SummaryAndQuantitiesFollowANewMeasurementAtOnce)
+{
+    CRBarCPnl& bar = MakeBar(0, {RCPnlKind::DoxSum, RCPnlKind::QtyLst});
+    CRCPnlSet& set = bar.GetSet();
+    auto* sum = set.GetPanelAs<CRGuiCPnlDoxSum>(RCPnlKind::DoxSum);
+    auto* qty = set.GetPanelAs<CRGuiCPnlQtyLst>(RCPnlKind::QtyLst);
+    ASSERT_TRUE(sum && qty);
+    AddTko("5.1", "north", "Door", CRTrace::Count, 3);
+    host->cur = AddTko("5.2", "south", "Door", CRTrace::Count, 2);
+    set.OnEvent(9);
+    EXPECT_EQ(GroupTotal(*sum, "Door\tCount"), "5.00");
+    ASSERT_GT(qty->GetList()->GetCount(), 0);
+    EXPECT_EQ(static_cast<CRGuiLRowQty*>(qty->GetList()->GetChild(0))->m_strLabel, "south");
+
+    // A new measurement: the editor's change events reach the bar and both panels show it.
+    host->cur = AddTko("5.3", "east", "Door", CRTrace::Count, 4);
+    barHost->curDox = true;
+    set.OnEvent(5);
+    EXPECT_EQ(GroupTotal(*sum, "Door\tCount"), "9.00");
+    EXPECT_EQ(static_cast<CRGuiLRowQty*>(qty->GetList()->GetChild(0))->m_strLabel, "east");
+    AddTko("5.4", "wall", "Wall", CRTrace::Length, 2);
+    set.OnEvent(4);
+    EXPECT_EQ(GroupTotal(*sum, "Wall\tLength"), "50.00");
+}
+
+TEST_F(MeasPanelsTest, ABreakdownValueStoredInThePanelGoesToTheEditor)
+{
+    CSbvBrkdnCat cat;
+    cat.Desc = QStringLiteral("Zone");
+    const CSbvBrkdnCat* zone = CSbvBrkdnMgr::Get().AddCat(cat);
+    ASSERT_TRUE(zone);
+    const int number = zone->ID.toInt();
+    CSbvDoxTko* a = AddTko("5.1", "a", "Door", CRTrace::Count, 1);
+    CSbvDoxTko* b = AddTko("5.2", "b", "Door", CRTrace::Count, 1);
+    a->SetBrkdnValue(number, QStringLiteral("North"));
+    b->SetBrkdnValue(number, QStringLiteral("South"));
+    host->selected = {a, b};
+    CRBarCPnl& bar = MakeBar(0, {RCPnlKind::Brkdn});
+    auto* panel = bar.GetSet().GetPanelAs<CRGuiCPnlBrkdn>(RCPnlKind::Brkdn);
+    ASSERT_TRUE(panel);
+    bar.GetSet().OnEvent(5);
+    ASSERT_EQ(panel->GetList()->GetCount(), 1);
+    auto* cell = static_cast<CRGuiSmartBrkdn*>(static_cast<CRGuiLRowInp*>(panel->GetList()->GetChild(0))->GetValue());
+    EXPECT_EQ(cell->GetDisplayText(), "<various>");
+
+    QString message;
+    ASSERT_TRUE(cell->StoreText(QStringLiteral("East"), message));
+    Pump();
+    ASSERT_EQ(host->brkdns.size(), 1u);
+    EXPECT_EQ(host->brkdns[0], std::make_pair(number, QStringLiteral("East")));
+    EXPECT_NE(std::find(barHost->broadcasts.begin(), barHost->broadcasts.end(), 11), barHost->broadcasts.end())
+        << "the filter panels hear of the new value";
+
+    // With a current measurement only that one is edited.
+    host->cur = a;
+    bar.GetSet().OnEvent(5);
+    cell = static_cast<CRGuiSmartBrkdn*>(static_cast<CRGuiLRowInp*>(panel->GetList()->GetChild(0))->GetValue());
+    EXPECT_EQ(cell->GetDisplayText(), "North");
+}
+
+TEST_F(MeasPanelsTest, APictureOfTheMeasurementPanels)
+{
+    CSbvDoxTko* cur = AddTko("5.1", "North wall", "Wall", CRTrace::Length, 3);
+    AddTko("5.2", "Front door", "Door", CRTrace::Count, 2);
+    AddTko("5.3", "Back door", "Door", CRTrace::Count, 1);
+    host->cur = cur;
+    GetAppPrefs()->WriteStr(RPref::TraceLastSelect, QStringLiteral("Wall"));
+    CRBarCPnl& bar = MakeBar(0, {RCPnlKind::Trace, RCPnlKind::DoxSum, RCPnlKind::QtyLst}, 640);
+    bar.GetSet().ReloadAll(0);
+    if (auto* sum = bar.GetSet().GetPanelAs<CRGuiCPnlDoxSum>(RCPnlKind::DoxSum)) {
+        if (CRGuiLRowDox* row = sum->GetList()->FindGroupRow(QStringLiteral("Door\tCount")))
+            row->SetExpanded(true);
+        sum->GetList()->Relayout();
+    }
+    bar.update();
+    Pump();
+    const QImage shot = bar.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString path = vrnotest::TestRoot() + QStringLiteral("/meas-panels.png");
+    ASSERT_TRUE(shot.save(path));
+    std::printf("picture: %s\n", qPrintable(path));
+    if (const char* keep = std::getenv("VRNO_KEEP_SHOTS"))
+        shot.save(QString::fromLocal8Bit(keep) + QStringLiteral("/meas-panels.png"));
+    // Something was painted: the picture is not one colour.
+    int colours = 0;
+    const QRgb first = shot.pixel(0, 0);
+    for (int y = 0; y < shot.height() && colours == 0; y += 3)
+        for (int x = 0; x < shot.width(); x += 3)
+            if (shot.pixel(x, y) != first) {
+                ++colours;
+                break;
+            }
+    EXPECT_GT(colours, 0);
+}
