@@ -5,10 +5,12 @@
 #include "panels/bar/tests/CPnlTestEnv.h"
 #include "panels/meas/tests/MeasTestHost.h"
 
+#include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiLRow.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/records/BrkdnFlt.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/tests/ModelDbEnv.h"
 #include "panels/bar/BarCPnl.h"
@@ -16,6 +18,7 @@
 #include "panels/meas/BrkdnDSrc.h"
 #include "panels/meas/DoxSumList.h"
 #include "panels/meas/GuiCPnlBrkdn.h"
+#include "panels/meas/GuiCPnlDoxFlt.h"
 #include "panels/meas/GuiCPnlDoxSum.h"
 #include "panels/meas/GuiCPnlQtyLst.h"
 #include "panels/meas/GuiCPnlTrace.h"
@@ -237,4 +240,75 @@ TEST_F(MeasPanelsTest, APictureOfTheMeasurementPanels)
                 break;
             }
     EXPECT_GT(colours, 0);
+}
+
+TEST_F(MeasPanelsTest, TheFilterPanelBuildsTheDisplayFilterFromItsCombos)
+{
+    CSbvBrkdnCat cat;
+    cat.Desc = QStringLiteral("Zone");
+    const CSbvBrkdnCat* zone = CSbvBrkdnMgr::Get().AddCat(cat);
+    ASSERT_TRUE(zone);
+    const int number = zone->ID.toInt();
+    CSbvDoxTko* north = AddTko("5.1", "a", "Door", CRTrace::Count, 1);
+    CSbvDoxTko* south = AddTko("5.2", "b", "Door", CRTrace::Count, 1);
+    north->SetBrkdnValue(number, QStringLiteral("North"));
+    south->SetBrkdnValue(number, QStringLiteral("South"));
+    north->SetCreatedBy(QStringLiteral("kim"));
+    CRBarCPnl& bar = MakeBar(0, {RCPnlKind::DoxFlt});
+    auto* panel = bar.GetSet().GetPanelAs<CRGuiCPnlDoxFlt>(RCPnlKind::DoxFlt);
+    ASSERT_TRUE(panel);
+    bar.GetSet().OnEvent(11);
+    CRGuiListInp* list = panel->GetList();
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(static_cast<CRGuiLRowInp*>(list->GetChild(0))->m_strDesc, "Created by: ");
+    EXPECT_EQ(static_cast<CRGuiLRowInp*>(list->GetChild(1))->m_strDesc, "Zone: ");
+    auto* creators = static_cast<CRGuiComboFltText*>(static_cast<CRGuiLRowInp*>(list->GetChild(0))->GetValue());
+    auto* codes = static_cast<CRGuiComboFltText*>(static_cast<CRGuiLRowInp*>(list->GetChild(1))->GetValue());
+    EXPECT_EQ(creators->GetCount(), 3) << "no filter, <blank> and kim";
+    ASSERT_EQ(codes->GetCount(), 4);
+    EXPECT_EQ(codes->GetItemText(2), "North");
+    EXPECT_EQ(codes->GetItemText(3), "South");
+
+    {
+        // No filter set: the select button says so, even before a show mode.
+        RMsgBoxRecorder boxes;
+        panel->SelectMatching();
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("You must set filters")));
+    }
+
+    // A code chosen while the show mode is "----" changes the filter, not the drawing.
+    QString message;
+    ASSERT_TRUE(codes->SelectItem(2, message));
+    Pump();
+    QString code;
+    EXPECT_TRUE(panel->GetFilter().GetRequired(number, code));
+    EXPECT_EQ(code, "North");
+    EXPECT_EQ(host->filterChanges, 0);
+
+    // "Hide" gives the filter to the drawing and tells the panels.
+    CRGuiCombo* showHide = static_cast<CRGuiCombo*>(panel->GetChild(panel->GetCount() - 3));
+    ASSERT_TRUE(showHide->SelectItem(2, message));
+    Pump();
+    EXPECT_EQ(host->filter, &panel->GetFilter());
+    EXPECT_EQ(panel->GetFilter().Mode, CSbvBrkdnFlt::MatchNotMet);
+    EXPECT_FALSE(panel->GetFilter().Match(*north, true)) << "the North measurement is hidden";
+    EXPECT_TRUE(panel->GetFilter().Match(*south, true));
+    EXPECT_NE(std::find(host->events.begin(), host->events.end(), 12), host->events.end());
+
+    // Selecting the matching measurements hands them to the editor.
+    panel->SelectMatching();
+    EXPECT_EQ(host->commands, std::vector<int>{RMeasCmd::SelectMarked});
+    {
+        RMsgBoxRecorder boxes;
+        ASSERT_TRUE(creators->SelectItem(1, message));
+        Pump();
+        panel->SelectMatching();
+        EXPECT_EQ(boxes.Texts(), QStringList{"No measurements or annotations pass the filters"})
+            << "North was created by kim, not by nobody";
+    }
+
+    // The bar hidden: the show mode goes back to "----" and the drawing shows everything.
+    panel->ResetFilter();
+    EXPECT_EQ(host->filter, nullptr);
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "foundation/Var.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/records/BrkdnFlt.h"
+#include "model/records/PnlBrkdn.h"
 #include "model/records/Trace.h"
 #include "panels/meas/MeasHost.h"
 
@@ -20,6 +23,26 @@ public:
     std::vector<const CSbvDoxTko*> GetPageTkos() const override { return page; }
     std::vector<const CSbvDoxTko*> GetSelectedTkos() const override { return selected; }
     bool IsDoxListShown() const override { return doxListShown; }
+    // The page's measurements, all offered to the filter panel.
+    std::vector<RPnlBrkdnDox> GetFilterDoxels() const override
+    {
+        std::vector<RPnlBrkdnDox> out;
+        for (const CSbvDoxTko* tko : page)
+            out.push_back({tko->GetVals().CreatedBy, &tko->GetBrkdns(), true});
+        return out;
+    }
+    void SetDoxFilter(const CSbvBrkdnFlt* f) override
+    {
+        filter = f;
+        ++filterChanges;
+    }
+    int MarkMatching(const CSbvBrkdnFlt& f) override
+    {
+        int n = 0;
+        for (const CSbvDoxTko* tko : page)
+            n += f.Match(*tko, false) ? 1 : 0;
+        return n;
+    }
     bool IsExtMoveActive() const override { return extMove; }
 
     void PostDwgCommand(int id) override { commands.push_back(id); }
@@ -57,6 +80,8 @@ public:
     const CSbvDoxTko* cur = nullptr;
     std::vector<const CSbvDoxTko*> page;
     std::vector<const CSbvDoxTko*> selected;
+    const CSbvBrkdnFlt* filter = nullptr;
+    int filterChanges = 0;
 
     std::vector<int> commands;
     std::vector<bool> autoAssign;
