@@ -12,6 +12,7 @@
 #include "model/doxels/SbvTkoQty.h"
 #include "model/records/Trace.h"
 #include "panels/meas/MeasHost.h"
+#include "panels/meas/MeasRows.h"
 
 #include <algorithm>
 
@@ -271,15 +272,7 @@ CRGuiListDoxSum::~CRGuiListDoxSum()
 {
     CRGuiCnfgPrefs cnfg;
     ExchangeState(RPref::CtrlPnl_DoxList, cnfg, true);
-    RemoveRows();
-}
-
-void CRGuiListDoxSum::RemoveRows()
-{
-    if (m_pRoot)
-        m_pRoot->ReleaseFocusIn(this, true, nullptr);
-    while (GetCount() > 0)
-        RemoveChild(GetCount() - 1);
+    ClearRows(*this);
 }
 
 void CRGuiListDoxSum::LoadGroups(int flags, bool sync)
@@ -292,7 +285,7 @@ void CRGuiListDoxSum::LoadGroups(int flags, bool sync)
                 expanded.insert(row->m_pGroup->Key);
         }
     }
-    RemoveRows();
+    ClearRows(*this);
     m_groups = GroupDoxSum(GetCPnlMeasHost().GetPageTkos());
     for (const auto& group : m_groups)
         AddChild(std::make_unique<CRGuiLRowDox>(group.get()));

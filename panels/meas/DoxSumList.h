@@ -92,8 +92,6 @@ public:
     const std::vector<std::unique_ptr<CDoxSumGroup>>& Groups() const { return m_groups; }
 
 private:
-    void RemoveRows();
-
     std::vector<std::unique_ptr<CDoxSumGroup>> m_groups;
 };
 

@@ -8,6 +8,7 @@
 #include "panels/bar/CPnlKinds.h"
 #include "panels/meas/BrkdnDSrc.h"
 #include "panels/meas/MeasHost.h"
+#include "panels/meas/MeasRows.h"
 
 CRGuiCPnlBrkdn::CRGuiCPnlBrkdn(CRCPnlSet& set)
     : CRGuiCPnl(set, RCPnlKind::Brkdn, true, true), m_pDSrc(std::make_unique<CSbvBrkdnDSrc>())
@@ -33,8 +34,7 @@ bool CRGuiCPnlBrkdn::Reload(int flags)
     int focused = -1;
     if (m_pRoot)
         m_pRoot->ReleaseFocusIn(m_pList, true, &focused);
-    while (m_pList->GetCount() > 0)
-        m_pList->RemoveChild(m_pList->GetCount() - 1);
+    ClearRows(*m_pList);
     std::vector<const CSbvDoxTko*> tkos;
     if (const CSbvDoxTko* cur = host.GetCurTko())
         tkos.push_back(cur);
@@ -55,13 +55,9 @@ bool CRGuiCPnlBrkdn::Reload(int flags)
         }
         m_pDSrc->LoadFromTkos(tkos);
     }
-    const bool changed = CRGuiCPnl::Reload(flags);
+    const bool changed = ReloadPanelList(*this, *m_pList, flags);
     if (focused >= 0 && focused < m_pList->GetCount() && m_pRoot)
         m_pRoot->SetFocusElem(static_cast<CRGuiLRowInp*>(m_pList->GetChild(focused))->GetValue(), false);
-    if (m_pRoot && m_pRoot->IsReady()) {
-        m_pList->Relayout();
-        m_pList->Invalidate();
-    }
     return changed;
 }
 

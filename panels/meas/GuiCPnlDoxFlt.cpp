@@ -9,6 +9,7 @@
 #include "model/records/PnlBrkdn.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/meas/MeasHost.h"
+#include "panels/meas/MeasRows.h"
 
 namespace {
 
@@ -103,10 +104,7 @@ bool CRGuiCPnlDoxFlt::Reload(int flags)
         m_pCats->SetProject(host.GetCurProjId());
     const std::vector<RPnlBrkdnDox> doxels = host.GetFilterDoxels();
     m_pCats->Refresh(keepCats, host.HasDwgWnd() ? &doxels : nullptr);
-    if (m_pRoot)
-        m_pRoot->ReleaseFocusIn(m_pList, true, nullptr);
-    while (m_pList->GetCount() > 0)
-        m_pList->RemoveChild(m_pList->GetCount() - 1);
+    ClearRows(*m_pList);
     const QString creator = m_pFilter->NoCreator ? kBlank : m_pFilter->Creator;
     auto row = std::make_unique<CRGuiLRowInp>(std::make_unique<CRGuiComboCrBy>(m_pCats->Creators(), creator));
     row->m_strDesc = QStringLiteral("Created by: ");
@@ -124,12 +122,7 @@ bool CRGuiCPnlDoxFlt::Reload(int flags)
         catRow->m_strDesc = QStringLiteral("%1: ").arg(cat->Desc);
         m_pList->AddChild(std::move(catRow));
     }
-    const bool changed = CRGuiCPnl::Reload(flags);
-    if (m_pRoot && m_pRoot->IsReady()) {
-        m_pList->Relayout();
-        m_pList->Invalidate();
-    }
-    return changed;
+    return ReloadPanelList(*this, *m_pList, flags);
 }
 
 void CRGuiCPnlDoxFlt::SetSize(int width, int height)

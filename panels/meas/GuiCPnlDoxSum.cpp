@@ -9,6 +9,7 @@
 #include "panels/bar/CPnlKinds.h"
 #include "panels/meas/DoxSumList.h"
 #include "panels/meas/MeasHost.h"
+#include "panels/meas/MeasRows.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ bool CRGuiCPnlDoxSum::Reload(int flags)
     if (!GetCPnlMeasHost().HasFrame())
         return false;
     m_pList->LoadGroups(flags, m_bSync != 0);
-    const bool changed = CRGuiCPnl::Reload(flags);
-    if (m_pRoot && m_pRoot->IsReady()) {
-        m_pList->Relayout();
-        m_pList->Invalidate();
-    }
-    return changed;
+    return ReloadPanelList(*this, *m_pList, flags);
 }
 
 void CRGuiCPnlDoxSum::SetSize(int width, int height)

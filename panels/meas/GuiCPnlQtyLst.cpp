@@ -9,6 +9,7 @@
 #include "model/doxels/DoxSettings.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/meas/MeasHost.h"
+#include "panels/meas/MeasRows.h"
 #include "panels/meas/QtyList.h"
 
 CRGuiCPnlQtyLst::CRGuiCPnlQtyLst(CRCPnlSet& set) : CRGuiCPnl(set, RCPnlKind::QtyLst, true, true)
@@ -29,12 +30,7 @@ bool CRGuiCPnlQtyLst::Reload(int flags)
     if (!GetCPnlMeasHost().HasFrame())
         return false;
     m_pList->LoadRows();
-    const bool changed = CRGuiCPnl::Reload(flags);
-    if (m_pRoot && m_pRoot->IsReady()) {
-        m_pList->Relayout();
-        m_pList->Invalidate();
-    }
-    return changed;
+    return ReloadPanelList(*this, *m_pList, flags);
 }
 
 void CRGuiCPnlQtyLst::SetSize(int width, int height)

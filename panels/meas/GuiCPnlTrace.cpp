@@ -10,6 +10,7 @@
 #include "panels/bar/CPnlHost.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/meas/MeasHost.h"
+#include "panels/meas/MeasRows.h"
 #include "panels/meas/TraceList.h"
 
 namespace {
@@ -44,12 +45,7 @@ QString CRGuiCPnlTrace::GetTitle() const
 bool CRGuiCPnlTrace::Reload(int flags)
 {
     m_pList->LoadTraces(flags);
-    const bool changed = CRGuiCPnl::Reload(flags);
-    if (m_pRoot && m_pRoot->IsReady()) {
-        m_pList->Relayout();
-        m_pList->Invalidate();
-    }
-    return changed;
+    return ReloadPanelList(*this, *m_pList, flags);
 }
 
 void CRGuiCPnlTrace::SetSize(int width, int height)

@@ -12,6 +12,7 @@
 #include "guikit/GuiSkinElems.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/meas/MeasHost.h"
+#include "panels/meas/MeasRows.h"
 #include "projects/records/SbvItemNode.h"
 
 namespace {
@@ -225,20 +226,12 @@ CRGuiCPnlWksAsn::CRGuiCPnlWksAsn(CRCPnlSet& set)
 CRGuiCPnlWksAsn::~CRGuiCPnlWksAsn()
 {
     SaveOpenItems();
-    RemoveRows();
+    ClearRows(*m_pList);
 }
 
 QString CRGuiCPnlWksAsn::GetTitle() const
 {
     return QStringLiteral("Qty Wks Assign");
-}
-
-void CRGuiCPnlWksAsn::RemoveRows()
-{
-    if (m_pRoot)
-        m_pRoot->ReleaseFocusIn(m_pList, true, nullptr);
-    while (m_pList->GetCount() > 0)
-        m_pList->RemoveChild(m_pList->GetCount() - 1);
 }
 
 bool CRGuiCPnlWksAsn::Reload(int flags)
@@ -248,7 +241,7 @@ bool CRGuiCPnlWksAsn::Reload(int flags)
     RCPnlMeasHost& host = GetCPnlMeasHost();
     if (!host.HasFrame())
         return false;
-    RemoveRows();
+    ClearRows(*m_pList);
     m_pTree = std::make_unique<CSbvItemTree>();
     const QString projId = host.GetCurProjId();
     if (!projId.isEmpty()) {

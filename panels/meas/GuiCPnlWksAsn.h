@@ -64,8 +64,6 @@ public:
     CRGuiList* GetList() const { return m_pList; }
 
 private:
-    void RemoveRows();
-
     std::int32_t m_bAuto = 0;
     std::int32_t m_bCanAssign = 0;
     QString m_strProjID;

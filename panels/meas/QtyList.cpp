@@ -13,6 +13,7 @@
 #include "model/doxels/SbvTkoQty.h"
 #include "model/records/Trace.h"
 #include "panels/meas/MeasHost.h"
+#include "panels/meas/MeasRows.h"
 #include "panels/meas/ValueEdits.h"
 
 #include <algorithm>
@@ -124,20 +125,12 @@ CRGuiListQty::CRGuiListQty()
 
 CRGuiListQty::~CRGuiListQty()
 {
-    RemoveRows();
-}
-
-void CRGuiListQty::RemoveRows()
-{
-    if (m_pRoot)
-        m_pRoot->ReleaseFocusIn(this, true, nullptr);
-    while (GetCount() > 0)
-        RemoveChild(GetCount() - 1);
+    ClearRows(*this);
 }
 
 void CRGuiListQty::LoadRows()
 {
-    RemoveRows();
+    ClearRows(*this);
     m_qtys.clear();
     RCPnlMeasHost& host = GetCPnlMeasHost();
     const CSbvDoxTko* tko = host.GetCurTko();

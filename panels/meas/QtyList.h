@@ -60,7 +60,6 @@ public:
     const std::vector<std::unique_ptr<CSbvTkoQty>>& Selectors() const { return m_qtys; }
 
 private:
-    void RemoveRows();
     void AddEditor(CRGuiLRowQty& row, const CSbvDoxTko& tko, const CSbvTkoQty& qty, bool readOnly);
 
     std::int32_t m_nSplit = 0;

@@ -13,17 +13,12 @@
 #include "model/records/Trace.h"
 #include "model/records/TraceCols.h"
 #include "panels/meas/MeasHost.h"
+#include "panels/meas/MeasRows.h"
 #include "standards/SbvStdsDBMgr.h"
 
 #include <QMimeData>
 
 namespace {
-
-void RemoveRows(CRGuiCont& list)
-{
-    while (list.GetCount() > 0)
-        list.RemoveChild(list.GetCount() - 1);
-}
 
 bool ReadFlag(QLatin1String name, int fallback)
 {
@@ -225,14 +220,13 @@ CRGuiListTrace::CRGuiListTrace()
 CRGuiListTrace::~CRGuiListTrace()
 {
     // Rows point at the tree's items and the traces: they go first.
-    RemoveRows(*this);
+    while (GetCount() > 0)
+        RemoveChild(GetCount() - 1);
 }
 
 void CRGuiListTrace::Unload()
 {
-    if (m_pRoot)
-        m_pRoot->ReleaseFocusIn(this, true, nullptr);
-    RemoveRows(*this);
+    ClearRows(*this);
     m_pTree.reset();
     m_traces.clear();
 }
