@@ -1,0 +1,266 @@
+// The crosshair tool base, its magnifier and rubber-band pen, and the scale-point tool.
+#include "editing/tools/MsMgrX.h"
+
+#include "drawing/display/DwgVwMap.h"
+#include "drawing/model/SorbelDwg.h"
+#include "editing/tools/MsMgrWnd.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "standards/dialogs/ScaleDwgWnd.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// One cache of the rubber-band pen for the whole program.
+struct RTrackPenCache {
+    const CSbvPrefs* prefs = nullptr;
+    int stamp = -1;
+    COLORREF colour = 0x00FFFFFF;
+    int width = 1;
+};
+RTrackPenCache g_pen;
+
+}  // namespace
+
+CSbvMsMgrX::CSbvMsMgrX(int type, CSbvMsMgr& over) : CSbvMsMgr(type, over) {}
+
+POINT CSbvMsMgrX::ImgPosToWnd() const { return m_wnd.GetViewMgr().ImgToWnd(m_imgX, m_imgY); }
+
+void CSbvMsMgrX::UpdateImagePos(int x, int y)
+{
+    std::optional<POINT> img;
+    if (m_magShown)
+        img = m_wnd.MagnifierWndToImg({x, y});
+    if (!img)
+        img = m_wnd.GetViewMgr().WndToImg(x, y);
+    m_imgX = img->x;
+    m_imgY = img->y;
+}
+
+void CSbvMsMgrX::ShowMagnifier()
+{
+    m_magShown = 1;
+    m_wnd.ShowMagnifier(*this);
+    m_wnd.MoveMagnifier(GetCurPt(), GetPos());
+}
+
+void CSbvMsMgrX::BeginDrag(int x, int y)
+{
+    if (CSbvPrefs* prefs = GetAppPrefs(); prefs && prefs->GetWriteCount() > m_settingsGen) {
+        m_magAlways = 0;
+        prefs->ReadBool(RPref::XHair_Always, m_magAlways);
+        int zoom = 0;
+        if (prefs->ReadInt(RPref::XHair_Zoom, zoom))
+            m_zoomThreshold = zoom > 0 ? 100.0 / zoom : std::numeric_limits<double>::infinity();
+        m_delay = 0;
+        prefs->ReadInt(RPref::XHair_Delay, m_delay);
+        m_settingsGen = prefs->GetWriteCount();
+    }
+    m_magShown = 0;
+    m_timerRunning = 0;
+    UpdateImagePos(x, y);
+    bool showNow = false;
+    if (!m_noMag && (m_magAlways || m_wnd.GetViewMgr().GetRatioX() > m_zoomThreshold)) {
+        if (m_delay <= 0) {
+            showNow = true;
+        } else {
+            m_wnd.StartTimer(kTimerMagnifier, m_delay * 100);
+            m_timerRunning = 1;
+        }
+    }
+    CSbvMsMgr::BeginDrag(x, y);
+    if (showNow)
+        ShowMagnifier();
+}
+
+void CSbvMsMgrX::EndDrag()
+{
+    CSbvMsMgr::EndDrag();
+    if (m_timerRunning) {
+        m_wnd.KillTimer(kTimerMagnifier);
+        m_timerRunning = 0;
+    }
+    if (m_magShown) {
+        m_wnd.HideMagnifier();
+        m_magShown = 0;
+    }
+}
+
+void CSbvMsMgrX::RecordFeedback()
+{
+    // Drawing into a scratch picture keeps the figures that alternate between drawing and
+    // erasing in step; only the figure of the showing pass stays on the screen.
+    QPicture picture;
+    {
+        QPainter painter(&picture);
+        int width = 1;
+        const COLORREF colour = GetTrackPen(width);
+        QPen pen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)), std::max(width, 1));
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        DrawTracking(painter, m_wnd.GetViewMgr(), 0, nullptr);
+    }
+    if (!m_feedbackShown)
+        m_figure = picture;
+    else
+        m_figure = QPicture();
+    FlipFeedback();
+}
+
+void CSbvMsMgrX::ToggleFeedback()
+{
+    if (m_feedbackEnabled)
+        RecordFeedback();
+}
+
+void CSbvMsMgrX::DrawFeedback(QPainter& painter) const { painter.drawPicture(0, 0, m_figure); }
+
+void CSbvMsMgrX::DrawTracking(QPainter&, const CRDwgVwMap&, int, const RECT*) {}
+
+COLORREF CSbvMsMgrX::GetTrackPen(int& width)
+{
+    CSbvPrefs* prefs = GetAppPrefs();
+    if (prefs && (prefs != g_pen.prefs || prefs->GetWriteCount() != g_pen.stamp)) {
+        g_pen.prefs = prefs;
+        g_pen.stamp = prefs->GetWriteCount();
+        DWORD colour = 0;
+        prefs->ReadHex(RPref::DwgView_RBandColor, colour);
+        g_pen.colour = ~colour & 0x00FFFFFF;
+        g_pen.width = 1;
+        prefs->ReadInt(RPref::DwgView_RBandWidth, g_pen.width);
+    }
+    width = g_pen.width;
+    return g_pen.colour;
+}
+
+int CSbvMsMgrX::OnLButtonDown(UINT, int x, int y)
+{
+    if (IsButtonHeld(Qt::RightButton) && !IsFitToWindow()) {
+        QueueMsMgr(TypeDragWnd);
+        return MsPass;
+    }
+    BeginDrag(x, y);
+    return MsHandled;
+}
+
+int CSbvMsMgrX::OnLButtonUp(UINT, int x, int y)
+{
+    if (m_dragging) {
+        UpdateImagePos(x, y);
+        EndDrag();
+        const POINT wnd = ImgPosToWnd();
+        m_curX = wnd.x;
+        m_curY = wnd.y;
+    }
+    return MsRemove;
+}
+
+int CSbvMsMgrX::OnRButtonDown(UINT, int, int)
+{
+    if (IsButtonHeld(Qt::LeftButton) && !IsFitToWindow()) {
+        if (m_dragging)
+            EndDrag();
+        QueueMsMgr(TypeDragWnd);
+    }
+    return MsPass;
+}
+
+int CSbvMsMgrX::OnMouseMove(UINT flags, int x, int y)
+{
+    if (!KeepFeedback() && !m_dragging)
+        return CSbvMsMgr::OnMouseMove(flags, x, y);
+    if (m_feedbackShown)
+        ToggleFeedback();
+    m_curX = x;
+    m_curY = y;
+    UpdateImagePos(x, y);
+    if (m_dragging && m_magShown) {
+        if (!IsButtonHeld(Qt::LeftButton)) {
+            // The release was lost while the magnifier held the mouse.
+            UpdateImagePos(x, y);
+            EndDrag();
+            const POINT wnd = ImgPosToWnd();
+            m_curX = wnd.x;
+            m_curY = wnd.y;
+            return MsRemove;
+        }
+        m_wnd.MoveMagnifier(ImgPosToWnd(), GetPos());
+        ToggleFeedback();
+        return MsHandled;
+    }
+    if (m_dragging && m_timerRunning)
+        m_wnd.StartTimer(kTimerMagnifier, m_delay * 100);
+    ToggleFeedback();
+    return MsHandled;
+}
+
+int CSbvMsMgrX::OnTimer(int id)
+{
+    if (id != kTimerMagnifier)
+        return MsPass;
+    m_wnd.KillTimer(kTimerMagnifier);
+    m_timerRunning = 0;
+    if (IsButtonHeld(Qt::LeftButton))
+        ShowMagnifier();
+    return MsHandled;
+}
+
+CSbvMsMgrXScale::CSbvMsMgrXScale(CSbvMsMgr& over) : CSbvMsMgrX(TypeXScale, over)
+{
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->ReadBool(RPref::DwgView_XHairUse, m_crosshair);
+}
+
+void CSbvMsMgrXScale::SetMode(int mode, const POINT* anchor)
+{
+    if (m_feedbackShown)
+        ToggleFeedback();
+    m_mode = mode;
+    if (anchor) {
+        m_anchorX = anchor->x;
+        m_anchorY = anchor->y;
+    }
+    m_feedbackEnabled = m_keepFeedback = mode != ModeNone;
+    ToggleFeedback();
+}
+
+void CSbvMsMgrXScale::DrawTracking(QPainter& painter, const CRDwgVwMap& view, int, const RECT*)
+{
+    const POINT a = view.DwgToWnd(m_anchorX, m_anchorY);
+    const POINT c = GetCurPt();
+    if (m_mode == ModeLine) {
+        painter.drawLine(a.x, a.y, c.x, c.y);
+        return;
+    }
+    if (m_mode != ModeRect)
+        return;
+    const int l = std::min(a.x, c.x), r = std::max(a.x, c.x);
+    const int t = std::min(a.y, c.y), b = std::max(a.y, c.y);
+    // An edge on the crosshair line through the current point is already marked by it.
+    const auto skipH = [&](int y) { return m_crosshair && y == c.y; };
+    const auto skipV = [&](int x) { return m_crosshair && x == c.x; };
+    if (!skipH(t))
+        painter.drawLine(l, t, r, t);
+    if (!skipV(r))
+        painter.drawLine(r, t, r, b);
+    if (!skipH(b))
+        painter.drawLine(r, b, l, b);
+    if (!skipV(l))
+        painter.drawLine(l, b, l, t);
+}
+
+int CSbvMsMgrXScale::OnLButtonUp(UINT flags, int x, int y)
+{
+    if (!m_dragging)
+        return MsRemove;
+    CSbvMsMgrX::OnLButtonUp(flags, x, y);
+    if (!m_owner)
+        return MsRemove;
+    const POINT wnd = ImgPosToWnd();
+    return m_owner->OnPickPoint(wnd.x, wnd.y) == 1 ? MsRemove : MsHandled;
+}
