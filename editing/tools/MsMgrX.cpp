@@ -17,7 +17,7 @@ namespace {
 
 // One cache of the rubber-band pen for the whole program.
 struct RTrackPenCache {
-    const CSbvPrefs* prefs = nullptr;
+    int instance = -1;
     int stamp = -1;
     COLORREF colour = 0x00FFFFFF;
     int width = 1;
@@ -125,8 +125,8 @@ void CSbvMsMgrX::DrawTracking(QPainter&, const CRDwgVwMap&, int, const RECT*) {}
 COLORREF CSbvMsMgrX::GetTrackPen(int& width)
 {
     CSbvPrefs* prefs = GetAppPrefs();
-    if (prefs && (prefs != g_pen.prefs || prefs->GetWriteCount() != g_pen.stamp)) {
-        g_pen.prefs = prefs;
+    if (prefs && (prefs->GetInstanceId() != g_pen.instance || prefs->GetWriteCount() != g_pen.stamp)) {
+        g_pen.instance = prefs->GetInstanceId();
         g_pen.stamp = prefs->GetWriteCount();
         DWORD colour = 0;
         prefs->ReadHex(RPref::DwgView_RBandColor, colour);

@@ -240,11 +240,11 @@ TEST(MsMgrDflt, NoPanInFitToWindowAndDoubleClicksGoToTheWindow)
     EXPECT_EQ(Depth(wnd.stack), 1);
     tooltest::Release(&wnd, Qt::MiddleButton, QPoint(20, 20));
 
-    QTest::mouseDClick(&wnd, Qt::LeftButton, Qt::NoModifier, QPoint(33, 44));
+    QTest::mouseDClick(wnd.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(33, 44));
     ASSERT_FALSE(wnd.dblClicks.empty());
     EXPECT_EQ(wnd.dblClicks.back().x, 33);
     EXPECT_EQ(wnd.dblClicks.back().y, 44);
     const size_t clicks = wnd.dblClicks.size();
-    QTest::mouseDClick(&wnd, Qt::MiddleButton, Qt::NoModifier, QPoint(33, 44));
+    QTest::mouseDClick(wnd.windowHandle(), Qt::MiddleButton, Qt::NoModifier, QPoint(33, 44));
     EXPECT_EQ(wnd.dblClicks.size(), clicks);
 }

@@ -4,6 +4,7 @@
 #include "drawing/imaging/tests/ImgFixtures.h"
 #include "platform/testing/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,6 +92,8 @@ void RTestWnd::mousePressEvent(QMouseEvent* e)
 
 void RTestWnd::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (dropReleases)
+        return;
     const int ev = EventOf(e->button(), EvLButtonUp, EvMButtonUp, EvRButtonUp);
     DispatchMsMgr(stack, ev, 0, e->position().toPoint().x(), e->position().toPoint().y());
 }
@@ -121,6 +124,11 @@ void Release(QWidget* w, Qt::MouseButton button, QPoint at)
     QTest::mouseRelease(w->windowHandle(), button, Qt::NoModifier, at);
 }
 
-void Move(QWidget* w, QPoint at) { QTest::mouseMove(w->windowHandle(), at); }
+// Moves may be queued by the window system: each one is delivered before the test goes on.
+void Move(QWidget* w, QPoint at)
+{
+    QTest::mouseMove(w->windowHandle(), at);
+    QCoreApplication::processEvents();
+}
 
 }  // namespace tooltest

@@ -69,6 +69,8 @@ public:
     std::vector<std::pair<int, int>> posted;
     std::vector<POINT> dblClicks;
     int dblClkResult = 2;
+    // Releases that never reach the tools (the mouse was taken away).
+    bool dropReleases = false;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
