@@ -1,14 +1,21 @@
-// Snapping speed: the vector-path search of one mouse move over a dense E-size PDF page, as a
-// ratio against the kit loading that page and walking its paths once (the work of a page
-// change); a mouse move must cost a small part of it.
+// Snapping speed: the vector-path search of one mouse move over a dense E-size PDF page, alone
+// and through the measuring tool (snap, feedback, hand-over to the editor), as a ratio against
+// the kit loading that page and walking its paths once (the work of a page change); a mouse
+// move must cost a small part of it.
 #include "bench/ImagingBenchMain.h"
+#include "drawing/display/DwgVwMap.h"
+#include "drawing/model/SorbelDwg.h"
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "drawing/imaging/tests/PdfFixture.h"
 #include "editing/snap/SnapMgr.h"
 #include "editing/snap/tests/SnapTestHost.h"
+#include "editing/tools/MsMgr.h"
+#include "editing/tools/MsMgrWnd.h"
+#include "editing/tools/tests/ToolTestEditor.h"
 #include "platform/pdf/PdfKit.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QRandomGenerator>
@@ -122,6 +129,79 @@ void BM_SnapPolylineMove(benchmark::State& state)
     RunSnapMoves(state, SnapPolyline);
 }
 BENCHMARK(BM_SnapPolylineMove)->Unit(benchmark::kMicrosecond);
+
+// A window of the drawing without a widget: what the measuring tool asks of it is its view.
+class RBenchWnd : public RMsMgrWnd {
+public:
+    RBenchWnd(CSorbelDwg& dwg, RMsMgrDoxEd& editor) : m_dwg(dwg), m_editor(editor)
+    {
+        m_view.SetDwg(&dwg);
+        m_view.Relayout(kCx, kCy);
+    }
+    QWidget* GetWidget() override { return nullptr; }
+    CRDwgVwMgr& GetViewMgr() override { return m_view; }
+    RDwgScrollBars* GetScrollBars() override { return nullptr; }
+    CSorbelDwg* GetDwg() override { return &m_dwg; }
+    RMsMgrDoxEd* GetDoxEd() override { return &m_editor; }
+    RECT GetClientRect() const override { return {0, 0, kCx, kCy}; }
+    POINT ClientToScreen(POINT p) const override { return p; }
+    Qt::MouseButtons GetMouseButtons() const override { return Qt::LeftButton; }
+    void SetCapture(bool) override {}
+    void SetMouseCursor(const QCursor&) override {}
+    void UpdateFeedback() override {}
+    void UpdateScroll() override {}
+    void InvalidateAll() override {}
+    int OnDblClkHit(int, int) override { return MsPass; }
+    void StartTimer(int, int) override {}
+    void KillTimer(int) override {}
+    void PostMsg(int, int) override {}
+    void SetDlgOpen(bool, int) override {}
+    void ShowMagnifier(CSbvMsMgrX&) override {}
+    void MoveMagnifier(POINT, POINT) override {}
+    void HideMagnifier() override {}
+    std::optional<POINT> MagnifierWndToImg(POINT) const override { return std::nullopt; }
+
+    static constexpr int kCx = 1200;
+    static constexpr int kCy = 900;
+
+private:
+    CSorbelDwg& m_dwg;
+    RMsMgrDoxEd& m_editor;
+    CRDwgVwMgr m_view;
+};
+
+// One drag move of the measuring tool with point-or-line snapping over the whole page.
+void BM_MeasuringToolMove(benchmark::State& state)
+{
+    CSorbelDwg dwg;
+    dwg.LoadImage(DensePdf(), 0);
+    auto* pdf = dynamic_cast<CSorbelImgPdf*>(dwg.GetImg());
+    if (!pdf || !pdf->HasVectorPaths()) {
+        state.SkipWithError("the dense page has no vector paths");
+        return;
+    }
+    tooltest::RTestEditor editor;
+    editor.pdf = pdf;
+    editor.snapMode = SnapPtLine;
+    RBenchWnd wnd(dwg, editor);
+    RMsMgrStack stack;
+    stack.top = CreateMsMgrDflt(wnd);
+    PushMsMgrTo(CSbvMsMgr::TypeXDoxEd, stack);
+    DispatchMsMgr(stack, EvLButtonDown, 0, RBenchWnd::kCx / 2, RBenchWnd::kCy / 2);
+    QRandomGenerator rng(13);
+    double total = 0;
+    for (auto _ : state) {
+        const int x = int(rng.bounded(RBenchWnd::kCx));
+        const int y = int(rng.bounded(RBenchWnd::kCy));
+        const auto t0 = std::chrono::steady_clock::now();
+        DispatchMsMgr(stack, EvMouseMove, 0, x, y);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    benchmark::DoNotOptimize(editor.drags.size());
+    if (state.iterations() > 0)
+        state.counters["vs_kit_load"] = total / double(state.iterations()) / KitLoadWalkSeconds();
+}
+BENCHMARK(BM_MeasuringToolMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

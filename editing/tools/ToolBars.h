@@ -1,0 +1,107 @@
+// The editor's tool bars of the menu-and-bar front end: annotation properties (layer, line
+// thickness, transparency, colour icons), the measurement bar with its quantity combo box, and
+// the pattern-search bar. The command manager creates them and keeps their state.
+#pragma once
+
+#include <QComboBox>
+
+#include <functional>
+#include <QPointer>
+#include <QToolBar>
+
+class CSbvDoxTko;
+class CSbvTkoQty;
+class QLabel;
+class QSlider;
+
+// Commands of the bars.
+enum RToolBarCmd : int {
+    CmdAnoTextColor = 32817,
+    CmdAnoBkColor = 32818,
+    CmdAnoLineThk = 32821,
+    CmdAnoLayer = 32823,
+    CmdAnoTrans = 32852,
+    CmdTkoNegCheck = 33001,
+    CmdBarFocus = 33053,
+};
+
+// The combo box of a measurement's quantities: the value of each for the bound measurement in a
+// right-aligned column, its label after it.
+class CRXComboMeas : public QComboBox {
+public:
+    explicit CRXComboMeas(QWidget* parent = nullptr);
+
+    // The measurement the values are of (not owned; none: no values).
+    void Bind(const CSbvDoxTko* tko) { m_tko = tko; }
+    const CSbvDoxTko* GetBound() const { return m_tko; }
+    // A row for the selector (not owned).
+    void AddQty(const QString& text, const CSbvTkoQty* qty);
+    const CSbvTkoQty* GetQty(int row) const;
+    // Row height and value width from the probe text "123456789.99"; 18 and -1 until measured.
+    void MeasureProbe(const QFontMetrics& metrics);
+    int GetRowHeight() const { return m_rowHeight; }
+    int GetValueWidth() const { return m_valueWidth; }
+    // The bar learns of every close of the list, chosen or not.
+    void hidePopup() override;
+
+private:
+    int m_rowHeight = -1;
+    int m_valueWidth = -1;
+    const CSbvDoxTko* m_tko = nullptr;
+};
+
+class CRToolBarAno : public QToolBar {
+public:
+    explicit CRToolBarAno(QWidget* parent = nullptr);
+    // Caption, controls and bar look; false when it cannot be made.
+    bool Create(QWidget* parent);
+    // The controls in the large or small look (the command manager calls it again when the
+    // look changes).
+    void SetupControls(bool large);
+    // The window that receives the bar's commands.
+    void SetTarget(QWidget* target) { m_target = target; }
+
+    QComboBox* GetLayerCombo() const { return m_layer; }
+    QComboBox* GetThkCombo() const { return m_thk; }
+    QSlider* GetTransSlider() const { return m_trans; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void PostToTarget(int command);
+    void FocusTarget();
+
+    QComboBox* m_layer = nullptr;
+    QComboBox* m_thk = nullptr;
+    QSlider* m_trans = nullptr;
+    QPointer<QWidget> m_target;
+};
+
+class CRToolBarTko : public QToolBar {
+public:
+    explicit CRToolBarTko(QWidget* parent = nullptr);
+    bool Create(QWidget* parent);
+
+    CRXComboMeas* GetQtyCombo() const { return m_qty; }
+    QLabel* GetLabel() const { return m_label; }
+    // Runs when a confirmed quantity needs the negative-area check; set by the editor side.
+    void SetNegCheck(std::function<void(CRXComboMeas&)> check) { m_negCheck = std::move(check); }
+    // Where the focus goes back to after a choice; the active drawing window.
+    void SetFocusTarget(std::function<QWidget*()> target) { m_focusTarget = std::move(target); }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    CRXComboMeas* m_qty = nullptr;
+    QLabel* m_label = nullptr;
+    std::function<void(CRXComboMeas&)> m_negCheck;
+    std::function<QWidget*()> m_focusTarget;
+};
+
+class CRToolBarPSrch : public QToolBar {
+public:
+    explicit CRToolBarPSrch(QWidget* parent = nullptr);
+    bool Create(QWidget* parent);
+};

@@ -1,0 +1,122 @@
+// The editor's tool bars: their captions and controls, and the commands a choice sends to the
+// window the bar serves.
+#include "editing/tools/ToolBars.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/tests/FreshPrefs.h"
+#include "foundation/widgets/OwnerBtns.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A drawing window stand-in that keeps the commands it receives.
+class RCmdTarget : public QWidget {
+public:
+    std::vector<int> commands;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == CRCommandEvent::EventType()) {
+            commands.push_back(static_cast<CRCommandEvent*>(e)->m_nId);
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+class ToolBars : public FreshPrefsTest {};
+
+}  // namespace
+
+TEST_F(ToolBars, TheAnnotationBarOffersThirtyThicknessesAndATransparencyScale)
+{
+    QMainWindow frame;
+    CRToolBarAno bar;
+    ASSERT_TRUE(bar.Create(&frame));
+    EXPECT_EQ(bar.windowTitle(), QStringLiteral("Annotation Toolbar"));
+    EXPECT_FALSE(bar.isMovable());
+    QComboBox* thk = bar.GetThkCombo();
+    ASSERT_EQ(thk->count(), 30);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(thk->itemText(i), QString::number(i + 1));
+    EXPECT_EQ(bar.GetTransSlider()->minimum(), 1);
+    EXPECT_EQ(bar.GetTransSlider()->maximum(), 255);
+    EXPECT_EQ(bar.GetTransSlider()->size(), QSize(100, 20));
+    EXPECT_EQ(thk->width(), 40);
+    bar.SetupControls(true);
+    EXPECT_EQ(thk->count(), 30);
+}
+
+TEST_F(ToolBars, AChosenThicknessGoesToTheTargetWindowWithTheFocus)
+{
+    QMainWindow frame;
+    auto* target = new RCmdTarget;
+    frame.setCentralWidget(target);
+    target->setFocusPolicy(Qt::StrongFocus);
+    auto* bar = new CRToolBarAno;
+    ASSERT_TRUE(bar->Create(&frame));
+    frame.addToolBar(bar);
+    bar->SetTarget(target);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QComboBox* thk = bar->GetThkCombo();
+    thk->setFocus();
+    QApplication::setActiveWindow(&frame);
+    QTest::keyClick(thk, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(target->commands.size(), 1u);
+    EXPECT_EQ(target->commands[0], int(CmdAnoLineThk));
+    EXPECT_EQ(thk->currentText(), QStringLiteral("2"));
+    EXPECT_TRUE(target->hasFocus());
+}
+
+TEST_F(ToolBars, TheMeasurementBarHasADisabledQuantityBoxAndALabel)
+{
+    QMainWindow frame;
+    CRToolBarTko bar;
+    ASSERT_TRUE(bar.Create(&frame));
+    EXPECT_EQ(bar.windowTitle(), QStringLiteral("Measurement Toolbar"));
+    EXPECT_FALSE(bar.GetQtyCombo()->isEnabled());
+    EXPECT_EQ(bar.GetQtyCombo()->GetRowHeight(), -1);
+    EXPECT_EQ(bar.GetLabel()->height(), 20);
+    bar.GetQtyCombo()->MeasureProbe(bar.GetQtyCombo()->fontMetrics());
+    EXPECT_GT(bar.GetQtyCombo()->GetValueWidth(), 0);
+
+    CRToolBarPSrch psrch;
+    ASSERT_TRUE(psrch.Create(&frame));
+    EXPECT_EQ(psrch.windowTitle(), QStringLiteral("Pattern Search Toolbar"));
+}
+
+TEST_F(ToolBars, AConfirmedQuantityRunsTheNegativeAreaCheckWhileTheWarningIsOn)
+{
+    QMainWindow frame;
+    auto* bar = new CRToolBarTko;
+    ASSERT_TRUE(bar->Create(&frame));
+    frame.addToolBar(bar);
+    int checks = 0;
+    bar->SetNegCheck([&checks](CRXComboMeas&) { ++checks; });
+    CRXComboMeas* combo = bar->GetQtyCombo();
+    combo->AddQty(QStringLiteral("Area"), nullptr);
+    combo->AddQty(QStringLiteral("Perimeter"), nullptr);
+    combo->setEnabled(true);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(checks, 1);
+
+    GetAppPrefs()->WriteInt(RPref::Takeoff_NegWarn, 0);
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(checks, 1);
+}
