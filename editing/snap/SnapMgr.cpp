@@ -59,6 +59,7 @@ bool IsLineTo(int type)
 
 }  // namespace
 
+RSnapEditor::~RSnapEditor() = default;
 RSnapHost::~RSnapHost() = default;
 
 CSbvSnapMgr::CSbvSnapMgr(int mode, RSnapHost& host) : m_mode(mode), m_host(host) {}

@@ -3,18 +3,14 @@
 // Points are drawing pixels, screen points screen pixels.
 #pragma once
 
+#include "editing/snap/SnapHost.h"
 #include "platform/wintypes.h"
 
-#include <optional>
 #include <vector>
 
-class CSbvDoxAnoDim;
-class CSbvDoxTko;
-class CSorbelImgPdf;
-
-class RMsMgrDoxEd {
+class RMsMgrDoxEd : public RSnapEditor {
 public:
-    virtual ~RMsMgrDoxEd();
+    ~RMsMgrDoxEd() override;
 
     // The editor's tool: 0 select, 1 multiple select, others draw or edit.
     virtual int GetCurTool() const = 0;
@@ -29,17 +25,9 @@ public:
     virtual int AddPoints(const std::vector<POINT>& dwg) = 0;
     virtual void OnContextMenu(POINT screen) = 0;
 
-    // The snap mode in force now (0 none) and what the snap managers read of the editor.
+    // The snap mode in force now (0 none).
     virtual int GetSnapMode() const = 0;
-    virtual bool IsPolarActive() const = 0;
-    virtual bool IsCtrlDown() const = 0;
-    virtual void GetAngSnap(int flags[5]) const = 0;
-    virtual bool GetRBand() const = 0;
-    virtual int GetSnapTol() const = 0;
-    virtual bool GetMultiPtSnapRev() const = 0;
-    virtual CSorbelImgPdf* GetPdfImage() const = 0;
-    virtual const CSbvDoxTko* GetEditTko() const = 0;
-    virtual const CSbvDoxAnoDim* GetEditDim() const = 0;
-    // The rubber band in the working measurement's colour, when the editor wants that.
-    virtual std::optional<COLORREF> GetRubberColor() const = 0;
+    // The rubber-band pen colour: the tool's, or the complement of the working measurement's
+    // trace colour when the editor draws the band in it.
+    virtual COLORREF GetRubberColor(COLORREF toolColor) const = 0;
 };

@@ -148,15 +148,19 @@ int CSbvMsMgrX::OnLButtonDown(UINT, int x, int y)
     return MsHandled;
 }
 
+void CSbvMsMgrX::EndDragAt(int x, int y)
+{
+    UpdateImagePos(x, y);
+    EndDrag();
+    const POINT wnd = ImgPosToWnd();
+    m_curX = wnd.x;
+    m_curY = wnd.y;
+}
+
 int CSbvMsMgrX::OnLButtonUp(UINT, int x, int y)
 {
-    if (m_dragging) {
-        UpdateImagePos(x, y);
-        EndDrag();
-        const POINT wnd = ImgPosToWnd();
-        m_curX = wnd.x;
-        m_curY = wnd.y;
-    }
+    if (m_dragging)
+        EndDragAt(x, y);
     return MsRemove;
 }
 
@@ -182,11 +186,7 @@ int CSbvMsMgrX::OnMouseMove(UINT flags, int x, int y)
     if (m_dragging && m_magShown) {
         if (!IsButtonHeld(Qt::LeftButton)) {
             // The release was lost while the magnifier held the mouse.
-            UpdateImagePos(x, y);
-            EndDrag();
-            const POINT wnd = ImgPosToWnd();
-            m_curX = wnd.x;
-            m_curY = wnd.y;
+            EndDragAt(x, y);
             return MsRemove;
         }
         m_wnd.MoveMagnifier(ImgPosToWnd(), GetPos());

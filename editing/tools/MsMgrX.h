@@ -48,6 +48,8 @@ protected:
     CSbvMsMgrX(int type, CSbvMsMgr& over);
     // The window point of the image position.
     POINT ImgPosToWnd() const;
+    // Ends the drag at the window point; the current point becomes the image position's.
+    void EndDragAt(int x, int y);
     // Draws (or takes away) the figure whatever the enabled flag says.
     void RecordFeedback();
     void ShowMagnifier();

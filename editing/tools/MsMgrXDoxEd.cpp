@@ -101,7 +101,7 @@ bool CSbvMsMgrXDoxEd::GetAnchor(POINT& out) const
     return m_anchorSet != 0;
 }
 
-void CSbvMsMgrXDoxEd::SetSnapAlternate(bool flag)
+void CSbvMsMgrXDoxEd::SetSnapAlternate(int flag)
 {
     auto* multi = dynamic_cast<CSbvSnapMgrMultiPt*>(m_snap.get());
     if (!multi || multi->GetCandidates().size() < 2)
@@ -109,13 +109,23 @@ void CSbvMsMgrXDoxEd::SetSnapAlternate(bool flag)
     const bool shown = m_feedbackShown != 0;
     if (shown)
         ToggleFeedback();
-    multi->SetReversed(flag);
+    multi->SetReversed(flag != 0);
     const POINT first = multi->GetCandidates().front();
     m_curX = first.x;
     m_curY = first.y;
     UpdateImagePos(first.x, first.y);
     if (shown)
         ToggleFeedback();
+}
+
+void CSbvMsMgrXDoxEd::ShowRubberFrom(POINT dwg)
+{
+    ResetTracking();
+    SetAnchor(dwg.x, dwg.y);
+    std::unique_ptr<CSbvSnapDrawPts> drawer = CreateSnapDraw(*this, 0, false);
+    drawer->AddPt(dwg.x, dwg.y, false);
+    SetDrawer(std::move(drawer));
+    SetKeepFeedback(GetRBand());
 }
 
 bool CSbvMsMgrXDoxEd::KeepFeedback() const { return m_snap ? m_snap->IsActive() : m_keepFeedback != 0; }
@@ -134,10 +144,8 @@ void CSbvMsMgrXDoxEd::DrawTracking(QPainter& painter, const CRDwgVwMap& view, in
 COLORREF CSbvMsMgrXDoxEd::GetTrackPen(int& width)
 {
     COLORREF colour = CSbvMsMgrX::GetTrackPen(width);
-    if (m_editor) {
-        if (const std::optional<COLORREF> own = m_editor->GetRubberColor())
-            colour = ~*own & 0x00FFFFFF;
-    }
+    if (m_editor)
+        colour = m_editor->GetRubberColor(colour);
     m_penColor = colour;
     m_penWidth = width;
     return colour;

@@ -3,6 +3,7 @@
 // right click. It is the snap managers' and feedback drawers' host.
 #pragma once
 
+#include "editing/editor/DoxEdHost.h"
 #include "editing/snap/SnapHost.h"
 #include "editing/tools/MsMgrX.h"
 
@@ -12,7 +13,7 @@ class CSbvSnapDraw;
 class CSbvSnapMgr;
 class RMsMgrDoxEd;
 
-class CSbvMsMgrXDoxEd : public CSbvMsMgrX, public RSnapHost {
+class CSbvMsMgrXDoxEd : public CSbvMsMgrX, public RSnapHost, public RDoxEdTracker {
 public:
     explicit CSbvMsMgrXDoxEd(CSbvMsMgr& over);
     ~CSbvMsMgrXDoxEd() override;
@@ -31,13 +32,15 @@ public:
     const CSbvSnapDraw* GetDrawer() const { return m_drawer.get(); }
 
     // For the editor.
-    void ResetTracking();
+    void ResetTracking() override;
     void SetDrawer(std::unique_ptr<CSbvSnapDraw> drawer);
     void SetKeepFeedback(bool flag);
     void SetAnchor(int x, int y);
     bool GetAnchor(POINT& out) const;
     void ClearAnchor() { m_anchorSet = 0; }
-    void SetSnapAlternate(bool flag);
+    void SetSnapAlternate(int flag) override;
+    // A line rubber band from the point (drawing pixels), kept while "DwgView/RBand" is on.
+    void ShowRubberFrom(POINT dwg) override;
 
     bool KeepFeedback() const override;
     void DrawTracking(QPainter& painter, const CRDwgVwMap& view, int lengthMode, const RECT* clip) override;

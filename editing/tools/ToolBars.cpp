@@ -81,6 +81,16 @@ private:
 
 int ScreenInches(double inches) { return InchesToScreenPx(inches, 0).cx; }
 
+void InitBar(QToolBar& bar, QWidget* parent, const QString& caption, bool docking)
+{
+    bar.setParent(parent);
+    bar.setWindowTitle(caption);
+    if (!docking) {
+        bar.setMovable(false);
+        bar.setFloatable(false);
+    }
+}
+
 }  // namespace
 
 CRXComboMeas::CRXComboMeas(QWidget* parent) : QComboBox(parent) { setItemDelegate(new RQtyRowDelegate(*this)); }
@@ -113,10 +123,7 @@ CRToolBarAno::CRToolBarAno(QWidget* parent) : QToolBar(parent) {}
 
 bool CRToolBarAno::Create(QWidget* parent)
 {
-    setParent(parent);
-    setWindowTitle(QStringLiteral("Annotation Toolbar"));
-    setMovable(false);
-    setFloatable(false);
+    InitBar(*this, parent, QStringLiteral("Annotation Toolbar"), false);
     SetupControls(false);
     return true;
 }
@@ -176,10 +183,7 @@ CRToolBarTko::CRToolBarTko(QWidget* parent) : QToolBar(parent) {}
 
 bool CRToolBarTko::Create(QWidget* parent)
 {
-    setParent(parent);
-    setWindowTitle(QStringLiteral("Measurement Toolbar"));
-    setMovable(false);
-    setFloatable(false);
+    InitBar(*this, parent, QStringLiteral("Measurement Toolbar"), false);
     m_qty = new CRXComboMeas(this);
     m_qty->setObjectName(QStringLiteral("1012"));
     m_qty->setFixedWidth(ScreenInches(2.25));
@@ -219,7 +223,6 @@ CRToolBarPSrch::CRToolBarPSrch(QWidget* parent) : QToolBar(parent) {}
 
 bool CRToolBarPSrch::Create(QWidget* parent)
 {
-    setParent(parent);
-    setWindowTitle(QStringLiteral("Pattern Search Toolbar"));
+    InitBar(*this, parent, QStringLiteral("Pattern Search Toolbar"), true);
     return true;
 }

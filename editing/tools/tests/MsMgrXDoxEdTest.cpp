@@ -231,3 +231,25 @@ TEST_F(MeasuringTool, ALostReleaseEndsTheDragAndTheToolStays)
     ExpectPt(editor.releases[0], 150, 130, "release");
     EXPECT_EQ(wnd.stack.Top(), &tool);
 }
+
+TEST_F(MeasuringTool, TheEditorsRubberBandStartsAtItsPointWhileTheSettingIsOn)
+{
+    RTestWnd wnd;
+    CSbvMsMgrXDoxEd& tool = Attach(wnd, 1.0);
+    RDoxEdTracker& tracker = tool;
+    tracker.ShowRubberFrom({100, 300});
+    POINT anchor{};
+    ASSERT_TRUE(tool.GetAnchor(anchor));
+    ExpectPt(anchor, 100, 300, "anchor");
+    EXPECT_TRUE(tool.IsFeedbackShown());
+    Move(&wnd, QPoint(500, 340));
+    EXPECT_NE(wnd.Render().pixelColor(300, 320), QColor(Qt::white));
+
+    tracker.ResetTracking();
+    EXPECT_FALSE(tool.GetAnchor(anchor));
+    editor.rband = false;
+    tracker.ShowRubberFrom({100, 300});
+    EXPECT_FALSE(tool.IsFeedbackShown());
+    Move(&wnd, QPoint(500, 341));
+    EXPECT_EQ(wnd.Render().pixelColor(300, 320), QColor(Qt::white));
+}

@@ -49,7 +49,10 @@ public:
     CSorbelImgPdf* GetPdfImage() const override { return pdf; }
     const CSbvDoxTko* GetEditTko() const override { return nullptr; }
     const CSbvDoxAnoDim* GetEditDim() const override { return nullptr; }
-    std::optional<COLORREF> GetRubberColor() const override { return rubber; }
+    COLORREF GetRubberColor(COLORREF toolColor) const override
+    {
+        return rubber ? ~*rubber & 0x00FFFFFF : toolColor;
+    }
 
     static constexpr int MsResultHandled = 0;
 
