@@ -19,6 +19,8 @@ public:
     // calls ClearHint when it closes by itself.
     virtual void ShowSearchAreaHint(CSbvMsMgrPSrchVw& tool) = 0;
     virtual void CloseSearchAreaHint() = 0;
+    // The window's notice that a rectangle is done: 1 the search area, 3 the pattern.
+    virtual void OnRectDone(int code) = 0;
 };
 void SetPSrchRects(RPSrchRects* rects);
 RPSrchRects* GetPSrchRects();

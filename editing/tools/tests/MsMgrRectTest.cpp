@@ -27,6 +27,8 @@ public:
     void SetSearchRect(const RECT& r) override { area.push_back(r); }
     void ShowSearchAreaHint(CSbvMsMgrPSrchVw&) override { ++hints; }
     void CloseSearchAreaHint() override { --hints; }
+    void OnRectDone(int code) override { done.push_back(code); }
+    std::vector<int> done;
     std::vector<RECT> pattern;
     std::vector<RECT> area;
     int hints = 0;

@@ -1,0 +1,161 @@
+// The tool stack of a drawing window and its installation in the windows' hook table.
+#include "editing/tools/WndToolStack.h"
+
+#include "drawing/display/DwgVwMap.h"
+#include "drawing/window/WndDwgLt.h"
+#include "editing/tools/MsMgrDoxEd.h"
+#include "editing/tools/MsMgrRect.h"
+#include "editing/tools/MsMgrX.h"
+#include "model/records/PtSymLib.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+constexpr int kMsgPSrch = 1134;
+constexpr int kMsgPtSym = 1136;
+
+}  // namespace
+
+CSbvWndToolStack::CSbvWndToolStack(CRWndDwgLt& wnd) : m_wnd(wnd) { m_stack.top = CreateMsMgrDflt(*this); }
+
+CSbvWndToolStack::~CSbvWndToolStack()
+{
+    ClearMsMgrStack(m_stack);
+    for (const auto& [qtId, id] : m_timers)
+        m_wnd.killTimer(qtId);
+}
+
+void CSbvWndToolStack::Dispatch(int event, int keys, int x, int y)
+{
+    if (event == EvTimer) {
+        // The window hands on its own timer ids: only the tools' timers go down the stack.
+        for (const auto& [qtId, id] : m_timers) {
+            if (qtId == x) {
+                DispatchMsMgr(m_stack, EvTimer, id, 0, 0);
+                return;
+            }
+        }
+        return;
+    }
+    DispatchMsMgr(m_stack, event, keys, x, y);
+}
+
+bool CSbvWndToolStack::Push(int type)
+{
+    CSbvMsMgr* tool = PushMsMgrTo(type, m_stack);
+    if (auto* scale = dynamic_cast<CSbvMsMgrXScale*>(tool))
+        scale->SetOwner(m_wnd.GetPickOwner());
+    return tool != nullptr;
+}
+
+void CSbvWndToolStack::Pop()
+{
+    // The bottom tool stays for as long as the window.
+    if (m_stack.Top() && m_stack.Top()->GetNext())
+        PopMsMgrFrom(m_stack);
+}
+
+int CSbvWndToolStack::TopType() const { return m_stack.Top() ? m_stack.Top()->GetType() : 0; }
+
+QCursor CSbvWndToolStack::TopCursor() const
+{
+    if (m_stack.Top()) {
+        if (std::optional<QCursor> c = m_stack.Top()->GetCursor())
+            return *c;
+    }
+    return QCursor(Qt::ArrowCursor);
+}
+
+bool CSbvWndToolStack::IsFeedbackShown() const { return m_stack.Top() && m_stack.Top()->IsFeedbackShown(); }
+
+void CSbvWndToolStack::HideFeedback()
+{
+    if (CSbvMsMgr* top = m_stack.Top(); top && top->IsFeedbackShown())
+        top->ToggleFeedback();
+}
+
+void CSbvWndToolStack::PaintFeedback(QPainter& dc)
+{
+    if (CSbvMsMgr* top = m_stack.Top())
+        top->RestoreFeedback();
+    PaintMsMgrFeedback(m_stack, dc);
+}
+
+QWidget* CSbvWndToolStack::GetWidget() { return &m_wnd; }
+
+CRDwgVwMgr& CSbvWndToolStack::GetViewMgr() { return m_wnd.GetVwMgr(); }
+
+CSorbelDwg* CSbvWndToolStack::GetDwg() { return m_wnd.GetDwg(); }
+
+RMsMgrDoxEd* CSbvWndToolStack::GetDoxEd() { return dynamic_cast<RMsMgrDoxEd*>(m_wnd.PeekDoxEd()); }
+
+RECT CSbvWndToolStack::GetClientRect() const
+{
+    const QSize size = m_wnd.viewport()->size();
+    return {0, 0, size.width(), size.height()};
+}
+
+POINT CSbvWndToolStack::ClientToScreen(POINT point) const
+{
+    const QPoint g = m_wnd.viewport()->mapToGlobal(QPoint(point.x, point.y));
+    return {g.x(), g.y()};
+}
+
+Qt::MouseButtons CSbvWndToolStack::GetMouseButtons() const { return QGuiApplication::mouseButtons(); }
+
+// The press's own grab keeps the mouse with the viewport for the whole drag.
+void CSbvWndToolStack::SetCapture(bool) {}
+
+void CSbvWndToolStack::SetMouseCursor(const QCursor& cursor) { m_wnd.viewport()->setCursor(cursor); }
+
+void CSbvWndToolStack::UpdateFeedback() { m_wnd.viewport()->update(); }
+
+void CSbvWndToolStack::UpdateScroll() { m_wnd.UpdateScroll(); }
+
+void CSbvWndToolStack::InvalidateAll() { m_wnd.viewport()->update(); }
+
+int CSbvWndToolStack::OnDblClkHit(int x, int y) { return m_wnd.OnDblClk(x, y); }
+
+void CSbvWndToolStack::StartTimer(int id, int milliseconds)
+{
+    KillTimer(id);
+    m_timers[m_wnd.startTimer(milliseconds)] = id;
+}
+
+void CSbvWndToolStack::KillTimer(int id)
+{
+    for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+        if (it->second == id) {
+            m_wnd.killTimer(it->first);
+            m_timers.erase(it);
+            return;
+        }
+    }
+}
+
+void CSbvWndToolStack::PostMsg(int message, int arg)
+{
+    // Run on the window's message loop, after the tool that posted it has left the stack.
+    QTimer::singleShot(0, &m_wnd, [message, arg] {
+        if (message == kMsgPtSym)
+            CSbvPtSymLib::Get().OnCaptureMsg(arg);
+        else if (message == kMsgPSrch && GetPSrchRects())
+            GetPSrchRects()->OnRectDone(arg);
+    });
+}
+
+void CSbvWndToolStack::SetDlgOpen(bool set, int bits)
+{
+    if (const auto& hook = GetDwgWndHooks().setDlgOpen)
+        hook(set, WORD(bits));
+}
+
+void InstallWndToolStack()
+{
+    GetDwgWndHooks().createToolStack = [](CRWndDwgLt& wnd) -> std::unique_ptr<RDwgToolStack> {
+        return std::make_unique<CSbvWndToolStack>(wnd);
+    };
+}
