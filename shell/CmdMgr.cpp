@@ -58,6 +58,8 @@ CSbvCmdMgr::CSbvCmdMgr() : m_proj(std::make_unique<CSbvProj>())
         for (RDropSize& size : m_dropSizes)
             ReadListIntPair(sizes, pos, size.cx, size.cy);
     }
+    AddDwgCommands();
+    AddProjCommands();
 }
 
 CSbvCmdMgr::~CSbvCmdMgr()

@@ -5,6 +5,7 @@
 
 #include "data/projdb/SbvProjDBMgr.h"
 #include "platform/app/CmdTarget.h"
+#include "projects/records/SbvDwgTag.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,8 +16,8 @@
 
 class CMainFrame;
 class CRWndImgLst;
-class CSbvDwgTag;
 class CSbvProj;
+class QMenu;
 class CXEditPage;
 class QComboBox;
 class QDockWidget;
@@ -150,6 +151,66 @@ public:
     int GetRecentCount();
     const QStringList& GetRecent();
     void AddRecent(const QString& projId);
+    QString GetRecentDesc(int n);
+    bool IsRecentCurrent(int n);
+    // A popup whose first item is the recent-projects placeholder gets one item per entry;
+    // true when it was filled.
+    bool FillRecentMenu(QMenu& popup);
+    void OnRecentProj(int n);
+
+    // Project commands (CmdMgrProjCmds.cpp).
+    void NewProject();
+    void EditProjectProps();
+    // 1 when the project and its rows were deleted.
+    int DeleteProject(const CSbvProj& proj);
+    void CloseProjectAndDwg(bool refreshList);
+    void RefreshAll();
+    // Brings the project in line with a drawing record just opened (none: no drawing shown).
+    void OnDwgOpened(const CSbvDwgTag* record);
+
+    // Drawings of the open project (CmdMgrDwgs.cpp): the records, sorted by description, and
+    // the current one, which points into the list.
+    const CSbvDwgTagArray& GetDwgs() const { return m_dwgs; }
+    int GetHiddenDwgCount() const { return m_hiddenDwgCount; }
+    CSbvDwgTag* GetCurDwgRec() const { return m_curDwg; }
+    bool IsDwgShown() const { return m_dwgShown != 0; }
+    CSbvDwgTag* FindDwgByFile(const QString& path) const;
+    CSbvDwgTag* FindDwgById(const QString& docId) const;
+    CSbvDwgTag* FindDwgByRemoteId(const QString& remoteId) const;
+    int IndexOfCurDwg() const;
+    void SetDwgFileById(const QString& docId, const QString& file);
+    void SetDwgFileAndUrl(const QString& docId, const QString& file, const QString& url);
+    // The record (one of the list, or none) becomes current and is shown by the drawing
+    // control; the page display follows and the panes hear of it.
+    void SetCurDwgRec(CSbvDwgTag* record);
+    void SetCurDwgRecByFile(const QString& path);
+    void ClearCurDwgRec();
+    void RefreshCurDwgText();
+    void ReloadDwgList();
+    // 1 when the record's drawing opened in the program (0 also for a file handed to the
+    // desktop).
+    int OpenDwgTag(CSbvDwgTag& record, bool copyIntoProj);
+    int OpenDwgRecord(CSbvDwgTag& record);
+    int OpenDwgFromList(CSbvDwgTag& record);
+    void CloseCurDwg();
+    void DeleteCurDwg(bool deleteFile);
+    // Deletes the drawing of that ID from the project (the open one or another); 1 when done.
+    int DeleteDwg(const QString& docId, bool deleteFile);
+    // The next page, else the next visible drawing; 1 when it moved.
+    int StepToNextPage();
+    // The next visible drawing in the direction; nothing past either end.
+    void StepDwg(int direction);
+    // The record command 33352 opens, the page command 33351 goes to.
+    void SetKeptDwg(const CSbvDwgTag& record);
+    void SetRequestedPage(int page) { m_reqPage = page; }
+    // The standards file an opened ".tsx" record asked to import.
+    const QString& GetStdsFile() const { return m_stdsFile; }
+    void UpdatePageInfo();
+    void PageChanged();
+    // 1 when the page changed.
+    int GoToPage(int page);
+    void NextPage(bool shift);
+    void PrevPage(bool shift);
 
 protected:
     CSbvCmdMgr();
@@ -161,6 +222,19 @@ protected:
 
 private:
     void LoadRecent();
+    void AddDwgCommands();
+    void AddProjCommands();
+    void FreeDwgs();
+    // "LastDwgID" of the open project, else its first drawing; none: the drawing closes.
+    void OpenLastDwg();
+
+    CSbvDwgTagArray m_dwgs;
+    CSbvDwgTag* m_curDwg = nullptr;
+    std::unique_ptr<CSbvDwgTag> m_keptDwg;
+    int m_hiddenDwgCount = 0;
+    int m_dwgShown = 0;
+    int m_reqPage = -1;
+    QString m_stdsFile;
 
     int m_hiddenProjCount = 0;
     int m_barsCreated = 0;

@@ -58,9 +58,35 @@ int CSbvCmdMgr::OpenProject(const QString& projId, bool reloadDwgs, bool openDwg
         m_projOpen = 0;
         m_chgStamp.SetProject({});
     }
+    if (result) {
+        if (reloadDwgs)
+            ReloadDwgList();
+        else if (projId != kept)
+            FreeDwgs();
+        if (openDwg)
+            OpenLastDwg();
+    } else {
+        FreeDwgs();
+    }
     SetProjLabel(m_proj->Desc);
     OnProjectChanged(GetCurProjId());
     return result;
+}
+
+void CSbvCmdMgr::OpenLastDwg()
+{
+    if (m_dwgs.empty()) {
+        CloseCurDwg();
+        return;
+    }
+    QString lastId;
+    if (CSbvProjDBMgr* db = CSbvProjDBMgr::Find(); db && db->IsOpen())
+        db->GetProjPref(GetCurProjId(), RProjPref::LastDwgID, lastId, true);
+    CSbvDwgTag* record = FindDwgById(lastId);
+    if (!record)
+        record = m_dwgs.front().get();
+    if (!OpenDwgTag(*record, false))
+        CloseCurDwg();
 }
 
 void CSbvCmdMgr::ReopenLastProject()
@@ -104,6 +130,7 @@ void CSbvCmdMgr::CloseProject()
 {
     m_projOpen = 0;
     m_hiddenProjCount = 0;
+    FreeDwgs();
     m_proj->ProjID.clear();
     m_chgStamp.SetProject({});
     OnProjectChanged({});

@@ -54,6 +54,14 @@ CMainFrame::CMainFrame(RCmdTarget* app)
     // The command manager's range; its update rules come with its bodies.
     m_cmds.OnRange(33350, 33449, [](UINT id) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(id, CN_COMMAND, nullptr); },
                    [](RCmdUI& ui) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(ui.GetID(), CN_UPDATE_COMMAND_UI, &ui); });
+    m_cmds.OnRange(RCmd::RecentFirst, RCmd::RecentLast,
+                   [](UINT id) { CSbvCmdMgr::Get()->OnRecentProj(int(id - RCmd::RecentFirst)); },
+                   [](RCmdUI& ui) {
+                       CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+                       const int n = int(ui.GetID() - RCmd::RecentFirst);
+                       ui.Enable(TRUE);
+                       ui.SetCheck(mgr->IsRecentCurrent(n) ? 1 : 0);
+                   });
     if (!g_mainFrame)
         g_mainFrame = this;
 }

@@ -2,6 +2,7 @@
 // also decides its enabled and checked state.
 #include "shell/MainMenu.h"
 
+#include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
 
@@ -59,6 +60,8 @@ void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
                               {33128, "Project Backup and Zip..."}, {33034, "Project Restore..."}, {0, ""}});
     QMenu* recent = project->addMenu(QStringLiteral("Recent Projects"));
     AddItems(*recent, frame, {{RCmd::RecentFirst, "Recently opened projects displayed here"}});
+    // Filled before the items take their commands' state.
+    QObject::connect(recent, &QMenu::aboutToShow, &frame, [recent] { CSbvCmdMgr::Get()->FillRecentMenu(*recent); });
     frame.WatchMenu(*recent);
 
     AddMenu(bar, frame, "&Drawing",

@@ -12,12 +12,15 @@ class CMainFrame;
 class QToolBar;
 class QWidget;
 class RCtrlPanel;
+class RDwgViewWnd;
 
 struct RShellHooks {
     // Tool bars of other subsystems by their resource id (140 takeoff, 157 project, 167
     // annotation, 309 item, 399 pattern search), created on the frame; null: no such bar. A
     // bar that is also an RCmdTarget gets the commands the bar variant routes to it.
     std::function<QToolBar*(int barId, CMainFrame& frame)> createBar;
+    // The drawing window of the view; null: the view shows no drawing.
+    std::function<std::unique_ptr<RDwgViewWnd>(QWidget* parent)> createDwgWnd;
     // The control panel of command pane n (0 to 3).
     std::function<std::unique_ptr<RCtrlPanel>(int pane, QWidget* parent)> createCtrlPanel;
 

@@ -1,16 +1,22 @@
-// The program's one document. Documents are not files of their own: a drawing is a record of
-// the project database with a sheet file, and the document is what the view shows. The open
-// drawing comes with the drawing model; until then the document holds none.
+// The program's one document: the one open drawing (a record of the project database with a
+// sheet file, or a loose drawing file) and the history of the drawings visited.
 #pragma once
 
+#include "drawing/model/DwgHooks.h"
 #include "platform/app/CmdTarget.h"
 
 #include <QObject>
 #include <QString>
 
-class CMainFrame;
+#include <memory>
 
-class CSorbelDoc : public QObject, public RCmdTarget {
+class CMainFrame;
+class CSbvDwgHistory;
+class CSbvDwgTag;
+class CSorbelDwg;
+class CSorbelVw;
+
+class CSorbelDoc : public QObject, public RCmdTarget, public RDwgDoc {
     Q_OBJECT
 public:
     // View update hints.
@@ -21,8 +27,14 @@ public:
     ~CSorbelDoc() override;
 
     BOOL OnNewDocument();
-    // Opens a drawing file as the document; FALSE (after a message) when it does not open.
+    // Opens a drawing file as the document: the project's record of that file, else a loose
+    // drawing; FALSE (after the drawing's own message) when it does not open.
     BOOL OnOpenDocument(const QString& path);
+    // Opens the drawing of a record; the previous drawing stays when it does not open. A
+    // project's drawing becomes the project's "LastDwgID" for the user. 1 when opened.
+    int OpenTag(CSbvDwgTag& tag);
+    // Loads a page of the open drawing; FALSE without a drawing or when the page fails.
+    BOOL LoadPage(int page);
     void ResetToEmpty();
     void DeleteContents();
     // Asks the views whether they may be left, then whether to save; FALSE keeps the document.
@@ -31,14 +43,35 @@ public:
 
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override { return m_cmds.Dispatch(id, code, ui); }
 
+    // The open drawing, owned; null when none is open.
+    CSorbelDwg* GetDwg() const { return m_dwg.get(); }
+    CSbvDwgHistory& GetHistory() const { return *m_history; }
+    CSorbelVw& GetView() const;
+    CMainFrame& GetFrame() const { return m_frame; }
+    const QString& GetTitle() const { return m_title; }
+    const QString& GetPathName() const { return m_path; }
+
+    // RDwgDoc: a loose drawing's changes live in the document.
+    void SetModifiedFlag() override { m_modified = true; }
+    void SetPathName(const QString& path) override { m_path = path; }
+    void SetModified(bool modified) { m_modified = modified; }
+    bool IsModified() const { return m_modified; }
+
     bool IsDwgLoaded() const { return m_dwgLoaded != 0; }
     bool MayClose() const { return m_mayClose != 0; }
     // Set by a view that refuses to be left during the ask before closing.
     void RefuseClose() { m_mayClose = 0; }
 
 private:
+    void Attach(std::unique_ptr<CSorbelDwg> dwg, const CSbvDwgTag& tag);
+
     CMainFrame& m_frame;
     RCmdTable m_cmds;
+    std::unique_ptr<CSorbelDwg> m_dwg;
+    std::unique_ptr<CSbvDwgHistory> m_history;
+    QString m_path;
+    QString m_title;
+    bool m_modified = false;
     int m_dwgLoaded = 0;
     int m_mayClose = 0;
 };

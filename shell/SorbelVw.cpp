@@ -1,9 +1,12 @@
-// The view: update hints, painting without a drawing, and "Add Control Panel".
+// The view: update hints, the drawing window over the client area, painting without a drawing,
+// and "Add Control Panel".
 #include "shell/SorbelVw.h"
 
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "shell/CmdMgr.h"
+#include "shell/DwgViewWnd.h"
+#include "shell/ShellHooks.h"
 #include "shell/SorbelDoc.h"
 
 #include <QPainter>
@@ -24,26 +27,119 @@ int FirstHiddenPane()
 
 }  // namespace
 
+RDwgViewWnd::~RDwgViewWnd() = default;
+
 CSorbelVw::CSorbelVw(CSorbelDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc)
 {
     setObjectName(QStringLiteral("SorbelVw"));
     m_cmds.On(kCmdAddCtrlPanel, [this](UINT) { OnAddCtrlPanel(); },
               [](RCmdUI& ui) { ui.Enable(FirstHiddenPane() >= 0); });
+    if (const auto& create = GetShellHooks().createDwgWnd)
+        m_dwgWnd = create(this);
+    if (m_dwgWnd) {
+        m_dwgWnd->GetWidget()->setGeometry(rect());
+        m_dwgWnd->GetWidget()->hide();
+    }
 }
 
-CSorbelVw::~CSorbelVw() = default;
+CSorbelVw::~CSorbelVw()
+{
+    if (m_dwgWnd)
+        m_dwgWnd->SetDwg(nullptr);
+}
+
+BOOL CSorbelVw::OnCmdMsg(UINT id, int code, RCmdUI* ui)
+{
+    if (m_dwgWnd && m_dwgWnd->GetCmdTarget() && m_dwgWnd->GetCmdTarget()->OnCmdMsg(id, code, ui))
+        return TRUE;
+    return m_cmds.Dispatch(id, code, ui);
+}
 
 void CSorbelVw::OnUpdate(int hint)
 {
-    // The drawing window and the start page come with the drawing model and the notification
-    // service; without them every hint leaves the empty client area.
+    switch (hint) {
+    case CSorbelDoc::HintShowDwg:
+        ShowDwg(m_doc.GetDwg());
+        break;
+    case CSorbelDoc::HintPageLoaded:
+        if (m_dwgWnd)
+            m_dwgWnd->RefreshView();
+        break;
+    case CSorbelDoc::HintCanLeave:
+        if (!CanLeaveDwg())
+            m_doc.RefuseClose();
+        break;
+    case CSorbelDoc::HintStartPage:
+        ShowDwg(nullptr);
+        break;
+    default:
+        break;
+    }
     update();
+}
+
+void CSorbelVw::ShowDwg(CSorbelDwg* dwg)
+{
+    if (!m_dwgWnd)
+        return;
+    QWidget* wnd = m_dwgWnd->GetWidget();
+    if (dwg) {
+        wnd->setGeometry(rect());
+        wnd->show();
+    } else {
+        wnd->hide();
+    }
+    m_dwgWnd->SetDwg(dwg);
+}
+
+QString CSorbelVw::GetViewText(bool withPage) const
+{
+    return m_dwgWnd && m_doc.GetDwg() ? m_dwgWnd->GetViewText(withPage) : QString();
+}
+
+void CSorbelVw::SetViewText(const QString& text)
+{
+    if (m_dwgWnd && m_doc.GetDwg() && !text.isEmpty())
+        m_dwgWnd->SetViewText(text);
+}
+
+bool CSorbelVw::CanLeaveDwg() { return !m_dwgWnd || !m_doc.GetDwg() || m_dwgWnd->CanLeave(); }
+
+bool CSorbelVw::ShowDox(const QString& doxId) { return m_dwgWnd && m_doc.GetDwg() && m_dwgWnd->ShowDox(doxId); }
+
+bool CSorbelVw::IsDwgAtTop() const { return !m_dwgWnd || m_dwgWnd->IsAtTop(); }
+
+bool CSorbelVw::IsDwgAtBottom() const { return !m_dwgWnd || m_dwgWnd->IsAtBottom(); }
+
+void CSorbelVw::ScrollDwgPage(bool down)
+{
+    if (m_dwgWnd)
+        m_dwgWnd->ScrollPage(down);
+}
+
+void CSorbelVw::ScrollDwgToBottom()
+{
+    if (m_dwgWnd)
+        m_dwgWnd->ScrollToBottom();
+}
+
+void CSorbelVw::FocusDwg()
+{
+    if (m_dwgWnd && !m_dwgWnd->GetWidget()->isHidden())
+        m_dwgWnd->GetWidget()->setFocus();
 }
 
 void CSorbelVw::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Dark));
+}
+
+void CSorbelVw::resizeEvent(QResizeEvent* event)
+{
+    if (m_dwgWnd)
+        m_dwgWnd->GetWidget()->setGeometry(rect());
+    QWidget::resizeEvent(event);
 }
 
 void CSorbelVw::OnAddCtrlPanel()

@@ -4,9 +4,14 @@
 
 #include "platform/app/CmdTarget.h"
 
+#include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class CSorbelDoc;
+class CSorbelDwg;
+class RDwgViewWnd;
 
 class CSorbelVw : public QWidget, public RCmdTarget {
     Q_OBJECT
@@ -17,10 +22,27 @@ public:
     CSorbelDoc& GetDocument() const { return m_doc; }
     // A view update hint of the document.
     void OnUpdate(int hint);
-    BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override { return m_cmds.Dispatch(id, code, ui); }
+    // With a drawing the drawing window shows it; without, the window hides.
+    void ShowDwg(CSorbelDwg* dwg);
+    BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override;
+
+    // The drawing window, null when the program has none.
+    RDwgViewWnd* GetDwgWnd() const { return m_dwgWnd.get(); }
+    // The drawing window's view; an empty text and no change without a window.
+    QString GetViewText(bool withPage) const;
+    void SetViewText(const QString& text);
+    // The drawing window's leave check; true without a window.
+    bool CanLeaveDwg();
+    bool ShowDox(const QString& doxId);
+    bool IsDwgAtTop() const;
+    bool IsDwgAtBottom() const;
+    void ScrollDwgPage(bool down);
+    void ScrollDwgToBottom();
+    void FocusDwg();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Command 33123: the first hidden command pane is shown and remembered as shown.
@@ -28,4 +50,5 @@ private:
 
     CSorbelDoc& m_doc;
     RCmdTable m_cmds;
+    std::unique_ptr<RDwgViewWnd> m_dwgWnd;
 };

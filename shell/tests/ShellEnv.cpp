@@ -7,6 +7,7 @@
 #include "foundation/SbvPrefs.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
+#include "projects/records/SbvDwgTag.h"
 #include "projects/records/SbvProj.h"
 #include "shell/SorbelApp.h"
 #include "shell/UserId.h"
@@ -16,6 +17,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QThread>
 
 #include <cstdio>
@@ -72,11 +76,49 @@ QString ShellTest::AddProject(const QString& id, const QString& desc)
     QString error;
     EXPECT_TRUE(CSbvProjDBMgr::Get()->IsOpen());
     EXPECT_TRUE(CSbvStdsDBMgr::Get().Open());
+    if (proj.ProjID.isEmpty())
+        EXPECT_EQ(CSbvProjDBMgr::Get()->SetNewProjId(proj), 1);
     EXPECT_EQ(CSbvProjDBMgr::Get()->AddProj(proj, &error), 1) << error.toStdString();
+    m_projFolders.insert(proj.ProjID, proj.Folder);
     CSbvProjDBMgr::Release();
     CSbvStdsDBMgr::Get().Close();
     EndCTreeSession();
     return proj.ProjID;
+}
+
+QString ShellTest::DrawingFile(const QString& projId, const QString& desc) const
+{
+    return m_projFolders.value(projId, m_dataFolder) + QStringLiteral("/") + desc + QStringLiteral(".tif");
+}
+
+QString ShellTest::AddDrawing(const QString& projId, const QString& desc, int width, int height, bool hidden)
+{
+    const QString file = DrawingFile(projId, desc);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QImage page(width, height, QImage::Format_Mono);
+    page.fill(1);
+    // A frame and a diagonal, so that a picture of the drawing is not blank.
+    QPainter painter(&page);
+    painter.setPen(QPen(Qt::color0, 6));
+    painter.drawRect(20, 20, width - 40, height - 40);
+    painter.drawLine(20, 20, width - 20, height - 20);
+    painter.end();
+    page.setDotsPerMeterX(11811);
+    page.setDotsPerMeterY(11811);
+    EXPECT_TRUE(page.save(file, "TIFF"));
+    EXPECT_TRUE(InitCTreeSession());
+    CSbvDwgTag tag;
+    tag.ProjID = projId;
+    tag.Desc = desc;
+    tag.DocFile = file;
+    tag.DocType = QStringLiteral(".tif");
+    tag.Hidden = hidden ? 1 : 0;
+    QString error;
+    EXPECT_TRUE(CSbvProjDBMgr::Get()->IsOpen());
+    EXPECT_EQ(CSbvProjDBMgr::Get()->AddDwgTag(tag, nullptr, &error), 1) << error.toStdString();
+    CSbvProjDBMgr::Release();
+    EndCTreeSession();
+    return tag.DocID;
 }
 
 bool ShellTest::StartProgram(const QStringList& args)

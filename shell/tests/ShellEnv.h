@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -30,8 +31,15 @@ protected:
     // The empty project and standards databases in the data folder, as the installation
     // leaves them.
     void MakeDatabases();
-    // Adds a project with its folder, in a database session of its own; its ID.
+    // Adds a project with its folder, in a database session of its own; its ID (an empty one
+    // takes the next number of the database's counter, as a project made by the program).
     QString AddProject(const QString& id, const QString& desc);
+    // A one-page bilevel TIFF drawing of the size in the project's folder, added as a drawing
+    // of the project; its drawing ID.
+    QString AddDrawing(const QString& projId, const QString& desc, int width = 1700, int height = 1100,
+                       bool hidden = false);
+    // The file a drawing of AddDrawing has.
+    QString DrawingFile(const QString& projId, const QString& desc) const;
     // Starts the program on the arguments; false when it stopped without a window.
     bool StartProgram(const QStringList& args = {});
     void EndProgram();
@@ -41,5 +49,6 @@ protected:
     // Messages are recorded and answered with their default button.
     std::unique_ptr<RMsgBoxRecorder> m_boxes;
     QString m_dataFolder;
+    QHash<QString, QString> m_projFolders;
     std::unique_ptr<CSorbelApp> m_app;
 };

@@ -1,0 +1,476 @@
+// The drawings of the open project in the command manager: the list and its current record,
+// opening, closing and deleting drawings, stepping through drawings and pages, and the
+// drawing commands of the command range.
+#include "shell/CmdMgr.h"
+
+#include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/model/SorbelDwg.h"
+#include "foundation/DwgDesc.h"
+#include "foundation/MsgBox.h"
+#include "foundation/PathFns.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "projects/records/SbvProj.h"
+#include "projects/widgets/DlgDocScan.h"
+#include "shell/DwgHistory.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellIds.h"
+#include "shell/SorbelDoc.h"
+#include "shell/SorbelVw.h"
+#include "shell/ViewNotify.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+CSorbelDoc* Doc()
+{
+    CMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetActiveDocument() : nullptr;
+}
+
+CSorbelDwg* OpenDwg()
+{
+    CSorbelDoc* doc = Doc();
+    return doc ? doc->GetDwg() : nullptr;
+}
+
+bool CanLeaveDwgWnd()
+{
+    CSorbelDoc* doc = Doc();
+    return !doc || doc->GetView().CanLeaveDwg();
+}
+
+CSbvProjDBMgr* Db()
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    return db && db->IsOpen() ? db : nullptr;
+}
+
+// The drawing types of the open dialogs as a Qt file-dialog filter.
+QString DwgOpenFilter()
+{
+    QString pairs;
+    GetDwgOpenFilter(pairs, true);
+    const QStringList parts = pairs.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList filters;
+    for (qsizetype n = 0; n + 1 < parts.size(); n += 2) {
+        QString patterns = parts[n + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString name = parts[n];
+        // The name may already show the patterns in brackets.
+        const qsizetype bracket = name.indexOf(QLatin1Char('('));
+        if (bracket > 0)
+            name = name.left(bracket).trimmed();
+        filters << QStringLiteral("%1 (%2)").arg(name, patterns);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+// The drawing list's icon of a record status 0 to 8; -1 for other codes.
+int GetDwgTagIcon(int status)
+{
+    static constexpr int kIcons[] = {4, 5, 3, 2, 6, 7, 8, 9, 10};
+    return status >= 0 && status < int(std::size(kIcons)) ? kIcons[status] : -1;
+}
+
+CSbvDwgTag* CSbvCmdMgr::FindDwgByFile(const QString& path) const
+{
+    if (path.isEmpty())
+        return nullptr;
+    const QString wanted = MakeCanonicalPath(path);
+    for (const auto& dwg : m_dwgs) {
+        if (!dwg->DocFile.isEmpty() && MakeCanonicalPath(dwg->DocFile) == wanted)
+            return dwg.get();
+    }
+    return nullptr;
+}
+
+CSbvDwgTag* CSbvCmdMgr::FindDwgById(const QString& docId) const
+{
+    if (docId.isEmpty())
+        return nullptr;
+    for (const auto& dwg : m_dwgs) {
+        if (dwg->DocID == docId)
+            return dwg.get();
+    }
+    return nullptr;
+}
+
+CSbvDwgTag* CSbvCmdMgr::FindDwgByRemoteId(const QString& remoteId) const
+{
+    if (remoteId.isEmpty())
+        return nullptr;
+    for (const auto& dwg : m_dwgs) {
+        if (dwg->CurrVersRemID == remoteId)
+            return dwg.get();
+    }
+    return nullptr;
+}
+
+int CSbvCmdMgr::IndexOfCurDwg() const
+{
+    for (size_t n = 0; n < m_dwgs.size(); ++n) {
+        if (m_dwgs[n].get() == m_curDwg)
+            return int(n);
+    }
+    return -1;
+}
+
+void CSbvCmdMgr::SetDwgFileById(const QString& docId, const QString& file)
+{
+    if (CSbvDwgTag* dwg = FindDwgById(docId))
+        dwg->DocFile = file;
+}
+
+void CSbvCmdMgr::SetDwgFileAndUrl(const QString& docId, const QString& file, const QString& url)
+{
+    for (const auto& dwg : m_dwgs) {
+        if (dwg->DocID == docId) {
+            dwg->DocFile = file;
+            dwg->RemoteURL = url;
+        }
+    }
+    if (CSorbelDoc* doc = Doc())
+        doc->GetHistory().SetDwgFileAndUrl(docId, file, url);
+}
+
+void CSbvCmdMgr::SetCurDwgRec(CSbvDwgTag* record)
+{
+    if (!record) {
+        ClearCurDwgRec();
+        return;
+    }
+    m_curDwg = record;
+    SetCurDwgText(GetDwgTagIcon(record->GetStatus()), record->Desc, record);
+    UpdatePageInfo();
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+}
+
+void CSbvCmdMgr::SetCurDwgRecByFile(const QString& path) { SetCurDwgRec(FindDwgByFile(path)); }
+
+void CSbvCmdMgr::ClearCurDwgRec()
+{
+    m_curDwg = nullptr;
+    SetCurDwgText(-1, QString(), nullptr);
+    UpdatePageInfo();
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+}
+
+void CSbvCmdMgr::RefreshCurDwgText()
+{
+    if (m_curDwg)
+        SetCurDwgText(GetDwgTagIcon(m_curDwg->GetStatus()), m_curDwg->Desc, m_curDwg);
+}
+
+void CSbvCmdMgr::FreeDwgs()
+{
+    m_curDwg = nullptr;
+    m_dwgs.clear();
+    m_hiddenDwgCount = 0;
+}
+
+void CSbvCmdMgr::ReloadDwgList()
+{
+    // The current record points into the list: it is found again by ID after the reload.
+    const QString curId = m_curDwg ? m_curDwg->DocID : QString();
+    FreeDwgs();
+    if (CSbvProjDBMgr* db = Db(); db && !GetCurProjId().isEmpty())
+        db->ListDwgTags(m_dwgs, GetCurProjId(), true, &m_hiddenDwgCount);
+    m_curDwg = FindDwgById(curId);
+}
+
+int CSbvCmdMgr::OpenDwgTag(CSbvDwgTag& record, bool copyIntoProj)
+{
+    if (QFileInfo(record.DocFile).suffix().compare(QLatin1String("tsx"), Qt::CaseInsensitive) == 0 &&
+        RMessageBox(QString::asprintf("Do you want to import the standards in this file:\n    %s",
+                                      record.DocFile.toUtf8().constData()),
+                    MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        m_stdsFile = record.DocFile;
+        if (CMainFrame* frame = GetMainFrame())
+            frame->PostCommand(RCmd::ImportStds);
+        return 1;
+    }
+    // Other files than drawings go to the desktop (documents only, never programs).
+    if (record.OpenFile())
+        return 0;
+    CSorbelDoc* doc = Doc();
+    return doc ? doc->GetHistory().OpenAndAdd(record) : 0;
+}
+
+int CSbvCmdMgr::OpenDwgRecord(CSbvDwgTag& record)
+{
+    const bool copy = m_proj->AutoSave && record.MaySave();
+    const QString docId = record.DocID;
+    const QString file = record.DocFile;
+    const int opened = OpenDwgTag(record, copy);
+    if (!GetCurProjId().isEmpty()) {
+        m_projOpen = 1;
+        SetProjLabel(m_proj->Desc);
+    }
+    if (opened) {
+        CSbvDwgTag* listed = docId.isEmpty() ? FindDwgByFile(file) : FindDwgById(docId);
+        SetCurDwgRec(listed);
+        return opened;
+    }
+    CSorbelDwg* dwg = OpenDwg();
+    if (dwg && !dwg->GetID().isEmpty() && dwg->GetID().section(QLatin1Char('.'), 0, 0) != GetCurProjId())
+        CloseCurDwg();
+    else
+        ClearCurDwgRec();
+    return 0;
+}
+
+int CSbvCmdMgr::OpenDwgFromList(CSbvDwgTag& record)
+{
+    if (record.ProjID.isEmpty())
+        record.ProjID = GetCurProjId();
+    const RShellHooks& hooks = GetShellHooks();
+    if (hooks.psrchConfirmLeave && !hooks.psrchConfirmLeave(record.ProjID))
+        return 0;
+    if (CSorbelDoc* doc = Doc(); doc && !doc->SaveModified())
+        return 0;
+    return OpenDwgTag(record, m_proj->AutoSave && record.MaySave());
+}
+
+void CSbvCmdMgr::CloseCurDwg()
+{
+    m_dwgShown = 0;
+    if (CSorbelDoc* doc = Doc())
+        doc->ResetToEmpty();
+    ClearCurDwgRec();
+}
+
+void CSbvCmdMgr::DeleteCurDwg(bool deleteFile)
+{
+    if (CSorbelDwg* dwg = OpenDwg(); dwg && !dwg->GetID().isEmpty())
+        DeleteDwg(dwg->GetID(), deleteFile);
+}
+
+int CSbvCmdMgr::DeleteDwg(const QString& docId, bool deleteFile)
+{
+    CSbvProjDBMgr* db = Db();
+    if (!db || docId.isEmpty())
+        return 0;
+    QString file;
+    if (const CSbvDwgTag* listed = FindDwgById(docId))
+        file = listed->DocFile;
+    else if (CSbvDwgTag stored; db->LoadDwgTag(docId, stored))
+        file = stored.DocFile;
+    const bool hadDoxes = db->HasDoxes(docId);
+    QString error;
+    if (!db->DeleteDwg(docId, error, true)) {
+        RMessageBox(error, MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    const bool wasCurrent = m_curDwg && m_curDwg->DocID == docId;
+    std::erase_if(m_dwgs, [&](const std::unique_ptr<CSbvDwgTag>& dwg) { return dwg->DocID == docId; });
+    if (wasCurrent)
+        m_curDwg = nullptr;
+    // Only a file inside the project's folder that no other drawing of the list names is the
+    // drawing's own to delete.
+    const QString folder = MakeCanonicalPath(m_proj->Folder);
+    if (deleteFile && !file.isEmpty() && !folder.isEmpty() && PathStartsWith(folder, MakeCanonicalPath(file)) &&
+        !FindDwgByFile(file))
+        QFile::remove(file);
+    if (hadDoxes)
+        db->RecalcItemTreeIfFlagged(GetCurProjId());
+
+    CSorbelDoc* doc = Doc();
+    CSorbelDwg* dwg = OpenDwg();
+    bool opened = dwg && dwg->GetID() != docId;
+    if (doc && dwg && dwg->GetID() == docId)
+        opened = doc->GetHistory().RemoveCurrent();
+    else if (doc)
+        doc->GetHistory().SetDocFileById(docId, QString());
+    if (!opened) {
+        bool first = false;
+        if (!m_dwgs.empty()) {
+            CSbvDwgTag& next = *m_dwgs.front();
+            first = !next.DocFile.isEmpty() ? OpenDwgTag(next, false) != 0 : OpenDwgFromList(next) != 0;
+        }
+        if (!first)
+            CloseCurDwg();
+    }
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+    return 1;
+}
+
+int CSbvCmdMgr::StepToNextPage()
+{
+    CSorbelDoc* doc = Doc();
+    CSorbelDwg* dwg = OpenDwg();
+    if (!doc || !dwg)
+        return 0;
+    const int page = dwg->GetImgPage();
+    const int rotation = dwg->GetImgRotation();
+    const bool wide = dwg->IsLandscapeAt(-1);
+    const QString view = doc->GetView().GetViewText(false);
+    if (page + 1 < dwg->GetPageCount()) {
+        if (!doc->LoadPage(page + 1))
+            return 0;
+        UpdatePageInfo();
+    } else {
+        CSbvDwgTag* next = nullptr;
+        for (int n = IndexOfCurDwg() + 1; n >= 1 && n < int(m_dwgs.size()) && !next; ++n) {
+            if (!m_dwgs[size_t(n)]->Hidden)
+                next = m_dwgs[size_t(n)].get();
+        }
+        if (!next)
+            return 0;
+        next->ViewText.clear();
+        if (!OpenDwgFromList(*next))
+            return 0;
+        dwg = OpenDwg();
+        if (!dwg)
+            return 0;
+        if (dwg->GetImgPage() != 0)
+            doc->LoadPage(0);
+    }
+    int stored = 0;
+    CSbvProjDBMgr* db = Db();
+    const bool hasOwn = db && !dwg->GetID().isEmpty() && db->GetDwgPageRotation(dwg->GetID(), dwg->GetImgPage(), stored);
+    if (!hasOwn && dwg->IsLandscapeAt(rotation) == wide && dwg->GetImgRotation() != rotation) {
+        dwg->SetImgRotation(rotation);
+        doc->UpdateAllViews(CSorbelDoc::HintPageLoaded);
+    }
+    if (dwg->IsLandscapeAt(-1) == wide)
+        doc->GetView().SetViewText(view);
+    return 1;
+}
+
+void CSbvCmdMgr::StepDwg(int direction)
+{
+    if (!ViewCanEdit() || !CanLeaveDwgWnd())
+        return;
+    for (int n = IndexOfCurDwg() + direction; n >= 0 && n < int(m_dwgs.size()); n += direction) {
+        CSbvDwgTag& record = *m_dwgs[size_t(n)];
+        if (!record.Hidden) {
+            OpenDwgFromList(record);
+            return;
+        }
+    }
+}
+
+void CSbvCmdMgr::SetKeptDwg(const CSbvDwgTag& record) { m_keptDwg = CopyDwgTag(record); }
+
+void CSbvCmdMgr::UpdatePageInfo()
+{
+    if (const CSorbelDwg* dwg = OpenDwg())
+        SetPageInfo(dwg->GetImgPage(), dwg->GetPageCount());
+    else
+        SetPageInfo(-1, 0);
+}
+
+void CSbvCmdMgr::PageChanged()
+{
+    UpdatePageInfo();
+    NotifyCtrlPanels(CSbvViewNotify::PageChanged);
+}
+
+int CSbvCmdMgr::GoToPage(int page)
+{
+    CSorbelDoc* doc = Doc();
+    CSorbelDwg* dwg = OpenDwg();
+    if (!doc || !dwg || page == dwg->GetImgPage() || page < 0 || page >= dwg->GetPageCount() || !CanLeaveDwgWnd())
+        return 0;
+    if (!doc->LoadPage(page))
+        return 0;
+    PageChanged();
+    return 1;
+}
+
+void CSbvCmdMgr::NextPage(bool shift)
+{
+    CSorbelDoc* doc = Doc();
+    CSorbelDwg* dwg = OpenDwg();
+    if (!doc || !dwg)
+        return;
+    CSorbelVw& view = doc->GetView();
+    if (!shift && !view.IsDwgAtBottom()) {
+        view.ScrollDwgPage(true);
+        return;
+    }
+    if (!ViewCanEdit() || !CanLeaveDwgWnd())
+        return;
+    if (dwg->GetImgPage() + 1 < dwg->GetPageCount() && doc->LoadPage(dwg->GetImgPage() + 1))
+        PageChanged();
+}
+
+void CSbvCmdMgr::PrevPage(bool shift)
+{
+    CSorbelDoc* doc = Doc();
+    CSorbelDwg* dwg = OpenDwg();
+    if (!doc || !dwg)
+        return;
+    CSorbelVw& view = doc->GetView();
+    if (!shift && !view.IsDwgAtTop()) {
+        view.ScrollDwgPage(false);
+        return;
+    }
+    if (!ViewCanEdit() || !CanLeaveItemTree())
+        return;
+    if (dwg->GetImgPage() > 0 && doc->LoadPage(dwg->GetImgPage() - 1)) {
+        PageChanged();
+        if (!shift)
+            view.ScrollDwgToBottom();
+    }
+}
+
+void CSbvCmdMgr::AddDwgCommands()
+{
+    const auto shiftDown = [] { return (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0; };
+    m_rangeCmds.On(RCmd::GoToPage, [this](UINT) {
+        if (m_reqPage >= 0 && CanLeaveItemTree())
+            GoToPage(m_reqPage);
+        if (CSorbelDoc* doc = Doc())
+            doc->GetView().FocusDwg();
+    });
+    m_rangeCmds.On(RCmd::OpenKeptDwg, [this](UINT) {
+        if (!m_keptDwg)
+            return;
+        CSbvDwgTag* record =
+            !m_keptDwg->DocID.isEmpty() ? FindDwgById(m_keptDwg->DocID) : FindDwgByRemoteId(m_keptDwg->CurrVersRemID);
+        if (record)
+            OpenDwgFromList(*record);
+        if (CSorbelDoc* doc = Doc())
+            doc->GetView().FocusDwg();
+    });
+    m_rangeCmds.On(RCmd::DeleteCurDwg, [this](UINT) { DeleteCurDwg(false); });
+    m_rangeCmds.On(RCmd::NextDwg, [this](UINT) { StepDwg(+1); });
+    m_rangeCmds.On(RCmd::PrevDwg, [this](UINT) { StepDwg(-1); });
+    m_rangeCmds.On(
+        RCmd::ScanDwgs,
+        [this](UINT) {
+            if (!CanLeaveDwgWnd() || GetCurProjId().isEmpty())
+                return;
+            if (!CDlgDocScan::ScanAndAdd(*m_proj, GetMainFrame()))
+                return;
+            ReloadDwgList();
+            if (const CSorbelDwg* dwg = OpenDwg())
+                SetCurDwgRec(FindDwgById(dwg->GetID()));
+            NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+        },
+        [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && !GetCurProjId().isEmpty()); });
+    m_rangeCmds.On(
+        RCmd::OpenDwgFile,
+        [](UINT) {
+            CMainFrame* frame = GetMainFrame();
+            if (!frame || !CanLeaveDwgWnd())
+                return;
+            const QString path = QFileDialog::getOpenFileName(frame, QStringLiteral("Open"), QString(),
+                                                              DwgOpenFilter(), nullptr,
+                                                              QFileDialog::DontUseNativeDialog);
+            if (!path.isEmpty())
+                frame->GetActiveDocument()->OnOpenDocument(path);
+        },
+        [](RCmdUI& ui) { ui.Enable(ViewCanEdit()); });
+    m_rangeCmds.On(RCmd::NextPage, [this, shiftDown](UINT) { NextPage(shiftDown()); });
+    m_rangeCmds.On(RCmd::PrevPage, [this, shiftDown](UINT) { PrevPage(shiftDown()); });
+}
