@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -225,6 +226,7 @@ private:
     void AddDwgCommands();
     void AddProjCommands();
     void FreeDwgs();
+    CSbvDwgTag* FindDwg(const std::function<bool(const CSbvDwgTag&)>& match) const;
     // "LastDwgID" of the open project, else its first drawing; none: the drawing closes.
     void OpenLastDwg();
 

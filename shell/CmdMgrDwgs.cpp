@@ -27,22 +27,10 @@
 
 namespace {
 
-CSorbelDoc* Doc()
-{
-    CMainFrame* frame = GetMainFrame();
-    return frame ? frame->GetActiveDocument() : nullptr;
-}
-
 CSorbelDwg* OpenDwg()
 {
-    CSorbelDoc* doc = Doc();
+    const CSorbelDoc* doc = GetSorbelDoc();
     return doc ? doc->GetDwg() : nullptr;
-}
-
-bool CanLeaveDwgWnd()
-{
-    CSorbelDoc* doc = Doc();
-    return !doc || doc->GetView().CanLeaveDwg();
 }
 
 CSbvProjDBMgr* Db()
@@ -85,8 +73,14 @@ CSbvDwgTag* CSbvCmdMgr::FindDwgByFile(const QString& path) const
     if (path.isEmpty())
         return nullptr;
     const QString wanted = MakeCanonicalPath(path);
+    return FindDwg(
+        [&](const CSbvDwgTag& dwg) { return !dwg.DocFile.isEmpty() && MakeCanonicalPath(dwg.DocFile) == wanted; });
+}
+
+CSbvDwgTag* CSbvCmdMgr::FindDwg(const std::function<bool(const CSbvDwgTag&)>& match) const
+{
     for (const auto& dwg : m_dwgs) {
-        if (!dwg->DocFile.isEmpty() && MakeCanonicalPath(dwg->DocFile) == wanted)
+        if (match(*dwg))
             return dwg.get();
     }
     return nullptr;
@@ -94,24 +88,13 @@ CSbvDwgTag* CSbvCmdMgr::FindDwgByFile(const QString& path) const
 
 CSbvDwgTag* CSbvCmdMgr::FindDwgById(const QString& docId) const
 {
-    if (docId.isEmpty())
-        return nullptr;
-    for (const auto& dwg : m_dwgs) {
-        if (dwg->DocID == docId)
-            return dwg.get();
-    }
-    return nullptr;
+    return docId.isEmpty() ? nullptr : FindDwg([&](const CSbvDwgTag& dwg) { return dwg.DocID == docId; });
 }
 
 CSbvDwgTag* CSbvCmdMgr::FindDwgByRemoteId(const QString& remoteId) const
 {
-    if (remoteId.isEmpty())
-        return nullptr;
-    for (const auto& dwg : m_dwgs) {
-        if (dwg->CurrVersRemID == remoteId)
-            return dwg.get();
-    }
-    return nullptr;
+    return remoteId.isEmpty() ? nullptr
+                              : FindDwg([&](const CSbvDwgTag& dwg) { return dwg.CurrVersRemID == remoteId; });
 }
 
 int CSbvCmdMgr::IndexOfCurDwg() const
@@ -137,7 +120,7 @@ void CSbvCmdMgr::SetDwgFileAndUrl(const QString& docId, const QString& file, con
             dwg->RemoteURL = url;
         }
     }
-    if (CSorbelDoc* doc = Doc())
+    if (CSorbelDoc* doc = GetSorbelDoc())
         doc->GetHistory().SetDwgFileAndUrl(docId, file, url);
 }
 
@@ -200,7 +183,7 @@ int CSbvCmdMgr::OpenDwgTag(CSbvDwgTag& record, bool copyIntoProj)
     // Other files than drawings go to the desktop (documents only, never programs).
     if (record.OpenFile())
         return 0;
-    CSorbelDoc* doc = Doc();
+    CSorbelDoc* doc = GetSorbelDoc();
     return doc ? doc->GetHistory().OpenAndAdd(record) : 0;
 }
 
@@ -234,7 +217,7 @@ int CSbvCmdMgr::OpenDwgFromList(CSbvDwgTag& record)
     const RShellHooks& hooks = GetShellHooks();
     if (hooks.psrchConfirmLeave && !hooks.psrchConfirmLeave(record.ProjID))
         return 0;
-    if (CSorbelDoc* doc = Doc(); doc && !doc->SaveModified())
+    if (CSorbelDoc* doc = GetSorbelDoc(); doc && !doc->SaveModified())
         return 0;
     return OpenDwgTag(record, m_proj->AutoSave && record.MaySave());
 }
@@ -242,7 +225,7 @@ int CSbvCmdMgr::OpenDwgFromList(CSbvDwgTag& record)
 void CSbvCmdMgr::CloseCurDwg()
 {
     m_dwgShown = 0;
-    if (CSorbelDoc* doc = Doc())
+    if (CSorbelDoc* doc = GetSorbelDoc())
         doc->ResetToEmpty();
     ClearCurDwgRec();
 }
@@ -282,7 +265,7 @@ int CSbvCmdMgr::DeleteDwg(const QString& docId, bool deleteFile)
     if (hadDoxes)
         db->RecalcItemTreeIfFlagged(GetCurProjId());
 
-    CSorbelDoc* doc = Doc();
+    CSorbelDoc* doc = GetSorbelDoc();
     CSorbelDwg* dwg = OpenDwg();
     bool opened = dwg && dwg->GetID() != docId;
     if (doc && dwg && dwg->GetID() == docId)
@@ -304,7 +287,7 @@ int CSbvCmdMgr::DeleteDwg(const QString& docId, bool deleteFile)
 
 int CSbvCmdMgr::StepToNextPage()
 {
-    CSorbelDoc* doc = Doc();
+    CSorbelDoc* doc = GetSorbelDoc();
     CSorbelDwg* dwg = OpenDwg();
     if (!doc || !dwg)
         return 0;
@@ -335,7 +318,8 @@ int CSbvCmdMgr::StepToNextPage()
     }
     int stored = 0;
     CSbvProjDBMgr* db = Db();
-    const bool hasOwn = db && !dwg->GetID().isEmpty() && db->GetDwgPageRotation(dwg->GetID(), dwg->GetImgPage(), stored);
+    const bool hasOwn =
+        db && !dwg->GetID().isEmpty() && db->GetDwgPageRotation(dwg->GetID(), dwg->GetImgPage(), stored);
     if (!hasOwn && dwg->IsLandscapeAt(rotation) == wide && dwg->GetImgRotation() != rotation) {
         dwg->SetImgRotation(rotation);
         doc->UpdateAllViews(CSorbelDoc::HintPageLoaded);
@@ -347,7 +331,7 @@ int CSbvCmdMgr::StepToNextPage()
 
 void CSbvCmdMgr::StepDwg(int direction)
 {
-    if (!ViewCanEdit() || !CanLeaveDwgWnd())
+    if (!ViewCanEdit() || !CanLeaveDwgView())
         return;
     for (int n = IndexOfCurDwg() + direction; n >= 0 && n < int(m_dwgs.size()); n += direction) {
         CSbvDwgTag& record = *m_dwgs[size_t(n)];
@@ -376,9 +360,9 @@ void CSbvCmdMgr::PageChanged()
 
 int CSbvCmdMgr::GoToPage(int page)
 {
-    CSorbelDoc* doc = Doc();
+    CSorbelDoc* doc = GetSorbelDoc();
     CSorbelDwg* dwg = OpenDwg();
-    if (!doc || !dwg || page == dwg->GetImgPage() || page < 0 || page >= dwg->GetPageCount() || !CanLeaveDwgWnd())
+    if (!doc || !dwg || page == dwg->GetImgPage() || page < 0 || page >= dwg->GetPageCount() || !CanLeaveDwgView())
         return 0;
     if (!doc->LoadPage(page))
         return 0;
@@ -388,7 +372,7 @@ int CSbvCmdMgr::GoToPage(int page)
 
 void CSbvCmdMgr::NextPage(bool shift)
 {
-    CSorbelDoc* doc = Doc();
+    CSorbelDoc* doc = GetSorbelDoc();
     CSorbelDwg* dwg = OpenDwg();
     if (!doc || !dwg)
         return;
@@ -397,7 +381,7 @@ void CSbvCmdMgr::NextPage(bool shift)
         view.ScrollDwgPage(true);
         return;
     }
-    if (!ViewCanEdit() || !CanLeaveDwgWnd())
+    if (!ViewCanEdit() || !CanLeaveDwgView())
         return;
     if (dwg->GetImgPage() + 1 < dwg->GetPageCount() && doc->LoadPage(dwg->GetImgPage() + 1))
         PageChanged();
@@ -405,7 +389,7 @@ void CSbvCmdMgr::NextPage(bool shift)
 
 void CSbvCmdMgr::PrevPage(bool shift)
 {
-    CSorbelDoc* doc = Doc();
+    CSorbelDoc* doc = GetSorbelDoc();
     CSorbelDwg* dwg = OpenDwg();
     if (!doc || !dwg)
         return;
@@ -429,7 +413,7 @@ void CSbvCmdMgr::AddDwgCommands()
     m_rangeCmds.On(RCmd::GoToPage, [this](UINT) {
         if (m_reqPage >= 0 && CanLeaveItemTree())
             GoToPage(m_reqPage);
-        if (CSorbelDoc* doc = Doc())
+        if (CSorbelDoc* doc = GetSorbelDoc())
             doc->GetView().FocusDwg();
     });
     m_rangeCmds.On(RCmd::OpenKeptDwg, [this](UINT) {
@@ -439,7 +423,7 @@ void CSbvCmdMgr::AddDwgCommands()
             !m_keptDwg->DocID.isEmpty() ? FindDwgById(m_keptDwg->DocID) : FindDwgByRemoteId(m_keptDwg->CurrVersRemID);
         if (record)
             OpenDwgFromList(*record);
-        if (CSorbelDoc* doc = Doc())
+        if (CSorbelDoc* doc = GetSorbelDoc())
             doc->GetView().FocusDwg();
     });
     m_rangeCmds.On(RCmd::DeleteCurDwg, [this](UINT) { DeleteCurDwg(false); });
@@ -448,7 +432,7 @@ void CSbvCmdMgr::AddDwgCommands()
     m_rangeCmds.On(
         RCmd::ScanDwgs,
         [this](UINT) {
-            if (!CanLeaveDwgWnd() || GetCurProjId().isEmpty())
+            if (!CanLeaveDwgView() || GetCurProjId().isEmpty())
                 return;
             if (!CDlgDocScan::ScanAndAdd(*m_proj, GetMainFrame()))
                 return;
@@ -462,7 +446,7 @@ void CSbvCmdMgr::AddDwgCommands()
         RCmd::OpenDwgFile,
         [](UINT) {
             CMainFrame* frame = GetMainFrame();
-            if (!frame || !CanLeaveDwgWnd())
+            if (!frame || !CanLeaveDwgView())
                 return;
             const QString path = QFileDialog::getOpenFileName(frame, QStringLiteral("Open"), QString(),
                                                               DwgOpenFilter(), nullptr,

@@ -28,18 +28,6 @@
 
 namespace {
 
-CSorbelDoc* Doc()
-{
-    CMainFrame* frame = GetMainFrame();
-    return frame ? frame->GetActiveDocument() : nullptr;
-}
-
-bool CanLeaveDwgWnd()
-{
-    CSorbelDoc* doc = Doc();
-    return !doc || doc->GetView().CanLeaveDwg();
-}
-
 // Whether the dialog ended with its "Scan for drawings" box shown and ticked.
 bool ScanAsked(const CDlgProject& dialog)
 {
@@ -61,7 +49,7 @@ bool RemoveEmptyFolderTree(const QString& folder)
 
 void CSbvCmdMgr::NewProject()
 {
-    if (!CanLeaveDwgWnd())
+    if (!CanLeaveDwgView())
         return;
     CDlgProject dialog(GetMainFrame());
     dialog.SetProj(nullptr);
@@ -89,7 +77,7 @@ void CSbvCmdMgr::NewProject()
 
 void CSbvCmdMgr::EditProjectProps()
 {
-    if (!CanLeaveDwgWnd() || GetCurProjId().isEmpty())
+    if (!CanLeaveDwgView() || GetCurProjId().isEmpty())
         return;
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
     CSbvProj stored;
@@ -144,8 +132,8 @@ int CSbvCmdMgr::DeleteProject(const CSbvProj& proj)
     }
     m_recent.removeAll(proj.ProjID);
     if (filesDeleted && !proj.Folder.isEmpty() && QDir(proj.Folder).exists() && !RemoveEmptyFolderTree(proj.Folder))
-        RMessageBox(QStringLiteral("All drawing files have been deleted but the project folder contains other files and "
-                                   "will NOT be deleted"),
+        RMessageBox(QStringLiteral("All drawing files have been deleted but the project folder contains other "
+                                   "files and will NOT be deleted"),
                     MB_OK);
     return 1;
 }
@@ -160,7 +148,7 @@ void CSbvCmdMgr::CloseProjectAndDwg(bool refreshList)
 
 void CSbvCmdMgr::RefreshAll()
 {
-    CSorbelDoc* doc = Doc();
+    CSorbelDoc* doc = GetSorbelDoc();
     if (doc && !doc->SaveModified())
         return;
     const QString projId = GetCurProjId();

@@ -21,6 +21,12 @@ constexpr UINT kCmdForward = 33030;
 
 }  // namespace
 
+CSorbelDoc* GetSorbelDoc()
+{
+    CMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetActiveDocument() : nullptr;
+}
+
 CSorbelDoc::CSorbelDoc(CMainFrame& frame) : m_frame(frame), m_history(std::make_unique<CSbvDwgHistory>(*this))
 {
     m_cmds.On(kCmdBack, [this](UINT) { m_history->Back(); }, [this](RCmdUI& ui) { ui.Enable(m_history->CanBack()); });

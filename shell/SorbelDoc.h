@@ -75,3 +75,6 @@ private:
     int m_dwgLoaded = 0;
     int m_mayClose = 0;
 };
+
+// The main window's document, when the main window exists.
+CSorbelDoc* GetSorbelDoc();

@@ -29,6 +29,12 @@ int FirstHiddenPane()
 
 RDwgViewWnd::~RDwgViewWnd() = default;
 
+bool CanLeaveDwgView()
+{
+    CSorbelDoc* doc = GetSorbelDoc();
+    return !doc || doc->GetView().CanLeaveDwg();
+}
+
 CSorbelVw::CSorbelVw(CSorbelDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc)
 {
     setObjectName(QStringLiteral("SorbelVw"));

@@ -52,3 +52,6 @@ private:
     RCmdTable m_cmds;
     std::unique_ptr<RDwgViewWnd> m_dwgWnd;
 };
+
+// The main window's drawing window agrees to be left (true without one).
+bool CanLeaveDwgView();

@@ -189,7 +189,8 @@ TEST_F(ProjectCommandsTest, RecentProjectsMenuListsAndOpensTheProjects)
     EXPECT_EQ(stored, QStringLiteral("1;2"));
 
     QMenu popup;
-    popup.addAction(m_app->GetFrame()->CommandAction(RCmd::RecentFirst, QStringLiteral("Recently opened projects displayed here")));
+    const QString placeholder = QStringLiteral("Recently opened projects displayed here");
+    popup.addAction(m_app->GetFrame()->CommandAction(RCmd::RecentFirst, placeholder));
     ASSERT_TRUE(Mgr().FillRecentMenu(popup));
     ASSERT_EQ(popup.actions().size(), 2);
     EXPECT_EQ(popup.actions()[0]->text(), QStringLiteral("Mall"));
