@@ -49,7 +49,6 @@ struct RShellHooks {
     std::function<void()> freePSrchMgr;  // stops its searches first
     std::function<void()> freeImpMgr;
     std::function<void()> releaseExtMgr;
-    std::function<void()> freeStdSec;
     std::function<void()> freePtSymLib;
     std::function<void()> freeGuiSkin;
     std::function<void()> freeProxySet;

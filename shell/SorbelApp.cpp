@@ -3,6 +3,7 @@
 
 #include "data/DBaseCtr.h"
 #include "data/projdb/SbvProjDBMgr.h"
+#include "data/projdb/SbvProjDfltStore.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImg.h"
 #include "foundation/PrefNames.h"
@@ -18,6 +19,7 @@
 #include "shell/SorbelDoc.h"
 #include "shell/UserId.h"
 #include "shell/ViewNotify.h"
+#include "standards/SbvStdSec.h"
 #include "standards/SbvStdsDBMgr.h"
 
 #include <QApplication>
@@ -89,6 +91,7 @@ bool CSorbelApp::InitInstance(const QStringList& args)
         return false;
     if (!CSbvProjDBMgr::Get()->IsOpen() || !CSbvStdsDBMgr::Get().Open())
         return false;
+    InstallProjDbDflts();
     const RShellHooks& hooks = GetShellHooks();
     if (hooks.autoImportStds)
         hooks.autoImportStds();
@@ -183,7 +186,7 @@ int CSorbelApp::ExitInstance()
     run(hooks.freePSrchMgr);
     run(hooks.freeImpMgr);
     run(hooks.releaseExtMgr);
-    run(hooks.freeStdSec);
+    CSbvStdSec::Free();
     CSbvStdsDBMgr::Get().Close();
     CSbvProjDBMgr::Release();
     EndCTreeSession();
