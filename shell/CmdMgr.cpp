@@ -97,16 +97,6 @@ void CSbvCmdMgr::ClearCurItem()
     m_curItemText.clear();
 }
 
-void CSbvCmdMgr::SetCurItem(const QString& itemId, int exceptPane)
-{
-    m_curItemId = itemId;
-    m_curItemText.clear();
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
-    CSbvItemNode node;
-    if (db && db->IsOpen() && !itemId.isEmpty() && db->GetItemNode(itemId, 0, &node))
-        m_curItemText = node.BidCode + QLatin1Char(' ') + node.Desc;
-}
-
 void CSbvCmdMgr::SaveDropSizes()
 {
     CSbvPrefs* prefs = GetAppPrefs();

@@ -17,6 +17,8 @@
 
 class CMainFrame;
 class CRWndImgLst;
+class CRTrace;
+class CSbvDoxTko;
 class CSbvProj;
 class QMenu;
 class CXEditPage;
@@ -130,6 +132,24 @@ public:
     const RDropSize& GetDropSize(DropList list) const { return m_dropSizes[list]; }
     void SetDropSize(DropList list, const RDropSize& size) { m_dropSizes[list] = size; }
     const QString& GetCurItemId() const { return m_curItemId; }
+    bool HasCurItem() const { return !m_curItemId.isEmpty(); }
+    // The assign mode or the one-shot switch; with clear the switch is reset.
+    bool IsAutoAssign(bool clear);
+    // Switching on needs the worksheet shown and a current item.
+    void SetAutoAssign(bool on);
+    // The worksheet shows, an item is current and the measurement (none: any new one) is not
+    // assigned to it yet.
+    bool CanAssignTo(const QString& doxId);
+    // The takeoff measurement the bars describe (not owned; none: cleared).
+    void SetCurTko(const CSbvDoxTko* tko, bool force);
+    const CSbvDoxTko* GetCurTko() const { return m_curTko; }
+    // The scale and its scope ("Drawing", "Page %d" or a detail scale) to the bars.
+    void UpdateScaleText();
+    // The current item's trace while assigning, else the last standard trace, else defaults.
+    void ChooseNewTrace(CRTrace& trace);
+    // The colour dialog with the 16 custom colours of "CustomColors"; true when the user picked
+    // another colour (which replaces the given one).
+    bool PickColor(COLORREF& color, bool fullOpen, bool atCursor, QWidget* owner);
     const QString& GetCurItemText() const { return m_curItemText; }
     int GetAssignMode() const { return m_assignMode; }
 
@@ -236,6 +256,8 @@ private:
     int m_hiddenDwgCount = 0;
     int m_dwgShown = 0;
     int m_reqPage = -1;
+    bool m_autoAssignOnce = false;
+    const CSbvDoxTko* m_curTko = nullptr;
     QString m_stdsFile;
 
     int m_hiddenProjCount = 0;

@@ -164,8 +164,19 @@ void CSbvCmdMgr::ReloadDwgList()
     // The current record points into the list: it is found again by ID after the reload.
     const QString curId = m_curDwg ? m_curDwg->DocID : QString();
     FreeDwgs();
-    if (CSbvProjDBMgr* db = Db(); db && !GetCurProjId().isEmpty())
-        db->ListDwgTags(m_dwgs, GetCurProjId(), true, &m_hiddenDwgCount);
+    CSbvProjDBMgr* db = Db();
+    QStringList ids;
+    if (db && !GetCurProjId().isEmpty())
+        db->ListProjDwgIdsWithFile(GetCurProjId(), ids);
+    for (const QString& id : ids) {
+        auto record = std::make_unique<CSbvDwgTag>();
+        if (!db->LoadDwgTag(id, *record))
+            continue;
+        if (record->Hidden)
+            ++m_hiddenDwgCount;
+        else
+            InsertDwgTagSorted(m_dwgs, std::move(record));
+    }
     m_curDwg = FindDwgById(curId);
 }
 

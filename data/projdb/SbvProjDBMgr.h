@@ -401,10 +401,6 @@ public:
     // with the message.
     int AddDwgTag(CSbvDwgTag& dwg, const QString* relPath, QString* error = nullptr);
     int LoadDwgTag(const QString& docId, CSbvDwgTag& dwg);
-    // Appends the project's drawing records, sorted by description ignoring case; hidden ones
-    // are left out and counted when asked.
-    void ListDwgTags(std::vector<std::unique_ptr<CSbvDwgTag>>& dwgs, const QString& projId, bool skipHidden,
-                     int* hiddenCount = nullptr);
     // The IDs of the project's drawings that have a file, in ID order.
     void ListProjDwgIdsWithFile(const QString& projId, QStringList& ids);
     // Drawing-label links (DwgLabelAsn).

@@ -107,21 +107,6 @@ int CSbvProjDBMgr::LoadDwgTag(const QString& docId, CSbvDwgTag& dwg)
     return 1;
 }
 
-void CSbvProjDBMgr::ListDwgTags(CSbvDwgTagArray& dwgs, const QString& projId, bool skipHidden, int* hiddenCount)
-{
-    Walk(Documents, 1, {projId}, false, [&] {
-        auto dwg = std::make_unique<CSbvDwgTag>();
-        ReadDwgTag(*dwg);
-        if (skipHidden && dwg->Hidden) {
-            if (hiddenCount)
-                ++*hiddenCount;
-            return true;
-        }
-        InsertDwgTagSorted(dwgs, std::move(dwg));
-        return true;
-    });
-}
-
 void CSbvProjDBMgr::ListProjDwgIdsWithFile(const QString& projId, QStringList& ids)
 {
     Walk(Documents, 1, {projId}, false, [&] {
