@@ -282,7 +282,7 @@ int CSbvCmdMgr::DeleteDwg(const QString& docId, bool deleteFile)
     if (doc && dwg && dwg->GetID() == docId)
         opened = doc->GetHistory().RemoveCurrent();
     else if (doc)
-        doc->GetHistory().SetDocFileById(docId, QString());
+        doc->GetHistory().RemoveDwgEntries(docId);
     if (!opened) {
         bool first = false;
         if (!m_dwgs.empty()) {

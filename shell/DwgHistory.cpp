@@ -140,7 +140,7 @@ int CSbvDwgHistory::Go(int delta)
         if (!m_doc.SaveModified())
             return 0;
         // The drawing opens at the view kept in the entry.
-        if (!m_doc.OpenTag(*next.record))
+        if (!HandleDwgFileMissing(*next.record) || !m_doc.OpenTag(*next.record))
             return 0;
         if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
             mgr->OnDwgOpened(next.record.get());
@@ -254,6 +254,24 @@ bool CSbvDwgHistory::RemoveCurrent()
     }
     ClearHistory();
     return false;
+}
+
+void CSbvDwgHistory::RemoveDwgEntries(const QString& docId)
+{
+    if (docId.isEmpty())
+        return;
+    int pos = m_pos;
+    for (int n = GetCount() - 1; n >= 0; --n) {
+        if (m_entries[size_t(n)].record->DocID != docId)
+            continue;
+        m_entries.erase(m_entries.begin() + n);
+        if (n <= pos)
+            --pos;
+    }
+    if (m_entries.empty())
+        ClearHistory();
+    else
+        m_pos = std::clamp(pos, 0, GetCount() - 1);
 }
 
 void CSbvDwgHistory::ReplaceBySource(const CSbvDwgTag& record, const QString& remoteId)

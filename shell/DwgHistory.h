@@ -55,6 +55,9 @@ public:
     // After the current drawing was deleted: its entries go, and the newest entry that still
     // opens is opened. False when none opened.
     bool RemoveCurrent();
+    // A drawing deleted while another one is open: its entries go, the position stays on the
+    // entry it was on.
+    void RemoveDwgEntries(const QString& docId);
     // A drawing stored from the plan room takes the place of its entries, keeping their views.
     void ReplaceBySource(const CSbvDwgTag& record, const QString& remoteId);
     void SetDwgFileAndUrl(const QString& docId, const QString& file, const QString& url);

@@ -1,5 +1,6 @@
 // The main program.
 #include "shell/SorbelApp.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Veltrano"));
     // The main window's closing ends the program, after it asked what it needs to ask.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallShellDwgWnd();
     CSorbelApp program;
     return program.Run(QApplication::arguments().mid(1));
 }

@@ -206,6 +206,28 @@ TEST_F(MissingFileTest, DeleteRemovesTheMissingDrawingNotTheOpenOne)
     EXPECT_EQ(Mgr().FindDwgById(m_c), nullptr);
     EXPECT_NE(Mgr().FindDwgById(m_a), nullptr);
     EXPECT_EQ(Mgr().GetDwgs().size(), 2u);
+    // The history keeps no entry of the deleted drawing.
+    const CSbvDwgHistory& history = Doc().GetHistory();
+    for (int n = 0; n < history.GetCount(); ++n)
+        EXPECT_NE(history.GetEntry(n)->DocID, m_c);
+}
+
+TEST_F(MissingFileTest, DeletedDrawingLeavesTheHistoryOfTheOthers)
+{
+    Start();
+    Open(m_c);
+    Open(m_d);
+    ASSERT_TRUE(QFile::remove(DrawingFile(m_proj, QStringLiteral("C Second Floor"))));
+    // Back to the drawing whose file went: it is deleted, the open drawing stays.
+    Answer(CDlgDocNotFnd::Delete);
+    m_app->GetFrame()->OnCommand(RCmd::Back);
+    ASSERT_TRUE(WaitFor([&] { return !StoredDrawing(m_c); }));
+    EXPECT_EQ(OpenId(), m_d);
+    const CSbvDwgHistory& history = Doc().GetHistory();
+    ASSERT_EQ(history.GetCount(), 2);
+    EXPECT_EQ(history.GetEntry(history.GetPos())->DocID, m_d);
+    m_app->GetFrame()->OnCommand(RCmd::Back);
+    EXPECT_EQ(OpenId(), m_a);
 }
 
 TEST_F(MissingFileTest, DropLeavesEverythingAsItWas)

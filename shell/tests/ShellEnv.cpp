@@ -11,12 +11,14 @@
 #include "projects/records/SbvProj.h"
 #include "shell/SorbelApp.h"
 #include "shell/UserId.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
 #include "standards/SbvStdsDBMgr.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -34,6 +36,8 @@ BOOL RCmdRecorder::OnCmdMsg(UINT id, int code, RCmdUI* ui)
 void ShellTest::SetUp()
 {
     m_boxes = std::make_unique<RMsgBoxRecorder>();
+    // The program shows its drawings in the main drawing window, as its start sets up.
+    InstallShellDwgWnd();
     FreeAppPrefs();
     QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
     m_dataFolder = vrnotest::MakeTempFolder(QStringLiteral("data"));
@@ -97,11 +101,20 @@ QString ShellTest::AddDrawing(const QString& projId, const QString& desc, int wi
     QDir().mkpath(QFileInfo(file).absolutePath());
     QImage page(width, height, QImage::Format_Mono);
     page.fill(1);
-    // A frame and a diagonal, so that a picture of the drawing is not blank.
+    // A sheet border, a row of rooms and a diagonal, so that a picture of the drawing is not
+    // blank and no two sheets look alike.
     QPainter painter(&page);
-    painter.setPen(QPen(Qt::color0, 6));
+    painter.setPen(QPen(Qt::black, 6));
     painter.drawRect(20, 20, width - 40, height - 40);
+    const int rooms = 3 + int(qHash(desc) % 3);
+    const int roomW = (width - 200) / rooms;
+    for (int n = 0; n < rooms; ++n)
+        painter.drawRect(100 + n * roomW, 100, roomW, height / 2);
     painter.drawLine(20, 20, width - 20, height - 20);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(std::max(12, height / 20));
+    painter.setFont(font);
+    painter.drawText(QRect(100, height / 2 + 160, width - 200, height / 4), Qt::AlignLeft | Qt::AlignTop, desc);
     painter.end();
     page.setDotsPerMeterX(11811);
     page.setDotsPerMeterY(11811);

@@ -1,0 +1,95 @@
+// The main drawing window as the view's drawing window, and the drawing windows' hooks into the
+// main frame, the command panes and the document's history.
+#include "shell/dwgwnd/ShellDwgWnd.h"
+
+#include "drawing/display/DwgVwMap.h"
+#include "drawing/window/WndDwg.h"
+#include "shell/DwgHistory.h"
+#include "shell/DwgViewWnd.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellHooks.h"
+#include "shell/SorbelDoc.h"
+#include "shell/ViewNotify.h"
+
+namespace {
+
+class RShellDwgWnd : public RDwgViewWnd {
+public:
+    explicit RShellDwgWnd(QWidget* parent) : m_wnd(new CRWndDwg(parent)) { m_wnd->setObjectName(QStringLiteral("RWndDwg")); }
+
+    QWidget* GetWidget() override { return m_wnd; }
+    RCmdTarget* GetCmdTarget() override { return m_wnd; }
+    void SetDwg(CSorbelDwg* dwg) override { m_wnd->SetDwg(dwg); }
+    bool CanLeave() override { return m_wnd->CanLeave(); }
+    QString GetViewText(bool withPage) override { return m_wnd->GetVwMgr().FormatView(withPage); }
+    void SetViewText(const QString& text) override
+    {
+        const QSize client = m_wnd->viewport()->size();
+        m_wnd->GetVwMgr().ApplyView(client.width(), client.height(), text, true);
+        m_wnd->UpdateScroll();
+        m_wnd->viewport()->update();
+    }
+    void SaveLastView() override { m_wnd->SaveLastView(); }
+    void RefreshView() override { m_wnd->RefreshView(); }
+    bool ShowDox(const QString& doxId) override { return m_wnd->ShowDox(doxId) != 0; }
+    bool IsAtTop() override { return m_wnd->GetVwMgr().IsAtTop(); }
+    bool IsAtBottom() override { return m_wnd->GetVwMgr().IsAtBottom(); }
+    void ScrollPage(bool down) override
+    {
+        if (down)
+            m_wnd->ScrollPageDown();
+        else
+            m_wnd->ScrollPageUp();
+    }
+    void ScrollToBottom() override { m_wnd->ScrollToBottom(); }
+
+private:
+    CRWndDwg* m_wnd;  // owned by the view
+};
+
+CSbvDwgHistory* History()
+{
+    CSorbelDoc* doc = GetSorbelDoc();
+    return doc ? &doc->GetHistory() : nullptr;
+}
+
+}  // namespace
+
+void InstallShellDwgWnd()
+{
+    GetShellHooks().createDwgWnd = [](QWidget* parent) -> std::unique_ptr<RDwgViewWnd> {
+        return std::make_unique<RShellDwgWnd>(parent);
+    };
+    RDwgWndHooks& hooks = GetDwgWndHooks();
+    hooks.dlgMask = []() -> std::optional<WORD> {
+        if (const CSbvViewNotify* notify = CSbvViewNotify::GetHead())
+            return notify->GetDlgMask();
+        return std::nullopt;
+    };
+    hooks.setDlgOpen = [](bool set, WORD bits) {
+        if (CSbvViewNotify* notify = CSbvViewNotify::GetHead())
+            notify->SetDlgOpen(set, bits);
+    };
+    hooks.postFrameCommand = [](UINT command) {
+        if (CMainFrame* frame = GetMainFrame())
+            frame->PostCommand(command);
+    };
+    hooks.notifyPanesViewMoved = [](int value) { NotifyPanesViewMoved(value); };
+    hooks.notifyCtrlPanels = [](int event) { NotifyCtrlPanels(event); };
+    hooks.goToDwg = [](const QString& dwgId, const QString& view, const QString& doxId, int check) {
+        CSbvDwgHistory* history = History();
+        return history ? history->GoToDwg(dwgId, view, doxId, check != 0) : 0;
+    };
+    hooks.historyCanStep = [](int step) {
+        const CSbvDwgHistory* history = History();
+        return history && (step < 0 ? history->CanBack() : history->CanForward());
+    };
+    hooks.historyStep = [](int step) {
+        if (CSbvDwgHistory* history = History())
+            step < 0 ? history->Back() : history->Forward();
+    };
+    GetDwgToolWndHooks().refuseDocClose = [] {
+        if (CSorbelDoc* doc = GetSorbelDoc())
+            doc->RefuseClose();
+    };
+}
