@@ -178,6 +178,25 @@ TEST_F(DwgCommandsTest, DeletingTheOpenDrawingOpensAnotherAndTheLastLeavesNone)
     EXPECT_TRUE(StoredDrawing(m_b));
 }
 
+TEST_F(DwgCommandsTest, LooseDrawingFileOpensOutsideTheProject)
+{
+    Start();
+    const QString folder = vrnotest::MakeTempFolder(QStringLiteral("loose"));
+    const QString loose = folder + QStringLiteral("/Site Survey.tif");
+    ASSERT_TRUE(QFile::copy(DrawingFile(m_proj, QStringLiteral("D Elevations")), loose));
+    ASSERT_TRUE(Doc().OnOpenDocument(loose));
+    ASSERT_NE(Doc().GetDwg(), nullptr);
+    EXPECT_TRUE(OpenId().isEmpty());
+    EXPECT_EQ(Doc().GetTitle(), QStringLiteral("Site Survey"));
+    EXPECT_FALSE(Mgr().IsProjOpen());
+    EXPECT_TRUE(Mgr().GetDwgs().empty());
+    // A file of the project opens as the project's drawing.
+    Mgr().OpenProject(m_proj, true, false, true, false);
+    ASSERT_TRUE(Doc().OnOpenDocument(DrawingFile(m_proj, QStringLiteral("C Second Floor"))));
+    EXPECT_EQ(OpenId(), m_c);
+    EXPECT_EQ(CurId(), m_c);
+}
+
 class MissingFileTest : public DwgCommandsTest {
 protected:
     // Answers the missing-file dialog with the choice.

@@ -136,11 +136,7 @@ TEST_F(ProgramDwgTest, MainWindowShowsTheOpenDrawing)
     }
     EXPECT_GT(black, 20);
     EXPECT_GT(white, black);
-    const QByteArray folder = qgetenv("VRNO_SCREENSHOT_DIR");
-    const QString path = (folder.isEmpty() ? vrnotest::MakeTempFolder(QStringLiteral("shot"))
-                                           : QString::fromLocal8Bit(folder)) +
-                         QStringLiteral("/MainWindowDrawing.png");
-    EXPECT_TRUE(shot.save(path));
+    EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("MainWindowDrawing")));
 }
 
 }  // namespace

@@ -103,11 +103,7 @@ TEST_F(ProgramStartTest, MainWindowLooksLikeTheProgram)
             colours.insert(shot.pixel(x, y));
     }
     EXPECT_GT(colours.size(), 8);
-    const QByteArray folder = qgetenv("VRNO_SCREENSHOT_DIR");
-    const QString path = (folder.isEmpty() ? vrnotest::MakeTempFolder(QStringLiteral("shot"))
-                                           : QString::fromLocal8Bit(folder)) +
-                         QStringLiteral("/MainWindow.png");
-    EXPECT_TRUE(shot.save(path));
+    EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("MainWindow")));
 }
 
 }  // namespace

@@ -148,6 +148,15 @@ void ShellTest::EndProgram()
     m_app.reset();
 }
 
+bool ShellTest::SaveScreenshot(const QImage& shot, const QString& name)
+{
+    const QByteArray folder = qgetenv("VRNO_SCREENSHOT_DIR");
+    const QString path = (folder.isEmpty() ? vrnotest::MakeTempFolder(QStringLiteral("shot"))
+                                           : QString::fromLocal8Bit(folder)) +
+                         QLatin1Char('/') + name + QStringLiteral(".png");
+    return shot.save(path);
+}
+
 bool ShellTest::WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);

@@ -17,6 +17,8 @@
 #include <vector>
 
 // Records the commands that reach the end of a route, in order.
+class QImage;
+
 class RCmdRecorder : public RCmdTarget {
 public:
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override;
@@ -43,6 +45,8 @@ protected:
     // Starts the program on the arguments; false when it stopped without a window.
     bool StartProgram(const QStringList& args = {});
     void EndProgram();
+    // Saves a picture as "<name>.png" in $VRNO_SCREENSHOT_DIR, else in a temporary folder.
+    static bool SaveScreenshot(const QImage& shot, const QString& name);
     // Runs the event loop until the test holds or the time is up.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
