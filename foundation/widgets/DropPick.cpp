@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -349,6 +351,42 @@ void CRTreeDrop::FillFromNode(const CRTreeNode& node)
         AddNode(root, *child);
         root->setExpanded(true);
     }
+}
+
+QTreeWidgetItem* CRTreeDrop::NewItem(QTreeWidgetItem* parent, const QString& text, int image, void* data)
+{
+    auto* it = parent ? new QTreeWidgetItem(parent, QStringList{text}) : new QTreeWidgetItem(this, QStringList{text});
+    if (data)
+        it->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+    if (m_pImages && image >= 0 && image < m_pImages->size())
+        it->setIcon(0, QIcon(m_pImages->at(image)));
+    return it;
+}
+
+void CRTreeDrop::FillFromItems(const std::vector<std::unique_ptr<CRTreeItem>>& items)
+{
+    clear();
+    QTreeWidgetItem* root = NewItem(nullptr, QString(), 1, nullptr);
+    // The folder chain of the previous item: sorted paths share their leading folders.
+    QStringList chainParts;
+    std::vector<QTreeWidgetItem*> chain;
+    for (const auto& item : items) {
+        QStringList parts = item->path.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+        QString leaf = item->name;
+        if (leaf.isEmpty() && !parts.isEmpty())
+            leaf = parts.takeLast();
+        qsizetype same = 0;
+        while (same < parts.size() && same < chainParts.size() && parts[same] == chainParts[same])
+            ++same;
+        chain.resize(size_t(same));
+        chainParts = parts.mid(0, same);
+        for (qsizetype p = same; p < parts.size(); ++p) {
+            chain.push_back(NewItem(chain.empty() ? root : chain.back(), parts[p], 0, nullptr));
+            chainParts.push_back(parts[p]);
+        }
+        NewItem(chain.empty() ? root : chain.back(), leaf, item->kind, item->data);
+    }
+    root->setExpanded(true);
 }
 
 void* CRTreeDrop::GetSelData() const

@@ -3,6 +3,7 @@
 // its owner by a close command and a pick command.
 #pragma once
 
+#include "foundation/ImageList.h"
 #include "platform/wintypes.h"
 
 #include <QTreeWidget>
@@ -99,7 +100,16 @@ public:
     // is missing.
     bool SelectPath(const QStringList& parts);
     void FillFromNode(const CRTreeNode& node);
+    // Empties the tree and nests path-sorted items under an unnamed root: a folder per path
+    // part, a leaf per item (its name, else the rest of its path) with the item's kind as image.
+    void FillFromItems(const std::vector<std::unique_ptr<CRTreeItem>>& items);
+    void SetImageList(const RImageList* images) { m_pImages = images; }
     void* GetSelData() const;
+
+private:
+    QTreeWidgetItem* NewItem(QTreeWidgetItem* parent, const QString& text, int image, void* data);
+
+    const RImageList* m_pImages = nullptr;  // not owned
 };
 
 class CRDropContTree : public CRDropCont {
