@@ -161,17 +161,16 @@ void DrawPolyPlus(const CSbvDoxAno& ano, CRGdipGraphics& g, const RDoxViewMap& v
     DrawTextPlus(ano, g, view, pts.front().x, pts.front().y, false);
 }
 
-// An arrowhead at the tip, its barbs turned 30 degrees either side of the way back to from.
+// An arrowhead at the tip with the overlay's pens: the line's opacity, a hollow fill opaque.
 void DrawArrowPlus(CRGdipGraphics& g, const CRArrow& arrow, int unit, POINT from, POINT tip, double width,
                    COLORREF line, COLORREF fillColour, int level)
 {
-    const double len = unit * arrow.Size * 0.5;
-    const double dir = std::atan2(double(from.y - tip.y), double(from.x - tip.x));
+    POINT w1{};
+    POINT w2{};
+    arrow.GetHeadPoints(unit, from.x, from.y, tip.x, tip.y, w1, w2);
     const QPointF t(tip.x, tip.y);
-    const QPointF a(std::lround(tip.x + len * std::cos(dir + 0.5235983)),
-                    std::lround(tip.y + len * std::sin(dir + 0.5235983)));
-    const QPointF b(std::lround(tip.x + len * std::cos(dir - 0.5235983)),
-                    std::lround(tip.y + len * std::sin(dir - 0.5235983)));
+    const QPointF a(w1.x, w1.y);
+    const QPointF b(w2.x, w2.y);
     const CRGdipMgr* mgr = GetGdipMgr();
     QPainter& p = g.Painter();
     p.save();
