@@ -23,7 +23,9 @@ class CPSrchBitmap;
 class CRDwgDoxFlt;
 class CRDwgVwMap;
 class CRPageDib;
+class CRLayer;
 class CSbvDox;
+class CSbvDoxAno;
 class CSbvDoxTko;
 class CRStrmIn;
 class CRStrmOut;
@@ -34,6 +36,8 @@ class CSbvStrmMgr;
 class CSorbelImg;
 class RDwgDoc;
 class RDwgLegend;
+
+using CRLayerArray = std::vector<std::unique_ptr<CRLayer>>;
 
 // The drawing's values that its Documents row and its record stream carry.
 struct RDwgVals {
@@ -294,6 +298,8 @@ public:
     // After the drawing was added: its scales and doxels stored as new rows.
     int StoreContentsAsNew(QString* error);
     void ClearDoxs();
+    // Sets the used mark (Flag 1) of every listed layer that a doxel of any page names.
+    void MarkUsedLayers(CRLayerArray& layers) const;
 
     // Selection.
     const CSbvDoxPtrList& GetSelection() const { return m_selection; }
@@ -301,6 +307,9 @@ public:
     void ClearSelection();
     CSbvDox* FindSelectedById(const QString& id) const;
     CSbvDox* FirstSelectedWithTrace() const;
+    // The first selected annotation that draws an arrow head, or that has a font.
+    CSbvDoxAno* FindSelectedArrowAno() const;
+    CSbvDoxAno* FindSelectedTextAno() const;
     // The selection size; the others are not annotations, of which the multi-page ones and
     // those with an extension assignment are counted too.
     int CountSelection(int* others, int* annotations, int* multiPage, int* withExt) const;

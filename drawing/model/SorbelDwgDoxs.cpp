@@ -6,7 +6,9 @@
 #include "drawing/model/DwgDoxFlt.h"
 #include "drawing/model/DwgHooks.h"
 #include "foundation/Geometry.h"
+#include "foundation/Layer.h"
 #include "model/doxels/SbvDox.h"
+#include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 
 namespace {
@@ -439,6 +441,35 @@ CSbvDox* CSorbelDwg::FindSelectedById(const QString& id) const
             return dox;
     }
     return nullptr;
+}
+
+namespace {
+
+CSbvDoxAno* FirstSelectedAnoWith(const CSbvDoxPtrList& selection, int cap)
+{
+    for (CSbvDox* dox : selection) {
+        auto* ano = dynamic_cast<CSbvDoxAno*>(dox);
+        if (ano && (ano->GetAnoVals().Caps & cap))
+            return ano;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CSbvDoxAno* CSorbelDwg::FindSelectedArrowAno() const { return FirstSelectedAnoWith(m_selection, CSbvDoxAno::CapArrow); }
+
+CSbvDoxAno* CSorbelDwg::FindSelectedTextAno() const { return FirstSelectedAnoWith(m_selection, CSbvDoxAno::CapFont); }
+
+void CSorbelDwg::MarkUsedLayers(CRLayerArray& layers) const
+{
+    QHash<QString, CRLayer*> byId;
+    for (const auto& layer : layers)
+        byId.insert(layer->ID, layer.get());
+    for (const auto& dox : m_doxs) {
+        if (CRLayer* layer = byId.value(dox->GetLayerID()); layer && !layer->ID.isEmpty())
+            layer->Flag = 1;
+    }
 }
 
 CSbvDox* CSorbelDwg::FirstSelectedWithTrace() const

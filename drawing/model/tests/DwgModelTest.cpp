@@ -5,6 +5,8 @@
 
 #include "drawing/model/DwgHooks.h"
 #include "foundation/MsgBox.h"
+#include "foundation/Layer.h"
+#include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/tests/DoxTestUtil.h"
 
@@ -282,4 +284,54 @@ TEST(DwgModel, HighlightsBelongToTheirOwnerAndPageNamesToTheirRange)
     EXPECT_EQ(dwg.GetPageName(5), QString());
     dwg.SetPageName(5, QStringLiteral("ignored"));
     EXPECT_EQ(dwg.GetPageName(5), QString());
+}
+
+TEST(DwgModel, SelectedAnnotationsAreFoundByWhatTheyDraw)
+{
+    CSorbelDwg dwg;
+    auto oval = std::make_unique<CSbvDoxAnoOval>();
+    auto line = std::make_unique<CSbvDoxAnoLine>();
+    auto text = std::make_unique<CSbvDoxAnoText>();
+    ASSERT_FALSE(oval->GetAnoVals().Caps & (CSbvDoxAno::CapArrow | CSbvDoxAno::CapFont));
+    ASSERT_TRUE(line->GetAnoVals().Caps & CSbvDoxAno::CapArrow);
+    ASSERT_TRUE(text->GetAnoVals().Caps & CSbvDoxAno::CapFont);
+    CSbvDoxAno* o = oval.get();
+    CSbvDoxAno* l = line.get();
+    CSbvDoxAno* t = text.get();
+    dwg.AddDox(std::move(oval));
+    dwg.AddDox(std::move(line));
+    dwg.AddDox(std::move(text));
+    dwg.AddDox(Tko(QStringLiteral("5.1"), {{0, 0}, {10, 0}}));
+    dwg.ToggleSelect(dwg.FindDoxById(QStringLiteral("5.1")));
+    dwg.ToggleSelect(o);
+    EXPECT_EQ(dwg.FindSelectedArrowAno(), nullptr);
+    EXPECT_EQ(dwg.FindSelectedTextAno(), nullptr);
+    dwg.ToggleSelect(t);
+    dwg.ToggleSelect(l);
+    EXPECT_EQ(dwg.FindSelectedArrowAno(), l);
+    EXPECT_EQ(dwg.FindSelectedTextAno(), t);
+}
+
+TEST(DwgModel, LayersNamedByADoxelOfAnyPageAreMarkedUsed)
+{
+    CSorbelDwg dwg;
+    auto onPage0 = Tko(QStringLiteral("5.1"), {{0, 0}, {10, 0}});
+    onPage0->SetLayerID(QStringLiteral("L1"));
+    auto onPage2 = Tko(QStringLiteral("5.2"), {{0, 0}, {10, 0}}, 2);
+    onPage2->SetLayerID(QStringLiteral("L3"));
+    auto none = Tko(QStringLiteral("5.3"), {{0, 0}, {10, 0}});
+    dwg.AddDox(std::move(onPage0));
+    dwg.AddDox(std::move(onPage2));
+    dwg.AddDox(std::move(none));
+    CRLayerArray layers;
+    for (const char* id : {"L1", "L2", "L3", ""}) {
+        auto layer = std::make_unique<CRLayer>();
+        layer->ID = QString::fromLatin1(id);
+        layers.push_back(std::move(layer));
+    }
+    dwg.MarkUsedLayers(layers);
+    std::vector<int> flags;
+    for (const auto& layer : layers)
+        flags.push_back(layer->Flag);
+    EXPECT_EQ(flags, (std::vector<int>{1, 0, 1, 0}));
 }
