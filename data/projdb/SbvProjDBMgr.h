@@ -351,9 +351,10 @@ public:
     int DeleteProjDwgFiles(const CSbvProj& proj);
     bool HasDoxes(const QString& id);
 
-    // Documents rows and the open drawing model (SbvProjDBMgrDwgModel.cpp): every column, the
-    // rotation through the model's stored rotation, and the model's sub-property block as the
-    // row's variable part. WriteDwgRow: 0 with a message when a path does not fit its column.
+    // Documents rows and the open drawing model (SbvProjDBMgrDwgModel.cpp): every column
+    // through the drawing record's mapping (ReadDwgTag / WriteDwgTag), and the model's
+    // sub-property block as the row's variable part. WriteDwgRow: 0 with a message when a path
+    // does not fit its column.
     void ReadDwgRow(CSorbelDwg& dwg);
     int WriteDwgRow(const CSorbelDwg& dwg, CRDataRec& record, QString* error = nullptr);
     // 1 when found; the copy, when asked, is the row as read, for a later compared UpdateDwg.

@@ -5,33 +5,16 @@
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/StrmTxt.h"
 #include "model/doxels/SbvDox.h"
+#include "projects/records/SbvDwgTag.h"
 
-#include <cmath>
 
+// The columns are mapped once, by the drawing record; the variable part here is the model's
+// sub-property block.
 void CSbvProjDBMgr::ReadDwgRow(CSorbelDwg& dwg)
 {
-    RDwgVals& v = dwg.Vals();
-    v.ID = CurText(Documents_DocID);
-    v.ProjID = CurText(Documents_ProjID);
-    v.Desc = CurText(Documents_DocDesc);
-    v.Type = CurText(Documents_DocType);
-    v.File = CurText(Documents_DocFile);
-    v.RelPath = CurText(Documents_ProjRelPath);
-    v.RemUrl = CurText(Documents_RemoteURL);
-    dwg.SetRotationNoSave(CurInt(Documents_Rotation));
-    v.Source = CurText(Documents_Source);
-    v.DwgNum = CurText(Documents_DrawingNum);
-    v.CurrRemID = CurText(Documents_CurrVersRemID);
-    v.NxtRemID = CurText(Documents_NextVersRemID);
-    v.PrvRemID = CurText(Documents_PrevVersRemID);
-    v.Version = CurText(Documents_Version);
-    v.Formats = CurText(Documents_Formats);
-    v.Hidden = CurFlag(Documents_Hidden);
-    v.PageCntDB = CurInt(Documents_PageCount);
-    v.IsSpec = CurFlag(Documents_IsSpec);
-    v.PostDate = std::llround(CurNum(Documents_PostDate));
-    v.RemDelete = CurFlag(Documents_RemDelete);
-    v.NewPost = std::llround(CurNum(Documents_NewPostDate));
+    CSbvDwgTag tag;
+    ReadDwgTag(tag);
+    tag.CopyColumnsTo(dwg);
     const QByteArray body = CurVarText(Documents).toUtf8();
     if (!body.isEmpty()) {
         CRStrmStrIn in(body);
@@ -41,30 +24,10 @@ void CSbvProjDBMgr::ReadDwgRow(CSorbelDwg& dwg)
 
 int CSbvProjDBMgr::WriteDwgRow(const CSorbelDwg& dwg, CRDataRec& record, QString* error)
 {
-    const RDwgVals& v = dwg.GetVals();
-    if (!FitsDocPaths(v.File, v.RemUrl, v.RelPath, error))
+    CSbvDwgTag tag;
+    tag.SetFromDwg(dwg);
+    if (!WriteDwgTag(tag, &dwg.GetVals().RelPath, record, error))
         return 0;
-    Put(record, Documents_DocID, v.ID);
-    Put(record, Documents_ProjID, v.ProjID);
-    Put(record, Documents_DocDesc, v.Desc);
-    Put(record, Documents_DocType, v.Type);
-    Put(record, Documents_DocFile, v.File);
-    Put(record, Documents_ProjRelPath, v.RelPath);
-    Put(record, Documents_RemoteURL, v.RemUrl);
-    PutNum(record, Documents_Rotation, dwg.GetRotation());
-    Put(record, Documents_Source, v.Source);
-    Put(record, Documents_DrawingNum, v.DwgNum);
-    Put(record, Documents_CurrVersRemID, v.CurrRemID);
-    Put(record, Documents_NextVersRemID, v.NxtRemID);
-    Put(record, Documents_PrevVersRemID, v.PrvRemID);
-    Put(record, Documents_Version, v.Version);
-    Put(record, Documents_Formats, v.Formats);
-    PutFlag(record, Documents_Hidden, v.Hidden);
-    PutNum(record, Documents_PageCount, v.PageCntDB);
-    PutFlag(record, Documents_IsSpec, v.IsSpec);
-    PutNum(record, Documents_PostDate, double(v.PostDate));
-    PutFlag(record, Documents_RemDelete, v.RemDelete);
-    PutNum(record, Documents_NewPostDate, double(v.NewPost));
     CRStrmStrOut body;
     dwg.WriteSubProps(body);
     record.SetVarText(QString::fromUtf8(body.GetBuffer()));

@@ -57,6 +57,9 @@ public:
     // Takes every column value and the state the open drawing holds; the relative path is
     // emptied and the source dropped.
     void SetFromDwg(const CSorbelDwg& dwg);
+    // The Documents columns into the open drawing (its relative path from ProjRelPath); what
+    // lies beside the columns stays as it is.
+    void CopyColumnsTo(CSorbelDwg& dwg) const;
     // The drawing list's status code (0 to 8).
     int GetStatus() const;
     // Opens the file outside the program: any file that is not a drawing, and a PDF

@@ -1,4 +1,4 @@
-// A drawing record taken from the open drawing.
+// A drawing record taken from the open drawing, and its columns given back to one.
 #include "drawing/model/SorbelDwg.h"
 #include "projects/records/SbvDwgTag.h"
 
@@ -29,4 +29,30 @@ void CSbvDwgTag::SetFromDwg(const CSorbelDwg& dwg)
     BmpX = v.BmpX;
     RelPath.clear();
     m_source.reset();
+}
+
+void CSbvDwgTag::CopyColumnsTo(CSorbelDwg& dwg) const
+{
+    RDwgVals& v = dwg.Vals();
+    v.ID = DocID;
+    v.ProjID = ProjID;
+    v.Desc = Desc;
+    v.Type = DocType;
+    v.File = DocFile;
+    v.RelPath = ProjRelPath;
+    v.RemUrl = RemoteURL;
+    dwg.SetRotationNoSave(Rotation);
+    v.Source = Source;
+    v.DwgNum = DrawingNum;
+    v.CurrRemID = CurrVersRemID;
+    v.NxtRemID = NextVersRemID;
+    v.PrvRemID = PrevVersRemID;
+    v.Version = Version;
+    v.Formats = Formats;
+    v.Hidden = Hidden != 0;
+    v.PageCntDB = PageCount;
+    v.IsSpec = IsSpec != 0;
+    v.PostDate = PostDate;
+    v.RemDelete = RemDelete != 0;
+    v.NewPost = NewPostDate;
 }
