@@ -3,6 +3,7 @@
 #include "projects/records/SbvProjXfer.h"
 
 #include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/model/SorbelDwg.h"
 #include "foundation/DateText.h"
 #include "foundation/DesktopOpen.h"
 #include "foundation/DwgDesc.h"
@@ -190,14 +191,6 @@ void CSbvStrmMgr::ExportExtensionOnce(CRStrmOut& out, const QString& extId, cons
     Hooks().writeExtension(out, extId, objectName);
 }
 
-void CSbvStrmMgr::ExportPtSymbolOnce(CRStrmOut& out, const QString& symbol, const QString& objectName)
-{
-    if (!Hooks().writePtSymbol || symbol.isEmpty() || m_symMap.contains(symbol))
-        return;
-    m_symMap.insert(symbol, QString());
-    Hooks().writePtSymbol(out, symbol, objectName);
-}
-
 int CSbvProjImpExp::Export(const QString& projId, CRStrmOut& out, const CSbvDwgTagArray* dwgs, RProgress* progress)
 {
     m_error.clear();
@@ -281,6 +274,24 @@ QString CSbvStrmMgrImp::MapId(const QString& oldId)
     QString newId;
     m_importer.MapId(oldId, newId);
     return newId;
+}
+
+QString CSbvStrmMgrImp::MapID(int kind, const QString& id)
+{
+    if (kind == IdExtStd || kind == IdPtSymbol)
+        return CSbvStrmMgr::MapID(kind, id);
+    return MapId(id);
+}
+
+int CSbvStrmMgrImp::ResolveDwgFile(CSorbelDwg& dwg, const QString&)
+{
+    const QString placed = ResolveDwgFile(dwg.GetVals().File);
+    if (placed.isEmpty())
+        return DwgFileDrop;
+    QString rel;
+    dwg.Vals().File = placed;
+    dwg.Vals().RelPath = MakeRelPath(m_projFolder, placed, rel) ? rel : QString();
+    return DwgFilePlaced;
 }
 
 QString CSbvStrmMgrImp::MapGuid(const QString& oldGuid)
@@ -540,8 +551,10 @@ bool CSbvProjImpExp::ImportObject(CRStrmIn& in, CSbvStrmMgrImp& mgr)
     const QString name = in.GetName();
     if (name == kItemExt)
         return ReadByHook(hooks.readExtension, in, mgr);
-    if (name == kItemPtSym)
-        return ReadByHook(hooks.readPtSymbol, in, mgr);
+    if (name == kItemPtSym) {
+        mgr.ImportPtSymbol(in);
+        return true;
+    }
     if (name == QLatin1String("BrkdnCat"))
         return ReadByHook(hooks.readBrkdnCat, in, mgr);
     if (name == QLatin1String("LabelCont")) {

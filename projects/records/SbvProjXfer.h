@@ -33,16 +33,14 @@ struct RProjXferHooks {
     // What a drawing writes beside its record into its "Document" object (pages, scales,
     // measurements); the export stream manager lets it export extensions and symbols once.
     std::function<void(CRStrmOut& out, const CSbvDwgTag& dwg, CSbvStrmMgr& mgr)> writeDwgContent;
-    // A standard extension ("ItemExt") and a point symbol ("ItemPtSym") as named objects.
+    // A standard extension ("ItemExt") as a named object.
     std::function<void(CRStrmOut& out, const QString& extId, const QString& objectName)> writeExtension;
-    std::function<void(CRStrmOut& out, const QString& symbol, const QString& objectName)> writePtSymbol;
 
     // Readers, each positioned inside its object; false when the object could not be taken
     // (the message goes to the manager's error text).
     std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readBrkdnCat;
     std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readBrkdnDflt;
     std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readExtension;
-    std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readPtSymbol;
     // A drawing's plan-room source from its "Dnld" object (the source writes itself).
     std::function<bool(CRStrmIn& in, CSbvDwgTag& dwg, CSbvStrmMgrImp& mgr)> readDnld;
     // The drawing's own reader of a whole "Document" object: 0 when the drawing was read and
@@ -58,13 +56,18 @@ const RProjXferHooks& GetProjXferHooks();
 
 // The import stream manager of one import: new IDs of the receiving project, new GUIDs, the
 // drawing files of the new project, the categories read so far and the messages collected.
-class CSbvStrmMgrImp {
+class CSbvStrmMgrImp : public CSbvStrmMgr {
 public:
     CSbvStrmMgrImp(CSbvProjImpExp& importer, const QString& projFolder, const QString& importFolder,
                    const QString& oldProjFolder);
 
     // The receiving project's ID for an old record ID (an ID without a separator: the project).
     QString MapId(const QString& oldId);
+    // Extensions and point symbols through the manager's maps; every other kind as MapId.
+    QString MapID(int kind, const QString& id) override;
+    // The drawing's file placed as the record reader places it (never outside the project's
+    // or the import's folder); a file name that cannot be placed drops the drawing.
+    int ResolveDwgFile(CSorbelDwg& dwg, const QString& folder) override;
     // A GUID for an imported record: a new one when the record would be a second copy.
     QString MapGuid(const QString& oldGuid);
     // The file an imported drawing names, as a path inside the new project's folder (or the

@@ -2,7 +2,11 @@
 #include "projects/records/SbvStrmMgr.h"
 
 #include "foundation/GuidText.h"
+#include "foundation/Strm.h"
+#include "model/records/PtSymLib.h"
+#include "model/records/PtSymbol.h"
 #include "standards/SbvLayerMap.h"
+#include "standards/SbvStdsDBMgr.h"
 
 CSbvStrmMgr::CSbvStrmMgr() = default;
 
@@ -23,6 +27,46 @@ QString CSbvStrmMgr::MapID(int kind, const QString& id)
         return m_symMap.value(id);
     return id;
 }
+
+QString CSbvStrmMgr::MapRef(int, const QString& id) { return id; }
+
+int CSbvStrmMgr::ResolveDwgFile(CSorbelDwg&, const QString&) { return DwgFileLocate; }
+
+void CSbvStrmMgr::ExportPtSymbolOnce(CRStrmOut& out, const QString& symbol, const QString& objectName)
+{
+    // The library is made from the standards database: without it there is nothing to write.
+    if (symbol.isEmpty() || m_symMap.contains(symbol) || !CSbvStdsDBMgr::Get().IsOpen())
+        return;
+    const CSbvPtSymbol* found = CSbvPtSymLib::Get().Lookup(symbol);
+    if (!found)
+        return;
+    out.BeginObject(objectName);
+    found->Write(out);
+    out.EndObject();
+    m_symMap.insert(symbol, QString());
+}
+
+void CSbvStrmMgr::ImportPtSymbol(CRStrmIn& in)
+{
+    CSbvPtSymbol read;
+    read.Read(in);
+    if (!CSbvStdsDBMgr::Get().IsOpen())
+        return;
+    const QString old = read.ID;
+    CSbvPtSymLib& lib = CSbvPtSymLib::Get();
+    // Unlike extensions, an empty GUID is looked up too.
+    const CSbvPtSymbol* local = lib.FindByGuid(read.Guid);
+    if (!local)
+        local = lib.FindSame(read);
+    if (!local) {
+        read.ID.clear();
+        local = lib.Add(read);
+    }
+    if (local)
+        m_symMap.insert(old, local->ID);
+}
+
+void CSbvStrmMgr::ImportExtension(CRStrmIn& in) { in.LeaveLevels(-1); }
 
 void CSbvStrmMgr::SetIdMapping(int kind, const QString& from, const QString& to)
 {

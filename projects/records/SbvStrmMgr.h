@@ -8,13 +8,33 @@
 
 #include <memory>
 
+class CRStrmIn;
 class CRStrmOut;
 class CSbvLayerMap;
+class CSorbelDwg;
 
 class CSbvStrmMgr {
 public:
-    // Kinds of identifiers that streams map.
-    enum IdKind : int { IdDoxel = 0, IdDrawing = 3, IdExtStd = 4, IdScale = 8, IdItemNode = 9, IdPtSymbol = 12 };
+    // Kinds of identifiers that streams map; the numbers are shared with every record reader
+    // and writer.
+    enum IdKind : int {
+        IdDoxel = 0,        // a doxel's own ID
+        IdLabelDwg = 1,     // the drawing of a label assignment, and a drawing record's own ID
+        IdDwgCmp = 2,       // a drawing comparison and its new drawing
+        IdDrawing = 3,      // hyperlink targets and issue references
+        IdExtStd = 4,       // a standard extension
+        IdIssue = 5,
+        IdIssueTarget = 6,  // the target of an issue assignment
+        IdLabel = 7,
+        IdScale = 8,        // a measurement's detail scale and a drawing's detail scales
+        IdItemNode = 9,     // a measurement's worksheet assignment
+        IdPSrch = 10,       // a pattern-search definition
+        IdPSrchRef = 11,    // a further pattern-search reference
+        IdPtSymbol = 12,
+        IdBrkdnDflt = 13,
+    };
+    // What ResolveDwgFile decided for a drawing read from a stream.
+    enum DwgFileChoice : int { DwgFilePlaced = 0, DwgFileLocate = 1, DwgFileDrop = 2, DwgFileCancel = 3 };
 
     CSbvStrmMgr();
     virtual ~CSbvStrmMgr();
@@ -30,7 +50,13 @@ public:
     // Extension templates and point symbols go through the manager's maps (an ID missing
     // from its map becomes empty); every other kind is copied unchanged.
     virtual QString MapID(int kind, const QString& id);
+    // The identifier written into a stream for a local one: unchanged.
+    virtual QString MapRef(int kind, const QString& id);
     void SetIdMapping(int kind, const QString& from, const QString& to);
+
+    // Called by the drawing record reader once it has the file and relative path, with the
+    // folder drawings go to: here the reader locates the file itself.
+    virtual int ResolveDwgFile(CSorbelDwg& dwg, const QString& folder);
 
     // Doxel assignments are left out of reading and writing.
     bool ExcludesAsns() const { return m_excludeAsns; }
@@ -42,6 +68,13 @@ public:
     // named; the ID maps then serve as the sets of what was written.
     void ExportExtensionOnce(CRStrmOut& out, const QString& extId, const QString& objectName);
     void ExportPtSymbolOnce(CRStrmOut& out, const QString& symbol, const QString& objectName);
+    // An object written by the export above, read at its start: the point symbol is matched to
+    // the library by GUID, then by its picture, else added; its ID then maps to the local one.
+    void ImportPtSymbol(CRStrmIn& in);
+    // The same for a standard extension. Extension templates are read by the extension
+    // subsystem, which has no reader of its own stream form yet: the object is passed over and
+    // the extension's ID maps to none.
+    void ImportExtension(CRStrmIn& in);
 
     // The category a breakdown value of the stream belongs to here; false when the manager
     // keeps no category map or the category is not in it.
