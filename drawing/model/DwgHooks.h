@@ -44,6 +44,10 @@ struct RDwgHooks {
     std::function<void(CSorbelDwg& dwg, bool written)> tkosRecalculated;
     // The drawing's file changed (conversion to TIFF): the drawing lists.
     std::function<void(CSorbelDwg& dwg)> fileChanged;
+    // The "Drawing Import Error" question for a drawing read from a stream whose file was
+    // found nowhere: 0 import anyway, 1 the file the user picked (in chosen), 2 skip the
+    // drawing, 3 cancel the import. Not set: the drawing is imported with its paths as read.
+    std::function<int(const QString& projFolder, const CSorbelDwg& dwg, QString& chosen)> askDwgImportError;
     // The main frame's status line.
     std::function<void(const QString& text)> statusText;
     // The trace legend of the drawing's current page (subsystem 6): whether the page shows

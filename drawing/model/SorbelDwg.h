@@ -330,8 +330,10 @@ public:
     static int GetHideExtAsnDox();
 
     // The record stream (SorbelDwgStrm.cpp). Writing: the drawing's values and, from the
-    // project database, its detail scales and doxels. Reading into the target project (its ID
-    // set by the caller): the drawing, its scales and doxels are stored, or none of them.
+    // project database, its detail scales, doxels (with the extensions and point symbols they
+    // use, once per manager) and comparisons. Reading into the target project (its ID set by
+    // the caller): the drawing, its scales, doxels and comparisons are stored, or none of them;
+    // 1 also when the manager or the user chose to skip the drawing.
     void WriteProps(CRStrmOut& out, CSbvStrmMgr* mgr) const;
     void WriteContent(CRStrmOut& out, CSbvStrmMgr* mgr) const;
     int ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFolder);
@@ -369,8 +371,9 @@ public:
     static void Draw3DFrame(QPainter& dc, const RECT& rect);
 
 private:
-    // The imported file: relative to the project folder, as recorded, or below the folder.
-    void LocateFile(const QString& projFolder);
+    // The imported file: relative to the project folder, as recorded, below the folder, or
+    // as the user decides; the manager's DwgFileChoice (placed, drop or cancel).
+    int LocateFile(const QString& projFolder);
     void TurnRect(RECT& rect, bool back) const;
     // Deselects and deletes the doxel at the index.
     void RemoveDoxAt(int index);

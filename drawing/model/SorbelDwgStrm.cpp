@@ -1,13 +1,19 @@
-// The drawing record stream: a drawing with its detail scales and doxels as one object of a
-// property stream, written from the project database and read into another project.
+// The drawing record stream: a drawing with its detail scales, doxels and comparisons as one
+// object of a property stream, written from the project database and read into another project.
 #include "drawing/model/SorbelDwg.h"
 
 #include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/model/DwgHooks.h"
 #include "foundation/PathFns.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"
 #include "model/doxels/SbvDox.h"
+#include "model/records/PtSymLib.h"
+#include "model/records/PtSymbol.h"
+#include "model/records/Trace.h"
+#include "projects/records/SbvDwgTag.h"
 #include "projects/records/SbvStrmMgr.h"
+#include "standards/SbvStdsDBMgr.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,10 +106,20 @@ void CSorbelDwg::WriteContent(CRStrmOut& out, CSbvStrmMgr* mgr) const
     CSbvDoxArray doxs;
     db->ListDwgDoxs(m_vals.ID, doxs, 0);
     for (const auto& dox : doxs) {
+        // What the doxel's trace uses goes ahead of it, so that the reader knows it first.
+        if (const CRTrace* trace = mgr && dox->HasTrace() ? dox->GetTrace() : nullptr) {
+            mgr->ExportExtensionOnce(out, trace->GetExtID(), QStringLiteral("DoxExt"));
+            const CSbvPtSymbol* symbol = CSbvStdsDBMgr::Get().IsOpen() && !trace->GetPtSymID().isEmpty()
+                                             ? CSbvPtSymLib::Get().Lookup(trace->GetPtSymID())
+                                             : nullptr;
+            if (symbol && !symbol->IsStandard())
+                mgr->ExportPtSymbolOnce(out, symbol->ID, QStringLiteral("DoxPtSym"));
+        }
         out.BeginObject(QStringLiteral("Doxel"));
         dox->Write(out, mgr);
         out.EndObject();
     }
+    db->WriteDwgCmpsToStream(out, m_vals.ID, QStringLiteral("DwgCmp"));
 }
 
 int CSorbelDwg::ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFolder)
@@ -116,12 +132,15 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFol
     // What this drawing added, taken back when a later step fails.
     std::vector<std::unique_ptr<CRScaleDet>> addedScales;
     QStringList addedDoxs;
+    QStringList addedCmps;
     auto rollBack = [&] {
         QString ignored;
         for (const auto& scale : addedScales)
             db->DeleteDetailScale(*scale, ignored);
         for (const QString& id : addedDoxs)
             db->DeleteDox(id, QString(), ignored);
+        for (const QString& id : addedCmps)
+            db->DeleteDwgCmp(id, ignored);
         return 0;
     };
     auto mapId = [mgr](int kind, const QString& id) { return mgr ? mgr->MapID(kind, id) : id; };
@@ -153,9 +172,27 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFol
                 ok = db->AddDox(*dox, error);
                 if (ok)
                     addedDoxs << dox->GetOwnID();
+            } else if (name == QLatin1String("DwgCmp")) {
+                CSbvDwgCmp cmp;
+                cmp.ReadProps(in);
+                cmp.DwgCmpID = mapId(CSbvStrmMgr::IdDwgCmp, cmp.DwgCmpID);
+                cmp.OldDwgID = m_vals.ID;
+                cmp.NewProjID = m_vals.ProjID;
+                if (!cmp.NewDwgID.isEmpty())
+                    cmp.NewDwgID = mapId(CSbvStrmMgr::IdDwgCmp, cmp.NewDwgID);
+                if (cmp.DwgCmpID.isEmpty() && !db->NewDwgCmpId(cmp)) {
+                    error = CSbvProjDBMgr::ServerNotResponding();
+                    ok = 0;
+                    break;
+                }
+                ok = db->AddDwgCmp(cmp, &error);
+                if (ok)
+                    addedCmps << cmp.DwgCmpID;
+            } else if (name == QLatin1String("DoxExt") && mgr) {
+                mgr->ImportExtension(in);
+            } else if (name == QLatin1String("DoxPtSym") && mgr) {
+                mgr->ImportPtSymbol(in);
             } else {
-                // Extensions and point symbols of doxels come through the manager's import
-                // of the whole file; comparisons are not carried.
                 in.LeaveLevels(-1);
             }
             continue;
@@ -165,11 +202,25 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFol
         case KwID: m_vals.ID = mapId(CSbvStrmMgr::IdDrawing, in.GetStr()); break;
         case KwDesc: m_vals.Desc = in.GetStr(); break;
         case KwFile: m_vals.File = in.GetStr(); break;
-        case KwRelPath:
+        case KwRelPath: {
             m_vals.RelPath = in.GetStr();
-            if (!m_vals.RelPath.isEmpty() || !m_vals.File.isEmpty())
-                LocateFile(projFolder);
+            if (m_vals.RelPath.isEmpty() && m_vals.File.isEmpty())
+                break;
+            int choice = mgr ? mgr->ResolveDwgFile(*this, projFolder) : CSbvStrmMgr::DwgFileLocate;
+            if (choice == CSbvStrmMgr::DwgFileLocate)
+                choice = LocateFile(projFolder);
+            if (choice == CSbvStrmMgr::DwgFileDrop) {
+                // The rest of the drawing's object is passed over; the import goes on.
+                in.LeaveLevels(-1);
+                rollBack();
+                return 1;
+            }
+            if (choice == CSbvStrmMgr::DwgFileCancel) {
+                error.clear();
+                return rollBack();
+            }
             break;
+        }
         case KwRemUrl: m_vals.RemUrl = in.GetStr(); break;
         case KwSource: m_vals.Source = in.GetStr(); break;
         case KwRot: SetRotationNoSave(in.GetInt()); break;
@@ -202,10 +253,10 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFol
     return 1;
 }
 
-void CSorbelDwg::LocateFile(const QString& projFolder)
+int CSorbelDwg::LocateFile(const QString& projFolder)
 {
     if (projFolder.isEmpty())
-        return;
+        return CSbvStrmMgr::DwgFilePlaced;
     QString found;
     if (!m_vals.RelPath.isEmpty()) {
         QString rel = m_vals.RelPath;
@@ -217,17 +268,26 @@ void CSorbelDwg::LocateFile(const QString& projFolder)
         QString resolved;
         if (ResolveRelPath(projFolder, rel, resolved) && QFileInfo(resolved).isFile()) {
             m_vals.File = resolved;
-            return;
+            return CSbvStrmMgr::DwgFilePlaced;
         }
     }
     if (!m_vals.File.isEmpty() && QFileInfo(m_vals.File).isFile())
         found = m_vals.File;
     else if (!m_vals.File.isEmpty())
         found = FindUnderFolder(projFolder, m_vals.File);
-    // A file found nowhere keeps the paths as read.
-    if (found.isEmpty())
-        return;
+    if (found.isEmpty()) {
+        const auto& ask = GetDwgHooks().askDwgImportError;
+        // Without anyone to ask, the drawing keeps the paths as read.
+        const int answer = ask ? ask(projFolder, *this, found) : 0;
+        if (answer == 2)
+            return CSbvStrmMgr::DwgFileDrop;
+        if (answer == 3)
+            return CSbvStrmMgr::DwgFileCancel;
+        if (answer != 1 || found.isEmpty())
+            return CSbvStrmMgr::DwgFilePlaced;
+    }
     m_vals.File = found;
     QString rel;
     m_vals.RelPath = MakeRelPath(projFolder, found, rel) ? rel : QString();
+    return CSbvStrmMgr::DwgFilePlaced;
 }
