@@ -2,11 +2,15 @@
 // tables, painting, and the steps that turn, move, scale and align the new page.
 #include "drawing/display/DwgCmpOvl.h"
 
+#include "data/projdb/SbvProjDBMgr.h"
+
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/imaging/SorbelImgBmp.h"
+#include "drawing/imaging/SorbelImgTiff.h"
 #include "drawing/imaging/WaitCursor.h"
 #include "foundation/Geometry.h"
 #include "foundation/MsgBox.h"
+#include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 
@@ -123,6 +127,8 @@ CRDwgCmpOvl::~CRDwgCmpOvl() = default;
 
 const CSorbelImgBmp* CRDwgCmpOvl::NewPage() const { return m_turned ? m_turned.get() : m_new.get(); }
 
+CSorbelImgBmp* CRDwgCmpOvl::NewPage() { return m_turned ? m_turned.get() : m_new.get(); }
+
 const CSorbelImgBmp* CRDwgCmpOvl::OldPage() const
 {
     if (m_oldBilevel)
@@ -161,9 +167,10 @@ int CRDwgCmpOvl::Open(const CSbvDwgCmp& record, bool align)
     m_oldH = int(h);
 
     if (!m_record.CvtFile.isEmpty()) {
-        std::unique_ptr<CSorbelImg> cvt = OpenDwgImgPage(m_record.CvtFile, false, 0);
-        if (cvt && cvt->GetKind() == CSorbelImg::KindRaster) {
-            m_turned.reset(static_cast<CSorbelImgBmp*>(cvt.release()));
+        // The converted file is a TIFF under its own extension, which the factory does not know.
+        auto cvt = std::make_unique<CSorbelImgTiff>();
+        if (cvt->OpenTiff(m_record.CvtFile) && cvt->LoadPage(0)) {
+            m_turned = std::move(cvt);
             if (m_record.NewWidth == 0) {
                 LONG cw = m_turned->GetWidth(), ch = m_turned->GetRect().bottom;
                 SwapIfQuarterTurn(m_record.CvtRotation, cw, ch);
@@ -210,6 +217,7 @@ int CRDwgCmpOvl::OpenNewImage()
         m_record.NewWidth = m_new->GetWidth();
         m_record.NewHeight = m_new->GetRect().bottom;
         SetNewRotation(m_record.BaseRotation);
+        ComputeScaleRatio();
     } else {
         m_newDpi = m_record.NewDpi;
         SetNewRotation(m_record.GetTotalRotation());
@@ -494,5 +502,87 @@ int CSorbelDwg::OpenDwgCmp(const CSbvDwgCmp& record, bool align)
     if (!overlay->Open(record, align))
         return 0;
     m_overlay = std::move(overlay);
+    return 1;
+}
+
+double CRDwgCmpOvl::ComputeScaleRatio()
+{
+    m_scaleRatio = 0;
+    const CRScale* oldScale = m_dwg->GetPageScale();
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    if (!oldScale || m_record.NewDwgID.isEmpty() || m_record.OldDwgID.isEmpty() || !db || !db->IsOpen())
+        return 0;
+    CRScaleDet stored;
+    if (!db->GetPageScale(m_record.NewDwgID, m_record.NewPage, &stored))
+        return 0;
+    CRScale& newScale = stored.Scale;
+    auto toScale = [](const CRScale& s) { return s.Unset == 0 && s.NotToScale == 0; };
+    // Units per pixel compare only in one real unit and at a known resolution.
+    if (!toScale(*oldScale) || !toScale(newScale) || oldScale->ActUom != newScale.ActUom || m_newDpi <= 0)
+        return 0;
+    newScale.CalcPerPixel(m_newDpi, m_newDpi);
+    const double oldPer = oldScale->PerPixelX;
+    const double newPer = newScale.PerPixelX;
+    if (oldPer == 0 || newPer == 0 || oldPer == newPer)
+        return 0;
+    const double ratio = newPer / oldPer;
+    if (std::isfinite(ratio) && ratio > 0)
+        m_scaleRatio = ratio;
+    return m_scaleRatio;
+}
+
+bool CRDwgCmpOvl::ApplyScaleRatio()
+{
+    if (m_scaleRatio == 0)
+        return false;
+    m_record.AlignSkew = 0;
+    m_record.AlignX = 0;
+    m_record.AlignY = 0;
+    Rescale(m_scaleRatio);
+    m_record.Scale = m_scaleRatio;
+    m_scaleRatio = 0;
+    DropDiff();
+    return true;
+}
+
+int CRDwgCmpOvl::Save()
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    if (m_record.OldDwgID.isEmpty() || !db || !db->IsOpen())
+        return 0;
+    QString error;
+    auto fail = [&](const QString& text) {
+        RMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    };
+    if (m_record.DwgCmpID.isEmpty() && !db->NewDwgCmpId(m_record))
+        return fail(CSbvProjDBMgr::ServerNotResponding());
+    CSorbelImgBmp* page = NewPage();
+    if (m_changed && page) {
+        CSbvDwgCmp saved = m_record;
+        if (saved.CvtFile.isEmpty()) {
+            QString folder;
+            if (!db->GetProjTempFolder(ProjIdOf(saved.OldDwgID), folder, true))
+                return fail(QStringLiteral("Unable to create the project's temporary folder"));
+            QString name = GetPathFileName(m_dwg->GetVals().File);
+            StripPathExt(name);
+            QString after;
+            SplitCompoundId(saved.DwgCmpID, nullptr, &after);
+            AppendPathPart(folder, name + QLatin1Char('-') + after + QStringLiteral(".dwgcmp"));
+            saved.CvtFile = folder;
+            saved.CvtRotation = saved.GetTotalRotation();
+        }
+        if (!page->WriteTiff(saved.CvtFile, 1))
+            return fail(QStringLiteral("Unable to write \"%1\"").arg(saved.CvtFile));
+        if (!m_align && !db->UpdateDwgCmp(saved, error))
+            return fail(error);
+        m_record = saved;
+    }
+    if (m_align) {
+        if (!db->AddDwgCmp(m_record, &error))
+            return fail(error);
+        m_align = 0;
+    }
+    m_changed = 0;
     return 1;
 }

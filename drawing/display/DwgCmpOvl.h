@@ -39,6 +39,18 @@ public:
     bool ResetFineRotation();
     void SetNewRotation(int degrees);
     void Rescale(double factor);
+    // The units-per-pixel ratio of the new page's stored page scale to the old page's, when
+    // both pages are to scale in the same real unit and the resolutions are known; 0 otherwise
+    // (also for ratios that are not a finite number above 0).
+    double ComputeScaleRatio();
+    double GetScaleRatio() const { return m_scaleRatio; }
+    // Rescales the new page by a ratio found, which becomes the comparison scale; false when
+    // there was none.
+    bool ApplyScaleRatio();
+    // Stores the comparison: a changed new page is written, as shown, to its converted file
+    // (a 1-bit TIFF in the project's temporary folder); an alignment adds the record. 0 with
+    // the message shown when the file or the database refused; the overlay stays as it was.
+    int Save();
     // Old points in image pixels of the view; the new ones as shown and in the new page's
     // pixels. 0 when refused (a turn of 15 degrees or more, points closer than a pixel, a
     // scale outside 0.1 to 10, or short distances the user does not confirm).
@@ -61,6 +73,7 @@ public:
 
 private:
     const CSorbelImgBmp* NewPage() const;
+    CSorbelImgBmp* NewPage();
     const CSorbelImgBmp* OldPage() const;
 
     int m_mode = OldAndNew;
