@@ -203,28 +203,35 @@ bool CDlgProject::Validate()
 {
     const CSbvProj& proj = GetProj();
     const QString folder = proj.Folder;
+    // Every check runs; the last failure gives the message and the control to focus.
+    QString message;
+    QWidget* focus = nullptr;
     if (folder.isEmpty()) {
-        RMessageBox(QStringLiteral("No folder specified"), MB_OK, {}, this);
-        m_pBrowse->setFocus();
-        return false;
+        message = QStringLiteral("No folder specified");
+        focus = m_pBrowse;
     }
     std::int64_t bid = m_bidDate;
     QString error;
-    if (!ParseDateTimeText(m_pBidDate->text().trimmed(), bid, error)) {
-        RMessageBox(error, MB_OK, {}, this);
-        m_pBidDate->setFocus();
-        return false;
+    if (ParseDateTimeText(m_pBidDate->text().trimmed(), bid, error)) {
+        m_bidDate = bid;
+        m_pBidDate->setText(FormatDateTimeText(m_bidDate));
+    } else {
+        message = error;
+        focus = m_pBidDate;
     }
-    m_bidDate = bid;
     double size = 0.0;
     const QString sizeText = m_pSize->text().trimmed();
     if (!sizeText.isEmpty() && (!ParseDecimalText(sizeText, size, 0, false) || sizeText.contains(QLatin1Char('.')))) {
-        RMessageBox(QStringLiteral("Project Size must be a numeric value with no commas or decimals."), MB_OK, {}, this);
-        m_pSize->setFocus();
+        message = QStringLiteral("Project Size must be a numeric value with no commas or decimals.");
+        focus = m_pSize;
+    } else {
+        m_size = size;
+    }
+    if (focus) {
+        RMessageBox(message, MB_OK, {}, this);
+        focus->setFocus();
         return false;
     }
-    m_size = size;
-    m_pBidDate->setText(FormatDateTimeText(m_bidDate));
     if (!IsNewProj())
         return true;
     if (!QFileInfo(folder).isDir()) {

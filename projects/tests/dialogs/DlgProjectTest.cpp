@@ -179,3 +179,26 @@ TEST_F(DlgProjectTest, DeleteEndsWithItsCodeAndFtpSetupOnANewProjectKeepsTheRemo
     EXPECT_TRUE(dlg.GetProj().RemoteID.isEmpty());
     EXPECT_EQ(dlg.GetProj().AutoSave, 1);
 }
+
+TEST_F(DlgProjectTest, EveryCheckRunsAndTheLastFailureGivesTheOnlyMessage)
+{
+    CDlgProject dlg;
+    CSbvProj proj = Existing(QString());
+    dlg.SetProj(&proj);
+    ASSERT_TRUE(dlg.OnInitDialog());
+    Edit(dlg, 3019)->setText("1/2/24");
+    Edit(dlg, 3021)->setText("1,000");
+    {
+        RMsgBoxRecorder rec;
+        EXPECT_FALSE(dlg.Validate());
+        EXPECT_EQ(rec.Texts(), QStringList{"Project Size must be a numeric value with no commas or decimals."});
+        EXPECT_EQ(dlg.focusWidget(), dlg.Control(3021));
+    }
+    // The bid date that parsed is shown in its normal form.
+    EXPECT_EQ(Edit(dlg, 3019)->text(), "01/02/24 00:00");
+    Edit(dlg, 3021)->setText("1000");
+    RMsgBoxRecorder rec;
+    EXPECT_FALSE(dlg.Validate());
+    EXPECT_EQ(rec.Texts(), QStringList{"No folder specified"});
+    EXPECT_EQ(dlg.focusWidget(), dlg.Control(3001));
+}
