@@ -93,6 +93,15 @@ void Dot(QPainter& p, const QRect& r, const QColor& c)
     p.restore();
 }
 
+void Cross(QPainter& p, const QRect& r, const QColor& ink)
+{
+    p.save();
+    p.setPen(QPen(ink, 2));
+    p.drawLine(r.topLeft() + QPoint(1, 1), r.bottomRight() - QPoint(1, 1));
+    p.drawLine(r.topRight() + QPoint(-1, 1), r.bottomLeft() + QPoint(1, -1));
+    p.restore();
+}
+
 void Padlock(QPainter& p, const QRect& r)
 {
     const QColor metal(120, 120, 120);
@@ -118,6 +127,22 @@ QImage ImageList()
     Box(p, box(44), kFrame, Qt::white);
     p.fillRect(box(44).adjusted(3, 3, -3, -3), kBlue.lighter(140));
     Padlock(p, cell(62));
+    // The control panel's buttons: remove, expand and minimize a panel, the current and other
+    // rotations, a layer shown or hidden for the user, shown, hidden or as the default on the
+    // drawing, and the with-measurements filter off and on.
+    Cross(p, box(1).adjusted(1, 1, -1, -1), kInk);
+    Triangle(p, cell(2), false, kInk);
+    p.fillRect(box(3).adjusted(1, 8, -1, -2), kInk);
+    Dot(p, cell(6), kBlue);
+    Dot(p, cell(7), QColor(215, 220, 228));
+    Dot(p, cell(19), QColor(70, 140, 220));
+    Box(p, box(20).adjusted(2, 2, -2, -2), kFrame, Qt::white);
+    Dot(p, cell(21), QColor(60, 170, 70));
+    Dot(p, cell(22), QColor(210, 60, 50));
+    Dot(p, cell(23), QColor(170, 170, 170));
+    Box(p, box(42), kFrame, Qt::white);
+    Box(p, box(43), kFrame, kBlue.lighter(150));
+    PlusMinus(p, box(43), true);
     Triangle(p, cell(24), true, kInk);
     Triangle(p, cell(25), false, kInk);
     Box(p, cell(26).adjusted(3, 3, -4, -4), kFrame, Qt::white);

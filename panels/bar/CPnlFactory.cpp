@@ -1,5 +1,9 @@
 // The factory of the control-panel sub-panels by kind.
 #include "panels/bar/CPnlSet.h"
+#include "panels/bar/GuiCPnlBrdEye.h"
+#include "panels/bar/GuiCPnlDwgLst.h"
+#include "panels/bar/GuiCPnlDwgTree.h"
+#include "panels/bar/GuiCPnlLayLst.h"
 #include "panels/bar/GuiCPnlRotate.h"
 #include "panels/meas/GuiCPnlBrkdn.h"
 #include "panels/meas/GuiCPnlDoxFlt.h"
@@ -12,7 +16,11 @@
 std::unique_ptr<CRGuiCPnl> CreateCtrlPnl(CRCPnlSet& set, int kind)
 {
     switch (kind) {
+    case RCPnlKind::BrdEye: return std::make_unique<CRGuiCPnlBrdEye>(set);
+    case RCPnlKind::DwgLst: return std::make_unique<CRGuiCPnlDwgLst>(set);
+    case RCPnlKind::DwgTree: return std::make_unique<CRGuiCPnlDwgTree>(set);
     case RCPnlKind::Heading: return std::make_unique<CRGuiCPnlHdg>(set);
+    case RCPnlKind::LayLst: return std::make_unique<CRGuiCPnlLayLst>(set);
     case RCPnlKind::Rotate: return std::make_unique<CRGuiCPnlRotate>(set);
     case RCPnlKind::QtyLst: return std::make_unique<CRGuiCPnlQtyLst>(set);
     case RCPnlKind::Trace: return std::make_unique<CRGuiCPnlTrace>(set);

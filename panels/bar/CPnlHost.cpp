@@ -1,10 +1,14 @@
 // The program's own control-panel host over the command manager and the main frame.
 #include "panels/bar/CPnlHost.h"
 
+#include "data/projdb/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
+#include "model/doxels/SbvDox.h"
 #include "foundation/TreeNode.h"
 #include "projects/records/SbvProj.h"
 #include "shell/CmdMgr.h"
+#include "standards/SbvLayerLists.h"
+#include "standards/SbvStdsDBMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
@@ -61,6 +65,69 @@ const CSbvDwgTag* RCPnlHost::GetCurDwgTag() const { return nullptr; }
 
 CSorbelDwg* RCPnlHost::GetActiveDwg() const { return nullptr; }
 
+QString RCPnlHost::GetActiveDwgId() const
+{
+    const CSorbelDwg* dwg = GetActiveDwg();
+    return dwg ? dwg->GetID() : QString();
+}
+
+bool RCPnlHost::GetActiveDwgPages(RCPnlDwgPages& out) const
+{
+    out = {};
+    const CSorbelDwg* dwg = GetActiveDwg();
+    if (!dwg)
+        return false;
+    out.count = dwg->GetPageCount();
+    out.current = dwg->GetImgPage();
+    out.hasNames = dwg->HasPageNames();
+    out.doxCounts.assign(size_t(std::max(0, out.count)), 0);
+    for (int i = 0; i < out.count; ++i)
+        out.names.push_back(dwg->GetPageName(i));
+    for (const auto& dox : dwg->GetDoxs()) {
+        if (dox->GetVals().Page >= 0 && dox->GetVals().Page < out.count)
+            ++out.doxCounts[size_t(dox->GetVals().Page)];
+    }
+    return true;
+}
+
+bool RCPnlHost::DwgHasDoxes(const CSbvDwgTag& dwg) const
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    return db && db->IsOpen() && db->HasDoxes(dwg.DocID);
+}
+
+int RCPnlHost::GetDwgStatusImage(const CSbvDwgTag&) const { return -1; }
+
+bool RCPnlHost::GetActiveView(RCPnlView&) const { return false; }
+
+void RCPnlHost::ScrollViewBy(int, int) {}
+
+QImage RCPnlHost::RenderThumbnail(const QSize&) const { return {}; }
+
+void RCPnlHost::ListLayers(CRLayerArray& out, const QString& docId) const
+{
+    CSbvStdsDBMgr::Get().ListLayers(out, &docId);
+}
+
+void RCPnlHost::MarkUsedLayers(CRLayerArray& layers) const
+{
+    const CSorbelDwg* dwg = GetActiveDwg();
+    if (!dwg)
+        return;
+    for (const auto& dox : dwg->GetDoxs()) {
+        if (CRLayer* layer = FindLayerById(layers, dox->GetLayerID()))
+            layer->Flag = 1;
+    }
+}
+
+void RCPnlHost::SaveDwgLayers(const CRLayerArray& layers, const QString& docId) { ::SaveDwgLayers(layers, docId); }
+
+void RCPnlHost::QueueBatchPrint(const QStringList&)
+{
+    // The frame keeps no batch-print list yet: the command opens the batch print empty.
+    PostMainCommand(33295);
+}
+
 void RCPnlHost::BuildDwgTree(CRTreeNode& tree, bool) const { tree.Clear(); }
 
 bool RCPnlHost::HasCurDox() const
@@ -105,7 +172,11 @@ void RCPnlHost::FocusBack()
         frame->GetActiveView()->setFocus();
 }
 
-void RCPnlHost::ReapplyDoxFilter() {}
+void RCPnlHost::ReapplyDoxFilter()
+{
+    if (CSorbelDwg* dwg = GetActiveDwg())
+        dwg->SetDoxFilter(0, QString());
+}
 
 RCPnlHost& GetCPnlHost()
 {

@@ -3,14 +3,38 @@
 // one host at start-up; tests set their own.
 #pragma once
 
+#include "foundation/Layer.h"
 #include "projects/records/SbvDwgTag.h"
+
+#include <QImage>
+#include <QStringList>
 
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CSorbelDwg;
 class CRTreeNode;
+
+// The pages of the active drawing as the drawing panels list them.
+struct RCPnlDwgPages {
+    int count = 0;
+    int current = -1;  // the loaded page, 0-based
+    bool hasNames = false;
+    std::vector<QString> names;  // empty where a page has none
+    std::vector<int> doxCounts;  // measurements per page
+};
+
+// What the active drawing window shows of its drawing, in drawing pixels.
+struct RCPnlView {
+    int dwgWidth = 0;
+    int dwgHeight = 0;
+    int scrollX = 0;
+    int scrollY = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+};
 
 class RCPnlHost {
 public:
@@ -30,6 +54,25 @@ public:
     virtual const CSbvDwgTag* GetCurDwgTag() const;
     // The open drawing when a drawing window shows it; null otherwise.
     virtual CSorbelDwg* GetActiveDwg() const;
+    // The active drawing's ID and pages; false without an active drawing.
+    virtual QString GetActiveDwgId() const;
+    virtual bool GetActiveDwgPages(RCPnlDwgPages& out) const;
+    // Whether a drawing has measurements, and the image of its status in the drawing lists
+    // (-1 for none).
+    virtual bool DwgHasDoxes(const CSbvDwgTag& dwg) const;
+    virtual int GetDwgStatusImage(const CSbvDwgTag& dwg) const;
+    // The active drawing window's view; false without one. Scrolling is clamped by the window.
+    virtual bool GetActiveView(RCPnlView& out) const;
+    virtual void ScrollViewBy(int dx, int dy);
+    // The active drawing rendered into an image of that size; null when it cannot be.
+    virtual QImage RenderThumbnail(const QSize& size) const;
+    // The standard layers with the default visibilities and, for a drawing ID, that drawing's
+    // states; the used flag set on the layers the active drawing's measurements name.
+    virtual void ListLayers(CRLayerArray& out, const QString& docId) const;
+    virtual void MarkUsedLayers(CRLayerArray& layers) const;
+    virtual void SaveDwgLayers(const CRLayerArray& layers, const QString& docId);
+    // Hands the drawings to the batch print.
+    virtual void QueueBatchPrint(const QStringList& docIds);
     // Fills the drawing tree of the open project (label folders or flat).
     virtual void BuildDwgTree(CRTreeNode& tree, bool onlyWithDoxes) const;
     // No blocking dialog is open.

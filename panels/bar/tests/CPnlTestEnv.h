@@ -2,12 +2,18 @@
 // program, and a fixture with fresh settings and bars shown offscreen.
 #pragma once
 
+#include "foundation/Layer.h"
 #include "foundation/tests/FreshPrefs.h"
 #include "panels/bar/BarCPnl.h"
 #include "panels/bar/CPnlHost.h"
 #include "panels/bar/CPnlSet.h"
 
+#include <QStringList>
+
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TestCPnlHost : public RCPnlHost {
@@ -19,18 +25,30 @@ public:
     const CSbvDwgTagArray& GetDwgTags() const override { return dwgs; }
     int GetHiddenDwgCount() const override;
     const CSbvDwgTag* GetCurDwgTag() const override { return curDwg; }
-    CSorbelDwg* GetActiveDwg() const override { return activeDwg; }
+    CSorbelDwg* GetActiveDwg() const override { return nullptr; }
+    QString GetActiveDwgId() const override { return activeId; }
+    bool GetActiveDwgPages(RCPnlDwgPages& out) const override;
+    bool DwgHasDoxes(const CSbvDwgTag& dwg) const override { return withDoxes.count(dwg.DocID) > 0; }
+    int GetDwgStatusImage(const CSbvDwgTag&) const override { return 30; }
+    void BuildDwgTree(CRTreeNode& root, bool onlyWithDoxes) const override;
+    bool GetActiveView(RCPnlView& out) const override;
+    void ScrollViewBy(int dx, int dy) override;
+    QImage RenderThumbnail(const QSize& size) const override;
+    void ListLayers(CRLayerArray& out, const QString& docId) const override;
+    void MarkUsedLayers(CRLayerArray& out) const override;
+    void SaveDwgLayers(const CRLayerArray& layers, const QString& docId) override;
     bool HasCurDox() const override { return curDox; }
     bool CanEdit() const override { return canEdit; }
     bool IsShiftDown() const override { return shift; }
     bool IsCtrlDown() const override { return ctrl; }
     void Broadcast(int event) override;
     void OpenDwg(const QString& docId) override { opened.push_back(docId); }
-    void OpenPage(int page) override { pages.push_back(page); }
+    void OpenPage(int page) override { pagesOpened.push_back(page); }
     void PostMainCommand(int id) override { mainCommands.push_back(id); }
     void PostFocusCommand(int id) override { focusCommands.push_back(id); }
     void FocusBack() override { ++focusBacks; }
     void ReapplyDoxFilter() override { ++filterReapplied; }
+    void QueueBatchPrint(const QStringList& docIds) override { batch = docIds; }
 
     // A drawing record appended to the list.
     CSbvDwgTag& AddDwg(const QString& id, const QString& desc, bool hidden = false);
@@ -43,12 +61,26 @@ public:
     QString projId;
     CSbvDwgTagArray dwgs;
     const CSbvDwgTag* curDwg = nullptr;
-    CSorbelDwg* activeDwg = nullptr;
+    QString activeId;
+    RCPnlDwgPages pages;
+    std::set<QString> withDoxes;
+    std::function<void(CRTreeNode&, bool)> tree;
+    // The active drawing window's view; invalid without a drawing.
+    RCPnlView view;
+    std::vector<std::pair<int, int>> scrolls;
+    mutable int thumbnails = 0;
+    // The standard layers (ID, description), the layers the drawing's measurements name and
+    // the drawing states stored per drawing.
+    std::vector<std::pair<QString, QString>> layers;
+    std::set<QString> usedLayers;
+    std::map<QString, std::map<QString, int>> dwgStates;
+
     std::vector<QString> opened;
-    std::vector<int> pages;
+    std::vector<int> pagesOpened;
     std::vector<int> mainCommands;
     std::vector<int> focusCommands;
     std::vector<int> broadcasts;
+    QStringList batch;
     int focusBacks = 0;
     int filterReapplied = 0;
 };

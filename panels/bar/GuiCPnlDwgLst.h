@@ -1,0 +1,73 @@
+// The Drawing List panel: the open project's drawings sorted by description, the pages of the
+// open drawing under it, a first row counting the hidden drawings; a double click or Enter opens
+// a drawing or goes to a page.
+#pragma once
+
+#include "guikit/GuiLRow.h"
+#include "panels/bar/GuiCPnl.h"
+
+class CRGuiCPnlDwgLst;
+class CRGuiList;
+
+// One row: a drawing (its DocID set), a page of the open drawing (page index >= 0), or the
+// hidden-drawings row (neither).
+class CRGuiLRowDwg : public CRGuiLRow {
+public:
+    CRGuiLRowDwg(CRGuiCPnlDwgLst& panel, int page, bool hasDoxes, const QString& text, const QString& docId,
+                 int image);
+
+    void Paint(const RECT& clip) override;
+    void SetSize(int width, int height) override;
+    bool OnKeyDown(int vk) override;
+    bool OnMouse(int type, int flags, int x, int y) override;
+    bool GetToolTipText(int x, int y, QString& text) override;
+    void PaintFocus() override;
+
+    // Opens the drawing or goes to the page; the hidden-drawings row opens the drawing list.
+    void Activate();
+    bool IsDwgRow() const { return !m_strDocId.isEmpty(); }
+    bool IsPageRow() const { return m_nPage >= 0; }
+
+    std::int32_t m_nPage;
+    std::int32_t m_bHasDoxes;
+    QString m_strText;
+    QString m_strDocId;
+    std::int32_t m_nImage;
+
+private:
+    CRGuiCPnlDwgLst& m_panel;
+};
+
+class CRGuiCPnlDwgLst : public CRGuiCPnl {
+public:
+    enum : int { BtnAllPages = 117, BtnDoxOnly = 119 };
+    enum : int { CmdDwgListDlg = 33311 };
+
+    explicit CRGuiCPnlDwgLst(CRCPnlSet& set);
+
+    void Paint(const RECT& clip) override;
+    bool Reload(int flags) override;
+    void SetSize(int width, int height) override;
+    void Clear() override;
+    bool OnButton(int id, int row, bool shift) override;
+
+    // Whether a row shows the open drawing or the current page.
+    bool IsCurrent(const CRGuiLRowDwg& row) const;
+    CRGuiList* GetList() const;
+    CRGuiLRowDwg* GetRow(int index) const;
+    bool IsAllPages() const { return m_bAllPages != 0; }
+    bool IsDoxOnly() const { return m_bDoxOnly != 0; }
+
+private:
+    int m_nCurPage = -1;
+    std::int32_t m_bAllPages = 1;
+    std::int32_t m_bDoxOnly = 0;
+    QString m_strActiveDocId;  // the open drawing's record when it is listed
+};
+
+// The rows' text of page j (0-based): "%3d %s" with its name, "%3d" without.
+QString DwgPageRowText(int page, const QString& name);
+// Whether a page of the active drawing gets a row.
+bool DwgPageListed(const QString& name, int doxCount, bool allPages, bool doxOnly);
+// Bold "Tahoma" 9 points, the font of rows with measurements, in the root's table.
+int DwgRowBoldFont(CRGuiRoot& root);

@@ -1,0 +1,402 @@
+// The Drawing Tree panel and its rows.
+#include "panels/bar/GuiCPnlDwgTree.h"
+
+#include "data/projdb/SbvProjDBMgr.h"
+#include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "guikit/GuiList.h"
+#include "guikit/GuiMenuItem.h"
+#include "guikit/GuiSkin.h"
+#include "guikit/GuiSkinElems.h"
+#include "panels/bar/CPnlHost.h"
+#include "panels/bar/CPnlKinds.h"
+#include "panels/bar/GuiCPnlDwgLst.h"
+#include "projects/records/SbvDwgTag.h"
+
+namespace {
+
+const QString kAllPages = QStringLiteral("All Pages");
+enum : int { CmdExpandAll = 100, CmdQueuePrint = 101 };
+
+CSbvProjDBMgr* OpenDb()
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    return db && db->IsOpen() ? db : nullptr;
+}
+
+// Where a drawing's item sits: its node and index there.
+struct RItemPlace {
+    CRTreeNode* node = nullptr;
+    int index = -1;
+};
+
+bool FindItem(CRTreeNode& node, const CSbvDwgTag* dwg, RItemPlace& place)
+{
+    for (size_t i = 0; i < node.items.size(); ++i) {
+        const CRTreeItem& item = *node.items[i];
+        if (!(item.kind & (DWGTREE_PAGE | DWGTREE_HIDDEN)) && item.data == dwg) {
+            place = {&node, int(i)};
+            return true;
+        }
+    }
+    for (const auto& child : node.children) {
+        if (FindItem(*child, dwg, place))
+            return true;
+    }
+    return false;
+}
+
+// Every path of nodes (the root first) that leads to an item of the drawing.
+void CollectPaths(CRTreeNode& node, const CSbvDwgTag* dwg, std::vector<CRTreeNode*>& path,
+                  std::vector<std::vector<CRTreeNode*>>& out)
+{
+    path.push_back(&node);
+    for (const auto& item : node.items) {
+        if (!(item->kind & (DWGTREE_PAGE | DWGTREE_HIDDEN)) && item->data == dwg) {
+            out.push_back(path);
+            break;
+        }
+    }
+    for (const auto& child : node.children)
+        CollectPaths(*child, dwg, path, out);
+    path.pop_back();
+}
+
+}  // namespace
+
+int DwgTreeKind(int bits, int image) { return bits | ((image + 1) << 8); }
+
+int DwgTreeImage(const CRTreeItem& item) { return (item.kind >> 8) - 1; }
+
+// --- rows -----------------------------------------------------------------------------------
+
+CRGuiLRowDwgTree::CRGuiLRowDwgTree(CRGuiCPnlDwgTree& panel, CRTreeNode* node, CRTreeItem* item, int level)
+    : CRGuiLRowTree(node, item, level), m_panel(panel)
+{
+}
+
+CRGuiLRowDwgTree::~CRGuiLRowDwgTree() = default;
+
+void CRGuiLRowDwgTree::OwnItem(std::unique_ptr<CRTreeItem> item) { m_ownedItem = std::move(item); }
+
+COLORREF CRGuiLRowDwgTree::GetRowColor() const
+{
+    if (m_pItem && m_panel.IsCurrent(m_pItem))
+        return RCPnlColors::Highlight();
+    return CRGuiLRowTree::GetRowColor();
+}
+
+RGuiRowFactory CRGuiLRowDwgTree::GetRowFactory() const
+{
+    CRGuiCPnlDwgTree* panel = &m_panel;
+    return [panel](CRTreeNode* node, CRTreeItem* item, int level) -> std::unique_ptr<CRGuiLRowTree> {
+        return std::make_unique<CRGuiLRowDwgTree>(*panel, node, item, level);
+    };
+}
+
+void CRGuiLRowDwgTree::PaintLeaf(const RECT& rect)
+{
+    if (!m_pRoot || !m_pItem)
+        return;
+    const CRGuiSkin& skin = GetGuiSkin();
+    const int image = DwgTreeImage(*m_pItem);
+    const int indent = CPnlMetrics().button + 2 * CPnlMetrics().spacing;
+    if (!(m_pItem->kind & (DWGTREE_PAGE | DWGTREE_HIDDEN)) && image >= 0)
+        skin.DrawImage(image, {rect.left, rect.top, rect.left + indent, rect.bottom}, m_pRoot);
+    const bool bold = image == 6 || image == 8 || image == 10;
+    m_pRoot->DrawText({rect.left + indent, rect.top + skin.m_metrics[9], rect.right, rect.bottom - skin.m_metrics[9]},
+                      JUSTIFY_LEFT, bold ? DwgRowBoldFont(*m_pRoot) : 0, skin.m_colors[8], m_pItem->name, false);
+}
+
+void CRGuiLRowDwgTree::Activate()
+{
+    if (!m_pItem)
+        return;
+    if (m_pItem->kind & DWGTREE_HIDDEN)
+        GetCPnlHost().PostMainCommand(CRGuiCPnlDwgLst::CmdDwgListDlg);
+    else if (m_pItem->kind & DWGTREE_PAGE)
+        PostCPnlNotify(this, 30, m_pItem->userFlag - 1);
+    else if (const auto* dwg = static_cast<const CSbvDwgTag*>(m_pItem->data))
+        PostCPnlNotify(this, 29, 0, dwg->DocID);
+}
+
+bool CRGuiLRowDwgTree::OnMouse(int type, int flags, int x, int y)
+{
+    if (type == RGM_LDBLCLK) {
+        if (IsBranch())
+            ToggleExpand();
+        else
+            Activate();
+        GetCPnlHost().FocusBack();
+        return true;
+    }
+    if (type == RGM_LDOWN && m_pRoot && !IsFocus() && ChildAt(x, y) < 0) {
+        const bool moved = SetFocus(x, y);
+        if (moved && m_pParent)
+            m_pParent->Invalidate();
+        return moved;
+    }
+    return CRGuiCont::OnMouse(type, flags, x, y);
+}
+
+bool CRGuiLRowDwgTree::OnKeyDown(int vk)
+{
+    if (vk == VK_RETURN) {
+        if (IsBranch())
+            ToggleExpand();
+        else
+            Activate();
+        return true;
+    }
+    return CRGuiLRowTree::OnKeyDown(vk);
+}
+
+int CRGuiLRowDwgTree::OnNotify(int code, RGuiArg arg)
+{
+    if (code == RGuiCode::Command && arg == CmdExpand) {
+        ToggleExpand();
+        GetCPnlHost().FocusBack();
+        return 1;
+    }
+    if (code == RGuiCode::ContextMenu && IsBranch()) {
+        const auto* at = reinterpret_cast<const POINT*>(arg);
+        ShowFolderMenu(at ? *at : POINT{m_x, m_y});
+        return 1;
+    }
+    return CRGuiLRowTree::OnNotify(code, arg);
+}
+
+void CRGuiLRowDwgTree::ShowFolderMenu(const POINT& at)
+{
+    if (!m_pRoot)
+        return;
+    CRGuiMenuItem menu(CmdExpandAll, QStringLiteral("Expand all branches"), 0);
+    menu.AddItem(CmdQueuePrint, QStringLiteral("Queue member drawings for batch print..."), 0);
+    const int chosen = m_pRoot->TrackPopupMenu(&menu, at.x, at.y);
+    if (chosen == CmdExpandAll) {
+        ExpandAll();
+        RelayoutList();
+    } else if (chosen == CmdQueuePrint) {
+        QStringList ids;
+        for (const CSbvDwgTag* dwg : CRGuiCPnlDwgTree::CollectDwgs(*m_pNode))
+            ids << dwg->DocID;
+        if (ids.isEmpty())
+            RMessageBox(QStringLiteral("No printable drawings in tree branch"), MB_OK);
+        else
+            GetCPnlHost().QueueBatchPrint(ids);
+    }
+}
+
+// --- the panel ------------------------------------------------------------------------------
+
+CRGuiCPnlDwgTree::CRGuiCPnlDwgTree(CRCPnlSet& set) : CRGuiCPnl(set, RCPnlKind::DwgTree, true, true)
+{
+    int flag = 1;
+    if (GetAppPrefs()->ReadBool(RPref::CtrlPnl_DwgLstTreePg, flag))
+        m_bAllPages = flag;
+    const QString projId = GetCPnlHost().GetCurProjId();
+    if (CSbvProjDBMgr* db = OpenDb(); db && !projId.isEmpty())
+        db->SetProjPrefBool(projId, RProjPref::CPnlTreeDoxOnly, false, true);
+    AddTitleButton(BtnAllPages, m_bAllPages ? 4 : 5, QStringLiteral("Display all pages or only those with descriptions"));
+    AddTitleButton(BtnDoxOnly, 42, QStringLiteral("Display all pages or only those with measurements"));
+    AddNew<CRGuiList>()->m_bShowHeading = 0;
+}
+
+CRGuiCPnlDwgTree::~CRGuiCPnlDwgTree()
+{
+    // The rows point into the tree: they go first.
+    CRGuiList* list = GetList();
+    while (list->GetCount() > 0)
+        list->RemoveChild(list->GetCount() - 1);
+}
+
+CRGuiList* CRGuiCPnlDwgTree::GetList() const { return static_cast<CRGuiList*>(GetChild(5)); }
+
+CRGuiLRowDwgTree* CRGuiCPnlDwgTree::GetRow(int index) const
+{
+    CRGuiList* list = GetList();
+    return index >= 0 && index < list->GetCount() ? static_cast<CRGuiLRowDwgTree*>(list->GetChild(index)) : nullptr;
+}
+
+bool CRGuiCPnlDwgTree::IsCurrent(const CRTreeItem* item) const
+{
+    if (!item || (item->kind & DWGTREE_HIDDEN))
+        return false;
+    if (item->kind & DWGTREE_PAGE)
+        return item->userFlag - 1 == m_nCurPage;
+    return m_pCurDwg && item->data == m_pCurDwg;
+}
+
+std::vector<const CSbvDwgTag*> CRGuiCPnlDwgTree::CollectDwgs(const CRTreeNode& node)
+{
+    std::vector<CRTreeItem*> items;
+    node.CollectItems(items);
+    std::vector<const CSbvDwgTag*> dwgs;
+    for (const CRTreeItem* item : items) {
+        if (!(item->kind & (DWGTREE_PAGE | DWGTREE_HIDDEN)) && item->data)
+            dwgs.push_back(static_cast<const CSbvDwgTag*>(item->data));
+    }
+    return dwgs;
+}
+
+void CRGuiCPnlDwgTree::SaveExpansion()
+{
+    m_strExpansion.clear();
+    for (int i = 0; i < GetList()->GetCount(); ++i) {
+        const CRGuiLRowDwgTree* row = GetRow(i);
+        m_strExpansion += row->IsBranch() && row->m_bExpanded ? u'1' : u'0';
+    }
+}
+
+void CRGuiCPnlDwgTree::Clear()
+{
+    const QString key = GetCPnlHost().GetCurProjKey();
+    if (!key.isEmpty() && key == m_strExpansionProj) {
+        SaveExpansion();
+    } else {
+        m_strExpansionProj = key;
+        m_strExpansion.clear();
+    }
+    CRGuiList* list = GetList();
+    if (m_pRoot)
+        m_pRoot->ReleaseFocusIn(list, true, nullptr);
+    while (list->GetCount() > 0)
+        list->RemoveChild(list->GetCount() - 1);
+    m_tree.Clear();
+    m_pCurDwg = nullptr;
+    m_nCurPage = -1;
+}
+
+void CRGuiCPnlDwgTree::SetSize(int width, int height)
+{
+    CRGuiCPnl::SetSize(width, height);
+    PlaceTitleButton(3, TitleTextWidth(kAllPages));
+    PlaceTitleButton(4, 0);
+    PlaceBody(5);
+}
+
+void CRGuiCPnlDwgTree::Paint(const RECT& clip)
+{
+    CRGuiCPnl::Paint(clip);
+    PaintTitleLabel(3, kAllPages);
+}
+
+bool CRGuiCPnlDwgTree::OnButton(int id, int, bool)
+{
+    const QString projId = GetCPnlHost().GetCurProjId();
+    switch (id) {
+    case BtnAllPages:
+        m_bAllPages = !m_bAllPages;
+        GetAppPrefs()->WriteInt(RPref::CtrlPnl_DwgLstTreePg, m_bAllPages);
+        break;
+    case BtnDoxOnly:
+        m_bDoxOnly = !m_bDoxOnly;
+        if (CSbvProjDBMgr* db = OpenDb(); db && !projId.isEmpty())
+            db->SetProjPrefBool(projId, RProjPref::CPnlTreeDoxOnly, m_bDoxOnly != 0, true);
+        break;
+    default:
+        return false;
+    }
+    Reload(0);
+    return true;
+}
+
+void CRGuiCPnlDwgTree::RestoreExpansion()
+{
+    for (int i = 0; i < int(m_strExpansion.size()) && i < GetList()->GetCount(); ++i) {
+        if (m_strExpansion[i] != u'1')
+            continue;
+        CRGuiLRowDwgTree* row = GetRow(i);
+        if (!row->IsBranch())
+            break;
+        if (!row->m_bExpanded)
+            row->Expand();
+    }
+}
+
+void CRGuiCPnlDwgTree::OpenPathTo(const CSbvDwgTag* dwg)
+{
+    std::vector<CRTreeNode*> path;
+    std::vector<std::vector<CRTreeNode*>> paths;
+    CollectPaths(m_tree, dwg, path, paths);
+    for (const auto& nodes : paths) {
+        // Without a row of its own the root is no step of the way down the rows.
+        size_t next = m_tree.name.isEmpty() ? 1 : 0;
+        for (int i = 0; i < GetList()->GetCount() && next < nodes.size(); ++i) {
+            CRGuiLRowDwgTree* row = GetRow(i);
+            if (row->m_pNode != nodes[next])
+                continue;
+            if (!row->m_bExpanded)
+                row->Expand();
+            ++next;
+        }
+    }
+}
+
+bool CRGuiCPnlDwgTree::Reload(int)
+{
+    RCPnlHost& host = GetCPnlHost();
+    if (!host.HasFrame())
+        return true;
+    Clear();
+    if (!host.HasCmdMgr())
+        return true;
+    const int hidden = host.GetHiddenDwgCount();
+    const QString projId = host.GetCurProjId();
+    GetTitleButton(3)->m_nImage = m_bAllPages ? 4 : 5;
+    if (CSbvProjDBMgr* db = OpenDb(); db && !projId.isEmpty()) {
+        int flag = 0;
+        db->GetProjPrefBool(projId, RProjPref::CPnlTreeDoxOnly, flag, true);
+        m_bDoxOnly = flag;
+    }
+    GetTitleButton(4)->m_nImage = m_bDoxOnly ? 43 : 42;
+
+    m_pCurDwg = host.GetCurDwgTag();
+    host.BuildDwgTree(m_tree, m_bDoxOnly != 0);
+    RCPnlDwgPages pages;
+    RItemPlace place;
+    if (m_pCurDwg && host.GetActiveDwgPages(pages) && pages.count > 1 && (m_bAllPages || pages.hasNames) &&
+        FindItem(m_tree, m_pCurDwg, place)) {
+        m_nCurPage = pages.current;
+        int at = place.index + 1;
+        for (int j = 0; j < pages.count; ++j) {
+            const QString name = j < int(pages.names.size()) ? pages.names[size_t(j)] : QString();
+            const int count = j < int(pages.doxCounts.size()) ? pages.doxCounts[size_t(j)] : 0;
+            if (!DwgPageListed(name, count, m_bAllPages != 0, m_bDoxOnly != 0))
+                continue;
+            auto item = std::make_unique<CRTreeItem>(DwgTreeKind(DWGTREE_PAGE, count > 0 ? 6 : 2),
+                                                     DwgPageRowText(j, name), nullptr, QString());
+            item->userFlag = j + 1;
+            place.node->items.insert(place.node->items.begin() + at++, std::move(item));
+        }
+    }
+
+    CRGuiList* list = GetList();
+    const RGuiRowFactory factory = [this](CRTreeNode* node, CRTreeItem* item, int level) -> std::unique_ptr<CRGuiLRowTree> {
+        return std::make_unique<CRGuiLRowDwgTree>(*this, node, item, level);
+    };
+    if (!m_tree.name.isEmpty()) {
+        list->AddChild(factory(&m_tree, nullptr, 0));
+        GetRow(0)->Expand();
+    } else {
+        AddTreeRows(*list, &m_tree, 0, 0, factory, 0);
+    }
+    if (hidden > 0) {
+        auto item = std::make_unique<CRTreeItem>(DwgTreeKind(DWGTREE_HIDDEN, -1),
+                                                 QString::asprintf("< %d hidden drawings>", hidden), nullptr, QString());
+        auto row = std::make_unique<CRGuiLRowDwgTree>(*this, nullptr, item.get(), 0);
+        row->OwnItem(std::move(item));
+        list->InsertChild(0, std::move(row));
+    }
+    if (!m_strExpansion.isEmpty())
+        RestoreExpansion();
+    if (m_pCurDwg)
+        OpenPathTo(m_pCurDwg);
+    if (m_pRoot) {
+        list->Relayout();
+        list->Invalidate();
+        GetTitleButton(4)->Invalidate();
+    }
+    return true;
+}
