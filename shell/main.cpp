@@ -1,4 +1,7 @@
 // The main program.
+#include "editing/editor/DwgDoxEd.h"
+#include "editing/tools/WndToolStack.h"
+#include "panels/bar/BarCPnl.h"
 #include "shell/SorbelApp.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 
@@ -12,6 +15,10 @@ int main(int argc, char** argv)
     // The main window's closing ends the program, after it asked what it needs to ask.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallShellDwgWnd();
+    InstallCtrlPanels();
+    // The document editor and the mouse tools come into the drawing windows through their hooks.
+    InstallDoxEdWndHooks();
+    InstallWndToolStack();
     CSorbelApp program;
     return program.Run(QApplication::arguments().mid(1));
 }
