@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kRowInset = 2;
-const QString kAllPages = QStringLiteral("All Pages");
 
 struct RRowSizes {
     int height = 0;
@@ -24,27 +23,7 @@ struct RRowSizes {
 };
 RRowSizes g_rowSizes;
 
-CSbvProjDBMgr* OpenDb()
-{
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
-    return db && db->IsOpen() ? db : nullptr;
-}
-
 }  // namespace
-
-QString DwgPageRowText(int page, const QString& name)
-{
-    return name.isEmpty() ? QString::asprintf("%3d", page + 1) : QString::asprintf("%3d ", page + 1) + name;
-}
-
-bool DwgPageListed(const QString& name, int doxCount, bool allPages, bool doxOnly)
-{
-    if (doxOnly && doxCount == 0)
-        return false;
-    return allPages || !name.isEmpty();
-}
-
-int DwgRowBoldFont(CRGuiRoot& root) { return root.AddFont(CRFont(QStringLiteral("Tahoma"), 9, true, false, false)); }
 
 // --- rows -----------------------------------------------------------------------------------
 
@@ -97,12 +76,8 @@ bool CRGuiLRowDwg::OnMouse(int type, int flags, int x, int y)
         Activate();
         return true;
     }
-    if (type == RGM_LDOWN && m_pRoot && !IsFocus()) {
-        const bool moved = SetFocus(x, y);
-        if (moved && m_pParent)
-            m_pParent->Invalidate();
-        return moved;
-    }
+    if (type == RGM_LDOWN && m_pRoot && !IsFocus())
+        return TakeRowFocus(*this, x, y);
     return CRGuiCont::OnMouse(type, flags, x, y);
 }
 
@@ -127,22 +102,13 @@ void CRGuiLRowDwg::Activate()
 
 // --- the panel ------------------------------------------------------------------------------
 
-CRGuiCPnlDwgLst::CRGuiCPnlDwgLst(CRCPnlSet& set) : CRGuiCPnl(set, RCPnlKind::DwgLst, true, true)
+CRGuiCPnlDwgLst::CRGuiCPnlDwgLst(CRCPnlSet& set)
+    : CRGuiCPnlDwgs(set, RCPnlKind::DwgLst,
+                    {BtnAllPages, RPref::CtrlPnl_DwgLstAllPg,
+                     "In multi-page files, display all pages or only those with descriptions", BtnDoxOnly,
+                     RProjPref::CPnlLstDoxOnly, "Display all drawings or only those with measurements"})
 {
-    int flag = 1;
-    if (GetAppPrefs()->ReadBool(RPref::CtrlPnl_DwgLstAllPg, flag))
-        m_bAllPages = flag;
-    const QString projId = GetCPnlHost().GetCurProjId();
-    if (CSbvProjDBMgr* db = OpenDb(); db && !projId.isEmpty())
-        db->SetProjPrefBool(projId, RProjPref::CPnlLstDoxOnly, false, true);
-    AddTitleButton(BtnAllPages, m_bAllPages ? 4 : 5,
-                   QStringLiteral("In multi-page files, display all pages or only those with descriptions"));
-    AddTitleButton(BtnDoxOnly, 42, QStringLiteral("Display all drawings or only those with measurements"));
-    auto* list = AddNew<CRGuiList>();
-    list->m_bShowHeading = 0;
 }
-
-CRGuiList* CRGuiCPnlDwgLst::GetList() const { return static_cast<CRGuiList*>(GetChild(5)); }
 
 CRGuiLRowDwg* CRGuiCPnlDwgLst::GetRow(int index) const
 {
@@ -152,11 +118,7 @@ CRGuiLRowDwg* CRGuiCPnlDwgLst::GetRow(int index) const
 
 void CRGuiCPnlDwgLst::Clear()
 {
-    CRGuiList* list = GetList();
-    if (m_pRoot)
-        m_pRoot->ReleaseFocusIn(list, true, nullptr);
-    while (list->GetCount() > 0)
-        list->RemoveChild(list->GetCount() - 1);
+    ClearList();
     m_strActiveDocId.clear();
     m_nCurPage = -1;
 }
@@ -168,59 +130,13 @@ bool CRGuiCPnlDwgLst::IsCurrent(const CRGuiLRowDwg& row) const
     return row.IsPageRow() && row.m_nPage == m_nCurPage;
 }
 
-void CRGuiCPnlDwgLst::SetSize(int width, int height)
-{
-    CRGuiCPnl::SetSize(width, height);
-    PlaceTitleButton(3, TitleTextWidth(kAllPages));
-    PlaceTitleButton(4, 0);
-    PlaceBody(5);
-}
-
-void CRGuiCPnlDwgLst::Paint(const RECT& clip)
-{
-    CRGuiCPnl::Paint(clip);
-    PaintTitleLabel(3, kAllPages);
-}
-
-bool CRGuiCPnlDwgLst::OnButton(int id, int, bool)
-{
-    const QString projId = GetCPnlHost().GetCurProjId();
-    switch (id) {
-    case BtnAllPages:
-        m_bAllPages = !m_bAllPages;
-        GetAppPrefs()->WriteInt(RPref::CtrlPnl_DwgLstAllPg, m_bAllPages);
-        break;
-    case BtnDoxOnly:
-        m_bDoxOnly = !m_bDoxOnly;
-        if (CSbvProjDBMgr* db = OpenDb(); db && !projId.isEmpty())
-            db->SetProjPrefBool(projId, RProjPref::CPnlLstDoxOnly, m_bDoxOnly != 0, true);
-        break;
-    default:
-        return false;
-    }
-    Reload(0);
-    return true;
-}
-
 bool CRGuiCPnlDwgLst::Reload(int)
 {
+    if (!BeginReload())
+        return true;
     RCPnlHost& host = GetCPnlHost();
-    if (!host.HasFrame())
-        return true;
-    Clear();
-    if (!host.HasCmdMgr())
-        return true;
     const int hidden = host.GetHiddenDwgCount();
     const CSbvDwgTag* cur = host.GetCurDwgTag();
-    const QString projId = host.GetCurProjId();
-    GetTitleButton(3)->m_nImage = m_bAllPages ? 4 : 5;
-    if (CSbvProjDBMgr* db = OpenDb(); db && !projId.isEmpty()) {
-        int flag = 0;
-        db->GetProjPrefBool(projId, RProjPref::CPnlLstDoxOnly, flag, true);
-        m_bDoxOnly = flag;
-    }
-    GetTitleButton(4)->m_nImage = m_bDoxOnly ? 43 : 42;
-
     CRGuiList* list = GetList();
     int active = -1;
     for (const auto& dwg : host.GetDwgTags()) {
@@ -245,7 +161,7 @@ bool CRGuiCPnlDwgLst::Reload(int)
 
     int focusRow = active;
     RCPnlDwgPages pages;
-    if (active >= 0 && host.GetActiveDwgPages(pages) && pages.count > 1 && (m_bAllPages || pages.hasNames)) {
+    if (active >= 0 && ListsPages(pages)) {
         m_nCurPage = pages.current;
         int at = active + 1;
         for (int j = 0; j < pages.count; ++j) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "guikit/GuiLRow.h"
-#include "panels/bar/GuiCPnl.h"
+#include "panels/bar/GuiCPnlDwgs.h"
 
 class CRGuiCPnlDwgLst;
 class CRGuiList;
@@ -38,36 +38,20 @@ private:
     CRGuiCPnlDwgLst& m_panel;
 };
 
-class CRGuiCPnlDwgLst : public CRGuiCPnl {
+class CRGuiCPnlDwgLst : public CRGuiCPnlDwgs {
 public:
     enum : int { BtnAllPages = 117, BtnDoxOnly = 119 };
     enum : int { CmdDwgListDlg = 33311 };
 
     explicit CRGuiCPnlDwgLst(CRCPnlSet& set);
 
-    void Paint(const RECT& clip) override;
     bool Reload(int flags) override;
-    void SetSize(int width, int height) override;
     void Clear() override;
-    bool OnButton(int id, int row, bool shift) override;
 
     // Whether a row shows the open drawing or the current page.
     bool IsCurrent(const CRGuiLRowDwg& row) const;
-    CRGuiList* GetList() const;
     CRGuiLRowDwg* GetRow(int index) const;
-    bool IsAllPages() const { return m_bAllPages != 0; }
-    bool IsDoxOnly() const { return m_bDoxOnly != 0; }
 
 private:
-    int m_nCurPage = -1;
-    std::int32_t m_bAllPages = 1;
-    std::int32_t m_bDoxOnly = 0;
     QString m_strActiveDocId;  // the open drawing's record when it is listed
 };
-
-// The rows' text of page j (0-based): "%3d %s" with its name, "%3d" without.
-QString DwgPageRowText(int page, const QString& name);
-// Whether a page of the active drawing gets a row.
-bool DwgPageListed(const QString& name, int doxCount, bool allPages, bool doxOnly);
-// Bold "Tahoma" 9 points, the font of rows with measurements, in the root's table.
-int DwgRowBoldFont(CRGuiRoot& root);

@@ -16,14 +16,7 @@
 
 namespace {
 
-const QString kAllPages = QStringLiteral("All Pages");
 enum : int { CmdExpandAll = 100, CmdQueuePrint = 101 };
-
-CSbvProjDBMgr* OpenDb()
-{
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
-    return db && db->IsOpen() ? db : nullptr;
-}
 
 // Where a drawing's item sits: its node and index there.
 struct RItemPlace {
@@ -131,12 +124,8 @@ bool CRGuiLRowDwgTree::OnMouse(int type, int flags, int x, int y)
         GetCPnlHost().FocusBack();
         return true;
     }
-    if (type == RGM_LDOWN && m_pRoot && !IsFocus() && ChildAt(x, y) < 0) {
-        const bool moved = SetFocus(x, y);
-        if (moved && m_pParent)
-            m_pParent->Invalidate();
-        return moved;
-    }
+    if (type == RGM_LDOWN && m_pRoot && !IsFocus() && ChildAt(x, y) < 0)
+        return TakeRowFocus(*this, x, y);
     return CRGuiCont::OnMouse(type, flags, x, y);
 }
 
@@ -190,28 +179,18 @@ void CRGuiLRowDwgTree::ShowFolderMenu(const POINT& at)
 
 // --- the panel ------------------------------------------------------------------------------
 
-CRGuiCPnlDwgTree::CRGuiCPnlDwgTree(CRCPnlSet& set) : CRGuiCPnl(set, RCPnlKind::DwgTree, true, true)
+CRGuiCPnlDwgTree::CRGuiCPnlDwgTree(CRCPnlSet& set)
+    : CRGuiCPnlDwgs(set, RCPnlKind::DwgTree,
+                    {BtnAllPages, RPref::CtrlPnl_DwgLstTreePg, "Display all pages or only those with descriptions",
+                     BtnDoxOnly, RProjPref::CPnlTreeDoxOnly, "Display all pages or only those with measurements"})
 {
-    int flag = 1;
-    if (GetAppPrefs()->ReadBool(RPref::CtrlPnl_DwgLstTreePg, flag))
-        m_bAllPages = flag;
-    const QString projId = GetCPnlHost().GetCurProjId();
-    if (CSbvProjDBMgr* db = OpenDb(); db && !projId.isEmpty())
-        db->SetProjPrefBool(projId, RProjPref::CPnlTreeDoxOnly, false, true);
-    AddTitleButton(BtnAllPages, m_bAllPages ? 4 : 5, QStringLiteral("Display all pages or only those with descriptions"));
-    AddTitleButton(BtnDoxOnly, 42, QStringLiteral("Display all pages or only those with measurements"));
-    AddNew<CRGuiList>()->m_bShowHeading = 0;
 }
 
 CRGuiCPnlDwgTree::~CRGuiCPnlDwgTree()
 {
     // The rows point into the tree: they go first.
-    CRGuiList* list = GetList();
-    while (list->GetCount() > 0)
-        list->RemoveChild(list->GetCount() - 1);
+    ClearList();
 }
-
-CRGuiList* CRGuiCPnlDwgTree::GetList() const { return static_cast<CRGuiList*>(GetChild(5)); }
 
 CRGuiLRowDwgTree* CRGuiCPnlDwgTree::GetRow(int index) const
 {
@@ -258,48 +237,10 @@ void CRGuiCPnlDwgTree::Clear()
         m_strExpansionProj = key;
         m_strExpansion.clear();
     }
-    CRGuiList* list = GetList();
-    if (m_pRoot)
-        m_pRoot->ReleaseFocusIn(list, true, nullptr);
-    while (list->GetCount() > 0)
-        list->RemoveChild(list->GetCount() - 1);
+    ClearList();
     m_tree.Clear();
     m_pCurDwg = nullptr;
     m_nCurPage = -1;
-}
-
-void CRGuiCPnlDwgTree::SetSize(int width, int height)
-{
-    CRGuiCPnl::SetSize(width, height);
-    PlaceTitleButton(3, TitleTextWidth(kAllPages));
-    PlaceTitleButton(4, 0);
-    PlaceBody(5);
-}
-
-void CRGuiCPnlDwgTree::Paint(const RECT& clip)
-{
-    CRGuiCPnl::Paint(clip);
-    PaintTitleLabel(3, kAllPages);
-}
-
-bool CRGuiCPnlDwgTree::OnButton(int id, int, bool)
-{
-    const QString projId = GetCPnlHost().GetCurProjId();
-    switch (id) {
-    case BtnAllPages:
-        m_bAllPages = !m_bAllPages;
-        GetAppPrefs()->WriteInt(RPref::CtrlPnl_DwgLstTreePg, m_bAllPages);
-        break;
-    case BtnDoxOnly:
-        m_bDoxOnly = !m_bDoxOnly;
-        if (CSbvProjDBMgr* db = OpenDb(); db && !projId.isEmpty())
-            db->SetProjPrefBool(projId, RProjPref::CPnlTreeDoxOnly, m_bDoxOnly != 0, true);
-        break;
-    default:
-        return false;
-    }
-    Reload(0);
-    return true;
 }
 
 void CRGuiCPnlDwgTree::RestoreExpansion()
@@ -336,28 +277,15 @@ void CRGuiCPnlDwgTree::OpenPathTo(const CSbvDwgTag* dwg)
 
 bool CRGuiCPnlDwgTree::Reload(int)
 {
+    if (!BeginReload())
+        return true;
     RCPnlHost& host = GetCPnlHost();
-    if (!host.HasFrame())
-        return true;
-    Clear();
-    if (!host.HasCmdMgr())
-        return true;
     const int hidden = host.GetHiddenDwgCount();
-    const QString projId = host.GetCurProjId();
-    GetTitleButton(3)->m_nImage = m_bAllPages ? 4 : 5;
-    if (CSbvProjDBMgr* db = OpenDb(); db && !projId.isEmpty()) {
-        int flag = 0;
-        db->GetProjPrefBool(projId, RProjPref::CPnlTreeDoxOnly, flag, true);
-        m_bDoxOnly = flag;
-    }
-    GetTitleButton(4)->m_nImage = m_bDoxOnly ? 43 : 42;
-
     m_pCurDwg = host.GetCurDwgTag();
     host.BuildDwgTree(m_tree, m_bDoxOnly != 0);
     RCPnlDwgPages pages;
     RItemPlace place;
-    if (m_pCurDwg && host.GetActiveDwgPages(pages) && pages.count > 1 && (m_bAllPages || pages.hasNames) &&
-        FindItem(m_tree, m_pCurDwg, place)) {
+    if (m_pCurDwg && ListsPages(pages) && FindItem(m_tree, m_pCurDwg, place)) {
         m_nCurPage = pages.current;
         int at = place.index + 1;
         for (int j = 0; j < pages.count; ++j) {

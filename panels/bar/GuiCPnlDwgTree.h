@@ -5,7 +5,7 @@
 
 #include "foundation/TreeNode.h"
 #include "guikit/GuiLRow.h"
-#include "panels/bar/GuiCPnl.h"
+#include "panels/bar/GuiCPnlDwgs.h"
 
 class CRGuiCPnlDwgTree;
 class CRGuiList;
@@ -39,7 +39,7 @@ private:
     std::unique_ptr<CRTreeItem> m_ownedItem;
 };
 
-class CRGuiCPnlDwgTree : public CRGuiCPnl {
+class CRGuiCPnlDwgTree : public CRGuiCPnlDwgs {
 public:
     enum : int { BtnAllPages = 118, BtnDoxOnly = 120 };
     enum : int { CmdBatchPrint = 33295 };
@@ -47,18 +47,12 @@ public:
     explicit CRGuiCPnlDwgTree(CRCPnlSet& set);
     ~CRGuiCPnlDwgTree() override;
 
-    void Paint(const RECT& clip) override;
     bool Reload(int flags) override;
-    void SetSize(int width, int height) override;
     void Clear() override;
-    bool OnButton(int id, int row, bool shift) override;
 
     bool IsCurrent(const CRTreeItem* item) const;
-    CRGuiList* GetList() const;
     CRGuiLRowDwgTree* GetRow(int index) const;
     const QString& GetExpansion() const { return m_strExpansion; }
-    bool IsAllPages() const { return m_bAllPages != 0; }
-    bool IsDoxOnly() const { return m_bDoxOnly != 0; }
     // The drawing records under a node and its sub-folders.
     static std::vector<const CSbvDwgTag*> CollectDwgs(const CRTreeNode& node);
 
@@ -67,9 +61,6 @@ private:
     void RestoreExpansion();
     void OpenPathTo(const CSbvDwgTag* dwg);
 
-    int m_nCurPage = -1;
-    std::int32_t m_bAllPages = 1;
-    std::int32_t m_bDoxOnly = 0;
     QString m_strExpansionProj;
     QString m_strExpansion;
     const CSbvDwgTag* m_pCurDwg = nullptr;  // owned by the host's list
