@@ -24,6 +24,22 @@ QString SlotName(int number) { return FormatPrefName(RProjPref::DlgDwgN_PosDwgVw
 
 }  // namespace
 
+void ConnectDlgDwgMgr(CRDlgDwgMgr& mgr)
+{
+    RDwgToolWndHooks& hooks = GetDwgToolWndHooks();
+    hooks.followProject = [&mgr, before = std::move(hooks.followProject)](const QString& projId) {
+        if (before)
+            before(projId);
+        mgr.SetProject(projId);
+    };
+    hooks.finishEdits = [&mgr, before = std::move(hooks.finishEdits)](QWidget* skip) {
+        return (!before || before(skip)) && mgr.EndEditsExcept(skip);
+    };
+    hooks.commands = [&mgr, before = std::move(hooks.commands)](UINT id, int code, RCmdUI* ui) {
+        return mgr.OnCmdMsg(id, code, ui) || (before && before(id, code, ui));
+    };
+}
+
 CRDlgDwgMgr::CRDlgDwgMgr(CRWndDwg& main) : m_main(main) {}
 
 CRDlgDwgMgr::~CRDlgDwgMgr() { CloseAll(false); }

@@ -10,9 +10,15 @@
 #include <vector>
 
 class CRDlgDwg;
+class CRDlgDwgMgr;
 class CRWndDwg;
 class CSbvDwgTag;
 class QWidget;
+
+// Chains the manager into the main window's tool-window hooks, keeping what they did before:
+// the windows follow the shown drawing's project, finish their edits with the others, and take
+// the open command. Call it once the main window and its manager exist.
+void ConnectDlgDwgMgr(CRDlgDwgMgr& mgr);
 
 class CRDlgDwgMgr {
 public:

@@ -144,6 +144,31 @@ TEST_P(DlgDwgMgrTest, TheOpenCommandNeedsAProjectDrawingInTheMainWindow)
     EXPECT_FALSE(mgr->OnCmdMsg(33130, CN_COMMAND, nullptr));
 }
 
+TEST_P(DlgDwgMgrTest, ConnectedToTheMainWindowTheWindowsFollowItsProject)
+{
+    int earlier = 0;
+    GetDwgToolWndHooks().followProject = [&](const QString&) { ++earlier; };
+    ConnectDlgDwgMgr(*mgr);
+    CSbvDwgTag tag;
+    ASSERT_EQ(m_mgr->LoadDwgTag(QStringLiteral("5.1"), tag), 1);
+    mainDwg = std::make_unique<CSorbelDwg>();
+    ASSERT_EQ(mainDwg->Open(tag, 1), 1);
+    main->SetDwg(mainDwg.get());
+    EXPECT_EQ(earlier, 1);
+    EXPECT_EQ(mgr->GetProjID(), QLatin1String("5"));
+    // The open command reaches the manager through the main window.
+    ASSERT_TRUE(main->OnCmdMsg(33129, CN_COMMAND, nullptr));
+    ASSERT_EQ(mgr->GetCount(), 1);
+    ASSERT_TRUE(mgr->GetWnd(0)->ShowDwgById(QStringLiteral("5.2"), QString()));
+    // Leaving asks the extra windows too; showing no drawing saves and closes them.
+    EXPECT_TRUE(main->CanLeave());
+    main->SetDwg(nullptr);
+    EXPECT_EQ(mgr->GetProjID(), QString());
+    EXPECT_EQ(mgr->GetCount(), 0);
+    EXPECT_TRUE(Slot(0).startsWith(QLatin1String("5.2")));
+    SetDwgToolWndHooks({});
+}
+
 TEST_P(DlgDwgMgrTest, ClosingTheMiddleWindowDeletesTheHighestSlot)
 {
     mgr->SetProject(QStringLiteral("5"));
