@@ -12,7 +12,7 @@ namespace {
 struct ShellState {
     int uses = 0;
     QAbstractFileIconProvider icons;
-    QList<QIcon> list;  // 0: a folder, 1: the top folder, 2: a drive or mount
+    QList<QIcon> list;  // 0: a folder, 1: the top folder
 };
 
 ShellState& State()
@@ -35,8 +35,7 @@ void ShellTreeInit(QObject*)
     ShellState& s = State();
     if (s.uses++ > 0)
         return;
-    s.list = {s.icons.icon(QAbstractFileIconProvider::Folder), s.icons.icon(QAbstractFileIconProvider::Computer),
-              s.icons.icon(QAbstractFileIconProvider::Drive)};
+    s.list = {s.icons.icon(QAbstractFileIconProvider::Folder), s.icons.icon(QAbstractFileIconProvider::Computer)};
 }
 
 void ShellTreeRelease()

@@ -152,7 +152,6 @@ void CRDropMgrPickTree::PickWith(int fullListCommand, const std::function<void(v
 void CRDropMgrTreeDoc::Fill()
 {
     CRTreeDrop* tree = m_pTree->GetTree();
-    tree->SetImageList(m_pHost->GetDwgStatusImages());
     CRTreeNode root;
     const int hidden = m_pHost->BuildDwgTree(root, m_strOpenPath, m_strOpenName);
     tree->FillFromNode(root);
