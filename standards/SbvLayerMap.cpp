@@ -1,50 +1,80 @@
-// Lookups of the layer map and the layer properties it writes.
+// The layer map filled from the standards, and the layer properties it writes.
 #include "standards/SbvLayerMap.h"
 
+#include "foundation/Layer.h"
 #include "foundation/Strm.h"
 #include "model/records/Trace.h"
+#include "standards/SbvStdsDBMgr.h"
 
-void CSbvLayerMap::AddLayer(const QString& id, const QString& desc) { m_layers.push_back({id, desc}); }
-
-bool CSbvLayerMap::FindLayerID(const QString& desc, QString& id) const
+void CSbvLayerMap::Load(bool byDesc)
 {
-    for (const RLayer& layer : m_layers) {
-        if (layer.desc == desc) {
-            id = layer.id;
-            return true;
-        }
+    CRLayerArray layers;
+    CSbvStdsDBMgr::Get().ListLayers(layers);
+    m_map.clear();
+    for (const auto& layer : layers) {
+        if (byDesc)
+            m_map.insert(layer->Desc, layer->ID);
+        else
+            m_map.insert(layer->ID, layer->Desc);
     }
-    return false;
+    m_filled = true;
+    m_byDesc = byDesc;
 }
 
-bool CSbvLayerMap::FindLayerDesc(const QString& id, QString& desc) const
+void CSbvLayerMap::Ensure(bool byDesc)
 {
-    if (id.isEmpty())
+    if (!m_filled || m_byDesc != byDesc)
+        Load(byDesc);
+}
+
+bool CSbvLayerMap::GetIdByDesc(const QString& desc, QString& id)
+{
+    if (desc.isEmpty())
         return false;
-    for (const RLayer& layer : m_layers) {
-        if (layer.id == id) {
-            desc = layer.desc;
-            return true;
-        }
+    Ensure(true);
+    auto it = m_map.constFind(desc);
+    if (it == m_map.constEnd()) {
+        CRLayer layer;
+        layer.Desc = desc;
+        // A refused add (the standards lock, the server) still enters the description, so
+        // the run asks only once.
+        if (!CSbvStdsDBMgr::Get().AddLayer(layer))
+            layer.ID.clear();
+        it = m_map.insert(desc, layer.ID);
     }
-    return false;
+    id = it.value();
+    return true;
 }
 
-void CSbvLayerMap::SetTraceLayer(const QString& desc, CRTrace& trace) const
+bool CSbvLayerMap::FindIdByDesc(const QString& desc, QString* id)
+{
+    Ensure(true);
+    const auto it = m_map.constFind(desc);
+    if (it == m_map.constEnd())
+        return false;
+    if (id)
+        *id = it.value();
+    return true;
+}
+
+void CSbvLayerMap::SetTraceLayer(const QString& desc, CRTrace& trace)
 {
     QString id;
-    if (FindLayerID(desc, id))
+    if (GetIdByDesc(desc, id))
         trace.LayerID = id;
 }
 
-void CSbvLayerMap::WriteLayer(const QString& id, CRStrmOut& out, const QString& name) const
+void CSbvLayerMap::WriteLayer(const QString& id, CRStrmOut& out, const QString& name)
 {
-    QString desc;
-    if (FindLayerDesc(id, desc))
-        out.WriteStr(name, desc);
+    if (id.isEmpty())
+        return;
+    Ensure(false);
+    const auto it = m_map.constFind(id);
+    if (it != m_map.constEnd())
+        out.WriteStr(name, it.value());
 }
 
-void CSbvLayerMap::WriteTraceLayer(const CRTrace* trace, CRStrmOut& out, const QString& name) const
+void CSbvLayerMap::WriteTraceLayer(const CRTrace* trace, CRStrmOut& out, const QString& name)
 {
     if (trace)
         WriteLayer(trace->LayerID, out, name);

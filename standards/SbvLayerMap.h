@@ -1,30 +1,34 @@
-// The layer map of a project import or export: the standard layers by ID and description, so
-// that streams carry a layer's description and the reader finds its own ID for it.
+// The layer map of one streaming run: the standard layers by description or by ID, so that
+// streams carry a layer's description and the reader finds (or makes) its own ID for it.
 #pragma once
 
+#include <QHash>
 #include <QString>
-
-#include <vector>
 
 class CRStrmOut;
 class CRTrace;
 
 class CSbvLayerMap {
 public:
-    void AddLayer(const QString& id, const QString& desc);
-    // False when no layer has that description (compared exactly).
-    bool FindLayerID(const QString& desc, QString& id) const;
-    bool FindLayerDesc(const QString& id, QString& desc) const;
-    // The ID of the layer with that description becomes the trace's layer; nothing when none.
-    void SetTraceLayer(const QString& desc, CRTrace& trace) const;
+    // Fills the map from the standard layers, keyed by description or by ID; the first use
+    // fills it in the direction that use needs.
+    void Load(bool byDesc);
+    // The layer of the description; a description the standards do not know is added to them
+    // once (a layer that cannot be stored keeps an empty ID). False for an empty description.
+    bool GetIdByDesc(const QString& desc, QString& id);
+    // As GetIdByDesc, but never adds.
+    bool FindIdByDesc(const QString& desc, QString* id = nullptr);
+    // The trace takes the ID of the layer with that description; nothing for an empty one.
+    void SetTraceLayer(const QString& desc, CRTrace& trace);
     // The description of the layer under the name; nothing for an unknown or empty ID.
-    void WriteLayer(const QString& id, CRStrmOut& out, const QString& name) const;
-    void WriteTraceLayer(const CRTrace* trace, CRStrmOut& out, const QString& name) const;
+    void WriteLayer(const QString& id, CRStrmOut& out, const QString& name);
+    void WriteTraceLayer(const CRTrace* trace, CRStrmOut& out, const QString& name);
 
 private:
-    struct RLayer {
-        QString id;
-        QString desc;
-    };
-    std::vector<RLayer> m_layers;
+    // Filled in the direction the call needs (a run that both reads and writes refills).
+    void Ensure(bool byDesc);
+
+    bool m_filled = false;
+    bool m_byDesc = false;
+    QHash<QString, QString> m_map;
 };

@@ -49,6 +49,7 @@ bool CSbvStdsDBMgr::Open()
     m_layerFlds->Bind(m_tables[StdLayers], QStringLiteral("Desc"), QStringLiteral("Folder"), QStringLiteral("LayerID"));
     m_scaleFlds = std::make_unique<CRScaleFlds>();
     m_scaleFlds->Bind(m_tables[StdScales]);
+    m_nmMapFlds.Bind(m_tables[NameMapping]);
     m_catFlds.Bind(m_tables[WBStdsCat], QStringLiteral("WBStdsCatID"), QStringLiteral("WBStdsLastID"));
     m_dfltFlds.Bind(m_tables[WBStdsDflt], QStringLiteral("WBStdsCatID"), QStringLiteral("WBStdsDfltID"),
                     QStringLiteral("DfltKey"));
@@ -61,6 +62,7 @@ void CSbvStdsDBMgr::Close()
     m_traceCols.reset();
     m_layerFlds.reset();
     m_scaleFlds.reset();
+    m_nmMapFlds = {};
     m_catFlds = {};
     m_dfltFlds = {};
     m_database.reset();

@@ -7,6 +7,7 @@
 
 #include "foundation/BidCode.h"
 #include "foundation/Layer.h"
+#include "import/records/VrnoNmMap.h"
 #include "platform/wintypes.h"
 
 #include <QString>
@@ -168,15 +169,28 @@ public:
     bool AddSubst(RStdSubst& subst, QString* message = nullptr);
     bool DeleteSubst(const QString& id, QString& message);
 
+    // Name mappings of drawing import (SbvStdsDBMgrNmMaps.cpp), keyed by their ID.
+    bool SeekNmMap(const QString& id, BOOL lock);
+    // Unlocked; a copy of the row for a later compared rewrite when asked.
+    bool GetNmMap(const QString& id, CVrnoNmMap& map, std::unique_ptr<CRDataRec>* row = nullptr);
+    // Empties the array, then one mapping per row; the final data-layer result of the walk.
+    int ListNmMaps(CVrnoNmMapArray& maps);
+    // The mapping takes a new standards ID first.
+    bool AddNmMap(CVrnoNmMap& map, QString* message = nullptr);
+    // A duplicate or a server failure gives false without a message.
+    bool UpdateNmMap(const CVrnoNmMap& map, const CRDataRec* earlier, QString& message);
+    bool DeleteNmMap(const QString& id, QString& message);
+
 private:
     // Whether the standards editing lock lets this computer change the table's kind; false with
     // the lock's message otherwise. Every write goes through it.
     static bool Writable(Table table, QString* message);
-    // Texts of the Update family for result codes 1, 2, 3 (5 is "Server not responding").
+    // Texts of the Update family for result codes 1, 2, 3 and 5.
     struct RUpdateTexts {
         QString duplicate;
         QString deleted;
         QString changed;
+        QString noServer = QStringLiteral("Server not responding");
     };
     bool SeekKey(Table table, const QString& key, BOOL lock);
     // The default row of the category with that ID, by its key or by a walk of the category.
@@ -205,6 +219,7 @@ private:
     std::unique_ptr<CRTraceCols> m_traceCols;
     std::unique_ptr<CRLayerFlds> m_layerFlds;
     std::unique_ptr<CRScaleFlds> m_scaleFlds;
+    CVrnoNmMapFlds m_nmMapFlds;
     CRDataFlds2 m_catFlds;
     CRDataFlds3 m_dfltFlds;
 };

@@ -80,7 +80,7 @@ bool CSbvStdsDBMgr::UpdateRow(Table table, const std::function<bool()>& seek,
     case DataDuplicate: message = texts.duplicate; break;
     case DataNotFound: message = texts.deleted; break;
     case DataChanged: message = texts.changed; break;
-    case DataNoServer: message = QStringLiteral("Server not responding"); break;
+    case DataNoServer: message = texts.noServer; break;
     default: break;
     }
     return false;

@@ -112,7 +112,7 @@ void CSbvDoxAno::ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context)
     case KwLayerDesc: {
         const QString desc = in.GetStr();
         if (context)
-            context->GetLayerMap().FindLayerID(desc, m_ano.LayerID);
+            context->GetLayerMap().FindIdByDesc(desc, &m_ano.LayerID);
         break;
     }
     case KwArrow:

@@ -1,10 +1,12 @@
 // Identifier, GUID and layer mapping of the stream manager.
 #include "projects/records/SbvStrmMgr.h"
 
+#include "data/projdb/SbvProjDBMgr.h"
 #include "foundation/GuidText.h"
 #include "foundation/Strm.h"
 #include "model/records/PtSymLib.h"
 #include "model/records/PtSymbol.h"
+#include "projects/records/SbvDwgTag.h"
 #include "standards/SbvLayerMap.h"
 #include "standards/SbvStdsDBMgr.h"
 
@@ -84,3 +86,34 @@ CSbvLayerMap& CSbvStrmMgr::GetLayerMap()
 }
 
 bool CSbvStrmMgr::MapBrkdnCat(const QString&, QString&) { return false; }
+
+// Kinds above the last shared one are not the issue exchange's.
+constexpr int kLastIdKind = 14;
+
+CSbvStrmMgrIss::CSbvStrmMgrIss() { SetExcludeAsns(true); }
+
+QString CSbvStrmMgrIss::MapID(int kind, const QString& id)
+{
+    if (kind > kLastIdKind)
+        return id;
+    if (kind != IdDrawing)
+        return CSbvStrmMgr::MapID(kind, id);
+    if (m_dwgs) {
+        for (const RIssDwgRef& dwg : *m_dwgs) {
+            if (dwg.remoteRef == id)
+                return dwg.dwgId;
+        }
+    }
+    return id;
+}
+
+QString CSbvStrmMgrIss::MapRef(int kind, const QString& id)
+{
+    if (kind != IdDrawing || id.isEmpty())
+        return id;
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    CSbvDwgTag dwg;
+    if (!db || !db->IsOpen() || !db->LoadDwgTag(id, dwg))
+        return id;
+    return dwg.RemoteURL;
+}

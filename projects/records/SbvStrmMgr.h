@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CRStrmIn;
 class CRStrmOut;
@@ -87,4 +88,33 @@ private:
     QMap<QString, QString> m_extMap;
     QMap<QString, QString> m_symMap;
     std::unique_ptr<CSbvLayerMap> m_layers;
+};
+
+// A drawing of an issue exchange: the reference the project web site uses for it and the
+// local drawing it stands for.
+struct RIssDwgRef {
+    QString remoteRef;
+    QString dwgId;
+};
+using RIssDwgRefArray = std::vector<RIssDwgRef>;
+
+// The stream manager of an issue exchange with a project web site: drawings are named by the
+// site's references, and measurements travel without their worksheet assignments.
+class CSbvStrmMgrIss : public CSbvStrmMgr {
+public:
+    CSbvStrmMgrIss();
+
+    // The drawings of the download (borrowed; none when null).
+    void SetDwgList(const RIssDwgRefArray* dwgs) { m_dwgs = dwgs; }
+
+    // Kind 3 maps a site reference to the local drawing of the first entry with exactly that
+    // reference; without a match (or a list), and for kinds above 14, the ID stays. Other
+    // kinds as the base.
+    QString MapID(int kind, const QString& id) override;
+    // Kind 3 writes the drawing's remote reference from its stored row (no such drawing: the
+    // ID stays); every other kind stays as it is.
+    QString MapRef(int kind, const QString& id) override;
+
+private:
+    const RIssDwgRefArray* m_dwgs = nullptr;
 };
