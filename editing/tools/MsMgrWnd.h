@@ -61,4 +61,6 @@ public:
     virtual void MoveMagnifier(POINT wnd, POINT img) = 0;
     virtual void HideMagnifier() = 0;
     virtual std::optional<POINT> MagnifierWndToImg(POINT wnd) const = 0;
+    // The magnifier's window rectangle on the screen while it is shown.
+    virtual std::optional<RECT> GetMagnifierRect() const = 0;
 };

@@ -28,6 +28,19 @@ RTrackPenCache g_pen;
 
 CSbvMsMgrX::CSbvMsMgrX(int type, CSbvMsMgr& over) : CSbvMsMgr(type, over) {}
 
+CSbvMsMgrX::~CSbvMsMgrX()
+{
+    if (m_timerRunning)
+        m_wnd.KillTimer(kTimerMagnifier);
+    if (m_magShown)
+        m_wnd.HideMagnifier();
+}
+
+void CSbvMsMgrX::DrawXHairFeedback(QPainter& dc, const CRDwgVwMap& view, int dim, const RECT& clip)
+{
+    DrawTracking(dc, view, dim, &clip);
+}
+
 POINT CSbvMsMgrX::ImgPosToWnd() const { return m_wnd.GetViewMgr().ImgToWnd(m_imgX, m_imgY); }
 
 void CSbvMsMgrX::UpdateImagePos(int x, int y)
@@ -189,7 +202,10 @@ int CSbvMsMgrX::OnMouseMove(UINT flags, int x, int y)
             EndDragAt(x, y);
             return MsRemove;
         }
-        m_wnd.MoveMagnifier(ImgPosToWnd(), GetPos());
+        // The magnifier keeps the image position under the point the mouse is at; the window
+        // point of the image position lies on the coarser grid of the view and would let the
+        // two drift apart move by move.
+        m_wnd.MoveMagnifier({x, y}, GetPos());
         ToggleFeedback();
         return MsHandled;
     }

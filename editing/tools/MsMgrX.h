@@ -3,6 +3,7 @@
 // magnifier shows beside the cursor when the view is zoomed out (or always, when asked).
 #pragma once
 
+#include "drawing/xhair/WndXHair.h"
 #include "editing/tools/MsMgr.h"
 
 #include <QPicture>
@@ -10,10 +11,13 @@
 class CRDwgVwMap;
 class RScalePickOwner;
 
-class CSbvMsMgrX : public CSbvMsMgr {
+class CSbvMsMgrX : public CSbvMsMgr, public RXHairTool {
 public:
     // The magnifier's delay timer.
     static constexpr int kTimerMagnifier = 33002;
+
+    // A tool removed in the middle of a drag takes its magnifier and timer with it.
+    ~CSbvMsMgrX() override;
 
     POINT GetPos() const override { return {m_imgX, m_imgY}; }
     void BeginDrag(int x, int y) override;
@@ -43,6 +47,11 @@ public:
     double GetZoomThreshold() const { return m_zoomThreshold; }
     // Set by the extension move for its drag.
     void SetNoMagnifier(bool flag) { m_noMag = flag; }
+
+    // What the magnifier paints of the tool.
+    bool HasXHairFeedback() const override { return m_feedbackEnabled != 0; }
+    void DrawXHairFeedback(QPainter& dc, const CRDwgVwMap& view, int dim, const RECT& clip) override;
+    std::optional<POINT> GetXHairPos() const override { return GetPos(); }
 
 protected:
     CSbvMsMgrX(int type, CSbvMsMgr& over);

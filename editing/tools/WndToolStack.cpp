@@ -6,6 +6,7 @@
 #include "editing/tools/MsMgrDoxEd.h"
 #include "editing/tools/MsMgrRect.h"
 #include "editing/tools/MsMgrX.h"
+#include "drawing/xhair/WndXHair.h"
 #include "model/records/PtSymLib.h"
 
 #include <QGuiApplication>
@@ -24,6 +25,7 @@ CSbvWndToolStack::CSbvWndToolStack(CRWndDwgLt& wnd) : m_wnd(wnd) { m_stack.top =
 CSbvWndToolStack::~CSbvWndToolStack()
 {
     ClearMsMgrStack(m_stack);
+    HideMagnifier();
     for (const auto& [qtId, id] : m_timers)
         m_wnd.killTimer(qtId);
 }
@@ -151,6 +153,41 @@ void CSbvWndToolStack::SetDlgOpen(bool set, int bits)
 {
     if (const auto& hook = GetDwgWndHooks().setDlgOpen)
         hook(set, WORD(bits));
+}
+
+void CSbvWndToolStack::ShowMagnifier(CSbvMsMgrX& tool)
+{
+    const std::optional<QCursor> cursor = tool.GetCursor();
+    m_magnifier = CWndXHair::Get().Show(m_wnd, m_wnd.GetDwg(), cursor ? *cursor : QCursor(Qt::CrossCursor), &tool);
+}
+
+void CSbvWndToolStack::MoveMagnifier(POINT wnd, POINT img)
+{
+    if (m_magnifier)
+        CWndXHair::Get().Follow(wnd.x, wnd.y, img.x, img.y);
+}
+
+void CSbvWndToolStack::HideMagnifier()
+{
+    if (m_magnifier)
+        CWndXHair::Get().Hide();
+    m_magnifier = false;
+}
+
+std::optional<POINT> CSbvWndToolStack::MagnifierWndToImg(POINT wnd) const
+{
+    if (!m_magnifier || !CWndXHair::Get().IsShown())
+        return std::nullopt;
+    return CWndXHair::Get().WndToImg(wnd.x, wnd.y);
+}
+
+std::optional<RECT> CSbvWndToolStack::GetMagnifierRect() const
+{
+    const QWidget* window = m_magnifier ? CWndXHair::Get().GetWindow() : nullptr;
+    if (!window)
+        return std::nullopt;
+    const QRect r = window->frameGeometry();
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 void InstallWndToolStack()

@@ -46,14 +46,18 @@ public:
     void KillTimer(int id) override;
     void PostMsg(int message, int arg) override;
     void SetDlgOpen(bool set, int bits) override;
-    void ShowMagnifier(CSbvMsMgrX& tool) override {}
-    void MoveMagnifier(POINT wnd, POINT img) override {}
-    void HideMagnifier() override {}
-    std::optional<POINT> MagnifierWndToImg(POINT wnd) const override { return std::nullopt; }
+    // The program's magnifier over this window.
+    void ShowMagnifier(CSbvMsMgrX& tool) override;
+    void MoveMagnifier(POINT wnd, POINT img) override;
+    void HideMagnifier() override;
+    std::optional<POINT> MagnifierWndToImg(POINT wnd) const override;
+    std::optional<RECT> GetMagnifierRect() const override;
 
 private:
     CRWndDwgLt& m_wnd;
     RMsMgrStack m_stack;
+    // Set while this window's tool shows the magnifier.
+    bool m_magnifier = false;
     // The window's timer ids of the tools' timers.
     std::map<int, int> m_timers;
 };

@@ -175,7 +175,7 @@ TEST(MsMgrStack, TheFactoryKnowsTheTypesOfTheTable)
     RTestWnd wnd;
     for (int type : {7, 0, 14, -1})
         EXPECT_EQ(CreateMsMgr(type, *wnd.stack.top), nullptr) << type;
-    for (int type : {1, 2, 3, 4, 5, 6, 12, 13}) {
+    for (int type : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}) {
         auto tool = CreateMsMgr(type, *wnd.stack.top);
         ASSERT_NE(tool, nullptr) << type;
         EXPECT_EQ(tool->GetType(), type);

@@ -77,6 +77,23 @@ QImage RTestWnd::Render()
 
 namespace {
 
+// The key flags of the event as the drawing window hands them to the tools.
+int KeyFlags(const QMouseEvent& e)
+{
+    int flags = 0;
+    if (e.buttons() & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (e.buttons() & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (e.buttons() & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (e.modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (e.modifiers() & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
 int EventOf(Qt::MouseButton button, int left, int middle, int right)
 {
     return button == Qt::LeftButton ? left : button == Qt::MiddleButton ? middle : right;
@@ -87,7 +104,7 @@ int EventOf(Qt::MouseButton button, int left, int middle, int right)
 void RTestWnd::mousePressEvent(QMouseEvent* e)
 {
     const int ev = EventOf(e->button(), EvLButtonDown, EvMButtonDown, EvRButtonDown);
-    DispatchMsMgr(stack, ev, 0, e->position().toPoint().x(), e->position().toPoint().y());
+    DispatchMsMgr(stack, ev, KeyFlags(*e), e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void RTestWnd::mouseReleaseEvent(QMouseEvent* e)
@@ -95,7 +112,7 @@ void RTestWnd::mouseReleaseEvent(QMouseEvent* e)
     if (dropReleases)
         return;
     const int ev = EventOf(e->button(), EvLButtonUp, EvMButtonUp, EvRButtonUp);
-    DispatchMsMgr(stack, ev, 0, e->position().toPoint().x(), e->position().toPoint().y());
+    DispatchMsMgr(stack, ev, KeyFlags(*e), e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void RTestWnd::mouseDoubleClickEvent(QMouseEvent* e)
@@ -104,12 +121,12 @@ void RTestWnd::mouseDoubleClickEvent(QMouseEvent* e)
     if (e->button() == Qt::MiddleButton)
         return;
     const int ev = e->button() == Qt::LeftButton ? EvLButtonDblClk : EvRButtonDblClk;
-    DispatchMsMgr(stack, ev, 0, e->position().toPoint().x(), e->position().toPoint().y());
+    DispatchMsMgr(stack, ev, KeyFlags(*e), e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void RTestWnd::mouseMoveEvent(QMouseEvent* e)
 {
-    DispatchMsMgr(stack, EvMouseMove, 0, e->position().toPoint().x(), e->position().toPoint().y());
+    DispatchMsMgr(stack, EvMouseMove, KeyFlags(*e), e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 // Through the window system, so that the application's button state follows as it does for a
@@ -119,9 +136,9 @@ void Press(QWidget* w, Qt::MouseButton button, QPoint at)
     QTest::mousePress(w->windowHandle(), button, Qt::NoModifier, at);
 }
 
-void Release(QWidget* w, Qt::MouseButton button, QPoint at)
+void Release(QWidget* w, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers mods)
 {
-    QTest::mouseRelease(w->windowHandle(), button, Qt::NoModifier, at);
+    QTest::mouseRelease(w->windowHandle(), button, mods, at);
 }
 
 // Moves may be queued by the window system: each one is delivered before the test goes on.

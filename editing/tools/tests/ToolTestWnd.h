@@ -47,6 +47,10 @@ public:
     void MoveMagnifier(POINT, POINT) override { ++magnifierMoves; }
     void HideMagnifier() override { magnifier = false; }
     std::optional<POINT> MagnifierWndToImg(POINT) const override { return std::nullopt; }
+    std::optional<RECT> GetMagnifierRect() const override
+    {
+        return magnifier ? std::optional<RECT>(magnifierRect) : std::nullopt;
+    }
 
     // Zooms so that one window pixel shows ratio image pixels, top-left at the origin.
     void SetZoom(double ratio);
@@ -65,6 +69,7 @@ public:
     int dlgMask = 0;
     bool magnifier = false;
     int magnifierMoves = 0;
+    RECT magnifierRect{0, 0, 125, 125};
     std::map<int, int> timers;
     std::vector<std::pair<int, int>> posted;
     std::vector<POINT> dblClicks;
@@ -81,7 +86,7 @@ protected:
 
 // Sends a mouse event with the buttons held as Qt would report them.
 void Press(QWidget* w, Qt::MouseButton button, QPoint at);
-void Release(QWidget* w, Qt::MouseButton button, QPoint at);
+void Release(QWidget* w, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers mods = {});
 void Move(QWidget* w, QPoint at);
 
 }  // namespace tooltest

@@ -1,7 +1,9 @@
 // The tool stack in a real drawing window: the window's mouse events pan and zoom through the
 // tools, its timers reach the tools by their own ids, and pushing and popping keeps the bottom
 // tool.
+#include "drawing/xhair/WndXHair.h"
 #include "editing/tools/MsMgrX.h"
+#include "editing/tools/MsMgrXPick.h"
 #include "editing/tools/WndToolStack.h"
 #include "editing/tools/tests/ToolTestWnd.h"
 
@@ -115,4 +117,44 @@ TEST_F(WndTools, TheToolsTimersComeBackByTheirOwnIdsAndTheBottomToolStays)
     wnd->PopMsMgr();
     EXPECT_EQ(wnd->GetToolStack()->TopType(), CSbvMsMgr::TypeDflt);
     EXPECT_EQ(Tools().GetStack().Top()->GetNext(), nullptr);
+}
+
+TEST_F(WndTools, TheMagnifierFollowsTheCursorAndGivesTheToolItsImagePixels)
+{
+    GetAppPrefs()->WriteInt(RPref::XHair_Always, 1);
+    GetAppPrefs()->WriteInt(RPref::XHair_Zoom, 100);
+    ASSERT_TRUE(wnd->GetToolStack()->Push(CSbvMsMgr::TypeXHLnk));
+    auto* tool = dynamic_cast<CSbvMsMgrX*>(Tools().GetStack().Top());
+    ASSERT_NE(tool, nullptr);
+    // The full view shows about five image pixels per window pixel.
+    ASSERT_GT(wnd->GetVwMgr().GetRatioX(), 4.0);
+    const QPoint at = Port()->mapTo(wnd.get(), QPoint(100, 100));
+    QTest::mousePress(wnd->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(tool->IsMagnifierShown());
+    CWndXHair& xhair = CWndXHair::Get();
+    ASSERT_TRUE(xhair.IsShown());
+    QWidget* window = xhair.GetWindow();
+    ASSERT_TRUE(window->isVisible());
+    const QRect c = xhair.GetClientRect();
+    const QPoint centre = c.topLeft() + QPoint(c.width() >> 1, c.height() >> 1);
+    EXPECT_EQ(window->mapToGlobal(centre), Port()->mapToGlobal(QPoint(100, 100)));
+    const POINT start = tool->GetPos();
+
+    // Inside the magnifier each window pixel is one image pixel, not five.
+    for (int step = 1; step <= 3; ++step)
+        QTest::mouseMove(wnd->windowHandle(), at + QPoint(step, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tool->GetPos().x, start.x + 3);
+    EXPECT_EQ(tool->GetPos().y, start.y);
+    EXPECT_EQ(window->mapToGlobal(centre), Port()->mapToGlobal(QPoint(100, 100)));
+
+    // At the magnifier's edge it centres again on the cursor.
+    const QPoint far = at + QPoint((c.width() >> 1) - 4, 0);
+    QTest::mouseMove(wnd->windowHandle(), far);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->mapToGlobal(centre), Port()->mapToGlobal(Port()->mapFrom(wnd.get(), far)));
+
+    QTest::mouseRelease(wnd->windowHandle(), Qt::LeftButton, Qt::NoModifier, far);
+    EXPECT_FALSE(xhair.IsShown());
+    EXPECT_EQ(wnd->GetToolStack()->TopType(), CSbvMsMgr::TypeDflt);
 }
