@@ -160,6 +160,7 @@ public:
     void MoveMagnifier(POINT, POINT) override {}
     void HideMagnifier() override {}
     std::optional<POINT> MagnifierWndToImg(POINT) const override { return std::nullopt; }
+    std::optional<RECT> GetMagnifierRect() const override { return std::nullopt; }
 
     static constexpr int kCx = 1200;
     static constexpr int kCy = 900;

@@ -326,15 +326,26 @@ void CRWndDwgLt::ReadCrosshairSettings()
     if (!prefs || prefs->GetWriteCount() == m_xhairStamp)
         return;
     m_xhairStamp = prefs->GetWriteCount();
-    m_xhairWidth = 3;
-    m_xhairUse = 0;
+    const RXHairLinePrefs lines = ReadXHairLinePrefs();
+    m_xhairWidth = lines.width;
+    m_xhairUse = lines.use;
+    m_xhairColor = lines.colour;
     m_xhairCursor = 1;
-    DWORD color = 0xFF0000;
-    prefs->ReadInt(RPref::DwgView_XHairWidth, m_xhairWidth);
-    prefs->ReadBool(RPref::DwgView_XHairUse, m_xhairUse);
-    prefs->ReadHex(RPref::DwgView_XHairColor, color);
     prefs->ReadInt(RPref::DwgView_XHairCursor, m_xhairCursor);
-    m_xhairColor = RGB(255 - GetRValue(color), 255 - GetGValue(color), 255 - GetBValue(color));
+}
+
+RXHairLinePrefs ReadXHairLinePrefs()
+{
+    RXHairLinePrefs lines;
+    CSbvPrefs* prefs = GetAppPrefs();
+    if (!prefs)
+        return lines;
+    DWORD color = 0xFF0000;
+    prefs->ReadInt(RPref::DwgView_XHairWidth, lines.width);
+    prefs->ReadBool(RPref::DwgView_XHairUse, lines.use);
+    prefs->ReadHex(RPref::DwgView_XHairColor, color);
+    lines.colour = RGB(255 - GetRValue(color), 255 - GetGValue(color), 255 - GetBValue(color));
+    return lines;
 }
 
 void CRWndDwgLt::InvalidateCrosshair()

@@ -23,6 +23,15 @@ class RDwgScrollBars;
 int GetRotateCmdAngle(UINT command, UINT first);
 UINT GetRotatePageCmd(int angle);
 
+// The crosshair lines' settings: "DwgView/XHairWidth", "DwgView/XHairUse" and the pen colour,
+// the complement of "DwgView/XHairColor" (blue), so that inverting white shows the set colour.
+struct RXHairLinePrefs {
+    int width = 3;
+    int use = 0;
+    COLORREF colour = RGB(255, 255, 0);
+};
+RXHairLinePrefs ReadXHairLinePrefs();
+
 class CRWndDwgLt : public QAbstractScrollArea, public RCmdTarget, public RScaleDwgWnd {
     Q_OBJECT
 public:

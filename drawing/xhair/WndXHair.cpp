@@ -77,19 +77,16 @@ void CWndXHair::ReadSettings()
     m_dim = 1;
     m_size = 125;
     m_zoom = 100;
-    m_lines = 0;
-    m_lineWidth = 3;
-    DWORD colour = 0xFF0000;
     prefs->ReadInt(RPref::XHair_Dim, m_dim);
     prefs->ReadInt(RPref::XHair_Size, m_size);
     prefs->ReadInt(RPref::XHair_Zoom, m_zoom);
-    prefs->ReadBool(RPref::DwgView_XHairUse, m_lines);
-    prefs->ReadInt(RPref::DwgView_XHairWidth, m_lineWidth);
-    prefs->ReadHex(RPref::DwgView_XHairColor, colour);
     // A zoom of 0 or less would map every window pixel onto no image pixel at all.
     m_zoom = std::max(m_zoom, 1);
     m_size = std::max(m_size, 2 * kEdge + 4);
-    m_lineColor = RGB(255 - GetRValue(colour), 255 - GetGValue(colour), 255 - GetBValue(colour));
+    const RXHairLinePrefs lines = ReadXHairLinePrefs();
+    m_lines = lines.use;
+    m_lineWidth = lines.width;
+    m_lineColor = lines.colour;
     m_stamp = prefs->GetWriteCount();
     m_prefsId = prefs->GetInstanceId();
 }

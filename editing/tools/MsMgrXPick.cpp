@@ -89,6 +89,17 @@ namespace {
 
 int Answer(int result, int own) { return result < 0 ? own : result; }
 
+// The manager's answer to an event, or the tool's own handling when it asks for that.
+template <class Ask, class Own>
+int AskMgr(Ask ask, Own own)
+{
+    int result = MsPass;
+    int ownResult = MsPass;
+    if (ask(result))
+        ownResult = own();
+    return Answer(result, ownResult);
+}
+
 }  // namespace
 
 int CSbvMsMgrXExtMove::OnLButtonDown(UINT flags, int x, int y)
@@ -99,39 +110,38 @@ int CSbvMsMgrXExtMove::OnLButtonDown(UINT flags, int x, int y)
     }
     if (!m_mgr)
         return MsPass;
-    int result = MsPass;
-    int noMag = 0;
-    const bool own = m_mgr->OnLButtonDown(ToDwg(x, y), result, noMag);
-    m_noMag = noMag;
-    int ownResult = MsPass;
-    if (own)
-        ownResult = CSbvMsMgrX::OnLButtonDown(flags, x, y);
-    return Answer(result, ownResult);
+    return AskMgr(
+        [&](int& result) {
+            int noMag = 0;
+            const bool own = m_mgr->OnLButtonDown(ToDwg(x, y), result, noMag);
+            m_noMag = noMag;
+            return own;
+        },
+        [&] { return CSbvMsMgrX::OnLButtonDown(flags, x, y); });
 }
 
 int CSbvMsMgrXExtMove::OnLButtonUp(UINT flags, int x, int y)
 {
     if (!m_dragging)
         return MsPass;
-    int result = MsPass;
-    const bool own = m_mgr && m_mgr->OnLButtonUp(ToDwg(x, y), result);
-    int ownResult = MsPass;
-    if (own)
-        ownResult = CSbvMsMgrX::OnLButtonUp(flags, x, y);
-    else
+    if (!m_mgr) {
         EndDrag();
-    return Answer(result, ownResult);
+        return MsPass;
+    }
+    bool own = false;
+    const int answer = AskMgr([&](int& result) { return own = m_mgr->OnLButtonUp(ToDwg(x, y), result); },
+                              [&] { return CSbvMsMgrX::OnLButtonUp(flags, x, y); });
+    if (!own)
+        EndDrag();
+    return answer;
 }
 
 int CSbvMsMgrXExtMove::OnMouseMove(UINT flags, int x, int y)
 {
     if (!m_mgr)
         return CSbvMsMgrX::OnMouseMove(flags, x, y);
-    int result = MsPass;
-    int ownResult = MsPass;
-    if (m_mgr->OnMouseMove(ToDwg(x, y), result))
-        ownResult = CSbvMsMgrX::OnMouseMove(flags, x, y);
-    return Answer(result, ownResult);
+    return AskMgr([&](int& result) { return m_mgr->OnMouseMove(ToDwg(x, y), result); },
+                  [&] { return CSbvMsMgrX::OnMouseMove(flags, x, y); });
 }
 
 int CSbvMsMgrXExtMove::OnRButtonDown(UINT flags, int x, int y)
@@ -147,22 +157,16 @@ int CSbvMsMgrXExtMove::OnRButtonDown(UINT flags, int x, int y)
     }
     if (!m_mgr)
         return MsPass;
-    int result = MsPass;
-    int ownResult = MsPass;
-    if (m_mgr->OnRButtonDown(ToDwg(x, y), result))
-        ownResult = CSbvMsMgrX::OnRButtonDown(flags, x, y);
-    return Answer(result, ownResult);
+    return AskMgr([&](int& result) { return m_mgr->OnRButtonDown(ToDwg(x, y), result); },
+                  [&] { return CSbvMsMgrX::OnRButtonDown(flags, x, y); });
 }
 
 int CSbvMsMgrXExtMove::OnRButtonUp(UINT flags, int x, int y)
 {
     if (!m_mgr)
         return MsPass;
-    int result = MsPass;
-    int ownResult = MsPass;
-    if (m_mgr->OnRButtonUp(ToDwg(x, y), result))
-        ownResult = CSbvMsMgrX::OnRButtonUp(flags, x, y);
-    return Answer(result, ownResult);
+    return AskMgr([&](int& result) { return m_mgr->OnRButtonUp(ToDwg(x, y), result); },
+                  [&] { return CSbvMsMgrX::OnRButtonUp(flags, x, y); });
 }
 
 void CSbvMsMgrXExtMove::DrawTracking(QPainter& painter, const CRDwgVwMap&, int, const RECT* clip)

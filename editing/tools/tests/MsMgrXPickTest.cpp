@@ -187,16 +187,23 @@ public:
     std::vector<POINT> moves;
 };
 
+// The extension move tool over a window at zoom 2, reporting to the manager.
+CSbvMsMgrXExtMove& PushMove(RTestWnd& wnd, RTestMove& mgr)
+{
+    wnd.SetZoom(2.0);
+    auto& tool = PushTool<CSbvMsMgrXExtMove>(wnd, CSbvMsMgr::TypeXExtMove);
+    tool.SetMoveMgr(&mgr);
+    return tool;
+}
+
 }  // namespace
 
 TEST_F(PickTools, AnExtensionDragGoesToTheManagerInDrawingPixelsAndItsAnswerEndsTheTool)
 {
     GetAppPrefs()->WriteInt(RPref::XHair_Always, 1);
     RTestWnd wnd;
-    wnd.SetZoom(2.0);
     RTestMove mgr;
-    auto& tool = PushTool<CSbvMsMgrXExtMove>(wnd, CSbvMsMgr::TypeXExtMove);
-    tool.SetMoveMgr(&mgr);
+    auto& tool = PushMove(wnd, mgr);
 
     // A press on one of the manager's buttons: no drag of the tool's own and no magnifier.
     mgr.onButton = true;
@@ -229,10 +236,8 @@ TEST_F(PickTools, AnExtensionDragGoesToTheManagerInDrawingPixelsAndItsAnswerEnds
 TEST_F(PickTools, ARightPressDuringAnExtensionDragCancelsItAndPans)
 {
     RTestWnd wnd;
-    wnd.SetZoom(2.0);
     RTestMove mgr;
-    auto& tool = PushTool<CSbvMsMgrXExtMove>(wnd, CSbvMsMgr::TypeXExtMove);
-    tool.SetMoveMgr(&mgr);
+    auto& tool = PushMove(wnd, mgr);
     Press(&wnd, Qt::LeftButton, QPoint(100, 100));
     ASSERT_TRUE(tool.IsDragging());
     Press(&wnd, Qt::RightButton, QPoint(100, 100));
@@ -286,8 +291,7 @@ TEST_F(PickTools, TheExtensionTipShowsInTheMagnifierOnlyAndKeepsToTheScreen)
     RTestWnd wnd;
     RTestMove mgr;
     mgr.tip = QStringLiteral("45.0°");
-    auto& tool = PushTool<CSbvMsMgrXExtMove>(wnd, CSbvMsMgr::TypeXExtMove);
-    tool.SetMoveMgr(&mgr);
+    auto& tool = PushMove(wnd, mgr);
     const RECT clip{0, 0, 125, 125};
     EXPECT_EQ(BlueColumns(DrawTip(tool, wnd, nullptr)).second, -1);
 
