@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -129,12 +130,47 @@ TEST(PrtJob, ResultCodesOfEveryWayOut)
         job.begin = c.begin;
         job.failPage = c.failPage;
         job.cancelPage = c.cancelPage;
-        job.SetOutputFile(PdfPath("job.pdf"));
+        const QString out = PdfPath("job.pdf");
+        job.SetOutputFile(out);
         EXPECT_EQ(RunPrintJob(job), c.code) << c.name;
         EXPECT_EQ(job.printed, c.printed) << c.name;
         EXPECT_EQ(job.ended, c.ended) << c.name;
         EXPECT_EQ(CRPrtDlgProg::GetOpen(), nullptr) << c.name;
+        // Only a whole document stays as a file; an empty one is a document of no pages.
+        EXPECT_EQ(QFile::exists(out), c.code == PRT_DONE) << c.name;
     }
+}
+
+TEST(PrtJob, AFileThatCannotBeWrittenIsNoPrinter)
+{
+    Pages job(2);
+    job.SetOutputFile(QDir(vrnotest::MakeTempFolder()).filePath(QStringLiteral("missing/sub/out.pdf")));
+    EXPECT_EQ(RunPrintJob(job), PRT_NO_PRINTER);
+    EXPECT_EQ(job.printed, 0);
+    EXPECT_EQ(CRPrtDlgProg::GetOpen(), nullptr);
+}
+
+TEST(PrtJob, TheProgramsPrinterChoiceIsTakenWhenThePrintableHasNone)
+{
+    const QString out = PdfPath("chosen.pdf");
+    QPrinter choice(QPrinter::HighResolution);
+    choice.setOutputFormat(QPrinter::PdfFormat);
+    choice.setOutputFileName(out);
+    choice.setFullPage(true);
+    choice.setPageSize(QPageSize(QPageSize::A4));
+    choice.setPageOrientation(QPageLayout::Landscape);
+    SetAppPrinter(choice);
+    ASSERT_NE(GetAppPrinter(), nullptr);
+
+    Pages job(2);
+    ASSERT_TRUE(job.PreparePrinter());
+    EXPECT_EQ(job.GetPrinter()->outputFileName(), out);
+    EXPECT_EQ(RunPrintJob(job), PRT_DONE);
+    EXPECT_EQ(PdfPageCount(out), 2);
+    // A4 across: wider than high, with one-inch margins at 1200 dpi.
+    EXPECT_EQ(job.GetPrinter()->pageLayout().pageSize().id(), QPageSize::A4);
+    EXPECT_GT(job.m_rcPrint.right - job.m_rcPrint.left, 297 * 1200 / 25.4 - 2400 - 40);
+    EXPECT_LT(job.m_rcPrint.bottom - job.m_rcPrint.top, 210 * 1200 / 25.4 - 2400 + 40);
 }
 
 TEST(PrtJob, TitleIsCutTo31Characters)

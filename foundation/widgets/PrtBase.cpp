@@ -2,6 +2,7 @@
 #include "foundation/widgets/PrtBase.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
@@ -14,6 +15,15 @@ namespace {
 // One job runs at a time: the abort flag and the open progress dialog are process-wide.
 bool g_abort = false;
 CRPrtDlgProg* g_openDlg = nullptr;
+std::unique_ptr<QPrinter> g_appPrinter;
+
+// The PDF writer cannot abort: it finishes the pages it has, which would pass for the whole
+// document.
+void DropPartialFile(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        QFile::remove(printer.outputFileName());
+}
 
 int RoundHalf(double v)
 {
@@ -34,12 +44,45 @@ void CRPrtBase::SetOutputFile(const QString& path)
     m_pPrinter->setFullPage(true);
 }
 
+QPrinter* GetAppPrinter()
+{
+    return g_appPrinter.get();
+}
+
+void SetAppPrinter(const QPrinter& printer)
+{
+    if (!g_appPrinter) {
+        g_appPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Printers go before the application does.
+        qAddPostRoutine([] { g_appPrinter.reset(); });
+    }
+    CopyPrinterSetup(printer, *g_appPrinter);
+}
+
+void CopyPrinterSetup(const QPrinter& from, QPrinter& to)
+{
+    if (&from == &to)
+        return;
+    to.setOutputFormat(from.outputFormat());
+    if (from.outputFormat() == QPrinter::NativeFormat)
+        to.setPrinterName(from.printerName());
+    to.setOutputFileName(from.outputFileName());
+    to.setFullPage(from.fullPage());
+    to.setPageLayout(from.pageLayout());
+    to.setCopyCount(from.copyCount());
+}
+
 bool CRPrtBase::PreparePrinter()
 {
     if (m_pPrinter)
         return true;
-    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (g_appPrinter) {
+        CopyPrinterSetup(*g_appPrinter, *printer);
+        m_pPrinter = std::move(printer);
+        return true;
+    }
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
     if (def.isNull()) {
         QPrintDialog dlg(printer.get());
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -136,7 +179,9 @@ int RunPrintJob(CRPrtBase& printable)
     if (!dc.begin(&printer))
         return PRT_NO_PRINTER;
     if (!printable.BeginPrinting(dc)) {
+        printer.abort();
         dc.end();
+        DropPartialFile(printer);
         return PRT_NOT_BEGUN;
     }
     auto progress = std::make_unique<CRPrtDlgProg>();
@@ -169,6 +214,8 @@ int RunPrintJob(CRPrtBase& printable)
     printable.EndPrinting(dc);
     if (dc.isActive())
         dc.end();
+    if (code != PRT_DONE)
+        DropPartialFile(printer);
     progress.reset();
     return code;
 }

@@ -39,8 +39,9 @@ public:
     // Draws the current page; false aborts the job.
     virtual bool PrintPage(QPainter& dc) = 0;
 
-    // Makes the printer when missing: the default printer, else the print dialog (whose
-    // cancel answers false). A printer already set up (a file, for example) is kept.
+    // Makes the printer when missing: the program's printer choice, else the system's default
+    // printer, else the print dialog (whose cancel answers false). A printer already set up
+    // (a file, for example) is kept.
     bool PreparePrinter();
     QPrinter* GetPrinter() const { return m_pPrinter.get(); }
     // Prints into a PDF file instead of a printer.
@@ -60,7 +61,14 @@ private:
     std::unique_ptr<QPrinter> m_pPrinter;
 };
 
+// Prints every page. A job that ends early into a file leaves no file: the part written is
+// not a whole document.
 int RunPrintJob(CRPrtBase& printable);
+// The program's printer choice as print set-up left it; null until one was made.
+QPrinter* GetAppPrinter();
+void SetAppPrinter(const QPrinter& printer);
+// The printer, file, paper, orientation and copies of one printer given to another.
+void CopyPrinterSetup(const QPrinter& from, QPrinter& to);
 // The save dialog for printing to a file; false when cancelled.
 bool GetPrintFileName(QString& path);
 // Pumps the waiting events; false once the job's Cancel was pressed.
