@@ -1,15 +1,67 @@
 // Tip controls and the picture combo.
 #include "guikit/GuiXCtrls.h"
 
+#include "foundation/Bitmap.h"
+
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace {
 
 const int kTipTimer = 80;
+
+// The tip of the item under the mouse of a list; the item is as wide as the list shows it.
+template <class GetPos>
+void TrackItemTip(QAbstractItemView& view, CRXTipHelper& tip, QBasicTimer& timer, const QPoint& p, GetPos getPos)
+{
+    const QModelIndex index = view.indexAt(p);
+    if (!index.isValid()) {
+        tip.Hide();
+        return;
+    }
+    QRect r = view.visualRect(index);
+    r.setRight(view.viewport()->width() - 1);
+    int room = r.width() - 4;
+    const QPoint at = getPos(QRect(view.viewport()->mapToGlobal(r.topLeft()), r.size()), room);
+    if (tip.Show(&view, at.x(), at.y(), room, index.data(Qt::DisplayRole).toString(), nullptr))
+        timer.start(kTipTimer, &view);
+}
+
+// A tick of the tip timer: the tip goes once the mouse has left the list or the list is hidden.
+void ListTipTick(QAbstractItemView& view, CRXTipHelper& tip, QBasicTimer& timer)
+{
+    const QPoint p = view.viewport()->mapFromGlobal(QCursor::pos());
+    if (!view.viewport()->rect().contains(p) || !view.isVisible()) {
+        timer.stop();
+        tip.Hide();
+    }
+}
+
+// Measures and draws the items of a picture combo, on its face and in its drop list.
+class ComboBmpDelegate : public QAbstractItemDelegate {
+public:
+    explicit ComboBmpDelegate(CRXComboBmp* combo) : QAbstractItemDelegate(combo), m_combo(combo) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        m_combo->DrawItem(*painter, option.rect, m_combo->EntryAt(index.row()),
+                          option.state & QStyle::State_Selected, option.state & QStyle::State_HasFocus);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return {option.rect.width(), m_combo->GetItemHeight()};
+    }
+
+private:
+    CRXComboBmp* m_combo;
+};
 
 }  // namespace
 
@@ -79,19 +131,8 @@ CRXListTip::CRXListTip(QWidget* parent) : QListWidget(parent)
 
 void CRXListTip::mouseMoveEvent(QMouseEvent* e)
 {
-    const QPoint p = e->position().toPoint();
-    QListWidgetItem* it = itemAt(p);
-    if (it) {
-        // An entry is as wide as the list shows it, as a list box's are.
-        QRect r = visualItemRect(it);
-        r.setRight(viewport()->width() - 1);
-        int room = r.width() - 4;
-        const QPoint at = GetTipPos(QRect(viewport()->mapToGlobal(r.topLeft()), r.size()), room);
-        if (m_tip.Show(this, at.x(), at.y(), room, it->text(), nullptr))
-            m_timer.start(kTipTimer, this);
-    } else {
-        m_tip.Hide();
-    }
+    TrackItemTip(*this, m_tip, m_timer, e->position().toPoint(),
+                 [this](const QRect& item, int& room) { return GetTipPos(item, room); });
     QListWidget::mouseMoveEvent(e);
 }
 
@@ -106,11 +147,37 @@ void CRXListTip::timerEvent(QTimerEvent* e)
         QListWidget::timerEvent(e);
         return;
     }
-    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
-    if (!viewport()->rect().contains(p) || !isVisible()) {
-        m_timer.stop();
-        m_tip.Hide();
+    ListTipTick(*this, m_tip, m_timer);
+}
+
+CRXDropListTip::CRXDropListTip(QWidget* parent) : QListView(parent)
+{
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+}
+
+void CRXDropListTip::mouseMoveEvent(QMouseEvent* e)
+{
+    TrackItemTip(*this, m_tip, m_timer, e->position().toPoint(),
+                 [this](const QRect& item, int& room) { return GetTipPos(item, room); });
+    QListView::mouseMoveEvent(e);
+}
+
+void CRXDropListTip::hideEvent(QHideEvent* e)
+{
+    // A closed drop list leaves no tip behind.
+    m_timer.stop();
+    m_tip.Hide();
+    QListView::hideEvent(e);
+}
+
+void CRXDropListTip::timerEvent(QTimerEvent* e)
+{
+    if (e->timerId() != m_timer.timerId()) {
+        QListView::timerEvent(e);
+        return;
     }
+    ListTipTick(*this, m_tip, m_timer);
 }
 
 // --- combo ----------------------------------------------------------------------------------
@@ -118,6 +185,25 @@ void CRXListTip::timerEvent(QTimerEvent* e)
 CRXComboTip::CRXComboTip(QWidget* parent) : QComboBox(parent)
 {
     setMouseTracking(true);
+}
+
+CRXDropListTip* CRXComboTip::CreateDropList()
+{
+    return new CRXDropListTip;
+}
+
+void CRXComboTip::showPopup()
+{
+    if (!m_pDrop) {
+        m_pDrop = CreateDropList();
+        setView(m_pDrop);
+    }
+    m_tip.Hide();
+    QComboBox::showPopup();
+    // The list drops as wide as the combo, as a list box's does; cut entries have their tip.
+    QWidget* popup = m_pDrop->window();
+    if (popup != window() && popup->width() > width())
+        popup->resize(width(), popup->height());
 }
 
 QRect CRXComboTip::GetFace() const
@@ -158,11 +244,27 @@ void CRXComboTip::timerEvent(QTimerEvent* e)
 
 // --- picture combo --------------------------------------------------------------------------
 
+CRXListBmp::CRXListBmp(CRXComboBmp* combo) : m_pCombo(combo) {}
+
+QPoint CRXListBmp::GetTipPos(const QRect& item, int& room) const
+{
+    const int b = item.height() - 2;
+    room -= b + 1;
+    return item.topLeft() + QPoint(b + 3, 2);
+}
+
 CRXComboBmp::CRXComboBmp(const QImage& cells, QWidget* parent) : CRXComboTip(parent), m_cells(cells)
 {
     m_nCellSize = m_cells.height();
     setIconSize(QSize(m_nCellSize, m_nCellSize));
+    setItemDelegate(new ComboBmpDelegate(this));
 }
+
+CRXDropListTip* CRXComboBmp::CreateDropList()
+{
+    return new CRXListBmp(this);
+}
+
 
 CRXComboBmp::CRXComboBmp(int bitmapId, QWidget* parent)
     : CRXComboBmp(QImage(QStringLiteral(":/Veltrano/BITMAP/%1").arg(bitmapId)), parent)
@@ -204,18 +306,25 @@ void CRXComboBmp::AddItems(const Item* table, int keyImage)
         AddItem(e->image, QString::fromUtf8(e->text), 0, e->image == keyImage);
 }
 
+CRXComboEnt* CRXComboBmp::EntryAt(int index) const
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    return reinterpret_cast<CRXComboEnt*>(itemData(index).value<quintptr>());
+}
+
 CRXComboEnt* CRXComboBmp::GetSelEntry(int* index) const
 {
     const int i = currentIndex();
     if (index)
         *index = i;
-    return i < 0 ? nullptr : reinterpret_cast<CRXComboEnt*>(itemData(i).value<quintptr>());
+    return EntryAt(i);
 }
 
 void CRXComboBmp::SelectImage(int image)
 {
     for (int i = 0; i < count(); ++i) {
-        const auto* entry = reinterpret_cast<const CRXComboEnt*>(itemData(i).value<quintptr>());
+        const CRXComboEnt* entry = EntryAt(i);
         if (entry && GetImageIndex(*entry) == image) {
             setCurrentIndex(i);
             return;
@@ -236,4 +345,59 @@ void CRXComboBmp::FreeEntries(bool emptyCombo)
 int CRXComboBmp::GetItemHeight() const
 {
     return std::max(QFontMetrics(font()).height() + 2, int(m_nCellSize) + 2);
+}
+
+void CRXComboBmp::DrawItem(QPainter& painter, const QRect& item, const CRXComboEnt* entry, bool selected,
+                           bool focus) const
+{
+    const QPalette& pal = palette();
+    const int b = item.height() - 2;
+    QRect text = item;
+    if (entry) {
+        // The picture box: b - 1 wide, from the item's top to 2 pixels above its bottom.
+        QRect box(item.left(), item.top(), b - 1, item.height() - 2);
+        painter.fillRect(box, Qt::white);
+        box.adjust(1, 1, -1, -1);
+        const int inset = (b - int(m_nCellSize)) / 2;
+        const int image = GetImageIndex(*entry);
+        if (m_pBitmap2 && m_nFirstImage2 >= 0 && image >= m_nFirstImage2) {
+            const int side = m_pBitmap2->GetWidth();
+            const int cell = image - m_nFirstImage2;
+            const RECT src{0, cell * side, side, (cell + 1) * side};
+            const QRect to = box.translated(inset, inset);
+            m_pBitmap2->Draw(painter, {to.left(), to.top(), to.left() + to.width(), to.top() + to.height()}, &src);
+        } else if (m_nCellSize > 0 && image >= 0 && (image + 1) * m_nCellSize <= m_cells.width()) {
+            painter.drawImage(box.topLeft() + QPoint(inset, inset), m_cells,
+                              QRect(image * m_nCellSize, 0, m_nCellSize, m_nCellSize));
+        }
+        text.setLeft(item.left() + b + 1);
+    }
+    painter.fillRect(text, pal.color(selected ? QPalette::Highlight : QPalette::Base));
+    if (entry) {
+        painter.setPen(selected ? pal.color(QPalette::HighlightedText) : QColor::fromRgb(entry->textColor));
+        painter.setFont(font());
+        painter.drawText(text.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, entry->text);
+        painter.setPen(pal.color(QPalette::Button));
+        painter.drawLine(text.left(), text.bottom(), text.right(), text.bottom());
+    }
+    if (focus) {
+        QStyleOptionFocusRect opt;
+        opt.initFrom(this);
+        opt.rect = text.adjusted(0, 0, 0, -1);
+        opt.backgroundColor = pal.color(selected ? QPalette::Highlight : QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &painter, this);
+    }
+}
+
+void CRXComboBmp::paintEvent(QPaintEvent*)
+{
+    // The frame and the drop button as the style draws them; the face item is ours.
+    QStylePainter painter(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect face = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    DrawItem(painter, face, GetSelEntry(), hasFocus(), false);
 }

@@ -1,11 +1,12 @@
 // Real controls that dialogs use beside the windowless elements: a combo box and a list box
 // that show the whole text of a cut-off entry as a tip, and a combo whose entries carry a small
-// picture.
+// picture and whose drop list shows tips too.
 #pragma once
 
 #include <QBasicTimer>
 #include <QComboBox>
 #include <QImage>
+#include <QListView>
 #include <QListWidget>
 #include <QPointer>
 
@@ -55,6 +56,24 @@ private:
     QBasicTimer m_timer;
 };
 
+// The drop-down list of a tip combo: its entries show their whole text as a tip too.
+class CRXDropListTip : public QListView {
+public:
+    explicit CRXDropListTip(QWidget* parent = nullptr);
+
+    virtual QPoint GetTipPos(const QRect& item, int& room) const { return item.topLeft(); }
+    CRXTipHelper& GetTip() { return m_tip; }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+
+private:
+    CRXTipHelper m_tip{CRXTipHelper::ModeList};
+    QBasicTimer m_timer;
+};
+
 class CRXComboTip : public QComboBox {
 public:
     explicit CRXComboTip(QWidget* parent = nullptr);
@@ -63,14 +82,20 @@ public:
     // The client area without the drop button.
     QRect GetFace() const;
     CRXTipHelper& GetTip() { return m_tip; }
+    // The drop list, made when the list is first shown.
+    CRXDropListTip* GetDropList() const { return m_pDrop; }
+    void showPopup() override;
 
 protected:
+    // The kind of drop list this combo shows.
+    virtual CRXDropListTip* CreateDropList();
     void mouseMoveEvent(QMouseEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
 
 private:
     CRXTipHelper m_tip{CRXTipHelper::ModeCombo};
     QBasicTimer m_timer;
+    CRXDropListTip* m_pDrop = nullptr;  // owned by the combo as its view
 };
 
 struct CRXComboEnt {
@@ -80,7 +105,22 @@ struct CRXComboEnt {
     std::int32_t value = 0;
 };
 
-// Entries with a cell of a bitmap strip (square cells side by side) before their text.
+class CRXComboBmp;
+
+// The drop list of a picture combo: its items are measured and drawn by the combo.
+class CRXListBmp : public CRXDropListTip {
+public:
+    explicit CRXListBmp(CRXComboBmp* combo);
+
+    // Past the picture box: (item left + b + 3, item top + 2), b the item height less 2.
+    QPoint GetTipPos(const QRect& item, int& room) const override;
+
+    CRXComboBmp* m_pCombo;  // the owner
+};
+
+// Entries with a cell of a bitmap strip (square cells side by side) before their text. A
+// second picture source may give the images from a first image on: square cells stacked
+// downwards, as tall as the source is wide.
 class CRXComboBmp : public CRXComboTip {
 public:
     struct Item {
@@ -104,8 +144,17 @@ public:
     void FreeEntries(bool emptyCombo);
     // The larger of the text height plus 2 and the cell size plus 2.
     int GetItemHeight() const;
+    // Draws one item into its rectangle: the picture box, the text and the focus.
+    void DrawItem(QPainter& painter, const QRect& item, const CRXComboEnt* entry, bool selected, bool focus) const;
+    CRXComboEnt* EntryAt(int index) const;
 
     std::int32_t m_nCellSize = 0;
+    std::int32_t m_nFirstImage2 = -1;
+    const CRBitmap* m_pBitmap2 = nullptr;  // the caller's; outlives the combo
+
+protected:
+    CRXDropListTip* CreateDropList() override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     QIcon CellIcon(int image) const;
