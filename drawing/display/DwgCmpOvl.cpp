@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -585,4 +586,104 @@ int CRDwgCmpOvl::Save()
     }
     m_changed = 0;
     return 1;
+}
+
+CSorbelImg* CRDwgCmpOvl::PagedImage() const
+{
+    return m_newSource ? m_newSource.get() : m_new.get();
+}
+
+CRDwgCmpOvl::PageChoices CRDwgCmpOvl::GetPageChoices() const
+{
+    PageChoices choices;
+    CSorbelImg* paged = PagedImage();
+    const int count = paged ? paged->GetPageCount() : 0;
+    if (count < 2) {
+        choices.texts << QStringLiteral("1 of 1");
+        choices.pages.push_back(0);
+        return choices;
+    }
+    const std::optional<QStringList> names = paged->GetPageNames();
+    const char* withName = count <= 99 ? "%2d %s" : count <= 999 ? "%3d %s" : "%4d %s";
+    const char* bare = count <= 99 ? "%2d" : count <= 999 ? "%3d" : "%4d";
+    for (int i = 0; i < count; ++i) {
+        const QString name = names && i < names->size() ? names->at(i) : QString();
+        choices.texts << (name.isEmpty() ? QString::asprintf(bare, i + 1)
+                                         : QString::asprintf(withName, i + 1, name.toUtf8().constData()));
+        choices.pages.push_back(i);
+    }
+    choices.current = std::clamp(paged->GetCurPage(), 0, count - 1);
+    choices.enabled = true;
+    return choices;
+}
+
+bool CRDwgCmpOvl::SelectPage(int page)
+{
+    CSorbelImg* paged = PagedImage();
+    if (!paged || page < 0 || page >= paged->GetPageCount() || page == paged->GetCurPage())
+        return false;
+    // The page keeps the turn the new page is shown with.
+    const int rotation = m_new ? m_new->GetRotation() : m_record.CvtRotation;
+    const int before = paged->GetCurPage();
+    if (!paged->LoadPage(page)) {
+        paged->LoadPage(before);
+        return false;
+    }
+    if (m_newSource) {
+        CRWaitCursor wait;
+        m_newSource->ResetSrcRect();
+        std::unique_ptr<CSorbelImgBmp> bilevel = m_newSource->MakeThresholdCopy(Threshold(), nullptr);
+        if (!bilevel) {
+            m_newSource->LoadPage(before);
+            return false;
+        }
+        m_new = std::move(bilevel);
+    }
+    m_turned.reset();
+    m_new->GetResolution(&m_newDpi, nullptr);
+    m_record.NewDpi = m_newDpi;
+    m_record.NewWidth = m_new->GetWidth();
+    m_record.NewHeight = m_new->GetRect().bottom;
+    m_record.NewPage = page;
+    m_record.CvtFile.clear();
+    m_record.CvtRotation = 0;
+    m_record.AlignSkew = 0;
+    m_record.AlignX = 0;
+    m_record.AlignY = 0;
+    // The page is loaded at its own size: a scale of the earlier page would rescale it when
+    // the comparison is opened again.
+    m_record.Scale = 1.0;
+    m_changed = 0;
+    SetNewRotation(rotation);
+    ComputeScaleRatio();
+    DropDiff();
+    return true;
+}
+
+std::vector<CRDwgCmpOvl::MenuEntry> CRDwgCmpOvl::GetMenuEntries(bool mayMove) const
+{
+    std::vector<MenuEntry> entries = {
+        {CmdShowOldAndNew, QStringLiteral("Show Old and New"), m_mode == OldAndNew},
+        {CmdShowOldOnly, QStringLiteral("Show Old Only"), m_mode == OldOnly},
+        {CmdShowNewOnly, QStringLiteral("Show New Only"), m_mode == NewOnly},
+        {CmdEmphasizeOld, QStringLiteral("Emphasize Old"), m_mode == EmphasizeOld},
+        {CmdEmphasizeNew, QStringLiteral("Emphasize New"), m_mode == EmphasizeNew},
+    };
+    if (!m_align) {
+        entries.push_back({0, QString(), false});
+        entries.push_back({CmdHideComparison, QStringLiteral("Hide Comparison"), false});
+    }
+    if (mayMove) {
+        entries.push_back({0, QString(), false});
+        entries.push_back({CmdMoveCopyDoxels, QStringLiteral("Move/Copy Measurements and Annotations"), false});
+    }
+    return entries;
+}
+
+bool CRDwgCmpOvl::OnMenuCommand(int id)
+{
+    if (id < CmdShowOldAndNew || id > CmdEmphasizeOld)
+        return false;
+    SetMode(id - CmdShowOldAndNew);
+    return true;
 }

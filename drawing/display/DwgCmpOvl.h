@@ -8,13 +8,23 @@
 
 #include <QImage>
 
+#include <QStringList>
+
 #include <memory>
+#include <vector>
 
 class CSorbelImgBmp;
+class QComboBox;
+class QMenu;
 
 class CRDwgCmpOvl : public RDwgOverlay {
 public:
     enum Mode : int { OldAndNew = 0, NewOnly = 1, EmphasizeNew = 2, OldOnly = 3, EmphasizeOld = 4 };
+    // Menu commands; the first five choose the modes 0 to 4.
+    enum : int {
+        CmdShowOldAndNew = 33100, CmdShowNewOnly = 33101, CmdEmphasizeNew = 33102, CmdShowOldOnly = 33103,
+        CmdEmphasizeOld = 33104, CmdHideComparison = 33105, CmdMoveCopyDoxels = 33106,
+    };
 
     explicit CRDwgCmpOvl(CSorbelDwg* dwg);
     ~CRDwgCmpOvl() override;
@@ -63,6 +73,35 @@ public:
     double GetPageScaleFactor() const;
     void DropDiff();
 
+    // The pages the new drawing offers for a choice: one text and page index each, with the
+    // loaded page; a single "1 of 1" that cannot be changed when there is no other page.
+    struct PageChoices {
+        QStringList texts;
+        std::vector<int> pages;
+        int current = 0;  // index into texts
+        bool enabled = false;
+    };
+    PageChoices GetPageChoices() const;
+    // Loads another page of the new drawing, unaligned and unscaled, turned as the shown new
+    // page was. False, with nothing changed, for the loaded page or a page that cannot be
+    // loaded.
+    bool SelectPage(int page);
+
+    // One entry of the comparison's menu; id 0 is a separator.
+    struct MenuEntry {
+        int id;
+        QString text;
+        bool checked;
+    };
+    std::vector<MenuEntry> GetMenuEntries(bool mayMove) const;
+    // The display-mode commands; false for the commands the drawing window handles.
+    bool OnMenuCommand(int id);
+
+    // The page combo and the popup menu (in the drawing window target, which has widgets).
+    void FillPageCombo(QComboBox& combo) const;
+    void OnPageSelected(const QComboBox& combo);
+    void BuildMenu(QMenu& popup, bool mayMove) const;
+
     // The difference image of the old page's source part S at the size of D, one 4-bit code
     // per pixel with the mode's colours.
     QImage BuildDiff(const RECT& dest, const RECT& src) const;
@@ -75,6 +114,8 @@ private:
     const CSorbelImgBmp* NewPage() const;
     CSorbelImgBmp* NewPage();
     const CSorbelImgBmp* OldPage() const;
+    // The image whose pages can be chosen: the kept new page source, else the new page.
+    CSorbelImg* PagedImage() const;
 
     int m_mode = OldAndNew;
     int m_newDpi = 0;

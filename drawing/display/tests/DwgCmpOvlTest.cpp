@@ -3,6 +3,7 @@
 #include "drawing/display/DwgCmpOvl.h"
 
 #include "drawing/display/DwgVwMap.h"
+#include "drawing/imaging/SorbelImgTiff.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
 #include "foundation/MsgBox.h"
 #include "platform/testing/TestEnv.h"
@@ -20,12 +21,13 @@ struct RInkRect {
 };
 
 // A 1-bit page, photometric 0 (set bits are ink), with ink in the rectangles.
-QString InkTiff(const QString& path, int width, int height, std::initializer_list<RInkRect> ink)
+imgtest::TiffPage InkPage(int width, int height, std::initializer_list<RInkRect> ink, double dpi = 300)
 {
     imgtest::TiffPage page;
     page.width = width;
     page.height = height;
     page.compression = 4;
+    page.xres = page.yres = dpi;
     const int rowBytes = (width + 7) / 8;
     page.pixels = QByteArray(qsizetype(rowBytes) * height, '\0');
     for (const RInkRect& r : ink) {
@@ -34,7 +36,12 @@ QString InkTiff(const QString& path, int width, int height, std::initializer_lis
                 page.pixels[qsizetype(y) * rowBytes + x / 8] |= char(0x80 >> (x % 8));
         }
     }
-    EXPECT_TRUE(imgtest::WriteTiff(path, {page}));
+    return page;
+}
+
+QString InkTiff(const QString& path, int width, int height, std::initializer_list<RInkRect> ink)
+{
+    EXPECT_TRUE(imgtest::WriteTiff(path, {InkPage(width, height, ink)}));
     return path;
 }
 
@@ -188,4 +195,176 @@ TEST_F(DwgCmpTest, AnUnopenableNewPageIsToldAndNothingIsShown)
     EXPECT_EQ(dwg.OpenDwgCmp(missing, false), 0);
     EXPECT_EQ(dwg.GetOverlay(), nullptr);
     EXPECT_TRUE(boxes.Texts().contains(QStringLiteral("Unable to open Drawing Compare")));
+}
+
+namespace {
+
+// A comparison whose new drawing has two pages: the first with ink at 200 … 399 across,
+// the second, larger and at 200 dpi, with ink at 500 … 699 across and 300 … 399 down.
+class DwgCmpPagesTest : public DwgCmpTest {
+protected:
+    void SetUp() override
+    {
+        const QString dir = vrnotest::MakeTempFolder();
+        ASSERT_EQ(dwg.LoadImage(InkTiff(dir + "/old.tif", 800, 600, {{100, 100, 300, 200}}), 0), 1);
+        record.NewFile = dir + "/new2.tif";
+        ASSERT_TRUE(imgtest::WriteTiff(record.NewFile, {InkPage(800, 600, {{200, 100, 400, 200}}),
+                                                        InkPage(900, 700, {{500, 300, 700, 400}}, 200)}));
+        record.NewDpi = 300;
+        ASSERT_EQ(dwg.OpenDwgCmp(record, false), 1);
+        overlay = static_cast<CRDwgCmpOvl*>(dwg.GetOverlay());
+        view.SetDwg(&dwg);
+        view.ApplyView(800, 600, QStringLiteral("1000;0;0"), false);
+    }
+};
+
+}  // namespace
+
+TEST_F(DwgCmpPagesTest, ChoosingAPageShowsItUnalignedInPlaceOfTheFirst)
+{
+    const CRDwgCmpOvl::PageChoices choices = overlay->GetPageChoices();
+    EXPECT_EQ(choices.texts, QStringList({" 1", " 2"}));
+    EXPECT_EQ(choices.pages, std::vector<int>({0, 1}));
+    EXPECT_EQ(choices.current, 0);
+    EXPECT_TRUE(choices.enabled);
+
+    overlay->MoveBy(10, 0);
+    overlay->SetFineRotation(3);
+    QImage before = Paint();
+    EXPECT_EQ(before.pixelColor(360, 150), QColor(Qt::blue));
+    EXPECT_EQ(before.pixelColor(600, 350), QColor(Qt::white));
+
+    EXPECT_FALSE(overlay->SelectPage(0));  // the loaded page
+    EXPECT_FALSE(overlay->SelectPage(2));
+    EXPECT_FALSE(overlay->SelectPage(-1));
+    EXPECT_EQ(overlay->GetRecord().AlignX, 10);
+
+    ASSERT_TRUE(overlay->SelectPage(1));
+    const CSbvDwgCmp& r = overlay->GetRecord();
+    EXPECT_EQ(r.NewPage, 1);
+    EXPECT_EQ(r.NewDpi, 200);
+    // The second page's size as the image layer loads it.
+    CSorbelImgTiff second;
+    ASSERT_TRUE(second.OpenTiff(record.NewFile));
+    ASSERT_TRUE(second.LoadPage(1));
+    EXPECT_EQ(r.NewWidth, second.GetWidth());
+    EXPECT_EQ(r.NewHeight, second.GetRect().bottom);
+    EXPECT_GE(r.NewWidth, 900);
+    EXPECT_EQ(r.AlignX, 0);
+    EXPECT_EQ(r.AlignY, 0);
+    EXPECT_EQ(r.AlignSkew, 0);
+    EXPECT_TRUE(r.CvtFile.isEmpty());
+    EXPECT_EQ(r.Scale, 1.0);
+    EXPECT_EQ(overlay->GetPageChoices().current, 1);
+
+    const QImage after = Paint();
+    EXPECT_EQ(after.pixelColor(360, 150), QColor(Qt::white));  // the first page's ink is gone
+    EXPECT_EQ(after.pixelColor(600, 350), QColor(Qt::blue));   // the second page's is there
+    EXPECT_EQ(after.pixelColor(150, 150), QColor(Qt::red));    // the old page is as it was
+}
+
+TEST_F(DwgCmpPagesTest, ThePageKeepsTheTurnOfTheShownNewPage)
+{
+    overlay->SetNewRotation(90);
+    ASSERT_TRUE(overlay->SelectPage(1));
+    EXPECT_EQ(overlay->GetRecord().CvtRotation, 90);
+    EXPECT_EQ(overlay->GetRecord().GetTotalRotation(), 90);
+}
+
+TEST_F(DwgCmpPagesTest, NoPageChoiceOnceTheWorkImagesAreReleased)
+{
+    overlay->ReleaseWorkImages();
+    const CRDwgCmpOvl::PageChoices choices = overlay->GetPageChoices();
+    EXPECT_EQ(choices.texts, QStringList({"1 of 1"}));
+    EXPECT_FALSE(choices.enabled);
+    EXPECT_FALSE(overlay->SelectPage(1));
+}
+
+TEST_F(DwgCmpTest, AOnePageNewDrawingOffersOneOfOne)
+{
+    const CRDwgCmpOvl::PageChoices choices = overlay->GetPageChoices();
+    EXPECT_EQ(choices.texts, QStringList({"1 of 1"}));
+    EXPECT_EQ(choices.pages, std::vector<int>({0}));
+    EXPECT_EQ(choices.current, 0);
+    EXPECT_FALSE(choices.enabled);
+    EXPECT_FALSE(overlay->SelectPage(1));
+}
+
+TEST(DwgCmpPages, GreyPagesAreChosenFromTheKeptSource)
+{
+    // Two 8-bit grey pages: the second dark where the first is light.
+    const QString dir = vrnotest::MakeTempFolder();
+    CSorbelDwg dwg;
+    ASSERT_EQ(dwg.LoadImage(InkTiff(dir + "/old.tif", 200, 100, {}), 0), 1);
+    std::vector<imgtest::TiffPage> pages(2);
+    for (int i = 0; i < 2; ++i) {
+        pages[i].width = 200;
+        pages[i].height = 100;
+        pages[i].bitsPerSample = 8;
+        pages[i].photometric = 1;
+        pages[i].pixels = QByteArray(200 * 100, char(i == 0 ? 250 : 10));
+    }
+    CSbvDwgCmp record;
+    record.NewFile = dir + "/grey.tif";
+    record.NewDpi = 300;
+    ASSERT_TRUE(imgtest::WriteTiff(record.NewFile, pages));
+    ASSERT_EQ(dwg.OpenDwgCmp(record, false), 1);
+    auto* overlay = static_cast<CRDwgCmpOvl*>(dwg.GetOverlay());
+    ASSERT_TRUE(overlay->GetPageChoices().enabled);
+    CRDwgVwMgr view;
+    view.SetDwg(&dwg);
+    view.ApplyView(200, 100, QStringLiteral("1000;0;0"), false);
+    const auto paint = [&] {
+        QImage image(200, 100, QImage::Format_RGB32);
+        QPainter dc(&image);
+        dwg.DrawImgGdip(dc, view, {0, 0, 200, 100});
+        return image;
+    };
+    EXPECT_EQ(paint().pixelColor(50, 50), QColor(Qt::white));
+    ASSERT_TRUE(overlay->SelectPage(1));
+    EXPECT_EQ(paint().pixelColor(50, 50), QColor(Qt::blue));
+}
+
+TEST_F(DwgCmpTest, MenuOffersTheModesAndTheWindowsCommands)
+{
+    overlay->SetMode(CRDwgCmpOvl::OldOnly);
+    const auto entries = overlay->GetMenuEntries(true);
+    const struct {
+        int id;
+        const char* text;
+        bool checked;
+    } expect[] = {
+        {33100, "Show Old and New", false}, {33103, "Show Old Only", true},  {33101, "Show New Only", false},
+        {33104, "Emphasize Old", false},    {33102, "Emphasize New", false}, {0, "", false},
+        {33105, "Hide Comparison", false},  {0, "", false},
+        {33106, "Move/Copy Measurements and Annotations", false},
+    };
+    ASSERT_EQ(entries.size(), std::size(expect));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].id, expect[i].id) << i;
+        EXPECT_EQ(entries[i].text, QString::fromLatin1(expect[i].text)) << i;
+        EXPECT_EQ(entries[i].checked, expect[i].checked) << i;
+    }
+    EXPECT_EQ(overlay->GetMenuEntries(false).size(), 7u);
+
+    for (int id = 33100; id <= 33104; ++id) {
+        EXPECT_TRUE(overlay->OnMenuCommand(id));
+        EXPECT_EQ(overlay->GetMode(), id - 33100);
+    }
+    EXPECT_FALSE(overlay->OnMenuCommand(33105));
+    EXPECT_FALSE(overlay->OnMenuCommand(33106));
+    EXPECT_EQ(overlay->GetMode(), CRDwgCmpOvl::EmphasizeOld);
+}
+
+TEST(DwgCmpMenu, AlignmentHasNoHideEntry)
+{
+    const QString dir = vrnotest::MakeTempFolder();
+    CSorbelDwg dwg;
+    ASSERT_EQ(dwg.LoadImage(InkTiff(dir + "/old.tif", 200, 100, {}), 0), 1);
+    CSbvDwgCmp record;
+    record.NewFile = InkTiff(dir + "/new.tif", 200, 100, {});
+    ASSERT_EQ(dwg.OpenDwgCmp(record, true), 1);
+    const auto entries = static_cast<CRDwgCmpOvl*>(dwg.GetOverlay())->GetMenuEntries(false);
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries.back().id, 33102);
 }
