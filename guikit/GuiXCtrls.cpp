@@ -17,33 +17,6 @@ namespace {
 
 const int kTipTimer = 80;
 
-// The tip of the item under the mouse of a list; the item is as wide as the list shows it.
-template <class GetPos>
-void TrackItemTip(QAbstractItemView& view, CRXTipHelper& tip, QBasicTimer& timer, const QPoint& p, GetPos getPos)
-{
-    const QModelIndex index = view.indexAt(p);
-    if (!index.isValid()) {
-        tip.Hide();
-        return;
-    }
-    QRect r = view.visualRect(index);
-    r.setRight(view.viewport()->width() - 1);
-    int room = r.width() - 4;
-    const QPoint at = getPos(QRect(view.viewport()->mapToGlobal(r.topLeft()), r.size()), room);
-    if (tip.Show(&view, at.x(), at.y(), room, index.data(Qt::DisplayRole).toString(), nullptr))
-        timer.start(kTipTimer, &view);
-}
-
-// A tick of the tip timer: the tip goes once the mouse has left the list or the list is hidden.
-void ListTipTick(QAbstractItemView& view, CRXTipHelper& tip, QBasicTimer& timer)
-{
-    const QPoint p = view.viewport()->mapFromGlobal(QCursor::pos());
-    if (!view.viewport()->rect().contains(p) || !view.isVisible()) {
-        timer.stop();
-        tip.Hide();
-    }
-}
-
 // Measures and draws the items of a picture combo, on its face and in its drop list.
 class ComboBmpDelegate : public QAbstractItemDelegate {
 public:
@@ -116,6 +89,11 @@ void CRXTipHelper::Hide()
         m_pTip->hide();
 }
 
+QLabel* CRXTipHelper::GetTipWindow() const
+{
+    return m_pTip.data();
+}
+
 bool CRXTipHelper::IsShown() const
 {
     return m_pTip && m_pTip->isVisible();
@@ -123,61 +101,46 @@ bool CRXTipHelper::IsShown() const
 
 // --- list -----------------------------------------------------------------------------------
 
-CRXListTip::CRXListTip(QWidget* parent) : QListWidget(parent)
+void DrawItemFocus(QPainter& painter, const QWidget& control, const QRect& rect, const QColor& background)
 {
-    setMouseTracking(true);
-    viewport()->setMouseTracking(true);
+    QStyleOptionFocusRect opt;
+    opt.initFrom(&control);
+    opt.rect = rect;
+    opt.backgroundColor = background;
+    control.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &painter, &control);
 }
 
-void CRXListTip::mouseMoveEvent(QMouseEvent* e)
+void RXItemTips::TrackTip(QAbstractItemView& view, const QPoint& at,
+                          const std::function<QPoint(const QRect&, int&)>& pos)
 {
-    TrackItemTip(*this, m_tip, m_timer, e->position().toPoint(),
-                 [this](const QRect& item, int& room) { return GetTipPos(item, room); });
-    QListWidget::mouseMoveEvent(e);
-}
-
-void CRXListTip::leaveEvent(QEvent* e)
-{
-    QListWidget::leaveEvent(e);
-}
-
-void CRXListTip::timerEvent(QTimerEvent* e)
-{
-    if (e->timerId() != m_timer.timerId()) {
-        QListWidget::timerEvent(e);
+    const QModelIndex index = view.indexAt(at);
+    if (!index.isValid()) {
+        m_tip.Hide();
         return;
     }
-    ListTipTick(*this, m_tip, m_timer);
+    // An entry is as wide as the list shows it, as a list box's are.
+    QRect r = view.visualRect(index);
+    r.setRight(view.viewport()->width() - 1);
+    int room = r.width() - 4;
+    const QPoint tipAt = pos(QRect(view.viewport()->mapToGlobal(r.topLeft()), r.size()), room);
+    if (m_tip.Show(&view, tipAt.x(), tipAt.y(), room, index.data(Qt::DisplayRole).toString(), nullptr))
+        m_timer.start(kTipTimer, &view);
 }
 
-CRXDropListTip::CRXDropListTip(QWidget* parent) : QListView(parent)
+bool RXItemTips::TipTimer(QAbstractItemView& view, int timerId)
 {
-    setMouseTracking(true);
-    viewport()->setMouseTracking(true);
+    if (timerId != m_timer.timerId())
+        return false;
+    const QPoint p = view.viewport()->mapFromGlobal(QCursor::pos());
+    if (!view.viewport()->rect().contains(p) || !view.isVisible())
+        HideTip();
+    return true;
 }
 
-void CRXDropListTip::mouseMoveEvent(QMouseEvent* e)
+void RXItemTips::HideTip()
 {
-    TrackItemTip(*this, m_tip, m_timer, e->position().toPoint(),
-                 [this](const QRect& item, int& room) { return GetTipPos(item, room); });
-    QListView::mouseMoveEvent(e);
-}
-
-void CRXDropListTip::hideEvent(QHideEvent* e)
-{
-    // A closed drop list leaves no tip behind.
     m_timer.stop();
     m_tip.Hide();
-    QListView::hideEvent(e);
-}
-
-void CRXDropListTip::timerEvent(QTimerEvent* e)
-{
-    if (e->timerId() != m_timer.timerId()) {
-        QListView::timerEvent(e);
-        return;
-    }
-    ListTipTick(*this, m_tip, m_timer);
 }
 
 // --- combo ----------------------------------------------------------------------------------
@@ -380,13 +343,8 @@ void CRXComboBmp::DrawItem(QPainter& painter, const QRect& item, const CRXComboE
         painter.setPen(pal.color(QPalette::Button));
         painter.drawLine(text.left(), text.bottom(), text.right(), text.bottom());
     }
-    if (focus) {
-        QStyleOptionFocusRect opt;
-        opt.initFrom(this);
-        opt.rect = text.adjusted(0, 0, 0, -1);
-        opt.backgroundColor = pal.color(selected ? QPalette::Highlight : QPalette::Base);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &painter, this);
-    }
+    if (focus)
+        DrawItemFocus(painter, *this, text.adjusted(0, 0, 0, -1), pal.color(selected ? QPalette::Highlight : QPalette::Base));
 }
 
 void CRXComboBmp::paintEvent(QPaintEvent*)

@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QListView>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,7 +31,7 @@ public:
     bool Show(QWidget* control, int screenX, int screenY, int room, const QString& text, const QFont* font);
     void Hide();
     bool IsShown() const;
-    QLabel* GetTipWindow() const { return m_pTip.data(); }
+    QLabel* GetTipWindow() const;
 
     std::int32_t m_nMode;
     QString m_strText;
@@ -38,40 +40,65 @@ private:
     QPointer<QLabel> m_pTip;
 };
 
-class CRXListTip : public QListWidget {
-public:
-    explicit CRXListTip(QWidget* parent = nullptr);
+// The style's focus rectangle of an owner-drawn item, over its background colour.
+void DrawItemFocus(QPainter& painter, const QWidget& control, const QRect& rect, const QColor& background);
 
-    // Where the tip of an item starts (screen rectangle), and the room it has.
-    virtual QPoint GetTipPos(const QRect& item, int& room) const { return item.topLeft(); }
+// The item tips of a list: the item under the mouse shows its whole text when it is cut off,
+// and the tip goes within 80 ms of the mouse leaving the list or the list hiding.
+class RXItemTips {
+public:
     CRXTipHelper& GetTip() { return m_tip; }
 
 protected:
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void leaveEvent(QEvent* e) override;
-    void timerEvent(QTimerEvent* e) override;
+    void TrackTip(QAbstractItemView& view, const QPoint& at, const std::function<QPoint(const QRect&, int&)>& pos);
+    // True when the timer event was the tip's.
+    bool TipTimer(QAbstractItemView& view, int timerId);
+    void HideTip();
 
 private:
     CRXTipHelper m_tip{CRXTipHelper::ModeList};
     QBasicTimer m_timer;
 };
 
-// The drop-down list of a tip combo: its entries show their whole text as a tip too.
-class CRXDropListTip : public QListView {
+template <class View>
+class RXTipList : public View, public RXItemTips {
 public:
-    explicit CRXDropListTip(QWidget* parent = nullptr);
+    explicit RXTipList(QWidget* parent) : View(parent)
+    {
+        this->setMouseTracking(true);
+        this->viewport()->setMouseTracking(true);
+    }
 
+    // Where the tip of an item starts (screen rectangle), and the room it has.
     virtual QPoint GetTipPos(const QRect& item, int& room) const { return item.topLeft(); }
-    CRXTipHelper& GetTip() { return m_tip; }
 
 protected:
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
-    void timerEvent(QTimerEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        TrackTip(*this, e->position().toPoint(), [this](const QRect& item, int& room) { return GetTipPos(item, room); });
+        View::mouseMoveEvent(e);
+    }
+    void hideEvent(QHideEvent* e) override
+    {
+        HideTip();
+        View::hideEvent(e);
+    }
+    void timerEvent(QTimerEvent* e) override
+    {
+        if (!TipTimer(*this, e->timerId()))
+            View::timerEvent(e);
+    }
+};
 
-private:
-    CRXTipHelper m_tip{CRXTipHelper::ModeList};
-    QBasicTimer m_timer;
+class CRXListTip : public RXTipList<QListWidget> {
+public:
+    explicit CRXListTip(QWidget* parent = nullptr) : RXTipList(parent) {}
+};
+
+// The drop-down list of a tip combo: its entries show their whole text as a tip too.
+class CRXDropListTip : public RXTipList<QListView> {
+public:
+    explicit CRXDropListTip(QWidget* parent = nullptr) : RXTipList(parent) {}
 };
 
 class CRXComboTip : public QComboBox {

@@ -2,10 +2,10 @@
 #include "guikit/GuiXListBoxImg.h"
 
 #include "guikit/GuiSkin.h"
+#include "guikit/GuiXCtrls.h"
 
 #include <QAbstractItemDelegate>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -112,11 +112,6 @@ void CRXListBoxImg::DrawItem(QPainter& painter, const QRect& item, const CRXImgI
         const QString shown = QFontMetrics(font()).elidedText(entry->text, Qt::ElideMiddle, text.width());
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
-    if (focus) {
-        QStyleOptionFocusRect opt;
-        opt.initFrom(this);
-        opt.rect = item.adjusted(0, 0, 0, -1);
-        opt.backgroundColor = pal.color(selected ? QPalette::Highlight : QPalette::Base);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &painter, this);
-    }
+    if (focus)
+        DrawItemFocus(painter, *this, item.adjusted(0, 0, 0, -1), pal.color(selected ? QPalette::Highlight : QPalette::Base));
 }

@@ -162,8 +162,9 @@ TEST(PrtGlobal, DefaultPrinterIsTheProgramsChoice)
     // No choice was made yet; without an installed printer there is no default.
     CRPrtGlobal names, mode;
     ASSERT_EQ(GetAppPrinter(), nullptr);
-    if (QPrinterInfo::availablePrinters().isEmpty())
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
         EXPECT_FALSE(names.GetDefaultPrinter(mode));
+    }
     EXPECT_FALSE(mode.LoadDevMode(QStringLiteral("No Such Printer")));
     EXPECT_TRUE(mode.IsEmpty());
 
