@@ -1,7 +1,11 @@
-// The sizing clamp, the select-all edit and the drag outline.
+// The sizing clamp, a control's place, the icon button, the select-all edit and the drag
+// outline.
 #include "guikit/GuiSmallCtrls.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 
 #include <algorithm>
@@ -20,6 +24,45 @@ void ClampSizing(int edge, RECT& rect, int minWidth, int minHeight)
         else
             rect.bottom = rect.top + minHeight;
     }
+}
+
+bool GetDlgItemRectInParent(const QWidget& dialog, int controlId, RECT& out)
+{
+    const QWidget* item = dialog.findChild<QWidget*>(QString::number(controlId));
+    if (!item)
+        return false;
+    const QPoint at = item->parentWidget() ? item->parentWidget()->mapTo(&dialog, item->pos()) : item->pos();
+    out = {at.x(), at.y(), at.x() + item->width(), at.y() + item->height()};
+    return true;
+}
+
+CRXButtonIcon::CRXButtonIcon(QWidget* parent) : QPushButton(parent) {}
+
+CRXButtonIcon::CRXButtonIcon(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+bool CRXButtonIcon::SetIcon(int iconId, int width, int height)
+{
+    QImage image(QStringLiteral(":/Veltrano/ICON/%1").arg(iconId));
+    if (image.isNull())
+        return false;
+    if (height < 1)
+        height = width;
+    if (!image.hasAlphaChannel()) {
+        QImage clear = image.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = qRgb(255, 0, 255);
+        for (int y = 0; y < clear.height(); ++y) {
+            for (int x = 0; x < clear.width(); ++x) {
+                if ((clear.pixel(x, y) | 0xFF000000) == key)
+                    clear.setPixel(x, y, qRgba(0, 0, 0, 0));
+            }
+        }
+        image = clear;
+    }
+    const QSize size(width, height);
+    setIcon(QIcon(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
+    setIconSize(size);
+    update();
+    return true;
 }
 
 CREditSel::CREditSel(QWidget* parent) : QLineEdit(parent) {}

@@ -5,6 +5,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/ScreenFns.h"
 #include "foundation/widgets/OwnerBtns.h"
+#include "guikit/GuiSmallCtrls.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -40,12 +41,16 @@ void CEditDesc::keyPressEvent(QKeyEvent* event)
 }
 
 CDlgDoxDesc::CDlgDoxDesc(QWidget* parent)
-    : QDialog(parent), m_edit(new CEditDesc(*this)), m_font(new QPushButton(QStringLiteral("Font"), this)),
-      m_color(new CRBtnColor(this)), m_ok(new QPushButton(QStringLiteral("OK"), this))
+    : QDialog(parent), m_edit(new CEditDesc(*this)), m_font(new CRXButtonIcon(this)),
+      m_color(new CRBtnColor(this)), m_ok(new CRXButtonIcon(this))
 {
     setWindowTitle(kSavePrompt);
     m_color->m_nCmd = kCmdColor;
     m_color->setText(QStringLiteral("Color"));
+    m_font->setToolTip(QStringLiteral("Font"));
+    m_font->SetIcon(kIconFont, 16, 0);
+    m_ok->setToolTip(QStringLiteral("OK"));
+    m_ok->SetIcon(kIconOk, 16, 0);
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_edit, 0, 0, 4, 1);
     grid->addWidget(m_font, 0, 1, Qt::AlignTop);

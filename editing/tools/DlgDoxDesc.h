@@ -11,7 +11,7 @@
 
 class CDlgDoxDesc;
 class CRBtnColor;
-class QPushButton;
+class CRXButtonIcon;
 
 class CEditDesc : public QPlainTextEdit {
 public:
@@ -29,6 +29,9 @@ public:
     // Kinds: the caption hint each shows.
     enum : int { KindLabel = 1, KindText = 2, KindOther = 3 };
     static constexpr int kCmdColor = 33005;
+    // Icons of the Font and OK buttons.
+    static constexpr int kIconFont = 380;
+    static constexpr int kIconOk = 381;
     static constexpr int kCaptionMs = 5000;
 
     explicit CDlgDoxDesc(QWidget* parent = nullptr);
@@ -71,9 +74,9 @@ private:
     void ApplyColors();
 
     CEditDesc* m_edit;
-    QPushButton* m_font;
+    CRXButtonIcon* m_font;
     CRBtnColor* m_color;
-    QPushButton* m_ok;
+    CRXButtonIcon* m_ok;
     CRFont m_displayFont;
     QBasicTimer m_timer;
     bool m_opened = false;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QSlider>
 #include <QStyledItemDelegate>
 
@@ -81,6 +82,21 @@ private:
 
 int ScreenInches(double inches) { return InchesToScreenPx(inches, 0).cx; }
 
+// Template pixels of magenta are clear, those of yellow show the colour.
+constexpr COLORREF kIconMask = RGB(255, 0, 255);
+constexpr COLORREF kIconPlace = RGB(255, 255, 0);
+
+// The icon from the template of the look, in the colour it had (or the first colour).
+void PrepareColorIcon(CRColorIcon& icon, int command, int templateId, COLORREF first)
+{
+    const COLORREF shown = icon.m_nCmd ? icon.GetColor() : first;
+    if (!icon.Init(command, templateId, kIconMask, kIconPlace))
+        return;
+    // A colour that is the template's own changes nothing, yet the size of the look may have.
+    if (!icon.SetColor(shown))
+        SetCmdIcon(command, QIcon(QPixmap::fromImage(icon.GetImage())));
+}
+
 void InitBar(QToolBar& bar, QWidget* parent, const QString& caption, bool docking)
 {
     bar.setParent(parent);
@@ -146,7 +162,17 @@ void CRToolBarAno::SetupControls(bool large)
         connect(m_layer, &QComboBox::activated, this, [this] { PostToTarget(CmdAnoLayer); });
         connect(m_thk, &QComboBox::activated, this, [this] { PostToTarget(CmdAnoLineThk); });
         connect(m_trans, &QSlider::sliderReleased, this, [this] { PostToTarget(CmdAnoTrans); });
+        m_textAction = addAction(QStringLiteral("Text/Line Color"));
+        m_textAction->setData(int(CmdAnoTextColor));
+        m_bkAction = addAction(QStringLiteral("Background Color"));
+        m_bkAction->setData(int(CmdAnoBkColor));
+        connect(m_textAction, &QAction::triggered, this, [this] { PostToTarget(CmdAnoTextColor); });
+        connect(m_bkAction, &QAction::triggered, this, [this] { PostToTarget(CmdAnoBkColor); });
     }
+    PrepareColorIcon(m_bkColor, CmdAnoBkColor, large ? 368 : 307, RGB(255, 255, 255));
+    PrepareColorIcon(m_textColor, CmdAnoTextColor, large ? 369 : 308, RGB(0, 0, 0));
+    m_bkAction->setIcon(GetCmdIcon(CmdAnoBkColor));
+    m_textAction->setIcon(GetCmdIcon(CmdAnoTextColor));
     // The layer list keeps its names sorted.
     m_layer->model()->sort(0);
     m_layer->setFixedWidth(ScreenInches(large ? 3 : 2));

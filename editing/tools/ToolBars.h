@@ -3,6 +3,8 @@
 // the pattern-search bar. The command manager creates them and keeps their state.
 #pragma once
 
+#include "guikit/ColorIcon.h"
+
 #include <QComboBox>
 
 #include <functional>
@@ -64,6 +66,11 @@ public:
     QComboBox* GetLayerCombo() const { return m_layer; }
     QComboBox* GetThkCombo() const { return m_thk; }
     QSlider* GetTransSlider() const { return m_trans; }
+    // The pictures of the colour buttons: the text/line colour (32817) and the background
+    // colour (32818).
+    CRColorIcon& GetTextColorIcon() { return m_textColor; }
+    CRColorIcon& GetBkColorIcon() { return m_bkColor; }
+    QAction* GetColorAction(bool text) const { return text ? m_textAction : m_bkAction; }
 
 protected:
     bool event(QEvent* event) override;
@@ -75,7 +82,11 @@ private:
     QComboBox* m_layer = nullptr;
     QComboBox* m_thk = nullptr;
     QSlider* m_trans = nullptr;
+    QAction* m_textAction = nullptr;
+    QAction* m_bkAction = nullptr;
     QPointer<QWidget> m_target;
+    CRColorIcon m_bkColor;
+    CRColorIcon m_textColor;
 };
 
 class CRToolBarTko : public QToolBar {

@@ -112,27 +112,31 @@ void SetColorBtnPrefs(CRPrefs* prefs, const QString& valueName)
     g_colorValue = valueName;
 }
 
-void ReadCustomColors(COLORREF colors[16])
+void ReadCustomColors(CRPrefs* prefs, const QString& valueName, COLORREF colors[16])
 {
     for (int i = 0; i < 16; ++i)
         colors[i] = 0xFFFFFF;
     QString text;
-    if (!g_colorPrefs || g_colorValue.isEmpty() || !g_colorPrefs->ReadStr(g_colorValue, text))
+    if (!prefs || valueName.isEmpty() || !prefs->ReadStr(valueName, text))
         return;
     qsizetype pos = 0;
     for (int i = 0; i < 16 && pos < text.size(); ++i)
         colors[i] = ReadListHex(text, pos);
 }
 
-void WriteCustomColors(const COLORREF colors[16])
+void WriteCustomColors(CRPrefs* prefs, const QString& valueName, const COLORREF colors[16])
 {
-    if (!g_colorPrefs || g_colorValue.isEmpty())
+    if (!prefs || valueName.isEmpty())
         return;
     QString text;
     for (int i = 0; i < 16; ++i)
         AppendListHex(text, colors[i]);
-    g_colorPrefs->WriteStr(g_colorValue, text);
+    prefs->WriteStr(valueName, text);
 }
+
+void ReadCustomColors(COLORREF colors[16]) { ReadCustomColors(g_colorPrefs, g_colorValue, colors); }
+
+void WriteCustomColors(const COLORREF colors[16]) { WriteCustomColors(g_colorPrefs, g_colorValue, colors); }
 
 bool ChooseColorAt(COLORREF& colour, bool atCursor, QWidget* owner, bool fullOpen, COLORREF custom[16])
 {

@@ -51,6 +51,9 @@ protected:
 void SetColorBtnPrefs(CRPrefs* prefs, const QString& valueName);
 void ReadCustomColors(COLORREF colors[16]);
 void WriteCustomColors(const COLORREF colors[16]);
+// The same list in another settings value (all white when it is missing).
+void ReadCustomColors(CRPrefs* prefs, const QString& valueName, COLORREF colors[16]);
+void WriteCustomColors(CRPrefs* prefs, const QString& valueName, const COLORREF colors[16]);
 // The colour dialog on colour; true with the new colour on OK.
 bool ChooseColorAt(COLORREF& colour, bool atCursor, QWidget* owner, bool fullOpen, COLORREF custom[16]);
 

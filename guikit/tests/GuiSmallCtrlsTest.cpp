@@ -1,5 +1,5 @@
-// Small helpers: the sizing clamp, the select-all edit, drag outline shapes and showing and
-// hiding the outline over a window.
+// Small helpers: the sizing clamp, a control's place in its dialog, the icon button, the
+// select-all edit, drag outline shapes and showing and hiding the outline over a window.
 #include "GuiTestUtil.h"
 
 #include "guikit/GuiSmallCtrls.h"
@@ -23,6 +23,78 @@ TEST(SmallCtrls, ClampSizingMovesTheDraggedEdge)
     EXPECT_EQ(s.right, 150);
     EXPECT_EQ(s.top, 70);
     EXPECT_EQ(s.bottom, 110);
+}
+
+TEST(SmallCtrls, ClampSizingKeepsTheEdgeOppositeTheDraggedOne)
+{
+    struct Case {
+        int edge;
+        RECT in;
+        RECT out;
+    };
+    // A minimum of 50 by 40; the rectangle starts 20 by 10 at (100, 100).
+    const Case cases[] = {
+        {WMSZ_LEFT, {100, 100, 120, 110}, {70, 100, 120, 140}},
+        {WMSZ_RIGHT, {100, 100, 120, 110}, {100, 100, 150, 140}},
+        {WMSZ_TOP, {100, 100, 120, 110}, {100, 70, 150, 110}},
+        {WMSZ_BOTTOM, {100, 100, 120, 110}, {100, 100, 150, 140}},
+        {WMSZ_TOPLEFT, {100, 100, 120, 110}, {70, 70, 120, 110}},
+        {WMSZ_TOPRIGHT, {100, 100, 120, 110}, {100, 70, 150, 110}},
+        {WMSZ_BOTTOMLEFT, {100, 100, 120, 110}, {70, 100, 120, 140}},
+        {WMSZ_BOTTOMRIGHT, {100, 100, 120, 110}, {100, 100, 150, 140}},
+        // Large enough in both ways: nothing moves; exactly the minimum is enough.
+        {WMSZ_TOPLEFT, {0, 0, 80, 60}, {0, 0, 80, 60}},
+        {WMSZ_LEFT, {0, 0, 50, 40}, {0, 0, 50, 40}},
+        // Too narrow only: the height stays.
+        {WMSZ_LEFT, {100, 0, 110, 90}, {60, 0, 110, 90}},
+        // Too low only, sized by a side edge: the bottom grows.
+        {WMSZ_RIGHT, {0, 100, 90, 105}, {0, 100, 90, 140}},
+    };
+    for (const Case& c : cases) {
+        RECT r = c.in;
+        ClampSizing(c.edge, r, 50, 40);
+        EXPECT_EQ(r.left, c.out.left) << "edge " << c.edge;
+        EXPECT_EQ(r.top, c.out.top) << "edge " << c.edge;
+        EXPECT_EQ(r.right, c.out.right) << "edge " << c.edge;
+        EXPECT_EQ(r.bottom, c.out.bottom) << "edge " << c.edge;
+    }
+}
+
+TEST(SmallCtrls, AControlsRectangleIsInItsDialogsClientCoordinates)
+{
+    QWidget dialog;
+    auto* frame = new QWidget(&dialog);
+    frame->setGeometry(10, 20, 200, 100);
+    auto* edit = new QLineEdit(frame);
+    edit->setObjectName(QStringLiteral("1080"));
+    edit->setGeometry(5, 6, 30, 12);
+    RECT r{};
+    ASSERT_TRUE(GetDlgItemRectInParent(dialog, 1080, r));
+    EXPECT_EQ(r.left, 15);
+    EXPECT_EQ(r.top, 26);
+    EXPECT_EQ(r.right, 45);
+    EXPECT_EQ(r.bottom, 38);
+    EXPECT_FALSE(GetDlgItemRectInParent(dialog, 1081, r));
+}
+
+TEST(SmallCtrls, TheIconButtonShowsItsIconAtTheAskedSizeWithTheKeyColourClear)
+{
+    CRXButtonIcon button;
+    ASSERT_TRUE(button.SetIcon(381, 20, 0));
+    EXPECT_EQ(button.iconSize(), QSize(20, 20));
+    const QImage icon = button.icon().pixmap(20, 20).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(icon.size(), QSize(20, 20));
+    // The corner is the template's magenta: clear. The check mark is drawn.
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    bool drawn = false;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x)
+            drawn = drawn || qAlpha(icon.pixel(x, y)) == 255;
+    }
+    EXPECT_TRUE(drawn);
+    ASSERT_TRUE(button.SetIcon(380, 24, 16));
+    EXPECT_EQ(button.iconSize(), QSize(24, 16));
+    EXPECT_FALSE(button.SetIcon(9999, 16, 16));
 }
 
 TEST(SmallCtrls, AClickIntoTheEditSelectsItsWholeText)

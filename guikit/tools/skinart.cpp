@@ -1,5 +1,6 @@
 // Draws the toolkit's bitmaps at build time: the skin bitmap (cells and cursors), the skin's
-// image list and the root's image list, as 24-bit bitmap files with magenta for transparency.
+// image list, the root's image list, the colour-icon templates and the button icons, as 24-bit
+// bitmap files with magenta for transparency.
 #include "guikit/GuiSkinCells.h"
 
 #include <QColor>
@@ -242,6 +243,48 @@ QImage SkinBitmap()
     return image;
 }
 
+// The template of a colour icon: an ink picture over magenta with a yellow bar along the
+// bottom that shows the current colour; a bucket for the background colour, an "A" over a
+// stroke for the text and line colour.
+QImage ColorTemplate(int size, bool background)
+{
+    QImage image = Blank(size, size);
+    QPainter p(&image);
+    const int bar = size / 4;
+    p.fillRect(1, size - bar, size - 2, bar - 1, QColor(255, 255, 0));
+    p.setPen(QPen(kInk, std::max(1, size / 12)));
+    const int top = 1, bottom = size - bar - 2;
+    if (background) {
+        QPolygon bucket;
+        bucket << QPoint(size / 4, top + 2) << QPoint(size * 3 / 4, top + 2) << QPoint(size * 2 / 3, bottom)
+               << QPoint(size / 3, bottom);
+        p.drawPolygon(bucket);
+    } else {
+        p.drawLine(size / 4, bottom, size / 2, top);
+        p.drawLine(size / 2, top, size * 3 / 4, bottom);
+        p.drawLine(size * 3 / 8, (top + bottom) / 2 + 1, size * 5 / 8, (top + bottom) / 2 + 1);
+    }
+    return image;
+}
+
+// Button icons over magenta: 380 a font ("A" and a small "a"), 381 a check mark for OK.
+QImage ButtonIcon(bool font)
+{
+    QImage image = Blank(32, 32);
+    QPainter p(&image);
+    if (font) {
+        p.setPen(QPen(kInk, 3));
+        p.drawLine(4, 28, 12, 4);
+        p.drawLine(12, 4, 20, 28);
+        p.drawLine(8, 18, 16, 18);
+        p.setPen(QPen(kBlue, 2));
+        p.drawEllipse(QRect(20, 18, 8, 10));
+    } else {
+        Check(p, QRect(2, 2, 28, 28), QColor(20, 130, 40));
+    }
+    return image;
+}
+
 bool Save(const QImage& image, const QString& path)
 {
     if (!image.save(path, "BMP")) {
@@ -260,7 +303,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
-    const bool ok = Save(SkinBitmap(), dir + "/257.bmp") &&
-                    Save(ImageList(), dir + "/280.bmp") && Save(RootImages(), dir + "/600.bmp");
+    const bool ok = Save(SkinBitmap(), dir + "/257.bmp") && Save(ImageList(), dir + "/280.bmp") &&
+                    Save(RootImages(), dir + "/600.bmp") && Save(ColorTemplate(16, true), dir + "/307.bmp") &&
+                    Save(ColorTemplate(16, false), dir + "/308.bmp") &&
+                    Save(ColorTemplate(24, true), dir + "/368.bmp") &&
+                    Save(ColorTemplate(24, false), dir + "/369.bmp") && Save(ButtonIcon(true), dir + "/380.bmp") &&
+                    Save(ButtonIcon(false), dir + "/381.bmp");
     return ok ? 0 : 1;
 }

@@ -120,3 +120,50 @@ TEST_F(ToolBars, AConfirmedQuantityRunsTheNegativeAreaCheckWhileTheWarningIsOn)
     QCoreApplication::processEvents();
     EXPECT_EQ(checks, 1);
 }
+
+namespace {
+
+// The colour a button's icon shows in its bottom bar (the template's placeholder).
+QColor ShownColour(const QAction* action, int size)
+{
+    const QImage image = action->icon().pixmap(size, size).toImage();
+    return image.pixelColor(size / 2, size - 3);
+}
+
+}  // namespace
+
+TEST_F(ToolBars, TheColourButtonsShowWhiteAndBlackAndKeepTheirColoursInTheLargeLook)
+{
+    QMainWindow frame;
+    auto* target = new RCmdTarget;
+    frame.setCentralWidget(target);
+    auto* bar = new CRToolBarAno;
+    ASSERT_TRUE(bar->Create(&frame));
+    frame.addToolBar(bar);
+    bar->SetTarget(target);
+    QAction* bk = bar->GetColorAction(false);
+    QAction* text = bar->GetColorAction(true);
+    ASSERT_NE(bk, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(bk->data().toInt(), int(CmdAnoBkColor));
+    EXPECT_EQ(bar->GetBkColorIcon().m_nWidth, 16);
+    EXPECT_EQ(ShownColour(bk, 16), QColor(Qt::white));
+    EXPECT_EQ(ShownColour(text, 16), QColor(Qt::black));
+    // The corner of the template is clear.
+    EXPECT_EQ(bk->icon().pixmap(16, 16).toImage().pixelColor(0, 0).alpha(), 0);
+
+    // A colour set by the command manager shows at once, and survives the change of look.
+    EXPECT_NE(bar->GetTextColorIcon().SetColor(RGB(200, 0, 0)), 0);
+    EXPECT_EQ(ShownColour(text, 16), QColor(200, 0, 0));
+    bar->SetupControls(true);
+    EXPECT_EQ(bar->GetTextColorIcon().m_nWidth, 24);
+    EXPECT_EQ(bar->GetTextColorIcon().GetColor(), RGB(200, 0, 0));
+    EXPECT_EQ(ShownColour(text, 24), QColor(200, 0, 0));
+    EXPECT_EQ(ShownColour(bk, 24), QColor(Qt::white));
+
+    // The buttons send their commands to the window the bar serves.
+    bk->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(target->commands.size(), 1u);
+    EXPECT_EQ(target->commands[0], int(CmdAnoBkColor));
+}

@@ -1,0 +1,124 @@
+// Colour icons of commands and the table of command icons.
+#include "guikit/ColorIcon.h"
+
+#include "foundation/widgets/OwnerBtns.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPixmap>
+#include <QWidget>
+
+#include <map>
+
+namespace {
+
+std::map<int, QIcon>& CmdIcons()
+{
+    static std::map<int, QIcon> icons;
+    return icons;
+}
+
+CRPrefs* g_iconPrefs = nullptr;
+QString g_iconValue;
+
+QRgb ToRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+}  // namespace
+
+bool SetCmdIcon(int commandId, const QIcon& icon)
+{
+    if (icon.isNull())
+        return false;
+    CmdIcons()[commandId] = icon;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QAction* action : top->findChildren<QAction*>()) {
+            if (action->data().isValid() && action->data().toInt() == commandId)
+                action->setIcon(icon);
+        }
+    }
+    return true;
+}
+
+QIcon GetCmdIcon(int commandId)
+{
+    const auto it = CmdIcons().find(commandId);
+    return it == CmdIcons().end() ? QIcon() : it->second;
+}
+
+void SetColorIconPrefs(CRPrefs* prefs, const QString& valueName)
+{
+    g_iconPrefs = prefs;
+    g_iconValue = valueName;
+}
+
+bool CRColorIcon::Init(int commandId, int templateId, COLORREF mask, COLORREF placeholder)
+{
+    return Init(commandId, QImage(QStringLiteral(":/Veltrano/BITMAP/%1").arg(templateId)), mask, placeholder);
+}
+
+bool CRColorIcon::Init(int commandId, const QImage& tmpl, COLORREF mask, COLORREF placeholder)
+{
+    if (tmpl.isNull())
+        return false;
+    m_bmpTemplate = tmpl.convertToFormat(QImage::Format_RGB32);
+    m_nWidth = m_bmpTemplate.width();
+    m_nHeight = m_bmpTemplate.height();
+    m_nCmd = commandId;
+    m_clrMask = mask;
+    m_clrPlace = placeholder;
+    m_clrCur = placeholder;
+    m_bmpMask = QImage(m_nWidth, m_nHeight, QImage::Format_RGB32);
+    m_bmpColor = QImage(m_nWidth, m_nHeight, QImage::Format_RGB32);
+    const QRgb maskRgb = ToRgb(mask);
+    for (int y = 0; y < m_nHeight; ++y) {
+        for (int x = 0; x < m_nWidth; ++x) {
+            const QRgb p = m_bmpTemplate.pixel(x, y) | 0xFF000000;
+            const bool clear = p == maskRgb;
+            m_bmpMask.setPixel(x, y, clear ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+            m_bmpColor.setPixel(x, y, clear ? qRgb(0, 0, 0) : p);
+        }
+    }
+    return true;
+}
+
+QImage CRColorIcon::GetImage() const
+{
+    QImage icon(m_nWidth, m_nHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < m_nHeight; ++y) {
+        for (int x = 0; x < m_nWidth; ++x) {
+            const bool clear = qRed(m_bmpMask.pixel(x, y)) != 0;
+            icon.setPixel(x, y, clear ? qRgba(0, 0, 0, 0) : m_bmpColor.pixel(x, y));
+        }
+    }
+    return icon;
+}
+
+int CRColorIcon::SetColor(COLORREF colour)
+{
+    if (colour == m_clrCur || m_bmpTemplate.isNull())
+        return 0;
+    m_clrCur = colour;
+    const QRgb place = ToRgb(m_clrPlace);
+    const QRgb now = ToRgb(colour);
+    for (int y = 0; y < m_nHeight; ++y) {
+        for (int x = 0; x < m_nWidth; ++x) {
+            if ((m_bmpTemplate.pixel(x, y) | 0xFF000000) == place)
+                m_bmpColor.setPixel(x, y, now);
+        }
+    }
+    return SetCmdIcon(m_nCmd, QIcon(QPixmap::fromImage(GetImage()))) ? 1 : 0;
+}
+
+bool CRColorIcon::ChooseColor(bool fullOpen, bool atCursor, QWidget* owner)
+{
+    COLORREF custom[16];
+    ReadCustomColors(g_iconPrefs, g_iconValue, custom);
+    COLORREF chosen = m_clrCur;
+    if (!ChooseColorAt(chosen, atCursor, owner ? owner : QApplication::activeWindow(), fullOpen, custom))
+        return false;
+    WriteCustomColors(g_iconPrefs, g_iconValue, custom);
+    if (chosen == m_clrCur)
+        return false;
+    SetColor(chosen);
+    return true;
+}
