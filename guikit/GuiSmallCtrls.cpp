@@ -1,5 +1,4 @@
-// The sizing clamp, a control's place, the icon button, the select-all edit and the drag
-// outline.
+// The sizing clamp, the icon button, the select-all edit and the drag outline.
 #include "guikit/GuiSmallCtrls.h"
 
 #include <QIcon>
@@ -24,16 +23,6 @@ void ClampSizing(int edge, RECT& rect, int minWidth, int minHeight)
         else
             rect.bottom = rect.top + minHeight;
     }
-}
-
-bool GetDlgItemRectInParent(const QWidget& dialog, int controlId, RECT& out)
-{
-    const QWidget* item = dialog.findChild<QWidget*>(QString::number(controlId));
-    if (!item)
-        return false;
-    const QPoint at = item->parentWidget() ? item->parentWidget()->mapTo(&dialog, item->pos()) : item->pos();
-    out = {at.x(), at.y(), at.x() + item->width(), at.y() + item->height()};
-    return true;
 }
 
 CRXButtonIcon::CRXButtonIcon(QWidget* parent) : QPushButton(parent) {}

@@ -1,6 +1,6 @@
-// Small control helpers: the sizing clamp of dialogs, a control's place in its dialog, an icon
-// button, an edit that selects its whole text on focus, and the drag outline drawn over a
-// window while shapes are dragged across it.
+// Small control helpers: the sizing clamp of dialogs, an icon button, an edit that selects its
+// whole text on focus, and the drag outline drawn over a window while shapes are dragged across
+// it.
 #pragma once
 
 #include "guikit/XORItem.h"
@@ -24,10 +24,6 @@ enum : int {
 
 // Keeps the rectangle at least the minimum size, moving the edge being dragged.
 void ClampSizing(int edge, RECT& rect, int minWidth, int minHeight);
-
-// The rectangle of the dialog's control (the child whose object name is the id) in the
-// dialog's client coordinates; false when the dialog has no such control.
-bool GetDlgItemRectInParent(const QWidget& dialog, int controlId, RECT& out);
 
 class CRXButtonIcon : public QPushButton {
 public:

@@ -1,5 +1,5 @@
-// Small helpers: the sizing clamp, a control's place in its dialog, the icon button, the
-// select-all edit, drag outline shapes and showing and hiding the outline over a window.
+// Small helpers: the sizing clamp, the icon button, the select-all edit, drag outline shapes
+// and showing and hiding the outline over a window.
 #include "GuiTestUtil.h"
 
 #include "guikit/GuiSmallCtrls.h"
@@ -58,23 +58,6 @@ TEST(SmallCtrls, ClampSizingKeepsTheEdgeOppositeTheDraggedOne)
         EXPECT_EQ(r.right, c.out.right) << "edge " << c.edge;
         EXPECT_EQ(r.bottom, c.out.bottom) << "edge " << c.edge;
     }
-}
-
-TEST(SmallCtrls, AControlsRectangleIsInItsDialogsClientCoordinates)
-{
-    QWidget dialog;
-    auto* frame = new QWidget(&dialog);
-    frame->setGeometry(10, 20, 200, 100);
-    auto* edit = new QLineEdit(frame);
-    edit->setObjectName(QStringLiteral("1080"));
-    edit->setGeometry(5, 6, 30, 12);
-    RECT r{};
-    ASSERT_TRUE(GetDlgItemRectInParent(dialog, 1080, r));
-    EXPECT_EQ(r.left, 15);
-    EXPECT_EQ(r.top, 26);
-    EXPECT_EQ(r.right, 45);
-    EXPECT_EQ(r.bottom, 38);
-    EXPECT_FALSE(GetDlgItemRectInParent(dialog, 1081, r));
 }
 
 TEST(SmallCtrls, TheIconButtonShowsItsIconAtTheAskedSizeWithTheKeyColourClear)
