@@ -4,7 +4,12 @@
 
 #include "platform/wintypes.h"
 
+#include <memory>
+
 class CSbvDox;
+class CSbvSnapDraw;
+class CSbvSnapDrawItems;
+class CSbvSnapDrawPts;
 class CSbvDoxEd;
 class CSorbelDwg;
 class RDoxViewMap;
@@ -19,6 +24,21 @@ public:
     virtual void SetSnapAlternate(int flag) = 0;
     // The rubber band starts again at the point (drawing pixels).
     virtual void ShowRubberFrom(POINT dwg) = 0;
+    // A feedback drawer for the next gesture (none when the tracker draws nothing); kind 0
+    // lines, 1 rectangle, 2 oval, moving for the variants that follow a drag.
+    virtual std::unique_ptr<CSbvSnapDrawPts> MakeDrawer(int kind, bool moving) = 0;
+    // The outlines of doxels being moved.
+    virtual std::unique_ptr<CSbvSnapDrawItems> MakeItemDrawer() = 0;
+    virtual void SetDrawer(std::unique_ptr<CSbvSnapDraw> drawer) = 0;
+    // The rubber band stays visible between clicks.
+    virtual void SetKeepFeedback(bool flag) = 0;
+    // The origin of polar snapping, drawing pixels.
+    virtual void SetAnchor(int x, int y) = 0;
+    virtual void ClearAnchor() = 0;
+    // Where the mouse cursor is now, drawing pixels.
+    virtual POINT GetCursorDwg() const = 0;
+    // The cursor of the window skin's slot, shown at once.
+    virtual void SetCursorSlot(int slot) = 0;
 };
 
 class RDoxEdHost {
@@ -46,4 +66,9 @@ public:
     virtual void OpenScaleDlg(UINT command) = 0;
     // The page shows a trace legend.
     virtual bool ShowsLegend() const = 0;
+    // The factory type of the window's top mouse tool (0 the bottom tool).
+    virtual int TopToolType() const = 0;
+    // The active tool allows the window's crosshair lines or not; whether the window now
+    // draws them.
+    virtual bool SetCrosshairWanted(bool wanted) = 0;
 };

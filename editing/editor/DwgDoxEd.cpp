@@ -5,14 +5,29 @@
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "drawing/window/WndDwgLt.h"
+#include "drawing/imaging/SorbelImgPdf.h"
 #include "editing/editor/SbvDoxEd.h"
+#include "model/doxels/SbvDoxAno.h"
+
+#include <QGuiApplication>
 
 CSbvDwgDoxEd::CSbvDwgDoxEd(CRWndDwgLt& wnd) : m_wnd(wnd), m_editor(std::make_unique<CSbvDoxEd>(*this, nullptr))
 {
     m_editor->Attach();
 }
 
-CSbvDwgDoxEd::~CSbvDwgDoxEd() = default;
+// The measuring tool keeps this editor: it leaves the stack before the editor goes.
+CSbvDwgDoxEd::~CSbvDwgDoxEd()
+{
+    if (RDoxEdTracker* tracker = m_editor->TakeTracker())
+        PopTracker(tracker);
+}
+
+RDoxEdTrackerHooks& GetDoxEdTrackerHooks()
+{
+    static RDoxEdTrackerHooks hooks;
+    return hooks;
+}
 
 RDwgCmdState CSbvDwgDoxEd::UpdateCmd(int command)
 {
@@ -45,7 +60,7 @@ int CSbvDwgDoxEd::SelectDox(const QString& doxId)
     return dox && m_editor->SelectDox(dox) ? 1 : 0;
 }
 
-void CSbvDwgDoxEd::SetModifierKey(bool /*down*/) {}
+void CSbvDwgDoxEd::SetModifierKey(bool down) { m_editor->OnModifierKey(down); }
 
 void CSbvDwgDoxEd::OnKillFocus(QWidget* /*gainer*/) {}
 
@@ -71,9 +86,17 @@ QWidget* CSbvDwgDoxEd::GetOwner() const { return m_wnd.window(); }
 
 bool CSbvDwgDoxEd::IsFullWindow() const { return dynamic_cast<const CRWndDwg*>(&m_wnd) != nullptr; }
 
-RDoxEdTracker* CSbvDwgDoxEd::PushTracker(CSbvDoxEd& /*editor*/) { return nullptr; }
+RDoxEdTracker* CSbvDwgDoxEd::PushTracker(CSbvDoxEd& /*editor*/)
+{
+    const auto& push = GetDoxEdTrackerHooks().push;
+    return push ? push(m_wnd, *this) : nullptr;
+}
 
-void CSbvDwgDoxEd::PopTracker(RDoxEdTracker* /*tracker*/) {}
+void CSbvDwgDoxEd::PopTracker(RDoxEdTracker* tracker)
+{
+    if (const auto& pop = GetDoxEdTrackerHooks().pop; pop && tracker)
+        pop(m_wnd, tracker);
+}
 
 void CSbvDwgDoxEd::PostCommand(int command) { m_wnd.PostWndCommand(UINT(command)); }
 
@@ -89,6 +112,58 @@ bool CSbvDwgDoxEd::ShowsLegend() const
     CSorbelDwg* dwg = m_wnd.GetDwg();
     return dwg && dwg->GetLegend();
 }
+
+int CSbvDwgDoxEd::TopToolType() const
+{
+    const RDwgToolStack* tools = m_wnd.GetToolStack();
+    return tools ? tools->TopType() : 0;
+}
+
+bool CSbvDwgDoxEd::SetCrosshairWanted(bool wanted) { return m_wnd.SetCrosshairWanted(wanted ? this : nullptr); }
+
+int CSbvDwgDoxEd::GetCurTool() const { return m_editor->GetTool(); }
+
+void CSbvDwgDoxEd::SelectInRect(const RECT& dwgRect) { m_editor->SelectInRect(dwgRect); }
+
+bool CSbvDwgDoxEd::OnLButtonDown(POINT dwg, int& result) { return m_editor->OnLButtonDown(dwg, result); }
+
+int CSbvDwgDoxEd::OnDrag(POINT dwg) { return m_editor->OnDrag(dwg); }
+
+int CSbvDwgDoxEd::OnLButtonUp(POINT dwg) { return m_editor->OnLButtonUp(dwg); }
+
+int CSbvDwgDoxEd::AddPoints(const std::vector<POINT>& dwg) { return m_editor->AddPoints(dwg); }
+
+// The drawing window's context menu is built by the window's own menu code.
+void CSbvDwgDoxEd::OnContextMenu(POINT /*screen*/) {}
+
+int CSbvDwgDoxEd::GetSnapMode() const { return m_editor->GetSnapKind(); }
+
+COLORREF CSbvDwgDoxEd::GetRubberColor(COLORREF toolColor) const { return m_editor->GetRubberColor(toolColor); }
+
+bool CSbvDwgDoxEd::IsPolarActive() const { return m_editor->IsPolarActive(); }
+
+bool CSbvDwgDoxEd::IsCtrlDown() const { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
+
+void CSbvDwgDoxEd::GetAngSnap(int flags[5]) const
+{
+    const int* angles = m_editor->GetPolarAngles();
+    for (int i = 0; i < 5; ++i)
+        flags[i] = angles[i];
+}
+
+bool CSbvDwgDoxEd::GetRBand() const { return m_editor->GetRBand(); }
+
+int CSbvDwgDoxEd::GetSnapTol() const { return m_editor->GetSnapTol(); }
+
+bool CSbvDwgDoxEd::GetMultiPtSnapRev() const { return m_editor->GetSnapAlternate() != 0; }
+
+CSorbelImgPdf* CSbvDwgDoxEd::GetPdfImage() const
+{
+    CSorbelDwg* dwg = m_wnd.GetDwg();
+    return dwg ? dynamic_cast<CSorbelImgPdf*>(dwg->GetImg()) : nullptr;
+}
+
+const CSbvDoxAnoDim* CSbvDwgDoxEd::GetEditDim() const { return dynamic_cast<const CSbvDoxAnoDim*>(m_editor->GetEditAno()); }
 
 void InstallDoxEdWndHooks()
 {

@@ -4,13 +4,23 @@
 
 #include "drawing/window/DwgWndHooks.h"
 #include "editing/editor/DoxEdHost.h"
+#include "editing/tools/MsMgrDoxEd.h"
 
+#include <functional>
 #include <memory>
 
 class CRWndDwgLt;
 class CSbvDoxEd;
 
-class CSbvDwgDoxEd : public RDwgEditor, public RDoxEdHost {
+// The measuring tool that a window's tool stack pushes for the window's editor, and its
+// removal; set by the tool stack's installation. Without them the editor gets no points.
+struct RDoxEdTrackerHooks {
+    std::function<RDoxEdTracker*(CRWndDwgLt& wnd, RMsMgrDoxEd& editor)> push;
+    std::function<void(CRWndDwgLt& wnd, RDoxEdTracker* tracker)> pop;
+};
+RDoxEdTrackerHooks& GetDoxEdTrackerHooks();
+
+class CSbvDwgDoxEd : public RDwgEditor, public RDoxEdHost, public RMsMgrDoxEd {
 public:
     explicit CSbvDwgDoxEd(CRWndDwgLt& wnd);
     ~CSbvDwgDoxEd() override;
@@ -30,6 +40,7 @@ public:
     int SelectDox(const QString& doxId) override;
     void SetModifierKey(bool down) override;
     void OnKillFocus(QWidget* gainer) override;
+    // The measurement under edit, for the window and the snap managers alike.
     CSbvDoxTko* GetEditTko() const override;
     void DrawOverlay(QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) override;
 
@@ -46,6 +57,27 @@ public:
     void PostCommand(int command) override;
     void OpenScaleDlg(UINT command) override;
     bool ShowsLegend() const override;
+    int TopToolType() const override;
+    bool SetCrosshairWanted(bool wanted) override;
+
+    // The measuring tool's side.
+    int GetCurTool() const override;
+    void SelectInRect(const RECT& dwgRect) override;
+    bool OnLButtonDown(POINT dwg, int& result) override;
+    int OnDrag(POINT dwg) override;
+    int OnLButtonUp(POINT dwg) override;
+    int AddPoints(const std::vector<POINT>& dwg) override;
+    void OnContextMenu(POINT screen) override;
+    int GetSnapMode() const override;
+    COLORREF GetRubberColor(COLORREF toolColor) const override;
+    bool IsPolarActive() const override;
+    bool IsCtrlDown() const override;
+    void GetAngSnap(int flags[5]) const override;
+    bool GetRBand() const override;
+    int GetSnapTol() const override;
+    bool GetMultiPtSnapRev() const override;
+    CSorbelImgPdf* GetPdfImage() const override;
+    const CSbvDoxAnoDim* GetEditDim() const override;
 
 private:
     CRWndDwgLt& m_wnd;

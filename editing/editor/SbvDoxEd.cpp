@@ -266,8 +266,6 @@ int CSbvDoxEd::StartTool(int tool, std::unique_ptr<CSbvDox> dox, bool withTrace)
     return 1;
 }
 
-void CSbvDoxEd::SetCursorForTool() {}
-
 // Calls of the edit actions.
 
 void CSbvDoxEd::InvalidateEditDox()
@@ -286,14 +284,6 @@ void CSbvDoxEd::ClearFeedback()
 {
     if (m_tracker)
         m_tracker->ResetTracking();
-}
-
-void CSbvDoxEd::ShowRubberFromLast(int /*flags*/)
-{
-    CSbvDoxTko* tko = GetEditTko();
-    POINT last{};
-    if (m_tracker && tko && tko->GetLastPt(&last) > 0)
-        m_tracker->ShowRubberFrom(last);
 }
 
 int CSbvDoxEd::GetSelFlags() const

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class CRTrace;
@@ -15,6 +17,7 @@ class CSbvDoxAct;
 class CSbvDoxAno;
 class CSbvDoxTko;
 class CSbvMeasEdit;
+class CSbvSnapDrawPts;
 class CSorbelDwg;
 class QWidget;
 class RDoxEdHost;
@@ -113,6 +116,30 @@ public:
     void ClearFeedback();
     void ShowRubberFromLast(int flags);
 
+    // Pointer input of the measuring tool, in drawing pixels of the current page and already
+    // snapped. Press: true asks the tool to track the drag; result is the tool result, which
+    // only a sub-editor sets (it stays 2).
+    bool OnLButtonDown(POINT dwg, int& result);
+    int OnDrag(POINT dwg);
+    int OnLButtonUp(POINT dwg);
+    // The release when the snap collected several points at once.
+    int AddPoints(const std::vector<POINT>& dwg);
+    void OnModifierKey(bool pressed);
+    // Selection by click and by the multiple-selection rectangle (drawing pixels).
+    void SelectAt(POINT dwg);
+    void ToggleMultiSel(POINT dwg);
+    void SelectInRect(const RECT& dwgRect);
+    // The doxel under the point within the pick tolerance; a light window picks annotations only.
+    CSbvDox* HitTestAt(POINT dwg);
+    // The drawer kind of the rubber band: 0 lines, 1 rectangle, 2 oval.
+    int GetRubberShape() const;
+    // The window skin's cursor slot of the current tool at the point (none: no point); 36
+    // changes nothing. SetCursorForTool hands it to the measuring tool.
+    int GetCursorSlot(const POINT* at);
+    int SetCursorForTool(const POINT* at = nullptr);
+    bool GetRBand();
+    int GetSnapAlternate() const { return m_snapAlternate; }
+
     // Accessors.
     CSbvDox* GetEditDox() const { return m_workDox.get(); }
     CSbvDoxTko* GetEditTko() const;
@@ -120,6 +147,8 @@ public:
     CSorbelDwg* GetDwg() const;
     const RDoxViewMap* GetViewMap() const;
     RDoxEdHost& GetWindow() const { return m_window; }
+    // The editor forgets its measuring tool and hands it over for removal.
+    RDoxEdTracker* TakeTracker() { return std::exchange(m_tracker, nullptr); }
     QWidget* GetOwner() const;
     // The doxel of the drawing the working doxel was copied from; none for a new doxel, or when
     // it left the drawing meanwhile.
@@ -173,7 +202,17 @@ protected:
     void SaveSelCopies(const CSbvDox& dox);
     bool StoredDwg() const;
     void ShowStoreError(const QString& error) const;
-    void SetCursorForTool();
+    // Input steps.
+    void DoAction(std::unique_ptr<CSbvDoxAct> action);
+    bool AddTkoPoint(POINT p, bool uncounted);
+    void AddAnoPoint(POINT p);
+    void CompleteAno();
+    void AddStrokePoint(POINT p);
+    bool GrabTkoPoint(POINT p);
+    bool GrabAnoPoint(POINT p);
+    void ArmMove(POINT p);
+    void EditPtRelease(POINT p, bool uncounted);
+    void AddRubberPt(CSbvSnapDrawPts& drawer, int number, bool dotted) const;
     // Window pixels to drawing pixels, halves up.
     int WndToDwgLen(int pixels) const;
 

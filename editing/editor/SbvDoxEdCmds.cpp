@@ -3,6 +3,7 @@
 #include "editing/editor/SbvDoxEd.h"
 
 #include "drawing/model/SorbelDwg.h"
+#include "editing/actions/ActTkoArc.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
 #include "editing/editor/SbvDoxAct.h"
@@ -107,6 +108,9 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
         enable = drawing && ready;
         check = m_tool == Tool2PtRects || m_tkoSubMode == Tool2PtRects;
         break;
+    case 32826:
+        enable = drawing && ready && lastGroupPts >= 3;
+        break;
     case 32830:
         enable = drawing && ready && IsWorkDone();
         check = m_tool == ToolMultSel;
@@ -193,6 +197,20 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool /*fromMenu*/)
             m_window.PostCommand(32803);
         break;
     }
+    case 32826: {
+        auto arc = std::make_unique<CSbvDoxActTkoCircle>(this);
+        QString message;
+        if (arc->Prepare(message)) {
+            arc->Do();
+            PushAction(std::move(arc));
+        } else if (!message.isEmpty()) {
+            RMessageBox(message, MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
+        }
+        break;
+    }
+    case 32850:
+        ApplyMeasEdit();
+        break;
     case 32830:
         if (Commit(true, true, false, 1))
             Reset(true, ToolMultSel);

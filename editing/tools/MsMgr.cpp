@@ -11,7 +11,6 @@
 #include <algorithm>
 
 RMsMgrWnd::~RMsMgrWnd() = default;
-RMsMgrDoxEd::~RMsMgrDoxEd() = default;
 
 RMsMgrStack::RMsMgrStack() = default;
 

@@ -10,7 +10,8 @@
 
 class RMsMgrDoxEd : public RSnapEditor {
 public:
-    ~RMsMgrDoxEd() override;
+    // Inline: the document editor implements it without linking the tools.
+    ~RMsMgrDoxEd() override = default;
 
     // The editor's tool: 0 select, 1 multiple select, others draw or edit.
     virtual int GetCurTool() const = 0;

@@ -7,6 +7,10 @@
 #include "editing/snap/SnapMgr.h"
 #include "editing/tools/MsMgrDoxEd.h"
 #include "editing/tools/MsMgrWnd.h"
+#include "guikit/GuiSkin.h"
+
+#include <QCursor>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -67,6 +71,25 @@ void CSbvMsMgrXDoxEd::ResetTracking()
     m_snap.reset();
     m_feedbackEnabled = 0;
     m_anchorSet = 0;
+}
+
+std::unique_ptr<CSbvSnapDrawPts> CSbvMsMgrXDoxEd::MakeDrawer(int kind, bool moving)
+{
+    return CreateSnapDraw(*this, kind, moving);
+}
+
+std::unique_ptr<CSbvSnapDrawItems> CSbvMsMgrXDoxEd::MakeItemDrawer() { return std::make_unique<CSbvSnapDrawItems>(*this); }
+
+void CSbvMsMgrXDoxEd::SetCursorSlot(int slot)
+{
+    if (slot >= 0 && slot < CRGuiSkin::CursorCount)
+        SetCursor(GetGuiSkin().GetCursor(slot), true);
+}
+
+POINT CSbvMsMgrXDoxEd::GetCursorDwg() const
+{
+    const QPoint at = m_wnd.GetWidget()->mapFromGlobal(QCursor::pos());
+    return m_wnd.GetViewMgr().WndToDwg(at.x(), at.y());
 }
 
 void CSbvMsMgrXDoxEd::SetDrawer(std::unique_ptr<CSbvSnapDraw> drawer)

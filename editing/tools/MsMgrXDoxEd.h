@@ -10,6 +10,8 @@
 #include <memory>
 
 class CSbvSnapDraw;
+class CSbvSnapDrawItems;
+class CSbvSnapDrawPts;
 class CSbvSnapMgr;
 class RMsMgrDoxEd;
 
@@ -33,11 +35,15 @@ public:
 
     // For the editor.
     void ResetTracking() override;
-    void SetDrawer(std::unique_ptr<CSbvSnapDraw> drawer);
-    void SetKeepFeedback(bool flag);
-    void SetAnchor(int x, int y);
+    std::unique_ptr<CSbvSnapDrawPts> MakeDrawer(int kind, bool moving) override;
+    std::unique_ptr<CSbvSnapDrawItems> MakeItemDrawer() override;
+    void SetDrawer(std::unique_ptr<CSbvSnapDraw> drawer) override;
+    void SetKeepFeedback(bool flag) override;
+    void SetAnchor(int x, int y) override;
     bool GetAnchor(POINT& out) const;
-    void ClearAnchor() { m_anchorSet = 0; }
+    void ClearAnchor() override { m_anchorSet = 0; }
+    void SetCursorSlot(int slot) override;
+    POINT GetCursorDwg() const override;
     void SetSnapAlternate(int flag) override;
     // A line rubber band from the point (drawing pixels), kept while "DwgView/RBand" is on.
     void ShowRubberFrom(POINT dwg) override;

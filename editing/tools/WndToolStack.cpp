@@ -3,10 +3,12 @@
 
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/window/WndDwgLt.h"
+#include "drawing/xhair/WndXHair.h"
+#include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/MsMgrDoxEd.h"
 #include "editing/tools/MsMgrRect.h"
 #include "editing/tools/MsMgrX.h"
-#include "drawing/xhair/WndXHair.h"
+#include "editing/tools/MsMgrXDoxEd.h"
 #include "model/records/PtSymLib.h"
 
 #include <QGuiApplication>
@@ -194,5 +196,23 @@ void InstallWndToolStack()
 {
     GetDwgWndHooks().createToolStack = [](CRWndDwgLt& wnd) -> std::unique_ptr<RDwgToolStack> {
         return std::make_unique<CSbvWndToolStack>(wnd);
+    };
+    // The document editor's measuring tool: pushed when the editor attaches, linked to it.
+    GetDoxEdTrackerHooks().push = [](CRWndDwgLt& wnd, RMsMgrDoxEd& editor) -> RDoxEdTracker* {
+        auto* stack = dynamic_cast<CSbvWndToolStack*>(wnd.GetToolStack());
+        if (!stack)
+            return nullptr;
+        auto* tool = dynamic_cast<CSbvMsMgrXDoxEd*>(PushMsMgrTo(CSbvMsMgr::TypeXDoxEd, stack->GetStack()));
+        if (tool)
+            tool->SetEditor(&editor);
+        return tool;
+    };
+    GetDoxEdTrackerHooks().pop = [](CRWndDwgLt& wnd, RDoxEdTracker* tracker) {
+        auto* stack = dynamic_cast<CSbvWndToolStack*>(wnd.GetToolStack());
+        auto* tool = dynamic_cast<CSbvMsMgrXDoxEd*>(tracker);
+        if (!stack || !tool)
+            return;
+        tool->SetEditor(nullptr);
+        UnlinkMsMgr(stack->GetStack(), tool);
     };
 }

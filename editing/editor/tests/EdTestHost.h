@@ -4,10 +4,12 @@
 
 #include "editing/editor/DoxEdHost.h"
 #include "editing/editor/SbvDoxAct.h"
+#include "editing/snap/SnapDraw.h"
 #include "model/doxels/tests/DoxTestUtil.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class CSbvDoxTko;
@@ -17,10 +19,23 @@ public:
     void ResetTracking() override { ++Resets; }
     void SetSnapAlternate(int flag) override { SnapAlternate = flag; }
     void ShowRubberFrom(POINT dwg) override { RubberFrom = dwg; }
+    std::unique_ptr<CSbvSnapDrawPts> MakeDrawer(int, bool) override { return nullptr; }
+    std::unique_ptr<CSbvSnapDrawItems> MakeItemDrawer() override { return nullptr; }
+    void SetDrawer(std::unique_ptr<CSbvSnapDraw>) override { ++Drawers; }
+    void SetKeepFeedback(bool flag) override { Keep = flag; }
+    void SetAnchor(int x, int y) override { Anchor = POINT{x, y}; }
+    void ClearAnchor() override { Anchor.reset(); }
+    POINT GetCursorDwg() const override { return Cursor; }
+    void SetCursorSlot(int slot) override { CursorSlot = slot; }
 
     int Resets = 0;
     int SnapAlternate = 0;
     POINT RubberFrom{-1, -1};
+    int Drawers = 0;
+    bool Keep = false;
+    std::optional<POINT> Anchor;
+    POINT Cursor{};
+    int CursorSlot = -1;
 };
 
 class RTestEdHost : public RDoxEdHost {
@@ -43,6 +58,8 @@ public:
     void PostCommand(int command) override { Posted.push_back(command); }
     void OpenScaleDlg(UINT command) override { ScaleDlgCmds.push_back(int(command)); }
     bool ShowsLegend() const override { return false; }
+    int TopToolType() const override { return 1; }
+    bool SetCrosshairWanted(bool) override { return false; }
 
     CSorbelDwg* Dwg = nullptr;
     RTestView View{1.0};
