@@ -200,6 +200,8 @@ protected:
     bool IsWorkDone() const;
     bool IsReady() const;
     void SaveSelCopies(const CSbvDox& dox);
+    // The doxel of the drawing becomes the working doxel, its copy saved for a cancel.
+    void TakeAsWorkDox(CSbvDox& dox);
     bool StoredDwg() const;
     void ShowStoreError(const QString& error) const;
     // Input steps.

@@ -489,14 +489,7 @@ void CSbvDoxEd::SelectAt(POINT p)
     CSorbelDwg* dwg = GetDwg();
     if (dox && dwg) {
         Reset(true, -1);
-        SaveSelCopies(*dox);
-        m_workDox = dox->Clone();
-        m_workDox->SetDwg(dwg);
-        SetSource(dox);
-        m_changed = 0;
-        dwg->SetEditDox(m_workDox.get(), dox);
-        InvalidateEditDox();
-        ClearFeedback();
+        TakeAsWorkDox(*dox);
     } else {
         Reset(false, -1);
     }

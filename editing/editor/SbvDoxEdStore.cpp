@@ -164,16 +164,23 @@ bool CSbvDoxEd::SelectDox(CSbvDox* dox)
     CSorbelDwg* dwg = GetDwg();
     if (!dox || !dwg)
         return true;
-    SaveSelCopies(*dox);
-    m_workDox = dox->Clone();
-    m_workDox->SetDwg(dwg);
-    SetSource(dox);
-    m_changed = 0;
-    dwg->SetEditDox(m_workDox.get(), dox);
-    InvalidateEditDox();
-    ClearFeedback();
+    TakeAsWorkDox(*dox);
     UpdatePanes();
     return true;
+}
+
+void CSbvDoxEd::TakeAsWorkDox(CSbvDox& dox)
+{
+    CSorbelDwg* dwg = GetDwg();
+    SaveSelCopies(dox);
+    m_workDox = dox.Clone();
+    m_workDox->SetDwg(dwg);
+    SetSource(&dox);
+    m_changed = 0;
+    if (dwg)
+        dwg->SetEditDox(m_workDox.get(), &dox);
+    InvalidateEditDox();
+    ClearFeedback();
 }
 
 void CSbvDoxEd::SaveSelCopies(const CSbvDox& dox)

@@ -12,17 +12,6 @@
 
 namespace {
 
-// One inch of the sheet is 40 feet: at 400 dpi a pixel is 0.1 foot.
-CRScale FortyFeetPerInch()
-{
-    CRScale scale;
-    scale.Unset = 0;
-    scale.DwgUom = ScaleInch;
-    scale.ActUom = ScaleFoot;
-    scale.DwgDist = 1.0;
-    scale.ActDist = 40.0;
-    return scale;
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "drawing/window/tests/WndDwgTestUtil.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
+#include "editing/editor/tests/EdTestHost.h"
 #include "editing/snap/SnapDraw.h"
 #include "editing/tools/MsMgrXDoxEd.h"
 #include "editing/tools/WndToolStack.h"
@@ -27,18 +28,6 @@
 #include <cmath>
 
 namespace {
-
-// One inch of the sheet is 40 feet: at 100 dpi a pixel is 0.4 foot.
-CRScale FortyFeetPerInch()
-{
-    CRScale scale;
-    scale.Unset = 0;
-    scale.DwgUom = ScaleInch;
-    scale.ActUom = ScaleFoot;
-    scale.DwgDist = 1.0;
-    scale.ActDist = 40.0;
-    return scale;
-}
 
 class DoxEdWndTest : public DoxDbTest {
 protected:

@@ -2,7 +2,19 @@
 #include "editing/editor/tests/EdTestHost.h"
 
 #include "editing/editor/SbvDoxEd.h"
+#include "foundation/Scale.h"
 #include "model/doxels/SbvDoxTko.h"
+
+CRScale FortyFeetPerInch()
+{
+    CRScale scale;
+    scale.Unset = 0;
+    scale.DwgUom = ScaleInch;
+    scale.ActUom = ScaleFoot;
+    scale.DwgDist = 1.0;
+    scale.ActDist = 40.0;
+    return scale;
+}
 
 void RTestAddPt::Do()
 {

@@ -12,7 +12,11 @@
 #include <optional>
 #include <vector>
 
+class CRScale;
 class CSbvDoxTko;
+
+// One inch of the sheet is 40 feet: at 400 dpi a pixel is 0.1 foot, at 100 dpi 0.4 foot.
+CRScale FortyFeetPerInch();
 
 class RTestTracker : public RDoxEdTracker {
 public:
