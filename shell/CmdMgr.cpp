@@ -10,6 +10,7 @@
 #include "projects/records/SbvItemNode.h"
 #include "projects/records/SbvProj.h"
 #include "shell/CmdMgrBar.h"
+#include "shell/CmdMgrPickers.h"
 #include "shell/CmdMgrRibbon.h"
 #include "shell/CtrlPanel.h"
 #include "shell/MainFrame.h"
@@ -60,6 +61,7 @@ CSbvCmdMgr::CSbvCmdMgr() : m_proj(std::make_unique<CSbvProj>())
     }
     AddDwgCommands();
     AddProjCommands();
+    AddPickerCommands();
 }
 
 CSbvCmdMgr::~CSbvCmdMgr()
@@ -138,6 +140,8 @@ int CSbvCmdMgr::OnFrameCreate(CMainFrame& frame)
 void CSbvCmdMgr::OnFrameDestroy()
 {
     SaveCustomize();
+    // The popups drop from the bars: they go with them.
+    m_pickers.reset();
     DestroyBars();
     for (int n = 0; n < kPaneCount; ++n) {
         m_panels[n].reset();

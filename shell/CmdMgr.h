@@ -18,6 +18,8 @@
 class CMainFrame;
 class CRWndImgLst;
 class CRTrace;
+class CRTreeNode;
+class CSbvCmdMgrPickers;
 class CSbvDoxTko;
 class CSbvProj;
 class QMenu;
@@ -28,6 +30,9 @@ class QSlider;
 class QToolBar;
 class QWidget;
 class RCtrlPanel;
+
+// The drawing list's icon of a record status 0 to 8; -1 for other codes.
+int GetDwgTagIcon(int status);
 
 class CSbvCmdMgr {
 public:
@@ -233,6 +238,17 @@ public:
     void NextPage(bool shift);
     void PrevPage(bool shift);
 
+    // The drop-down pickers of the bars (CmdMgrPickers.cpp), made on first use.
+    CSbvCmdMgrPickers& GetPickers();
+    void ClearTreeCaches(bool dwgTree, bool projTree);
+    // The listed drawings as folders split at '/': files of the project folder under
+    // " Project Folder", others under their own folder, records without a file under
+    // "Planroom Folders". The current record's name and folder path go out when asked.
+    void BuildDwgTree(CRTreeNode& node, QString* outName, QString* outPath) const;
+    int GetHiddenProjCount() const { return m_hiddenProjCount; }
+    // Hides or shows again the measurements assigned to an estimate, for every drawing.
+    void ToggleHideAssigned();
+
 protected:
     CSbvCmdMgr();
     // Shared by both variants: panes 0 and 1 docked left and right and shown, the other two
@@ -245,6 +261,7 @@ private:
     void LoadRecent();
     void AddDwgCommands();
     void AddProjCommands();
+    void AddPickerCommands();
     void FreeDwgs();
     CSbvDwgTag* FindDwg(const std::function<bool(const CSbvDwgTag&)>& match) const;
     // "LastDwgID" of the open project, else its first drawing; none: the drawing closes.
@@ -276,4 +293,5 @@ private:
     CSbvProjPtrArray m_projs;
     CMainFrame* m_frame = nullptr;
     RCmdTable m_rangeCmds;
+    std::unique_ptr<CSbvCmdMgrPickers> m_pickers;
 };

@@ -61,7 +61,6 @@ QString DwgOpenFilter()
 
 }  // namespace
 
-// The drawing list's icon of a record status 0 to 8; -1 for other codes.
 int GetDwgTagIcon(int status)
 {
     static constexpr int kIcons[] = {4, 5, 3, 2, 6, 7, 8, 9, 10};

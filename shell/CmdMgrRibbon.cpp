@@ -6,9 +6,13 @@
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/RibbonNode.h"
 #include "shell/BarIfc.h"
+#include "drawing/model/SorbelDwg.h"
 #include "shell/MainFrame.h"
+#include "shell/SorbelDoc.h"
 
+#include <QCursor>
 #include <QDockWidget>
+#include <QMenu>
 #include <QToolBar>
 
 CSbvCmdMgrRibbon::CSbvCmdMgrRibbon() = default;
@@ -98,3 +102,77 @@ void CSbvCmdMgrRibbon::InvalidateBars()
 }
 
 void CSbvCmdMgrRibbon::SetPageInfo(int page, int count) {}
+
+namespace {
+
+enum : UINT { CmdRotatePage0 = 32777, CmdRotateAllPages0 = 33321, CmdRotateProj0 = 33059 };
+
+QAction* AddRotateItems(QMenu& menu, UINT first, int checkedAngle)
+{
+    QAction* checked = nullptr;
+    for (int n = 0; n < 4; ++n) {
+        QAction* item = menu.addAction(QString::asprintf("%d Degrees", n * 90));
+        item->setData(first + UINT(n));
+        if (n * 90 == checkedAngle) {
+            item->setCheckable(true);
+            item->setChecked(true);
+            checked = item;
+        }
+    }
+    return checked;
+}
+
+void RunRotateMenu(QMenu& menu, QAction* highlighted)
+{
+    CMainFrame* frame = GetMainFrame();
+    if (!frame || menu.isEmpty())
+        return;
+    if (highlighted)
+        menu.setActiveAction(highlighted);
+    // The popup runs to its end here, so the ribbon cannot close it under the user.
+    const QAction* chosen = menu.exec(QCursor::pos(), highlighted);
+    if (chosen && chosen->data().isValid())
+        frame->PostCommand(chosen->data().toUInt());
+}
+
+const CSorbelDwg* OpenDwg()
+{
+    const CSorbelDoc* doc = GetSorbelDoc();
+    return doc ? doc->GetDwg() : nullptr;
+}
+
+}  // namespace
+
+QAction* CSbvCmdMgrRibbon::FillRotateDwgMenu(QMenu& menu, int rotation)
+{
+    return AddRotateItems(menu, CmdRotatePage0, rotation);
+}
+
+void CSbvCmdMgrRibbon::FillRotateGroupMenu(QMenu& menu, int pageCount, bool projOpen)
+{
+    if (pageCount > 1)
+        AddRotateItems(*menu.addMenu(QStringLiteral("Rotate ALL Pages in Drawing")), CmdRotateAllPages0, -1);
+    if (projOpen)
+        AddRotateItems(*menu.addMenu(QStringLiteral("Rotate ALL Drawings in Project")), CmdRotateProj0, -1);
+}
+
+void CSbvCmdMgrRibbon::ShowRotateDwgMenu()
+{
+    const CSorbelDwg* dwg = OpenDwg();
+    if (!dwg)
+        return;
+    QMenu menu(GetMainFrame());
+    menu.setObjectName(QStringLiteral("RotateDwgMenu"));
+    RunRotateMenu(menu, FillRotateDwgMenu(menu, dwg->GetImgRotation()));
+}
+
+void CSbvCmdMgrRibbon::ShowRotateGroupMenu()
+{
+    const CSorbelDwg* dwg = OpenDwg();
+    if (!dwg)
+        return;
+    QMenu menu(GetMainFrame());
+    menu.setObjectName(QStringLiteral("RotateGroupMenu"));
+    FillRotateGroupMenu(menu, dwg->GetPageCount(), IsProjOpen());
+    RunRotateMenu(menu, nullptr);
+}

@@ -4,6 +4,8 @@
 
 #include "shell/CmdMgr.h"
 
+class QAction;
+class QMenu;
 class RRibbonBar;
 class RRibbonNode;
 
@@ -37,6 +39,14 @@ public:
     void SetCurDwgText(int icon, const QString& name, const CSbvDwgTag* record) override;
     void InvalidateBars() override;
     void SetPageInfo(int page, int count) override;
+    // Popups at the cursor whose chosen command goes to the main window.
+    void ShowRotateDwgMenu() override;
+    void ShowRotateGroupMenu() override;
+    // Their items: "%d Degrees" for 0 to 270 of the open drawing (its rotation checked and returned); the
+    // group menu's sub-menus for all pages (more than one page) and all drawings (a project
+    // open). The group menu is empty without a drawing.
+    static QAction* FillRotateDwgMenu(QMenu& menu, int rotation);
+    static void FillRotateGroupMenu(QMenu& menu, int pageCount, bool projOpen);
 
     RRibbonBar* GetRibbon() const { return m_ribbon; }
     const RRibbonNode* GetRoot() const { return m_root.get(); }

@@ -1,0 +1,349 @@
+// The command manager's side of the drop-down pickers: what they list, where they drop, what a
+// pick opens, the picker commands of the command range and the drawing tree they show.
+#include "shell/CmdMgrPickers.h"
+
+#include "drawing/model/SorbelDwg.h"
+#include "foundation/PathFns.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/TreeNode.h"
+#include "model/doxels/SbvDox.h"
+#include "projects/records/SbvProj.h"
+#include "shell/CmdMgr.h"
+#include "shell/DwgViewWnd.h"
+#include "shell/MainFrame.h"
+#include "shell/SorbelDoc.h"
+#include "shell/SorbelVw.h"
+#include "shell/ViewNotify.h"
+
+namespace {
+
+// The list sizes the command manager keeps, by picker.
+constexpr CSbvCmdMgr::DropList kSizeOf[] = {CSbvCmdMgr::DropDwgList, CSbvCmdMgr::DropPageList,
+                                            CSbvCmdMgr::DropProjList, CSbvCmdMgr::DropDwgTree,
+                                            CSbvCmdMgr::DropProjTree};
+
+constexpr QChar kTreeSep = QLatin1Char('/');
+
+CSorbelDwg* OpenDwgOfDoc()
+{
+    const CSorbelDoc* doc = GetSorbelDoc();
+    return doc ? doc->GetDwg() : nullptr;
+}
+
+}  // namespace
+
+CSbvCmdMgrPickers::CSbvCmdMgrPickers(CSbvCmdMgr& mgr) : m_mgr(mgr) {}
+
+CSbvCmdMgrPickers::~CSbvCmdMgrPickers()
+{
+    // The managers point at the containers: they go first.
+    m_shown = nullptr;
+    for (auto& picker : m_pickers)
+        picker.reset();
+}
+
+void CSbvCmdMgrPickers::Create()
+{
+    if (m_listCont)
+        return;
+    // The containers send the accept and cancel commands of the command range.
+    m_listCont = std::make_unique<CRDropContList>(CmdCancel, CmdAccept);
+    m_treeCont = std::make_unique<CRDropContTree>(CmdCancel, CmdAccept);
+    m_listCont->setObjectName(QStringLiteral("DropContList"));
+    m_treeCont->setObjectName(QStringLiteral("DropContTree"));
+    m_listCont->CreatePopup(this, nullptr, 0);
+    m_treeCont->CreatePopup(this, nullptr, 0);
+    m_pickers[PickDwgList] = std::make_unique<CRDropMgrListDoc>(m_listCont.get(), this);
+    m_pickers[PickPageList] = std::make_unique<CRDropMgrListPage>(m_listCont.get(), this);
+    m_pickers[PickProjList] = std::make_unique<CRDropMgrListProj>(m_listCont.get(), this);
+    m_pickers[PickDwgTree] = std::make_unique<CRDropMgrTreeDoc>(m_treeCont.get(), this);
+    m_pickers[PickProjTree] = std::make_unique<CRDropMgrTreeProj>(m_treeCont.get(), this);
+    for (int n = 0; n < PickCount; ++n) {
+        const CSbvCmdMgr::RDropSize& size = m_mgr.GetDropSize(kSizeOf[n]);
+        m_pickers[n]->m_nWidth = size.cx;
+        m_pickers[n]->m_nHeight = size.cy;
+    }
+}
+
+CRDropMgr& CSbvCmdMgrPickers::Get(Picker which)
+{
+    Create();
+    return *m_pickers[which];
+}
+
+CRDropContList& CSbvCmdMgrPickers::GetListCont()
+{
+    Create();
+    return *m_listCont;
+}
+
+CRDropContTree& CSbvCmdMgrPickers::GetTreeCont()
+{
+    Create();
+    return *m_treeCont;
+}
+
+CSbvCmdMgrPickers::Picker CSbvCmdMgrPickers::IndexOf(const CRDropMgr* picker) const
+{
+    for (int n = 0; n < PickCount; ++n) {
+        if (m_pickers[n].get() == picker)
+            return Picker(n);
+    }
+    return PickCount;
+}
+
+void CSbvCmdMgrPickers::Show(Picker which)
+{
+    CRDropMgr& picker = Get(which);
+    if (!CanLeaveDwgView() || !picker.CanOpen()) {
+        m_shown = nullptr;
+        return;
+    }
+    // Another picker of the same container is still open: it gives way.
+    if (m_shown && m_shown != &picker)
+        m_shown->Close(false);
+    m_shown = &picker;
+    picker.Open();
+}
+
+void CSbvCmdMgrPickers::KeepSize(Picker which)
+{
+    if (which == PickCount)
+        return;
+    const CRDropMgr& picker = *m_pickers[which];
+    if (picker.m_nWidth > 0 && picker.m_nHeight > 0)
+        m_mgr.SetDropSize(kSizeOf[which], {picker.m_nWidth, picker.m_nHeight});
+}
+
+void CSbvCmdMgrPickers::Accept()
+{
+    CRDropMgr* picker = m_shown;
+    m_shown = nullptr;
+    if (!picker)
+        return;
+    KeepSize(IndexOf(picker));
+    picker->Close(false);
+    picker->OnPick();
+}
+
+void CSbvCmdMgrPickers::Cancel()
+{
+    CRDropMgr* picker = m_shown;
+    m_shown = nullptr;
+    if (!picker)
+        return;
+    KeepSize(IndexOf(picker));
+    picker->Close(false);
+}
+
+void CSbvCmdMgrPickers::ClearTreeCaches(bool dwgTree, bool projTree)
+{
+    if (!m_listCont)
+        return;
+    if (dwgTree)
+        static_cast<CRDropMgrPickTree&>(*m_pickers[PickDwgTree]).m_strExpansion.clear();
+    if (projTree)
+        static_cast<CRDropMgrPickTree&>(*m_pickers[PickProjTree]).m_strExpansion.clear();
+}
+
+void CSbvCmdMgrPickers::OnDropCommand(int command)
+{
+    // The popup is still inside its own event handling: the pick runs from the queue.
+    PostMainCommand(command);
+}
+
+void CSbvCmdMgrPickers::GetDwgBtnRect(RECT& rect) { rect = m_mgr.GetDwgCtlRect(); }
+
+void CSbvCmdMgrPickers::GetPageBtnRect(RECT& rect) { rect = m_mgr.GetPageCtlRect(); }
+
+void CSbvCmdMgrPickers::GetProjBtnRect(RECT& rect) { rect = m_mgr.GetProjCtlRect(); }
+
+int CSbvCmdMgrPickers::GetDwgEntries(std::vector<RPickEntry>& entries)
+{
+    for (const auto& record : m_mgr.GetDwgs()) {
+        if (!record->Hidden)
+            entries.push_back({record->Desc, GetDwgTagIcon(record->GetStatus()), record.get(), record->DocID, {}});
+    }
+    return m_mgr.GetHiddenDwgCount();
+}
+
+int CSbvCmdMgrPickers::BuildDwgTree(CRTreeNode& root, QString& openPath, QString& openName)
+{
+    m_mgr.BuildDwgTree(root, &openName, &openPath);
+    return m_mgr.GetHiddenDwgCount();
+}
+
+const void* CSbvCmdMgrPickers::GetOpenDwg() { return m_mgr.GetCurDwgRec(); }
+
+bool CSbvCmdMgrPickers::GetOpenDwgPages(RPickPages& pages)
+{
+    const CSorbelDwg* dwg = OpenDwgOfDoc();
+    if (!dwg)
+        return false;
+    pages.count = dwg->GetPageCount();
+    pages.current = dwg->GetImgPage();
+    if (dwg->HasPageNames()) {
+        for (int p = 0; p < pages.count; ++p)
+            pages.names << dwg->GetPageName(p);
+    }
+    const RDwgVals& vals = dwg->GetVals();
+    pages.hasId = !vals.ID.isEmpty();
+    pages.hasDox.assign(size_t(std::max(pages.count, 0)), false);
+    for (const auto& dox : dwg->GetDoxs()) {
+        const int page = dox->GetVals().Page;
+        if (page >= 0 && page < pages.count)
+            pages.hasDox[size_t(page)] = true;
+    }
+    pages.remoteNew = !vals.NxtRemID.isEmpty() || vals.NewPost != 0;
+    pages.remDelete = vals.RemDelete;
+    return true;
+}
+
+int CSbvCmdMgrPickers::GetProjEntries(std::vector<RPickEntry>& entries)
+{
+    for (const auto& proj : m_mgr.GetProjList())
+        entries.push_back({proj->Desc, -1, proj.get(), proj->ProjID, proj->Folder});
+    return m_mgr.GetHiddenProjCount();
+}
+
+QString CSbvCmdMgrPickers::GetOpenProjId() { return m_mgr.IsProjOpen() ? m_mgr.GetCurProjId() : QString(); }
+
+void CSbvCmdMgrPickers::OpenDwg(void* dwg)
+{
+    // The entry's record may have gone with a reload of the list since the picker filled.
+    for (const auto& record : m_mgr.GetDwgs()) {
+        if (record.get() == dwg) {
+            m_mgr.OpenDwgFromList(*record);
+            return;
+        }
+    }
+}
+
+void CSbvCmdMgrPickers::GoToPage(int page) { m_mgr.GoToPage(page); }
+
+void CSbvCmdMgrPickers::OpenProjById(const QString& id)
+{
+    if (!id.isEmpty())
+        m_mgr.OpenProject(id, true, true, true, true);
+}
+
+void CSbvCmdMgrPickers::PostMainCommand(int command)
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->PostCommand(UINT(command));
+}
+
+// --- the drawing tree -------------------------------------------------------------------------
+
+void CSbvCmdMgr::BuildDwgTree(CRTreeNode& node, QString* outName, QString* outPath) const
+{
+    node.Clear();
+    const QString folder = MakeCanonicalPath(m_proj->Folder);
+    const QString planroom = QStringLiteral("Planroom Folders");
+    CRTreeItemArray items;
+    for (const auto& record : m_dwgs) {
+        if (record->Hidden)
+            continue;
+        QString path;
+        if (record->DocFile.isEmpty() || record->DocID.isEmpty()) {
+            path = planroom;
+            if (const CSbvDwgSource* source = record->GetSource(); source && !m_proj->RemoteID.isEmpty()) {
+                QString sub = source->GetSubFolder();
+                sub.replace(QLatin1Char('\\'), kTreeSep);
+                if (!sub.isEmpty())
+                    path += kTreeSep + sub;
+            }
+        } else {
+            QString fileFolder = MakeCanonicalPath(record->DocFile);
+            StripPathName(fileFolder);
+            if (folder.isEmpty() || !PathStartsWith(folder, fileFolder)) {
+                path = fileFolder;
+            } else {
+                // The leading blank sorts the project's own folder first.
+                path = QStringLiteral(" Project Folder") + fileFolder.mid(folder.size());
+            }
+        }
+        if (record.get() == m_curDwg) {
+            if (outName)
+                *outName = record->Desc;
+            if (outPath)
+                *outPath = path;
+        }
+        items.push_back(std::make_unique<CRTreeItem>(GetDwgTagIcon(record->GetStatus()), record->Desc, record.get(), path));
+    }
+    node.BuildFromItems(items, kTreeSep);
+}
+
+// --- the command manager's picker commands ------------------------------------------------------
+
+CSbvCmdMgrPickers& CSbvCmdMgr::GetPickers()
+{
+    if (!m_pickers)
+        m_pickers = std::make_unique<CSbvCmdMgrPickers>(*this);
+    return *m_pickers;
+}
+
+void CSbvCmdMgr::ClearTreeCaches(bool dwgTree, bool projTree)
+{
+    if (m_pickers)
+        m_pickers->ClearTreeCaches(dwgTree, projTree);
+}
+
+void CSbvCmdMgr::ToggleHideAssigned()
+{
+    CSorbelDwg* dwg = OpenDwgOfDoc();
+    if (!dwg)
+        return;
+    dwg->SetHideExtAsnDox(CSorbelDwg::GetHideExtAsnDox() ? 0 : 1);
+    if (CSorbelDoc* doc = GetSorbelDoc(); doc && doc->GetView().GetDwgWnd())
+        doc->GetView().GetDwgWnd()->GetWidget()->update();
+}
+
+void CSbvCmdMgr::AddPickerCommands()
+{
+    enum : UINT { CmdDwgList = 33355, CmdDwgTree = 33365, CmdPageList = 33381, CmdProjList = 33386,
+                  CmdProjList2 = 33387, CmdProjTree = 33392, CmdRotateDwg = 33395, CmdRotateGroup = 33396,
+                  CmdHideAssigned = 33398 };
+    const auto show = [this](CSbvCmdMgrPickers::Picker which) {
+        return [this, which](UINT) { GetPickers().Show(which); };
+    };
+    const auto pageCount = [] {
+        const CSorbelDwg* dwg = OpenDwgOfDoc();
+        return dwg ? dwg->GetPageCount() : 0;
+    };
+    m_rangeCmds.On(CmdDwgList, show(CSbvCmdMgrPickers::PickDwgList),
+                   [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && !m_dwgs.empty()); });
+    m_rangeCmds.On(CmdDwgTree, show(CSbvCmdMgrPickers::PickDwgTree),
+                   [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && m_projOpen && m_dwgs.size() > 1); });
+    m_rangeCmds.On(CmdPageList, show(CSbvCmdMgrPickers::PickPageList),
+                   [pageCount](RCmdUI& ui) { ui.Enable(ViewCanEdit() && pageCount() >= 2); });
+    const auto projListState = [this](RCmdUI& ui) {
+        ui.Enable(ViewNoDlgOpen() && (!m_projs.empty() || m_hiddenProjCount > 0));
+    };
+    m_rangeCmds.On(CmdProjList, show(CSbvCmdMgrPickers::PickProjList), projListState);
+    m_rangeCmds.On(CmdProjList2, show(CSbvCmdMgrPickers::PickProjList), projListState);
+    m_rangeCmds.On(CmdProjTree, show(CSbvCmdMgrPickers::PickProjTree),
+                   [this](RCmdUI& ui) { ui.Enable(ViewNoDlgOpen() && m_projs.size() > 1); });
+    m_rangeCmds.On(CSbvCmdMgrPickers::CmdAccept, [this](UINT) {
+        if (m_pickers)
+            m_pickers->Accept();
+    });
+    m_rangeCmds.On(CSbvCmdMgrPickers::CmdCancel, [this](UINT) {
+        if (m_pickers)
+            m_pickers->Cancel();
+    });
+
+    m_rangeCmds.On(CmdRotateDwg, [this](UINT) { ShowRotateDwgMenu(); }, [](RCmdUI& ui) {
+        const CSbvViewNotify* notify = CSbvViewNotify::GetHead();
+        const WORD mask = notify ? notify->GetDlgMask() : 0;
+        ui.Enable(OpenDwgOfDoc() && (mask & 0xDFE7) == 0);
+    });
+    m_rangeCmds.On(CmdRotateGroup, [this](UINT) { ShowRotateGroupMenu(); }, [this, pageCount](RCmdUI& ui) {
+        ui.Enable(ViewNoDlgOpen() && OpenDwgOfDoc() && (pageCount() > 1 || m_projOpen));
+    });
+    m_rangeCmds.On(CmdHideAssigned, [this](UINT) { ToggleHideAssigned(); }, [this](RCmdUI& ui) {
+        const CSbvPrefs* prefs = GetAppPrefs();
+        ui.Enable(OpenDwgOfDoc() && prefs && prefs->IsDideduRegistered() && !GetCurProjId().isEmpty());
+        ui.SetCheck(CSorbelDwg::GetHideExtAsnDox() ? 1 : 0);
+    });
+}
