@@ -62,6 +62,7 @@ CSbvCmdMgr::CSbvCmdMgr() : m_proj(std::make_unique<CSbvProj>())
     AddDwgCommands();
     AddProjCommands();
     AddPickerCommands();
+    AddDwgPropCommands();
 }
 
 CSbvCmdMgr::~CSbvCmdMgr()

@@ -248,6 +248,10 @@ public:
     int GetHiddenProjCount() const { return m_hiddenProjCount; }
     // Hides or shows again the measurements assigned to an estimate, for every drawing.
     void ToggleHideAssigned();
+    // Commands 33360 and 33354 (CmdMgrDwgProps.cpp): a new drawing of a project through the
+    // drawing properties window, and the properties of the open drawing.
+    void NewDwg();
+    void EditDwgProps();
 
 protected:
     CSbvCmdMgr();
@@ -262,6 +266,9 @@ private:
     void AddDwgCommands();
     void AddProjCommands();
     void AddPickerCommands();
+    void AddDwgPropCommands();
+    // After a drawing was stored: its project's list (or that project opened) and the views.
+    void FollowStoredDwg(const QString& projId, const QString& docId, bool projListChanged);
     void FreeDwgs();
     CSbvDwgTag* FindDwg(const std::function<bool(const CSbvDwgTag&)>& match) const;
     // "LastDwgID" of the open project, else its first drawing; none: the drawing closes.

@@ -6,10 +6,13 @@
 #include "data/projdb/SbvProjDfltStore.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImg.h"
+#include "drawing/model/DwgHooks.h"
+#include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/SysUtil.h"
 #include "foundation/widgets/MsgBoxShow.h"
+#include "projects/dialogs/DlgDocImpErr.h"
 #include "shell/AboutDlg.h"
 #include "shell/CmdLineInfo.h"
 #include "shell/CmdMgr.h"
@@ -41,6 +44,22 @@ const RLinkExt kLinkExts[] = {
 };
 
 constexpr char kDocTypeId[] = "Veltrano.Document";
+
+// What the drawing model tells the program: changed scales go to the panes, the bars and the
+// legend; a drawing read from a transfer whose file is found nowhere asks the user.
+void InstallDwgModelHooks()
+{
+    RDwgHooks hooks = GetDwgHooks();
+    hooks.scalesChanged = [](CSorbelDwg&) {
+        NotifyScalesChanged();
+        if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
+            mgr->UpdateScaleText();
+    };
+    hooks.askDwgImportError = [](const QString& projFolder, const CSorbelDwg& dwg, QString& chosen) {
+        return CDlgDocImpErr::Ask(projFolder, dwg.GetVals().Desc, dwg.GetVals().File, chosen, GetMainFrame());
+    };
+    SetDwgHooks(std::move(hooks));
+}
 constexpr char kDocTypeName[] = "Veltrano Document";
 
 }  // namespace
@@ -92,6 +111,7 @@ bool CSorbelApp::InitInstance(const QStringList& args)
     if (!CSbvProjDBMgr::Get()->IsOpen() || !CSbvStdsDBMgr::Get().Open())
         return false;
     InstallProjDbDflts();
+    InstallDwgModelHooks();
     const RShellHooks& hooks = GetShellHooks();
     if (hooks.autoImportStds)
         hooks.autoImportStds();

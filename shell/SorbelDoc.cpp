@@ -4,13 +4,21 @@
 
 #include "data/projdb/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
+#include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "projects/dialogs/DlgDocAutoSave.h"
+#include "projects/dialogs/DlgDocument.h"
+#include "projects/records/SbvProj.h"
+#include "projects/widgets/DlgDocScan.h"
 #include "projects/records/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
 #include "shell/DwgHistory.h"
 #include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
 #include "shell/SorbelVw.h"
+#include "shell/ViewNotify.h"
 
 #include <QFileInfo>
 
@@ -18,6 +26,20 @@ namespace {
 
 constexpr UINT kCmdBack = 33029;
 constexpr UINT kCmdForward = 33030;
+
+bool ReadFlag(const QString& name)
+{
+    int flag = 0;
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->ReadBool(name, flag);
+    return flag != 0;
+}
+
+CSbvProjDBMgr* OpenDb()
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    return db && db->IsOpen() ? db : nullptr;
+}
 
 }  // namespace
 
@@ -32,6 +54,10 @@ CSorbelDoc::CSorbelDoc(CMainFrame& frame) : m_frame(frame), m_history(std::make_
     m_cmds.On(kCmdBack, [this](UINT) { m_history->Back(); }, [this](RCmdUI& ui) { ui.Enable(m_history->CanBack()); });
     m_cmds.On(kCmdForward, [this](UINT) { m_history->Forward(); },
               [this](RCmdUI& ui) { ui.Enable(m_history->CanForward()); });
+    m_cmds.On(RCmd::FileSave, [this](UINT) {
+        if (CanSave())
+            OnSaveDocument(m_path);
+    }, [this](RCmdUI& ui) { ui.Enable(CanSave()); });
 }
 
 CSorbelDoc::~CSorbelDoc()
@@ -142,7 +168,96 @@ BOOL CSorbelDoc::SaveModified()
     UpdateAllViews(HintCanLeave);
     if (!m_mayClose)
         return FALSE;
-    // A stored drawing writes its changes as they are made; a loose one has none to keep.
+    // A stored drawing writes its changes as they are made: only a drawing that is not in the
+    // project yet is offered for saving.
+    const bool loose = m_dwg && m_dwg->GetID().isEmpty() && m_dwgLoaded;
+    if (!m_modified && (!loose || ReadFlag(RPref::AskToSaveSkip)))
+        return TRUE;
+    QString desc = m_dwg ? m_dwg->GetVals().Desc : QString();
+    if (!m_dwg) {
+        desc = GetPathFileName(m_path);
+        StripPathExt(desc);
+    }
+    CDlgDocAutoSave dialog(desc, &m_frame);
+    switch (dialog.exec()) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        if (m_dwg && m_dwg->GetMaySave())
+            return OnSaveDocument(m_path);
+        RMessageBox(QStringLiteral("The drawing must be purchased before it can be saved"), MB_OK | MB_ICONINFORMATION);
+        return TRUE;
+    case IDNO:
+        m_modified = false;
+        m_dwgLoaded = 0;
+        return TRUE;
+    default:
+        return TRUE;
+    }
+}
+
+bool CSorbelDoc::CanSave() const
+{
+    return ViewNoDlgOpen() && m_dwg && m_dwg->GetMaySave() && (m_dwg->GetID().isEmpty() || m_dwg->GetVals().NoFile);
+}
+
+BOOL CSorbelDoc::OnSaveDocument(const QString& path)
+{
+    if (!m_dwg || !m_dwg->GetMaySave() || (!m_dwg->GetID().isEmpty() && !m_dwg->GetVals().NoFile))
+        return FALSE;
+    CDlgDocument dialog(&m_frame);
+    dialog.SetSaveForm(true);
+    dialog.LoadFromDwg(m_dwg.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return FALSE;
+    dialog.StoreToDwg(*m_dwg);
+    if (m_dwg->GetVals().File.isEmpty())
+        m_dwg->Vals().File = path;
+    QString error;
+    if (!StoreDwg(error)) {
+        RMessageBox(error.isEmpty() ? CSbvProjDBMgr::ServerNotResponding() : error, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    m_path = m_dwg->GetVals().File;
+    m_title = m_dwg->GetVals().Desc;
+    CSbvDwgTag tag;
+    tag.SetFromDwg(*m_dwg);
+    CSbvProj proj;
+    if (CSbvProjDBMgr* db = OpenDb(); dialog.GetScanMore() && db && db->GetProj(tag.ProjID, proj))
+        CDlgDocScan::ScanAndAdd(proj, &m_frame);
+    m_history->Add(tag);
+    if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find()) {
+        // The open project's list learns of its new drawing.
+        if (mgr->IsProjOpen() && tag.ProjID == mgr->GetCurProjId())
+            mgr->ReloadDwgList();
+        mgr->OnDwgOpened(&tag);
+    }
+    return TRUE;
+}
+
+BOOL CSorbelDoc::StoreDwg(QString& error)
+{
+    CSbvProjDBMgr* db = OpenDb();
+    if (!m_dwg || !db) {
+        error = CSbvProjDBMgr::ServerNotResponding();
+        return FALSE;
+    }
+    if (!m_dwg->GetID().isEmpty()) {
+        if (!db->UpdateDwg(*m_dwg, nullptr, error))
+            return FALSE;
+    } else {
+        m_dwg->Vals().PageCntDB = m_dwg->GetPageCount();
+        if (!db->AddDwg(*m_dwg, &error))
+            return FALSE;
+    }
+    if (m_dwg->GetPageCount() == 1 && !m_dwg->IsConvertLocked() && m_dwg->GetImgRotation() == 0) {
+        const QString ext = QFileInfo(m_dwg->GetVals().File).suffix().toLower();
+        const bool pdf = ext == QLatin1String("pdf") && !m_dwg->IsRasterImg() && ReadFlag(RPref::AutoCvtPdf);
+        const bool cpc = ext == QLatin1String("cpc") && ReadFlag(RPref::AutoCvtCpc);
+        if (pdf || cpc)
+            m_dwg->ConvertToTiff(false, nullptr);
+    }
+    m_modified = false;
     return TRUE;
 }
 

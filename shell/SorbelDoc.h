@@ -37,8 +37,19 @@ public:
     BOOL LoadPage(int page);
     void ResetToEmpty();
     void DeleteContents();
-    // Asks the views whether they may be left, then whether to save; FALSE keeps the document.
+    // Asks the views whether they may be left, then, for a drawing that is not in the project
+    // yet, whether to save it there; FALSE keeps the document.
     BOOL SaveModified();
+    // Stores a drawing that has no record (or no file of its own) in a project, through the
+    // drawing properties window; FALSE when cancelled or not stored.
+    BOOL OnSaveDocument(const QString& path);
+    // Writes the drawing into the project database (a new record when it has no ID); a
+    // single-page PDF or CPC drawing is then converted to TIFF when the settings ask for it.
+    // FALSE with the error text.
+    BOOL StoreDwg(QString& error);
+    // Whether command 57603 may save: no dialog open, the drawing may be saved and has no
+    // record yet or no file of its own.
+    bool CanSave() const;
     void UpdateAllViews(int hint);
 
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override { return m_cmds.Dispatch(id, code, ui); }

@@ -2,9 +2,14 @@
 #include "shell/ViewNotify.h"
 
 #include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/model/DwgHooks.h"
+#include "drawing/model/SorbelDwg.h"
 #include "shell/CmdMgr.h"
 #include "shell/CtrlPanel.h"
+#include "shell/DwgViewWnd.h"
 #include "shell/ShellHooks.h"
+#include "shell/SorbelDoc.h"
+#include "shell/SorbelVw.h"
 
 namespace {
 
@@ -31,6 +36,18 @@ bool MayRecalc(const QString& id)
     if (!db || !db->IsOpen())
         return false;
     return IsItemTreeShown() || !db->IsItemTreeRecalcFlagged(ProjIdOf(id));
+}
+
+// The open drawing's trace legend is built again and the drawing window repainted.
+void RepaintDwgLegend()
+{
+    CSorbelDoc* doc = GetSorbelDoc();
+    CSorbelDwg* dwg = doc ? doc->GetDwg() : nullptr;
+    if (!dwg || !dwg->GetLegend())
+        return;
+    dwg->GetLegend()->SetRebuild();
+    if (RDwgViewWnd* wnd = doc->GetView().GetDwgWnd())
+        wnd->GetWidget()->update();
 }
 
 }  // namespace
@@ -140,9 +157,17 @@ void NotifyItemsChanged() { NotifyCtrlPanels(CSbvViewNotify::ItemsChanged); }
 
 void NotifyTracesChanged() { NotifyCtrlPanels(CSbvViewNotify::TracesChanged); }
 
-void NotifyFilterChanged() { NotifyCtrlPanels(CSbvViewNotify::FilterChanged); }
+void NotifyFilterChanged()
+{
+    NotifyCtrlPanels(CSbvViewNotify::FilterChanged);
+    RepaintDwgLegend();
+}
 
-void NotifyScalesChanged() { NotifyCtrlPanels(CSbvViewNotify::ScalesChanged); }
+void NotifyScalesChanged()
+{
+    NotifyCtrlPanels(CSbvViewNotify::ScalesChanged);
+    RepaintDwgLegend();
+}
 
 void NotifyLabelsChanged() { NotifyCtrlPanels(CSbvViewNotify::LabelsChanged); }
 

@@ -6,6 +6,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"
+#include "projects/dialogs/DlgDocAutoSave.h"
 #include "projects/dialogs/DlgDocNotFnd.h"
 #include "projects/records/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -190,8 +192,18 @@ TEST_F(DwgCommandsTest, LooseDrawingFileOpensOutsideTheProject)
     EXPECT_EQ(Doc().GetTitle(), QStringLiteral("Site Survey"));
     EXPECT_FALSE(Mgr().IsProjOpen());
     EXPECT_TRUE(Mgr().GetDwgs().empty());
+    // Leaving the loose drawing asks whether it goes into a project; No keeps it out.
+    bool asked = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* question = dynamic_cast<CDlgDocAutoSave*>(w);
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->GetDescEdit()->text(), QStringLiteral("Site Survey"));
+        asked = true;
+        question->Answer(IDNO);
+    });
     // A file of the project opens as the project's drawing.
     Mgr().OpenProject(m_proj, true, false, true, false);
+    EXPECT_TRUE(asked);
     ASSERT_TRUE(Doc().OnOpenDocument(DrawingFile(m_proj, QStringLiteral("C Second Floor"))));
     EXPECT_EQ(OpenId(), m_c);
     EXPECT_EQ(CurId(), m_c);

@@ -4,11 +4,13 @@
 
 #include "foundation/MsgBox.h"
 #include "platform/app/CmdTarget.h"
+#include "shell/CtrlPanel.h"
 #include "shell/SorbelApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,33 @@ class RCmdRecorder : public RCmdTarget {
 public:
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override;
     std::vector<UINT> commands;
+};
+
+// A control panel that records what it is told.
+class RFakePanel : public RCtrlPanel {
+public:
+    explicit RFakePanel(QWidget* parent, bool psrch) : m_widget(new QLabel(parent)), m_psrch(psrch) {}
+    QWidget* GetWidget() override { return m_widget; }
+    void OnChange(int event) override { events.push_back(event); }
+    void OnIdle(int count) override { idles.push_back(count); }
+    void OnViewMoved(int value) override { moves.push_back(value); }
+    void SetProject(const QString& projId) override { projects << projId; }
+    void SetAssignMode(int) override {}
+    void SetCurItem(const QString&) override {}
+    void Refresh() override {}
+    bool HasPSrchPanel() const override { return m_psrch; }
+    void ShowPSrchPanel() override { m_psrch = true; ++psrchShown; }
+    bool ShowsWorksheet() const override { return false; }
+
+    std::vector<int> events;
+    std::vector<int> idles;
+    std::vector<int> moves;
+    QStringList projects;
+    int psrchShown = 0;
+
+private:
+    QWidget* m_widget;
+    bool m_psrch;
 };
 
 class ShellTest : public ::testing::Test {

@@ -85,33 +85,6 @@ TEST(ViewNotifyChainTest, NewestObjectIsTheHeadAndTheMaskCountsAsZeroWithoutOne)
     EXPECT_EQ(CSbvViewNotify::GetHead(), nullptr);
 }
 
-// A control panel that records what it is told.
-class RFakePanel : public RCtrlPanel {
-public:
-    explicit RFakePanel(QWidget* parent, bool psrch) : m_widget(new QLabel(parent)), m_psrch(psrch) {}
-    QWidget* GetWidget() override { return m_widget; }
-    void OnChange(int event) override { events.push_back(event); }
-    void OnIdle(int count) override { idles.push_back(count); }
-    void OnViewMoved(int value) override { moves.push_back(value); }
-    void SetProject(const QString& projId) override { projects << projId; }
-    void SetAssignMode(int) override {}
-    void SetCurItem(const QString&) override {}
-    void Refresh() override {}
-    bool HasPSrchPanel() const override { return m_psrch; }
-    void ShowPSrchPanel() override { m_psrch = true; ++psrchShown; }
-    bool ShowsWorksheet() const override { return false; }
-
-    std::vector<int> events;
-    std::vector<int> idles;
-    std::vector<int> moves;
-    QStringList projects;
-    int psrchShown = 0;
-
-private:
-    QWidget* m_widget;
-    bool m_psrch;
-};
-
 class ViewNotifyPaneTest : public ShellTest {
 protected:
     void SetUp() override
