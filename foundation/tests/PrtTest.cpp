@@ -1,18 +1,25 @@
 // Printing: a job's result codes, its page count in a PDF, cancelling from the progress dialog,
-// the printable rectangle, band printing and the off-screen paint context.
+// the file name of printing to a file, the set-up dialog's printer button, the printable
+// rectangle, band printing and the off-screen paint context.
 #include "foundation/widgets/PrtBand.h"
 #include "foundation/widgets/PrtBase.h"
+#include "foundation/widgets/PrtDlgInit.h"
 #include "platform/testing/TestEnv.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -171,6 +178,74 @@ TEST(PrtJob, TheProgramsPrinterChoiceIsTakenWhenThePrintableHasNone)
     EXPECT_EQ(job.GetPrinter()->pageLayout().pageSize().id(), QPageSize::A4);
     EXPECT_GT(job.m_rcPrint.right - job.m_rcPrint.left, 297 * 1200 / 25.4 - 2400 - 40);
     EXPECT_LT(job.m_rcPrint.bottom - job.m_rcPrint.top, 210 * 1200 / 25.4 - 2400 + 40);
+}
+
+namespace {
+
+// Answers the next modal dialog of the kind once it shows: accepted with the file when one
+// is given, else cancelled.
+template <class Dialog>
+void AnswerNextDialog(const QString& file)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, file] {
+        auto* dlg = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (file.isEmpty()) {
+            dlg->reject();
+            return;
+        }
+        if constexpr (std::is_same_v<Dialog, QFileDialog>)
+            dlg->selectFile(file);
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    poll->start(10);
+}
+
+}  // namespace
+
+TEST(PrtJob, PrintingToAFileAsksForItsName)
+{
+    // Cancelled: code 3 and nothing printed.
+    Pages cancelled(2);
+    cancelled.SetOutputFile(QString());
+    AnswerNextDialog<QFileDialog>(QString());
+    EXPECT_EQ(RunPrintJob(cancelled), PRT_NO_FILE);
+    EXPECT_EQ(cancelled.printed, 0);
+    EXPECT_EQ(cancelled.ended, 0);
+
+    // Named: the pages go to that file.
+    const QString out = PdfPath("named.pdf");
+    Pages named(2);
+    named.SetOutputFile(QString());
+    AnswerNextDialog<QFileDialog>(out);
+    EXPECT_EQ(RunPrintJob(named), PRT_DONE);
+    EXPECT_EQ(named.GetPrinter()->outputFileName(), out);
+    EXPECT_EQ(PdfPageCount(out), 2);
+}
+
+TEST(PrtDlgInit, PrinterButtonMakesAConfirmedChoiceTheProgramsOwn)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(PdfPath("setup.pdf"));
+    CRPrtDlgInit dlg;
+    dlg.m_pPrinter = &printer;
+    dlg.show();
+
+    AnswerNextDialog<QPrintDialog>(QString());
+    dlg.OnPrinter();
+    EXPECT_EQ(GetAppPrinter(), nullptr);
+    EXPECT_EQ(dlg.m_strPrinter, QStringLiteral("PDF on %1").arg(printer.outputFileName()));
+
+    AnswerNextDialog<QPrintDialog>(QStringLiteral("ok"));
+    dlg.OnPrinter();
+    ASSERT_NE(GetAppPrinter(), nullptr);
+    EXPECT_EQ(GetAppPrinter()->outputFileName(), printer.outputFileName());
+    EXPECT_EQ(dlg.m_strPrinter, QStringLiteral("PDF on %1").arg(printer.outputFileName()));
 }
 
 TEST(PrtJob, TitleIsCutTo31Characters)
