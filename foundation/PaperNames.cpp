@@ -149,6 +149,22 @@ int PaperCodeOfSize(const QPageSize& size)
 {
     if (!size.isValid())
         return 0;
+    // The C, D and E sheets are the ANSI sizes; the page-size library gives their codes to the
+    // larger architectural sizes, which have none.
+    switch (size.id()) {
+    case QPageSize::AnsiC:
+        return 24;
+    case QPageSize::AnsiD:
+        return 25;
+    case QPageSize::AnsiE:
+        return 26;
+    case QPageSize::ArchC:
+    case QPageSize::ArchD:
+    case QPageSize::ArchE:
+        return 0;
+    default:
+        break;
+    }
     const int code = size.windowsId();
     // Sizes of no device-mode code come back as the user-defined code.
     return GetPaperSizeName(code) == QLatin1String("Unknown") ? 0 : code;

@@ -15,10 +15,12 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -242,4 +244,51 @@ TEST(DlgItemRect, ControlRectangleInTheDialogsCoordinates)
     EXPECT_FALSE(GetDlgItemRectInParent(&dlg, 1106, r));
     EXPECT_EQ(r, before);
     EXPECT_FALSE(GetDlgItemRectInParent(nullptr, 1105, r));
+}
+
+namespace {
+
+// "8 1/2" or "11.69" as a number.
+double Measure(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '));
+    double v = parts[0].toDouble();
+    if (parts.size() > 1) {
+        const QStringList frac = parts[1].split(QLatin1Char('/'));
+        v += frac[0].toDouble() / frac[1].toDouble();
+    }
+    return v;
+}
+
+}  // namespace
+
+TEST(PaperNames, EveryPageSizeWithACodeHasTheSizeItsNameSays)
+{
+    const QRegularExpression dims(
+        QStringLiteral("(\\d+(?:\\.\\d+)?(?: \\d/\\d)?)-? (?:by|x) (\\d+(?:\\.\\d+)?(?: \\d/\\d)?)-(inch|millimeter)"));
+    int compared = 0;
+    for (int i = 0; i <= int(QPageSize::LastPageSize); ++i) {
+        const auto id = QPageSize::PageSizeId(i);
+        const int code = PaperCodeOfSize(QPageSize(id));
+        // The JIS B4 and the Tabloid Extra of the page-size library are a few millimetres
+        // off the sizes the names give those codes.
+        if (code == 0 || code == 12 || code == 52)
+            continue;
+        const QString name = GetPaperSizeName(code);
+        const QRegularExpressionMatch m = dims.match(name);
+        if (!m.hasMatch())
+            continue;
+        const bool inch = m.captured(3) == QLatin1String("inch");
+        const QSizeF size = QPageSize::size(id, inch ? QPageSize::Inch : QPageSize::Millimeter);
+        const double w = Measure(m.captured(1)), h = Measure(m.captured(2));
+        const double tol = inch ? 0.05 : 1.5;
+        const bool same = std::abs(size.width() - w) <= tol && std::abs(size.height() - h) <= tol;
+        const bool turned = std::abs(size.width() - h) <= tol && std::abs(size.height() - w) <= tol;
+        EXPECT_TRUE(same || turned) << QPageSize::name(id).toStdString() << " has code " << code << ", "
+                                    << name.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 60);
+    EXPECT_EQ(PaperCodeOfSize(QPageSize(QPageSize::AnsiC)), 24);
+    EXPECT_EQ(PaperCodeOfSize(QPageSize(QPageSize::ArchD)), 0);
 }
