@@ -101,7 +101,7 @@ bool CRPrtGlobal::CopyDevMode(const QByteArray& block)
 
 bool CRPrtGlobal::CopyDevMode(const DEVMODE* mode)
 {
-    if (!mode) {
+    if (!mode || mode->dmSize != sizeof(DEVMODE)) {
         m_block.clear();
         return false;
     }
