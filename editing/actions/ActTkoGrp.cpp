@@ -1,9 +1,11 @@
 // Group split and cut-out actions.
 #include "editing/actions/ActTkoGrp.h"
 
+#include "data/projdb/SbvProjDBMgr.h"
 #include "editing/actions/ActStore.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvMPTko.h"
 #include "model/records/Trace.h"
 
 namespace {
@@ -134,4 +136,37 @@ void CSbvDoxActTkoCutout::Undo()
     m_editor->InvalidateEditDox();
     m_editor->UpdatePanes();
     NotifyDoxSetChanged();
+}
+
+CSbvDoxActTkoMPM::CSbvDoxActTkoMPM(CSbvDoxEd* editor, const CSbvDoxTko& tko)
+    : CSbvDoxAct(editor, 0), m_doxId(tko.GetOwnID()), m_rootId(tko.GetID()), m_dwgId(tko.GetVals().DwgID),
+      m_members(std::make_unique<CSbvMPTko>(nullptr))
+{
+    if (const CSbvMPTko* group = tko.FindMPTko()) {
+        for (int i = 0; i < group->GetMemberCount(); ++i) {
+            const CSbvMPTkoMem& from = group->GetMember(i);
+            m_members->AddMember(from.DoxID).AssignFrom(from);
+        }
+    } else {
+        CSbvMPTkoMem& only = m_members->AddMember(m_doxId);
+        only.SetFromTko(tko);
+    }
+    m_members->CurIndex = -1;
+    m_members->Loaded = 1;
+}
+
+CSbvDoxActTkoMPM::~CSbvDoxActTkoMPM() = default;
+
+void CSbvDoxActTkoMPM::Undo() { m_editor->ContinueOnDwg(m_doxId, m_dwgId); }
+
+bool CSbvDoxActTkoMPM::PrepareNext(CSbvDoxTko& tko)
+{
+    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    std::unique_ptr<CSbvDox> loaded = mgr ? mgr->LoadDox(m_doxId, 0, 3) : nullptr;
+    if (!loaded || !loaded->IsTko())
+        return false;
+    tko.CopyCommonFrom(static_cast<const CSbvDoxTko&>(*loaded));
+    tko.JoinMPTko(*m_members);
+    tko.Recalc(3);
+    return true;
 }

@@ -14,6 +14,8 @@
 
 class CRTrace;
 class CSbvDox;
+class CSbvDoxTko;
+class CSbvMPTko;
 
 class CSbvDoxActTkoGrpSplt : public CSbvDoxAct {
 public:
@@ -56,4 +58,29 @@ private:
     QString m_error;
     CSbvDox* m_newDox = nullptr;  // the drawing's; checked against its list before use
     std::unique_ptr<CRTrace> m_trace;
+};
+
+// The state of a multi-page measurement when the user continues it on another drawing. Do
+// changes nothing; Undo takes the new page back and returns to the measurement's drawing.
+class CSbvDoxActTkoMPM : public CSbvDoxAct {
+public:
+    CSbvDoxActTkoMPM(CSbvDoxEd* editor, const CSbvDoxTko& tko);
+    ~CSbvDoxActTkoMPM() override;
+    void Do() override {}
+    void Undo() override;
+
+    // The new measurement becomes the next page of the group: the pages from the snapshot
+    // and what all pages share from the stored measurement. False when that cannot be read.
+    bool PrepareNext(CSbvDoxTko& tko);
+
+    const QString& GetDoxID() const { return m_doxId; }
+    const QString& GetRootID() const { return m_rootId; }
+    const QString& GetDwgID() const { return m_dwgId; }
+    const CSbvMPTko& GetMembers() const { return *m_members; }
+
+private:
+    QString m_doxId;
+    QString m_rootId;
+    QString m_dwgId;
+    std::unique_ptr<CSbvMPTko> m_members;
 };

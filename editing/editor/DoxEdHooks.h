@@ -23,6 +23,8 @@ struct RDoxEdHooks {
     // A doxel's rows were deleted (the object is not freed).
     std::function<void(const CSbvDox& dox)> doxDeleted;
     std::function<void()> doxSetChanged;
+    // The pages of a multi-page measurement changed.
+    std::function<void(QWidget* origin)> mpGroupChanged;
     // The command panes show the typed-value box of the editor, or remove it for none.
     std::function<void(CSbvMeasEdit* edit)> panesMeasEdit;
     // The command panes show the working annotation or measurement with the selection flags.

@@ -4,6 +4,8 @@
 
 #include "platform/wintypes.h"
 
+#include <QString>
+
 #include <memory>
 
 class CSbvDox;
@@ -35,6 +37,8 @@ public:
     // The origin of polar snapping, drawing pixels.
     virtual void SetAnchor(int x, int y) = 0;
     virtual void ClearAnchor() = 0;
+    // A mouse tool of the factory type goes over the window's top tool and takes the event.
+    virtual void QueueTool(int type) = 0;
     // Where the mouse cursor is now, drawing pixels.
     virtual POINT GetCursorDwg() const = 0;
     // The cursor of the window skin's slot, shown at once.
@@ -66,6 +70,8 @@ public:
     virtual void OpenScaleDlg(UINT command) = 0;
     // The page shows a trace legend.
     virtual bool ShowsLegend() const = 0;
+    // Opens the drawing and selects the doxel there; false when it could not.
+    virtual bool GotoDox(const QString& dwgId, const QString& doxId) = 0;
     // The factory type of the window's top mouse tool (0 the bottom tool).
     virtual int TopToolType() const = 0;
     // The active tool allows the window's crosshair lines or not; whether the window now

@@ -113,6 +113,14 @@ bool CSbvDwgDoxEd::ShowsLegend() const
     return dwg && dwg->GetLegend();
 }
 
+bool CSbvDwgDoxEd::GotoDox(const QString& dwgId, const QString& doxId)
+{
+    if (CSorbelDwg* dwg = m_wnd.GetDwg(); dwg && dwg->GetID() == dwgId)
+        return SelectDox(doxId) != 0;
+    const auto& go = GetDwgWndHooks().goToDwg;
+    return go && go(dwgId, QString(), doxId, 0) != 0;
+}
+
 int CSbvDwgDoxEd::TopToolType() const
 {
     const RDwgToolStack* tools = m_wnd.GetToolStack();

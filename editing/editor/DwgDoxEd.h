@@ -12,11 +12,15 @@
 class CRWndDwgLt;
 class CSbvDoxEd;
 
-// The measuring tool that a window's tool stack pushes for the window's editor, and its
-// removal; set by the tool stack's installation. Without them the editor gets no points.
+// The measuring tool that a window's tool stack pushes for the window's editor, its removal
+// and the editor's dialogs that live with the tools; set by the tool stack's installation.
+// Without them the editor gets no points.
 struct RDoxEdTrackerHooks {
     std::function<RDoxEdTracker*(CRWndDwgLt& wnd, RMsMgrDoxEd& editor)> push;
     std::function<void(CRWndDwgLt& wnd, RDoxEdTracker* tracker)> pop;
+    // The question before a multi-page measurement is deleted: -1 cancel, 0 the whole
+    // measurement, 1 this page. Not set: this page.
+    std::function<int(QWidget* parent)> askDeleteMultiPage;
 };
 RDoxEdTrackerHooks& GetDoxEdTrackerHooks();
 
@@ -57,6 +61,7 @@ public:
     void PostCommand(int command) override;
     void OpenScaleDlg(UINT command) override;
     bool ShowsLegend() const override;
+    bool GotoDox(const QString& dwgId, const QString& doxId) override;
     int TopToolType() const override;
     bool SetCrosshairWanted(bool wanted) override;
 

@@ -4,6 +4,7 @@
 #include "drawing/model/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
+#include "editing/actions/ActTkoGrp.h"
 #include "editing/actions/MeasEdit.h"
 #include "editing/editor/SbvDoxAct.h"
 #include "editing/snap/SnapMgr.h"
@@ -147,6 +148,7 @@ void CSbvDoxEd::PopAction() { TakeBackTop(false); }
 
 void CSbvDoxEd::TakeBackTop(bool undo)
 {
+    m_pendingMPM = nullptr;
     if (m_undo.empty())
         return;
     if (const auto& hook = GetDoxEdHooks().panesMeasEdit)
@@ -159,8 +161,14 @@ void CSbvDoxEd::TakeBackTop(bool undo)
         top->Undo();
     top.reset();
     InvalidateEditDox();
-    if (!m_undo.empty())
-        TellPanesTop();
+    if (m_undo.empty())
+        return;
+    TellPanesTop();
+    // Back at a continuation: the page is left again, waiting for the next drawing.
+    if (auto* mpm = dynamic_cast<CSbvDoxActTkoMPM*>(m_undo.back().get())) {
+        m_pendingMPM = mpm;
+        FinishMultiPagePage();
+    }
 }
 
 void CSbvDoxEd::QueueMeasEdit(CSbvMeasEdit* edit)
@@ -184,6 +192,7 @@ void CSbvDoxEd::ClearUndo()
         return;
     if (const auto& hook = GetDoxEdHooks().panesMeasEdit)
         hook(nullptr);
+    m_pendingMPM = nullptr;
     while (!m_undo.empty())
         m_undo.pop_back();
 }

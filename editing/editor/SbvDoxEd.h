@@ -5,6 +5,7 @@
 #include "platform/wintypes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 class CRTrace;
 class CSbvDox;
 class CSbvDoxAct;
+class CSbvDoxActTkoMPM;
 class CSbvDoxAno;
 class CSbvDoxTko;
 class CSbvMeasEdit;
@@ -84,9 +86,31 @@ public:
     bool SelectDox(CSbvDox* dox);
     // False when the rows could not be deleted (told) and the doxel stays.
     bool DeleteWorkDox(bool askMultiPage);
+    // With ask the user chooses the whole measurement or this page; without, this page goes
+    // (the second page becomes the root when this is the root). False when cancelled or the
+    // rows could not be changed (told; nothing changed).
+    bool DeleteMultiPage(bool ask);
     void DeleteSelected();
     // Writes the copies saved at selection back over the stored rows.
     void RevertSelection();
+    // Multi-page measurements. A page of a group is stored as a member and the group's root
+    // follows; false with the database's message when the page could not be written.
+    bool StoreGroupMember(CSbvDoxTko& tko, QString& error);
+    // Continues the working measurement on another drawing: its page is committed and the
+    // next new measurement becomes the group's next page. False when refused.
+    bool ContinueOnAnotherDwg();
+    void FinishMultiPagePage();
+    // Cancel: the pending continuation is forgotten, its action dropped without undoing it.
+    void EndMultiPageContinuation(bool closeHint);
+    // Undo of the continuation: the new page leaves its group and the window goes back to the
+    // continued measurement on its drawing.
+    void ContinueOnDwg(const QString& doxId, const QString& dwgId);
+    CSbvDoxActTkoMPM* GetPendingMPM() const { return m_pendingMPM; }
+    // Appends the point groups of the other selected measurements to the one nearest the
+    // point; the joined one is written before the others are deleted. False when nothing was
+    // joined (told when the write failed).
+    bool JoinSelected(POINT dwg);
+
     // Another window deleted or changed a doxel.
     void OnDoxDeleted(const QString& id);
     void OnDoxReloaded(const QString& id);
@@ -200,6 +224,11 @@ protected:
     bool IsWorkDone() const;
     bool IsReady() const;
     void SaveSelCopies(const CSbvDox& dox);
+    void DropPendingMPM();
+    // The doxel's rows deleted on a stored drawing (a failure's message collected and the
+    // doxel kept), then the doxel off the drawing.
+    bool DeleteDoxRows(CSbvDox& dox, QStringList& errors);
+    void ShowErrors(QStringList errors) const;
     // The doxel of the drawing becomes the working doxel, its copy saved for a cancel.
     void TakeAsWorkDox(CSbvDox& dox);
     bool StoredDwg() const;
@@ -262,4 +291,5 @@ protected:
     std::unique_ptr<CSbvDox> m_workDox;
     std::vector<std::unique_ptr<CSbvDoxAct>> m_undo;
     CSbvMeasEdit* m_pendingMeasEdit = nullptr;  // the top action's, not owned
+    CSbvDoxActTkoMPM* m_pendingMPM = nullptr;  // on the undo stack, not owned
 };

@@ -4,6 +4,7 @@
 
 #include "drawing/model/SorbelDwg.h"
 #include "editing/actions/ActTkoArc.h"
+#include "editing/actions/ActTkoGrp.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
 #include "editing/editor/SbvDoxAct.h"
@@ -46,7 +47,7 @@ private:
 
 bool CSbvDoxEd::IsWorkDone() const { return !m_workDox || m_workDox->IsEmpty() || m_workDox->IsComplete(); }
 
-bool CSbvDoxEd::IsReady() const { return OpenDlgBits() == 0; }
+bool CSbvDoxEd::IsReady() const { return OpenDlgBits() == 0 && !m_pendingMPM; }
 
 int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
 {
@@ -72,7 +73,8 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     case 32875:
     case 32876:
     case 32877:
-        enable = drawing && ready;
+        // The new measurement is what takes a pending continuation.
+        enable = drawing && OpenDlgBits() == 0;
         check = m_tool == ToolNewTko && m_newTkoCmd == id;
         break;
     case 32805:
@@ -110,6 +112,9 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
         break;
     case 32826:
         enable = drawing && ready && lastGroupPts >= 3;
+        break;
+    case 32857:
+        enable = IsFullWindow() && tko && !tko->IsEmpty() && tko->IsComplete() && StoredDwg() && OpenDlgBits() == 0;
         break;
     case 32830:
         enable = drawing && ready && IsWorkDone();
@@ -211,6 +216,9 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool /*fromMenu*/)
     case 32850:
         ApplyMeasEdit();
         break;
+    case 32857:
+        ContinueOnAnotherDwg();
+        break;
     case 32830:
         if (Commit(true, true, false, 1))
             Reset(true, ToolMultSel);
@@ -241,11 +249,17 @@ void CSbvDoxEd::NewMeasurement(UINT id)
     CSorbelDwg* dwg = GetDwg();
     if (!dwg || !Commit(true, true, false, 1) || !CheckPageScale(32803))
         return;
+    auto tko = std::make_unique<CSbvDoxTko>(dwg);
+    // A pending continuation makes the new measurement the next page of its group.
+    const bool continued = m_pendingMPM && m_pendingMPM->PrepareNext(*tko);
     m_newTkoCmd = id;
-    StartTool(ToolNewTko, std::make_unique<CSbvDoxTko>(dwg), true);
+    StartTool(ToolNewTko, std::move(tko), true);
     ShowRubberFromLast(0);
     UpdatePanes();
+    m_pendingMPM = nullptr;
     m_keep = 0;
+    if (continued)
+        return;
     CSbvPrefs* prefs = GetAppPrefs();
     int traceLst = 0;
     int traceEasy = 0;
@@ -292,6 +306,7 @@ void CSbvDoxEd::Cancel()
         clear();
     if (const auto& hook = GetDoxEdHooks().panesMeasEdit)
         hook(nullptr);
+    EndMultiPageContinuation(true);
     m_keep = 0;
     // Newest first: the multiple selection takes each change back, a working doxel is thrown
     // away, so only the actions that wrote to the database undo.

@@ -41,6 +41,7 @@ bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p
 constexpr int kNoCursorChange = 36;
 constexpr int kOpenDlgDetScales = 32;
 constexpr int kScaleToolType = 12;
+constexpr int kMultSelRectTool = 3;
 
 }  // namespace
 
@@ -65,7 +66,12 @@ bool CSbvDoxEd::OnLButtonDown(POINT dwg, int& /*result*/)
         return source->IsEmpty() || !source->IsComplete();
     }
     case ToolMultSel:
-        return true;
+        // A press on a doxel toggles it at the release; beside every doxel the rectangle starts.
+        if (HitTestAt(dwg))
+            return true;
+        if (m_tracker)
+            m_tracker->QueueTool(kMultSelRectTool);
+        return false;
     case ToolAnoScrb:
     case ToolAnoHiLt:
         if (!GetEditAno())
@@ -336,7 +342,7 @@ int CSbvDoxEd::OnLButtonUp(POINT p)
     CSbvDoxTko* tko = GetEditTko();
     switch (m_tool) {
     case ToolSelect:
-        if (m_keep)
+        if (m_pendingMPM)
             break;
         if (GetSourceDox() && !Commit(true, false, false, 1))
             break;

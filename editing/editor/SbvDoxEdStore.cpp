@@ -5,6 +5,7 @@
 #include "data/projdb/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
+#include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/DoxEdHost.h"
 #include "foundation/MsgBox.h"
 #include "model/doxels/SbvDox.h"
@@ -37,6 +38,12 @@ void TellSetChanged()
 {
     if (const auto& hook = GetDoxEdHooks().doxSetChanged)
         hook();
+}
+
+void TellGroupChanged(QWidget* origin)
+{
+    if (const auto& hook = GetDoxEdHooks().mpGroupChanged)
+        hook(origin);
 }
 
 }  // namespace
@@ -81,12 +88,17 @@ bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
         if (StoredDwg()) {
             RBusy busy(m_busy);
             QString error;
-            if (!CSbvProjDBMgr::Get()->UpdateDox(*m_workDox, error)) {
+            CSbvDoxTko* page = GetEditTko();
+            const bool member = page && page->IsMultiPage();
+            if (!(member ? StoreGroupMember(*page, error) : CSbvProjDBMgr::Get()->UpdateDox(*m_workDox, error))) {
                 // The row keeps the last stored version; the user sees why and the edit stays.
                 ShowStoreError(error);
                 return false;
             }
-            TellChanged(GetOwner(), *m_workDox);
+            if (member)
+                TellGroupChanged(nullptr);
+            else
+                TellChanged(GetOwner(), *m_workDox);
         }
         m_workDox->CloneInto(*source);
         if (dwg)
@@ -102,20 +114,29 @@ bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
     }
     if (m_workDox->IsTko() && !CheckNotToScale(ntsMode))
         return false;
+    CSbvDoxTko* page = GetEditTko();
+    const bool member = page && page->IsMultiPage();
     if (StoredDwg()) {
         RBusy busy(m_busy);
         CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
         QString error;
-        if (!mgr->NewDoxId(*m_workDox)) {
-            ShowStoreError(error);
-            return false;
-        }
-        m_workDox->StampCreated();
-        if (!mgr->AddDox(*m_workDox, error)) {
-            // Not stored: the measurement stays new in the editor, never shown as stored.
-            m_workDox->SetID(QString());
-            ShowStoreError(error);
-            return false;
+        if (member) {
+            if (!StoreGroupMember(*page, error)) {
+                ShowStoreError(error);
+                return false;
+            }
+        } else {
+            if (!mgr->NewDoxId(*m_workDox)) {
+                ShowStoreError(error);
+                return false;
+            }
+            m_workDox->StampCreated();
+            if (!mgr->AddDox(*m_workDox, error)) {
+                // Not stored: the measurement stays new in the editor, never shown as stored.
+                m_workDox->SetID(QString());
+                ShowStoreError(error);
+                return false;
+            }
         }
         RefreshLegend();
     }
@@ -130,9 +151,12 @@ bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
     dwg->SetEditDox(m_workDox.get(), added);
     if (ask && reselect)
         SaveSelCopies(*added);
-    if (StoredDwg())
-        if (const auto& hook = GetDoxEdHooks().doxAdded)
+    if (StoredDwg()) {
+        if (member)
+            TellGroupChanged(GetOwner());
+        else if (const auto& hook = GetDoxEdHooks().doxAdded)
             hook(GetOwner(), m_workDox->GetID(), QString(), m_workDox->IsTko(), dwg->GetID());
+    }
     TellSetChanged();
     m_changed = 0;
     return true;
@@ -189,13 +213,15 @@ void CSbvDoxEd::SaveSelCopies(const CSbvDox& dox)
     m_selCopies.push_back(dox.Clone());
 }
 
-bool CSbvDoxEd::DeleteWorkDox(bool /*askMultiPage*/)
+bool CSbvDoxEd::DeleteWorkDox(bool askMultiPage)
 {
     RBusy busy(m_busy);
     CSorbelDwg* dwg = GetDwg();
     CSbvDox* source = GetSourceDox();
     if (!m_workDox || !dwg)
         return false;
+    if (m_workDox->IsMultiPage())
+        return DeleteMultiPage(askMultiPage);
     if (StoredDwg()) {
         if (!m_workDox->GetID().isEmpty()) {
             std::unique_ptr<CSbvDox> copy = m_workDox->Clone();
@@ -227,27 +253,40 @@ void CSbvDoxEd::DeleteSelected()
     QStringList errors;
     for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
         CSbvDox* dox = *it;
-        if (dwg->IndexOfDox(dox) < 0)
+        if (dwg->IndexOfDox(dox) < 0 || (StoredDwg() && dox->IsMultiPage()))
             continue;
-        if (StoredDwg()) {
-            if (dox->IsMultiPage())
-                continue;
-            QString error;
-            // The doxel stays on the drawing when its rows could not be deleted.
-            if (!CSbvProjDBMgr::Get()->DeleteDoxObj(*dox, error)) {
-                errors << error;
-                continue;
-            }
-            if (const auto& hook = GetDoxEdHooks().doxDeleted)
-                hook(*dox);
-        }
-        dwg->DeleteDox(dox);
+        DeleteDoxRows(*dox, errors);
     }
+    ShowErrors(errors);
+    m_window.InvalidateAll();
+    TellSetChanged();
+}
+
+bool CSbvDoxEd::DeleteDoxRows(CSbvDox& dox, QStringList& errors)
+{
+    CSorbelDwg* dwg = GetDwg();
+    if (!dwg)
+        return false;
+    if (StoredDwg()) {
+        RBusy busy(m_busy);
+        QString error;
+        // The doxel stays on the drawing when its rows could not be deleted.
+        if (!CSbvProjDBMgr::Get()->DeleteDoxObj(dox, error)) {
+            errors << error;
+            return false;
+        }
+        if (const auto& hook = GetDoxEdHooks().doxDeleted)
+            hook(dox);
+    }
+    dwg->DeleteDox(&dox);
+    return true;
+}
+
+void CSbvDoxEd::ShowErrors(QStringList errors) const
+{
     errors.removeAll(QString());
     if (!errors.isEmpty())
         RMessageBox(errors.join(QLatin1Char('\n')), MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
-    m_window.InvalidateAll();
-    TellSetChanged();
 }
 
 void CSbvDoxEd::RevertSelection()
@@ -274,9 +313,7 @@ void CSbvDoxEd::RevertSelection()
     }
     if (CSbvDox* source = GetSourceDox(); source && !m_selCopies.empty() && m_selCopies.front()->GetOwnID() == id)
         m_selCopies.front()->CloneInto(*source);
-    errors.removeAll(QString());
-    if (!errors.isEmpty())
-        RMessageBox(errors.join(QLatin1Char('\n')), MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
+    ShowErrors(errors);
     TellSetChanged();
 }
 
@@ -306,4 +343,57 @@ void CSbvDoxEd::OnDoxReloaded(const QString& id)
             dwg->ToggleSelect(dox);
             m_window.InvalidateDox(dox, 0);
         }
+}
+
+bool CSbvDoxEd::DeleteMultiPage(bool ask)
+{
+    CSbvDoxTko* tko = GetEditTko();
+    CSorbelDwg* dwg = GetDwg();
+    if (!tko || !dwg)
+        return false;
+    int choice = 1;
+    if (ask) {
+        const auto& question = GetDoxEdTrackerHooks().askDeleteMultiPage;
+        choice = question ? question(GetOwner()) : 1;
+        if (choice < 0)
+            return false;
+    }
+    RBusy busy(m_busy);
+    QString error;
+    CSbvDox* source = GetSourceDox();
+    if (StoredDwg() && !tko->GetOwnID().isEmpty()) {
+        bool done = false;
+        if (choice == 0) {
+            std::unique_ptr<CSbvDox> copy = tko->Clone();
+            done = CSbvProjDBMgr::Get()->DeleteDoxObj(*copy, error);
+            if (done)
+                if (const auto& hook = GetDoxEdHooks().doxDeleted)
+                    hook(*copy);
+        } else if (tko->IsMPMember()) {
+            done = CSbvDoxTko::LeaveMultiPage(*tko, error);
+        } else {
+            done = CSbvDoxTko::PassMultiPageRoot(*tko, error);
+        }
+        // Both steps of a page's removal happen together or not at all: the rows stay as they were.
+        if (!done) {
+            RMessageBox(error.isEmpty() ? QStringLiteral("The measurement could not be deleted from the project database.")
+                                        : error,
+                        MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
+            return false;
+        }
+        if (choice != 0) {
+            if (const auto& hook = GetDoxEdHooks().doxDeleted)
+                hook(*tko);
+            TellGroupChanged(GetOwner());
+        }
+    }
+    if (source) {
+        dwg->SetEditDox(m_workDox.get(), nullptr);
+        dwg->DeleteDox(source);
+    }
+    m_workDox->SetID(QString());
+    SetSource(nullptr);
+    TellSetChanged();
+    m_window.InvalidateAll();
+    return true;
 }

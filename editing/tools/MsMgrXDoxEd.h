@@ -44,6 +44,7 @@ public:
     void ClearAnchor() override { m_anchorSet = 0; }
     void SetCursorSlot(int slot) override;
     POINT GetCursorDwg() const override;
+    void QueueTool(int type) override { QueueMsMgr(type); }
     void SetSnapAlternate(int flag) override;
     // A line rubber band from the point (drawing pixels), kept while "DwgView/RBand" is on.
     void ShowRubberFrom(POINT dwg) override;

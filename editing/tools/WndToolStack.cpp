@@ -5,6 +5,7 @@
 #include "drawing/window/WndDwgLt.h"
 #include "drawing/xhair/WndXHair.h"
 #include "editing/editor/DwgDoxEd.h"
+#include "editing/tools/DlgDltMPTko.h"
 #include "editing/tools/MsMgrDoxEd.h"
 #include "editing/tools/MsMgrRect.h"
 #include "editing/tools/MsMgrX.h"
@@ -214,5 +215,9 @@ void InstallWndToolStack()
             return;
         tool->SetEditor(nullptr);
         UnlinkMsMgr(stack->GetStack(), tool);
+    };
+    GetDoxEdTrackerHooks().askDeleteMultiPage = [](QWidget* parent) {
+        CDlgDltMPTko dlg(parent);
+        return dlg.exec() == QDialog::Accepted ? dlg.GetChoice() : int(CDlgDltMPTko::ChoiceNone);
     };
 }

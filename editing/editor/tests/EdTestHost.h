@@ -30,6 +30,7 @@ public:
     void SetAnchor(int x, int y) override { Anchor = POINT{x, y}; }
     void ClearAnchor() override { Anchor.reset(); }
     POINT GetCursorDwg() const override { return Cursor; }
+    void QueueTool(int type) override { Queued.push_back(type); }
     void SetCursorSlot(int slot) override { CursorSlot = slot; }
 
     int Resets = 0;
@@ -40,6 +41,7 @@ public:
     std::optional<POINT> Anchor;
     POINT Cursor{};
     int CursorSlot = -1;
+    std::vector<int> Queued;
 };
 
 class RTestEdHost : public RDoxEdHost {
@@ -62,6 +64,11 @@ public:
     void PostCommand(int command) override { Posted.push_back(command); }
     void OpenScaleDlg(UINT command) override { ScaleDlgCmds.push_back(int(command)); }
     bool ShowsLegend() const override { return false; }
+    bool GotoDox(const QString& dwgId, const QString& doxId) override
+    {
+        WentTo.push_back(dwgId + QLatin1Char('|') + doxId);
+        return true;
+    }
     int TopToolType() const override { return 1; }
     bool SetCrosshairWanted(bool) override { return false; }
 
@@ -74,6 +81,7 @@ public:
     int Popped = 0;
     std::vector<int> Posted;
     std::vector<int> ScaleDlgCmds;
+    std::vector<QString> WentTo;
 };
 
 // Adds one point to the working measurement and takes it back: the smallest working-doxel
