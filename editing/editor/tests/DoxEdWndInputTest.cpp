@@ -109,7 +109,61 @@ protected:
             Click(p);
     }
 
+    // An area on the first drawing continued on the second drawing, both pages stored.
+    void ContinueOnSecond()
+    {
+        ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.2")},
+                                                    {"ProjID", QStringLiteral("5")},
+                                                    {"DocDesc", QStringLiteral("First floor")},
+                                                    {"DocFile", QStringLiteral("/plans/first.pdf")}}),
+                  0);
+        ASSERT_EQ(second.LoadImage(wndtest::InkTiff(QStringLiteral("first.tif"), 2000, 1600, {{}}), 0), 1);
+        second.SetID(QStringLiteral("5.2"));
+        second.SetProjID(QStringLiteral("5"));
+        second.SetPageScale(FortyFeetPerInch(), 0);
+        GetDwgWndHooks().goToDwg = [this](const QString& dwgId, const QString&, const QString& doxId, int) {
+            wentTo.push_back(dwgId + QLatin1Char('|') + doxId);
+            return 1;
+        };
+
+        DrawArea({{50, 50}, {250, 50}, {250, 200}, {50, 200}});
+        ASSERT_TRUE(adapter->UpdateCmd(32857).enabled);
+        wnd->GetDoxEd()->OnCmd(32857);
+        QApplication::processEvents();
+        ASSERT_EQ(dwg.GetDoxs().size(), 1u);
+        rootId = dwg.GetDoxs().front()->GetOwnID();
+        ASSERT_FALSE(rootId.isEmpty());
+        EXPECT_TRUE(ed->GetPendingMPM());
+        EXPECT_FALSE(ed->GetEditDox());
+        // While the page waits for its continuation most commands are off and clicks select nothing.
+        EXPECT_FALSE(adapter->UpdateCmd(32830).enabled);
+        Click({150, 51});
+        EXPECT_FALSE(ed->GetEditDox());
+
+        wnd->SetDwg(&second);
+        const QSize client = wnd->viewport()->size();
+        wnd->GetVwMgr().ApplyView(client.width(), client.height(), QStringLiteral("1000;0;0"), false);
+        ASSERT_TRUE(adapter->UpdateCmd(32874).enabled);
+        wnd->GetDoxEd()->OnCmd(32874);
+        CSbvDoxTko* page = ed->GetEditTko();
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->IsMultiPage());
+        EXPECT_FALSE(ed->GetPendingMPM());
+        for (const QPoint& p : std::vector<QPoint>{{100, 100}, {200, 100}, {200, 150}})
+            Click(p);
+        wnd->GetDoxEd()->OnCmd(32811);
+        QApplication::processEvents();
+        ASSERT_EQ(second.GetDoxs().size(), 1u);
+        pageId = second.GetDoxs().front()->GetOwnID();
+        ASSERT_FALSE(pageId.isEmpty());
+        EXPECT_NE(pageId, rootId);
+    }
+
     CSorbelDwg dwg;
+    CSorbelDwg second;
+    QString rootId;
+    QString pageId;
+    std::vector<QString> wentTo;
     std::unique_ptr<CRWndDwg> wnd;
     CSbvDwgDoxEd* adapter = nullptr;
     CSbvDoxEd* ed = nullptr;
@@ -269,53 +323,9 @@ TEST_P(DoxEdWndTest, TheSecondClickOfATwoPointRectangleMakesTheRectangleAndAThir
 
 TEST_P(DoxEdWndTest, AMeasurementContinuedOnASecondDrawingStoresBothPagesWithOneRoot)
 {
-    ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.2")},
-                                                {"ProjID", QStringLiteral("5")},
-                                                {"DocDesc", QStringLiteral("First floor")},
-                                                {"DocFile", QStringLiteral("/plans/first.pdf")}}),
-              0);
-    CSorbelDwg second;
-    ASSERT_EQ(second.LoadImage(wndtest::InkTiff(QStringLiteral("first.tif"), 2000, 1600, {{}}), 0), 1);
-    second.SetID(QStringLiteral("5.2"));
-    second.SetProjID(QStringLiteral("5"));
-    second.SetPageScale(FortyFeetPerInch(), 0);
-    std::vector<QString> wentTo;
-    GetDwgWndHooks().goToDwg = [&](const QString& dwgId, const QString&, const QString& doxId, int) {
-        wentTo.push_back(dwgId + QLatin1Char('|') + doxId);
-        return 1;
-    };
-
-    DrawArea({{50, 50}, {250, 50}, {250, 200}, {50, 200}});
-    ASSERT_TRUE(adapter->UpdateCmd(32857).enabled);
-    wnd->GetDoxEd()->OnCmd(32857);
-    QApplication::processEvents();
-    ASSERT_EQ(dwg.GetDoxs().size(), 1u);
-    const QString rootId = dwg.GetDoxs().front()->GetOwnID();
-    ASSERT_FALSE(rootId.isEmpty());
-    EXPECT_TRUE(ed->GetPendingMPM());
-    EXPECT_FALSE(ed->GetEditDox());
-    // While the page waits for its continuation most commands are off and clicks select nothing.
-    EXPECT_FALSE(adapter->UpdateCmd(32830).enabled);
-    Click({150, 51});
-    EXPECT_FALSE(ed->GetEditDox());
-
-    wnd->SetDwg(&second);
-    const QSize client = wnd->viewport()->size();
-    wnd->GetVwMgr().ApplyView(client.width(), client.height(), QStringLiteral("1000;0;0"), false);
-    ASSERT_TRUE(adapter->UpdateCmd(32874).enabled);
-    wnd->GetDoxEd()->OnCmd(32874);
-    CSbvDoxTko* page = ed->GetEditTko();
-    ASSERT_TRUE(page);
-    EXPECT_TRUE(page->IsMultiPage());
-    EXPECT_FALSE(ed->GetPendingMPM());
-    for (const QPoint& p : std::vector<QPoint>{{100, 100}, {200, 100}, {200, 150}})
-        Click(p);
-    wnd->GetDoxEd()->OnCmd(32811);
-    QApplication::processEvents();
-    ASSERT_EQ(second.GetDoxs().size(), 1u);
-    const QString pageId = second.GetDoxs().front()->GetOwnID();
-    ASSERT_FALSE(pageId.isEmpty());
-    EXPECT_NE(pageId, rootId);
+    ContinueOnSecond();
+    if (HasFatalFailure())
+        return;
 
     std::unique_ptr<CSbvDox> rootRow = m_mgr->LoadDox(rootId, 0, 3);
     std::unique_ptr<CSbvDox> pageRow = m_mgr->LoadDox(pageId, 0, 3);
@@ -515,6 +525,65 @@ TEST_P(DoxEdWndTest, SeveralSnappedPointsAcrossADetailScaleAreCountedBeforeTheVa
     ASSERT_EQ(boxes.Texts().size(), 2);
     EXPECT_EQ(boxes.Texts()[1], QStringLiteral("All 5 of the 5 points have details scale conficts"));
     EXPECT_EQ(ed->GetEditTko()->GetPtCount(), 4);
+}
+
+TEST_P(DoxEdWndTest, DeletingOnePageTakesItOutOfTheGroupAndACancelledQuestionKeepsIt)
+{
+    ContinueOnSecond();
+    if (HasFatalFailure())
+        return;
+    int asked = 0;
+    int answer = -1;
+    GetDoxEdTrackerHooks().askDeleteMultiPage = [&](QWidget*) {
+        ++asked;
+        return answer;
+    };
+    Click({150, 101});
+    ASSERT_TRUE(ed->GetSourceDox());
+    QTest::keyClick(wnd.get(), Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CountRows(CSbvProjDBMgr::Doxels, QString()), 2);
+    EXPECT_EQ(second.GetDoxs().size(), 1u);
+
+    answer = 1;
+    QTest::keyClick(wnd.get(), Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(CountRows(CSbvProjDBMgr::Doxels, QString()), 1);
+    EXPECT_FALSE(m_mgr->LoadDox(pageId, 0, 3));
+    EXPECT_TRUE(second.GetDoxs().empty());
+    // The first page is a measurement of its own again, with its own points.
+    std::unique_ptr<CSbvDox> rootRow = m_mgr->LoadDox(rootId, 0, 3);
+    ASSERT_TRUE(rootRow && rootRow->IsTko());
+    EXPECT_FALSE(static_cast<CSbvDoxTko&>(*rootRow).IsMultiPage());
+    EXPECT_EQ(static_cast<CSbvDoxTko&>(*rootRow).GetPtCount(), 4);
+    wnd->SetDwg(nullptr);
+}
+
+TEST_P(DoxEdWndTest, EachToolShowsItsCursorOfTheSkin)
+{
+    struct Case {
+        int tool;
+        int subMode;
+        int slot;
+    };
+    for (const Case c : {Case{CSbvDoxEd::ToolSelect, CSbvDoxEd::ToolAddPts, 0},
+                         Case{CSbvDoxEd::ToolMultSel, CSbvDoxEd::ToolAddPts, 7},
+                         Case{CSbvDoxEd::ToolNewTko, CSbvDoxEd::ToolAddPts, 1},
+                         Case{CSbvDoxEd::ToolNewTko, CSbvDoxEd::Tool2PtLines, 5},
+                         Case{CSbvDoxEd::ToolNewTko, CSbvDoxEd::Tool2PtRects, 6},
+                         Case{CSbvDoxEd::ToolMove, CSbvDoxEd::ToolAddPts, 16},
+                         Case{CSbvDoxEd::ToolAddPts, CSbvDoxEd::ToolAddPts, 2},
+                         Case{CSbvDoxEd::ToolEditPts, CSbvDoxEd::ToolAddPts, 3},
+                         Case{CSbvDoxEd::ToolDisconnect, CSbvDoxEd::ToolAddPts, 4},
+                         Case{CSbvDoxEd::Tool1PtLines, CSbvDoxEd::ToolAddPts, 35},
+                         Case{CSbvDoxEd::ToolAnoDim, CSbvDoxEd::ToolAddPts, 29},
+                         Case{23, CSbvDoxEd::ToolAddPts, 36}}) {
+        ed->SetTool(c.tool, 0);
+        ed->SetTkoSubMode(c.subMode);
+        EXPECT_EQ(ed->SetCursorForTool(), c.slot) << c.tool << " " << c.subMode;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, DoxEdWndTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);
