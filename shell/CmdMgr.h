@@ -252,6 +252,10 @@ public:
     // drawing properties window, and the properties of the open drawing.
     void NewDwg();
     void EditDwgProps();
+    // Command 33055 (CmdMgrLinks.cpp): a file handed to the running program; a project transfer
+    // file (".tpx", ".tpxzip") is imported and its project opened.
+    void OpenLinkFile(const QString& path);
+    void ImportProjectFile(const QString& path);
 
 protected:
     CSbvCmdMgr();

@@ -45,6 +45,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
 
     m_cmds.On(RCmd::Startup, [](UINT) { CSbvCmdMgr::Get()->ReopenLastProject(); });
     m_cmds.On(RCmd::Exit, [this](UINT) { close(); });
+    m_cmds.On(RCmd::OpenLinkFile, [this](UINT) { CSbvCmdMgr::Get()->OpenLinkFile(m_openPath); });
     m_cmds.On(RCmd::UserID,
               [](UINT) {
                   if (CanLeaveDwgTool())

@@ -1,0 +1,74 @@
+// Files handed to the running program: a project transfer file is imported into a new
+// project, which then opens; the file stays where it was.
+#include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/model/SorbelDwg.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "projects/records/SbvProj.h"
+#include "projects/records/SbvProjXfer.h"
+#include "shell/CmdMgr.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
+#include "shell/SorbelDoc.h"
+#include "shell/tests/ShellEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class LinkFileTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // Numbered by the database's counter, as the program numbers the imported project.
+        m_proj = AddProject(QString(), QStringLiteral("Mall"));
+        m_a = AddDrawing(m_proj, QStringLiteral("A Ground Floor"));
+        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+    }
+    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
+    CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
+
+    QString m_proj, m_a;
+};
+
+TEST_F(LinkFileTest, ATransferFileBecomesAnotherVersionOfItsProjectAndOpens)
+{
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Doc().GetDwg(); }));
+    const QString folder = m_dataFolder + QStringLiteral("/handed");
+    QDir().mkpath(folder);
+    const QString tpx = folder + QStringLiteral("/Mall.tpx");
+    QString error;
+    ASSERT_EQ(CreateExportFile(m_proj, nullptr, tpx, nullptr, error), 1) << qPrintable(error);
+
+    // The project exists already: the import asks for another version.
+    m_boxes->QueueAnswer(IDYES);
+    m_app->GetFrame()->SetOpenPath(tpx);
+    m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Mgr().GetCurProjId() != m_proj; }))
+        << qPrintable(m_boxes->Texts().join('|'));
+    EXPECT_TRUE(Mgr().GetCurProjDesc().startsWith(QStringLiteral("Mall - "))) << qPrintable(Mgr().GetCurProjDesc());
+    ASSERT_EQ(Mgr().GetDwgs().size(), 1u);
+    EXPECT_EQ(Mgr().GetDwgs().front()->Desc, QStringLiteral("A Ground Floor"));
+    EXPECT_NE(Mgr().GetDwgs().front()->DocID, m_a);
+    EXPECT_TRUE(QFile::exists(tpx));
+}
+
+TEST_F(LinkFileTest, OtherFilesAreLeftAlone)
+{
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Doc().GetDwg(); }));
+    const QString other = m_dataFolder + QStringLiteral("/notes.osx");
+    ASSERT_TRUE(QFile(other).open(QIODevice::WriteOnly));
+    m_app->GetFrame()->SetOpenPath(other);
+    m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
+    EXPECT_EQ(Mgr().GetCurProjId(), m_proj);
+    EXPECT_TRUE(QFile::exists(other));
+    CSbvProjPtrArray projs;
+    CSbvProjDBMgr::Get()->ListProjs(projs, true);
+    EXPECT_EQ(projs.size(), 1u);
+}
+
+}  // namespace
