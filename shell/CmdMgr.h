@@ -256,6 +256,15 @@ public:
     // file (".tpx", ".tpxzip") is imported and its project opened.
     void OpenLinkFile(const QString& path);
     void ImportProjectFile(const QString& path);
+    // Commands 3400 to 3402 and 3411 of other programs. A quantity request keeps its
+    // connection; the picked quantity's text goes back on it once (0 when none is pending or
+    // the requester is gone).
+    void GrabQuantity(long requester, long replyCode, const QString& projGuid, quint64 connection);
+    int ReplyToRequester(const QString& text);
+    long GetRequester() const { return m_requester; }
+    void DrillDown(const QString& key);
+    void RefreshDoxAsnCnt(const QString& text);
+    void ImportBrkdnXml(const QString& text);
 
 protected:
     CSbvCmdMgr();
@@ -305,4 +314,7 @@ private:
     CMainFrame* m_frame = nullptr;
     RCmdTable m_rangeCmds;
     std::unique_ptr<CSbvCmdMgrPickers> m_pickers;
+    long m_requester = 0;
+    long m_replyCode = 0;
+    quint64 m_requesterConn = 0;
 };

@@ -1,13 +1,173 @@
-// Files handed to the running program (a second instance or the command line): project
-// transfer files are imported and their project opened.
+// Requests from other programs and from a second instance: a quantity to pick and its reply,
+// a drill-down to a measurement or item, a changed assignment count, a breakdown XML text,
+// and files handed over (project transfer files are imported and their project opened).
 #include "shell/CmdMgr.h"
 
+#include "data/projdb/SbvProjDBMgr.h"
+#include "foundation/MsgBox.h"
+#include "foundation/ValueList.h"
+#include "model/doxels/SbvDox.h"
+#include "projects/records/SbvItemNode.h"
 #include "projects/records/SbvProj.h"
 #include "projects/records/SbvProjXfer.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellHooks.h"
 #include "shell/SorbelDoc.h"
+#include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
 
 #include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace {
+
+enum : UINT { CmdShowItemTree = 33023, CmdShowDoxList = 33080 };
+
+const QString kDeleted = QStringLiteral("The item or measurement has been deleted");
+
+CSbvProjDBMgr* OpenDb()
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    return db && db->IsOpen() ? db : nullptr;
+}
+
+bool MayChangeProject()
+{
+    CSorbelDoc* doc = GetSorbelDoc();
+    return CanLeaveItemTree() && (!doc || doc->SaveModified());
+}
+
+}  // namespace
+
+void CSbvCmdMgr::GrabQuantity(long requester, long replyCode, const QString& projGuid, quint64 connection)
+{
+    m_requester = requester;
+    m_replyCode = replyCode;
+    m_requesterConn = connection;
+    if (projGuid.isEmpty() || !MayChangeProject())
+        return;
+    CSbvProjDBMgr* db = OpenDb();
+    QString type;
+    QString projId;
+    if (!db || !db->FindGuid(projGuid, &type, &projId) || type != QLatin1String("P"))
+        return;
+    if (IsProjOpen() && projId == GetCurProjId())
+        return;
+    const RShellHooks& hooks = GetShellHooks();
+    if (hooks.psrchConfirmLeave && !hooks.psrchConfirmLeave(projId))
+        return;
+    OpenProject(projId, true, true, true, true);
+}
+
+int CSbvCmdMgr::ReplyToRequester(const QString& text)
+{
+    CMainFrame* frame = GetMainFrame();
+    // The answer goes back only on the connection that asked, never to a window the request
+    // named.
+    if (!m_requester || !frame || !frame->ReplyOnConnection(m_requesterConn, DWORD(m_replyCode), text.toUtf8()))
+        return 0;
+    m_requester = 0;
+    m_requesterConn = 0;
+    return 1;
+}
+
+void CSbvCmdMgr::DrillDown(const QString& request)
+{
+    if (!MayChangeProject())
+        return;
+    QString key = request;
+    if (key.size() >= 2 && key.startsWith(QLatin1Char('"')) && key.endsWith(QLatin1Char('"')))
+        key = key.mid(1, key.size() - 2);
+    CSbvProjDBMgr* db = OpenDb();
+    if (!db || key.isEmpty())
+        return;
+    QChar type;
+    QString recordId;
+    QString projId;
+    if (key[0] == QLatin1Char('X') || key[0] == QLatin1Char('x')) {
+        const QChar kind = key.size() > 1 ? key[1].toUpper() : QChar();
+        const QString rest = key.mid(2);
+        if (kind == QLatin1Char('B') || kind == QLatin1Char('T')) {
+            const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+            projId = dot > 0 ? rest.left(dot) : QString();
+            const QString bidCode = dot > 0 ? rest.mid(dot + 1) : QString();
+            if (kind == QLatin1Char('B')) {
+                if (projId.isEmpty() || !db->FindItemByBidCode(projId, bidCode, recordId))
+                    recordId.clear();
+                type = QLatin1Char('I');
+            } else {
+                recordId = projId.isEmpty() ? QString() : bidCode;
+                type = QLatin1Char('T');
+            }
+        } else if (kind == QLatin1Char('D')) {
+            if (!db->LoadDox(rest, 0, 0)) {
+                RMessageBox(kDeleted, MB_OK | MB_ICONINFORMATION);
+                return;
+            }
+            type = QLatin1Char('D');
+            recordId = rest;
+        } else if (kind == QLatin1Char('I')) {
+            CSbvItemNode node;
+            if (!db->GetItemNode(rest, 0, &node)) {
+                RMessageBox(kDeleted, MB_OK | MB_ICONINFORMATION);
+                return;
+            }
+            type = QLatin1Char('I');
+            recordId = rest;
+        } else {
+            return;
+        }
+    } else {
+        QString found;
+        if (!db->FindGuid(key, &found, &recordId) || found.isEmpty()) {
+            RMessageBox(kDeleted, MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+        type = found[0];
+    }
+    if (recordId.isEmpty()) {
+        RMessageBox(kDeleted, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (projId.isEmpty())
+        projId = type == QLatin1Char('P') ? recordId : ProjIdOf(recordId);
+    const RShellHooks& hooks = GetShellHooks();
+    if (hooks.psrchConfirmLeave && !hooks.psrchConfirmLeave(projId))
+        return;
+    if ((!IsProjOpen() || projId != GetCurProjId()) &&
+        !OpenProject(projId, true, type != QLatin1Char('D'), true, true))
+        return;
+    CMainFrame* frame = GetMainFrame();
+    CSorbelDoc* doc = GetSorbelDoc();
+    if (type == QLatin1Char('D')) {
+        if (doc && doc->GetView().ShowDox(recordId))
+            doc->GetView().FocusDwg();
+    } else if (type == QLatin1Char('I') && frame) {
+        frame->PostCommand(CmdShowItemTree);
+    } else if (type == QLatin1Char('T') && frame) {
+        frame->PostCommand(CmdShowDoxList);
+    }
+}
+
+void CSbvCmdMgr::RefreshDoxAsnCnt(const QString& text)
+{
+    qsizetype pos = 0;
+    const QString doxId = ReadListStr(text, pos);
+    if (!doxId.isEmpty() && IsProjOpen() && ProjIdOf(doxId) == GetCurProjId())
+        NotifyDoxChanged(nullptr, doxId, false);
+}
+
+void CSbvCmdMgr::ImportBrkdnXml(const QString& text)
+{
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd())
+        reader.readNext();
+    const QString error =
+        reader.hasError() ? QStringLiteral("%1 (line %2)").arg(reader.errorString()).arg(reader.lineNumber()) : QString();
+    // No breakdown data is taken from the text: the import reports that it failed.
+    RMessageBox(QString::asprintf("Unable to process work breakdown XML:\n    %s", error.toUtf8().constData()),
+                MB_OK | MB_ICONEXCLAMATION);
+}
 
 void CSbvCmdMgr::OpenLinkFile(const QString& path)
 {

@@ -46,6 +46,12 @@ CMainFrame::CMainFrame(RCmdTarget* app)
     m_cmds.On(RCmd::Startup, [](UINT) { CSbvCmdMgr::Get()->ReopenLastProject(); });
     m_cmds.On(RCmd::Exit, [this](UINT) { close(); });
     m_cmds.On(RCmd::OpenLinkFile, [this](UINT) { CSbvCmdMgr::Get()->OpenLinkFile(m_openPath); });
+    m_cmds.On(RCmd::GrabQty, [this](UINT) {
+        CSbvCmdMgr::Get()->GrabQuantity(m_requester, m_replyCode, m_grabGuid, m_requesterConn);
+    });
+    m_cmds.On(RCmd::DrillDown, [this](UINT) { CSbvCmdMgr::Get()->DrillDown(m_drillKey); });
+    m_cmds.On(RCmd::AsnChanged, [this](UINT) { CSbvCmdMgr::Get()->RefreshDoxAsnCnt(m_asnText); });
+    m_cmds.On(RCmd::BrkdnImport, [this](UINT) { CSbvCmdMgr::Get()->ImportBrkdnXml(m_drillKey); });
     m_cmds.On(RCmd::UserID,
               [](UINT) {
                   if (CanLeaveDwgTool())
@@ -238,8 +244,9 @@ void CMainFrame::OnCopyData(DWORD code, const QByteArray& bytes, quint64 connect
         break;
     }
     case RCmd::DrillDown:
+    case RCmd::BrkdnImport:
         m_drillKey = text;
-        PostCommand(RCmd::DrillDown);
+        PostCommand(code);
         break;
     case RCmd::AsnChanged:
         m_asnText = text;
@@ -263,6 +270,11 @@ void CMainFrame::OnCopyData(DWORD code, const QByteArray& bytes, quint64 connect
     default:
         break;
     }
+}
+
+bool CMainFrame::ReplyOnConnection(quint64 connection, DWORD code, const QByteArray& text)
+{
+    return connection && m_receiver.Send(connection, code, text);
 }
 
 bool CMainFrame::CanClose()

@@ -81,6 +81,9 @@ public:
     quint64 GetRequesterConnection() const { return m_requesterConn; }
     const QString& GetDrillKey() const { return m_drillKey; }
     const QString& GetAsnText() const { return m_asnText; }
+    // Sends a message to the program at the other end of a protocol connection; false when
+    // that connection is gone.
+    bool ReplyOnConnection(quint64 connection, DWORD code, const QByteArray& text);
 
     // Application activation and deactivation.
     void OnActivateApp(bool active);

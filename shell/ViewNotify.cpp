@@ -153,6 +153,28 @@ bool ShowPSrchPane()
     return true;
 }
 
+void NotifyDoxChanged(const void* origin, const QString& doxId, bool recompute)
+{
+    if (!g_head || doxId.isEmpty())
+        return;
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    if (recompute && db && db->IsOpen()) {
+        QStringList nodeIds;
+        db->ListDoxAsnNodeIds(doxId, &nodeIds);
+        RecalcItemsForDoxes(nodeIds);
+    }
+    CSorbelDoc* doc = GetSorbelDoc();
+    CSorbelDwg* dwg = doc ? doc->GetDwg() : nullptr;
+    if (dwg && origin != &doc->GetFrame() && ProjIdOf(doxId) == dwg->GetProjID()) {
+        QWidget* wnd = doc->GetView().GetDwgWnd() ? doc->GetView().GetDwgWnd()->GetWidget() : nullptr;
+        dwg->ReloadDoxsById(doxId, [wnd](const RECT*) {
+            if (wnd)
+                wnd->update();
+        });
+    }
+    NotifyCtrlPanels(CSbvViewNotify::DoxChanged);
+}
+
 void NotifyItemsChanged() { NotifyCtrlPanels(CSbvViewNotify::ItemsChanged); }
 
 void NotifyTracesChanged() { NotifyCtrlPanels(CSbvViewNotify::TracesChanged); }

@@ -98,6 +98,10 @@ void PanesIdle(int count);
 // Makes a visible pane show the pattern-search panel; true when a pane had to change.
 bool ShowPSrchPane();
 
+// A measurement changed: with recompute the worksheet items it is assigned to are computed
+// again; the open drawing (unless the main window itself made the change) reads it again from
+// the project database and the panes hear of it.
+void NotifyDoxChanged(const void* origin, const QString& doxId, bool recompute);
 void NotifyItemsChanged();
 void NotifyTracesChanged();
 void NotifyFilterChanged();

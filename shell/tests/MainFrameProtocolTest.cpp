@@ -4,11 +4,13 @@
 #include "platform/testing/TestEnv.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
+#include "shell/ShellHooks.h"
 #include "shell/tests/ShellEnv.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QToolBar>
 
 #include <atomic>
 #include <thread>
@@ -17,6 +19,17 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
+// The item tool bar takes every command first: it records them and hands them on, so that the
+// frame's own handlers still run.
+class RRecordingBar : public QToolBar, public RCmdTarget {
+public:
+    RRecordingBar(QWidget* parent, RCmdRecorder& recorder) : QToolBar(parent), m_recorder(recorder) {}
+    BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override { return m_recorder.OnCmdMsg(id, code, ui); }
+
+private:
+    RCmdRecorder& m_recorder;
+};
+
 class MainFrameProtocolTest : public ShellTest {
 protected:
     void SetUp() override
@@ -24,7 +37,10 @@ protected:
         ShellTest::SetUp();
         // The second instance checks its data files before it looks for this one.
         MakeDatabases();
-        m_frame = std::make_unique<CMainFrame>(&m_recorder);
+        GetShellHooks().createBar = [this](int id, CMainFrame& frame) -> QToolBar* {
+            return id == 309 ? new RRecordingBar(&frame, m_recorder) : nullptr;
+        };
+        m_frame = std::make_unique<CMainFrame>(&m_end);
         ASSERT_TRUE(m_frame->Create());
         ASSERT_TRUE(m_frame->IsReceiving());
     }
@@ -32,6 +48,7 @@ protected:
     {
         m_frame.reset();
         CSbvCmdMgr::Delete();
+        GetShellHooks().createBar = nullptr;
         ShellTest::TearDown();
     }
     // Sends one request as another program does, while this one runs its event loop.
@@ -59,6 +76,7 @@ protected:
     }
 
     RCmdRecorder m_recorder;
+    RCmdRecorder m_end;
     std::unique_ptr<CMainFrame> m_frame;
 };
 
