@@ -128,9 +128,17 @@ TEST_F(WndTools, TheMagnifierFollowsTheCursorAndGivesTheToolItsImagePixels)
     ASSERT_NE(tool, nullptr);
     // The full view shows about five image pixels per window pixel.
     ASSERT_GT(wnd->GetVwMgr().GetRatioX(), 4.0);
+    // The window's own crosshair lines are on where the press comes.
+    GetAppPrefs()->WriteInt(RPref::DwgView_XHairUse, 1);
+    const int wanted = 0;
+    wnd->SetCrosshairWanted(&wanted);
+    wnd->UpdateCrosshair(100, 100);
+    ASSERT_TRUE(wnd->IsCrosshairDrawn());
     const QPoint at = Port()->mapTo(wnd.get(), QPoint(100, 100));
     QTest::mousePress(wnd->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_TRUE(tool->IsMagnifierShown());
+    // Placing the magnifier took them away.
+    EXPECT_FALSE(wnd->IsCrosshairDrawn());
     CWndXHair& xhair = CWndXHair::Get();
     ASSERT_TRUE(xhair.IsShown());
     QWidget* window = xhair.GetWindow();
@@ -156,5 +164,6 @@ TEST_F(WndTools, TheMagnifierFollowsTheCursorAndGivesTheToolItsImagePixels)
 
     QTest::mouseRelease(wnd->windowHandle(), Qt::LeftButton, Qt::NoModifier, far);
     EXPECT_FALSE(xhair.IsShown());
+    wnd->SetCrosshairWanted(nullptr);
     EXPECT_EQ(wnd->GetToolStack()->TopType(), CSbvMsMgr::TypeDflt);
 }
