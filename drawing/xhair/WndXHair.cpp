@@ -7,6 +7,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 
+#include <QCursor>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPainter>
@@ -98,12 +99,13 @@ bool CWndXHair::Show(QWidget& dwgWnd, CSorbelDwg* dwg, const QCursor& toolCursor
     m_client = m_dwgWnd ? m_dwgWnd->viewport() : &dwgWnd;
     m_dwg = dwg;
     m_tool = tool;
-    m_toolCursor = toolCursor;
     m_recentre = true;
     m_map->SetDwg(dwg);
     ReadSettings();
     m_map->SetRatio(100.0 / m_zoom, -1);
     m_window = new RView(&dwgWnd, *this);
+    // The window keeps the tool's cursor; the magnifier itself outlives the application and
+    // holds none.
     m_window->setCursor(toolCursor);
     m_window->setGeometry(0, 0, m_size, m_size);
     return true;
@@ -156,7 +158,6 @@ void CWndXHair::Hide()
     }
     m_dwg = nullptr;
     m_tool = nullptr;
-    m_toolCursor = QCursor();
     m_client = nullptr;
     m_dwgWnd = nullptr;
     m_map->SetDwg(nullptr);

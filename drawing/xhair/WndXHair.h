@@ -5,13 +5,13 @@
 
 #include "platform/wintypes.h"
 
-#include <QCursor>
 #include <QPointer>
 
 #include <memory>
 #include <optional>
 
 class CRDwgVwMap;
+class QCursor;
 class CRWndDwgLt;
 class CSorbelDwg;
 class QPainter;
@@ -78,7 +78,6 @@ private:
     int m_zoom = 100;
     bool m_recentre = true;
     int m_lines = 0;
-    QCursor m_toolCursor;
     COLORREF m_lineColor = 0x0000FFFF;
     std::unique_ptr<CRDwgVwMap> m_map;
     CSorbelDwg* m_dwg = nullptr;
