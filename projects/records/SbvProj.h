@@ -105,8 +105,9 @@ public:
     void SetError(const QString& error) { m_error = error; }
     // Warnings of the last import: objects read that no reader took.
     const QStringList& GetWarnings() const { return m_warnings; }
-    // Drawing files unpacked for the import, by their file name in the archive.
-    void SetUnpackedFiles(const QMap<QString, QString>& files) { m_unpacked = files; }
+    // The open ".tpxzip" whose drawing entries the next import places (borrowed; none for a
+    // plain ".tpx").
+    void SetPackage(class RZipReader* package) { m_package = package; }
 
 private:
     bool ImportItemLink(CRStrmIn& in, CSbvStrmMgrImp& mgr, const QString& contId, int depth);
@@ -119,5 +120,5 @@ private:
     int m_options = 0;
     QString m_error;
     QStringList m_warnings;
-    QMap<QString, QString> m_unpacked;
+    class RZipReader* m_package = nullptr;
 };

@@ -263,6 +263,7 @@ CSbvStrmMgrImp::CSbvStrmMgrImp(CSbvProjImpExp& importer, const QString& projFold
                                const QString& oldProjFolder)
     : m_importer(importer), m_projFolder(projFolder), m_importFolder(importFolder), m_oldProjFolder(oldProjFolder)
 {
+    DocImpXstState().applyToAll = false;
 }
 
 const QString& CSbvStrmMgrImp::GetProjId() const { return m_importer.GetTargetProjId(); }
@@ -285,6 +286,8 @@ QString CSbvStrmMgrImp::MapID(int kind, const QString& id)
 
 int CSbvStrmMgrImp::ResolveDwgFile(CSorbelDwg& dwg, const QString&)
 {
+    if (m_package)
+        return PlacePackageFile(dwg.Vals().File, dwg.Vals().RelPath, dwg.GetVals().Desc);
     const QString placed = ResolveDwgFile(dwg.GetVals().File);
     if (placed.isEmpty())
         return DwgFileDrop;
@@ -328,8 +331,6 @@ QString CSbvStrmMgrImp::ResolveDwgFile(const QString& oldFile) const
     if (!m_oldProjFolder.isEmpty() && !m_projFolder.isEmpty() && MakeRelPath(m_oldProjFolder, oldFile, rel)
         && rel.startsWith(QLatin1String("./")) && IsPlainRelPath(rel.mid(2)))
         candidates << m_projFolder + QLatin1Char('/') + rel.mid(2);
-    if (m_unpacked.contains(name))
-        candidates << m_unpacked.value(name);
     if (!m_projFolder.isEmpty())
         candidates << m_projFolder + QLatin1Char('/') + name;
     if (!m_importFolder.isEmpty())
@@ -407,8 +408,8 @@ bool CSbvProjImpExp::ImportFile(CRStrmIn& in, const QString& importFolder, QStri
     guid = proj.Guid;
 
     CSbvStrmMgrImp mgr(*this, proj.Folder, importFolder, oldFolder);
-    for (auto it = m_unpacked.cbegin(); it != m_unpacked.cend(); ++it)
-        mgr.AddUnpackedFile(it.key(), it.value());
+    if (m_package)
+        mgr.SetPackage(m_package);
     const bool ok = ImportBody(in, mgr);
     m_warnings = mgr.Warnings;
     if (ok) {
@@ -531,7 +532,17 @@ bool ImportDwgRecord(CRStrmIn& in, CSbvStrmMgrImp& mgr)
     dwg.ReadProps(in, &mgr);
     dwg.DocID = mgr.MapId(dwg.DocID);
     dwg.ProjID = mgr.GetProjId();
-    dwg.DocFile = mgr.ResolveDwgFile(dwg.DocFile);
+    if (mgr.GetPackage()) {
+        const int placed = mgr.PlacePackageFile(dwg);
+        if (placed == CSbvStrmMgr::DwgFileDrop)
+            return true;
+        if (placed == CSbvStrmMgr::DwgFileCancel) {
+            mgr.GetImporter().SetError(QStringLiteral("Import canceled"));
+            return false;
+        }
+    } else {
+        dwg.DocFile = mgr.ResolveDwgFile(dwg.DocFile);
+    }
     QString rel;
     const bool hasRel = !dwg.DocFile.isEmpty() && MakeRelPath(mgr.GetProjFolder(), dwg.DocFile, rel)
                         && rel.startsWith(QLatin1String("./"));

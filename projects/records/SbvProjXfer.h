@@ -21,6 +21,7 @@ class CSbvProjImpExp;
 class CSbvStrmMgr;
 class CSbvStrmMgrImp;
 class RProgress;
+class RZipReader;
 
 // The parts of a transfer that belong to other subsystems, set at start-up by their owners.
 // An export leaves out a part whose writer is not set; an import skips the objects of a part
@@ -54,6 +55,21 @@ struct RProjXferHooks {
 void SetProjXferHooks(RProjXferHooks hooks);
 const RProjXferHooks& GetProjXferHooks();
 
+// What the user chose for a drawing file of a package that would land on a file or folder
+// that is there already.
+enum RDocImpXstChoice : int { XstOtherName = 0, XstOverwrite = 1, XstUseExisting = 2, XstDeleteDwg = 3, XstCancel = 4 };
+// The answer kept for the process: the last choice and "handle all drawings this way".
+struct RDocImpXstState {
+    int lastChoice = XstOtherName;
+    bool applyToAll = false;
+};
+RDocImpXstState& DocImpXstState();
+// The question, set at start-up by the dialogs: the drawing's description and the path its
+// file would go to (changed to the path the user chose); false when the user cancelled. On
+// true the state holds the choice. Not set, the file is unpacked under a free numbered name.
+using RDocImpXstAsk = std::function<bool(const QString& desc, QString& path)>;
+void SetDocImpXstAsk(RDocImpXstAsk ask);
+
 // The import stream manager of one import: new IDs of the receiving project, new GUIDs, the
 // drawing files of the new project, the categories read so far and the messages collected.
 class CSbvStrmMgrImp : public CSbvStrmMgr {
@@ -73,8 +89,21 @@ public:
     // The file an imported drawing names, as a path inside the new project's folder (or the
     // folder the archive's drawings were unpacked into); empty when it cannot be placed there.
     QString ResolveDwgFile(const QString& oldFile) const;
-    // Files unpacked from the archive, by their entry's file name.
-    void AddUnpackedFile(const QString& entryName, const QString& path) { m_unpacked.insert(entryName, path); }
+    // The open ".tpxzip" (borrowed): drawing files then come from its entries, which follow
+    // the drawing records from entry 1 on.
+    void SetPackage(RZipReader* package)
+    {
+        m_package = package;
+        m_nextEntry = 1;
+    }
+    RZipReader* GetPackage() const { return m_package; }
+    // Unpacks the package entry of a drawing (file and relative path as the stream has them)
+    // into the project folder, asking when something is there already. DwgFilePlaced with the
+    // file and its path relative to the project folder set; DwgFileDrop or DwgFileCancel.
+    int PlacePackageFile(QString& file, QString& relPath, const QString& desc);
+    // The same for a drawing record alone, whose relative path comes from the old project
+    // folder.
+    int PlacePackageFile(CSbvDwgTag& dwg);
 
     const QString& GetProjId() const;
     const QString& GetProjFolder() const { return m_projFolder; }
@@ -90,7 +119,8 @@ private:
     QString m_projFolder;
     QString m_importFolder;
     QString m_oldProjFolder;
-    QMap<QString, QString> m_unpacked;
+    RZipReader* m_package = nullptr;
+    int m_nextEntry = 0;
 };
 
 // The ".tpx" writer; 0 with the message in error (nothing is left at the path then).
@@ -100,9 +130,9 @@ int CreateExportFile(const QString& projId, const CSbvDwgTagArray* dwgs, const Q
 // drawing's file by its name; 0 with the message in error (nothing is left at the path then).
 int CreateExportZip(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path, RProgress* progress,
                     QString& error);
-// Reads a ".tpxzip": unpacks the drawing entries into the import folder (never outside it,
-// never over a file that is there), then imports the stream of its first entry; true when the
-// project record was added. Every failure is shown.
+// Reads a ".tpxzip": imports the stream of its first entry, each drawing's file unpacked from
+// its entry into the project folder (never outside it); true when the project record was
+// added. Every failure is shown.
 bool ImportExportZip(CSbvProjImpExp& importer, const QString& path, const QString& importFolder, QString& projId,
                      QString& guid, int options);
 // Imports a ".tpx" file.

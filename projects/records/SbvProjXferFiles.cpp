@@ -1,6 +1,5 @@
 // Transfer files on disk: the ".tpx" stream and the ".tpxzip" archive with the drawing files,
-// written so that a failed or cancelled export leaves nothing behind, and read so that an
-// archive cannot place files outside the folder it is unpacked into.
+// written so that a failed or cancelled export leaves nothing behind.
 #include "projects/records/SbvProjXfer.h"
 
 #include "data/projdb/SbvProjDBMgr.h"
@@ -193,28 +192,14 @@ bool ImportExportZip(CSbvProjImpExp& importer, const QString& path, const QStrin
         RMessageBox(QStringLiteral("Unable to read zip file:\n    %1").arg(path));
         return false;
     }
-    // Drawings are unpacked by their bare names; an entry naming a folder, climbing out or
-    // being a link is left in the archive, and no file that is there already is replaced.
-    QMap<QString, QString> unpacked;
-    const QString folder = QDir(importFolder).absolutePath();
-    for (int i = 1; i < zip.GetCount(); ++i) {
-        const RZipEntry entry = zip.GetEntry(i);
-        const QString name = ZipEntryFileName(entry.name);
-        if (entry.isDir || entry.isLink || name.isEmpty() || unpacked.contains(name))
-            continue;
-        QString target = folder + QLatin1Char('/') + name;
-        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
-            MakeNumberedFileName(target);
-        if (QFileInfo(target).isSymLink() || !PathStartsWith(folder, target))
-            continue;
-        if (zip.Extract(i, {}, target, &error) == RZipRead::Ok)
-            unpacked.insert(name, target);
-    }
-    importer.SetUnpackedFiles(unpacked);
     CRStrmTxtIn in;
     if (!in.Open(streamPath)) {
         RMessageBox(QStringLiteral("Unable to read zip file:\n    %1").arg(path));
         return false;
     }
-    return importer.Import(in, importFolder, projId, guid, options);
+    // Each drawing's file is unpacked from its entry as its record is read.
+    importer.SetPackage(&zip);
+    const bool added = importer.Import(in, importFolder, projId, guid, options);
+    importer.SetPackage(nullptr);
+    return added;
 }
