@@ -10,9 +10,7 @@
 #include <QSet>
 #include <QString>
 
-#include <any>
 #include <functional>
-#include <map>
 
 class CRStrmIn;
 class CRStrmOut;
@@ -109,8 +107,6 @@ public:
     const QString& GetProjFolder() const { return m_projFolder; }
     CSbvProjImpExp& GetImporter() { return m_importer; }
 
-    // Work-breakdown categories by their ID, as their reader keeps them.
-    std::map<QString, std::any> Categories;
     // Warnings for objects that were read but could not be taken.
     QStringList Warnings;
 

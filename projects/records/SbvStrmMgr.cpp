@@ -4,6 +4,7 @@
 #include "data/projdb/SbvProjDBMgr.h"
 #include "foundation/GuidText.h"
 #include "foundation/Strm.h"
+#include "model/records/BrkdnMgr.h"
 #include "model/records/PtSymLib.h"
 #include "model/records/PtSymbol.h"
 #include "projects/records/SbvDwgTag.h"
@@ -85,7 +86,67 @@ CSbvLayerMap& CSbvStrmMgr::GetLayerMap()
     return *m_layers;
 }
 
-bool CSbvStrmMgr::MapBrkdnCat(const QString&, QString&) { return false; }
+namespace {
+
+RProjImpWBSAsk& WbsAsk()
+{
+    static RProjImpWBSAsk ask;
+    return ask;
+}
+
+}  // namespace
+
+RProjImpWBSState& ProjImpWBSState()
+{
+    static RProjImpWBSState state;
+    return state;
+}
+
+void SetProjImpWBSAsk(RProjImpWBSAsk ask) { WbsAsk() = std::move(ask); }
+
+CSbvBrkdnCatMap& CSbvStrmMgr::GetBrkdnCatMap()
+{
+    if (!m_cats)
+        m_cats = std::make_unique<CSbvBrkdnCatMap>();
+    return *m_cats;
+}
+
+bool CSbvStrmMgr::MapBrkdnCat(const QString& catId, QString& mapped)
+{
+    if (!m_cats)
+        return false;
+    const auto it = m_cats->find(catId);
+    if (it == m_cats->end())
+        return false;
+    CSbvBrkdnCat& cat = *it->second;
+    if (!cat.ID.isEmpty()) {
+        mapped = cat.ID;
+        return true;
+    }
+    CSbvBrkdnMgr& brkdn = CSbvBrkdnMgr::Get();
+    if (const CSbvBrkdnCat* own = cat.Guid.isEmpty() ? nullptr : brkdn.FindCatByGuid(cat.Guid)) {
+        cat.ID = mapped = own->ID;
+        return true;
+    }
+    RProjImpWBSState& state = ProjImpWBSState();
+    bool add = state.choice == 0;
+    if (!state.dontAsk && WbsAsk())
+        add = WbsAsk()(cat.Desc) && state.choice == 0;
+    // A category the standards refuse (their lock, the server) is dropped like a refused one.
+    const CSbvBrkdnCat* added = add ? brkdn.AddCat(cat) : nullptr;
+    if (added) {
+        cat.ID = mapped = added->ID;
+        return true;
+    }
+    m_cats->erase(it);
+    return false;
+}
+
+void CSbvStrmMgr::SaveBrkdnPrefs(const QString& projId)
+{
+    if (m_cats)
+        SaveBrkdnProjState(projId, *m_cats);
+}
 
 // Kinds above the last shared one are not the issue exchange's.
 constexpr int kLastIdKind = 14;

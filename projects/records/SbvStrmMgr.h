@@ -3,9 +3,12 @@
 // The import, export and issue managers derive from it.
 #pragma once
 
+#include "model/records/BrkdnCat.h"
+
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,9 +80,15 @@ public:
     // the extension's ID maps to none.
     void ImportExtension(CRStrmIn& in);
 
-    // The category a breakdown value of the stream belongs to here; false when the manager
-    // keeps no category map or the category is not in it.
-    virtual bool MapBrkdnCat(const QString& catId, QString& mapped);
+    // The breakdown categories the stream carries, by their ID in the stream; a record's ID
+    // is empty until it is matched to a category of the standards. Made on first use.
+    CSbvBrkdnCatMap& GetBrkdnCatMap();
+    // The category a breakdown value of the stream belongs to here: matched by GUID, else
+    // added to the standards when the user agrees ("Missing Work Breakdown Category"). False
+    // when the manager keeps no such category or the user chose to drop its values.
+    bool MapBrkdnCat(const QString& catId, QString& mapped);
+    // The imported project's breakdown settings from the categories of the stream.
+    void SaveBrkdnPrefs(const QString& projId);
 
 private:
     QString m_errText;
@@ -88,7 +97,20 @@ private:
     QMap<QString, QString> m_extMap;
     QMap<QString, QString> m_symMap;
     std::unique_ptr<CSbvLayerMap> m_layers;
+    std::unique_ptr<CSbvBrkdnCatMap> m_cats;
 };
+
+// What the user chose for a breakdown category of an import that the standards lack: 0 add it
+// to the standards, 1 drop the imported values of it; with "don't ask again" for the process.
+struct RProjImpWBSState {
+    int choice = 0;
+    bool dontAsk = false;
+};
+RProjImpWBSState& ProjImpWBSState();
+// The question, set at start-up by the dialogs: the category's description; on true the state
+// holds the choice, false (closed) drops the values. Not set, the kept choice holds.
+using RProjImpWBSAsk = std::function<bool(const QString& desc)>;
+void SetProjImpWBSAsk(RProjImpWBSAsk ask);
 
 // A drawing of an issue exchange: the reference the project web site uses for it and the
 // local drawing it stands for.

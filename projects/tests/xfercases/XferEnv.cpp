@@ -74,7 +74,9 @@ void XferTest::SetUp()
             if (in.GetName() == QLatin1String("ID"))
                 id = in.GetStr();
         }
-        mgr.Categories[id] = id;
+        auto cat = std::make_unique<CSbvBrkdnCat>();
+        cat->ID = id;
+        mgr.GetBrkdnCatMap()[id] = std::move(cat);
         return !id.isEmpty();
     };
     hooks.writeBrkdnDflts = [this](CRStrmOut& out, const QString& projId, CSbvStrmMgr&) {
@@ -100,7 +102,7 @@ void XferTest::SetUp()
             const QString& name = in.GetName();
             (name == QLatin1String("Cat") ? cat : name == QLatin1String("ID") ? id : key) = in.GetStr();
         }
-        if (!mgr.Categories.count(cat))
+        if (!mgr.GetBrkdnCatMap().count(cat))
             return false;
         return AddRow(CSbvProjDBMgr::WBProjDflt, {{"WBProjID", mgr.GetProjId()}, {"WBStdsCatID", cat},
                                                    {"WBProjDfltID", mgr.MapId(id)}, {"DfltKey", key}}) == DataOk;
