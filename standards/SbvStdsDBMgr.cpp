@@ -50,6 +50,7 @@ bool CSbvStdsDBMgr::Open()
     m_scaleFlds = std::make_unique<CRScaleFlds>();
     m_scaleFlds->Bind(m_tables[StdScales]);
     m_nmMapFlds.Bind(m_tables[NameMapping]);
+    m_extFlds.Bind(m_tables[StdExtensions], QStringLiteral("ExtID"), QStringLiteral("Desc"), QStringLiteral("DescBase"));
     m_catFlds.Bind(m_tables[WBStdsCat], QStringLiteral("WBStdsCatID"), QStringLiteral("WBStdsLastID"));
     m_dfltFlds.Bind(m_tables[WBStdsDflt], QStringLiteral("WBStdsCatID"), QStringLiteral("WBStdsDfltID"),
                     QStringLiteral("DfltKey"));
@@ -63,6 +64,7 @@ void CSbvStdsDBMgr::Close()
     m_layerFlds.reset();
     m_scaleFlds.reset();
     m_nmMapFlds = {};
+    m_extFlds = {};
     m_catFlds = {};
     m_dfltFlds = {};
     m_database.reset();

@@ -28,6 +28,7 @@ class CRDataSrc;
 class CRTrace;
 class CRTraceCols;
 class CRTraceUpd;
+class CSbvExtStd;
 
 using CRScalePtrArray = std::vector<std::unique_ptr<CRScale>>;
 
@@ -169,6 +170,24 @@ public:
     bool AddSubst(RStdSubst& subst, QString* message = nullptr);
     bool DeleteSubst(const QString& id, QString& message);
 
+    // Standard extension templates (SbvStdsDBMgrStdExts.cpp), keyed by their ID; a row
+    // whose kind nobody registered reads as none.
+    bool SeekStdExt(const QString& id, BOOL lock);
+    std::unique_ptr<CRDataRec> FindStdExt(const QString& id, BOOL lock);
+    // Unlocked; a copy of the row for a later compared rewrite when asked.
+    std::unique_ptr<CSbvExtStd> GetStdExt(const QString& id, std::unique_ptr<CRDataRec>* row = nullptr);
+    // Empties the array, then one template per row; a template without a GUID gets one and
+    // its row is rewritten. The final data-layer result of the walk.
+    int ListStdExts(std::vector<std::unique_ptr<CSbvExtStd>>& stds);
+    // A template without an ID takes a new standards ID, one without a GUID a new GUID.
+    bool AddStdExt(CSbvExtStd& std, QString* message = nullptr);
+    // A stored rewrite also counts a change of the templates.
+    bool UpdateStdExt(const CSbvExtStd& std, const CRDataRec* earlier, QString& message);
+    bool DeleteStdExt(const QString& id, QString& message);
+    // The change count of the templates plus one, read without a lock and not stored.
+    int NextStdExtChgCnt();
+    bool IncStdExtChgCnt();
+
     // Name mappings of drawing import (SbvStdsDBMgrNmMaps.cpp), keyed by their ID.
     bool SeekNmMap(const QString& id, BOOL lock);
     // Unlocked; a copy of the row for a later compared rewrite when asked.
@@ -182,6 +201,11 @@ public:
     bool DeleteNmMap(const QString& id, QString& message);
 
 private:
+    // Adds one to a counter field of StdInfo, locked from the read to the rewrite; the new
+    // value when asked. False when the counter could not be taken.
+    bool BumpInfoCounter(const QString& field, QString* value);
+    std::unique_ptr<CSbvExtStd> ReadStdExtRow() const;
+    void WriteStdExtRow(const CSbvExtStd& std, CRDataRec& row) const;
     // Whether the standards editing lock lets this computer change the table's kind; false with
     // the lock's message otherwise. Every write goes through it.
     static bool Writable(Table table, QString* message);
@@ -220,6 +244,7 @@ private:
     std::unique_ptr<CRLayerFlds> m_layerFlds;
     std::unique_ptr<CRScaleFlds> m_scaleFlds;
     CVrnoNmMapFlds m_nmMapFlds;
+    CRDataFlds3 m_extFlds;
     CRDataFlds2 m_catFlds;
     CRDataFlds3 m_dfltFlds;
 };

@@ -1,4 +1,4 @@
-// The counter of standards IDs in StdInfo.
+// The counters of StdInfo: standards IDs and changes of the extension templates.
 #include "standards/SbvStdsDBMgr.h"
 
 #include "data/DataLayer.h"
@@ -6,14 +6,16 @@
 #include "foundation/CNum.h"
 #include "foundation/fields/FieldBind.h"
 
-bool CSbvStdsDBMgr::NewStdId(QString& id)
+bool CSbvStdsDBMgr::NewStdId(QString& id) { return BumpInfoCounter(QStringLiteral("LastID"), &id); }
+
+bool CSbvStdsDBMgr::BumpInfoCounter(const QString& field, QString* value)
 {
     if (!Open())
         return false;
     CRDataSrc* info = m_tables[StdInfo];
-    // The row stays locked from the read to the rewrite, so two users never get one ID.
+    // The row stays locked from the read to the rewrite, so two users never get one number.
     std::unique_ptr<CRDataRec> rec = info->First(TRUE, 0) == DataOk ? info->GetCurRec() : nullptr;
-    CRDataFld* last = BindField(info, QStringLiteral("LastID"));
+    CRDataFld* last = BindField(info, field);
     if (!rec || !last) {
         info->Unlock();
         return false;
@@ -25,6 +27,7 @@ bool CSbvStdsDBMgr::NewStdId(QString& id)
     info->Unlock();
     if (r != DataOk)
         return false;
-    id = text;
+    if (value)
+        *value = text;
     return true;
 }

@@ -80,7 +80,11 @@ std::unique_ptr<CSbvExtInst> CSbvExtMgr::NewInst(const QString& id) const
     return std ? std->NewInst() : nullptr;
 }
 
-void CSbvExtMgr::AddStd(std::unique_ptr<CSbvExtStd> std) { m_stds.push_back(std::move(std)); }
+CSbvExtStd* CSbvExtMgr::AddStd(std::unique_ptr<CSbvExtStd> std)
+{
+    m_stds.push_back(std::move(std));
+    return m_stds.back().get();
+}
 
 CSbvExtProjDflt::CSbvExtProjDflt(const QString& varName, const CSbvExtStdFmla* std)
     : StdExtID(std ? std->ID : QString()), VarName(varName), Std(std)

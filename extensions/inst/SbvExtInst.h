@@ -6,8 +6,10 @@
 #include "foundation/Xlate.h"
 #include "platform/wintypes.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,9 +86,30 @@ public:
     virtual bool FindVar(const QString& name, bool withHidden, int* index) const = 0;
     virtual CSbvExtVarInfo GetVarInfo(int index) const = 0;
 
+    // The variable block: the kind's own settings and variables, then "Guid", "HelpLink" and
+    // "HelpExt". Kinds write theirs and call this one.
+    virtual void WriteVars(CRStrmOut& out) const;
+    // One item of the variable block; false for an item the template does not know.
+    virtual bool ReadVarProp(CRStrmIn& in);
+    // The same template: kind, description, help and variable block, the ID and the GUID
+    // left out.
+    virtual bool IsSame(const CSbvExtStd& other) const;
+    // The items of the current level up to its end; unknown ones are passed over.
+    void ReadVars(CRStrmIn& in);
+    // The header object: "Base", "Desc", "ID", the block as "Var", "HelpExt", "HelpLink".
+    void WriteHdr(CRStrmOut& out, const QString& objectName) const;
+    // The block in the text form, as a standards row keeps it.
+    QByteArray VarsText() const;
+
     QString ID;
     QString Desc;
+    QString Base;  // the kind's name, set by the kind
+    QString Guid;
+    QString HelpLink;
+    int HelpExt = 0;
 };
+
+using CSbvExtStdArray = std::vector<std::unique_ptr<CSbvExtStd>>;
 
 // One variable of a formula template.
 struct CSbvExtStdItem {
@@ -134,14 +157,30 @@ public:
 // The one extension manager of the process: the templates known so far, looked up by ID.
 class CSbvExtMgr {
 public:
+    // Makes an empty template of a kind; each kind registers its own at start-up.
+    using RKindFactory = std::function<std::unique_ptr<CSbvExtStd>()>;
+
     static CSbvExtMgr& Get();
+
+    // A null factory removes the kind.
+    static void RegisterKind(const QString& base, RKindFactory factory);
+    // None for a kind nobody registered.
+    static std::unique_ptr<CSbvExtStd> NewStdOfKind(const QString& base);
+    // A template from the header object the reader is inside, to its end; none when the
+    // header names no known kind.
+    static std::unique_ptr<CSbvExtStd> ReadStd(CRStrmIn& in);
+    // The first known template with that GUID, compared ignoring case; none for an empty one.
+    CSbvExtStd* FindByGuid(const QString& guid) const;
+    // The first known template that is the same as the given one.
+    CSbvExtStd* FindSame(const CSbvExtStd& std) const;
 
     // IDs compared ignoring case; none when the manager knows no such template.
     CSbvExtStd* FindStd(const QString& id) const;
     // None when there is no such template.
     std::unique_ptr<CSbvExtInst> NewInst(const QString& id) const;
-    // The templates the standards database holds are added as they are loaded.
-    void AddStd(std::unique_ptr<CSbvExtStd> std);
+    // The templates the standards database holds are added as they are loaded; returns the
+    // manager's template.
+    CSbvExtStd* AddStd(std::unique_ptr<CSbvExtStd> std);
     // In the order they were added.
     const std::vector<std::unique_ptr<CSbvExtStd>>& GetStds() const { return m_stds; }
     void Clear() { m_stds.clear(); }

@@ -97,16 +97,18 @@ void CSbvDoxTko::ReadTrace(CRStrmIn& in, CSbvStrmMgr* context)
         return;
     if (!m_trace->GetExtID().isEmpty())
         m_trace->SetExtID(context->MapID(CSbvStrmMgr::IdExtStd, m_trace->GetExtID()));
-    // The point symbol: a built-in style names its library symbol, a custom one travels by ID.
+    // The point symbol: a custom one travels by ID (the stream brought it ahead of the doxel,
+    // so the manager maps it), a built-in style names its library symbol. The ID goes first:
+    // the text form keeps no negative style, so a symbol added later reads as style 0.
     CSbvPtSymLib& lib = CSbvPtSymLib::Get();
-    const CSbvPtSymbol* symbol = nullptr;
-    if (m_trace->PtStyle >= 0 && m_trace->PtStyle <= 8)
-        symbol = lib.FindByIndex(m_trace->PtStyle);
     QString id;
+    if (!m_trace->GetPtSymID().isEmpty())
+        id = context->MapID(CSbvStrmMgr::IdPtSymbol, m_trace->GetPtSymID());
+    const CSbvPtSymbol* symbol = nullptr;
+    if (id.isEmpty() && m_trace->PtStyle >= 0 && m_trace->PtStyle <= 8)
+        symbol = lib.FindByIndex(m_trace->PtStyle);
     if (symbol)
         id = symbol->ID;
-    else if (!m_trace->GetPtSymID().isEmpty())
-        id = context->MapID(CSbvStrmMgr::IdPtSymbol, m_trace->GetPtSymID());
     if (id.isEmpty()) {
         symbol = lib.FindByIndex(m_trace->PtStyle);
         if (!symbol)

@@ -346,9 +346,17 @@ void CDlgProject::OnFtpSetup()
 
 void CDlgProject::OnEditExtDflts()
 {
-    if (GetServices().editExtDefaults)
-        GetServices().editExtDefaults(IsNewProj() != 0, this);
+    if (GetServices().editExtDefaults && GetServices().editExtDefaults(IsNewProj() != 0, this))
+        m_bExtDfltsKept = true;
     activateWindow();
+}
+
+void CDlgProject::SaveExtProjDflts(const QString& projId)
+{
+    if (!m_bExtDfltsKept || projId.isEmpty() || !GetServices().saveExtDefaults)
+        return;
+    GetServices().saveExtDefaults(projId);
+    m_bExtDfltsKept = false;
 }
 
 void CDlgProject::OnEditWbsDflts()

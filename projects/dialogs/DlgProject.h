@@ -35,8 +35,11 @@ public:
         std::function<bool(RProjFtpSite& site, const CSbvProj& proj)> editFtpSite;
         // The stored FTP settings of a project; false when it has none.
         std::function<bool(const QString& projId, RProjFtpSite& site)> readProjFtpSite;
-        // The extension-defaults and work-breakdown-defaults dialogs.
+        // The extension-defaults and work-breakdown-defaults dialogs; the first is true when
+        // the user kept the defaults edited there.
         std::function<bool(bool newProj, QWidget* parent)> editExtDefaults;
+        // Hands the kept extension defaults to the extension manager for the project.
+        std::function<void(const QString& projId)> saveExtDefaults;
         std::function<void(QWidget* parent)> editWbsDefaults;
     };
     static Services& GetServices();
@@ -57,6 +60,10 @@ public:
     bool Validate();
     bool ChooseFolder(bool firstTime);
     void SetProjGuid(const QString& guid) { GetProj().Guid = guid; }
+    // The extension defaults kept in the dialog go to the project (a new project's ID is
+    // known only once it is stored); nothing when they were not edited and kept.
+    void SaveExtProjDflts(const QString& projId);
+    bool HasKeptExtDflts() const { return m_bExtDfltsKept; }
 
     int exec() override;
     void accept() override { OnOK(); }
@@ -97,4 +104,5 @@ private:
     double m_size = 0.0;
     std::optional<RProjFtpSite> m_ftpSite;
     bool m_bInitDone = false;
+    bool m_bExtDfltsKept = false;
 };

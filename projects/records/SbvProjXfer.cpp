@@ -183,14 +183,6 @@ void SetProjXferHooks(RProjXferHooks hooks) { Hooks() = std::move(hooks); }
 
 const RProjXferHooks& GetProjXferHooks() { return Hooks(); }
 
-void CSbvStrmMgr::ExportExtensionOnce(CRStrmOut& out, const QString& extId, const QString& objectName)
-{
-    if (!Hooks().writeExtension || extId.isEmpty() || m_extMap.contains(extId))
-        return;
-    m_extMap.insert(extId, QString());
-    Hooks().writeExtension(out, extId, objectName);
-}
-
 int CSbvProjImpExp::Export(const QString& projId, CRStrmOut& out, const CSbvDwgTagArray* dwgs, RProgress* progress)
 {
     m_error.clear();
@@ -560,8 +552,11 @@ bool CSbvProjImpExp::ImportObject(CRStrmIn& in, CSbvStrmMgrImp& mgr)
     const RProjXferHooks& hooks = Hooks();
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
     const QString name = in.GetName();
-    if (name == kItemExt)
-        return ReadByHook(hooks.readExtension, in, mgr);
+    if (name == kItemExt) {
+        if (!mgr.ImportExtension(in))
+            mgr.Warnings.append(QStringLiteral("\"%1\" information skipped").arg(name));
+        return true;
+    }
     if (name == kItemPtSym) {
         mgr.ImportPtSymbol(in);
         return true;

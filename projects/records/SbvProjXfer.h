@@ -32,14 +32,11 @@ struct RProjXferHooks {
     // What a drawing writes beside its record into its "Document" object (pages, scales,
     // measurements); the export stream manager lets it export extensions and symbols once.
     std::function<void(CRStrmOut& out, const CSbvDwgTag& dwg, CSbvStrmMgr& mgr)> writeDwgContent;
-    // A standard extension ("ItemExt") as a named object.
-    std::function<void(CRStrmOut& out, const QString& extId, const QString& objectName)> writeExtension;
 
     // Readers, each positioned inside its object; false when the object could not be taken
     // (the message goes to the manager's error text).
     std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readBrkdnCat;
     std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readBrkdnDflt;
-    std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readExtension;
     // A drawing's plan-room source from its "Dnld" object (the source writes itself).
     std::function<bool(CRStrmIn& in, CSbvDwgTag& dwg, CSbvStrmMgrImp& mgr)> readDnld;
     // The drawing's own reader of a whole "Document" object: 0 when the drawing was read and

@@ -2,6 +2,7 @@
 #include "projects/records/SbvStrmMgr.h"
 
 #include "data/projdb/SbvProjDBMgr.h"
+#include "extensions/inst/SbvExtInst.h"
 #include "foundation/GuidText.h"
 #include "foundation/Strm.h"
 #include "model/records/BrkdnMgr.h"
@@ -69,7 +70,39 @@ void CSbvStrmMgr::ImportPtSymbol(CRStrmIn& in)
         m_symMap.insert(old, local->ID);
 }
 
-void CSbvStrmMgr::ImportExtension(CRStrmIn& in) { in.LeaveLevels(-1); }
+void CSbvStrmMgr::ExportExtensionOnce(CRStrmOut& out, const QString& extId, const QString& objectName)
+{
+    if (extId.isEmpty() || m_extMap.contains(extId))
+        return;
+    const CSbvExtStd* std = CSbvExtMgr::Get().FindStd(extId);
+    if (!std)
+        return;
+    std->WriteHdr(out, objectName);
+    m_extMap.insert(extId, QString());
+}
+
+bool CSbvStrmMgr::ImportExtension(CRStrmIn& in)
+{
+    std::unique_ptr<CSbvExtStd> read = CSbvExtMgr::ReadStd(in);
+    if (!read)
+        return false;
+    const QString old = read->ID;
+    CSbvExtMgr& ext = CSbvExtMgr::Get();
+    const CSbvExtStd* local = ext.FindByGuid(read->Guid);
+    if (!local)
+        local = ext.FindSame(*read);
+    if (!local) {
+        read->ID.clear();
+        // The standards refuse it under their lock or on a server failure: it stays unmapped.
+        QString message;
+        if (CSbvStdsDBMgr::Get().AddStdExt(*read, &message))
+            local = ext.AddStd(std::move(read));
+    }
+    if (!local)
+        return false;
+    m_extMap.insert(old, local->ID);
+    return true;
+}
 
 void CSbvStrmMgr::SetIdMapping(int kind, const QString& from, const QString& to)
 {

@@ -75,10 +75,10 @@ public:
     // An object written by the export above, read at its start: the point symbol is matched to
     // the library by GUID, then by its picture, else added; its ID then maps to the local one.
     void ImportPtSymbol(CRStrmIn& in);
-    // The same for a standard extension. Extension templates are read by the extension
-    // subsystem, which has no reader of its own stream form yet: the object is passed over and
-    // the extension's ID maps to none.
-    void ImportExtension(CRStrmIn& in);
+    // The same for a standard extension template: matched by GUID, then by its content, else
+    // added to the standards. False when no template could be read from the object (a kind
+    // nobody registered) or it could not be stored; its ID then maps to none.
+    bool ImportExtension(CRStrmIn& in);
 
     // The breakdown categories the stream carries, by their ID in the stream; a record's ID
     // is empty until it is matched to a category of the standards. Made on first use.

@@ -202,3 +202,27 @@ TEST_F(DlgProjectTest, EveryCheckRunsAndTheLastFailureGivesTheOnlyMessage)
     EXPECT_EQ(rec.Texts(), QStringList{"No folder specified"});
     EXPECT_EQ(dlg.focusWidget(), dlg.Control(3001));
 }
+
+TEST_F(DlgProjectTest, ExtensionDefaultsGoToTheProjectOnlyWhenEditedAndKept)
+{
+    bool keep = false;
+    QStringList saved;
+    auto& s = CDlgProject::GetServices();
+    s.editExtDefaults = [&keep](bool, QWidget*) { return keep; };
+    s.saveExtDefaults = [&saved](const QString& projId) { saved << projId; };
+    CDlgProject dlg;
+    const CSbvProj proj = Existing(base);
+    dlg.SetProj(&proj);
+    dlg.SaveExtProjDflts(QStringLiteral("41"));
+    dlg.OnEditExtDflts();
+    dlg.SaveExtProjDflts(QStringLiteral("41"));
+    EXPECT_TRUE(saved.isEmpty()) << "opened but not kept";
+    keep = true;
+    dlg.OnEditExtDflts();
+    EXPECT_TRUE(dlg.HasKeptExtDflts());
+    dlg.SaveExtProjDflts(QString());
+    EXPECT_TRUE(saved.isEmpty()) << "no project to give them to";
+    dlg.SaveExtProjDflts(QStringLiteral("57"));
+    dlg.SaveExtProjDflts(QStringLiteral("57"));
+    EXPECT_EQ(saved, QStringList{"57"});
+}
