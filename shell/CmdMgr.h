@@ -241,10 +241,11 @@ public:
     // The drop-down pickers of the bars (CmdMgrPickers.cpp), made on first use.
     CSbvCmdMgrPickers& GetPickers();
     void ClearTreeCaches(bool dwgTree, bool projTree);
-    // The listed drawings as folders split at '/': files of the project folder under
-    // " Project Folder", others under their own folder, records without a file under
-    // "Planroom Folders". The current record's name and folder path go out when asked.
-    void BuildDwgTree(CRTreeNode& node, QString* outName, QString* outPath) const;
+    // The listed drawings (doxOnly: those with measurements) as folders split at '/': files of
+    // the project folder under " Project Folder", others under their own folder, records without
+    // a file under "Planroom Folders"; each item's kind is its list icon. The current record's
+    // name and folder path go out when asked.
+    void BuildDwgTree(CRTreeNode& node, bool doxOnly, QString* outName, QString* outPath) const;
     int GetHiddenProjCount() const { return m_hiddenProjCount; }
     // Hides or shows again the measurements assigned to an estimate, for every drawing.
     void ToggleHideAssigned();

@@ -169,7 +169,7 @@ int CSbvCmdMgrPickers::GetDwgEntries(std::vector<RPickEntry>& entries)
 
 int CSbvCmdMgrPickers::BuildDwgTree(CRTreeNode& root, QString& openPath, QString& openName)
 {
-    m_mgr.BuildDwgTree(root, &openName, &openPath);
+    m_mgr.BuildDwgTree(root, false, &openName, &openPath);
     return m_mgr.GetHiddenDwgCount();
 }
 
@@ -235,14 +235,15 @@ void CSbvCmdMgrPickers::PostMainCommand(int command)
 
 // --- the drawing tree -------------------------------------------------------------------------
 
-void CSbvCmdMgr::BuildDwgTree(CRTreeNode& node, QString* outName, QString* outPath) const
+void CSbvCmdMgr::BuildDwgTree(CRTreeNode& node, bool doxOnly, QString* outName, QString* outPath) const
 {
     node.Clear();
     const QString folder = MakeCanonicalPath(m_proj->Folder);
     const QString planroom = QStringLiteral("Planroom Folders");
     CRTreeItemArray items;
+    CSbvProjDBMgr* db = doxOnly ? CSbvProjDBMgr::Find() : nullptr;
     for (const auto& record : m_dwgs) {
-        if (record->Hidden)
+        if (record->Hidden || (doxOnly && !(db && db->IsOpen() && db->HasDoxes(record->DocID))))
             continue;
         QString path;
         if (record->DocFile.isEmpty() || record->DocID.isEmpty()) {

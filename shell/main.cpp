@@ -2,6 +2,7 @@
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/WndToolStack.h"
 #include "panels/bar/BarCPnl.h"
+#include "shell/CmdMgrPanelsHost.h"
 #include "shell/SorbelApp.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     // The document editor and the mouse tools come into the drawing windows through their hooks.
     InstallDoxEdWndHooks();
     InstallWndToolStack();
+    InstallCmdMgrPanels();
     CSorbelApp program;
     return program.Run(QApplication::arguments().mid(1));
 }

@@ -123,9 +123,18 @@ void CRBarCPnl::OnViewMoved(int value) { m_pSet->OnViewMoved(value); }
 
 void CRBarCPnl::SetProject(const QString& projId) { m_pSet->OnProjectChanged(projId); }
 
-void CRBarCPnl::SetAssignMode(int) { m_pSet->OnEvent(6); }
+void CRBarCPnl::SetAssignMode(int mode)
+{
+    m_pSet->SetWksAsnAuto(mode != 0);
+    m_pSet->OnEvent(6);
+}
 
-void CRBarCPnl::SetCurItem(const QString&) { m_pSet->OnEvent(6); }
+void CRBarCPnl::SetCurItem(const QString& nodeId)
+{
+    m_pSet->OnEvent(6);
+    if (!nodeId.isEmpty())
+        m_pSet->RevealItem(nodeId);
+}
 
 void CRBarCPnl::Refresh() { m_pSet->ReloadAll(0); }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class CSbvMeasEdit;
 class CRGuiContCPnl;
 class CRGuiCPnl;
 class CRGuiMenuItem;
@@ -82,6 +83,13 @@ public:
     void IdleUpdate(int count);
     bool HasSearchPanel() const;
     bool HasWksAsnPanel() const;
+    // Forwarded to the bar's Worksheet Assignment panel, when it shows one: its auto-assign
+    // flag, and the item's branch opened and scrolled into view.
+    void SetWksAsnAuto(bool on);
+    void RevealItem(const QString& itemId);
+    // The document editor's measurement-edit provider (none: detach) to the bar's Measurement
+    // Edit panel, when it shows one; not owned.
+    void AttachMeasEdit(CSbvMeasEdit* provider);
     // Appends a pattern-search panel at the bottom when the bar shows none.
     void ShowSearchPanel();
     void CloseDropDown();

@@ -5,6 +5,8 @@
 #include "guikit/GuiRoot.h"
 #include "panels/bar/CPnlHost.h"
 #include "panels/bar/GuiCPnl.h"
+#include "panels/meas/GuiCPnlMEdit.h"
+#include "panels/meas/GuiCPnlWksAsn.h"
 
 namespace {
 
@@ -219,6 +221,24 @@ void CRCPnlSet::IdleUpdate(int count)
 bool CRCPnlSet::HasSearchPanel() const { return GetPanel(RCPnlKind::PSrch) != nullptr; }
 
 bool CRCPnlSet::HasWksAsnPanel() const { return GetPanel(RCPnlKind::WksAsn) != nullptr; }
+
+void CRCPnlSet::SetWksAsnAuto(bool on)
+{
+    if (auto* panel = GetPanelAs<CRGuiCPnlWksAsn>(RCPnlKind::WksAsn))
+        panel->SetAuto(on);
+}
+
+void CRCPnlSet::RevealItem(const QString& itemId)
+{
+    if (auto* panel = GetPanelAs<CRGuiCPnlWksAsn>(RCPnlKind::WksAsn))
+        panel->RevealItem(itemId);
+}
+
+void CRCPnlSet::AttachMeasEdit(CSbvMeasEdit* provider)
+{
+    if (auto* panel = GetPanelAs<CRGuiCPnlMEdit>(RCPnlKind::MEdit))
+        panel->Attach(provider);
+}
 
 void CRCPnlSet::ShowSearchPanel()
 {

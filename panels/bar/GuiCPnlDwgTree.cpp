@@ -13,6 +13,7 @@
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/GuiCPnlDwgLst.h"
 #include "projects/records/SbvDwgTag.h"
+#include "shell/CmdMgrPanels.h"
 
 namespace {
 
@@ -96,8 +97,8 @@ void CRGuiLRowDwgTree::PaintLeaf(const RECT& rect)
     const int image = DwgTreeImage(*m_pItem);
     const int indent = CPnlMetrics().button + 2 * CPnlMetrics().spacing;
     if (!(m_pItem->kind & (DWGTREE_PAGE | DWGTREE_HIDDEN)) && image >= 0)
-        skin.DrawImage(image, {rect.left, rect.top, rect.left + indent, rect.bottom}, m_pRoot);
-    const bool bold = image == 6 || image == 8 || image == 10;
+        skin.DrawImage(GetDwgStatusImage(image), {rect.left, rect.top, rect.left + indent, rect.bottom}, m_pRoot);
+    const bool bold = IsDwgIconWithDoxes(image);
     m_pRoot->DrawText({rect.left + indent, rect.top + skin.m_metrics[9], rect.right, rect.bottom - skin.m_metrics[9]},
                       JUSTIFY_LEFT, bold ? DwgRowBoldFont(*m_pRoot) : 0, skin.m_colors[8], m_pItem->name, false);
 }

@@ -9,6 +9,7 @@
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
 #include "shell/SorbelDoc.h"
+#include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
 
 namespace {
@@ -92,4 +93,12 @@ void InstallShellDwgWnd()
         if (CSorbelDoc* doc = GetSorbelDoc())
             doc->RefuseClose();
     };
+}
+
+CRWndDwg* GetMainDwgWnd()
+{
+    const CMainFrame* frame = GetMainFrame();
+    const CSorbelVw* view = frame ? frame->GetActiveView() : nullptr;
+    RDwgViewWnd* wnd = view ? view->GetDwgWnd() : nullptr;
+    return wnd ? dynamic_cast<CRWndDwg*>(wnd->GetWidget()) : nullptr;
 }

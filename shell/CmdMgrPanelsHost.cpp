@@ -1,0 +1,219 @@
+// The program's hosts of the drawing panels and the measurement panels.
+#include "shell/CmdMgrPanelsHost.h"
+
+#include "drawing/model/SorbelDwg.h"
+#include "drawing/window/WndDwg.h"
+#include "editing/editor/DoxEdHooks.h"
+#include "foundation/TreeNode.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/records/PnlBrkdn.h"
+#include "panels/bar/CPnlHost.h"
+#include "panels/bar/CPnlSet.h"
+#include "panels/bar/GuiCPnlDwgTree.h"
+#include "panels/meas/MeasHost.h"
+#include "shell/CmdMgr.h"
+#include "shell/CmdMgrPanels.h"
+#include "shell/SorbelDoc.h"
+#include "shell/SorbelVw.h"
+#include "shell/ViewNotify.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
+
+namespace {
+
+CSbvCmdMgr* Mgr() { return CSbvCmdMgr::Find(); }
+
+// The drawing the main drawing window shows; null without one.
+CSorbelDwg* ShownDwg()
+{
+    CRWndDwg* wnd = GetMainDwgWnd();
+    return wnd ? wnd->GetDwg() : nullptr;
+}
+
+// The tree's items carry the list icon; the panel's items carry it above their kind bits.
+void ToPanelKinds(CRTreeNode& node)
+{
+    for (auto& item : node.items)
+        item->kind = DwgTreeKind(0, item->kind);
+    for (auto& child : node.children)
+        ToPanelKinds(*child);
+}
+
+class CSbvCPnlHost : public RCPnlHost {
+public:
+    const CSbvDwgTagArray& GetDwgTags() const override
+    {
+        static const CSbvDwgTagArray none;
+        const CSbvCmdMgr* mgr = Mgr();
+        return mgr && mgr->IsProjOpen() ? mgr->GetDwgs() : none;
+    }
+    int GetHiddenDwgCount() const override
+    {
+        const CSbvCmdMgr* mgr = Mgr();
+        return mgr && mgr->IsProjOpen() ? mgr->GetHiddenDwgCount() : 0;
+    }
+    const CSbvDwgTag* GetCurDwgTag() const override
+    {
+        const CSbvCmdMgr* mgr = Mgr();
+        return mgr ? mgr->GetCurDwgRec() : nullptr;
+    }
+    CSorbelDwg* GetActiveDwg() const override { return ShownDwg(); }
+    int GetDwgStatusImage(const CSbvDwgTag& dwg) const override
+    {
+        return ::GetDwgStatusImage(GetDwgTagIcon(dwg.GetStatus()));
+    }
+    void BuildDwgTree(CRTreeNode& tree, bool onlyWithDoxes) const override
+    {
+        tree.Clear();
+        const CSbvCmdMgr* mgr = Mgr();
+        if (!mgr || !mgr->IsProjOpen())
+            return;
+        mgr->BuildDwgTree(tree, onlyWithDoxes, nullptr, nullptr);
+        ToPanelKinds(tree);
+    }
+    void OpenDwg(const QString& docId) override
+    {
+        CSbvCmdMgr* mgr = Mgr();
+        if (CSbvDwgTag* record = mgr ? mgr->FindDwgById(docId) : nullptr)
+            mgr->OpenDwgFromList(*record);
+    }
+    void OpenPage(int page) override
+    {
+        if (CSbvCmdMgr* mgr = Mgr(); mgr && ShownDwg())
+            mgr->GoToPage(page);
+    }
+    void FocusBack() override
+    {
+        if (CRWndDwg* wnd = GetMainDwgWnd(); wnd && wnd->isVisible())
+            wnd->setFocus();
+        else
+            RCPnlHost::FocusBack();
+    }
+    void PostFocusCommand(int id) override
+    {
+        // Editor commands go to the drawing window, where the editor takes them.
+        if (CRWndDwg* wnd = GetMainDwgWnd(); wnd && wnd->GetDwg())
+            wnd->PostWndCommand(UINT(id));
+        else
+            RCPnlHost::PostFocusCommand(id);
+    }
+};
+
+class CSbvCPnlMeasHost : public RCPnlMeasHost {
+public:
+    bool HasFrame() const override { return CSbvViewNotify::GetHead() != nullptr; }
+    QString GetCurProjId() const override
+    {
+        const CSbvCmdMgr* mgr = Mgr();
+        return mgr && mgr->IsProjOpen() ? mgr->GetCurProjId() : QString();
+    }
+    const CSbvDoxTko* GetCurTko() const override
+    {
+        const CSbvCmdMgr* mgr = Mgr();
+        return mgr ? mgr->GetCurTko() : nullptr;
+    }
+    bool HasDwgWnd() const override { return ShownDwg() != nullptr; }
+    std::vector<const CSbvDoxTko*> GetPageTkos() const override
+    {
+        std::vector<const CSbvDoxTko*> out;
+        if (const CSorbelDwg* dwg = ShownDwg()) {
+            for (const auto& dox : dwg->GetDoxs()) {
+                if (dox->IsTko() && dox->IsVisible() && dox->GetVals().Page == dwg->GetImgPage())
+                    out.push_back(static_cast<const CSbvDoxTko*>(dox.get()));
+            }
+        }
+        return out;
+    }
+    std::vector<const CSbvDoxTko*> GetSelectedTkos() const override
+    {
+        std::vector<const CSbvDoxTko*> out;
+        if (const CSorbelDwg* dwg = ShownDwg()) {
+            for (const CSbvDox* dox : dwg->GetSelection()) {
+                if (dox->IsTko())
+                    out.push_back(static_cast<const CSbvDoxTko*>(dox));
+            }
+        }
+        return out;
+    }
+    std::vector<RPnlBrkdnDox> GetFilterDoxels() const override
+    {
+        std::vector<RPnlBrkdnDox> out;
+        if (const CSorbelDwg* dwg = ShownDwg()) {
+            for (const auto& dox : dwg->GetDoxs()) {
+                const bool tko = dox->IsTko();
+                out.push_back({dox->GetVals().CreatedBy,
+                               tko ? &static_cast<const CSbvDoxTko*>(dox.get())->GetBrkdns() : nullptr,
+                               dox->GetVals().Page == dwg->GetImgPage() && dox->IsVisible()});
+            }
+        }
+        return out;
+    }
+    void PostDwgCommand(int id) override
+    {
+        if (CRWndDwg* wnd = GetMainDwgWnd(); wnd && wnd->GetDwg())
+            wnd->PostWndCommand(UINT(id));
+    }
+    void FocusBack() override
+    {
+        if (CRWndDwg* wnd = GetMainDwgWnd(); wnd && wnd->isVisible())
+            wnd->setFocus();
+    }
+    void SetAutoAssign(bool on) override
+    {
+        if (CSbvCmdMgr* mgr = Mgr())
+            mgr->SetAutoAssign(on);
+    }
+    QString GetCurItemId() const override
+    {
+        const CSbvCmdMgr* mgr = Mgr();
+        return mgr ? mgr->GetCurItemId() : QString();
+    }
+    void SetCurItem(const QString& itemId) override
+    {
+        if (CSbvCmdMgr* mgr = Mgr())
+            mgr->SetCurItem(itemId, -1);
+    }
+    bool CanAssignDox() const override
+    {
+        CSbvCmdMgr* mgr = Mgr();
+        const CSbvDoxTko* tko = mgr ? mgr->GetCurTko() : nullptr;
+        return mgr && mgr->CanAssignTo(tko ? tko->GetID() : QString());
+    }
+    void NotifyCtrlPanels(int event) override { ::NotifyCtrlPanels(event); }
+    bool SelectDox(const QString& id) override
+    {
+        CRWndDwg* wnd = GetMainDwgWnd();
+        return wnd && wnd->GetDwg() && wnd->SelectDoxById(id) != 0;
+    }
+    void GotoDox(const QString& id) override
+    {
+        if (CRWndDwg* wnd = GetMainDwgWnd(); wnd && wnd->GetDwg())
+            wnd->ShowDox(id);
+    }
+};
+
+}  // namespace
+
+void InstallCmdMgrPanels()
+{
+    SetCPnlHost(std::make_unique<CSbvCPnlHost>());
+    SetCPnlMeasHost(std::make_unique<CSbvCPnlMeasHost>());
+    // The bars and the panels describe the measurement the main window works on.
+    RDoxEdHooks hooks = GetDoxEdHooks();
+    auto previous = hooks.showWorkDox;
+    hooks.showWorkDox = [previous](const CSbvDoxAno* ano, const CSbvDoxTko* tko, int selFlags, bool mainWindow) {
+        if (previous)
+            previous(ano, tko, selFlags, mainWindow);
+        if (CSbvCmdMgr* mgr = Mgr(); mgr && mainWindow)
+            mgr->SetCurTko(tko, false);
+    };
+    auto previousEdit = hooks.panesMeasEdit;
+    hooks.panesMeasEdit = [previousEdit](CSbvMeasEdit* edit) {
+        if (previousEdit)
+            previousEdit(edit);
+        for (int bar = 0; bar < CSbvCmdMgr::kPaneCount; ++bar) {
+            if (CRCPnlSet* set = GetBarCPnlSet(bar))
+                set->AttachMeasEdit(edit);
+        }
+    };
+    SetDoxEdHooks(std::move(hooks));
+}
