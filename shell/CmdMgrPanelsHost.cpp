@@ -1,6 +1,7 @@
 // The program's hosts of the drawing panels and the measurement panels.
 #include "shell/CmdMgrPanelsHost.h"
 
+#include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DoxEdHooks.h"
@@ -13,6 +14,7 @@
 #include "panels/meas/MeasHost.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrPanels.h"
+#include "shell/DwgHistory.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
@@ -87,6 +89,16 @@ public:
             wnd->setFocus();
         else
             RCPnlHost::FocusBack();
+    }
+    QString GetActiveViewText() const override
+    {
+        CRWndDwg* wnd = GetMainDwgWnd();
+        return wnd && wnd->GetDwg() ? wnd->GetVwMgr().FormatView(true) : QString();
+    }
+    bool GotoDwgView(const QString& docId, const QString& viewText) override
+    {
+        CSorbelDoc* doc = GetSorbelDoc();
+        return doc && doc->GetHistory().GoToDwg(docId, viewText, QString(), true) != 0;
     }
     void PostFocusCommand(int id) override
     {

@@ -361,6 +361,10 @@ public:
     int ReadDwg(const QString& docId, CSorbelDwg& dwg, std::unique_ptr<CRDataRec>* copy = nullptr);
     // The drawing's doxels, detached, read at the level (SbvProjDBMgrDwgModel.cpp).
     void ListDwgDoxs(const QString& docId, std::vector<std::unique_ptr<CSbvDox>>& doxs, int level);
+    // Appends the doxels whose ID begins with the prefix and '.' (a project ID), of exactly that
+    // type when one is given, read at level 3, with their issue summaries when asked.
+    void ListProjDoxes(const QString& prefix, std::vector<std::unique_ptr<CSbvDox>>& doxs, const QString& type,
+                       bool withIssues);
     // A new ID from the counter of the drawing's project; 0 when the project is missing.
     int NewDwgId(CSorbelDwg& dwg);
     // A drawing without ID gets one first; 1 when stored, else 0 with the message.

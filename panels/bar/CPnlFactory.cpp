@@ -5,6 +5,7 @@
 #include "panels/bar/GuiCPnlDwgTree.h"
 #include "panels/bar/GuiCPnlLayLst.h"
 #include "panels/bar/GuiCPnlRotate.h"
+#include "panels/bar/GuiCPnlView.h"
 #include "panels/meas/GuiCPnlBrkdn.h"
 #include "panels/meas/GuiCPnlDoxFlt.h"
 #include "panels/meas/GuiCPnlDoxSum.h"
@@ -29,6 +30,7 @@ std::unique_ptr<CRGuiCPnl> CreateCtrlPnl(CRCPnlSet& set, int kind)
     case RCPnlKind::DoxSum: return std::make_unique<CRGuiCPnlDoxSum>(set);
     case RCPnlKind::DoxFlt: return std::make_unique<CRGuiCPnlDoxFlt>(set);
     case RCPnlKind::Brkdn: return std::make_unique<CRGuiCPnlBrkdn>(set);
+    case RCPnlKind::View: return std::make_unique<CRGuiCPnlView>(set);
     default: return nullptr;
     }
 }

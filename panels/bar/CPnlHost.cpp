@@ -104,6 +104,14 @@ void RCPnlHost::ScrollViewBy(int, int) {}
 
 QImage RCPnlHost::RenderThumbnail(const QSize&) const { return {}; }
 
+QString RCPnlHost::GetActiveViewText() const { return {}; }
+
+bool RCPnlHost::GotoDwgView(const QString&, const QString&) { return false; }
+
+int RCPnlHost::GetExtraWndCount() const { return 0; }
+
+bool RCPnlHost::ShowViewInExtraWnd(int, const QString&, const QString&) { return false; }
+
 void RCPnlHost::ListLayers(CRLayerArray& out, const QString& docId) const
 {
     CSbvStdsDBMgr::Get().ListLayers(out, &docId);

@@ -64,6 +64,16 @@ public:
     // The active drawing window's view; false without one. Scrolling is clamped by the window.
     virtual bool GetActiveView(RCPnlView& out) const;
     virtual void ScrollViewBy(int dx, int dy);
+    // The active drawing window's view as a named view keeps it ("ratio×1000;x;y[;page]");
+    // empty without one.
+    virtual QString GetActiveViewText() const;
+    // Shows the drawing of that ID at the view in the main drawing window; false when it did
+    // not open.
+    virtual bool GotoDwgView(const QString& docId, const QString& viewText);
+    // The extra drawing windows open, and a view shown in extra window number (1-based; 0 opens
+    // a new one); false when there is no such window.
+    virtual int GetExtraWndCount() const;
+    virtual bool ShowViewInExtraWnd(int number, const QString& docId, const QString& viewText);
     // The active drawing rendered into an image of that size; null when it cannot be.
     virtual QImage RenderThumbnail(const QSize& size) const;
     // The standard layers with the default visibilities and, for a drawing ID, that drawing's

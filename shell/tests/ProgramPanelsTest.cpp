@@ -1,6 +1,7 @@
 // The control panels in the program: the drawing list and tree show the open project's
 // drawings, the trace panel its standard traces, and the quantity list the measurement the
 // main drawing window works on.
+#include "data/projdb/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
@@ -12,6 +13,7 @@
 #include "guikit/GuiList.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvDoxView.h"
 #include "foundation/Scale.h"
 #include "model/records/Trace.h"
 #include "panels/bar/BarCPnl.h"
@@ -19,6 +21,7 @@
 #include "panels/bar/CPnlSet.h"
 #include "panels/bar/GuiCPnlDwgLst.h"
 #include "panels/bar/GuiCPnlDwgTree.h"
+#include "panels/bar/GuiCPnlView.h"
 #include "panels/meas/GuiCPnlQtyLst.h"
 #include "panels/meas/GuiCPnlTrace.h"
 #include "panels/meas/QtyList.h"
@@ -27,11 +30,16 @@
 #include "shell/CmdMgrPanelsHost.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
+#include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
+#include "platform/testing/TestEnv.h"
 #include "standards/SbvStdsDBMgr.h"
 
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -196,4 +204,86 @@ TEST_F(ProgramPanelsTest, TheTracePanelListsTheStandardTracesAndAPickStartsAMeas
     EXPECT_EQ(editor->GetEditTko()->GetTrace()->Desc, trace.Desc);
     EXPECT_TRUE(WaitFor([&] { return CSbvCmdMgr::Get()->GetCurTko() == editor->GetEditTko(); }));
     EXPECT_TRUE(WaitFor([&] { return !QtyLabels().isEmpty(); })) << "the quantity list shows the new measurement";
+}
+
+namespace {
+
+// Answers the description dialog with the text.
+void AnswerDescription(const QString& text)
+{
+    vrnotest::WhenModalShows([text](QWidget* w) {
+        if (auto* line = w->findChild<QLineEdit*>(QStringLiteral("1080")))
+            line->setText(text);
+        if (auto* dlg = qobject_cast<QDialog*>(w))
+            dlg->accept();
+    });
+}
+
+QStringList ViewRows(const CRGuiCPnlView& panel)
+{
+    QStringList rows;
+    for (int i = 0; i < panel.GetList()->GetCount(); ++i)
+        rows << panel.GetRow(i)->GetView().GetDesc();
+    return rows;
+}
+
+// The stored named views of the project as "description=view".
+QStringList StoredViews(const QString& projId)
+{
+    std::vector<std::unique_ptr<CSbvDox>> doxs;
+    CSbvProjDBMgr::Get()->ListProjDoxes(projId, doxs, QStringLiteral("View"), false);
+    QStringList out;
+    for (const auto& dox : doxs)
+        out << dox->GetDesc() + u'=' + static_cast<const CSbvDoxView&>(*dox).View;
+    out.sort();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ProgramPanelsTest, NamedViewsAreAddedSortedShownInTheMainWindowAndDeleted)
+{
+    GetAppPrefs()->WriteStr(FormatPrefName(RPref::CtrlPnlN_Cnfg, 0), QStringLiteral("14;5"));
+    Start();
+    auto& panel = Panel<CRGuiCPnlView>(RCPnlKind::View);
+    EXPECT_TRUE(ViewRows(panel).isEmpty());
+    CSorbelVw& view = GetSorbelDoc()->GetView();
+
+    view.SetViewText(QStringLiteral("2000;100;200"));
+    AnswerDescription(QStringLiteral("Kitchen"));
+    panel.PostButton(CRGuiCPnlView::BtnAddView);
+    ASSERT_TRUE(WaitFor([&] { return ViewRows(panel).size() == 1; }));
+    view.SetViewText(QStringLiteral("1000;0;0"));
+    AnswerDescription(QStringLiteral("Hall"));
+    panel.PostButton(CRGuiCPnlView::BtnAddView);
+    ASSERT_TRUE(WaitFor([&] { return ViewRows(panel).size() == 2; }));
+    EXPECT_EQ(ViewRows(panel), (QStringList{"Hall", "Kitchen"}));
+    EXPECT_EQ(StoredViews(m_proj), (QStringList{"Hall=1000;0;0", "Kitchen=2000;100;200"}));
+
+    // A double click goes back to the view.
+    DoubleClickRow(panel.GetRoot(), panel.GetRow(1)->GetRect());
+    EXPECT_TRUE(WaitFor([&] { return view.GetViewText(false) == QStringLiteral("2000;100;200"); }))
+        << view.GetViewText(false).toStdString();
+
+    // The row's menu deletes it, from the list and from the project.
+    QStringList entries;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        for (QAction* action : w->actions()) {
+            if (!action->isSeparator())
+                entries << action->text();
+        }
+        for (QAction* action : w->actions()) {
+            if (action->text() == QStringLiteral("Delete named view"))
+                action->trigger();
+        }
+        w->close();
+    });
+    POINT at{10, 10};
+    panel.GetRow(1)->OnNotify(RGuiCode::ContextMenu, reinterpret_cast<RGuiArg>(&at));
+    EXPECT_EQ(entries, (QStringList{"Show view in main window", "Show view in NEW extra drawing window",
+                                    "Delete named view"}));
+    EXPECT_TRUE(WaitFor([&] { return ViewRows(panel) == QStringList{"Hall"}; })) << qPrintable(ViewRows(panel).join(u'|'));
+    EXPECT_EQ(StoredViews(m_proj), QStringList{"Hall=1000;0;0"});
+    panel.Reload(0);
+    EXPECT_EQ(ViewRows(panel), QStringList{"Hall"});
 }
