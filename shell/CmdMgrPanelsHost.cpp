@@ -98,7 +98,11 @@ public:
     bool GotoDwgView(const QString& docId, const QString& viewText) override
     {
         CSorbelDoc* doc = GetSorbelDoc();
-        return doc && doc->GetHistory().GoToDwg(docId, viewText, QString(), true) != 0;
+        if (!doc || !doc->GetHistory().GoToDwg(docId, QString(), QString(), true))
+            return false;
+        if (!viewText.isEmpty())
+            doc->GetView().SetViewText(viewText);
+        return true;
     }
     void PostFocusCommand(int id) override
     {

@@ -289,12 +289,14 @@ void CRWndDwg::OpenScaleDlg(UINT command)
     }
     if (!m_scaleStore)
         m_scaleStore = std::make_unique<CStdScaleStoreDB>();
-    if (command == CmdDwgScale) {
-        auto* dlg = new CDlgScaleDwg(this, m_scaleStore.get(), CDlgScaleDwg::IddDwgScale, this);
+    if (command == CmdDetScales) {
+        auto* dlg = new CDlgScaleDetList(this, m_scaleStore.get(), this);
         m_scaleDlg = dlg;
         dlg->Create();
     } else {
-        auto* dlg = new CDlgScaleDetList(this, m_scaleStore.get(), this);
+        auto* dlg = new CDlgScaleDwg(this, m_scaleStore.get(), CDlgScaleDwg::IddDwgScale, this);
+        if (command != CmdDwgScale)
+            dlg->SetFollowUp(int(command));
         m_scaleDlg = dlg;
         dlg->Create();
     }

@@ -84,6 +84,10 @@ public:
     // Rotates every drawing of the project (33059 + angle / 90), asking whether the pages'
     // own rotations are forgotten.
     void RotateProject(UINT command);
+    // The scale dialogs after the drawing's resolution check: the detail-scale list for its
+    // command, else the page scale's dialog, which runs any other command again once the
+    // scale is set.
+    void OpenScaleDlg(UINT command);
 
 protected:
     void OnViewMoved() override;
@@ -92,8 +96,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The scale dialogs after the drawing's resolution check.
-    void OpenScaleDlg(UINT command);
     void ZoomStep(bool in);
 
     QPointer<QWidget> m_navSource;

@@ -11,6 +11,9 @@
 
 #include <QGuiApplication>
 
+#include <QPointer>
+#include <QTimer>
+
 CSbvDwgDoxEd::CSbvDwgDoxEd(CRWndDwgLt& wnd) : m_wnd(wnd), m_editor(std::make_unique<CSbvDoxEd>(*this, nullptr))
 {
     m_editor->Attach();
@@ -100,11 +103,17 @@ void CSbvDwgDoxEd::PopTracker(RDoxEdTracker* tracker)
 
 void CSbvDwgDoxEd::PostCommand(int command) { m_wnd.PostWndCommand(UINT(command)); }
 
-void CSbvDwgDoxEd::OpenScaleDlg(UINT /*command*/)
+void CSbvDwgDoxEd::OpenScaleDlg(UINT command)
 {
-    // The window's own scale command opens the dialog on its message loop.
-    if (IsFullWindow())
-        m_wnd.PostWndCommand(CRWndDwg::CmdDwgScale);
+    // The dialog opens on the window's message loop, and runs the command again once the
+    // scale is set.
+    if (auto* full = dynamic_cast<CRWndDwg*>(&m_wnd); full && IsFullWindow()) {
+        QPointer<CRWndDwg> wnd(full);
+        QTimer::singleShot(0, full, [wnd, command] {
+            if (wnd)
+                wnd->OpenScaleDlg(command);
+        });
+    }
 }
 
 bool CSbvDwgDoxEd::ShowsLegend() const

@@ -40,6 +40,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -250,6 +251,7 @@ TEST_F(ProgramPanelsTest, NamedViewsAreAddedSortedShownInTheMainWindowAndDeleted
     CSorbelVw& view = GetSorbelDoc()->GetView();
 
     view.SetViewText(QStringLiteral("2000;100;200"));
+    const QString kitchen = view.GetViewText(true);
     AnswerDescription(QStringLiteral("Kitchen"));
     panel.PostButton(CRGuiCPnlView::BtnAddView);
     ASSERT_TRUE(WaitFor([&] { return ViewRows(panel).size() == 1; }));
@@ -258,12 +260,11 @@ TEST_F(ProgramPanelsTest, NamedViewsAreAddedSortedShownInTheMainWindowAndDeleted
     panel.PostButton(CRGuiCPnlView::BtnAddView);
     ASSERT_TRUE(WaitFor([&] { return ViewRows(panel).size() == 2; }));
     EXPECT_EQ(ViewRows(panel), (QStringList{"Hall", "Kitchen"}));
-    EXPECT_EQ(StoredViews(m_proj), (QStringList{"Hall=1000;0;0", "Kitchen=2000;100;200"}));
+    EXPECT_EQ(StoredViews(m_proj), (QStringList{"Hall=1000;0;0", "Kitchen=" + kitchen}));
 
     // A double click goes back to the view.
     DoubleClickRow(panel.GetRoot(), panel.GetRow(1)->GetRect());
-    EXPECT_TRUE(WaitFor([&] { return view.GetViewText(false) == QStringLiteral("2000;100;200"); }))
-        << view.GetViewText(false).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return view.GetViewText(true) == kitchen; })) << view.GetViewText(true).toStdString();
 
     // The row's menu deletes it, from the list and from the project.
     QStringList entries;
@@ -272,11 +273,13 @@ TEST_F(ProgramPanelsTest, NamedViewsAreAddedSortedShownInTheMainWindowAndDeleted
             if (!action->isSeparator())
                 entries << action->text();
         }
-        for (QAction* action : w->actions()) {
+        auto* menu = qobject_cast<QMenu*>(w);
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
             if (action->text() == QStringLiteral("Delete named view"))
-                action->trigger();
+                menu->setActiveAction(action);
         }
-        w->close();
+        QTest::keyClick(menu, Qt::Key_Return);
     });
     POINT at{10, 10};
     panel.GetRow(1)->OnNotify(RGuiCode::ContextMenu, reinterpret_cast<RGuiArg>(&at));
