@@ -219,8 +219,10 @@ void InstallCmdMgrPanels()
     hooks.showWorkDox = [previous](const CSbvDoxAno* ano, const CSbvDoxTko* tko, int selFlags, bool mainWindow) {
         if (previous)
             previous(ano, tko, selFlags, mainWindow);
+        // Called after each change of the working doxel: the panes show its new values even
+        // when it is the same measurement.
         if (CSbvCmdMgr* mgr = Mgr(); mgr && mainWindow)
-            mgr->SetCurTko(tko, false);
+            mgr->SetCurTko(tko, true);
     };
     auto previousEdit = hooks.panesMeasEdit;
     hooks.panesMeasEdit = [previousEdit](CSbvMeasEdit* edit) {

@@ -196,6 +196,7 @@ void CRGuiListQty::AddEditor(CRGuiLRowQty& row, const CSbvDoxTko& tko, const CSb
         editor = std::make_unique<CRGuiEditCPnlNum>(std::make_unique<CRExtItemNumVar>(*item), &tko);
         break;
     case CSbvExtVarInfo::Text: editor = std::make_unique<CRGuiEditCPnlTxt>(item->Name, &tko); break;
+    case CSbvExtVarInfo::CheckBox: editor = std::make_unique<CRGuiChkCPnl>(item->Name, &tko); break;
     default: return;
     }
     editor->m_bReadOnly = readOnly ? 1 : 0;

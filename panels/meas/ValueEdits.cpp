@@ -160,3 +160,31 @@ bool CRGuiEditCPnlTxt::StoreText(const QString& text, QString& message)
     host.SetPnlValue(m_strName, value, QString());
     return true;
 }
+
+CRGuiChkCPnl::CRGuiChkCPnl(const QString& name, const CSbvDoxTko* tko) : m_strName(name), m_pTko(tko)
+{
+    LoadCheck(0);
+}
+
+bool CRGuiChkCPnl::LoadCheck(int)
+{
+    const CSbvExtInst* inst = m_pTko ? m_pTko->GetExtInst() : nullptr;
+    QString text;
+    CRVar value;
+    const bool check = inst && inst->GetVarText(m_strName, text, value) && value.GetDouble() != 0;
+    if (check == (m_bCheck != 0))
+        return false;
+    m_bCheck = check ? 1 : 0;
+    return true;
+}
+
+bool CRGuiChkCPnl::SetCheck(bool check)
+{
+    if (check == (m_bCheck != 0))
+        return true;
+    m_bCheck = check ? 1 : 0;
+    CRVar value;
+    value.SetDouble(check ? 1 : 0);
+    GetCPnlMeasHost().SetPnlValue(m_strName, value, QString());
+    return true;
+}

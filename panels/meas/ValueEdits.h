@@ -1,7 +1,8 @@
-// The value edits of the quantity list: a number edit checked by its extension variable and a
-// text edit, both handing the value to the drawing window for the current measurement.
+// The value edits of the quantity list: a number edit checked by its extension variable, a text
+// edit and a check box, each handing the value to the drawing window for the current measurement.
 #pragma once
 
+#include "guikit/GuiChkBox.h"
 #include "guikit/GuiEdit.h"
 
 #include <QString>
@@ -81,4 +82,18 @@ private:
     QString m_strName;
     const CSbvDoxTko* m_pTko;  // not owned
     std::int32_t m_bTabbed = 0;
+};
+
+// A check-box variable of the current measurement's extension: checked while its value is not 0.
+class CRGuiChkCPnl : public CRGuiChkBox {
+public:
+    CRGuiChkCPnl(const QString& name, const CSbvDoxTko* tko);
+
+    // A changed state goes to the drawing window as the number 1 or 0.
+    bool SetCheck(bool check) override;
+    bool LoadCheck(int flags) override;
+
+private:
+    QString m_strName;
+    const CSbvDoxTko* m_pTko;  // not owned
 };

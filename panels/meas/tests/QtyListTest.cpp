@@ -233,3 +233,33 @@ TEST(ValueEdits, TheNumberEditChecksTrimsAndFormatsBeforeTheValueGoesOut)
     EXPECT_EQ(host->focusBacks, 1);
     SetCPnlMeasHost(nullptr);
 }
+
+TEST_F(QtyListTest, ACheckBoxVariableShowsItsStateAndHandsOnlyAChangeToTheDrawingWindow)
+{
+    auto std = std::make_unique<RTestFmlaStd>(QStringLiteral("DOOR"));
+    std->AddVar(QStringLiteral("Fire rated"), CSbvExtVarInfo::CheckBox, 0);
+    RTestStdScope scope(std::move(std));
+    MakeTko(CRTrace::Variable, QStringLiteral("DOOR"), QStringLiteral("Fire rated"));
+    CRVar on;
+    on.SetDouble(1);
+    tko.GetExtInst()->SetVarValue(QStringLiteral("Fire rated"), on);
+    list->LoadRows();
+    const CRGuiLRowQty* row = Find(QStringLiteral("Fire rated"));
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->GetCount(), 1);
+    auto* box = dynamic_cast<CRGuiChkCPnl*>(row->GetChild(0));
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->GetCheck());
+
+    EXPECT_TRUE(box->SetCheck(true));
+    EXPECT_TRUE(host->values.empty()) << "an unchanged state is not handed on";
+    EXPECT_TRUE(box->SetCheck(false));
+    ASSERT_EQ(host->values.size(), 1u);
+    EXPECT_EQ(host->values[0].first, QStringLiteral("Fire rated"));
+    EXPECT_EQ(host->values[0].second, QStringLiteral("0"));
+    EXPECT_FALSE(box->GetCheck());
+
+    // The measurement's own value comes back on the next load.
+    EXPECT_TRUE(box->LoadCheck(0));
+    EXPECT_TRUE(box->GetCheck());
+}
