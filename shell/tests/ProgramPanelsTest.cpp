@@ -7,7 +7,6 @@
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/SbvDoxEd.h"
-#include "editing/tools/WndToolStack.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiList.h"
@@ -16,7 +15,6 @@
 #include "model/doxels/SbvDoxView.h"
 #include "foundation/Scale.h"
 #include "model/records/Trace.h"
-#include "panels/bar/BarCPnl.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/CPnlSet.h"
 #include "panels/bar/GuiCPnlDwgLst.h"
@@ -27,7 +25,6 @@
 #include "panels/meas/QtyList.h"
 #include "panels/meas/TraceList.h"
 #include "shell/CmdMgr.h"
-#include "shell/CmdMgrPanelsHost.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
@@ -50,10 +47,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        InstallCtrlPanels();
-        InstallDoxEdWndHooks();
-        InstallWndToolStack();
-        InstallCmdMgrPanels();
+        InstallMeasuring();
         m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
         m_second = AddDrawing(m_proj, QStringLiteral("B Second Floor"));
         m_first = AddDrawing(m_proj, QStringLiteral("A Ground Floor"));

@@ -5,14 +5,12 @@
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
-#include "editing/tools/WndToolStack.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiList.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
-#include "panels/bar/BarCPnl.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/CPnlSet.h"
 #include "panels/bar/GuiCPnlDwgLst.h"
@@ -24,7 +22,6 @@
 #include "projects/dialogs/DlgProject.h"
 #include "projects/widgets/DlgDocScan.h"
 #include "shell/CmdMgr.h"
-#include "shell/CmdMgrPanelsHost.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
 #include "shell/SorbelDoc.h"
@@ -96,10 +93,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        InstallCtrlPanels();
-        InstallDoxEdWndHooks();
-        InstallWndToolStack();
-        InstallCmdMgrPanels();
+        InstallMeasuring();
         MakeDatabases();
         // The project's folder in the data folder, where a new project is placed.
         m_folder = m_dataFolder + QStringLiteral("/Harbour");

@@ -3,12 +3,16 @@
 
 #include "data/DBaseCtr.h"
 #include "data/projdb/SbvProjDBMgr.h"
+#include "editing/editor/DwgDoxEd.h"
+#include "editing/tools/WndToolStack.h"
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
 #include "projects/records/SbvDwgTag.h"
+#include "panels/bar/BarCPnl.h"
 #include "projects/records/SbvProj.h"
+#include "shell/CmdMgrPanelsHost.h"
 #include "shell/SorbelApp.h"
 #include "shell/UserId.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
@@ -167,4 +171,12 @@ bool ShellTest::WaitFor(const std::function<bool()>& done, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
+}
+
+void ShellTest::InstallMeasuring()
+{
+    InstallCtrlPanels();
+    InstallDoxEdWndHooks();
+    InstallWndToolStack();
+    InstallCmdMgrPanels();
 }

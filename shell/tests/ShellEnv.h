@@ -78,6 +78,9 @@ protected:
     static bool SaveScreenshot(const QImage& shot, const QString& name);
     // Runs the event loop until the test holds or the time is up.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+    // The control panels with their hosts, the document editor and the mouse tools in the
+    // drawing windows, as the program installs them.
+    static void InstallMeasuring();
 
     // Messages are recorded and answered with their default button.
     std::unique_ptr<RMsgBoxRecorder> m_boxes;
