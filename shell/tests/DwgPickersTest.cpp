@@ -217,7 +217,7 @@ TEST_F(DwgPickersTest, DrawingTreeFilesProjectDrawingsUnderProjectFolderAndOther
     CRTreeNode root;
     QString name;
     QString path;
-    Mgr().BuildDwgTree(root, &name, &path);
+    Mgr().BuildDwgTree(root, false, &name, &path);
     EXPECT_EQ(name, QStringLiteral("A Ground Floor"));
     EXPECT_EQ(path, QStringLiteral(" Project Folder"));
     std::vector<CRTreeItem*> items;
