@@ -7,12 +7,18 @@
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/model/DwgHooks.h"
+#include "drawing/model/DwgXfer.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/SysUtil.h"
 #include "foundation/widgets/MsgBoxShow.h"
+#include "foundation/widgets/OwnerBtns.h"
+#include "guikit/ColorIcon.h"
 #include "projects/dialogs/DlgDocImpErr.h"
+#include "projects/dialogs/DlgDocImpXst.h"
+#include "projects/dialogs/DlgProjImpWBS.h"
+#include "projects/records/SbvProjXfer.h"
 #include "shell/AboutDlg.h"
 #include "shell/CmdLineInfo.h"
 #include "shell/CmdMgr.h"
@@ -59,6 +65,17 @@ void InstallDwgModelHooks()
         return CDlgDocImpErr::Ask(projFolder, dwg.GetVals().Desc, dwg.GetVals().File, chosen, GetMainFrame());
     };
     SetDwgHooks(std::move(hooks));
+}
+
+// Project transfers carry each drawing's content (pages, scales, measurements) through the
+// drawing's own writer and reader; without them only the drawing records would travel.
+void InstallXferHooks()
+{
+    RProjXferHooks hooks = GetProjXferHooks();
+    SetDwgXferHooks(hooks);
+    SetProjXferHooks(std::move(hooks));
+    CDlgDocImpXst::Install();
+    CDlgProjImpWBS::Install();
 }
 constexpr char kDocTypeName[] = "Veltrano Document";
 
@@ -112,6 +129,10 @@ bool CSorbelApp::InitInstance(const QStringList& args)
         return false;
     InstallProjDbDflts();
     InstallDwgModelHooks();
+    InstallXferHooks();
+    // The colour dialogs of buttons and icons keep their 16 custom colours across runs.
+    SetColorBtnPrefs(prefs, QString(RPref::CustomColors));
+    SetColorIconPrefs(prefs, QString(RPref::CustomColors));
     const RShellHooks& hooks = GetShellHooks();
     if (hooks.autoImportStds)
         hooks.autoImportStds();

@@ -4,6 +4,7 @@
 // the package lacks is dropped without shifting the others.
 #include "projects/tests/xfercases/XferEnv.h"
 
+#include "drawing/model/DwgXfer.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
@@ -175,11 +176,7 @@ TEST_P(XferTest, APackageDrawingsRelativePathNeverTakesItsFileOutsideTheProjectF
 {
     // The drawing's own reader places the files, with the relative paths of the stream.
     RProjXferHooks hooks = GetProjXferHooks();
-    hooks.importDwg = [](CRStrmIn& in, CSbvStrmMgrImp& mgr) {
-        CSorbelDwg dwg;
-        dwg.SetProjID(mgr.GetProjId());
-        return dwg.ReadProps(in, &mgr, mgr.GetProjFolder()) == 1 ? 0 : 1;
-    };
+    SetDwgXferHooks(hooks);
     SetProjXferHooks(hooks);
     RXstRecorder xst;
     const QString into = Outside() + QStringLiteral("/Job");

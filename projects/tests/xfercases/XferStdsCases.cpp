@@ -3,6 +3,7 @@
 // export wrote, adding the template and the symbol to the standards under new IDs.
 #include "standards/tests/stdscases/StdsDbEnv.h"
 
+#include "drawing/model/DwgXfer.h"
 #include "drawing/model/SorbelDwg.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/MsgBox.h"
@@ -63,16 +64,7 @@ TEST_P(StdsDbTest, AProjectComesBackWithItsMeasurementExtensionAndPointSymbol)
 
     // The drawing's own writer and reader carry its content.
     RProjXferHooks hooks;
-    hooks.writeDwgContent = [](CRStrmOut& out, const CSbvDwgTag& tag, CSbvStrmMgr& mgr) {
-        CSorbelDwg dwg;
-        if (CSbvProjDBMgr::Get()->ReadDwg(tag.DocID, dwg) == 1)
-            dwg.WriteContent(out, &mgr);
-    };
-    hooks.importDwg = [](CRStrmIn& in, CSbvStrmMgrImp& mgr) {
-        CSorbelDwg dwg;
-        dwg.SetProjID(mgr.GetProjId());
-        return dwg.ReadProps(in, &mgr, mgr.GetProjFolder()) == 1 ? 0 : 1;
-    };
+    SetDwgXferHooks(hooks);
     SetProjXferHooks(hooks);
     CRStrmStrOut out;
     CSbvProjImpExp exporter;
