@@ -1,5 +1,5 @@
 // "Drawing Properties Window": the identity of one drawing (file, description, project,
-// specification flag) and the size of its page; also asks for the file of a new drawing.
+// written-document flag) and the size of its page; also asks for the file of a new drawing.
 #pragma once
 
 #include <QDialog>
@@ -44,8 +44,8 @@ public:
     // Fills the dialog from the drawing, none for a new drawing. A project ID that cannot be
     // read is dropped; missing values are proposed from the file.
     void LoadFromDwg(const CSorbelDwg* dwg);
-    // Description, file, IDs, type, the specification flag and the path relative to the
-    // project's folder go into the drawing.
+    // Description, file, IDs, type, the written-document (not plan) flag and the path
+    // relative to the project's folder go into the drawing.
     void StoreToDwg(CSorbelDwg& dwg) const;
     // "Delete Drawing" ends the dialog with ResultDelete; hidden unless asked for.
     void SetShowDelete(bool show) { m_showDelete = show; }

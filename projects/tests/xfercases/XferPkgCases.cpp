@@ -5,7 +5,6 @@
 #include "projects/tests/xfercases/XferEnv.h"
 
 #include "drawing/model/DwgXfer.h"
-#include "drawing/model/SorbelDwg.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "platform/testing/TestEnv.h"

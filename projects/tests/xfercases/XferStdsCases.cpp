@@ -4,7 +4,6 @@
 #include "standards/tests/stdscases/StdsDbEnv.h"
 
 #include "drawing/model/DwgXfer.h"
-#include "drawing/model/SorbelDwg.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/MsgBox.h"
 #include "foundation/StrmTxt.h"
