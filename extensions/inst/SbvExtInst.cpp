@@ -4,6 +4,8 @@
 #include "foundation/CNum.h"
 #include "foundation/Var.h"
 
+#include <algorithm>
+
 CSbvExtInst::~CSbvExtInst() = default;
 
 bool CSbvExtInst::GetExtent(const RDoxViewMap&, RECT&) const { return false; }
@@ -33,6 +35,13 @@ CSbvExtStd::~CSbvExtStd() = default;
 const CSbvExtStdItem* CSbvExtStdFmla::GetItem(int index) const
 {
     return index >= 0 && index < int(Items.size()) ? &Items[size_t(index)] : nullptr;
+}
+
+const CSbvExtStdItem* CSbvExtStdFmla::FindItem(const QString& name) const
+{
+    const auto item =
+        std::find_if(Items.begin(), Items.end(), [&](const CSbvExtStdItem& it) { return it.Name == name; });
+    return item == Items.end() ? nullptr : &*item;
 }
 
 int CSbvExtStdFmla::GetItemQtyTxt(int index) const

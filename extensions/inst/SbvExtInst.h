@@ -111,6 +111,12 @@ public:
 
 using CSbvExtStdArray = std::vector<std::unique_ptr<CSbvExtStd>>;
 
+// One row of a drop-down list variable: what the user picks and what formulas see.
+struct CRComboRow {
+    QString Desc;
+    QString Val;
+};
+
 // One variable of a formula template.
 struct CSbvExtStdItem {
     QString Name;
@@ -120,6 +126,7 @@ struct CSbvExtStdItem {
     int QtyTxt = 0;   // shown as text rather than a number
     int Decimals = 2;
     QString Fmla;
+    std::vector<CRComboRow> Rows;  // a drop-down list's rows, in the order offered
 };
 
 class CSbvExtStdFmla : public CSbvExtStd {
@@ -131,6 +138,8 @@ public:
 
     int GetItemCount() const { return int(Items.size()); }
     const CSbvExtStdItem* GetItem(int index) const;
+    // The variable of exactly that name (case matters); none when the template has no such one.
+    const CSbvExtStdItem* FindItem(const QString& name) const;
     // 0 past the end.
     int GetItemQtyTxt(int index) const;
     // "Yes" or "No" for check boxes, the variable's decimals for numbers.

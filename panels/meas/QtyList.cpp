@@ -182,9 +182,8 @@ void CRGuiListQty::AddEditor(CRGuiLRowQty& row, const CSbvDoxTko& tko, const CSb
     const CSbvExtStdFmla* fmla = tko.GetExtStdFmla();
     if (!fmla)
         return;
-    const auto item = std::find_if(fmla->Items.begin(), fmla->Items.end(),
-                                   [&](const CSbvExtStdItem& it) { return it.Name == qty.VarName; });
-    if (item == fmla->Items.end())
+    const CSbvExtStdItem* item = fmla->FindItem(qty.VarName);
+    if (!item)
         return;
     // A variable kept once for all pages is edited among the totals, the others per drawing.
     const bool allPages = item->MPTko == 2;
@@ -197,6 +196,7 @@ void CRGuiListQty::AddEditor(CRGuiLRowQty& row, const CSbvDoxTko& tko, const CSb
         break;
     case CSbvExtVarInfo::Text: editor = std::make_unique<CRGuiEditCPnlTxt>(item->Name, &tko); break;
     case CSbvExtVarInfo::CheckBox: editor = std::make_unique<CRGuiChkCPnl>(item->Name, &tko); break;
+    case CSbvExtVarInfo::Combo: editor = std::make_unique<CRGuiComboCPnlExt>(item->Name, &tko); break;
     default: return;
     }
     editor->m_bReadOnly = readOnly ? 1 : 0;
@@ -209,6 +209,12 @@ void CRGuiListQty::ApplySplit()
     if (!GetAppPrefs()->ReadInt(RPref::CtrlPnl_QtyWd, split) || split <= 0) {
         const int margin = m_pRoot ? m_pRoot->m_nTextMargin : 4;
         split = (m_pRoot ? m_pRoot->MeasureText(QStringLiteral("123456789.99"), this).cx : 80) + 2 * margin;
+        // A list editor needs room for its longest row and its drop button.
+        for (int i = 0; m_pRoot && i < GetCount(); ++i) {
+            const CRGuiCont* row = static_cast<const CRGuiCont*>(GetChild(i));
+            if (auto* combo = row->GetCount() > 0 ? dynamic_cast<CRGuiComboCPnlExt*>(row->GetChild(0)) : nullptr)
+                split = std::max(split, combo->GetMaxItemWidth() + m_pRoot->m_nDropBtnWidth + 3 * margin);
+        }
     }
     m_nSplit = split;
     for (int i = 0; i < GetCount(); ++i)

@@ -52,7 +52,7 @@ public:
     // Rebuilds the rows from the host's current measurement.
     void LoadRows();
     // The value column's width: "CtrlPnl/QtyWd" when stored, else wide enough for
-    // "123456789.99"; applied to every row.
+    // "123456789.99" and for the longest row of a list editor; applied to every row.
     void ApplySplit();
     // A dragged split at x (root coordinates): between 0.2 and 0.8 of the width, stored.
     void DropSplit(int x);

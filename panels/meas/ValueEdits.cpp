@@ -1,11 +1,13 @@
-// The number and text edits of extension variables.
+// The number, text, check and list editors of extension variables.
 #include "panels/meas/ValueEdits.h"
 
+#include "data/LkupLst.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/CNum.h"
 #include "foundation/Var.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "panels/bar/GuiCPnl.h"
 #include "panels/meas/MeasHost.h"
 
 #include <QRegularExpression>
@@ -187,4 +189,78 @@ bool CRGuiChkCPnl::SetCheck(bool check)
     value.SetDouble(check ? 1 : 0);
     GetCPnlMeasHost().SetPnlValue(m_strName, value, QString());
     return true;
+}
+
+// --- the drop-down list -------------------------------------------------------------------------
+
+CRGuiComboCPnlExt::CRGuiComboCPnlExt(const QString& name, const CSbvDoxTko* tko) : m_strName(name), m_pTko(tko)
+{
+    LoadValue(0);
+}
+
+CRGuiComboCPnlExt::~CRGuiComboCPnlExt() = default;
+
+bool CRGuiComboCPnlExt::LoadValue(int)
+{
+    CRLkupLst& lookup = GetLookup();
+    const int before = m_nSel;
+    const int countBefore = lookup.GetCount();
+    const QString textBefore = GetItemText(m_nSel);
+    lookup.Clear();
+    const CSbvExtStdFmla* fmla = m_pTko ? m_pTko->GetExtStdFmla() : nullptr;
+    if (const CSbvExtStdItem* item = fmla ? fmla->FindItem(m_strName) : nullptr) {
+        for (const CRComboRow& row : item->Rows)
+            lookup.AddItem(row.Val, &row.Desc);
+    }
+    // The instance holds the picked row's value; the first row of that value is shown.
+    const CSbvExtInst* inst = m_pTko ? m_pTko->GetExtInst() : nullptr;
+    QString text;
+    CRVar value;
+    int index = -1;
+    if (inst && inst->GetVarText(m_strName, text, value))
+        lookup.FindItem(value.GetStr(), &index);
+    m_nSel = index;
+    m_nCurSel = index;
+    m_nFocusSel = index;
+    return m_nSel != before || lookup.GetCount() != countBefore || GetItemText(m_nSel) != textBefore;
+}
+
+bool CRGuiComboCPnlExt::SelectItem(int index, QString&)
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    m_nSel = index;
+    m_nCurSel = index;
+    CRVar value;
+    value.SetStr(GetItemValue(index));
+    GetCPnlMeasHost().SetPnlValue(m_strName, value, GetItemText(index));
+    return true;
+}
+
+void CRGuiComboCPnlExt::OnFocusChange(const RGuiPath& oldPath, const RGuiPath& newPath)
+{
+    CRGuiComboDSrc::OnFocusChange(oldPath, newPath);
+    // A choice browsed but never made does not stay on show.
+    m_nCurSel = m_nSel;
+    m_nFocusSel = m_nSel;
+    Invalidate();
+}
+
+void CRGuiComboCPnlExt::GetBackColor(const CRGui* element, COLORREF& color) const
+{
+    if (m_nSel < 0) {
+        color = RCPnlColors::Undetermined();
+        return;
+    }
+    CRGuiComboDSrc::GetBackColor(element, color);
+}
+
+int CRGuiComboCPnlExt::GetMaxItemWidth()
+{
+    if (!m_pRoot)
+        return 0;
+    int widest = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        widest = std::max(widest, int(m_pRoot->MeasureText(GetItemText(i), this).cx));
+    return widest;
 }

@@ -1,8 +1,10 @@
 // The value edits of the quantity list: a number edit checked by its extension variable, a text
-// edit and a check box, each handing the value to the drawing window for the current measurement.
+// edit, a check box and a drop-down list, each handing the value to the drawing window for the
+// current measurement.
 #pragma once
 
 #include "guikit/GuiChkBox.h"
+#include "guikit/GuiCombo.h"
 #include "guikit/GuiEdit.h"
 
 #include <QString>
@@ -96,4 +98,29 @@ public:
 private:
     QString m_strName;
     const CSbvDoxTko* m_pTko;  // not owned
+};
+
+// A drop-down list variable of the current measurement's extension: its rows as the choices
+// (description shown, value stored), the row whose value the measurement holds selected.
+class CRGuiComboCPnlExt : public CRGuiComboDSrc {
+public:
+    CRGuiComboCPnlExt(const QString& name, const CSbvDoxTko* tko);
+    ~CRGuiComboCPnlExt() override;
+
+    // Refills the rows from the template's variable, which may have changed since the last load.
+    bool LoadValue(int flags) override;
+    // The row's value and description go to the drawing window.
+    bool SelectItem(int index, QString& message) override;
+    void OnFocusChange(const RGuiPath& oldPath, const RGuiPath& newPath) override;
+    // No selection shows as undetermined.
+    void GetBackColor(const CRGui* element, COLORREF& color) const override;
+
+    // The widest description in the element's font; 0 before the combo joins a root.
+    int GetMaxItemWidth();
+    int GetSelection() const { return m_nSel; }
+
+private:
+    QString m_strName;
+    const CSbvDoxTko* m_pTko;  // not owned
+    std::int32_t m_nSel = -1;
 };

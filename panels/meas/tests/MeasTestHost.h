@@ -67,6 +67,7 @@ public:
     void SetPnlValue(const QString& name, const CRVar& value, const QString& desc) override
     {
         values.emplace_back(name, value.GetStr().isEmpty() ? QString::number(value.GetDouble()) : value.GetStr());
+        valueDescs << desc;
     }
 
     bool frame = true;
@@ -92,4 +93,5 @@ public:
     QStringList gotoIds;
     std::vector<std::pair<int, QString>> brkdns;
     std::vector<std::pair<QString, QString>> values;
+    QStringList valueDescs;  // beside values: the row description a list value came with
 };

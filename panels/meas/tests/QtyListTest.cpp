@@ -8,12 +8,16 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/tests/FreshPrefs.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvTkoQty.h"
+#include "panels/bar/GuiCPnl.h"
 #include "panels/meas/QtyList.h"
 #include "panels/meas/ValueEdits.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace guitest;
 
@@ -23,6 +27,8 @@ class QtyListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The split a test drags is stored; each test starts without one.
+        ClearUserPrefs();
         auto owned = std::make_unique<MeasTestHost>();
         host = owned.get();
         SetCPnlMeasHost(std::move(owned));
@@ -262,4 +268,130 @@ TEST_F(QtyListTest, ACheckBoxVariableShowsItsStateAndHandsOnlyAChangeToTheDrawin
     // The measurement's own value comes back on the next load.
     EXPECT_TRUE(box->LoadCheck(0));
     EXPECT_TRUE(box->GetCheck());
+}
+
+namespace {
+
+// An instance that also keeps text values, as a list variable holds the picked row's value.
+class RListInst : public RTestFmlaInst {
+public:
+    std::unique_ptr<CSbvExtInst> Copy() const override { return std::make_unique<RListInst>(*this); }
+    bool GetVarText(const QString& name, QString& text, CRVar& value) const override
+    {
+        const auto found = Texts.find(name);
+        if (found == Texts.end())
+            return RTestFmlaInst::GetVarText(name, text, value);
+        value.SetStr(found->second);
+        text = found->second;
+        return true;
+    }
+    void SetVarValue(const QString& name, const CRVar& value) override
+    {
+        if (value.GetKind() == CRVar::Text)
+            Texts[name] = value.GetStr();
+        else
+            RTestFmlaInst::SetVarValue(name, value);
+    }
+
+    std::map<QString, QString> Texts;
+};
+
+class RListStd : public RTestFmlaStd {
+public:
+    using RTestFmlaStd::RTestFmlaStd;
+    std::unique_ptr<CSbvExtInst> NewInst() const override
+    {
+        auto inst = std::make_unique<RListInst>();
+        inst->StdID = ID;
+        return inst;
+    }
+};
+
+}  // namespace
+
+TEST_F(QtyListTest, AListVariableOffersItsRowsAndHandsThePickedRowsValueAndDescription)
+{
+    auto std = std::make_unique<RListStd>(QStringLiteral("JOIST"));
+    CSbvExtStdItem& rounding = std->AddVar(QStringLiteral("Rounding"), CSbvExtVarInfo::Combo, 0);
+    rounding.Rows = {{QStringLiteral("1 foot"), QStringLiteral("1")},
+                     {QStringLiteral("2 foot, rounded up to the next even length"), QStringLiteral("2")},
+                     {QStringLiteral("2 foot again"), QStringLiteral("2")}};
+    RTestStdScope scope(std::move(std));
+    MakeTko(CRTrace::Variable, QStringLiteral("JOIST"), QStringLiteral("Rounding"));
+    CRVar two;
+    two.SetStr(QStringLiteral("2"));
+    tko.GetExtInst()->SetVarValue(QStringLiteral("Rounding"), two);
+    list->LoadRows();
+    const CRGuiLRowQty* row = Find(QStringLiteral("Rounding"));
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->GetCount(), 1);
+    auto* combo = dynamic_cast<CRGuiComboCPnlExt*>(row->GetChild(0));
+    ASSERT_TRUE(combo) << "a list variable is edited with the list editor";
+    ASSERT_EQ(combo->GetCount(), 3);
+    EXPECT_EQ(combo->GetItemText(0), QStringLiteral("1 foot"));
+    EXPECT_EQ(combo->GetItemValue(0), QStringLiteral("1"));
+    EXPECT_EQ(combo->GetSelection(), 1) << "the first row of the held value";
+    EXPECT_EQ(combo->GetText(0), QStringLiteral("2 foot, rounded up to the next even length"));
+
+    // The value column makes room for the longest row.
+    const int longest = combo->GetMaxItemWidth();
+    EXPECT_EQ(longest, root->MeasureText(combo->GetItemText(1), combo).cx);
+    EXPECT_GE(list->GetSplit(), longest + root->m_nDropBtnWidth);
+    EXPECT_GT(list->GetSplit(), root->MeasureText(QStringLiteral("123456789.99"), list).cx + 2 * root->m_nTextMargin);
+
+    COLORREF back = 0;
+    combo->GetBackColor(combo, back);
+    EXPECT_NE(back, RCPnlColors::Undetermined());
+
+    QString message;
+    EXPECT_TRUE(combo->SelectItem(0, message));
+    ASSERT_EQ(host->values.size(), 1u);
+    EXPECT_EQ(host->values[0], std::make_pair(QStringLiteral("Rounding"), QStringLiteral("1")));
+    EXPECT_EQ(host->valueDescs.value(0), QStringLiteral("1 foot"));
+    EXPECT_EQ(combo->GetSelection(), 0);
+    EXPECT_FALSE(combo->SelectItem(3, message)) << "past the rows";
+    EXPECT_EQ(host->values.size(), 1u);
+
+    // A value no row holds leaves nothing selected, shown as undetermined; the measurement's
+    // own value comes back on the next load.
+    CRVar other;
+    other.SetStr(QStringLiteral("7"));
+    tko.GetExtInst()->SetVarValue(QStringLiteral("Rounding"), other);
+    EXPECT_TRUE(combo->LoadValue(0));
+    EXPECT_EQ(combo->GetSelection(), -1);
+    EXPECT_EQ(combo->GetText(0), QString());
+    combo->GetBackColor(combo, back);
+    EXPECT_EQ(back, RCPnlColors::Undetermined());
+    EXPECT_FALSE(combo->LoadValue(0)) << "nothing changed since the last load";
+}
+
+TEST_F(QtyListTest, AListEditorFollowsTheTemplatesRowsAndIsReadOnlyUnderTheMoveTool)
+{
+    auto std = std::make_unique<RListStd>(QStringLiteral("JOIST"));
+    std->AddVar(QStringLiteral("Rounding"), CSbvExtVarInfo::Combo, 0).Rows = {{QStringLiteral("1 foot"), QStringLiteral("1")}};
+    RTestStdScope scope(std::move(std));
+    MakeTko(CRTrace::Count, QStringLiteral("JOIST"));
+    CRVar one;
+    one.SetStr(QStringLiteral("1"));
+    tko.GetExtInst()->SetVarValue(QStringLiteral("Rounding"), one);
+    host->extMove = true;
+    list->LoadRows();
+    const CRGuiLRowQty* row = Find(QStringLiteral("Rounding"));
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->GetCount(), 1);
+    auto* combo = dynamic_cast<CRGuiComboCPnlExt*>(row->GetChild(0));
+    ASSERT_TRUE(combo);
+    EXPECT_TRUE(combo->IsReadOnly());
+    EXPECT_EQ(combo->GetSelection(), 0);
+
+    // The template gained a row before the held one: the list is refilled on load.
+    scope->Items[0].Rows.insert(scope->Items[0].Rows.begin(), {QStringLiteral("6 inch"), QStringLiteral("0.5")});
+    EXPECT_TRUE(combo->LoadValue(0));
+    EXPECT_EQ(combo->GetCount(), 2);
+    EXPECT_EQ(combo->GetSelection(), 1);
+    // The template lost the variable: no rows, nothing selected.
+    scope->Items[0].Name = QStringLiteral("Renamed");
+    EXPECT_TRUE(combo->LoadValue(0));
+    EXPECT_EQ(combo->GetCount(), 0);
+    EXPECT_EQ(combo->GetSelection(), -1);
 }
