@@ -8,10 +8,12 @@
 #include "drawing/model/DwgHooks.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "model/display/DoxDraw.h"
 #include "model/doxels/SbvDox.h"
 #include "model/doxels/SbvDoxTko.h"
 
+#include <QCheckBox>
 #include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -570,6 +572,18 @@ void CRWndDwgLt::ShowHint(const RScaleHint& hint, RScalePickOwner* owner)
     box->setWindowTitle(QString::fromUtf8(hint.title));
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(new QLabel(QString::fromUtf8(hint.text), box));
+    // Turning the hints off here takes effect from the next scale dialog on.
+    auto* keep = new QCheckBox(QStringLiteral("Display hints when setting scales"), box);
+    keep->setObjectName(QStringLiteral("1155"));
+    int on = 1;
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->ReadBool(RPref::HintUse_Scale, on);
+    keep->setChecked(on != 0);
+    connect(keep, &QCheckBox::toggled, box, [](bool checked) {
+        if (CSbvPrefs* prefs = GetAppPrefs())
+            prefs->WriteInt(RPref::HintUse_Scale, checked ? 1 : 0);
+    });
+    layout->addWidget(keep);
     auto* buttons = new QDialogButtonBox(box);
     if (hint.showBack) {
         QPushButton* back = buttons->addButton(QStringLiteral("< Back"), QDialogButtonBox::ActionRole);

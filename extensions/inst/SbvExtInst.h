@@ -125,6 +125,7 @@ struct CSbvExtStdItem {
     int MPTko = 0;    // multi-page mode: 0 page and total, 1 page only, 2 once for all pages
     int QtyTxt = 0;   // shown as text rather than a number
     int Decimals = 2;
+    int MeasMode = 0;  // a number variable: 0 typed only, 1 to 3 also measured on the drawing
     QString Fmla;
     std::vector<CRComboRow> Rows;  // a drop-down list's rows, in the order offered
 };

@@ -66,6 +66,12 @@ CRGuiComboShowHide::CRGuiComboShowHide(int mode)
 {
 }
 
+bool CRGuiComboShowHide::GetToolTipText(int, int, QString& text)
+{
+    text = QStringLiteral("Show/Hide measurements that match all the filters");
+    return true;
+}
+
 bool CRGuiComboShowHide::LoadValue(int flags)
 {
     const int sel = m_strValue.toInt();

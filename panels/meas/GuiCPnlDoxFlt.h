@@ -55,6 +55,7 @@ public:
     explicit CRGuiComboShowHide(int mode);
 
     QString GetItemValue(int index) const override { return QString::number(index); }
+    bool GetToolTipText(int x, int y, QString& text) override;
     bool LoadValue(int flags) override;
     void StoreValue(const QString& value) override;
 };

@@ -57,7 +57,10 @@ bool CRGuiCPnlQtyLst::OnButton(int id, int row, bool shift)
     switch (id) {
     case BtnDragFormat: ShowDragMenu(); return true;
     case BtnToolTip: SetToolTipMode(!m_bToolTip); return true;
-    default: return false;
+    default:
+        if (id >= CRGuiListQty::CmdPickFirst && id <= CRGuiListQty::CmdPickLast)
+            GetCPnlMeasHost().PostDwgCommand(RMeasCmd::MeasExtVar1 + id - CRGuiListQty::CmdPickFirst);
+        return false;
     }
 }
 

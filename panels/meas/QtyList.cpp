@@ -2,12 +2,16 @@
 #include "panels/meas/QtyList.h"
 
 #include "extensions/inst/SbvExtInst.h"
+#include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/Font.h"
 #include "guikit/GuiDrag.h"
+#include "guikit/GuiDropTarget.h"
 #include "guikit/GuiRoot.h"
 #include "guikit/GuiSkin.h"
+#include "guikit/GuiSkinElems.h"
+#include "model/doxels/DoxSettings.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvMPTko.h"
 #include "model/doxels/SbvTkoQty.h"
@@ -116,6 +120,52 @@ bool CRGuiLRowQty::GetToolTipText(int x, int y, QString& text)
     return !text.isEmpty();
 }
 
+const CSbvTkoQty* CRGuiLRowQty::GetQty() const
+{
+    const auto* list = dynamic_cast<const CRGuiListQty*>(GetParent());
+    if (!list || m_nQty < 0 || m_nQty >= int(list->Selectors().size()))
+        return nullptr;
+    return list->Selectors()[size_t(m_nQty)].get();
+}
+
+QString CRGuiLRowQty::GetText(int) const
+{
+    const CSbvTkoQty* qty = GetQty();
+    const CSbvDoxTko* tko = GetCPnlMeasHost().GetCurTko();
+    return qty && tko ? qty->GetDragText(*tko) : QString();
+}
+
+QString CRGuiLRowQty::GetDropWarning() const
+{
+    const CSbvTkoQty* qty = GetQty();
+    if (!qty || !qty->TextFlag || GetDoxDragType() != DragBdCd)
+        return {};
+    return QString::asprintf("WARNING: The variable \"%s\" is a text value.\nIt will be converted to a number for "
+                             "totaling.\nThis may produce inaccurate or unexpected results.",
+                             qUtf8Printable(qty->VarName));
+}
+
+int CRGuiLRowQty::StartDragText()
+{
+    const int effect = CRGuiCont::StartDragText();
+    if (effect == DROPEFFECT_COPY) {
+        const QString warning = GetDropWarning();
+        if (!warning.isEmpty())
+            RMessageBox(warning, MB_OK, QString(), m_pRoot);
+    }
+    return effect;
+}
+
+bool CRGuiLRowQty::OnMouse(int type, int flags, int x, int y)
+{
+    if (type == RGM_MOVE && (flags & MK_LBUTTON) && !IsHeader() && m_pRoot && !m_pRoot->GetMouseHandler() &&
+        ChildAt(x, y) < 0) {
+        StartDragText();
+        return true;
+    }
+    return CRGuiCont::OnMouse(type, flags, x, y);
+}
+
 // --- the list -----------------------------------------------------------------------------------
 
 CRGuiListQty::CRGuiListQty()
@@ -190,10 +240,14 @@ void CRGuiListQty::AddEditor(CRGuiLRowQty& row, const CSbvDoxTko& tko, const CSb
     if (tko.IsMultiPage() && (qty.Code == CSbvTkoQty::TotalExtVar) != allPages)
         return;
     std::unique_ptr<CRGui> editor;
+    int measMode = 0;
     switch (item->Type) {
-    case CSbvExtVarInfo::Number:
-        editor = std::make_unique<CRGuiEditCPnlNum>(std::make_unique<CRExtItemNumVar>(*item), &tko);
+    case CSbvExtVarInfo::Number: {
+        auto var = std::make_unique<CRExtItemNumVar>(*item);
+        measMode = var->GetMeasMode();
+        editor = std::make_unique<CRGuiEditCPnlNum>(std::move(var), &tko);
         break;
+    }
     case CSbvExtVarInfo::Text: editor = std::make_unique<CRGuiEditCPnlTxt>(item->Name, &tko); break;
     case CSbvExtVarInfo::CheckBox: editor = std::make_unique<CRGuiChkCPnl>(item->Name, &tko); break;
     case CSbvExtVarInfo::Combo: editor = std::make_unique<CRGuiComboCPnlExt>(item->Name, &tko); break;
@@ -201,6 +255,13 @@ void CRGuiListQty::AddEditor(CRGuiLRowQty& row, const CSbvDoxTko& tko, const CSb
     }
     editor->m_bReadOnly = readOnly ? 1 : 0;
     row.AddChild(std::move(editor));
+    // The extension instance measures the value on the drawing; the panel posts the command.
+    if (measMode > 0 && !readOnly) {
+        auto pick = std::make_unique<CRGuiBtnTrans>(CmdPickFirst + measMode - 1, 26, QString());
+        pick->m_bPost = 0;
+        pick->m_bTabStop = 0;
+        row.AddChild(std::move(pick));
+    }
 }
 
 void CRGuiListQty::ApplySplit()

@@ -24,7 +24,18 @@ public:
     void Paint(const RECT& clip) override;
     void SetSize(int width, int height) override;
     bool GetToolTipText(int x, int y, QString& text) override;
+    // What a drag of the row carries: the value, or the measurement's or the bid code's formula
+    // for the quantity, as "DoxDragType" says; empty for a header.
+    QString GetText(int flags) const override;
+    // A drop of a text value as a bid-code total is warned about once it happened.
+    int StartDragText() override;
+    // A move with the left button held outside the row's editors drags the quantity.
+    bool OnMouse(int type, int flags, int x, int y) override;
 
+    // The warning a drop of the row's quantity gives; empty when there is none.
+    QString GetDropWarning() const;
+    // The row's selector; null for a header.
+    const CSbvTkoQty* GetQty() const;
     bool IsHeader() const { return m_nQty < 0; }
     bool IsValueValid() const { return m_bValid != 0; }
     // The value column's left edge, from the row's left.
@@ -42,6 +53,8 @@ public:
 class CRGuiListQty : public CRGuiList {
 public:
     enum : int { CodeSplitDragged = 11 };
+    // The pick buttons of number variables measured on the drawing, by measure mode 1 to 3.
+    enum : int { CmdPickFirst = 110, CmdPickLast = 112 };
 
     CRGuiListQty();
     ~CRGuiListQty() override;

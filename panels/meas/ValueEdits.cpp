@@ -24,7 +24,7 @@ bool ParseTypedNumber(const QString& text, double& value)
 }
 
 CRExtItemNumVar::CRExtItemNumVar(const CSbvExtStdItem& item)
-    : m_strName(item.Name), m_nDecimals(std::clamp(item.Decimals, 0, 15))
+    : m_strName(item.Name), m_nDecimals(std::clamp(item.Decimals, 0, 15)), m_nMeasMode(std::clamp(item.MeasMode, 0, 3))
 {
 }
 

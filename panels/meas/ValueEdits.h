@@ -35,10 +35,12 @@ public:
     QString GetName() const override { return m_strName; }
     bool CheckValue(const QString& text, QString* message) const override;
     QString FormatValue(double value) const override;
+    int GetMeasMode() const override { return m_nMeasMode; }
 
 private:
     QString m_strName;
     int m_nDecimals;
+    int m_nMeasMode;
 };
 
 // A decimal number as typed ("12", "-0.5", ".25"); none for anything else.

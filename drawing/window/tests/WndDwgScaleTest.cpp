@@ -5,10 +5,13 @@
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDialog>
 
@@ -131,6 +134,33 @@ TEST_F(WndDwgScaleTest, TheHintReportsBackAndCancelToItsOwner)
     wnd->CloseHint();
     QApplication::processEvents();
     EXPECT_EQ(wnd->GetHint(), nullptr);
+    wnd->CloseHint();
+}
+
+TEST_F(WndDwgScaleTest, TheHintsCheckBoxTurnsTheScaleHintsOff)
+{
+    PickOwner owner;
+    wnd->ShowHint(*GetScaleHint(HintCalPt1), &owner);
+    QWidget* hint = wnd->GetHint();
+    ASSERT_TRUE(hint);
+    auto* keep = qobject_cast<QCheckBox*>(Button(hint, QStringLiteral("Display hints when setting scales")));
+    ASSERT_TRUE(keep);
+    EXPECT_TRUE(keep->isChecked()) << "hints are on until the user turns them off";
+    keep->click();
+    int on = 1;
+    ASSERT_TRUE(GetAppPrefs()->ReadBool(RPref::HintUse_Scale, on));
+    EXPECT_EQ(on, 0);
+    wnd->CloseHint();
+    QApplication::processEvents();
+
+    // The next hint shows the stored choice; ticking it again turns the hints back on.
+    wnd->ShowHint(*GetScaleHint(HintCalPt2), &owner);
+    keep = qobject_cast<QCheckBox*>(Button(wnd->GetHint(), QStringLiteral("Display hints when setting scales")));
+    ASSERT_TRUE(keep);
+    EXPECT_FALSE(keep->isChecked());
+    keep->click();
+    ASSERT_TRUE(GetAppPrefs()->ReadBool(RPref::HintUse_Scale, on));
+    EXPECT_EQ(on, 1);
     wnd->CloseHint();
 }
 

@@ -312,3 +312,14 @@ TEST_F(MeasPanelsTest, TheFilterPanelBuildsTheDisplayFilterFromItsCombos)
     panel->ResetFilter();
     EXPECT_EQ(host->filter, nullptr);
 }
+
+TEST(DoxFltCombos, TheShowHideComboExplainsItselfAndOffersItsThreeModes)
+{
+    CRGuiComboShowHide combo(2);
+    QString tip;
+    EXPECT_TRUE(combo.GetToolTipText(0, 0, tip));
+    EXPECT_EQ(tip, "Show/Hide measurements that match all the filters");
+    ASSERT_EQ(combo.GetCount(), 3);
+    EXPECT_EQ(combo.GetItemText(0), "----");
+    EXPECT_EQ(combo.GetItemValue(2), "2");
+}

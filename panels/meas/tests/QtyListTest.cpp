@@ -11,7 +11,11 @@
 #include "foundation/tests/FreshPrefs.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvTkoQty.h"
+#include "guikit/GuiSkinElems.h"
+#include "model/doxels/DoxSettings.h"
+#include "panels/bar/CPnlSet.h"
 #include "panels/bar/GuiCPnl.h"
+#include "panels/meas/GuiCPnlQtyLst.h"
 #include "panels/meas/QtyList.h"
 #include "panels/meas/ValueEdits.h"
 
@@ -394,4 +398,70 @@ TEST_F(QtyListTest, AListEditorFollowsTheTemplatesRowsAndIsReadOnlyUnderTheMoveT
     EXPECT_TRUE(combo->LoadValue(0));
     EXPECT_EQ(combo->GetCount(), 0);
     EXPECT_EQ(combo->GetSelection(), -1);
+}
+
+TEST_F(QtyListTest, ANumberVariableMeasuredOnTheDrawingGetsAPickButtonThatPostsItsCommand)
+{
+    auto std = std::make_unique<RTestFmlaStd>(QStringLiteral("STAIR"));
+    std->AddVar(QStringLiteral("Rise"), CSbvExtVarInfo::Number, 0).MeasMode = 2;
+    std->AddVar(QStringLiteral("Treads"), CSbvExtVarInfo::Number, 0);
+    RTestStdScope scope(std::move(std));
+    MakeTko(CRTrace::Length, QStringLiteral("STAIR"));
+    list->LoadRows();
+    const CRGuiLRowQty* rise = Find(QStringLiteral("Rise"));
+    const CRGuiLRowQty* treads = Find(QStringLiteral("Treads"));
+    ASSERT_TRUE(rise && treads);
+    ASSERT_EQ(rise->GetCount(), 2);
+    auto* pick = dynamic_cast<CRGuiBtnTrans*>(rise->GetChild(1));
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->m_nCommand, 111);
+    EXPECT_EQ(pick->m_nImage, 26);
+    EXPECT_EQ(treads->GetCount(), 1) << "a typed-only variable has no pick button";
+
+    // The panel posts the measuring command of the mode to the drawing window.
+    CRCPnlSet set(nullptr, 0);
+    CRGuiCPnlQtyLst panel(set);
+    panel.OnButton(pick->m_nCommand, -1, false);
+    EXPECT_EQ(host->commands, std::vector<int>{32843});
+
+    host->extMove = true;
+    list->LoadRows();
+    rise = Find(QStringLiteral("Rise"));
+    ASSERT_TRUE(rise);
+    EXPECT_EQ(rise->GetCount(), 1) << "no pick button while the extension move tool is active";
+}
+
+TEST_F(QtyListTest, ADraggedQuantityCarriesWhatTheDragFormatSays)
+{
+    auto std = std::make_unique<RTestFmlaStd>(QStringLiteral("ROOM"));
+    std->AddVar(QStringLiteral("Finish"), CSbvExtVarInfo::Text, 0).QtyTxt = 1;
+    std->AddVar(QStringLiteral("Height"), CSbvExtVarInfo::Number, 0);
+    RTestStdScope scope(std::move(std));
+    MakeTko(CRTrace::Length, QStringLiteral("ROOM"));
+    list->LoadRows();
+    const CRGuiLRowQty* length = Find(QStringLiteral("Length"));
+    const CRGuiLRowQty* finish = Find(QStringLiteral("Finish"));
+    const CRGuiLRowQty* height = Find(QStringLiteral("Height"));
+    ASSERT_TRUE(length && finish && height);
+    ASSERT_TRUE(length->GetQty());
+    EXPECT_EQ(static_cast<const CRGuiLRowQty*>(list->GetChild(0))->GetText(0), QString()) << "the header drags nothing";
+
+    const QString warning = QStringLiteral("WARNING: The variable \"Finish\" is a text value.\nIt will be converted to a "
+                                           "number for totaling.\nThis may produce inaccurate or unexpected results.");
+    struct Case {
+        int type;
+        QString lengthText;
+        QString finishWarning;
+    } const cases[] = {
+        {DragValue, length->m_strValue, QString()},
+        {DragLink, QStringLiteral("=VrnoMeasQty(\"5.9\",\"Length\")"), QString()},
+        {DragBdCd, length->GetQty()->GetBidQtyFmla(tko), warning},
+    };
+    for (const Case& c : cases) {
+        SetDoxDragType(c.type);
+        EXPECT_EQ(length->GetText(0), c.lengthText) << c.type;
+        EXPECT_EQ(finish->GetDropWarning(), c.finishWarning) << c.type;
+        EXPECT_EQ(height->GetDropWarning(), QString()) << "a number is totalled as it is";
+    }
+    EXPECT_FALSE(length->GetText(0).isEmpty());
 }
