@@ -249,6 +249,13 @@ public:
     int GetHiddenProjCount() const { return m_hiddenProjCount; }
     // Hides or shows again the measurements assigned to an estimate, for every drawing.
     void ToggleHideAssigned();
+    // Commands 33362, 33372 and 33373. The drawing list's "Compare to latest version" keeps the
+    // pair (copies) that CompareToLatest compares and then drops in any case.
+    void SetPendingCmp(const CSbvDwgTag& record, const CSbvDwgTag& newest);
+    bool HasPendingCmp() const { return m_cmpOld != nullptr; }
+    void CompareToLatest();
+    void RefreshFromPlanroom();
+    void GenerateGridDwg();
     // Commands 33360 and 33354 (CmdMgrDwgProps.cpp): a new drawing of a project through the
     // drawing properties window, and the properties of the open drawing.
     void NewDwg();
@@ -291,6 +298,8 @@ private:
     CSbvDwgTagArray m_dwgs;
     CSbvDwgTag* m_curDwg = nullptr;
     std::unique_ptr<CSbvDwgTag> m_keptDwg;
+    std::unique_ptr<CSbvDwgTag> m_cmpOld;
+    std::unique_ptr<CSbvDwgTag> m_cmpNew;
     int m_hiddenDwgCount = 0;
     int m_dwgShown = 0;
     int m_reqPage = -1;

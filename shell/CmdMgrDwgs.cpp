@@ -4,6 +4,8 @@
 #include "shell/CmdMgr.h"
 
 #include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/grid/DlgGridGen.h"
+#include "drawing/imaging/WaitCursor.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/DwgDesc.h"
 #include "foundation/MsgBox.h"
@@ -13,7 +15,9 @@
 #include "projects/records/SbvProj.h"
 #include "projects/widgets/DlgDocScan.h"
 #include "shell/DwgHistory.h"
+#include "shell/DwgViewWnd.h"
 #include "shell/MainFrame.h"
+#include "shell/PlanroomHooks.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
 #include "shell/SorbelDoc.h"
@@ -57,6 +61,26 @@ QString DwgOpenFilter()
         filters << QStringLiteral("%1 (%2)").arg(name, patterns);
     }
     return filters.join(QStringLiteral(";;"));
+}
+
+// Lays the newer drawing of the record over the open one, to be aligned, and repaints the
+// drawing window; the comparison subsystem's alignment dialog follows when it is installed.
+bool StartDwgCmp(const CSbvDwgCmp& record)
+{
+    CSorbelDoc* doc = GetSorbelDoc();
+    CSorbelDwg* dwg = OpenDwg();
+    RDwgViewWnd* wnd = doc ? doc->GetView().GetDwgWnd() : nullptr;
+    if (!dwg || !wnd)
+        return false;
+    int started = 0;
+    {
+        CRWaitCursor wait;
+        started = dwg->OpenDwgCmp(record, true);
+    }
+    wnd->GetWidget()->update();
+    if (started && GetShellHooks().openDwgCmpAlign)
+        GetShellHooks().openDwgCmpAlign();
+    return started != 0;
 }
 
 }  // namespace
@@ -417,6 +441,101 @@ void CSbvCmdMgr::PrevPage(bool shift)
     }
 }
 
+void CSbvCmdMgr::SetPendingCmp(const CSbvDwgTag& record, const CSbvDwgTag& newest)
+{
+    m_cmpOld = CopyDwgTag(record);
+    m_cmpNew = CopyDwgTag(newest);
+}
+
+void CSbvCmdMgr::CompareToLatest()
+{
+    // The pair goes whatever happens below.
+    const std::unique_ptr<CSbvDwgTag> old = std::move(m_cmpOld);
+    const std::unique_ptr<CSbvDwgTag> pendingNew = std::move(m_cmpNew);
+    if (!old || !pendingNew || !ViewCanEdit() || !CanLeaveItemTree() || !CanLeaveDwgView())
+        return;
+    // The list's own record where there is one, so that what a download changes stays there.
+    const auto listed = [this](CSbvDwgTag& copy) -> CSbvDwgTag& {
+        CSbvDwgTag* found = copy.DocID.isEmpty() ? FindDwgByRemoteId(copy.CurrVersRemID) : FindDwgById(copy.DocID);
+        return found ? *found : copy;
+    };
+    CSbvDwgTag& selected = listed(*old);
+    if (!(m_curDwg && m_curDwg->IsSameDwg(selected)) && !OpenDwgRecord(selected))
+        return;
+    // The newest version may have a place in the list only once it was stored.
+    CSbvDwgTag& newest = listed(*pendingNew);
+    if (newest.DocFile.isEmpty() && newest.GetSource()) {
+        const RPlanroomHooks& planroom = GetPlanroomHooks();
+        if (!planroom.downloadDwg || !planroom.downloadDwg(newest))
+            return;
+        if (planroom.copyDwgIntoProj)
+            planroom.copyDwgIntoProj(newest);
+    }
+    CSbvDwgCmp record;
+    record.OldDwgID = old->DocID;
+    record.NewDwgID = newest.DocID;
+    record.NewFile = newest.DocFile;
+    record.NewProjID = newest.ProjID;
+    record.Desc = newest.Desc;
+    StartDwgCmp(record);
+}
+
+void CSbvCmdMgr::RefreshFromPlanroom()
+{
+    const RPlanroomHooks& planroom = GetPlanroomHooks();
+    if (!planroom.hasLabelMgr || !planroom.hasLabelMgr()) {
+        if (planroom.refreshFromFtp)
+            planroom.refreshFromFtp(true, true);
+        return;
+    }
+    const bool projOpen = !GetCurProjId().isEmpty();
+    const QString docId = m_curDwg ? m_curDwg->DocID : QString();
+    const QString remoteId = m_curDwg ? m_curDwg->CurrVersRemID : QString();
+    if (planroom.labelPrepare)
+        planroom.labelPrepare();
+    QString error;
+    const bool synced = planroom.labelSync && planroom.labelSync(error);
+    if (!synced) {
+        if (projOpen && planroom.labelRebuildFolders)
+            planroom.labelRebuildFolders();
+        if (!error.isEmpty())
+            RMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    } else if (projOpen && planroom.labelCompleteUpdate) {
+        planroom.labelCompleteUpdate();
+    }
+    // The synchronisation may have rebuilt the list: the record is found again.
+    CSbvDwgTag* again = FindDwgById(docId);
+    if (!again)
+        again = FindDwgByRemoteId(remoteId);
+    if (again)
+        OpenDwgRecord(*again);
+}
+
+void CSbvCmdMgr::GenerateGridDwg()
+{
+    if (!CanLeaveDwgView())
+        return;
+    CDlgGridGen dlg(GetMainFrame(), CDlgGridGen::Idd);
+    if (!GetCurProjId().isEmpty())
+        dlg.SetProject(m_proj.get());
+    if (dlg.exec() != QDialog::Accepted || !dlg.GetAddToProj() || dlg.GetOutputFile().isEmpty())
+        return;
+    CSbvProjDBMgr* db = Db();
+    if (!db || GetCurProjId().isEmpty())
+        return;
+    QString docId;
+    QString error;
+    if (!db->AddDwgFile(dlg.GetOutputFile(), *m_proj, docId, nullptr, &error)) {
+        RMessageBox(error, MB_OK | MB_ICONERROR);
+        return;
+    }
+    ReloadDwgList();
+    ClearTreeCaches(true, false);
+    if (CSbvDwgTag* record = FindDwgById(docId))
+        OpenDwgFromList(*record);
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+}
+
 void CSbvCmdMgr::AddDwgCommands()
 {
     const auto shiftDown = [] { return (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0; };
@@ -465,6 +584,19 @@ void CSbvCmdMgr::AddDwgCommands()
                 frame->GetActiveDocument()->OnOpenDocument(path);
         },
         [](RCmdUI& ui) { ui.Enable(ViewCanEdit()); });
+    m_rangeCmds.On(RCmd::CompareToLatest, [this](UINT) { CompareToLatest(); });
+    m_rangeCmds.On(
+        RCmd::RefreshPlanroom, [this](UINT) { RefreshFromPlanroom(); },
+        [this](RCmdUI& ui) {
+            const RPlanroomHooks& planroom = GetPlanroomHooks();
+            const QString projId = GetCurProjId();
+            const bool source = (planroom.hasLabelMgr && planroom.hasLabelMgr()) ||
+                                (planroom.hasFtpSite && !projId.isEmpty() && planroom.hasFtpSite(projId));
+            ui.Enable(ViewCanEdit() && !projId.isEmpty() && source);
+        });
+    m_rangeCmds.On(
+        RCmd::GenerateGridDwg, [this](UINT) { GenerateGridDwg(); },
+        [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && !GetCurProjId().isEmpty()); });
     m_rangeCmds.On(RCmd::NextPage, [this, shiftDown](UINT) { NextPage(shiftDown()); });
     m_rangeCmds.On(RCmd::PrevPage, [this, shiftDown](UINT) { PrevPage(shiftDown()); });
 }

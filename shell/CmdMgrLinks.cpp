@@ -7,6 +7,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/ValueList.h"
 #include "model/doxels/SbvDox.h"
+#include "projects/records/SbvDoxAsn.h"
 #include "projects/records/SbvItemNode.h"
 #include "projects/records/SbvProj.h"
 #include "projects/records/SbvProjXfer.h"
@@ -15,6 +16,7 @@
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
+#include "shell/WksHooks.h"
 
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -29,6 +31,20 @@ CSbvProjDBMgr* OpenDb()
 {
     CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
     return db && db->IsOpen() ? db : nullptr;
+}
+
+// The first measurement assigned to an item of the bid code; empty when there is none.
+QString FirstDoxOfBidCode(CSbvProjDBMgr& db, const QString& projId, const QString& bidCode)
+{
+    QStringList items;
+    db.ListItemIdsByBidCode(projId, bidCode, items);
+    for (const QString& item : items) {
+        std::vector<std::unique_ptr<CSbvDoxAsn>> asns;
+        db.ListItemDoxAsns(item, asns);
+        if (!asns.empty())
+            return asns.front()->DoxelID;
+    }
+    return {};
 }
 
 bool MayChangeProject()
@@ -84,19 +100,21 @@ void CSbvCmdMgr::DrillDown(const QString& request)
     QChar type;
     QString recordId;
     QString projId;
+    QString bidCode;
     if (key[0] == QLatin1Char('X') || key[0] == QLatin1Char('x')) {
         const QChar kind = key.size() > 1 ? key[1].toUpper() : QChar();
         const QString rest = key.mid(2);
         if (kind == QLatin1Char('B') || kind == QLatin1Char('T')) {
             const qsizetype dot = rest.indexOf(QLatin1Char('.'));
             projId = dot > 0 ? rest.left(dot) : QString();
-            const QString bidCode = dot > 0 ? rest.mid(dot + 1) : QString();
+            bidCode = dot > 0 ? rest.mid(dot + 1) : QString();
             if (kind == QLatin1Char('B')) {
                 if (projId.isEmpty() || !db->FindItemByBidCode(projId, bidCode, recordId))
                     recordId.clear();
                 type = QLatin1Char('I');
             } else {
-                recordId = projId.isEmpty() ? QString() : bidCode;
+                if (!projId.isEmpty())
+                    recordId = FirstDoxOfBidCode(*db, projId, bidCode);
                 type = QLatin1Char('T');
             }
         } else if (kind == QLatin1Char('D')) {
@@ -143,9 +161,18 @@ void CSbvCmdMgr::DrillDown(const QString& request)
         if (doc && doc->GetView().ShowDox(recordId))
             doc->GetView().FocusDwg();
     } else if (type == QLatin1Char('I') && frame) {
-        frame->PostCommand(CmdShowItemTree);
+        // The drawing window's command toggles the window: it is sent only to show it.
+        const RWksHooks& wks = GetWksHooks();
+        if (!wks.isItemTreeVisible || !wks.isItemTreeVisible())
+            frame->OnCommand(CmdShowItemTree);
+        if (wks.selectItem)
+            wks.selectItem(recordId);
     } else if (type == QLatin1Char('T') && frame) {
-        frame->PostCommand(CmdShowDoxList);
+        const RWksHooks& wks = GetWksHooks();
+        if (!wks.isDoxListVisible || !wks.isDoxListVisible())
+            frame->OnCommand(CmdShowDoxList);
+        if (wks.filterOnBidCode)
+            wks.filterOnBidCode(bidCode);
     }
 }
 

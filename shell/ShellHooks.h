@@ -31,6 +31,9 @@ struct RShellHooks {
     std::function<bool()> bchPrtQueryClose;
     // Whether the pattern search lets the open project be left.
     std::function<bool(const QString& projId)> psrchConfirmLeave;
+    // The drawing comparison's alignment dialog on the drawing window, once a comparison of
+    // the open drawing started.
+    std::function<void()> openDwgCmpAlign;
 
     // Who follows the open project.
     std::function<void(const QString& projId)> extSetProject;

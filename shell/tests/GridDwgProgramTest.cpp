@@ -1,0 +1,124 @@
+// The grid drawing in the running program: the dialog's file is added to the open project as a
+// drawing and opened.
+#include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/grid/DlgGridGen.h"
+#include "drawing/model/SorbelDwg.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "projects/records/SbvDwgTag.h"
+#include "projects/records/SbvProj.h"
+#include "shell/CmdMgr.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
+#include "shell/SorbelDoc.h"
+#include "shell/tests/ShellEnv.h"
+#include "standards/SbvStdsDBMgr.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+// Runs the action on the next modal dialog of the type once it shows.
+template <class Dialog>
+void OnNextModal(std::function<void(Dialog&)> action)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        auto* dlg = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action(*dlg);
+    });
+    poll->start(10);
+}
+
+void Choose(const CDlgGridGen& dlg, int id, const QString& text)
+{
+    auto* combo = qobject_cast<QComboBox*>(dlg.GetControl(id));
+    const int n = combo->findText(text);
+    ASSERT_GE(n, 0) << qPrintable(text);
+    combo->setCurrentIndex(n);
+    emit combo->activated(n);
+}
+
+class GridDwgProgramTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Site"));
+        m_first = AddDrawing(m_proj, QStringLiteral("A Survey"));
+        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+    }
+    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
+    CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
+
+    QString m_proj, m_first;
+};
+
+TEST_F(GridDwgProgramTest, GeneratedGridBecomesADrawingOfTheProjectAndOpens)
+{
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Doc().GetDwg(); }));
+    CRScale scale;
+    scale.Unset = 0;
+    scale.Desc = QStringLiteral("1 Inch = 20 Feet");
+    scale.DwgDist = 1;
+    scale.DwgUom = ScaleInch;
+    scale.ActDist = 20;
+    scale.ActUom = ScaleFoot;
+    QString message;
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdScale(scale, message)) << qPrintable(message);
+
+    const QString path = Mgr().GetCurProj().Folder + QStringLiteral("/Site grid.tif");
+    OnNextModal<CDlgGridGen>([path](CDlgGridGen& dlg) {
+        Choose(dlg, CDlgGridGen::IdcScale, QStringLiteral("1 Inch = 20 Feet"));
+        Choose(dlg, CDlgGridGen::IdcSize, QStringLiteral("B - Landscape (17w x 11h)"));
+        Choose(dlg, CDlgGridGen::IdcMargin, QStringLiteral("0.50"));
+        qobject_cast<QLineEdit*>(dlg.GetControl(CDlgGridGen::IdcGridSize))->setText(QStringLiteral("25"));
+        Choose(dlg, CDlgGridGen::IdcStyle, QStringLiteral("Small Horz/Vert Crosses"));
+        Choose(dlg, CDlgGridGen::IdcDpi, QStringLiteral("200"));
+        auto* add = qobject_cast<QCheckBox*>(dlg.GetControl(CDlgGridGen::IdcAddToProj));
+        EXPECT_TRUE(add->isEnabled());
+        add->setChecked(true);
+        OnNextModal<QFileDialog>([path](QFileDialog& files) {
+            files.selectFile(path);
+            static_cast<QDialog&>(files).accept();
+        });
+        dlg.accept();
+    });
+    m_app->GetFrame()->OnCommand(RCmd::GenerateGridDwg);
+
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("Generation Complete")});
+    ASSERT_TRUE(QFileInfo::exists(path));
+    const CSbvDwgTag* record = Mgr().FindDwgByFile(path);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(Mgr().GetDwgs().size(), 2u);
+    EXPECT_EQ(Mgr().GetCurDwgRec(), record);
+    ASSERT_NE(Doc().GetDwg(), nullptr);
+    EXPECT_EQ(Doc().GetDwg()->GetID(), record->DocID);
+    EXPECT_EQ(Doc().GetDwg()->GetPageCount(), 1);
+    CSbvDwgTag stored;
+    ASSERT_TRUE(CSbvProjDBMgr::Get()->LoadDwgTag(record->DocID, stored));
+    EXPECT_EQ(stored.ProjID, m_proj);
+}
+
+TEST_F(GridDwgProgramTest, CancelledDialogAddsNothing)
+{
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Doc().GetDwg(); }));
+    OnNextModal<CDlgGridGen>([](CDlgGridGen& dlg) { dlg.reject(); });
+    m_app->GetFrame()->OnCommand(RCmd::GenerateGridDwg);
+    EXPECT_EQ(Mgr().GetDwgs().size(), 1u);
+    EXPECT_EQ(Doc().GetDwg()->GetID(), m_first);
+}
+
+}  // namespace
