@@ -5,6 +5,7 @@
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "platform/testing/TestEnv.h"
 #include "projects/records/SbvDwgTag.h"
 #include "projects/records/SbvProj.h"
 #include "shell/CmdMgr.h"
@@ -20,24 +21,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace {
 
-// Runs the action on the next modal dialog of the type once it shows.
+// Runs the action on the next modal dialog, which must be of the type.
 template <class Dialog>
 void OnNextModal(std::function<void(Dialog&)> action)
 {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        auto* dlg = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        poll->stop();
-        poll->deleteLater();
+    vrnotest::WhenModalShows([action](QWidget* shown) {
+        auto* dlg = qobject_cast<Dialog*>(shown);
+        ASSERT_NE(dlg, nullptr);
         action(*dlg);
     });
-    poll->start(10);
 }
 
 void Choose(const CDlgGridGen& dlg, int id, const QString& text)

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTimer>
 
 #include <tiffio.h>
 
@@ -28,13 +27,9 @@ namespace {
 // Answers the next file dialog with the path, or cancels it for an empty path.
 void AnswerFileDialog(const QString& path)
 {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, path] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        poll->stop();
-        poll->deleteLater();
+    vrnotest::WhenModalShows([path](QWidget* shown) {
+        auto* dlg = qobject_cast<QFileDialog*>(shown);
+        ASSERT_NE(dlg, nullptr);
         if (path.isEmpty()) {
             dlg->reject();
             return;
@@ -42,7 +37,6 @@ void AnswerFileDialog(const QString& path)
         dlg->selectFile(path);
         static_cast<QDialog*>(dlg)->accept();
     });
-    poll->start(10);
 }
 
 struct RTiffRead {

@@ -202,6 +202,17 @@ TEST(GridGenSheet, BitmapRoundsToPixelsThenUpToMultiplesOf32)
 
 bool Black(const QImage& sheet, int x, int y) { return sheet.pixelIndex(x, y) == 1; }
 
+struct RPx {
+    int x, y;
+    bool black;
+};
+
+void ExpectPixels(const QImage& sheet, std::initializer_list<RPx> pixels)
+{
+    for (const RPx& p : pixels)
+        EXPECT_EQ(Black(sheet, p.x, p.y), p.black) << p.x << "," << p.y;
+}
+
 int BlackIn(const QImage& sheet, int left, int top, int right, int bottom)
 {
     int count = 0;
@@ -228,12 +239,7 @@ protected:
 
 TEST_F(GridSheetTest, FullLinesRunFromTheMarginToTheEdgesInsideTheBorder)
 {
-    const QImage s = Sheet(0);
-    struct Px {
-        int x, y;
-        bool black;
-    };
-    const Px pixels[] = {
+    ExpectPixels(Sheet(0), {
         {300, 600, true},    {301, 600, false},   {299, 600, false},  // a column
         {250, 500, true},    {250, 501, false},                       // a row
         {2100, 300, true},   {250, 250, false},                       // the last column, a square
@@ -241,56 +247,42 @@ TEST_F(GridSheetTest, FullLinesRunFromTheMarginToTheEdgesInsideTheBorder)
         {2109, 600, true},   {2108, 500, false},  {2110, 600, false}, // border right; rows end before R
         {700, 99, true},     {700, 1629, true},   {700, 1628, false}, // border top and bottom
         {300, 1627, true},   {300, 1630, false},
-    };
-    for (const Px& p : pixels)
-        EXPECT_EQ(Black(s, p.x, p.y), p.black) << p.x << "," << p.y;
+    });
 }
 
 TEST_F(GridSheetTest, SmallCrossesSitOnTheGridPoints)
 {
     const QImage s = Sheet(1);
-    EXPECT_TRUE(Black(s, 275, 500));
-    EXPECT_TRUE(Black(s, 324, 500));
-    EXPECT_FALSE(Black(s, 325, 500));
-    EXPECT_TRUE(Black(s, 300, 475));
-    EXPECT_TRUE(Black(s, 300, 524));
-    EXPECT_FALSE(Black(s, 300, 525));
-    EXPECT_FALSE(Black(s, 350, 500));  // no line between the crosses
-    EXPECT_FALSE(Black(s, 400, 600));
-    // At the first grid point the arms start at the margin.
-    EXPECT_TRUE(Black(s, 100, 120));
+    ExpectPixels(s, {
+        {275, 500, true}, {324, 500, true}, {325, 500, false},  // the horizontal arm
+        {300, 475, true}, {300, 524, true}, {300, 525, false},  // the vertical one
+        {350, 500, false}, {400, 600, false},                   // no line between the crosses
+        {100, 120, true},  // at the first grid point the arms start at the margin
+    });
     EXPECT_EQ(BlackIn(s, 70, 300, 99, 301), 0);
 }
 
 TEST_F(GridSheetTest, DiagonalCrossesStayInsideTheGridArea)
 {
     const QImage s = Sheet(2);
-    EXPECT_TRUE(Black(s, 275, 475));
-    EXPECT_TRUE(Black(s, 300, 500));
-    EXPECT_TRUE(Black(s, 324, 524));
-    EXPECT_FALSE(Black(s, 325, 525));
-    EXPECT_TRUE(Black(s, 325, 475));
-    EXPECT_TRUE(Black(s, 276, 524));
-    EXPECT_FALSE(Black(s, 300, 490));
-    EXPECT_FALSE(Black(s, 275, 500));
-    // The corner cross keeps only its part inside the area; nothing leaks into the margin
-    // apart from the border line.
-    EXPECT_TRUE(Black(s, 110, 110));
+    ExpectPixels(s, {
+        {275, 475, true}, {300, 500, true}, {324, 524, true}, {325, 525, false},  // down to the right
+        {325, 475, true}, {276, 524, true}, {275, 525, false},                    // down to the left
+        {300, 490, false}, {275, 500, false},
+        {110, 110, true},  // the corner cross keeps its part inside the area
+    });
+    // Nothing leaks into the margin apart from the border line.
     EXPECT_EQ(BlackIn(s, 0, 0, 98, 1728), 0);
     EXPECT_EQ(BlackIn(s, 0, 0, 2208, 98), 0);
 }
 
 TEST_F(GridSheetTest, ThickLinesWidenAroundTheirPosition)
 {
-    const QImage s = Sheet(0, 3);
-    EXPECT_FALSE(Black(s, 298, 600));
-    EXPECT_TRUE(Black(s, 299, 600));
-    EXPECT_TRUE(Black(s, 300, 600));
-    EXPECT_TRUE(Black(s, 301, 600));
-    EXPECT_FALSE(Black(s, 302, 600));
     // The border moves out by (3 + 1) / 2 = 2 and is 3 wide.
-    EXPECT_TRUE(Black(s, 97, 600));
-    EXPECT_FALSE(Black(s, 96, 600));
+    ExpectPixels(Sheet(0, 3), {
+        {298, 600, false}, {299, 600, true}, {300, 600, true}, {301, 600, true}, {302, 600, false},
+        {97, 600, true}, {96, 600, false},
+    });
 }
 
 TEST_F(GridSheetTest, CaptionsGoBelowAWideMarginAndInsideTheLastRowOtherwise)
