@@ -2,11 +2,16 @@
 #include "shell/CmdMgrPanelsHost.h"
 
 #include "drawing/display/DwgVwMap.h"
+#include "drawing/imaging/PageDib.h"
+#include "drawing/model/DwgDoxFlt.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DoxEdHooks.h"
+#include "editing/editor/DwgDoxEd.h"
+#include "editing/editor/SbvDoxEd.h"
 #include "foundation/TreeNode.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/records/BrkdnFlt.h"
 #include "model/records/PnlBrkdn.h"
 #include "panels/bar/CPnlHost.h"
 #include "panels/bar/CPnlSet.h"
@@ -29,6 +34,22 @@ CSorbelDwg* ShownDwg()
 {
     CRWndDwg* wnd = GetMainDwgWnd();
     return wnd ? wnd->GetDwg() : nullptr;
+}
+
+// The main drawing window when it shows the document's drawing (the active drawing).
+CRWndDwg* ActiveDwgWnd()
+{
+    CRWndDwg* wnd = GetMainDwgWnd();
+    const CSorbelDoc* doc = GetSorbelDoc();
+    return wnd && wnd->GetDwg() && doc && doc->GetDwg() == wnd->GetDwg() ? wnd : nullptr;
+}
+
+// The document editor of the main drawing window, made on first use; null without one.
+CSbvDoxEd* MainEditor()
+{
+    CRWndDwg* wnd = GetMainDwgWnd();
+    auto* editor = wnd && wnd->GetDwg() ? dynamic_cast<CSbvDwgDoxEd*>(wnd->GetDoxEd()) : nullptr;
+    return editor ? &editor->GetEditor() : nullptr;
 }
 
 // The tree's items carry the list icon; the panel's items carry it above their kind bits.
@@ -89,6 +110,41 @@ public:
             wnd->setFocus();
         else
             RCPnlHost::FocusBack();
+    }
+    bool GetActiveView(RCPnlView& out) const override
+    {
+        const CRWndDwg* wnd = ActiveDwgWnd();
+        if (!wnd)
+            return false;
+        const CRDwgVwMgr& view = wnd->GetVwMgr();
+        const RECT img = wnd->GetDwg()->GetImgRect();
+        out.dwgWidth = img.right;
+        out.dwgHeight = img.bottom;
+        out.scrollX = view.GetOrigin().x;
+        out.scrollY = view.GetOrigin().y;
+        out.clientWidth = view.GetVisibleSize().cx;
+        out.clientHeight = view.GetVisibleSize().cy;
+        return true;
+    }
+    void ScrollViewBy(int dx, int dy) override
+    {
+        CRWndDwg* wnd = ActiveDwgWnd();
+        if (!wnd)
+            return;
+        wnd->ScrollViewBy(dx, dy);
+        // The panels' own frame follows the mouse; only the bird's-eye window is told.
+        wnd->AfterScrollBy(true);
+    }
+    QImage RenderThumbnail(const QSize& size) const override
+    {
+        CRWndDwg* wnd = ActiveDwgWnd();
+        if (!wnd || size.isEmpty())
+            return {};
+        const CRPageDib dib = wnd->GetDwg()->MakePageBitmap({0, 0, size.width(), size.height()});
+        if (!dib)
+            return {};
+        // The bitmap's rows are rounded up: the thumbnail is the asked size.
+        return DibRowsToImage(dib, 0, std::min(size.height(), dib.Height())).copy(0, 0, size.width(), size.height());
     }
     QString GetActiveViewText() const override
     {
@@ -154,14 +210,60 @@ public:
     {
         std::vector<RPnlBrkdnDox> out;
         if (const CSorbelDwg* dwg = ShownDwg()) {
+            const CRDwgDoxFlt& display = dwg->GetDoxFilter();
             for (const auto& dox : dwg->GetDoxs()) {
                 const bool tko = dox->IsTko();
+                // Applying the unchanged filter again only answers whether the panel's own
+                // query is what hides the doxel: those stay on offer.
+                const bool shown = dox->IsVisible() || display.Apply(*dox) == 1;
                 out.push_back({dox->GetVals().CreatedBy,
                                tko ? &static_cast<const CSbvDoxTko*>(dox.get())->GetBrkdns() : nullptr,
-                               dox->GetVals().Page == dwg->GetImgPage() && dox->IsVisible()});
+                               dox->GetVals().Page == dwg->GetImgPage() && shown});
             }
         }
         return out;
+    }
+    void SetDoxFilter(const CSbvBrkdnFlt* filter) override
+    {
+        CRWndDwg* wnd = GetMainDwgWnd();
+        CSorbelDwg* dwg = wnd ? wnd->GetDwg() : nullptr;
+        if (!dwg)
+            return;
+        if (filter) {
+            // The drawing keeps its own copy: the panel may change or drop its filter later.
+            const RDoxQueryFn query = [copy = *filter](const CSbvDox& dox, int) { return copy.Match(dox, true); };
+            dwg->SetDoxQuery(&query);
+        } else {
+            dwg->SetDoxQuery(nullptr);
+        }
+        wnd->viewport()->update();
+    }
+    int MarkMatching(const CSbvBrkdnFlt& filter) override
+    {
+        CSorbelDwg* dwg = ShownDwg();
+        if (!dwg)
+            return 0;
+        return dwg->RememberMatches([&filter](const CSbvDox& dox, int) { return filter.Match(dox, false); });
+    }
+    bool IsExtMoveActive() const override
+    {
+        const CSbvViewNotify* notify = CSbvViewNotify::GetHead();
+        return notify && (notify->GetDlgMask() & CSbvViewNotify::ExtMove);
+    }
+    bool AssignTraceToSelection(const CRTrace& trace) override
+    {
+        CSbvDoxEd* editor = MainEditor();
+        return editor && editor->SetTraceFromPanel(trace);
+    }
+    void ApplyBrkdnValue(int catNumber, const QString& value) override
+    {
+        if (CSbvDoxEd* editor = MainEditor())
+            editor->SetBrkdnVal(catNumber, value);
+    }
+    void SetPnlValue(const QString& name, const CRVar& value, const QString& desc) override
+    {
+        if (CSbvDoxEd* editor = MainEditor())
+            editor->SetPnlValue(name, value, desc);
     }
     void PostDwgCommand(int id) override
     {

@@ -248,6 +248,12 @@ void CRWndDwgLt::RefreshView()
     viewport()->update();
 }
 
+void CRWndDwgLt::ScrollViewBy(int dx, int dy)
+{
+    m_view->ScrollBy(m_bars.get(), dx, dy);
+    viewport()->update();
+}
+
 void CRWndDwgLt::UpdateScroll()
 {
     m_view->UpdateScrollBars(m_bars.get());

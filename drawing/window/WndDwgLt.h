@@ -113,6 +113,8 @@ public:
     void RotateAllPages(UINT command, int override);
     // The next (+1) or previous (-1) page, after scrolling through the page (not with Shift).
     void StepPage(int step);
+    // Scrolls by image pixels, clamped to the page, the scroll bars following; tells no one.
+    void ScrollViewBy(int dx, int dy);
     // Scrolling by the page step, and to the bottom of the page.
     void ScrollPageUp();
     void ScrollPageDown();

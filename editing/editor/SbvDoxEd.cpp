@@ -10,6 +10,7 @@
 #include "editing/snap/SnapMgr.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/Var.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"

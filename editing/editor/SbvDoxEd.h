@@ -13,6 +13,7 @@
 #include <vector>
 
 class CRTrace;
+class CRVar;
 class CSbvDox;
 class CSbvDoxAct;
 class CSbvDoxActTkoMPM;
@@ -122,6 +123,15 @@ public:
     // Fills the trace of a new measurement by the new-measurement command; false when only
     // the defaults were set.
     bool PickNewTrace(CRTrace& trace, bool useItemTrace);
+
+    // The control panels' requests. A trace for the working or selected measurements, only
+    // while "Select Standard Trace" is enabled; false when nothing changed.
+    bool SetTraceFromPanel(const CRTrace& trace);
+    // A work-breakdown value for the working or selected measurements; false without one.
+    bool SetBrkdnVal(int category, const QString& value);
+    // An extension variable's value for the working measurement: kept, and applied by command
+    // 32845 on the window's loop (the text is a list row's description, else empty).
+    void SetPnlValue(const QString& name, const CRVar& value, const QString& text);
 
     // Snap state the measuring tool reads: the effective mode (0 none) and whether polar
     // angles apply now.
@@ -246,6 +256,13 @@ protected:
     void AddRubberPt(CSbvSnapDrawPts& drawer, int number, bool dotted) const;
     // Window pixels to drawing pixels, halves up.
     int WndToDwgLen(int pixels) const;
+    // Command 32889: the doxels the drawing marked (the filter panel's matches) become the
+    // multiple selection.
+    void SelectMarked();
+    // Command 32845: the kept panel value goes to the working measurement's extension.
+    void ApplyPnlValue();
+    // The working measurement or a selected one.
+    bool HasTkoToEdit() const;
 
     RDoxEdHost& m_window;
     QWidget* m_anoBar = nullptr;  // not owned
@@ -292,4 +309,7 @@ protected:
     std::vector<std::unique_ptr<CSbvDoxAct>> m_undo;
     CSbvMeasEdit* m_pendingMeasEdit = nullptr;  // the top action's, not owned
     CSbvDoxActTkoMPM* m_pendingMPM = nullptr;  // on the undo stack, not owned
+    // The control-panel value waiting for command 32845.
+    QString m_pnlName;
+    std::unique_ptr<CRVar> m_pnlValue;
 };

@@ -92,6 +92,9 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
         }
         check = m_tool == ToolDisconnect;
         break;
+    case 32809:
+        enable = drawing && ready && (GetSelFlags() & SelTrace);
+        break;
     case 32811:
         enable = drawing && ready && IsWorkDone();
         check = m_tool == ToolSelect;
@@ -117,6 +120,7 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
         enable = IsFullWindow() && tko && !tko->IsEmpty() && tko->IsComplete() && StoredDwg() && OpenDlgBits() == 0;
         break;
     case 32830:
+    case 32889:
         enable = drawing && ready && IsWorkDone();
         check = m_tool == ToolMultSel;
         break;
@@ -213,6 +217,9 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool /*fromMenu*/)
         }
         break;
     }
+    case 32845:
+        ApplyPnlValue();
+        break;
     case 32850:
         ApplyMeasEdit();
         break;
@@ -222,6 +229,9 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool /*fromMenu*/)
     case 32830:
         if (Commit(true, true, false, 1))
             Reset(true, ToolMultSel);
+        break;
+    case 32889:
+        SelectMarked();
         break;
     case 32896:
         SetPolar(!m_snapOn, true);
