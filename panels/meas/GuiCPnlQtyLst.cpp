@@ -1,12 +1,14 @@
 // The quantity list panel.
 #include "panels/meas/GuiCPnlQtyLst.h"
 
+#include "extensions/inst/SbvExtInst.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiMenuItem.h"
 #include "guikit/GuiRoot.h"
 #include "guikit/GuiSkinElems.h"
 #include "model/doxels/DoxSettings.h"
+#include "model/doxels/SbvDoxTko.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/meas/MeasHost.h"
 #include "panels/meas/MeasRows.h"
@@ -17,10 +19,11 @@ CRGuiCPnlQtyLst::CRGuiCPnlQtyLst(CRCPnlSet& set) : CRGuiCPnl(set, RCPnlKind::Qty
     int tip = 0;
     GetAppPrefs()->ReadBool(RPref::CtrlPnl_QtyToolTip, tip);
     m_bToolTip = tip != 0;
-    AddTitleButton(BtnExtHelp, 47, QStringLiteral("Display help information for the measurement extension"));
+    AddTitleButton(BtnExtHelp, ImgNoHelp, QStringLiteral("Display help information for the measurement extension"));
     AddTitleButton(BtnDragFormat, 56, QStringLiteral("Select the drag/drop format"));
     AddTitleButton(BtnToolTip, m_bToolTip ? 60 : 61, QStringLiteral("Show tool tip without hover"));
     m_pList = AddNew<CRGuiListQty>();
+    m_pList->SetTipMode(m_bToolTip != 0);
 }
 
 CRGuiCPnlQtyLst::~CRGuiCPnlQtyLst() = default;
@@ -64,6 +67,19 @@ bool CRGuiCPnlQtyLst::OnButton(int id, int row, bool shift)
     }
 }
 
+void CRGuiCPnlQtyLst::IdleUpdate(int)
+{
+    const CSbvDoxTko* tko = GetCPnlMeasHost().GetCurTko();
+    const CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
+    const CSbvExtStd* std = inst ? inst->GetStd() : nullptr;
+    const int image = std && !std->HelpLink.isEmpty() ? ImgHelp : ImgNoHelp;
+    CRGuiBtnTrans* button = GetTitleButton(GetCount() - 4);
+    if (!button || button->m_nImage == image)
+        return;
+    button->m_nImage = image;
+    button->Invalidate();
+}
+
 void CRGuiCPnlQtyLst::SetToolTipMode(bool on)
 {
     m_bToolTip = on;
@@ -71,6 +87,7 @@ void CRGuiCPnlQtyLst::SetToolTipMode(bool on)
     auto* button = static_cast<CRGuiBtnTrans*>(GetChild(GetCount() - 2));
     button->m_nImage = on ? 60 : 61;
     button->Invalidate();
+    m_pList->SetTipMode(on);
 }
 
 void CRGuiCPnlQtyLst::ShowDragMenu()

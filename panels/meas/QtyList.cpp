@@ -11,6 +11,7 @@
 #include "guikit/GuiRoot.h"
 #include "guikit/GuiSkin.h"
 #include "guikit/GuiSkinElems.h"
+#include "guikit/GuiToolTip.h"
 #include "model/doxels/DoxSettings.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvMPTko.h"
@@ -114,6 +115,8 @@ void CRGuiLRowQty::Paint(const RECT& clip)
 
 bool CRGuiLRowQty::GetToolTipText(int x, int y, QString& text)
 {
+    if (m_bTipMode)
+        return false;
     if (GetCount() > 0 && ChildAt(x, y) >= 0 && CRGuiCont::GetToolTipText(x, y, text))
         return true;
     text = m_strToolTip;
@@ -164,6 +167,30 @@ bool CRGuiLRowQty::OnMouse(int type, int flags, int x, int y)
         return true;
     }
     return CRGuiCont::OnMouse(type, flags, x, y);
+}
+
+void CRGuiLRowQty::OnFocusChange(const RGuiPath& oldPath, const RGuiPath& newPath)
+{
+    CRGuiCont::OnFocusChange(oldPath, newPath);
+    CRGuiToolTip* tip = m_pRoot ? m_pRoot->GetToolTip() : nullptr;
+    if (!m_bTipMode || !tip)
+        return;
+    if (m_bHasFocus && !m_strToolTip.isEmpty())
+        tip->ShowAboveRow(this, m_strToolTip);
+    else if (!m_bHasFocus && tip->GetOwner() == this)
+        tip->Hide();
+}
+
+void CRGuiLRowQty::SetTipMode(bool on)
+{
+    m_bTipMode = on ? 1 : 0;
+    CRGuiToolTip* tip = m_pRoot ? m_pRoot->GetToolTip() : nullptr;
+    if (!tip)
+        return;
+    if (on && m_bHasFocus && !m_strToolTip.isEmpty())
+        tip->ShowAboveRow(this, m_strToolTip);
+    else if (!on && tip->GetOwner() == this)
+        tip->Hide();
 }
 
 // --- the list -----------------------------------------------------------------------------------
@@ -223,8 +250,17 @@ void CRGuiListQty::LoadRows()
         if (qty.Code == CSbvTkoQty::TotalExtVar || qty.Code == CSbvTkoQty::PageExtVar)
             AddEditor(*row, *tko, qty, readOnly);
     }
+    for (int i = 0; i < GetCount(); ++i)
+        static_cast<CRGuiLRowQty*>(GetChild(i))->SetTipMode(m_bTipMode != 0);
     CRGuiList::Reload(0);
     ApplySplit();
+}
+
+void CRGuiListQty::SetTipMode(bool on)
+{
+    m_bTipMode = on ? 1 : 0;
+    for (int i = 0; i < GetCount(); ++i)
+        static_cast<CRGuiLRowQty*>(GetChild(i))->SetTipMode(on);
 }
 
 void CRGuiListQty::AddEditor(CRGuiLRowQty& row, const CSbvDoxTko& tko, const CSbvTkoQty& qty, bool readOnly)

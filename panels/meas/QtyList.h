@@ -31,6 +31,10 @@ public:
     int StartDragText() override;
     // A move with the left button held outside the row's editors drags the quantity.
     bool OnMouse(int type, int flags, int x, int y) override;
+    // In tip mode the row shows its tip while it holds the focus.
+    void OnFocusChange(const RGuiPath& oldPath, const RGuiPath& newPath) override;
+    // On: no tips on hover; the focused row's tip at once.
+    void SetTipMode(bool on);
 
     // The warning a drop of the row's quantity gives; empty when there is none.
     QString GetDropWarning() const;
@@ -48,6 +52,7 @@ public:
     std::int32_t m_bMain = 0;
     std::int32_t m_bValid = 1;
     std::int32_t m_nSplit = 0;  // the value column's width in pixels
+    std::int32_t m_bTipMode = 0;
 };
 
 class CRGuiListQty : public CRGuiList {
@@ -70,12 +75,15 @@ public:
     // A dragged split at x (root coordinates): between 0.2 and 0.8 of the width, stored.
     void DropSplit(int x);
     int GetSplit() const { return m_nSplit; }
+    // The tool-tip mode of every row, now and after each load.
+    void SetTipMode(bool on);
     const std::vector<std::unique_ptr<CSbvTkoQty>>& Selectors() const { return m_qtys; }
 
 private:
     void AddEditor(CRGuiLRowQty& row, const CSbvDoxTko& tko, const CSbvTkoQty& qty, bool readOnly);
 
     std::int32_t m_nSplit = 0;
+    std::int32_t m_bTipMode = 0;
     std::vector<std::unique_ptr<CSbvTkoQty>> m_qtys;
 };
 

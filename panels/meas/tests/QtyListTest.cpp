@@ -12,6 +12,7 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvTkoQty.h"
 #include "guikit/GuiSkinElems.h"
+#include "guikit/GuiToolTip.h"
 #include "model/doxels/DoxSettings.h"
 #include "panels/bar/CPnlSet.h"
 #include "panels/bar/GuiCPnl.h"
@@ -464,4 +465,73 @@ TEST_F(QtyListTest, ADraggedQuantityCarriesWhatTheDragFormatSays)
         EXPECT_EQ(height->GetDropWarning(), QString()) << "a number is totalled as it is";
     }
     EXPECT_FALSE(length->GetText(0).isEmpty());
+}
+
+TEST_F(QtyListTest, InTipModeTheFocusedRowShowsItsTipAtOnceAndHoverShowsNone)
+{
+    MakeTko(CRTrace::Length);
+    window.show();
+    list->LoadRows();
+    auto* length = const_cast<CRGuiLRowQty*>(Find(QStringLiteral("Length")));
+    auto* count = const_cast<CRGuiLRowQty*>(Find(QStringLiteral("Point Count")));
+    ASSERT_TRUE(length && count);
+    QString text;
+    EXPECT_TRUE(length->GetToolTipText(0, 0, text)) << "hover tips without the mode";
+
+    list->SetTipMode(true);
+    EXPECT_FALSE(length->GetToolTipText(0, 0, text)) << "no hover tips in the mode";
+    CRGuiToolTip* tip = root->GetToolTip();
+    ASSERT_TRUE(tip);
+    ASSERT_TRUE(root->SetFocusElem(length, true));
+    EXPECT_EQ(tip->GetOwner(), length);
+    EXPECT_EQ(tip->GetText(), length->m_strToolTip);
+    ASSERT_TRUE(root->SetFocusElem(count, true));
+    EXPECT_EQ(tip->GetOwner(), count) << "the tip follows the focus";
+    EXPECT_EQ(tip->GetText(), count->m_strToolTip);
+
+    // The rows of the next load keep the mode; leaving it hides the tip.
+    list->LoadRows();
+    length = const_cast<CRGuiLRowQty*>(Find(QStringLiteral("Length")));
+    ASSERT_TRUE(length);
+    EXPECT_FALSE(length->GetToolTipText(0, 0, text));
+    ASSERT_TRUE(root->SetFocusElem(length, true));
+    EXPECT_EQ(tip->GetOwner(), length);
+    list->SetTipMode(false);
+    EXPECT_FALSE(tip->IsShown());
+    EXPECT_TRUE(length->GetToolTipText(0, 0, text));
+
+    // The panel's button switches the mode of its rows and keeps it in the settings.
+    CRCPnlSet set(nullptr, 0);
+    CRGuiCPnlQtyLst panel(set);
+    panel.Reload(0);
+    ASSERT_GT(panel.GetList()->GetCount(), 1);
+    auto* row = static_cast<CRGuiLRowQty*>(panel.GetList()->GetChild(1));
+    EXPECT_TRUE(row->GetToolTipText(0, 0, text));
+    panel.OnButton(CRGuiCPnlQtyLst::BtnToolTip, -1, false);
+    EXPECT_TRUE(panel.IsToolTipMode());
+    EXPECT_FALSE(row->GetToolTipText(0, 0, text));
+    int stored = 0;
+    ASSERT_TRUE(GetAppPrefs()->ReadBool(RPref::CtrlPnl_QtyToolTip, stored));
+    EXPECT_EQ(stored, 1);
+}
+
+TEST_F(QtyListTest, TheHelpButtonShowsWhetherTheMeasurementsExtensionHasHelp)
+{
+    auto std = std::make_unique<RTestFmlaStd>(QStringLiteral("STAIR"));
+    std->AddVar(QStringLiteral("Rise"), CSbvExtVarInfo::Number, 0);
+    RTestStdScope scope(std::move(std));
+    CRCPnlSet set(nullptr, 0);
+    CRGuiCPnlQtyLst panel(set);
+    auto image = [&] { return panel.GetTitleButton(panel.GetCount() - 4)->m_nImage; };
+    panel.IdleUpdate(1);
+    EXPECT_EQ(image(), CRGuiCPnlQtyLst::ImgNoHelp) << "no current measurement";
+    MakeTko(CRTrace::Length, QStringLiteral("STAIR"));
+    panel.IdleUpdate(2);
+    EXPECT_EQ(image(), CRGuiCPnlQtyLst::ImgNoHelp) << "an extension without help text";
+    scope->HelpLink = QStringLiteral("Count the risers of the stair.");
+    panel.IdleUpdate(3);
+    EXPECT_EQ(image(), CRGuiCPnlQtyLst::ImgHelp);
+    MakeTko(CRTrace::Length);
+    panel.IdleUpdate(4);
+    EXPECT_EQ(image(), CRGuiCPnlQtyLst::ImgNoHelp) << "a measurement without an extension";
 }
