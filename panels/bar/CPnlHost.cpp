@@ -136,6 +136,8 @@ void RCPnlHost::QueueBatchPrint(const QStringList&)
     PostMainCommand(33295);
 }
 
+void RCPnlHost::ShowObsoleteDwgMenu(CRGuiRoot&, const CSbvDwgTag&, POINT) {}
+
 void RCPnlHost::BuildDwgTree(CRTreeNode& tree, bool) const { tree.Clear(); }
 
 bool RCPnlHost::HasCurDox() const

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class CRGuiRoot;
 class CSorbelDwg;
 class CRTreeNode;
 
@@ -83,6 +84,9 @@ public:
     virtual void SaveDwgLayers(const CRLayerArray& layers, const QString& docId);
     // Hands the drawings to the batch print.
     virtual void QueueBatchPrint(const QStringList& docIds);
+    // The command manager's menu of an obsolete drawing ("Compare to latest version") at a point
+    // of the root; nothing where the program offers no comparison.
+    virtual void ShowObsoleteDwgMenu(CRGuiRoot& root, const CSbvDwgTag& dwg, POINT at);
     // Fills the drawing tree of the open project (label folders or flat).
     virtual void BuildDwgTree(CRTreeNode& tree, bool onlyWithDoxes) const;
     // No blocking dialog is open.

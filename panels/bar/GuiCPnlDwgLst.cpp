@@ -81,6 +81,17 @@ bool CRGuiLRowDwg::OnMouse(int type, int flags, int x, int y)
     return CRGuiCont::OnMouse(type, flags, x, y);
 }
 
+int CRGuiLRowDwg::OnNotify(int code, RGuiArg arg)
+{
+    if (code == RGuiCode::ContextMenu && IsDwgRow()) {
+        for (const auto& dwg : GetCPnlHost().GetDwgTags()) {
+            if (dwg->DocID == m_strDocId)
+                return OfferObsoleteDwgMenu(*this, dwg.get(), arg) ? 1 : CRGuiLRow::OnNotify(code, arg);
+        }
+    }
+    return CRGuiLRow::OnNotify(code, arg);
+}
+
 bool CRGuiLRowDwg::OnKeyDown(int vk)
 {
     if (vk == VK_RETURN) {

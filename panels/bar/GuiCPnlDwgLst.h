@@ -20,6 +20,8 @@ public:
     void SetSize(int width, int height) override;
     bool OnKeyDown(int vk) override;
     bool OnMouse(int type, int flags, int x, int y) override;
+    // The context menu of an obsolete drawing's row.
+    int OnNotify(int code, RGuiArg arg) override;
     bool GetToolTipText(int x, int y, QString& text) override;
     void PaintFocus() override;
 

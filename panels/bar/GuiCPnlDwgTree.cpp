@@ -149,6 +149,9 @@ int CRGuiLRowDwgTree::OnNotify(int code, RGuiArg arg)
         GetCPnlHost().FocusBack();
         return 1;
     }
+    if (code == RGuiCode::ContextMenu && !IsBranch() && m_pItem && !(m_pItem->kind & (DWGTREE_PAGE | DWGTREE_HIDDEN)) &&
+        OfferObsoleteDwgMenu(*this, static_cast<const CSbvDwgTag*>(m_pItem->data), arg))
+        return 1;
     if (code == RGuiCode::ContextMenu && IsBranch()) {
         const auto* at = reinterpret_cast<const POINT*>(arg);
         ShowFolderMenu(at ? *at : POINT{m_x, m_y});

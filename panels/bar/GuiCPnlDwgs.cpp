@@ -42,6 +42,22 @@ bool TakeRowFocus(CRGui& row, int x, int y)
     return moved;
 }
 
+bool IsObsoleteDwg(const CSbvDwgTag& dwg)
+{
+    const int status = dwg.GetStatus();
+    return (status == 1 || status == 5 || status == 6) && dwg.NewPostDate == 0;
+}
+
+bool OfferObsoleteDwgMenu(CRGui& row, const CSbvDwgTag* dwg, RGuiArg arg)
+{
+    CRGuiRoot* root = row.GetRoot();
+    if (!dwg || !root || !IsObsoleteDwg(*dwg))
+        return false;
+    const auto* at = reinterpret_cast<const POINT*>(arg);
+    GetCPnlHost().ShowObsoleteDwgMenu(*root, *dwg, at ? *at : POINT{row.m_x, row.m_y});
+    return true;
+}
+
 int DwgRowBoldFont(CRGuiRoot& root) { return root.AddFont(CRFont(QStringLiteral("Tahoma"), 9, true, false, false)); }
 
 CRGuiCPnlDwgs::CRGuiCPnlDwgs(CRCPnlSet& set, int kind, const RToggles& toggles)

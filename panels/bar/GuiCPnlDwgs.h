@@ -7,6 +7,7 @@
 #include <QLatin1String>
 
 class CRGuiList;
+class CSbvDwgTag;
 struct RCPnlDwgPages;
 
 class CRGuiCPnlDwgs : public CRGuiCPnl {
@@ -58,5 +59,10 @@ bool DwgPageListed(const QString& name, int doxCount, bool allPages, bool doxOnl
 // A press on a row of the lists: the row takes the focus and the list repaints when it moved;
 // whether it moved.
 bool TakeRowFocus(CRGui& row, int x, int y);
+// A drawing a newer plan-room version replaces (status 1, 5 or 6) that has not been posted anew.
+bool IsObsoleteDwg(const CSbvDwgTag& dwg);
+// The context menu (code 5, argument the point in the root) of a row of an obsolete drawing:
+// the host's menu opens; false for any other drawing.
+bool OfferObsoleteDwgMenu(CRGui& row, const CSbvDwgTag* dwg, RGuiArg arg);
 // Bold "Tahoma" 9 points, the font of rows with measurements, in the root's table.
 int DwgRowBoldFont(CRGuiRoot& root);

@@ -165,3 +165,43 @@ TEST_F(DwgLstTest, ASinglePageDrawingGetsNoPageRowsAndOnlyWithMeasurementsDropsT
     panel.OnButton(CRGuiCPnlDwgLst::BtnDoxOnly, -1, false);
     EXPECT_EQ(Texts(panel), QStringList{"Roof"});
 }
+
+TEST_F(DwgLstTest, OnlyAnObsoleteDrawingNotPostedAnewOffersTheComparisonMenu)
+{
+    struct Case {
+        const char* desc;
+        QString nextVersion;
+        std::int64_t postDate;
+        std::int64_t newPostDate;
+        bool marked;
+        bool menu;
+    } const cases[] = {
+        {"own file", {}, 0, 0, false, false},
+        {"newer version", QStringLiteral("R7"), 0, 0, false, true},
+        {"newer version, marked", QStringLiteral("R7"), 0, 0, true, true},
+        {"posted", {}, 19000, 0, false, true},
+        {"posted anew", QStringLiteral("R7"), 19000, 20000, false, false},
+    };
+    for (const Case& c : cases) {
+        CSbvDwgTag& dwg = host->AddDwg(QStringLiteral("P1.%1").arg(host->dwgs.size() + 1), QString::fromLatin1(c.desc));
+        dwg.NextVersRemID = c.nextVersion;
+        dwg.PostDate = c.postDate;
+        dwg.NewPostDate = c.newPostDate;
+        dwg.Marked = c.marked;
+    }
+    CRGuiCPnlDwgLst& panel = Panel();
+    panel.Reload(0);
+    for (const Case& c : cases) {
+        host->obsoleteMenus.clear();
+        const int row = int(Texts(panel).indexOf(QString::fromLatin1(c.desc)));
+        ASSERT_GE(row, 0) << c.desc;
+        POINT at{7, 9};
+        const int handled = panel.GetRow(row)->OnNotify(RGuiCode::ContextMenu, reinterpret_cast<RGuiArg>(&at));
+        EXPECT_EQ(handled != 0, c.menu) << c.desc;
+        ASSERT_EQ(host->obsoleteMenus.size(), c.menu ? 1u : 0u) << c.desc;
+        if (c.menu) {
+            EXPECT_EQ(host->obsoleteMenus[0], panel.GetRow(row)->m_strDocId);
+            EXPECT_EQ(host->obsoleteMenuAt, at) << "at the point of the context menu";
+        }
+    }
+}

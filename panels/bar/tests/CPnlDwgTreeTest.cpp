@@ -171,3 +171,15 @@ TEST_F(DwgTreeTest, AFolderQueuesItsDrawingsForBatchPrintOrSaysItHasNone)
     panel.GetRow(RowOf(panel, "Arch"))->OnNotify(RGuiCode::ContextMenu, reinterpret_cast<RGuiArg>(&at));
     EXPECT_EQ(Texts(panel), (QStringList{"Arch/", ".Walls", ".Doors", "Struct/", ".Old", ".Beams", "Shared"}));
 }
+
+TEST_F(DwgTreeTest, AnObsoleteDrawingsRowOffersTheComparisonMenu)
+{
+    walls->NextVersRemID = QStringLiteral("R9");
+    CRGuiCPnlDwgTree& panel = Panel();
+    DoubleClick(panel, RowOf(panel, "Arch"));
+    POINT at{3, 4};
+    EXPECT_EQ(panel.GetRow(RowOf(panel, "Walls"))->OnNotify(RGuiCode::ContextMenu, reinterpret_cast<RGuiArg>(&at)), 1);
+    EXPECT_EQ(host->obsoleteMenus, std::vector<QString>{"P1.1"});
+    EXPECT_EQ(panel.GetRow(RowOf(panel, "Doors"))->OnNotify(RGuiCode::ContextMenu, reinterpret_cast<RGuiArg>(&at)), 0);
+    EXPECT_EQ(host->obsoleteMenus.size(), 1u) << "a drawing of its own file has no comparison";
+}

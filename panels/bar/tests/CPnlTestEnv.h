@@ -49,6 +49,11 @@ public:
     void FocusBack() override { ++focusBacks; }
     void ReapplyDoxFilter() override { ++filterReapplied; }
     void QueueBatchPrint(const QStringList& docIds) override { batch = docIds; }
+    void ShowObsoleteDwgMenu(CRGuiRoot&, const CSbvDwgTag& dwg, POINT at) override
+    {
+        obsoleteMenus.push_back(dwg.DocID);
+        obsoleteMenuAt = at;
+    }
 
     // A drawing record appended to the list.
     CSbvDwgTag& AddDwg(const QString& id, const QString& desc, bool hidden = false);
@@ -81,6 +86,8 @@ public:
     std::vector<int> focusCommands;
     std::vector<int> broadcasts;
     QStringList batch;
+    std::vector<QString> obsoleteMenus;  // the drawings whose comparison menu was asked for
+    POINT obsoleteMenuAt{};
     int focusBacks = 0;
     int filterReapplied = 0;
 };
