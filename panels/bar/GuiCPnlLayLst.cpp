@@ -84,7 +84,7 @@ void CRGuiLRowLay::Paint(const RECT& clip)
 int CRGuiLRowLay::OnNotify(int code, RGuiArg arg)
 {
     if (code == RGuiCode::Command && (arg == BtnDefault || arg == BtnDwg)) {
-        m_panel.PostButton(int(arg), m_nIndex);
+        m_panel.PostLayerButton(int(arg), *this);
         return 1;
     }
     return CRGuiLRow::OnNotify(code, arg);
@@ -188,15 +188,30 @@ bool CRGuiCPnlLayLst::OnButton(int id, int row, bool)
         return true;
     }
     if (id == CRGuiLRowLay::BtnDefault || id == CRGuiLRowLay::BtnDwg) {
-        OnLayerButton(id, row);
+        OnLayerButton(id);
         return true;
     }
     return false;
 }
 
-void CRGuiCPnlLayLst::OnLayerButton(int id, int row)
+void CRGuiCPnlLayLst::PostLayerButton(int id, const CRGuiLRowLay& row)
 {
-    CRGuiLRowLay* clicked = GetRow(row);
+    m_clicked.push_back(row.GetLayer().ID);
+    PostButton(id, row.m_nIndex);
+}
+
+void CRGuiCPnlLayLst::OnLayerButton(int id)
+{
+    if (m_clicked.empty())
+        return;
+    const QString layerId = m_clicked.front();
+    m_clicked.pop_front();
+    CRGuiLRowLay* clicked = nullptr;
+    for (int i = 0; i < GetList()->GetCount() && !clicked; ++i) {
+        if (GetRow(i)->GetLayer().ID == layerId)
+            clicked = GetRow(i);
+    }
+    // The layer is no longer listed: the click has nothing left to change.
     if (!clicked || (id == CRGuiLRowLay::BtnDwg && !clicked->HasDwgButton()))
         return;
     RCPnlHost& host = GetCPnlHost();

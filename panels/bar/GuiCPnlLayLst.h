@@ -6,6 +6,8 @@
 #include "guikit/GuiLRow.h"
 #include "panels/bar/GuiCPnl.h"
 
+#include <deque>
+
 class CRGuiCPnlLayLst;
 class CRGuiList;
 
@@ -48,12 +50,17 @@ public:
     CRGuiLRowLay* GetRow(int index) const;
     bool IsShowAll() const { return m_bShowAll != 0; }
     const QString& GetDwgId() const { return m_strDwgId; }
+    // A layer button of a row was clicked; the bar runs it once the click is over.
+    void PostLayerButton(int id, const CRGuiLRowLay& row);
 
 private:
-    // A layer button of the row at that index; Ctrl gives its new state to every row.
-    void OnLayerButton(int id, int row);
+    // The layer button of the oldest click not yet run; Ctrl gives its new state to every row.
+    void OnLayerButton(int id);
 
     std::int32_t m_bShowAll = 1;
     QString m_strDwgId;
     CRLayerArray m_layers;
+    // The layers of the clicks posted and not yet run, oldest first: a reload in between
+    // rebuilds the rows, so a click finds its row by the layer, not by its place.
+    std::deque<QString> m_clicked;
 };

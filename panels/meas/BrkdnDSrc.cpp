@@ -7,6 +7,7 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/Trace.h"
+#include "panels/bar/GuiCPnl.h"
 
 #include <algorithm>
 #include <numeric>
@@ -215,8 +216,10 @@ bool CRGuiSmartBrkdn::StoreText(const QString& text, QString& message)
     if (!StoreBoundText(this, text, message, m_strText))
         return false;
     m_bMulti = 0;
-    if (m_nCode != 0 && m_pRoot && m_pParent)
-        m_pRoot->PostNotify(m_nCode, m_pParent->m_nIndex);
+    // The category and the value go with the notice: a reload before it runs rebuilds the
+    // rows and the data source.
+    if (m_nCode != 0 && m_pRoot)
+        PostCPnlNotify(this, m_nCode, m_nFieldId, m_strText);
     return true;
 }
 

@@ -70,16 +70,15 @@ void CRGuiCPnlBrkdn::SetSize(int width, int height)
 void CRGuiCPnlBrkdn::OnBarNotify(int code, RGuiArg arg, const QString& text)
 {
     if (code == CodeApplyRow)
-        ApplyRow(int(arg));
+        ApplyRow(int(arg), text);
 }
 
-void CRGuiCPnlBrkdn::ApplyRow(int row)
+void CRGuiCPnlBrkdn::ApplyRow(int catIndex, const QString& value)
 {
-    if (row < 0 || row >= m_pList->GetCount())
+    const auto& cats = CSbvBrkdnMgr::Get().Cats();
+    if (catIndex < 0 || catIndex >= int(cats.size()))
         return;
-    auto* cell = static_cast<CRGuiSmartBrkdn*>(static_cast<CRGuiLRowInp*>(m_pList->GetChild(row))->GetValue());
-    const CSbvBrkdnCat* cat = cell->GetCat();
     RCPnlMeasHost& host = GetCPnlMeasHost();
-    if (cat && host.HasDwgWnd())
-        host.ApplyBrkdnValue(cat->ID.toInt(), m_pDSrc->GetValue(cell->m_nFieldId));
+    if (host.HasDwgWnd())
+        host.ApplyBrkdnValue(cats[size_t(catIndex)]->ID.toInt(), value);
 }

@@ -20,8 +20,9 @@ public:
     void SetSize(int width, int height) override;
     void OnBarNotify(int code, RGuiArg arg, const QString& text) override;
 
-    // The row's stored value to the drawing window's editor for its measurements.
-    void ApplyRow(int row);
+    // A category's stored value (the category's index in the manager) to the drawing window's
+    // editor for its measurements.
+    void ApplyRow(int catIndex, const QString& value);
     CRGuiListInp* GetList() const { return m_pList; }
     CSbvBrkdnDSrc& GetDSrc() const { return *m_pDSrc; }
 

@@ -128,3 +128,27 @@ TEST_F(LayLstTest, TheDrawingStateButtonCyclesShownHiddenDefaultAndReappliesTheF
     panel.OnButton(CRGuiCPnlLayLst::BtnShowAll, -1, false);
     EXPECT_EQ(Ids(panel), QStringList{"L1"});
 }
+
+TEST_F(LayLstTest, AClickRunAfterAReloadChangesTheLayerThatWasClicked)
+{
+    CRGuiCPnlLayLst& panel = Panel();
+    ASSERT_EQ(Ids(panel), (QStringList{"L3", "L2", "L4", "L1"}));
+    // Row 1 (L2) is clicked; before the bar runs the click a new layer sorts in above it.
+    static_cast<CRGuiBtnTrans*>(panel.GetRow(1)->GetChild(0))->Click();
+    host->layers.push_back({"L5", "Area"});
+    panel.Reload(0);
+    ASSERT_EQ(Ids(panel), (QStringList{"L5", "L3", "L2", "L4", "L1"}));
+    // A click on a layer that is gone by then changes nothing.
+    static_cast<CRGuiBtnTrans*>(panel.GetRow(4)->GetChild(0))->Click();
+    host->layers.pop_back();
+    host->layers.erase(host->layers.begin());
+    panel.Reload(0);
+    ASSERT_EQ(Ids(panel), (QStringList{"L3", "L2", "L4"}));
+    Pump();
+    CRLayerArray layers;
+    host->ListLayers(layers, QString());
+    EXPECT_EQ(FindLayerById(layers, QStringLiteral("L2"))->DfltVis, 0) << "the clicked layer";
+    EXPECT_EQ(FindLayerById(layers, QStringLiteral("L3"))->DfltVis, 1) << "not the layer now in its place";
+    EXPECT_EQ(Images(panel, 0), (std::vector<int>{19, 20, 19}));
+    EXPECT_EQ(host->broadcasts, std::vector<int>{7}) << "only the click that found its layer";
+}

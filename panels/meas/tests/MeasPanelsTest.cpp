@@ -200,6 +200,14 @@ TEST_F(MeasPanelsTest, ABreakdownValueStoredInThePanelGoesToTheEditor)
     EXPECT_NE(std::find(barHost->broadcasts.begin(), barHost->broadcasts.end(), 11), barHost->broadcasts.end())
         << "the filter panels hear of the new value";
 
+    // A reload before the notice runs rebuilds the rows: the stored value still goes out.
+    cell = static_cast<CRGuiSmartBrkdn*>(static_cast<CRGuiLRowInp*>(panel->GetList()->GetChild(0))->GetValue());
+    ASSERT_TRUE(cell->StoreText(QStringLiteral("West"), message));
+    bar.GetSet().OnEvent(5);
+    Pump();
+    ASSERT_EQ(host->brkdns.size(), 2u);
+    EXPECT_EQ(host->brkdns[1], std::make_pair(number, QStringLiteral("West")));
+
     // With a current measurement only that one is edited.
     host->cur = a;
     bar.GetSet().OnEvent(5);
