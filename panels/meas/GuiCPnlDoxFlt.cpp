@@ -98,7 +98,13 @@ CRGuiCPnlDoxFlt::CRGuiCPnlDoxFlt(CRCPnlSet& set)
     m_pList->m_dDescShare = 0.5;
 }
 
-CRGuiCPnlDoxFlt::~CRGuiCPnlDoxFlt() = default;
+CRGuiCPnlDoxFlt::~CRGuiCPnlDoxFlt()
+{
+    // Once the panel is gone nothing could turn its filter off in the drawing, however the
+    // panel went (moved within its bar, the bar's layout torn down).
+    if (m_bFilterGiven)
+        ClearDwgFilter();
+}
 
 bool CRGuiCPnlDoxFlt::Reload(int flags)
 {
@@ -168,7 +174,9 @@ void CRGuiCPnlDoxFlt::GiveFilter()
     RCPnlMeasHost& host = GetCPnlMeasHost();
     if (!host.HasDwgWnd())
         return;
-    host.SetDoxFilter(m_pFilter->Mode != CSbvBrkdnFlt::MatchAll ? m_pFilter.get() : nullptr);
+    const bool give = m_pFilter->Mode != CSbvBrkdnFlt::MatchAll;
+    host.SetDoxFilter(give ? m_pFilter.get() : nullptr);
+    m_bFilterGiven = give;
     host.NotifyCtrlPanels(EventFilterShown);
 }
 
@@ -238,4 +246,5 @@ void CRGuiCPnlDoxFlt::ClearDwgFilter()
     RCPnlMeasHost& host = GetCPnlMeasHost();
     if (host.HasDwgWnd())
         host.SetDoxFilter(nullptr);
+    m_bFilterGiven = false;
 }

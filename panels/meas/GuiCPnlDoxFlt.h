@@ -89,4 +89,5 @@ private:
     CRGuiComboShowHide* m_pShowHide;  // owned by the panel
     CRGuiListInp* m_pList;            // owned by the panel
     int m_nComboWidth = 0;
+    bool m_bFilterGiven = false;      // the open drawing displays through the filter
 };

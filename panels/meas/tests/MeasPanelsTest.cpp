@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace guitest;
 
 namespace {
@@ -330,4 +332,28 @@ TEST(DoxFltCombos, TheShowHideComboExplainsItselfAndOffersItsThreeModes)
     ASSERT_EQ(combo.GetCount(), 3);
     EXPECT_EQ(combo.GetItemText(0), "----");
     EXPECT_EQ(combo.GetItemValue(2), "2");
+}
+
+TEST_F(MeasPanelsTest, TheDrawingLetsGoOfTheFilterOfAPanelThatIsGone)
+{
+    AddTko("5.1", "a", "Door", CRTrace::Count, 1);
+    struct Case {
+        const char* how;
+        std::function<void(CRBarCPnl&)> remove;
+    } const cases[] = {
+        {"moved within its bar", [](CRBarCPnl& bar) { bar.GetSet().AddPanel(0, RCPnlKind::DoxFlt); }},
+        {"the bar's layout torn down", [](CRBarCPnl& bar) { bar.GetSet().Layout(nullptr); }},
+        {"removed by its button", [](CRBarCPnl& bar) { bar.GetSet().RemovePanel(0); }},
+    };
+    for (const Case& c : cases) {
+        CRBarCPnl& bar = MakeBar(int(bars.size()), {RCPnlKind::DoxFlt, RCPnlKind::QtyLst});
+        auto* panel = bar.GetSet().GetPanelAs<CRGuiCPnlDoxFlt>(RCPnlKind::DoxFlt);
+        ASSERT_TRUE(panel) << c.how;
+        QString message;
+        ASSERT_TRUE(static_cast<CRGuiCombo*>(panel->GetChild(panel->GetCount() - 3))->SelectItem(1, message));
+        Pump();
+        ASSERT_EQ(host->filter, &panel->GetFilter()) << c.how;
+        c.remove(bar);
+        EXPECT_EQ(host->filter, nullptr) << c.how;
+    }
 }
