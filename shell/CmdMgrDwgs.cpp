@@ -286,6 +286,8 @@ int CSbvCmdMgr::DeleteDwg(const QString& docId, bool deleteFile)
         RMessageBox(error, MB_OK | MB_ICONERROR);
         return 0;
     }
+    if (const auto& selector = GetShellHooks().selectorDwgDeleted)
+        selector(docId);
     const bool wasCurrent = m_curDwg && m_curDwg->DocID == docId;
     std::erase_if(m_dwgs, [&](const std::unique_ptr<CSbvDwgTag>& dwg) { return dwg->DocID == docId; });
     if (wasCurrent)

@@ -17,6 +17,8 @@
 #include "panels/bar/CPnlSet.h"
 #include "panels/bar/GuiCPnlDwgTree.h"
 #include "panels/meas/MeasHost.h"
+#include "projects/dwgwnd/DlgDwg.h"
+#include "projects/dwgwnd/DlgDwgMgr.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrPanels.h"
 #include "shell/DwgHistory.h"
@@ -158,6 +160,30 @@ public:
             return false;
         if (!viewText.isEmpty())
             doc->GetView().SetViewText(viewText);
+        return true;
+    }
+    int GetExtraWndCount() const override
+    {
+        const CRDlgDwgMgr* mgr = GetMainDlgDwgMgr();
+        return mgr ? mgr->GetCount() : 0;
+    }
+    bool ShowViewInExtraWnd(int number, const QString& docId, const QString& viewText) override
+    {
+        CRDlgDwgMgr* mgr = GetMainDlgDwgMgr();
+        if (!mgr || number < 0 || number > mgr->GetCount())
+            return false;
+        CRDlgDwg* wnd = number == 0 ? mgr->OpenNew() : mgr->GetWnd(number - 1);
+        if (!wnd)
+            return false;
+        if (!wnd->ShowDwgById(docId, viewText)) {
+            // A new window that shows nothing is not left behind.
+            if (number == 0)
+                wnd->close();
+            return false;
+        }
+        wnd->show();
+        wnd->raise();
+        wnd->activateWindow();
         return true;
     }
     void PostFocusCommand(int id) override

@@ -39,6 +39,12 @@ struct RShellHooks {
     std::function<void(const QString& projId)> extSetProject;
     std::function<void(const QString& projId)> psrchSetProject;
     std::function<void(const QString& projId)> brkdnSetProject;
+    // The drawing selector (the main drawing window's extra drawing windows): it follows the
+    // open project, the stored doxels and the drawing records.
+    std::function<void(const QString& projId)> selectorSetProject;
+    std::function<void(const void* origin, const QString& doxId)> selectorDoxChanged;
+    std::function<void(const QString& dwgId)> selectorDwgDeleted;
+    std::function<void()> selectorDwgListChanged;
     // The backup export of a project to its backup location; true when written.
     std::function<bool(const QString& projId)> backupProject;
 

@@ -107,6 +107,9 @@ bool GetCurProjIdText(QString& out)
 
 void NotifyCtrlPanels(int event)
 {
+    // The drawing records changed: the drawing selector reads its own again when it next needs them.
+    if (event == CSbvViewNotify::DwgRecsChanged && GetShellHooks().selectorDwgListChanged)
+        GetShellHooks().selectorDwgListChanged();
     ForEachPanel([event](RCtrlPanel& panel) { panel.OnChange(event); });
 }
 
@@ -172,6 +175,8 @@ void NotifyDoxChanged(const void* origin, const QString& doxId, bool recompute)
                 wnd->update();
         });
     }
+    if (const auto& selector = GetShellHooks().selectorDoxChanged)
+        selector(origin, doxId);
     NotifyCtrlPanels(CSbvViewNotify::DoxChanged);
 }
 
@@ -223,6 +228,9 @@ void LeaveForClose()
 {
     if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
         mgr->LeaveProject(true);
+    // Its windows are saved for the user and the project, then closed.
+    if (const auto& selector = GetShellHooks().selectorSetProject)
+        selector(QString());
 }
 
 void RecalcItemsForDoxes(const QStringList& itemIds)

@@ -26,17 +26,25 @@ QString SlotName(int number) { return FormatPrefName(RProjPref::DlgDwgN_PosDwgVw
 
 void ConnectDlgDwgMgr(CRDlgDwgMgr& mgr)
 {
+    ConnectDlgDwgMgr([&mgr] { return &mgr; });
+}
+
+void ConnectDlgDwgMgr(std::function<CRDlgDwgMgr*()> find)
+{
     RDwgToolWndHooks& hooks = GetDwgToolWndHooks();
-    hooks.followProject = [&mgr, before = std::move(hooks.followProject)](const QString& projId) {
+    hooks.followProject = [find, before = std::move(hooks.followProject)](const QString& projId) {
         if (before)
             before(projId);
-        mgr.SetProject(projId);
+        if (CRDlgDwgMgr* mgr = find())
+            mgr->SetProject(projId);
     };
-    hooks.finishEdits = [&mgr, before = std::move(hooks.finishEdits)](QWidget* skip) {
-        return (!before || before(skip)) && mgr.EndEditsExcept(skip);
+    hooks.finishEdits = [find, before = std::move(hooks.finishEdits)](QWidget* skip) {
+        CRDlgDwgMgr* mgr = find();
+        return (!before || before(skip)) && (!mgr || mgr->EndEditsExcept(skip));
     };
-    hooks.commands = [&mgr, before = std::move(hooks.commands)](UINT id, int code, RCmdUI* ui) {
-        return mgr.OnCmdMsg(id, code, ui) || (before && before(id, code, ui));
+    hooks.commands = [find, before = std::move(hooks.commands)](UINT id, int code, RCmdUI* ui) {
+        CRDlgDwgMgr* mgr = find();
+        return (mgr && mgr->OnCmdMsg(id, code, ui)) || (before && before(id, code, ui));
     };
 }
 
@@ -113,6 +121,22 @@ void CRDlgDwgMgr::OnDwgListChanged()
 {
     // Windows keep copies of their records: the list alone is dropped.
     m_tags.clear();
+}
+
+void CRDlgDwgMgr::OnDoxChanged(const QWidget* source, const QString& doxId)
+{
+    for (const auto& wnd : m_wnds) {
+        CSorbelDwg* dwg = wnd->GetDwg();
+        if (wnd.get() == source || !dwg)
+            continue;
+        CRWndDwgLt& view = wnd->GetView();
+        dwg->ReloadDoxsById(doxId, [&view](const RECT* rect) {
+            if (rect)
+                view.InvalidateDwgRect(*rect);
+            else
+                view.viewport()->update();
+        });
+    }
 }
 
 void CRDlgDwgMgr::SavePos(int number, const CRDlgDwg& wnd)

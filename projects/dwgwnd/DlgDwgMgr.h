@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,9 @@ class QWidget;
 // the windows follow the shown drawing's project, finish their edits with the others, and take
 // the open command. Call it once the main window and its manager exist.
 void ConnectDlgDwgMgr(CRDlgDwgMgr& mgr);
+// The same for whichever manager the lookup finds when a hook runs (none: the hooks only do
+// what they did before); for a program whose main window may come and go.
+void ConnectDlgDwgMgr(std::function<CRDlgDwgMgr*()> find);
 
 class CRDlgDwgMgr {
 public:
@@ -47,6 +51,8 @@ public:
     void OnDwgDeleted(const QString& dwgId);
     // The records are read again at the next lookup.
     void OnDwgListChanged();
+    // A stored doxel changed: every window but the source that shows it reads it again.
+    void OnDoxChanged(const QWidget* source, const QString& doxId);
 
     // A closed window leaves the array; the highest saved slot goes with it.
     void Remove(CRDlgDwg* wnd);

@@ -4,6 +4,7 @@
 
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/window/WndDwg.h"
+#include "projects/dwgwnd/DlgDwgMgr.h"
 #include "shell/DwgHistory.h"
 #include "shell/DwgViewWnd.h"
 #include "shell/MainFrame.h"
@@ -16,7 +17,15 @@ namespace {
 
 class RShellDwgWnd : public RDwgViewWnd {
 public:
-    explicit RShellDwgWnd(QWidget* parent) : m_wnd(new CRWndDwg(parent)) { m_wnd->setObjectName(QStringLiteral("RWndDwg")); }
+    explicit RShellDwgWnd(QWidget* parent)
+        : m_wnd(new CRWndDwg(parent)), m_extra(std::make_unique<CRDlgDwgMgr>(*m_wnd))
+    {
+        m_wnd->setObjectName(QStringLiteral("RWndDwg"));
+    }
+    // The frame may already be gone for the lookups: the windows are saved and closed here.
+    ~RShellDwgWnd() override { m_extra->SetProject(QString()); }
+
+    CRDlgDwgMgr& GetExtraWnds() const { return *m_extra; }
 
     QWidget* GetWidget() override { return m_wnd; }
     RCmdTarget* GetCmdTarget() override { return m_wnd; }
@@ -46,7 +55,43 @@ public:
 
 private:
     CRWndDwg* m_wnd;  // owned by the view
+    std::unique_ptr<CRDlgDwgMgr> m_extra;
 };
+
+RShellDwgWnd* MainShellDwgWnd()
+{
+    const CMainFrame* frame = GetMainFrame();
+    const CSorbelVw* view = frame ? frame->GetActiveView() : nullptr;
+    return view ? dynamic_cast<RShellDwgWnd*>(view->GetDwgWnd()) : nullptr;
+}
+
+void InstallDwgSelector()
+{
+    RShellHooks& shell = GetShellHooks();
+    shell.selectorSetProject = [](const QString& projId) {
+        if (CRDlgDwgMgr* mgr = GetMainDlgDwgMgr())
+            mgr->SetProject(projId);
+    };
+    shell.selectorDoxChanged = [](const void* origin, const QString& doxId) {
+        if (CRDlgDwgMgr* mgr = GetMainDlgDwgMgr())
+            mgr->OnDoxChanged(static_cast<const QWidget*>(origin), doxId);
+    };
+    shell.selectorDwgDeleted = [](const QString& dwgId) {
+        if (CRDlgDwgMgr* mgr = GetMainDlgDwgMgr())
+            mgr->OnDwgDeleted(dwgId);
+    };
+    shell.selectorDwgListChanged = [] {
+        if (CRDlgDwgMgr* mgr = GetMainDlgDwgMgr())
+            mgr->OnDwgListChanged();
+    };
+    // The tool-window hooks chain: they are joined once per process, and find the manager of
+    // whichever main window exists when they run.
+    static bool connected = false;
+    if (!connected) {
+        connected = true;
+        ConnectDlgDwgMgr(&GetMainDlgDwgMgr);
+    }
+}
 
 CSbvDwgHistory* History()
 {
@@ -93,6 +138,7 @@ void InstallShellDwgWnd()
         if (CSorbelDoc* doc = GetSorbelDoc())
             doc->RefuseClose();
     };
+    InstallDwgSelector();
 }
 
 CRWndDwg* GetMainDwgWnd()
@@ -101,4 +147,10 @@ CRWndDwg* GetMainDwgWnd()
     const CSorbelVw* view = frame ? frame->GetActiveView() : nullptr;
     RDwgViewWnd* wnd = view ? view->GetDwgWnd() : nullptr;
     return wnd ? dynamic_cast<CRWndDwg*>(wnd->GetWidget()) : nullptr;
+}
+
+CRDlgDwgMgr* GetMainDlgDwgMgr()
+{
+    RShellDwgWnd* wnd = MainShellDwgWnd();
+    return wnd ? &wnd->GetExtraWnds() : nullptr;
 }

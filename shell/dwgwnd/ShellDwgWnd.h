@@ -1,10 +1,14 @@
 // The main drawing window in the view, and the shell's side of the drawing window's hooks.
 #pragma once
 
+class CRDlgDwgMgr;
 class CRWndDwg;
 
-// Lets the view make its drawing window and gives the drawing windows the main frame's mask,
-// commands, pane notices and the document's history. Called once at start-up.
+// Lets the view make its drawing window with its extra drawing windows, and gives the drawing
+// windows the main frame's mask, commands, pane notices and the document's history. Called once
+// at start-up.
 void InstallShellDwgWnd();
 // The main window's drawing window; null before the main window has one.
 CRWndDwg* GetMainDwgWnd();
+// The extra drawing windows of the main window's drawing window; null before it has one.
+CRDlgDwgMgr* GetMainDlgDwgMgr();

@@ -212,3 +212,37 @@ TEST_P(DoxEdCmdsTest, TwoPointLinesToggleTheSubModeAndStartAMeasurement)
     ed->OnCmd(32827, -1, false);
     EXPECT_EQ(ed->GetTkoSubMode(), CSbvDoxEd::ToolAddPts);
 }
+
+TEST_P(DoxEdCmdsTest, APanelsTraceOrBreakdownValueNeedsAMeasurementAndIsOneUndoableStep)
+{
+    // Nothing in work and nothing selected: "Select Standard Trace" is off and nothing changes.
+    EXPECT_FALSE(Enabled(32809));
+    EXPECT_FALSE(ed->SetTraceFromPanel(MakeTrace(CRTrace::Count)));
+    EXPECT_FALSE(ed->SetBrkdnVal(1, QStringLiteral("B-7")));
+    EXPECT_EQ(ed->GetUndoCount(), 0);
+
+    ASSERT_FALSE(StoredTriangle().isEmpty());
+    ASSERT_NE(ed->GetEditTko(), nullptr);
+    EXPECT_TRUE(Enabled(32809));
+    const int undo = ed->GetUndoCount();
+    ASSERT_TRUE(ed->SetTraceFromPanel(MakeTrace(CRTrace::Count)));
+    EXPECT_EQ(ed->GetUndoCount(), undo + 1);
+    EXPECT_EQ(ed->GetEditTko()->GetTrace()->GetKind(), CRTrace::Count);
+    ed->Undo();
+    EXPECT_EQ(ed->GetEditTko()->GetTrace()->GetKind(), CRTrace::Area);
+}
+
+TEST_P(DoxEdCmdsTest, SelectMarkedMakesTheDrawingsMarkedDoxelsTheMultipleSelection)
+{
+    const QString first = StoredTriangle();
+    const QString second = StoredTriangle();
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    ed->OnCmd(32811, -1, false);
+    ASSERT_EQ(dwg.RememberMatches([&](const CSbvDox& dox, int) { return dox.GetOwnID() == second; }), 1);
+    EXPECT_TRUE(Enabled(32889));
+    ed->OnCmd(32889, -1, false);
+    EXPECT_EQ(ed->GetTool(), CSbvDoxEd::ToolMultSel);
+    ASSERT_EQ(dwg.GetSelection().size(), 1u);
+    EXPECT_EQ(dwg.GetSelection().front()->GetOwnID(), second);
+}
