@@ -6,20 +6,9 @@
 
 #include <QString>
 
-class CRWndImgLst;
-class CXEditPage;
 class QComboBox;
 class QSlider;
 class QWidget;
-
-// The project tool bar (157): current drawing, page and project controls.
-class RProjBar {
-public:
-    virtual ~RProjBar() = default;
-    virtual CRWndImgLst* GetDwgCombo() = 0;
-    virtual CXEditPage* GetPageEdit() = 0;
-    virtual CRWndImgLst* GetProjCtl() = 0;
-};
 
 // The annotation tool bar (167): layer and thickness choices, transparency slider.
 class RAnoBar {

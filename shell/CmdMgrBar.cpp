@@ -2,7 +2,9 @@
 #include "shell/CmdMgrBar.h"
 
 #include "foundation/SbvPrefs.h"
+#include "projects/widgets/ToolBarProj.h"
 #include "shell/BarIfc.h"
+#include "shell/CmdMgrPickers.h"
 #include "shell/CtrlPanel.h"
 #include "shell/MainFrame.h"
 #include "shell/MainMenu.h"
@@ -13,6 +15,49 @@
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QToolBar>
+
+namespace {
+
+class RProjBarSite : public RToolBarProjSite {
+public:
+    RProjBarSite(CSbvCmdMgr& mgr, CMainFrame& frame) : m_mgr(mgr), m_frame(frame) {}
+
+    QAction* GetCmdAction(UINT id, const QString& name, const QString& tip) override
+    {
+        QAction* action = m_frame.CommandAction(id, name);
+        action->setToolTip(tip);
+        return action;
+    }
+
+    QWidget* CreateBarWnd(int id, QWidget* bar) override
+    {
+        const QFont font = CSbvCmdMgrPickers::ListFont(false);
+        if (id == CRToolBarProj::IdPageEdit) {
+            auto* edit = new CXEditPage(bar);
+            edit->setObjectName(QString::number(id));
+            edit->setFont(font);
+            // The typed page goes on to the frame, which runs the command manager's 33376.
+            QObject::connect(edit, &CXEditPage::command, &m_frame, [frame = &m_frame](UINT command) {
+                frame->OnCommand(command);
+            });
+            edit->UpdateText();
+            return edit;
+        }
+        // The drawing strip shows the drawing's status image, as the drawing lists do.
+        const RImageList* images =
+            id == CRToolBarProj::IdDwgStrip ? m_mgr.GetPickers().GetDwgStatusImages() : nullptr;
+        auto* strip = new CRWndImgLst(images, bar);
+        strip->setObjectName(QString::number(id));
+        strip->SetFont(font.pointSize() * 10, font.family());
+        return strip;
+    }
+
+private:
+    CSbvCmdMgr& m_mgr;
+    CMainFrame& m_frame;
+};
+
+}  // namespace
 
 CSbvCmdMgrBar::CSbvCmdMgrBar() = default;
 
@@ -36,10 +81,15 @@ int CSbvCmdMgrBar::CreateBars(CMainFrame& frame)
     m_mainBar->setObjectName(QStringLiteral("Bar59392"));
     BuildMainToolBar(*m_mainBar, frame, prefs && prefs->IsToolbar24());
 
-    // The other subsystems' bars, where they exist: project, takeoff, annotation, pattern
-    // search, item.
+    m_projSite = std::make_unique<RProjBarSite>(*this, frame);
+    auto* projBar = new CRToolBarProj(*m_projSite);
+    m_bars[BarProj] = projBar;
+    if (!projBar->Create(&frame))
+        return 0;
+
+    // The other subsystems' bars, where they exist: takeoff, annotation, pattern search, item.
     const RShellHooks& hooks = GetShellHooks();
-    for (int id : {BarProj, BarTko, BarAno, BarPSrch, BarItem}) {
+    for (int id : {BarTko, BarAno, BarPSrch, BarItem}) {
         QToolBar* bar = hooks.createBar ? hooks.createBar(id, frame) : nullptr;
         if (!bar)
             continue;
@@ -77,6 +127,7 @@ void CSbvCmdMgrBar::DestroyBars()
     for (auto& [id, bar] : m_bars)
         delete bar;
     m_bars.clear();
+    m_projSite.reset();
 }
 
 RECT CSbvCmdMgrBar::GetDwgCtlRect()
@@ -151,22 +202,24 @@ void CSbvCmdMgrBar::SetAnoBarMode(int value)
         bar->SetMode(value);
 }
 
+CRToolBarProj* CSbvCmdMgrBar::GetProjBar() { return dynamic_cast<CRToolBarProj*>(GetBar(BarProj)); }
+
 CRWndImgLst* CSbvCmdMgrBar::GetDwgCombo()
 {
-    auto* bar = dynamic_cast<RProjBar*>(GetBar(BarProj));
-    return bar ? bar->GetDwgCombo() : nullptr;
+    CRToolBarProj* bar = GetProjBar();
+    return bar ? dynamic_cast<CRWndImgLst*>(bar->GetWnd(CRToolBarProj::IdDwgStrip)) : nullptr;
 }
 
 CXEditPage* CSbvCmdMgrBar::GetPageEdit()
 {
-    auto* bar = dynamic_cast<RProjBar*>(GetBar(BarProj));
-    return bar ? bar->GetPageEdit() : nullptr;
+    CRToolBarProj* bar = GetProjBar();
+    return bar ? dynamic_cast<CXEditPage*>(bar->GetWnd(CRToolBarProj::IdPageEdit)) : nullptr;
 }
 
 CRWndImgLst* CSbvCmdMgrBar::GetProjCtl()
 {
-    auto* bar = dynamic_cast<RProjBar*>(GetBar(BarProj));
-    return bar ? bar->GetProjCtl() : nullptr;
+    CRToolBarProj* bar = GetProjBar();
+    return bar ? dynamic_cast<CRWndImgLst*>(bar->GetWnd(CRToolBarProj::IdProjStrip)) : nullptr;
 }
 
 QComboBox* CSbvCmdMgrBar::GetLayerCombo(QToolBar* bar)

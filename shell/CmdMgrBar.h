@@ -5,8 +5,11 @@
 #include "shell/CmdMgr.h"
 
 #include <map>
+#include <memory>
 
+class CRToolBarProj;
 class QMenuBar;
+class RToolBarProjSite;
 
 class CSbvCmdMgrBar : public CSbvCmdMgr {
 public:
@@ -44,10 +47,13 @@ public:
 
     QMenuBar* GetMenuBar() const { return m_menuBar; }
     QToolBar* GetMainBar() const { return m_mainBar; }
+    CRToolBarProj* GetProjBar();
 
 private:
     // Owned by the frame; cleared when the bars go.
     QMenuBar* m_menuBar = nullptr;
     QToolBar* m_mainBar = nullptr;
     std::map<int, QToolBar*> m_bars;
+    // Makes the project tool bar's windows and gives it the frame's command actions.
+    std::unique_ptr<RToolBarProjSite> m_projSite;
 };

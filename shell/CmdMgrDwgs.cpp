@@ -195,6 +195,8 @@ void CSbvCmdMgr::ReloadDwgList()
         auto record = std::make_unique<CSbvDwgTag>();
         if (!db->LoadDwgTag(id, *record))
             continue;
+        // The lists show a drawing with measurements by its own status image.
+        record->Marked = db->HasDoxes(id) ? 1 : 0;
         if (record->Hidden)
             ++m_hiddenDwgCount;
         else

@@ -14,6 +14,9 @@
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
+#include "shell/XEditPage.h"
+
+#include <QFont>
 
 namespace {
 
@@ -23,6 +26,8 @@ constexpr CSbvCmdMgr::DropList kSizeOf[] = {CSbvCmdMgr::DropDwgList, CSbvCmdMgr:
                                             CSbvCmdMgr::DropProjTree};
 
 constexpr QChar kTreeSep = QLatin1Char('/');
+
+constexpr int kDwgImagesId = 162;
 
 CSorbelDwg* OpenDwgOfDoc()
 {
@@ -51,8 +56,9 @@ void CSbvCmdMgrPickers::Create()
     m_treeCont = std::make_unique<CRDropContTree>(CmdCancel, CmdAccept);
     m_listCont->setObjectName(QStringLiteral("DropContList"));
     m_treeCont->setObjectName(QStringLiteral("DropContTree"));
-    m_listCont->CreatePopup(this, nullptr, 0);
-    m_treeCont->CreatePopup(this, nullptr, 0);
+    const QFont font = ListFont(false);
+    m_listCont->CreatePopup(this, &font, 0);
+    m_treeCont->CreatePopup(this, &font, 0);
     m_pickers[PickDwgList] = std::make_unique<CRDropMgrListDoc>(m_listCont.get(), this);
     m_pickers[PickPageList] = std::make_unique<CRDropMgrListPage>(m_listCont.get(), this);
     m_pickers[PickProjList] = std::make_unique<CRDropMgrListProj>(m_listCont.get(), this);
@@ -150,6 +156,25 @@ void CSbvCmdMgrPickers::OnDropCommand(int command)
 {
     // The popup is still inside its own event handling: the pick runs from the queue.
     PostMainCommand(command);
+}
+
+const RImageList* CSbvCmdMgrPickers::GetDwgStatusImages()
+{
+    if (!m_dwgImagesLoaded) {
+        m_dwgImagesLoaded = true;
+        ImageListAddBitmap(&m_dwgImages, QStringLiteral("Veltrano"), kDwgImagesId, RGB(255, 0, 255), 16);
+    }
+    return &m_dwgImages;
+}
+
+QFont CSbvCmdMgrPickers::ListFont(bool bold)
+{
+    const CSbvPrefs* prefs = GetAppPrefs();
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(!bold && prefs && prefs->IsToolbar24() ? 11 : 9);
+    if (bold)
+        font.setWeight(QFont::DemiBold);
+    return font;
 }
 
 void CSbvCmdMgrPickers::GetDwgBtnRect(RECT& rect) { rect = m_mgr.GetDwgCtlRect(); }
@@ -316,8 +341,20 @@ void CSbvCmdMgr::AddPickerCommands()
                    [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && !m_dwgs.empty()); });
     m_rangeCmds.On(CmdDwgTree, show(CSbvCmdMgrPickers::PickDwgTree),
                    [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && m_projOpen && m_dwgs.size() > 1); });
-    m_rangeCmds.On(CmdPageList, show(CSbvCmdMgrPickers::PickPageList),
-                   [pageCount](RCmdUI& ui) { ui.Enable(ViewCanEdit() && pageCount() >= 2); });
+    m_rangeCmds.On(CmdPageList, show(CSbvCmdMgrPickers::PickPageList), [this, pageCount](RCmdUI& ui) {
+        const bool enable = ViewCanEdit() && pageCount() >= 2;
+        ui.Enable(enable);
+        // The page edit beside the button takes typed pages on the same terms.
+        if (CXEditPage* edit = GetPageEdit(); edit && edit->isEnabled() != enable)
+            edit->SetEnable(enable);
+    });
+    // The page typed into the page edit; the worksheet window has its say first.
+    m_rangeCmds.On(CXEditPage::kCmdGoToTypedPage, [this](UINT) {
+        const CXEditPage* edit = GetPageEdit();
+        const CSorbelDwg* dwg = OpenDwgOfDoc();
+        if (edit && dwg && edit->GetPage() != dwg->GetImgPage() && CanLeaveItemTree())
+            GoToPage(edit->GetPage());
+    });
     const auto projListState = [this](RCmdUI& ui) {
         ui.Enable(ViewNoDlgOpen() && (!m_projs.empty() || m_hiddenProjCount > 0));
     };

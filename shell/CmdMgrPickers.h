@@ -8,6 +8,7 @@
 #include <memory>
 
 class CSbvCmdMgr;
+class QFont;
 
 class CSbvCmdMgrPickers : public RDropPickHost, public RDropOwner {
 public:
@@ -42,11 +43,16 @@ public:
     bool GetOpenDwgPages(RPickPages& pages) override;
     int GetProjEntries(std::vector<RPickEntry>& entries) override;
     QString GetOpenProjId() override;
-    const RImageList* GetDwgStatusImages() override { return nullptr; }
+    // The drawing-status images (bitmap 162, 16-pixel cells by list icon), loaded on first use.
+    const RImageList* GetDwgStatusImages() override;
     void OpenDwg(void* dwg) override;
     void GoToPage(int page) override;
     void OpenProjById(const QString& id) override;
     void PostMainCommand(int command) override;
+
+    // The drop-down lists' font: "Tahoma" 9 points (11 with large tool-bar images); bold: 9
+    // points, weight 600.
+    static QFont ListFont(bool bold);
 
     // RDropOwner: the container's close arrives as a posted frame command.
     void OnDropCommand(int command) override;
@@ -62,4 +68,6 @@ private:
     std::unique_ptr<CRDropContTree> m_treeCont;
     std::array<std::unique_ptr<CRDropMgr>, PickCount> m_pickers;
     CRDropMgr* m_shown = nullptr;  // one of m_pickers
+    RImageList m_dwgImages;
+    bool m_dwgImagesLoaded = false;
 };

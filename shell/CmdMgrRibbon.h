@@ -13,6 +13,9 @@ class CSbvCmdMgrRibbon : public CSbvCmdMgr {
 public:
     // The annotation transparency slider of the ribbon (range 0 to 254).
     static constexpr UINT kTransparencySliderId = 32852;
+    // The text fields of the current drawing and page.
+    static constexpr UINT kDwgFieldId = 7502;
+    static constexpr UINT kPageFieldId = 7513;
 
     CSbvCmdMgrRibbon();
     ~CSbvCmdMgrRibbon() override;
@@ -51,7 +54,29 @@ public:
     RRibbonBar* GetRibbon() const { return m_ribbon; }
     const RRibbonNode* GetRoot() const { return m_root.get(); }
 
+    // The current drawing and page as the ribbon shows them.
+    int GetCurDwgIcon() const { return m_curDwgIcon; }
+    const QString& GetCurDwgName() const { return m_curDwgName; }
+    int GetPageIndex() const { return m_page; }
+    int GetPageCount() const { return m_pageCount; }
+    // A page number typed into the page field (1-based): gone to when it is a page of the open
+    // drawing; the field shows the page again either way.
+    void OnPageTyped(const QString& text);
+
 private:
+    // The screen rectangle from the left, top and bottom of the first command's control to the
+    // right of the last one's; while they are not on screen, a strip of no height along the
+    // ribbon's bottom edge from its left, as wide as given.
+    RECT ControlsRect(UINT first, UINT last, int fallbackWidth) const;
+    void RefreshDwgField();
+    void RefreshPageField();
+
     RRibbonBar* m_ribbon = nullptr;  // owned by the frame; cleared when the bars go
     std::unique_ptr<RRibbonNode> m_root;
+    int m_curDwgIcon = -1;
+    QString m_curDwgName;
+    const CSbvDwgTag* m_curDwgRec = nullptr;
+    int m_page = -1;
+    int m_pageCount = 0;
+    int m_dwgFieldWidth = 0;
 };

@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <utility>
+
 namespace {
 
 struct RMenuItem {
@@ -64,11 +66,23 @@ void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
     QObject::connect(recent, &QMenu::aboutToShow, &frame, [recent] { CSbvCmdMgr::Get()->FillRecentMenu(*recent); });
     frame.WatchMenu(*recent);
 
-    AddMenu(bar, frame, "&Drawing",
-            {{33360, "New Drawing"}, {33371, "Open Drawing File..."}, {0, ""}, {33361, "Next Drawing"},
-             {33363, "Previous Drawing"}, {0, ""}, {33311, "Drawing List Window..."},
-             {33276, "Import and Rename Drawings..."}, {33399, "Import Drawings from Zip File..."},
-             {33126, "Purge Unused Drawings..."}});
+    QMenu* drawing = AddMenu(bar, frame, "&Drawing",
+                             {{33360, "New Drawing"}, {33371, "Open Drawing File..."}, {0, ""}, {33355, "Drawing List"},
+                              {33365, "Drawing Tree"}, {33381, "Select Page Number"}, {33354, "Drawing Properties"},
+                              {0, ""}, {33361, "Next Drawing"}, {33363, "Previous Drawing"}, {0, ""}});
+    // The rotations the ribbon offers in its popups.
+    for (const auto& [title, first] : {std::pair{"Rotate Drawing", 32777u}, {"Rotate ALL Pages in Drawing", 33321u},
+                                       {"Rotate ALL Drawings in Project", 33059u}}) {
+        QMenu* rotate = drawing->addMenu(QString::fromUtf8(title));
+        for (UINT n = 0; n < 4; ++n)
+            rotate->addAction(frame.CommandAction(first + n, QString::asprintf("%d Degrees", int(n) * 90)));
+        frame.WatchMenu(*rotate);
+    }
+    AddItems(*drawing, frame,
+             {{33398, "Hide Assigned"}, {0, ""}, {33364, "Scan for Drawings"}, {33372, "Refresh from Planroom"},
+              {33373, "Generate Grid Drawing..."}, {0, ""}, {33311, "Drawing List Window..."},
+              {33276, "Import and Rename Drawings..."}, {33399, "Import Drawings from Zip File..."},
+              {33126, "Purge Unused Drawings..."}});
     AddMenu(bar, frame, "&View", {{157, "&Project Toolbar"}, {33123, "Add Control Panel"}});
     AddMenu(bar, frame, "&Tools",
             {{33043, "User Preferences..."}, {RCmd::UserID, "Set User ID..."}, {33312, "Network Proxy Settings..."},

@@ -15,8 +15,8 @@ class RCtrlPanel;
 class RDwgViewWnd;
 
 struct RShellHooks {
-    // Tool bars of other subsystems by their resource id (140 takeoff, 157 project, 167
-    // annotation, 309 item, 399 pattern search), created on the frame; null: no such bar. A
+    // Tool bars of other subsystems by their resource id (140 takeoff, 167 annotation, 309
+    // item, 399 pattern search), created on the frame; null: no such bar. A
     // bar that is also an RCmdTarget gets the commands the bar variant routes to it.
     std::function<QToolBar*(int barId, CMainFrame& frame)> createBar;
     // The drawing window of the view; null: the view shows no drawing.

@@ -283,18 +283,6 @@ void RestoreBelow(QTreeWidgetItem* parent, const QString& text, qsizetype& pos)
     }
 }
 
-void AddNode(QTreeWidgetItem* parent, const CRTreeNode& node)
-{
-    for (const auto& child : node.children) {
-        auto* it = new QTreeWidgetItem(parent, QStringList{child->name});
-        AddNode(it, *child);
-    }
-    for (const auto& item : node.items) {
-        auto* it = new QTreeWidgetItem(parent, QStringList{item->name});
-        it->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(item->data)));
-    }
-}
-
 }  // namespace
 
 QString CRTreeDrop::SaveExpansion() const
@@ -337,17 +325,25 @@ bool CRTreeDrop::SelectPath(const QStringList& parts)
     return found != nullptr;
 }
 
+void CRTreeDrop::AddNode(QTreeWidgetItem* parent, const CRTreeNode& node)
+{
+    for (const auto& child : node.children)
+        AddNode(NewItem(parent, child->name, kFolderImage, nullptr), *child);
+    for (const auto& item : node.items)
+        NewItem(parent, item->name, item->kind, item->data);
+}
+
 void CRTreeDrop::FillFromNode(const CRTreeNode& node)
 {
     clear();
     if (!node.name.isEmpty() || !node.items.empty()) {
-        auto* root = new QTreeWidgetItem(this, QStringList{node.name});
+        QTreeWidgetItem* root = NewItem(nullptr, node.name, kFolderImage, nullptr);
         AddNode(root, node);
         root->setExpanded(true);
         return;
     }
     for (const auto& child : node.children) {
-        auto* root = new QTreeWidgetItem(this, QStringList{child->name});
+        QTreeWidgetItem* root = NewItem(nullptr, child->name, kFolderImage, nullptr);
         AddNode(root, *child);
         root->setExpanded(true);
     }

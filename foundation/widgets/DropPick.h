@@ -99,6 +99,7 @@ public:
     // Expands the parts before the last and selects the last part's item; false when a part
     // is missing.
     bool SelectPath(const QStringList& parts);
+    // Folders of the node's children, its items as leaves with their kind as image.
     void FillFromNode(const CRTreeNode& node);
     // Empties the tree and nests path-sorted items under an unnamed root: a folder per path
     // part, a leaf per item (its name, else the rest of its path) with the item's kind as image.
@@ -107,7 +108,11 @@ public:
     void* GetSelData() const;
 
 private:
+    // The image of a folder in a tree with an image list; leaves show the image of their kind.
+    static constexpr int kFolderImage = 0;
+
     QTreeWidgetItem* NewItem(QTreeWidgetItem* parent, const QString& text, int image, void* data);
+    void AddNode(QTreeWidgetItem* parent, const CRTreeNode& node);
 
     const RImageList* m_pImages = nullptr;  // not owned
 };

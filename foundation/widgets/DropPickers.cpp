@@ -154,6 +154,7 @@ void CRDropMgrTreeDoc::Fill()
     CRTreeDrop* tree = m_pTree->GetTree();
     CRTreeNode root;
     const int hidden = m_pHost->BuildDwgTree(root, m_strOpenPath, m_strOpenName);
+    tree->SetImageList(m_pHost->GetDwgStatusImages());
     tree->FillFromNode(root);
     if (hidden > 0)
         new QTreeWidgetItem(tree, QStringList{QStringLiteral("< %1 hidden drawings>").arg(hidden)});

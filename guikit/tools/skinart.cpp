@@ -1,6 +1,6 @@
 // Draws the toolkit's bitmaps at build time: the skin bitmap (cells and cursors), the skin's
-// image list, the root's image list, the colour-icon templates and the button icons, as 24-bit
-// bitmap files with magenta for transparency.
+// image list, the root's image list, the drawing-status image list, the colour-icon templates
+// and the button icons, as 24-bit bitmap files with magenta for transparency.
 #include "guikit/GuiSkinCells.h"
 
 #include <QColor>
@@ -114,6 +114,49 @@ void Padlock(QPainter& p, const QRect& r)
         QColor(220, 180, 60));
 }
 
+// A drawing's status picture by its list icon (2 to 10): a sheet, grey for a drawing from
+// outside the project, dashed for one the plan room has not delivered; a blue area for a drawing
+// with measurements, a star for a newer version and a red cross for one the plan room deleted.
+void DwgStatus(QPainter& p, const QRect& r, int icon)
+{
+    const bool outside = icon == 3;
+    const bool remote = icon == 4 || icon == 5;
+    const bool withDox = icon == 6 || icon == 8 || icon == 10;
+    const bool newer = icon == 5 || icon == 7 || icon == 8;
+    const bool deleted = icon == 9 || icon == 10;
+    const QRect sheet(r.left() + 3, r.top() + 1, 10, 14);
+    p.save();
+    if (remote) {
+        p.setPen(QPen(kFrame, 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(sheet.adjusted(0, 0, -1, -1));
+        p.setPen(QPen(kBlue, 2));
+        p.drawLine(sheet.center().x(), sheet.top() + 3, sheet.center().x(), sheet.bottom() - 4);
+        p.drawLine(sheet.center().x() - 3, sheet.bottom() - 6, sheet.center().x(), sheet.bottom() - 3);
+        p.drawLine(sheet.center().x() + 3, sheet.bottom() - 6, sheet.center().x(), sheet.bottom() - 3);
+    } else {
+        Box(p, sheet, kFrame, outside ? QColor(200, 200, 200) : Qt::white);
+        for (int y = sheet.top() + 3; y < sheet.bottom() - 1; y += 3)
+            p.fillRect(sheet.left() + 2, y, sheet.width() - 4, 1, QColor(170, 180, 195));
+    }
+    if (withDox)
+        p.fillRect(sheet.left() + 2, sheet.top() + 6, sheet.width() - 4, 6, QColor(60, 130, 220));
+    if (newer) {
+        QPolygon star;
+        star << QPoint(r.right() - 3, r.top()) << QPoint(r.right() - 2, r.top() + 3) << QPoint(r.right() + 1, r.top() + 3)
+             << QPoint(r.right() - 1, r.top() + 5) << QPoint(r.right(), r.top() + 8)
+             << QPoint(r.right() - 3, r.top() + 6) << QPoint(r.right() - 6, r.top() + 8)
+             << QPoint(r.right() - 5, r.top() + 5) << QPoint(r.right() - 7, r.top() + 3)
+             << QPoint(r.right() - 4, r.top() + 3);
+        p.setPen(QColor(180, 120, 0));
+        p.setBrush(QColor(255, 200, 40));
+        p.drawPolygon(star);
+    }
+    if (deleted)
+        Cross(p, QRect(r.left() + 2, r.top() + 3, 11, 11), QColor(210, 40, 40));
+    p.restore();
+}
+
 // The skin's image list: 64 images of 16 x 16.
 QImage ImageList()
 {
@@ -152,6 +195,10 @@ QImage ImageList()
     PlusMinus(p, cell(27).adjusted(3, 3, -4, -4), false);
     Folder(p, cell(28), false);
     Folder(p, cell(29), true);
+    // The drawing lists' status images 10 to 18, by list icon.
+    const int statusCells[][2] = {{2, 11}, {3, 12}, {4, 13}, {5, 14}, {6, 10}, {7, 16}, {8, 15}, {9, 18}, {10, 17}};
+    for (const auto& [icon, at] : statusCells)
+        DwgStatus(p, cell(at), icon);
     Dot(p, cell(30), QColor(60, 170, 70));
     Dot(p, cell(31), QColor(170, 170, 170));
     Dot(p, cell(32), QColor(210, 60, 50));
@@ -160,6 +207,19 @@ QImage ImageList()
     Box(p, thumb, kFrame, QColor(225, 232, 242));
     p.fillRect(thumb.left() + 2, thumb.top() + 4, thumb.width() - 4, 1, kFrame);
     p.fillRect(thumb.left() + 2, thumb.top() + 7, thumb.width() - 4, 1, kFrame);
+    return image;
+}
+
+// The drawing-status image list of the pickers and the current-drawing strip: 11 images of
+// 16 x 16 by list icon, the closed and the open folder first.
+QImage DwgStatusImages()
+{
+    QImage image = Blank(11 * 16, 16);
+    QPainter p(&image);
+    Folder(p, QRect(0, 0, 16, 16), false);
+    Folder(p, QRect(16, 0, 16, 16), true);
+    for (int icon = 2; icon <= 10; ++icon)
+        DwgStatus(p, QRect(icon * 16, 0, 16, 16), icon);
     return image;
 }
 
@@ -304,7 +364,7 @@ int main(int argc, char** argv)
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
     const bool ok = Save(SkinBitmap(), dir + "/257.bmp") && Save(ImageList(), dir + "/280.bmp") &&
-                    Save(RootImages(), dir + "/600.bmp") && Save(ColorTemplate(16, true), dir + "/307.bmp") &&
+                    Save(RootImages(), dir + "/600.bmp") && Save(DwgStatusImages(), dir + "/162.bmp") && Save(ColorTemplate(16, true), dir + "/307.bmp") &&
                     Save(ColorTemplate(16, false), dir + "/308.bmp") &&
                     Save(ColorTemplate(24, true), dir + "/368.bmp") &&
                     Save(ColorTemplate(24, false), dir + "/369.bmp") && Save(ButtonIcon(true), dir + "/380.bmp") &&

@@ -36,6 +36,7 @@ void RRibbonBar::SetRoot(const RRibbonNode* root)
         delete page;
     }
     m_sliders.clear();
+    m_buttons.clear();
     if (!root)
         return;
     for (const auto& node : root->Children()) {
@@ -65,8 +66,10 @@ QWidget* RRibbonBar::BuildPage(const RRibbonNode& page)
         for (const auto& button : group->Children()) {
             if (button->GetStyle() & RRibbonNode::StyleHidden)
                 continue;
-            if (QWidget* made = button->CreateButton(*this, frame))
+            if (QWidget* made = button->CreateButton(*this, frame)) {
                 buttons->addWidget(made);
+                m_buttons.try_emplace(button->GetCmdID(), made);
+            }
         }
         column->addLayout(buttons);
         auto* title = new QLabel(group->GetText(), frame);
@@ -84,6 +87,12 @@ int RRibbonBar::GetPageCount() const { return m_tabs->count(); }
 int RRibbonBar::GetCurrentPage() const { return m_tabs->currentIndex(); }
 
 void RRibbonBar::SetCurrentPage(int page) { m_tabs->setCurrentIndex(page); }
+
+QWidget* RRibbonBar::FindButton(UINT id) const
+{
+    auto it = m_buttons.find(id);
+    return it != m_buttons.end() ? it->second : nullptr;
+}
 
 RBarSliderButton* RRibbonBar::AdoptSlider(std::unique_ptr<RBarSliderButton> slider)
 {

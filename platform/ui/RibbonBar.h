@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     int GetCurrentPage() const;
     void SetCurrentPage(int page);
 
+    // The widget a button node of the command made on its page (the first one); null when no
+    // page has one. It is visible only while its page is shown.
+    QWidget* FindButton(UINT id) const;
+
     // Sliders the nodes made; the bar owns them.
     RBarSliderButton* AdoptSlider(std::unique_ptr<RBarSliderButton> slider);
     RBarSliderButton* FindSlider(UINT id) const;
@@ -44,4 +49,5 @@ private:
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
     std::vector<std::unique_ptr<RBarSliderButton>> m_sliders;
+    std::map<UINT, QWidget*> m_buttons;  // children of the pages
 };

@@ -30,6 +30,8 @@
 
 #include <cstdio>
 
+#include <tiffio.h>
+
 BOOL RCmdRecorder::OnCmdMsg(UINT id, int code, RCmdUI* ui)
 {
     if (code == CN_COMMAND)
@@ -136,6 +138,32 @@ QString ShellTest::AddDrawing(const QString& projId, const QString& desc, int wi
     CSbvProjDBMgr::Release();
     EndCTreeSession();
     return tag.DocID;
+}
+
+void ShellTest::WritePagesTiff(const QString& path, int pages)
+{
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    ASSERT_NE(tif, nullptr);
+    const int w = 800;
+    const int h = 600;
+    std::vector<unsigned char> row(size_t((w + 7) / 8), 0);
+    for (int p = 0; p < pages; ++p) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, 100.0);
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, 100.0);
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(tif, TIFFTAG_PAGENUMBER, p, pages);
+        for (int y = 0; y < h; ++y)
+            TIFFWriteScanline(tif, row.data(), uint32_t(y), 0);
+        TIFFWriteDirectory(tif);
+    }
+    TIFFClose(tif);
 }
 
 bool ShellTest::StartProgram(const QStringList& args)

@@ -69,6 +69,8 @@ protected:
     // of the project; its drawing ID.
     QString AddDrawing(const QString& projId, const QString& desc, int width = 1700, int height = 1100,
                        bool hidden = false);
+    // A bilevel TIFF of several blank pages at the path.
+    static void WritePagesTiff(const QString& path, int pages);
     // The file a drawing of AddDrawing has.
     QString DrawingFile(const QString& projId, const QString& desc) const;
     // Starts the program on the arguments; false when it stopped without a window.

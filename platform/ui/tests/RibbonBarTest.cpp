@@ -50,6 +50,31 @@ TEST(RibbonBarTest, VisiblePagesAndButtonsComeFromTheTree)
     EXPECT_TRUE(buttons.isEmpty());
 }
 
+TEST(RibbonBarTest, ButtonsAreFoundByCommandWhileTheirPageIsBuilt)
+{
+    RRibbonBar bar;
+    auto root = Tree();
+    RRibbonNode* view = root->Children().back().get();
+    view->AddChild(std::make_unique<RRibbonNode>(RRibbonNode::KindGroup, 0, 0, "Zoom"))
+        ->AddChild(std::make_unique<RRibbonNode>(RRibbonNode::KindButton, 32772, 32772, "Zoom In"));
+    bar.SetRoot(root.get());
+    bar.show();
+    auto* made = qobject_cast<QToolButton*>(bar.FindButton(33391));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->text(), QStringLiteral("New"));
+    // A hidden button made no widget; a button of a page not shown is there but not visible.
+    EXPECT_EQ(bar.FindButton(33394), nullptr);
+    EXPECT_EQ(bar.FindButton(1), nullptr);
+    ASSERT_NE(bar.FindButton(32772), nullptr);
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_FALSE(bar.FindButton(32772)->isVisible());
+    bar.SetCurrentPage(1);
+    EXPECT_TRUE(bar.FindButton(32772)->isVisible());
+    EXPECT_FALSE(made->isVisible());
+    bar.SetRoot(nullptr);
+    EXPECT_EQ(bar.FindButton(33391), nullptr);
+}
+
 TEST(RibbonBarTest, PostedCommandArrivesFromTheEventLoop)
 {
     RRibbonBar bar;

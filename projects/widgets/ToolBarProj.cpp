@@ -1,0 +1,123 @@
+// The project tool bar: its buttons in resource order and its three windows.
+#include "projects/widgets/ToolBarProj.h"
+
+#include "foundation/SbvPrefs.h"
+#include "foundation/ScreenFns.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QStyle>
+
+#include <iterator>
+
+namespace {
+
+constexpr CRToolBarProj::RButton kButtons[] = {
+    {CRToolBarProj::IdProjStrip, "Current project\nCurrent Project"},
+    {33386, "Show project list\nProject List"},
+    {33392, "Show project tree\nProject Tree"},
+    {33385, "Project properties\nProject Properties"},
+    {33391, "Create a new project\nNew Project"},
+    {33364, "Edit drawing properties\nScan for Drawings"},
+    {0, ""},
+    {CRToolBarProj::IdDwgStrip, "Current drawing\nCurrent Drawing"},
+    {33355, "Show drawing list\nDrawing List"},
+    {33365, "Show drawing tree\nDrawing Tree"},
+    {33354, "Drawing properties\nDrawing Properties"},
+    {33360, "Create a new drawing\nNew Drawing"},
+    {0, ""},
+    {CRToolBarProj::IdPageEdit, "Current page number\nCurrent Page Number"},
+    {33381, "Select page number\nSelect Page Number"},
+    {0, ""},
+    {33394, "Refresh all information\nRefresh All"},
+    {33372, "Refresh information from remote planroom\nRefresh from Planroom"},
+};
+
+QStyle::StandardPixmap ButtonImage(int id)
+{
+    switch (id) {
+    case 33386: return QStyle::SP_DirOpenIcon;
+    case 33392: return QStyle::SP_DirIcon;
+    case 33385: return QStyle::SP_FileDialogInfoView;
+    case 33391: return QStyle::SP_FileDialogNewFolder;
+    case 33364: return QStyle::SP_FileDialogContentsView;
+    case 33355: return QStyle::SP_FileDialogListView;
+    case 33365: return QStyle::SP_FileDialogDetailedView;
+    case 33354: return QStyle::SP_FileIcon;
+    case 33360: return QStyle::SP_FileLinkIcon;
+    case 33381: return QStyle::SP_ArrowDown;
+    case 33394: return QStyle::SP_BrowserReload;
+    default: return QStyle::SP_DriveNetIcon;
+    }
+}
+
+bool IsWndButton(int id)
+{
+    return id == CRToolBarProj::IdProjStrip || id == CRToolBarProj::IdDwgStrip || id == CRToolBarProj::IdPageEdit;
+}
+
+}  // namespace
+
+std::span<const CRToolBarProj::RButton> CRToolBarProj::Buttons() { return kButtons; }
+
+int CRToolBarProj::StripWidth(int dpiX) { return int(2 * dpiX + 0.5); }
+
+int CRToolBarProj::PageEditWidth(int dpiX) { return int(1.25 * dpiX + 0.5); }
+
+CRToolBarProj::CRToolBarProj(RToolBarProjSite& site) : m_site(site) {}
+
+CRToolBarProj::~CRToolBarProj() = default;
+
+int CRToolBarProj::Create(QMainWindow* parent)
+{
+    const CSbvPrefs* prefs = GetAppPrefs();
+    int dpiX = 96;
+    GetScreenDpi(&dpiX, nullptr);
+    return Create(parent, prefs && prefs->IsToolbar24(), dpiX);
+}
+
+int CRToolBarProj::Create(QMainWindow* parent, bool large, int dpiX)
+{
+    m_resId = large ? Res24 : Res16;
+    setParent(parent);
+    setWindowTitle(QStringLiteral("Project Toolbar"));
+    setObjectName(QStringLiteral("Bar%1").arg(m_resId));
+    const int size = large ? 24 : 16;
+    setIconSize(QSize(size, size));
+    // Stays in the top dock: its windows are laid out for a horizontal bar.
+    setFloatable(false);
+    setAllowedAreas(Qt::TopToolBarArea);
+
+    QStyle* style = QApplication::style();
+    for (const RButton& button : kButtons) {
+        if (button.id == 0) {
+            addSeparator();
+            continue;
+        }
+        const QString text = QString::fromUtf8(button.text);
+        const QString tip = text.section(QLatin1Char('\n'), 0, 0);
+        const QString name = text.section(QLatin1Char('\n'), 1);
+        if (!IsWndButton(button.id)) {
+            QAction* action = m_site.GetCmdAction(UINT(button.id), name, tip);
+            if (!action)
+                return 0;
+            action->setIcon(style->standardIcon(ButtonImage(button.id)));
+            addAction(action);
+            continue;
+        }
+        QWidget* wnd = m_site.CreateBarWnd(button.id, this);
+        if (!wnd)
+            return 0;
+        wnd->setFixedSize(button.id == IdPageEdit ? PageEditWidth(dpiX) : StripWidth(dpiX), kWndHeight);
+        addWidget(wnd)->setData(button.id);
+        m_wnds[button.id] = wnd;
+    }
+    return 1;
+}
+
+QWidget* CRToolBarProj::GetWnd(int id) const
+{
+    auto it = m_wnds.find(id);
+    return it != m_wnds.end() ? it->second : nullptr;
+}
