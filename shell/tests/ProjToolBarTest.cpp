@@ -322,8 +322,9 @@ TEST_F(ProjToolBarTest, DrawingMenuItemsOpenThePickers)
     };
     for (const Case& c : cases) {
         // The page list needs a drawing of several pages.
-        if (c.id == 33381)
+        if (c.id == 33381) {
             ASSERT_TRUE(Doc()->OnOpenDocument(file));
+        }
         QAction* item = DrawingMenuItem(c.id);
         ASSERT_NE(item, nullptr) << c.id;
         EXPECT_EQ(item->text(), c.text);
