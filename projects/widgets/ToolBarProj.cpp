@@ -9,11 +9,16 @@
 #include <QMainWindow>
 #include <QStyle>
 
-#include <iterator>
-
 namespace {
 
-constexpr CRToolBarProj::RButton kButtons[] = {
+// One button of the resource: a command, a window (a window button's id) or a separator (id 0);
+// the tool tip, then the short name after '\n'.
+struct RButton {
+    int id;
+    const char* text;
+};
+
+constexpr RButton kButtons[] = {
     {CRToolBarProj::IdProjStrip, "Current project\nCurrent Project"},
     {33386, "Show project list\nProject List"},
     {33392, "Show project tree\nProject Tree"},
@@ -58,8 +63,6 @@ bool IsWndButton(int id)
 }
 
 }  // namespace
-
-std::span<const CRToolBarProj::RButton> CRToolBarProj::Buttons() { return kButtons; }
 
 int CRToolBarProj::StripWidth(int dpiX) { return int(2 * dpiX + 0.5); }
 

@@ -7,7 +7,6 @@
 #include <QToolBar>
 
 #include <map>
-#include <span>
 
 class QAction;
 class QMainWindow;
@@ -31,13 +30,6 @@ public:
     enum : int { Res16 = 157, Res24 = 370 };
     static constexpr int kWndHeight = 20;
 
-    // One button of the resource: a command, a window (a window button's id) or a separator
-    // (id 0); text is the tool tip, then the short name after '\n'.
-    struct RButton {
-        int id;
-        const char* text;
-    };
-    static std::span<const RButton> Buttons();
     // Widths of the windows on a screen of that many dots per inch.
     static int StripWidth(int dpiX);
     static int PageEditWidth(int dpiX);
