@@ -136,7 +136,9 @@ int CSorbelDwg::Open(CSbvDwgTag& tag, int notify)
                 }
             }
         }
-        db->ReadDwg(tag.DocID, *this);
+        // The stored detail scales and doxels come with the row.
+        if (db->ReadDwg(tag.DocID, *this))
+            ReloadDoxs();
         m_vals.BmpX = loadedState;
     } else {
         if (!tag.Desc.isEmpty())
