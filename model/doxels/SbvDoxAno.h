@@ -48,6 +48,8 @@ public:
     bool CloneInto(CSbvDox& target) const override;
     void SetDesc(const QString& text) override;
     QString GetKindName(bool capital) const override;
+    // The display name of the kind code ("Cloud"); empty for an unknown code.
+    QString GetKindText() const;
     int GetShape() const override;
     bool IsComplete() const override;
     bool IsEmpty() const override;
