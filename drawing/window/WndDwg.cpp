@@ -5,6 +5,7 @@
 #include "data/projdb/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
+#include "drawing/window/DropTarget.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -52,7 +53,7 @@ void NotifyPanes(int value)
 
 }  // namespace
 
-CRWndDwg::CRWndDwg(QWidget* parent) : CRWndDwgLt(parent) {}
+CRWndDwg::CRWndDwg(QWidget* parent) : CRWndDwgLt(parent) { RegisterDropTarget(); }
 
 CRWndDwg::~CRWndDwg() = default;
 

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+class CSbvDropTarget;
 class CStdScaleStoreDB;
 
 // The tool windows of the main drawing window that other subsystems own: the bird's-eye view,
@@ -88,12 +89,20 @@ public:
     // command, else the page scale's dialog, which runs any other command again once the
     // scale is set.
     void OpenScaleDlg(UINT command);
+    // Makes the window take favourites dragged from the control panel (once; the window
+    // makes its own on construction).
+    void RegisterDropTarget();
+    CSbvDropTarget* GetDropTarget() const { return m_dropTarget.get(); }
 
 protected:
     void OnViewMoved() override;
     void RotatePage(int angle) override;
     void AddCommands(RCmdTable& table) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void ZoomStep(bool in);
@@ -102,4 +111,5 @@ private:
     QString m_projId;
     std::unique_ptr<CStdScaleStoreDB> m_scaleStore;
     QPointer<QWidget> m_scaleDlg;
+    std::unique_ptr<CSbvDropTarget> m_dropTarget;
 };

@@ -3,9 +3,12 @@
 
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
+#include "drawing/window/DropTarget.h"
 #include "drawing/window/WndDwg.h"
 #include "drawing/window/WndDwgLt.h"
 #include "drawing/imaging/SorbelImgPdf.h"
+#include "editing/actions/ActStore.h"
+#include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvDoxAno.h"
 
@@ -187,4 +190,20 @@ void InstallDoxEdWndHooks()
     GetDwgWndHooks().createDoxEd = [](CRWndDwgLt& wnd, RDwgCmdPane*) -> std::unique_ptr<RDwgEditor> {
         return std::make_unique<CSbvDwgDoxEd>(wnd);
     };
+    // Favourites dropped on the main window go through the editor's scale check and its
+    // announcements, as doxels the editor adds do.
+    RDwgDropHooks& drop = GetDwgDropHooks();
+    drop.checkPageScale = [](CRWndDwg& wnd) {
+        auto* editor = dynamic_cast<CSbvDwgDoxEd*>(wnd.GetDoxEd());
+        return editor && editor->GetEditor().CheckPageScale(0);
+    };
+    drop.doxAdded = [](QWidget* origin, const QString& id, bool isTko, const QString& dwgId) {
+        if (const auto& hook = GetDoxEdHooks().doxAdded)
+            hook(origin, id, QString(), isTko, dwgId);
+    };
+    drop.autoAssign = [](const QString& id) {
+        const RDoxEdHooks& hooks = GetDoxEdHooks();
+        return hooks.isAutoAssign && hooks.isAutoAssign(false) && hooks.assignToCurItem && hooks.assignToCurItem(id);
+    };
+    drop.doxSetChanged = [] { NotifyDoxSetChanged(); };
 }

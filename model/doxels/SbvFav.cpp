@@ -5,6 +5,7 @@
 #include "data/projdb/SbvProjDBMgr.h"
 #include "foundation/GuidText.h"
 #include "foundation/Kwd.h"
+#include "foundation/PrefNames.h"
 #include "foundation/Scale.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/ValueList.h"
@@ -44,7 +45,7 @@ int KwdOf(CRStrmIn& in, const RKwdEntry* table, int fallback)
     return entry ? entry->id : fallback;
 }
 
-QString PrefKey(int index) { return QString::asprintf("Favorite%d", index); }
+QString PrefKey(int index) { return FormatPrefName(RProjPref::FavoriteN, index); }
 
 }  // namespace
 
@@ -81,16 +82,22 @@ std::unique_ptr<CSbvFav> CSbvFav::Clone() const
     return fav;
 }
 
-void CSbvFav::SetDetScale(const CRScaleDet& scale)
+void CSbvFav::Become(int type)
 {
     DeleteFavs(m_members);
-    m_type = TypeDetScale;
+    m_type = type;
     m_anoKind = -1;
     m_member = 0;
     m_anoColor = 0;
+    m_strm.clear();
     m_trace.reset();
-    m_desc = QString::asprintf("Detail Scale %s", scale.Desc.toUtf8().constData());
     NewGuid();
+}
+
+void CSbvFav::SetDetScale(const CRScaleDet& scale)
+{
+    Become(TypeDetScale);
+    m_desc = QString::asprintf("Detail Scale %s", scale.Desc.toUtf8().constData());
     CRStrmStrOut out;
     scale.WriteStrm(out);
     m_strm = QString::fromUtf8(out.GetBuffer());
@@ -98,14 +105,8 @@ void CSbvFav::SetDetScale(const CRScaleDet& scale)
 
 void CSbvFav::SetDoxel(const CSbvDox& dox)
 {
-    DeleteFavs(m_members);
-    m_member = 0;
+    Become(TypeNone);
     m_desc = dox.GetDisplayDesc();
-    NewGuid();
-    m_type = TypeNone;
-    m_anoKind = -1;
-    m_anoColor = 0;
-    m_trace.reset();
     if (auto* ano = dynamic_cast<const CSbvDoxAno*>(&dox)) {
         if (m_desc.isEmpty())
             m_desc = QString::asprintf("%s Annotation", ano->GetKindText().toUtf8().constData());
@@ -146,14 +147,7 @@ int CSbvFav::SetDoxelIds(const QString& ids, const CRXlateList& xlate)
         SetDoxel(*doxs.front());
         return 1;
     }
-    DeleteFavs(m_members);
-    m_type = TypeGroup;
-    m_anoKind = -1;
-    m_member = 0;
-    m_anoColor = 0;
-    m_strm.clear();
-    m_trace.reset();
-    NewGuid();
+    Become(TypeGroup);
     int annotations = 0;
     for (const auto& dox : doxs) {
         auto member = std::make_unique<CSbvFav>();
@@ -333,6 +327,12 @@ void SaveFavs(const QString& projId, CSbvFavArray& favs)
     }
     while (mgr->DeleteProjPref(projId, PrefKey(i), true))
         ++i;
+}
+
+const QString& GetFavRowClipFormat()
+{
+    static const QString format = QStringLiteral("RGuiLRowFavorite");
+    return format;
 }
 
 QString FormatDoxCounts(int measurements, int annotations)

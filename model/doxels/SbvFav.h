@@ -80,6 +80,8 @@ public:
     const CSbvFavArray& GetMembers() const { return m_members; }
 
 private:
+    // A favourite of the type with nothing of the one before, under a new GUID.
+    void Become(int type);
     void ReadProps(CRStrmIn& in, bool topLevel);
     void TraceFromStrm();
 
@@ -103,5 +105,8 @@ void LoadFavs(const QString& projId, CSbvFavArray& favs);
 // Stores them as "Favorite%d" from 0 (each gets a GUID when it has none) and deletes the
 // entries an earlier, longer list left behind.
 void SaveFavs(const QString& projId, CSbvFavArray& favs);
+// The drag format of a favourite of the control panel's list: its row index as text. It names a
+// row of this program's list, so only drags from this program carry it.
+const QString& GetFavRowClipFormat();
 // "2 Measurements and 1 Annotation"; empty for none of either.
 QString FormatDoxCounts(int measurements, int annotations);
