@@ -1,10 +1,12 @@
 // The control-panel bar window and the factory the shell's panes use.
 #include "panels/bar/BarCPnl.h"
 
+#include "drawing/window/DropTarget.h"
 #include "guikit/GuiMenuItem.h"
 #include "guikit/GuiRoot.h"
 #include "panels/bar/CPnlSet.h"
 #include "panels/bar/GuiCPnl.h"
+#include "panels/bar/GuiCPnlFav.h"
 #include "shell/ShellHooks.h"
 
 #include <QDockWidget>
@@ -156,4 +158,6 @@ void InstallCtrlPanels()
     GetShellHooks().createCtrlPanel = [](int pane, QWidget* parent) -> std::unique_ptr<RCtrlPanel> {
         return CreateCtrlPnlBar(pane, parent);
     };
+    // The main drawing window takes favourites dragged from the bars' lists.
+    GetDwgDropHooks().findDraggedFav = [](const QString& text) { return FindDraggedFav(text); };
 }

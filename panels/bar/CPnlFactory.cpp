@@ -3,6 +3,7 @@
 #include "panels/bar/GuiCPnlBrdEye.h"
 #include "panels/bar/GuiCPnlDwgLst.h"
 #include "panels/bar/GuiCPnlDwgTree.h"
+#include "panels/bar/GuiCPnlFav.h"
 #include "panels/bar/GuiCPnlLayLst.h"
 #include "panels/bar/GuiCPnlRotate.h"
 #include "panels/bar/GuiCPnlView.h"
@@ -31,6 +32,7 @@ std::unique_ptr<CRGuiCPnl> CreateCtrlPnl(CRCPnlSet& set, int kind)
     case RCPnlKind::DoxFlt: return std::make_unique<CRGuiCPnlDoxFlt>(set);
     case RCPnlKind::Brkdn: return std::make_unique<CRGuiCPnlBrkdn>(set);
     case RCPnlKind::View: return std::make_unique<CRGuiCPnlView>(set);
+    case RCPnlKind::Fav: return std::make_unique<CRGuiCPnlFav>(set);
     default: return nullptr;
     }
 }
