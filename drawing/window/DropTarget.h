@@ -19,8 +19,8 @@ class CSbvFav;
 class QMimeData;
 class QWidget;
 
-// What the drop needs of the favourites list and the document editor, set at start-up by
-// their owners.
+// What the drop and the placing of a chosen favourite need of the favourites list and the
+// document editor, set at start-up by their owners.
 struct RDwgDropHooks {
     // The favourite of the dragging list's row that the "RGuiLRowFavorite" text names (owned
     // by the list); null when the list has none.
@@ -34,6 +34,9 @@ struct RDwgDropHooks {
     std::function<void(QWidget* origin, const QString& id, bool isTko, const QString& dwgId)> doxAdded;
     std::function<bool(const QString& id)> autoAssign;
     std::function<void()> doxSetChanged;
+    // The favourite a double click in the list chose for placing (command 33319), taken from
+    // the list; null when none waits.
+    std::function<const CSbvFav*()> takePendingFav;
 };
 
 void SetDwgDropHooks(RDwgDropHooks hooks);

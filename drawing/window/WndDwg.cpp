@@ -335,6 +335,7 @@ void CRWndDwg::AddCommands(RCmdTable& table)
         CmdZoomOut, [this](UINT) { ZoomStep(false); },
         [this, zoomFree](RCmdUI& ui) { ui.Enable(!IsFullView() && zoomFree()); });
     table.On(CmdCopyView, [this](UINT) { QGuiApplication::clipboard()->setImage(RenderView()); });
+    table.On(CmdPlaceFav, [this](UINT) { PlacePendingFav(); });
     table.On(CmdFocus, [this](UINT) {
         if (!hasFocus())
             setFocus(Qt::OtherFocusReason);

@@ -57,6 +57,7 @@ public:
         CmdRotateProj270 = 33062,
         CmdScaleText = 1130,
         CmdEdSelectTrace = 32809,
+        CmdPlaceFav = 33319,
     };
 
     explicit CRWndDwg(QWidget* parent = nullptr);
@@ -93,6 +94,9 @@ public:
     // makes its own on construction).
     void RegisterDropTarget();
     CSbvDropTarget* GetDropTarget() const { return m_dropTarget.get(); }
+    // Places the favourite the list chose: a detail scale opens the detail scale editor with
+    // its description and scale, for the user to set its border.
+    void PlacePendingFav();
 
 protected:
     void OnViewMoved() override;

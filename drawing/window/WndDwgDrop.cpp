@@ -1,8 +1,12 @@
-// The main drawing window as a drop target: the system's drag events handed to the window's
-// favourites drop target.
+// The main drawing window and the favourites: the system's drag events handed to the window's
+// drop target, and the favourite a double click chose.
 #include "drawing/window/DropTarget.h"
 #include "drawing/window/WndDwg.h"
+#include "foundation/Scale.h"
 #include "guikit/GuiDropTarget.h"
+#include "model/doxels/SbvFav.h"
+#include "standards/dialogs/DlgScaleDetEdit.h"
+#include "standards/dialogs/StdScaleStoreDB.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -61,4 +65,19 @@ void CRWndDwg::dropEvent(QDropEvent* event)
     } else {
         event->ignore();
     }
+}
+
+void CRWndDwg::PlacePendingFav()
+{
+    const auto& take = GetDwgDropHooks().takePendingFav;
+    const CSbvFav* fav = take ? take() : nullptr;
+    if (!fav || !GetDwg() || fav->GetType() != CSbvFav::TypeDetScale)
+        return;
+    if (!m_scaleStore)
+        m_scaleStore = std::make_unique<CStdScaleStoreDB>();
+    const std::unique_ptr<CRScaleDet> det = fav->CreateDetScale();
+    // The editor lives with the window's parent, as the detail scale list's editors do.
+    auto* editor = new CDlgScaleDetEdit(parentWidget() ? parentWidget() : this, nullptr, this, m_scaleStore.get());
+    editor->SetFromDetail(*det);
+    editor->Create();
 }

@@ -160,4 +160,5 @@ void InstallCtrlPanels()
     };
     // The main drawing window takes favourites dragged from the bars' lists.
     GetDwgDropHooks().findDraggedFav = [](const QString& text) { return FindDraggedFav(text); };
+    GetDwgDropHooks().takePendingFav = [] { return TakePendingFav(); };
 }

@@ -814,9 +814,24 @@ void CRGuiCPnlFav::MoveFav(int sourceRow, int targetRow, int group)
     }
 }
 
-const CSbvFav* FindDraggedFav(const QString& text)
+namespace {
+
+CRGuiCPnlFav* SourcePanel()
 {
     CRCPnlSet* set = CRGuiCPnlFav::GetDragSource();
-    const auto* panel = set ? set->GetPanelAs<CRGuiCPnlFav>(RCPnlKind::Fav) : nullptr;
+    return set ? set->GetPanelAs<CRGuiCPnlFav>(RCPnlKind::Fav) : nullptr;
+}
+
+}  // namespace
+
+const CSbvFav* FindDraggedFav(const QString& text)
+{
+    const CRGuiCPnlFav* panel = SourcePanel();
     return panel ? panel->FindDraggedFav(text) : nullptr;
+}
+
+const CSbvFav* TakePendingFav()
+{
+    CRGuiCPnlFav* panel = SourcePanel();
+    return panel ? panel->TakePending().fav : nullptr;
 }

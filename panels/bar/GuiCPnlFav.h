@@ -155,3 +155,6 @@ private:
 // The favourite a drag from the program's favourites list carries; null when the text names
 // none.
 const CSbvFav* FindDraggedFav(const QString& text);
+// The favourite a double click chose in the list that asked for its placing, cleared there;
+// null when none waits.
+const CSbvFav* TakePendingFav();

@@ -18,11 +18,15 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvFav.h"
 #include "model/records/Trace.h"
+#include "platform/app/CmdTarget.h"
+#include "standards/dialogs/DlgScaleDetEdit.h"
 #include "projects/records/SbvDwgTag.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -370,6 +374,38 @@ TEST_P(DropTargetTest, TheWindowTakesTheSystemsDragEvents)
     QDragEnterEvent refused(QPoint(60, 70), Qt::CopyAction, &plain, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(wnd->viewport(), &refused);
     EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_P(DropTargetTest, AChosenDetailScaleFavouriteOpensTheDetailScaleEditor)
+{
+    CRScaleDet det;
+    det.Desc = QStringLiteral("Stair");
+    det.Rect = {-50, -20, 50, 20};
+    fav = std::make_unique<CSbvFav>();
+    fav->SetDetScale(det);
+    int taken = 0;
+    const CSbvFav* pending = nullptr;
+    GetDwgDropHooks().takePendingFav = [&] {
+        ++taken;
+        return std::exchange(pending, nullptr);
+    };
+    auto editors = [&] { return wnd->findChildren<CDlgScaleDetEdit*>().size(); };
+    // Nothing waits: nothing opens.
+    ASSERT_TRUE(wnd->OnCmdMsg(CRWndDwg::CmdPlaceFav, CN_COMMAND, nullptr));
+    EXPECT_EQ(editors(), 0);
+    // An annotation favourite opens no scale editor.
+    std::unique_ptr<CSbvFav> ano = FavOf(*MakeRect(5, 5));
+    pending = ano.get();
+    ASSERT_TRUE(wnd->OnCmdMsg(CRWndDwg::CmdPlaceFav, CN_COMMAND, nullptr));
+    EXPECT_EQ(editors(), 0);
+    pending = fav.get();
+    ASSERT_TRUE(wnd->OnCmdMsg(CRWndDwg::CmdPlaceFav, CN_COMMAND, nullptr));
+    EXPECT_EQ(taken, 3);
+    ASSERT_EQ(editors(), 1);
+    const CDlgScaleDetEdit* editor = wnd->findChild<CDlgScaleDetEdit*>();
+    EXPECT_EQ(editor->GetDetail().Desc, QLatin1String("Stair"));
+    EXPECT_TRUE(editor->GetDetail().HasNoRect());
+    EXPECT_TRUE(editor->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, DropTargetTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);

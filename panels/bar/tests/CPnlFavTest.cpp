@@ -196,6 +196,13 @@ TEST_F(FavPanelTest, TheGroupsShowUnderTheirHeadingsAndKeepTheirOpenState)
     ASSERT_TRUE(panel.GetRow(0)->GetToolTipText(0, 0, tip));
     EXPECT_EQ(tip, QLatin1String("All favorites in the section below are available across all projects."));
 
+    // Headings are filled in their own colour (0xFFDBBF as a COLORREF); favourites are not.
+    const QImage shot = Set().GetRoot()->grab().toImage();
+    const RECT heading = panel.GetRow(3)->GetRect();
+    EXPECT_EQ(shot.pixelColor(heading.right - 3, heading.top + 1), QColor(0xBF, 0xDB, 0xFF));
+    const RECT slab = panel.GetRow(4)->GetRect();
+    EXPECT_NE(shot.pixelColor(slab.right - 3, slab.top + 1), QColor(0xBF, 0xDB, 0xFF));
+
     // The heading's button closes the group and the setting remembers it.
     static_cast<CRGuiBtnTrans*>(panel.GetRow(0)->GetChild(0))->Click();
     EXPECT_EQ(Rows(panel), (QStringList{"[Global]", "[Project]", "Slab"}));
@@ -415,7 +422,11 @@ TEST_F(FavPanelTest, ADoubleClickPlacesTheFavouriteOnTheActiveDrawingOnly)
         EXPECT_EQ(placed.repeat, c.repeat) << c.row << c.ctrl;
         EXPECT_FALSE(panel.TakePending().fav);
     }
+    // The drawing window takes the choice from the bar that made it.
     EXPECT_EQ(CRGuiCPnlFav::GetDragSource(), &Set());
+    dblClick(1);
+    EXPECT_EQ(TakePendingFav(), panel.GetRow(1)->GetFav());
+    EXPECT_EQ(TakePendingFav(), nullptr);
 }
 
 TEST_F(FavPanelTest, AFavouriteDraggedOntoTheDrawingWindowIsStoredWithTheDrawing)
