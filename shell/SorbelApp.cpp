@@ -18,6 +18,7 @@
 #include "projects/dialogs/DlgDocImpErr.h"
 #include "projects/dialogs/DlgDocImpXst.h"
 #include "projects/dialogs/DlgProjImpWBS.h"
+#include "projects/records/SbvDwgTag.h"
 #include "projects/records/SbvProjXfer.h"
 #include "shell/AboutDlg.h"
 #include "shell/CmdLineInfo.h"
@@ -63,6 +64,19 @@ void InstallDwgModelHooks()
     };
     hooks.askDwgImportError = [](const QString& projFolder, const CSorbelDwg& dwg, QString& chosen) {
         return CDlgDocImpErr::Ask(projFolder, dwg.GetVals().Desc, dwg.GetVals().File, chosen, GetMainFrame());
+    };
+    // A drawing converted to TIFF: the project's list and the history name the new file, so
+    // that opening the drawing again does not look for the renamed original.
+    hooks.fileChanged = [](CSorbelDwg& dwg) {
+        const RDwgVals& vals = dwg.GetVals();
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+        if (vals.ID.isEmpty() || !mgr)
+            return;
+        CSbvDwgTag* record = mgr->FindDwgById(vals.ID);
+        // The web address stays the record's: the conversion changes only the local file.
+        mgr->SetDwgFileAndUrl(vals.ID, vals.File, record ? record->RemoteURL : vals.RemUrl);
+        if (record)
+            record->DocType = vals.Type;
     };
     SetDwgHooks(std::move(hooks));
 }

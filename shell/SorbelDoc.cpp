@@ -5,9 +5,11 @@
 #include "data/projdb/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/MsgBox.h"
+#include "foundation/Scale.h"
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "model/doxels/SbvDox.h"
 #include "projects/dialogs/DlgDocAutoSave.h"
 #include "projects/dialogs/DlgDocument.h"
 #include "projects/records/SbvProj.h"
@@ -20,12 +22,37 @@
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
 
 constexpr UINT kCmdBack = 33029;
 constexpr UINT kCmdForward = 33030;
+constexpr UINT kCmdSaveAsTiff = 33073;
+constexpr UINT kCmdConvertToTiff = 33370;
+
+// The drawing file's extension in lower case, with its dot ("" without one).
+QString DwgFileExt(const CSorbelDwg& dwg)
+{
+    const QString suffix = QFileInfo(dwg.GetVals().File).suffix().toLower();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+}
+
+// Whether the shown page holds a measurement or annotation, or a detail scale with a name.
+bool PageHasDoxOrNamedDetScale(const CSorbelDwg& dwg)
+{
+    const int page = dwg.GetImgPage();
+    for (const auto& dox : dwg.GetDoxs()) {
+        if (dox->GetVals().Page == page)
+            return true;
+    }
+    for (const auto& det : dwg.GetDetScales()) {
+        if (det->Page == page && !det->Desc.isEmpty())
+            return true;
+    }
+    return false;
+}
 
 bool ReadFlag(const QString& name)
 {
@@ -58,6 +85,17 @@ CSorbelDoc::CSorbelDoc(CMainFrame& frame) : m_frame(frame), m_history(std::make_
         if (CanSave())
             OnSaveDocument(m_path);
     }, [this](RCmdUI& ui) { ui.Enable(CanSave()); });
+    m_cmds.On(kCmdSaveAsTiff, [this](UINT) {
+        if (!m_dwg || !m_dwg->GetMaySave())
+            return;
+        if (m_dwg->IsConvertLocked()) {
+            RMessageBox(QStringLiteral("File is does not have conversion permission"), MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+        SaveAsTiff();
+    }, [this](RCmdUI& ui) { ui.Enable(CanSaveAsTiff()); });
+    m_cmds.On(kCmdConvertToTiff, [this](UINT) { ConvertToTiff(); },
+              [this](RCmdUI& ui) { ui.Enable(CanConvertToTiff()); });
 }
 
 CSorbelDoc::~CSorbelDoc()
@@ -259,6 +297,58 @@ BOOL CSorbelDoc::StoreDwg(QString& error)
     }
     m_modified = false;
     return TRUE;
+}
+
+bool CSorbelDoc::CanSaveAsTiff() const
+{
+    if (!ViewNoDlgOpen() || !m_dwg || !m_dwg->GetMaySave() || m_dwg->IsConvertLocked())
+        return false;
+    const QString ext = DwgFileExt(*m_dwg);
+    return m_dwg->GetPageCount() > 1 || (ext != QLatin1String(".tif") && ext != QLatin1String(".tiff"));
+}
+
+bool CSorbelDoc::SaveAsTiff()
+{
+    if (!m_dwg)
+        return false;
+    const QFileInfo file(m_dwg->GetVals().File);
+    QFileDialog dialog(&m_frame, QStringLiteral("Save as TIFF file"),
+                       file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".tif")),
+                       QStringLiteral("TIFF Files (*.tif)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("tif"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (!m_dwg || !m_dwg->WriteTiffCopy(path)) {
+        RMessageBox(QStringLiteral("Unable to write the TIFF file:\n    %1").arg(path), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool CSorbelDoc::CanConvertToTiff() const
+{
+    if (!ViewNoDlgOpen() || !m_dwg || m_dwg->GetID().isEmpty() || m_dwg->GetPageCount() != 1 ||
+        m_dwg->IsConvertLocked())
+        return false;
+    const QString ext = DwgFileExt(*m_dwg);
+    return ext == QLatin1String(".cpc") || ext == QLatin1String(".pdf");
+}
+
+int CSorbelDoc::ConvertToTiff()
+{
+    if (!m_dwg || m_dwg->GetID().isEmpty() || m_dwg->GetPageCount() != 1 || m_dwg->IsConvertLocked())
+        return 0;
+    if (m_dwg->GetImgRotation() != 0 && PageHasDoxOrNamedDetScale(*m_dwg)) {
+        RMessageBox(QStringLiteral("Rotated drawings with measurements, annotations,\nor details scales can't be "
+                                   "converted."),
+                    MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    return m_dwg->ConvertToTiff(true, nullptr);
 }
 
 void CSorbelDoc::UpdateAllViews(int hint)

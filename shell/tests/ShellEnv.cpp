@@ -98,7 +98,7 @@ QString ShellTest::AddProject(const QString& id, const QString& desc)
 
 QString ShellTest::DrawingFile(const QString& projId, const QString& desc) const
 {
-    return m_projFolders.value(projId, m_dataFolder) + QStringLiteral("/") + desc + QStringLiteral(".tif");
+    return ProjectFolder(projId) + QStringLiteral("/") + desc + QStringLiteral(".tif");
 }
 
 QString ShellTest::AddDrawing(const QString& projId, const QString& desc, int width, int height, bool hidden)
@@ -125,12 +125,17 @@ QString ShellTest::AddDrawing(const QString& projId, const QString& desc, int wi
     page.setDotsPerMeterX(11811);
     page.setDotsPerMeterY(11811);
     EXPECT_TRUE(page.save(file, "TIFF"));
+    return AddDrawingFile(projId, desc, file, hidden);
+}
+
+QString ShellTest::AddDrawingFile(const QString& projId, const QString& desc, const QString& file, bool hidden)
+{
     EXPECT_TRUE(InitCTreeSession());
     CSbvDwgTag tag;
     tag.ProjID = projId;
     tag.Desc = desc;
     tag.DocFile = file;
-    tag.DocType = QStringLiteral(".tif");
+    tag.DocType = QLatin1Char('.') + QFileInfo(file).suffix().toLower();
     tag.Hidden = hidden ? 1 : 0;
     QString error;
     EXPECT_TRUE(CSbvProjDBMgr::Get()->IsOpen());

@@ -71,6 +71,10 @@ protected:
                        bool hidden = false);
     // A bilevel TIFF of several blank pages at the path.
     static void WritePagesTiff(const QString& path, int pages);
+    // Adds a drawing file that is already written as a drawing of the project; its ID.
+    QString AddDrawingFile(const QString& projId, const QString& desc, const QString& file, bool hidden = false);
+    // The folder of a project of AddProject.
+    QString ProjectFolder(const QString& projId) const { return m_projFolders.value(projId, m_dataFolder); }
     // The file a drawing of AddDrawing has.
     QString DrawingFile(const QString& projId, const QString& desc) const;
     // Starts the program on the arguments; false when it stopped without a window.
