@@ -70,6 +70,8 @@ int CSbvCmdMgr::OpenProject(const QString& projId, bool reloadDwgs, bool openDwg
     }
     SetProjLabel(m_proj->Desc);
     OnProjectChanged(GetCurProjId());
+    // The drawing tree's kept expansion belongs to the rows of the previous list.
+    ClearTreeCaches(true, false);
     return result;
 }
 
@@ -130,6 +132,7 @@ void CSbvCmdMgr::CloseProject()
 {
     m_projOpen = 0;
     m_hiddenProjCount = 0;
+    ClearTreeCaches(true, true);
     FreeDwgs();
     m_proj->ProjID.clear();
     m_chgStamp.SetProject({});

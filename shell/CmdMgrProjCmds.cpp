@@ -159,6 +159,7 @@ void CSbvCmdMgr::RefreshAll()
     if (db->IsOpen())
         db->ReloadItemBrkdns();
     RefreshProjList();
+    ClearTreeCaches(true, true);
     CloseCurDwg();
     if (doc)
         doc->GetHistory().ClearHistory();

@@ -8,6 +8,7 @@
 #include "projects/dialogs/DlgProject.h"
 #include "projects/records/SbvProj.h"
 #include "shell/CmdMgr.h"
+#include "shell/CmdMgrPickers.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
@@ -175,6 +176,35 @@ TEST_F(ProjectCommandsTest, LeavingAChangedProjectBacksItUpOnce)
     ASSERT_TRUE(Mgr().OpenProject(m_mall, true, false, true, false));
     ASSERT_TRUE(Mgr().OpenProject(m_depot, true, false, true, false));
     EXPECT_EQ(backedUp, QStringList{m_mall});
+}
+
+TEST_F(ProjectCommandsTest, ProjectChangesForgetTheTreePickersExpansion)
+{
+    Start();
+    auto& pickers = Mgr().GetPickers();
+    auto& dwgTree = static_cast<CRDropMgrPickTree&>(pickers.Get(CSbvCmdMgrPickers::PickDwgTree));
+    auto& projTree = static_cast<CRDropMgrPickTree&>(pickers.Get(CSbvCmdMgrPickers::PickProjTree));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool dwgTreeKept;
+        bool projTreeKept;
+    };
+    const Case cases[] = {
+        // Another project's drawings: the drawing tree's rows are not the ones it expanded.
+        {"open another project", [&] { Mgr().OpenProject(m_depot, true, true, true, false); }, false, true},
+        {"close the project", [&] { Mgr().CloseProject(); }, false, false},
+        {"refresh all", [&] { Mgr().RefreshAll(); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Mgr().OpenProject(m_mall, true, true, true, false));
+        dwgTree.m_strExpansion = QStringLiteral("101");
+        projTree.m_strExpansion = QStringLiteral("01");
+        c.change();
+        EXPECT_EQ(dwgTree.m_strExpansion, c.dwgTreeKept ? QStringLiteral("101") : QString());
+        EXPECT_EQ(projTree.m_strExpansion, c.projTreeKept ? QStringLiteral("01") : QString());
+    }
 }
 
 TEST_F(ProjectCommandsTest, RecentProjectsMenuListsAndOpensTheProjects)
