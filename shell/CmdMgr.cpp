@@ -15,6 +15,7 @@
 #include "shell/CtrlPanel.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
+#include "standards/SbvStdsDBMgr.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -93,6 +94,36 @@ int CSbvCmdMgr::GetAnoTransparency(QToolBar* bar)
 }
 
 QToolBar* CSbvCmdMgr::GetBar(int id) { return nullptr; }
+
+int CSbvCmdMgr::ResetBarState(CMainFrame& frame)
+{
+    FillLayerCombo(nullptr);
+    SetCurTko(nullptr, false);
+    return 1;
+}
+
+void CSbvCmdMgr::FillLayerCombo(QToolBar* bar)
+{
+    if (!bar) {
+        m_layers.clear();
+        CSbvStdsDBMgr::Get().ListLayers(m_layers);
+    }
+    QComboBox* combo = GetLayerCombo(bar);
+    if (!combo)
+        return;
+    const QString chosen = combo->currentIndex() >= 0 ? combo->currentData().toString() : QString();
+    combo->clear();
+    combo->addItem(QStringLiteral(" <none>"), QString());
+    for (const auto& layer : m_layers)
+        combo->addItem(layer->Desc, layer->ID);
+    combo->setCurrentIndex(std::max(0, combo->findData(chosen)));
+}
+
+QString CSbvCmdMgr::FindLayerDesc(const QString& layerId) const
+{
+    const CRLayer* layer = FindLayerById(m_layers, layerId);
+    return layer ? layer->Desc : QString();
+}
 
 void CSbvCmdMgr::ClearCurItem()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/projdb/SbvProjDBMgr.h"
+#include "foundation/Layer.h"
 #include "platform/app/CmdTarget.h"
 #include "projects/records/SbvDwgTag.h"
 
@@ -67,7 +68,8 @@ public:
     // Docks everything in its default place when no saved layout could be loaded.
     virtual int DockDefault(CMainFrame& frame) { return 1; }
     virtual void DestroyBars() {}
-    virtual int ResetBarState(CMainFrame& frame) { return 1; }
+    // The layer list refilled from the standards, no current measurement; 1.
+    virtual int ResetBarState(CMainFrame& frame);
     // Screen rectangle under which the drawing lists open.
     virtual RECT GetDwgCtlRect() = 0;
     // Commands that the item tool bar or the ribbon's own controls handle, once the bars
@@ -124,6 +126,14 @@ public:
 
     // The commands of the range 33350 to 33449, routed here by the frame.
     RCmdTable& RangeCmds() { return m_rangeCmds; }
+
+    // The standard layers the bars offer. Without a tool bar the list is first read again from
+    // the standards; then the layer combo (of that bar, else the variant's own) lists
+    // " <none>" and the layers, keeping the chosen layer when it is still there.
+    void FillLayerCombo(QToolBar* bar);
+    const CRLayerArray& GetLayers() const { return m_layers; }
+    // The description of the standard layer with that ID; empty for none.
+    QString FindLayerDesc(const QString& layerId) const;
 
     // The title followed by " - Project:" and the description while a project is open.
     QString MakeTitle(const QString& title) const;
@@ -319,6 +329,7 @@ private:
     std::array<std::unique_ptr<RCtrlPanel>, kPaneCount> m_panels;
     std::array<RDropSize, DropCount> m_dropSizes;
     std::unique_ptr<CSbvProj> m_proj;
+    CRLayerArray m_layers;
     CSbvProjChgStamp m_chgStamp;
     CSbvProjPtrArray m_projs;
     CMainFrame* m_frame = nullptr;

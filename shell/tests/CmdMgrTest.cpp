@@ -1,13 +1,17 @@
 // The command manager: its variant by the setting, the default layout of bars and panes, the
 // drop-down sizes and its temporary files.
+#include "data/DBaseCtr.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/ui/RibbonBar.h"
+#include "shell/BarIfc.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/CmdMgrRibbon.h"
 #include "shell/MainFrame.h"
 #include "shell/tests/ShellEnv.h"
+#include "standards/SbvStdsDBMgr.h"
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -106,6 +110,61 @@ TEST_F(CmdMgrTest, TemporaryFilesArePrivateAndGoWithTheManager)
     CSbvCmdMgr::Delete();
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_FALSE(QFileInfo::exists(second));
+}
+
+// An annotation tool bar with its layer choice, as the editing tools give the bar variant.
+class RLayerBar : public QToolBar, public RAnoBar {
+public:
+    RLayerBar() : m_layer(new QComboBox(this)) { addWidget(m_layer); }
+    QComboBox* GetLayerCombo() override { return m_layer; }
+    QComboBox* GetThicknessCombo() override { return nullptr; }
+    QSlider* GetTransparencySlider() override { return nullptr; }
+    void ShowAnoProps(COLORREF, COLORREF, int, const QString&, const QString&) override {}
+    void SetMode(int) override {}
+
+private:
+    QComboBox* m_layer;
+};
+
+TEST_F(CmdMgrTest, AnnotationBarOffersTheStandardLayers)
+{
+    MakeDatabases();
+    ASSERT_TRUE(InitCTreeSession());
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().Open());
+    for (const char* desc : {"Walls", "Ceilings"}) {
+        CRLayer layer;
+        layer.Desc = QString::fromLatin1(desc);
+        QString message;
+        ASSERT_TRUE(CSbvStdsDBMgr::Get().AddLayer(layer, &message)) << qPrintable(message);
+    }
+    CSbvStdsDBMgr::Get().Close();
+    EndCTreeSession();
+    ASSERT_TRUE(StartProgram());
+    // The start read the standard layers.
+    CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+    ASSERT_EQ(mgr->GetLayers().size(), 2u);
+    RLayerBar bar;
+    QComboBox* combo = bar.GetLayerCombo();
+    mgr->FillLayerCombo(&bar);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral(" <none>"));
+    EXPECT_EQ(mgr->GetAnoLayer(&bar), QString());
+    QStringList listed;
+    for (int n = 1; n < combo->count(); ++n) {
+        listed << combo->itemText(n);
+        // Each entry stands for its layer, by the layer's ID.
+        EXPECT_EQ(mgr->FindLayerDesc(combo->itemData(n).toString()), combo->itemText(n));
+    }
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Ceilings"), QStringLiteral("Walls")}));
+    combo->setCurrentIndex(2);
+    const QString chosen = mgr->GetAnoLayer(&bar);
+    EXPECT_FALSE(chosen.isEmpty());
+    // Filling again keeps the chosen layer.
+    mgr->FillLayerCombo(&bar);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(mgr->GetAnoLayer(&bar), chosen);
+    EXPECT_EQ(mgr->FindLayerDesc(QStringLiteral("no such layer")), QString());
 }
 
 }  // namespace
