@@ -60,12 +60,18 @@ void CSbvCmdMgr::NewProject()
     proj = dialog.GetProj();
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
     QString error;
-    if (!db->IsOpen() || !db->SetNewProjId(proj) || !db->AddProj(proj, &error)) {
+    const bool numbered = db->IsOpen() && db->SetNewProjId(proj);
+    // A project set up with an FTP site takes its drawings from there.
+    if (numbered && dialog.GetFtpSite())
+        proj.RemoteID = QStringLiteral("FTP-") + proj.ProjID;
+    if (!numbered || !db->AddProj(proj, &error)) {
         RMessageBox(error.isEmpty() ? QStringLiteral("Unable to add the project") : error, MB_OK | MB_ICONERROR);
         return;
     }
     CSbvProjAddlInfo info;
     info.SetFlag(proj.ProjID, dialog.GetAutoBackup());
+    // The extension defaults edited in the dialog wait for the project's ID.
+    dialog.SaveExtProjDflts(proj.ProjID);
     if (CSbvPrefs* prefs = GetAppPrefs())
         prefs->WriteStr(RPref::LastProjID, proj.ProjID);
     AddRecent(proj.ProjID);
@@ -89,7 +95,7 @@ void CSbvCmdMgr::EditProjectProps()
     const QString curFile = m_curDwg ? m_curDwg->DocFile : QString();
     const int result = dialog.exec();
     const CSbvProj& edited = dialog.GetProj();
-    const auto rewrite = [&]() -> bool {
+    const auto rewrite = [&](bool withExtDefaults) -> bool {
         QString error;
         if (!db->UpdateProj(edited, row.get(), error, &stored)) {
             RMessageBox(error, MB_OK | MB_ICONERROR);
@@ -97,16 +103,18 @@ void CSbvCmdMgr::EditProjectProps()
         }
         CSbvProjAddlInfo info;
         info.SetFlag(edited.ProjID, dialog.GetAutoBackup());
+        if (withExtDefaults)
+            dialog.SaveExtProjDflts(edited.ProjID);
         return true;
     };
     if (result == QDialog::Accepted) {
-        if (!rewrite())
+        if (!rewrite(true))
             return;
         RefreshProjList();
         OpenProject(edited.ProjID, true, false, true, true);
         SetCurDwgRecByFile(curFile);
     } else if (result == CDlgProject::EndMove) {
-        rewrite();
+        rewrite(false);
         if (CMainFrame* frame = GetMainFrame())
             frame->PostCommand(RCmd::MoveProjFolder);
     } else if (result == CDlgProject::EndDelete) {

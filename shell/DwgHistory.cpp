@@ -4,6 +4,7 @@
 #include "data/projdb/SbvProjDBMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
+#include "model/doxels/SbvDox.h"
 #include "projects/dialogs/DlgDocNotFnd.h"
 #include "projects/records/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
@@ -200,6 +201,14 @@ int CSbvDwgHistory::GoToDwg(const QString& docId, const QString& viewName, const
         if (db && db->IsOpen() && !db->LoadDwgTag(docId, *record))
             return 0;
         entry.record = std::move(record);
+    }
+    // A measurement on another page is shown on its own page.
+    if (const CSbvDox* dox = doxId.isEmpty() || !m_doc.GetDwg() ? nullptr : m_doc.GetDwg()->FindDoxById(doxId);
+        dox && dox->GetVals().Page != m_doc.GetDwg()->GetImgPage()) {
+        if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
+            mgr->GoToPage(dox->GetVals().Page);
+        else
+            m_doc.LoadPage(dox->GetVals().Page);
     }
     if (!viewName.isEmpty() || !doxId.isEmpty())
         m_doc.GetView().ShowDox(doxId.isEmpty() ? viewName : doxId);

@@ -17,8 +17,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -29,6 +32,18 @@ CMainFrame* g_mainFrame = nullptr;
 
 // The version of our bar layout inside the saved state.
 constexpr int kBarStateVersion = 1;
+
+// The first local file of a drag, empty for none.
+QString DroppedFile(const QMimeData* mime)
+{
+    if (!mime)
+        return {};
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -299,6 +314,24 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     event->accept();
     emit Closed();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    activateWindow();
+    // One document at a time: the current drawing is asked about first, as for any other open.
+    if (m_doc->SaveModified())
+        m_doc->OnOpenDocument(path);
 }
 
 bool CMainFrame::event(QEvent* event)

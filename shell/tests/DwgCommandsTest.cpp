@@ -2,9 +2,11 @@
 // list, opens from the list, walks the history, deletes drawings and handles a missing file.
 #include "data/DBaseCtr.h"
 #include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/imaging/tests/ImgFixtures.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "model/doxels/SbvDoxTko.h"
 #include "platform/testing/TestEnv.h"
 #include "projects/dialogs/DlgDocAutoSave.h"
 #include "projects/dialogs/DlgDocNotFnd.h"
@@ -139,6 +141,38 @@ TEST_F(DwgCommandsTest, HistoryGoesBackAndForwardAndDropsTheEntriesAfterANewStep
     EXPECT_EQ(history.GoToDwg(m_d, QString(), QString(), true), 1);
     EXPECT_EQ(OpenId(), m_d);
     EXPECT_EQ(history.GetCount(), 4);
+}
+
+bool Blank(int, int) { return false; }
+
+TEST_F(DwgCommandsTest, GoingToAMeasurementOnAnotherPageShowsThatPage)
+{
+    const QString file = ProjectFolder(m_proj) + QStringLiteral("/E Three Pages.tif");
+    std::vector<imgtest::TiffPage> pages(3);
+    for (imgtest::TiffPage& page : pages) {
+        page.width = 600;
+        page.height = 400;
+        page.photometric = 1;
+        page.pixels = imgtest::BilevelRows(page.width, page.height, &Blank);
+    }
+    ASSERT_TRUE(imgtest::WriteTiff(file, pages));
+    const QString threePages = AddDrawingFile(m_proj, QStringLiteral("E Three Pages"), file);
+    InstallMeasuring();
+    Start();
+    Open(threePages);
+    ASSERT_EQ(Doc().GetDwg()->GetImgPage(), 0);
+    auto tko = std::make_unique<CSbvDoxTko>();
+    tko->AddPt(100, 100, false);
+    tko->AddPt(300, 200, false);
+    tko->SetPage(2);
+    tko->SetID(threePages + QStringLiteral(".9"));
+    Doc().GetDwg()->AddDox(std::move(tko));
+    ASSERT_EQ(Doc().GetHistory().GoToDwg(threePages, QString(), threePages + QStringLiteral(".9"), false), 1);
+    EXPECT_EQ(Doc().GetDwg()->GetImgPage(), 2);
+    // The history keeps the step with its page.
+    const CSbvDwgHistory& history = Doc().GetHistory();
+    EXPECT_TRUE(history.GetEntry(history.GetPos())->ViewText.endsWith(QStringLiteral(";2")))
+        << qPrintable(history.GetEntry(history.GetPos())->ViewText);
 }
 
 TEST_F(DwgCommandsTest, HistoryOfAnotherProjectStartsAgain)

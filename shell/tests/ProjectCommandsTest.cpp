@@ -43,7 +43,11 @@ protected:
     }
     void TearDown() override
     {
-        CDlgProject::GetServices().chooseFolder = {};
+        CDlgProject::Services& services = CDlgProject::GetServices();
+        services.chooseFolder = {};
+        services.editExtDefaults = {};
+        services.saveExtDefaults = {};
+        services.editFtpSite = {};
         GetShellHooks().backupProject = {};
         ShellTest::TearDown();
     }
@@ -91,6 +95,45 @@ TEST_F(ProjectCommandsTest, NewProjectIsStoredOpenedAndRemembered)
     EXPECT_EQ(m_app->GetFrame()->GetActiveDocument()->GetDwg(), nullptr);
     m_app->GetFrame()->OnIdleUpdate();
     EXPECT_EQ(m_app->GetFrame()->windowTitle(), QStringLiteral("Veltrano Corvada - Project:Harbour Terminal"));
+}
+
+TEST_F(ProjectCommandsTest, ExtensionDefaultsAndFtpSiteOfTheDialogReachTheProject)
+{
+    QStringList extDefaultsFor;
+    CDlgProject::Services& services = CDlgProject::GetServices();
+    services.editExtDefaults = [](bool, QWidget*) { return true; };
+    services.saveExtDefaults = [&](const QString& projId) { extDefaultsFor << projId; };
+    services.editFtpSite = [](RProjFtpSite& site, const CSbvProj&) {
+        site.address = QStringLiteral("ftp.example.invalid");
+        return true;
+    };
+    Start();
+    // A new project: extension defaults kept and an FTP site set up in the dialog.
+    vrnotest::WhenModalShows([](QWidget* w) {
+        auto* dialog = dynamic_cast<CDlgProject*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("3005"))->setText(QStringLiteral("Harbour"));
+        dialog->OnEditExtDflts();
+        dialog->OnFtpSetup();
+        dialog->accept();
+    });
+    m_app->GetFrame()->OnCommand(RCmd::NewProject);
+    const QString id = Mgr().GetCurProjId();
+    ASSERT_NE(id, m_mall);
+    EXPECT_EQ(extDefaultsFor, QStringList{id});
+    CSbvProj stored;
+    ASSERT_TRUE(CSbvProjDBMgr::Get()->GetProj(id, stored));
+    EXPECT_EQ(stored.RemoteID, QStringLiteral("FTP-") + id);
+    // The open project's properties: the defaults edited there go to that project.
+    ASSERT_TRUE(Mgr().OpenProject(m_mall, true, false, true, false));
+    vrnotest::WhenModalShows([](QWidget* w) {
+        auto* dialog = dynamic_cast<CDlgProject*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->OnEditExtDflts();
+        dialog->accept();
+    });
+    m_app->GetFrame()->OnCommand(RCmd::ProjProps);
+    EXPECT_EQ(extDefaultsFor, (QStringList{id, m_mall}));
 }
 
 TEST_F(ProjectCommandsTest, CancelledNewProjectChangesNothing)
