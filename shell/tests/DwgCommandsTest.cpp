@@ -2,7 +2,6 @@
 // list, opens from the list, walks the history, deletes drawings and handles a missing file.
 #include "data/DBaseCtr.h"
 #include "data/projdb/SbvProjDBMgr.h"
-#include "drawing/imaging/tests/ImgFixtures.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -143,20 +142,10 @@ TEST_F(DwgCommandsTest, HistoryGoesBackAndForwardAndDropsTheEntriesAfterANewStep
     EXPECT_EQ(history.GetCount(), 4);
 }
 
-bool Blank(int, int) { return false; }
-
 TEST_F(DwgCommandsTest, GoingToAMeasurementOnAnotherPageShowsThatPage)
 {
-    const QString file = ProjectFolder(m_proj) + QStringLiteral("/E Three Pages.tif");
-    std::vector<imgtest::TiffPage> pages(3);
-    for (imgtest::TiffPage& page : pages) {
-        page.width = 600;
-        page.height = 400;
-        page.photometric = 1;
-        page.pixels = imgtest::BilevelRows(page.width, page.height, &Blank);
-    }
-    ASSERT_TRUE(imgtest::WriteTiff(file, pages));
-    const QString threePages = AddDrawingFile(m_proj, QStringLiteral("E Three Pages"), file);
+    const QString threePages =
+        AddPagesDrawing(m_proj, QStringLiteral("E Three Pages"), {{600, 400}, {600, 400}, {600, 400}});
     InstallMeasuring();
     Start();
     Open(threePages);

@@ -27,8 +27,6 @@ namespace {
 constexpr UINT kSaveAsTiff = 33073;
 constexpr UINT kConvertToTiff = 33370;
 
-bool NoBlack(int, int) { return false; }
-
 class DwgTiffCommandsTest : public ShellTest {
 protected:
     void SetUp() override
@@ -37,18 +35,7 @@ protected:
         m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
         m_tif = AddDrawing(m_proj, QStringLiteral("A One Page"));
         // Three pages of different sizes, so that the written page tells which one it was.
-        const QString pages = ProjectFolder(m_proj) + QStringLiteral("/B Three Pages.tif");
-        std::vector<imgtest::TiffPage> three;
-        for (int n = 0; n < 3; ++n) {
-            imgtest::TiffPage page;
-            page.width = 400 + 100 * n;
-            page.height = 300 + 50 * n;
-            page.photometric = 1;
-            page.pixels = imgtest::BilevelRows(page.width, page.height, &NoBlack);
-            three.push_back(page);
-        }
-        ASSERT_TRUE(imgtest::WriteTiff(pages, three));
-        m_multi = AddDrawingFile(m_proj, QStringLiteral("B Three Pages"), pages);
+        m_multi = AddPagesDrawing(m_proj, QStringLiteral("B Three Pages"), {{400, 300}, {500, 350}, {600, 400}});
         m_pdfFile = ProjectFolder(m_proj) + QStringLiteral("/C Site.pdf");
         ASSERT_TRUE(vrnotest::WriteFile(m_pdfFile, imgtest::OnePagePdf(300, 200, "2 w 10 10 m 290 190 l S")));
         m_pdf = AddDrawingFile(m_proj, QStringLiteral("C Site"), m_pdfFile);

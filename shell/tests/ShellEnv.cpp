@@ -3,6 +3,7 @@
 
 #include "data/DBaseCtr.h"
 #include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/imaging/tests/ImgFixtures.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/WndToolStack.h"
 #include "foundation/MsgBox.h"
@@ -126,6 +127,22 @@ QString ShellTest::AddDrawing(const QString& projId, const QString& desc, int wi
     page.setDotsPerMeterY(11811);
     EXPECT_TRUE(page.save(file, "TIFF"));
     return AddDrawingFile(projId, desc, file, hidden);
+}
+
+QString ShellTest::AddPagesDrawing(const QString& projId, const QString& desc, const std::vector<QSize>& sizes)
+{
+    std::vector<imgtest::TiffPage> pages;
+    for (const QSize& size : sizes) {
+        imgtest::TiffPage page;
+        page.width = size.width();
+        page.height = size.height();
+        page.photometric = 1;
+        page.pixels = imgtest::BilevelRows(page.width, page.height, [](int, int) { return false; });
+        pages.push_back(page);
+    }
+    const QString file = DrawingFile(projId, desc);
+    EXPECT_TRUE(imgtest::WriteTiff(file, pages));
+    return AddDrawingFile(projId, desc, file);
 }
 
 QString ShellTest::AddDrawingFile(const QString& projId, const QString& desc, const QString& file, bool hidden)

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,9 @@ protected:
                        bool hidden = false);
     // A bilevel TIFF of several blank pages at the path.
     static void WritePagesTiff(const QString& path, int pages);
+    // A blank 1-bit TIFF drawing of one page per size in the project's folder, added as a
+    // drawing of the project; its drawing ID.
+    QString AddPagesDrawing(const QString& projId, const QString& desc, const std::vector<QSize>& pages);
     // Adds a drawing file that is already written as a drawing of the project; its ID.
     QString AddDrawingFile(const QString& projId, const QString& desc, const QString& file, bool hidden = false);
     // The folder of a project of AddProject.
