@@ -158,6 +158,8 @@ public:
     // The takeoff measurement the bars describe (not owned; none: cleared).
     void SetCurTko(const CSbvDoxTko* tko, bool force);
     const CSbvDoxTko* GetCurTko() const { return m_curTko; }
+    // Forgets the current takeoff measurement without telling anyone: its drawing is going.
+    void ClearCurTko() { m_curTko = nullptr; }
     // The scale and its scope ("Drawing", "Page %d" or a detail scale) to the bars.
     void UpdateScaleText();
     // The current item's trace while assigning, else the last standard trace, else defaults.

@@ -194,6 +194,9 @@ void CSorbelDoc::ResetToEmpty()
 
 void CSorbelDoc::DeleteContents()
 {
+    // The bars' current measurement is one of the drawing's doxels.
+    if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); mgr && m_dwg)
+        mgr->ClearCurTko();
     m_dwg.reset();
     m_path.clear();
     m_title.clear();

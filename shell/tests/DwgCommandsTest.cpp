@@ -164,6 +164,28 @@ TEST_F(DwgCommandsTest, GoingToAMeasurementOnAnotherPageShowsThatPage)
         << qPrintable(history.GetEntry(history.GetPos())->ViewText);
 }
 
+TEST_F(DwgCommandsTest, DrawingThatGoesTakesTheBarsMeasurementWithIt)
+{
+    Start();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"another drawing opens", [&] { Open(m_c); }},
+        {"the drawing closes", [] { Mgr().CloseCurDwg(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Open(m_a);
+        auto tko = std::make_unique<CSbvDoxTko>();
+        tko->AddPt(100, 100, false);
+        tko->AddPt(300, 200, false);
+        const CSbvDoxTko* shown = tko.get();
+        Doc().GetDwg()->AddDox(std::move(tko));
+        Mgr().SetCurTko(shown, true);
+        ASSERT_EQ(Mgr().GetCurTko(), shown);
+        change();
+        EXPECT_EQ(Mgr().GetCurTko(), nullptr);
+    }
+}
+
 TEST_F(DwgCommandsTest, HistoryOfAnotherProjectStartsAgain)
 {
     const QString other = AddProject(QStringLiteral("2"), QStringLiteral("Depot"));
