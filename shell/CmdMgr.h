@@ -24,6 +24,7 @@ class CSbvCmdMgrPickers;
 class CSbvDoxTko;
 class CSbvProj;
 class QMenu;
+class QPoint;
 class CXEditPage;
 class QComboBox;
 class QDockWidget;
@@ -264,6 +265,12 @@ public:
     // Commands 33362, 33372 and 33373. The drawing list's "Compare to latest version" keeps the
     // pair (copies) that CompareToLatest compares and then drops in any case.
     void SetPendingCmp(const CSbvDwgTag& record, const CSbvDwgTag& newest);
+    // The newest listed version of the record, following its newer-version links by remote ID;
+    // none when no newer version is listed.
+    CSbvDwgTag* FindNewestVersion(const CSbvDwgTag& record) const;
+    // The drawing list's menu on an obsolete drawing at a screen point: "Compare to latest
+    // version", greyed without a newer version; choosing it keeps the pair and posts 33362.
+    void ShowCompareMenu(const CSbvDwgTag& record, const QPoint& at);
     bool HasPendingCmp() const { return m_cmpOld != nullptr; }
     void CompareToLatest();
     void RefreshFromPlanroom();

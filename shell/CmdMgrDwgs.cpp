@@ -28,6 +28,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
+#include <QSet>
 
 namespace {
 
@@ -449,6 +451,39 @@ void CSbvCmdMgr::SetPendingCmp(const CSbvDwgTag& record, const CSbvDwgTag& newes
 {
     m_cmpOld = CopyDwgTag(record);
     m_cmpNew = CopyDwgTag(newest);
+}
+
+CSbvDwgTag* CSbvCmdMgr::FindNewestVersion(const CSbvDwgTag& record) const
+{
+    CSbvDwgTag* newest = nullptr;
+    QSet<const CSbvDwgTag*> seen{&record};
+    // Links that lead back to a version already seen end the walk.
+    for (const CSbvDwgTag* at = &record;;) {
+        CSbvDwgTag* next = FindDwgByRemoteId(at->NextVersRemID);
+        if (!next || seen.contains(next) || (!record.DocID.isEmpty() && next->DocID == record.DocID))
+            return newest;
+        seen.insert(next);
+        newest = next;
+        at = next;
+    }
+}
+
+void CSbvCmdMgr::ShowCompareMenu(const CSbvDwgTag& record, const QPoint& at)
+{
+    // The menu runs its own event loop, in which the list may be read again.
+    const std::unique_ptr<CSbvDwgTag> kept = CopyDwgTag(record);
+    QMenu menu(GetMainFrame());
+    QAction* compare = menu.addAction(QStringLiteral("Compare to latest version"));
+    compare->setEnabled(FindNewestVersion(*kept) != nullptr);
+    bool chosen = false;
+    QObject::connect(compare, &QAction::triggered, &menu, [&chosen] { chosen = true; });
+    menu.exec(at);
+    const CSbvDwgTag* newest = chosen ? FindNewestVersion(*kept) : nullptr;
+    if (!newest)
+        return;
+    SetPendingCmp(*kept, *newest);
+    if (CMainFrame* frame = GetMainFrame())
+        frame->PostCommand(RCmd::CompareToLatest);
 }
 
 void CSbvCmdMgr::CompareToLatest()

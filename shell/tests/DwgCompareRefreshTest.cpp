@@ -16,6 +16,7 @@
 #include "shell/tests/ShellEnv.h"
 
 #include <QFile>
+#include <QMenu>
 
 namespace {
 
@@ -84,6 +85,62 @@ TEST_F(DwgCompareTest, ComparisonOfTheOpenDrawingLaysItsNewestVersionOverIt)
     // Nothing is pending any more: the command does nothing again.
     Frame().OnCommand(RCmd::CompareToLatest);
     EXPECT_EQ(aligns, 1);
+}
+
+TEST_F(DwgCompareTest, NewestVersionFollowsTheNewerVersionLinksOfTheList)
+{
+    Start();
+    const auto link = [&](const QString& docId, const char* own, const char* next) {
+        Listed(docId).CurrVersRemID = QString::fromLatin1(own);
+        Listed(docId).NextVersRemID = QString::fromLatin1(next);
+    };
+    link(m_a, "R1", "R2");
+    link(m_b, "R2", "R3");
+    link(m_c, "R3", "");
+    EXPECT_EQ(Mgr().FindNewestVersion(Listed(m_a)), &Listed(m_c));
+    EXPECT_EQ(Mgr().FindNewestVersion(Listed(m_b)), &Listed(m_c));
+    EXPECT_EQ(Mgr().FindNewestVersion(Listed(m_c)), nullptr);
+    link(m_c, "R3", "R9");  // a version the list does not hold
+    EXPECT_EQ(Mgr().FindNewestVersion(Listed(m_c)), nullptr);
+    // Links that run in a circle end where they come back.
+    link(m_c, "R3", "R1");
+    EXPECT_EQ(Mgr().FindNewestVersion(Listed(m_a)), &Listed(m_c));
+}
+
+TEST_F(DwgCompareTest, CompareMenuKeepsThePairAndStartsTheComparison)
+{
+    Start();
+    Listed(m_a).CurrVersRemID = QStringLiteral("R1");
+    Listed(m_a).NextVersRemID = QStringLiteral("R2");
+    Listed(m_b).CurrVersRemID = QStringLiteral("R2");
+    const auto pick = [&](const QString& docId, bool choose) {
+        bool enabled = false;
+        vrnotest::WhenModalShows([&](QWidget* shown) {
+            auto* menu = qobject_cast<QMenu*>(shown);
+            ASSERT_NE(menu, nullptr);
+            ASSERT_EQ(menu->actions().size(), 1);
+            QAction* entry = menu->actions().front();
+            EXPECT_EQ(entry->text(), QLatin1String("Compare to latest version"));
+            enabled = entry->isEnabled();
+            if (choose && enabled)
+                entry->trigger();
+            menu->close();
+        });
+        Mgr().ShowCompareMenu(Listed(docId), QPoint(50, 50));
+        return enabled;
+    };
+    // The newest version itself has nothing newer: the entry is greyed.
+    EXPECT_FALSE(pick(m_b, true));
+    EXPECT_FALSE(Mgr().HasPendingCmp());
+    // Closed without a choice: nothing kept.
+    EXPECT_TRUE(pick(m_a, false));
+    EXPECT_FALSE(Mgr().HasPendingCmp());
+    EXPECT_TRUE(pick(m_a, true));
+    EXPECT_TRUE(Mgr().HasPendingCmp());
+    ASSERT_TRUE(WaitFor([&] { return Overlay() != nullptr; }));
+    EXPECT_FALSE(Mgr().HasPendingCmp());
+    EXPECT_EQ(Overlay()->GetRecord().OldDwgID, m_a);
+    EXPECT_EQ(Overlay()->GetRecord().NewDwgID, m_b);
 }
 
 TEST_F(DwgCompareTest, ComparisonSwitchesToTheSelectedDrawingFirst)
