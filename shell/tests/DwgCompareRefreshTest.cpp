@@ -13,6 +13,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
 #include "shell/SorbelDoc.h"
+#include "shell/ViewNotify.h"
 #include "shell/tests/ShellEnv.h"
 
 #include <QFile>
@@ -141,6 +142,20 @@ TEST_F(DwgCompareTest, CompareMenuKeepsThePairAndStartsTheComparison)
     EXPECT_FALSE(Mgr().HasPendingCmp());
     EXPECT_EQ(Overlay()->GetRecord().OldDwgID, m_a);
     EXPECT_EQ(Overlay()->GetRecord().NewDwgID, m_b);
+}
+
+TEST_F(DwgCompareTest, ComparisonRefusedWhileAnAlignmentRunsStillDropsThePair)
+{
+    Start();
+    CSbvViewNotify* notify = CSbvViewNotify::GetHead();
+    ASSERT_NE(notify, nullptr);
+    notify->SetDlgOpen(true, CSbvViewNotify::DlgCmpAlign);
+    Mgr().SetPendingCmp(Listed(m_c), Listed(m_b));
+    Frame().OnCommand(RCmd::CompareToLatest);
+    notify->SetDlgOpen(false, CSbvViewNotify::DlgCmpAlign);
+    EXPECT_FALSE(Mgr().HasPendingCmp());
+    EXPECT_EQ(OpenId(), m_a);
+    EXPECT_EQ(Overlay(), nullptr);
 }
 
 TEST_F(DwgCompareTest, ComparisonSwitchesToTheSelectedDrawingFirst)
