@@ -44,6 +44,29 @@ void Choose(const CDlgGridGen& dlg, int id, const QString& text)
     emit combo->activated(n);
 }
 
+// 25-foot crosses at 1 Inch = 20 Feet, 0.50 margin, added to the project, written to the path.
+void FillAndAccept(CDlgGridGen& dlg, const QString& size, int dpi, const QString& path)
+{
+    Choose(dlg, CDlgGridGen::IdcScale, QStringLiteral("1 Inch = 20 Feet"));
+    Choose(dlg, CDlgGridGen::IdcSize, size);
+    if (size == QLatin1String("Custom")) {
+        qobject_cast<QLineEdit*>(dlg.GetControl(CDlgGridGen::IdcCustomWidth))->setText(QStringLiteral("480"));
+        qobject_cast<QLineEdit*>(dlg.GetControl(CDlgGridGen::IdcCustomHeight))->setText(QStringLiteral("480"));
+    }
+    Choose(dlg, CDlgGridGen::IdcMargin, QStringLiteral("0.50"));
+    qobject_cast<QLineEdit*>(dlg.GetControl(CDlgGridGen::IdcGridSize))->setText(QStringLiteral("25"));
+    Choose(dlg, CDlgGridGen::IdcStyle, QStringLiteral("Small Horz/Vert Crosses"));
+    Choose(dlg, CDlgGridGen::IdcDpi, QString::number(dpi));
+    auto* add = qobject_cast<QCheckBox*>(dlg.GetControl(CDlgGridGen::IdcAddToProj));
+    EXPECT_TRUE(add->isEnabled());
+    add->setChecked(true);
+    OnNextModal<QFileDialog>([path](QFileDialog& files) {
+        files.selectFile(path);
+        static_cast<QDialog&>(files).accept();
+    });
+    dlg.accept();
+}
+
 class GridDwgProgramTest : public ShellTest {
 protected:
     void SetUp() override
@@ -55,6 +78,18 @@ protected:
     }
     static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
+    static void AddScale()
+    {
+        CRScale scale;
+        scale.Unset = 0;
+        scale.Desc = QStringLiteral("1 Inch = 20 Feet");
+        scale.DwgDist = 1;
+        scale.DwgUom = ScaleInch;
+        scale.ActDist = 20;
+        scale.ActUom = ScaleFoot;
+        QString message;
+        ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdScale(scale, message)) << qPrintable(message);
+    }
 
     QString m_proj, m_first;
 };
@@ -63,33 +98,10 @@ TEST_F(GridDwgProgramTest, GeneratedGridBecomesADrawingOfTheProjectAndOpens)
 {
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Doc().GetDwg(); }));
-    CRScale scale;
-    scale.Unset = 0;
-    scale.Desc = QStringLiteral("1 Inch = 20 Feet");
-    scale.DwgDist = 1;
-    scale.DwgUom = ScaleInch;
-    scale.ActDist = 20;
-    scale.ActUom = ScaleFoot;
-    QString message;
-    ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdScale(scale, message)) << qPrintable(message);
-
+    AddScale();
     const QString path = Mgr().GetCurProj().Folder + QStringLiteral("/Site grid.tif");
-    OnNextModal<CDlgGridGen>([path](CDlgGridGen& dlg) {
-        Choose(dlg, CDlgGridGen::IdcScale, QStringLiteral("1 Inch = 20 Feet"));
-        Choose(dlg, CDlgGridGen::IdcSize, QStringLiteral("B - Landscape (17w x 11h)"));
-        Choose(dlg, CDlgGridGen::IdcMargin, QStringLiteral("0.50"));
-        qobject_cast<QLineEdit*>(dlg.GetControl(CDlgGridGen::IdcGridSize))->setText(QStringLiteral("25"));
-        Choose(dlg, CDlgGridGen::IdcStyle, QStringLiteral("Small Horz/Vert Crosses"));
-        Choose(dlg, CDlgGridGen::IdcDpi, QStringLiteral("200"));
-        auto* add = qobject_cast<QCheckBox*>(dlg.GetControl(CDlgGridGen::IdcAddToProj));
-        EXPECT_TRUE(add->isEnabled());
-        add->setChecked(true);
-        OnNextModal<QFileDialog>([path](QFileDialog& files) {
-            files.selectFile(path);
-            static_cast<QDialog&>(files).accept();
-        });
-        dlg.accept();
-    });
+    OnNextModal<CDlgGridGen>(
+        [path](CDlgGridGen& dlg) { FillAndAccept(dlg, QStringLiteral("B - Landscape (17w x 11h)"), 200, path); });
     m_app->GetFrame()->OnCommand(RCmd::GenerateGridDwg);
 
     EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("Generation Complete")});
@@ -104,6 +116,21 @@ TEST_F(GridDwgProgramTest, GeneratedGridBecomesADrawingOfTheProjectAndOpens)
     CSbvDwgTag stored;
     ASSERT_TRUE(CSbvProjDBMgr::Get()->LoadDwgTag(record->DocID, stored));
     EXPECT_EQ(stored.ProjID, m_proj);
+}
+
+TEST_F(GridDwgProgramTest, FailedGenerationAddsNothing)
+{
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Doc().GetDwg(); }));
+    AddScale();
+    const QString path = Mgr().GetCurProj().Folder + QStringLiteral("/Huge grid.tif");
+    OnNextModal<CDlgGridGen>([path](CDlgGridGen& dlg) { FillAndAccept(dlg, QStringLiteral("Custom"), 1200, path); });
+    m_app->GetFrame()->OnCommand(RCmd::GenerateGridDwg);
+    EXPECT_EQ(m_boxes->Texts(),
+              QStringList{QStringLiteral("Generation failed.  Unable to create 576000 by 576000 bitmap.")});
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(Mgr().GetDwgs().size(), 1u);
+    EXPECT_EQ(Doc().GetDwg()->GetID(), m_first);
 }
 
 TEST_F(GridDwgProgramTest, CancelledDialogAddsNothing)
