@@ -501,7 +501,6 @@ void CSbvCmdMgr::CompareToLatest()
     CSbvDwgTag& selected = listed(*old);
     if (!(m_curDwg && m_curDwg->IsSameDwg(selected)) && !OpenDwgRecord(selected))
         return;
-    // The newest version may have a place in the list only once it was stored.
     CSbvDwgTag& newest = listed(*pendingNew);
     if (newest.DocFile.isEmpty() && newest.GetSource()) {
         const RPlanroomHooks& planroom = GetPlanroomHooks();
