@@ -10,6 +10,7 @@
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "foundation/TreeNode.h"
+#include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/BrkdnFlt.h"
 #include "model/records/PnlBrkdn.h"
@@ -65,6 +66,11 @@ void ToPanelKinds(CRTreeNode& node)
 
 class CSbvCPnlHost : public RCPnlHost {
 public:
+    void ShowObsoleteDwgMenu(CRGuiRoot& root, const CSbvDwgTag& dwg, POINT at) override
+    {
+        if (CSbvCmdMgr* mgr = Mgr())
+            mgr->ShowCompareMenu(dwg, root.mapToGlobal(QPoint(at.x, at.y)));
+    }
     const CSbvDwgTagArray& GetDwgTags() const override
     {
         static const CSbvDwgTagArray none;

@@ -5,6 +5,8 @@
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "guikit/GuiRoot.h"
+#include "panels/bar/CPnlHost.h"
 #include "platform/testing/TestEnv.h"
 #include "projects/records/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
@@ -140,6 +142,30 @@ TEST_F(DwgCompareTest, CompareMenuKeepsThePairAndStartsTheComparison)
     EXPECT_TRUE(Mgr().HasPendingCmp());
     ASSERT_TRUE(WaitFor([&] { return Overlay() != nullptr; }));
     EXPECT_FALSE(Mgr().HasPendingCmp());
+    EXPECT_EQ(Overlay()->GetRecord().OldDwgID, m_a);
+    EXPECT_EQ(Overlay()->GetRecord().NewDwgID, m_b);
+}
+
+TEST_F(DwgCompareTest, TheDrawingPanelsObsoleteDrawingMenuIsTheCompareMenu)
+{
+    InstallMeasuring();
+    Start();
+    Listed(m_a).CurrVersRemID = QStringLiteral("R1");
+    Listed(m_a).NextVersRemID = QStringLiteral("R2");
+    Listed(m_b).CurrVersRemID = QStringLiteral("R2");
+    QString shown;
+    vrnotest::WhenModalShows([&](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        shown = menu->actions().front()->text();
+        menu->actions().front()->trigger();
+        menu->close();
+    });
+    CRGuiRoot root;
+    GetCPnlHost().ShowObsoleteDwgMenu(root, Listed(m_a), POINT{4, 4});
+    EXPECT_EQ(shown, QLatin1String("Compare to latest version"));
+    ASSERT_TRUE(WaitFor([&] { return Overlay() != nullptr; }));
     EXPECT_EQ(Overlay()->GetRecord().OldDwgID, m_a);
     EXPECT_EQ(Overlay()->GetRecord().NewDwgID, m_b);
 }
