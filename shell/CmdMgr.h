@@ -225,6 +225,8 @@ public:
     void SetCurDwgRecByFile(const QString& path);
     void ClearCurDwgRec();
     void RefreshCurDwgText();
+    // The record's assignments counted again (CmdMgrItem.cpp); true when the count changed.
+    bool RefreshDwgTag(const QString& docId);
     void ReloadDwgList();
     // 1 when the record's drawing opened in the program (0 also for a file handed to the
     // desktop).

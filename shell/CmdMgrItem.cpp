@@ -9,6 +9,7 @@
 #include "foundation/ValueList.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
+#include "projects/records/SbvDwgTag.h"
 #include "projects/records/SbvItemNode.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
@@ -47,6 +48,19 @@ void CSbvCmdMgr::SetCurItem(const QString& itemId, int exceptPane)
         db->GetItemFullCode(node, code);
         m_curItemText = code + node.BrkdnCode + QLatin1Char(' ') + node.Desc;
     }
+}
+
+bool CSbvCmdMgr::RefreshDwgTag(const QString& docId)
+{
+    CSbvDwgTag* record = m_curDwg && m_curDwg->DocID == docId ? m_curDwg : FindDwgById(docId);
+    CSbvProjDBMgr* db = Db();
+    if (!record || !db)
+        return false;
+    const int before = record->AsnCount;
+    db->RefreshDwgTags({record});
+    if (record == m_curDwg)
+        RefreshCurDwgText();
+    return record->AsnCount != before;
 }
 
 bool CSbvCmdMgr::IsAutoAssign(bool clear)

@@ -17,6 +17,9 @@ public:
     virtual void OnIdle(int count) = 0;
     // The drawing view was scrolled, zoomed or replaced.
     virtual void OnViewMoved(int value) = 0;
+    // A drawing-window message 1135 (a code and the object it concerns; not owned, and
+    // possibly gone: compare before use).
+    virtual void OnDwgMsg(int value, void* object) = 0;
     virtual void SetProject(const QString& projId) = 0;
     // The worksheet's assign mode and current item.
     virtual void SetAssignMode(int mode) = 0;

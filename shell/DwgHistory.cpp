@@ -45,6 +45,7 @@ std::unique_ptr<CSbvDwgTag> CopyDwgTag(const CSbvDwgTag& from)
     to->NewPostDate = from.NewPostDate;
     to->RelPath = from.RelPath;
     to->Marked = from.Marked;
+    to->AsnCount = from.AsnCount;
     to->Temporary = from.Temporary;
     to->BmpX = from.BmpX;
     to->ViewText = from.ViewText;

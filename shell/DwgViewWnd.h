@@ -18,6 +18,12 @@ public:
     virtual void SetDwg(CSorbelDwg* dwg) = 0;
     // Pending edits finished, the view remembered; false when the current tool refuses.
     virtual bool CanLeave() = 0;
+    // The doxel (a multi-page root: its group; empty: all) read again from the project
+    // database, repainted, and the window's editor told.
+    virtual void ReloadDox(const QString& doxId) = 0;
+    // Another window deleted the doxel (already off the drawing): the window's editor lets go
+    // of it when it works on it.
+    virtual void OnDoxDeleted(const QString& doxId) = 0;
     // "ratio×1000;x;y[;page]"; applying one sets zoom, scroll and (with a page) the page.
     virtual QString GetViewText(bool withPage) = 0;
     virtual void SetViewText(const QString& text) = 0;

@@ -4,9 +4,13 @@
 #include "data/projdb/SbvProjDBMgr.h"
 #include "drawing/model/DwgHooks.h"
 #include "drawing/model/SorbelDwg.h"
+#include "model/doxels/SbvDox.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvMPTko.h"
 #include "shell/CmdMgr.h"
 #include "shell/CtrlPanel.h"
 #include "shell/DwgViewWnd.h"
+#include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
@@ -27,30 +31,57 @@ void ForEachPanel(F call)
     }
 }
 
-// The quantity worksheet window shows; it does not exist yet in this program.
-bool IsItemTreeShown() { return false; }
-
-bool MayRecalc(const QString& id)
+CSbvProjDBMgr* OpenDb()
 {
     CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
-    if (!db || !db->IsOpen())
-        return false;
-    return IsItemTreeShown() || !db->IsItemTreeRecalcFlagged(ProjIdOf(id));
+    return db && db->IsOpen() ? db : nullptr;
+}
+
+CSorbelDwg* OpenDwg()
+{
+    CSorbelDoc* doc = GetSorbelDoc();
+    return doc ? doc->GetDwg() : nullptr;
+}
+
+// The main drawing window stands for the main frame as a broadcast's origin.
+bool IsMainFrame(const QWidget* origin)
+{
+    CSorbelDoc* doc = GetSorbelDoc();
+    return origin && doc && origin == static_cast<const QWidget*>(&doc->GetFrame());
+}
+
+void RepaintDwgWnd()
+{
+    CSorbelDoc* doc = GetSorbelDoc();
+    if (RDwgViewWnd* wnd = doc ? doc->GetView().GetDwgWnd() : nullptr)
+        wnd->GetWidget()->update();
+}
+
+// A companion entry called when its window exists.
+template <class... Args>
+void Tell(const std::function<void(Args...)>& entry, const auto&... args)
+{
+    if (entry)
+        entry(args...);
 }
 
 // The open drawing's trace legend is built again and the drawing window repainted.
 void RepaintDwgLegend()
 {
-    CSorbelDoc* doc = GetSorbelDoc();
-    CSorbelDwg* dwg = doc ? doc->GetDwg() : nullptr;
+    CSorbelDwg* dwg = OpenDwg();
     if (!dwg || !dwg->GetLegend())
         return;
     dwg->GetLegend()->SetRebuild();
-    if (RDwgViewWnd* wnd = doc->GetView().GetDwgWnd())
-        wnd->GetWidget()->update();
+    RepaintDwgWnd();
 }
 
 }  // namespace
+
+RViewCompanions& GetViewCompanions()
+{
+    static RViewCompanions companions;
+    return companions;
+}
 
 CSbvViewNotify::CSbvViewNotify()
 {
@@ -92,9 +123,18 @@ bool ViewCanEdit() { return !g_head || g_head->CanEdit(); }
 
 bool ViewNoBlockingDlg() { return !g_head || g_head->NoBlockingDlg(); }
 
-bool CanLeaveDwgTool() { return true; }
+bool CanLeaveDwgTool()
+{
+    CSorbelDoc* doc = GetSorbelDoc();
+    RDwgViewWnd* wnd = doc ? doc->GetView().GetDwgWnd() : nullptr;
+    return !wnd || wnd->CanLeave();
+}
 
-bool CanLeaveItemTree() { return true; }
+bool CanLeaveItemTree()
+{
+    const auto& canLeave = GetViewCompanions().itemTreeCanLeave;
+    return !canLeave || canLeave();
+}
 
 bool GetCurProjIdText(QString& out)
 {
@@ -116,6 +156,11 @@ void NotifyCtrlPanels(int event)
 void NotifyPanesViewMoved(int value)
 {
     ForEachPanel([value](RCtrlPanel& panel) { panel.OnViewMoved(value); });
+}
+
+void NotifyPanesDwgMsg(int value, void* object)
+{
+    ForEachPanel([value, object](RCtrlPanel& panel) { panel.OnDwgMsg(value, object); });
 }
 
 void PanesIdle(int count)
@@ -156,28 +201,173 @@ bool ShowPSrchPane()
     return true;
 }
 
-void NotifyDoxChanged(const void* origin, const QString& doxId, bool recompute)
+void NotifyDoxChanged(const QWidget* origin, const QString& doxId, bool recompute)
 {
-    if (!g_head || doxId.isEmpty())
+    if (!g_head)
         return;
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
-    if (recompute && db && db->IsOpen()) {
+    const RViewCompanions& windows = GetViewCompanions();
+    CSbvProjDBMgr* db = OpenDb();
+    if (recompute) {
         QStringList nodeIds;
-        db->ListDoxAsnNodeIds(doxId, &nodeIds);
+        if (db && !doxId.isEmpty())
+            db->ListDoxAsnNodeIds(doxId, &nodeIds);
         RecalcItemsForDoxes(nodeIds);
+        if (!nodeIds.isEmpty())
+            Tell(windows.itemTreeRebuild);
+    } else {
+        Tell(windows.itemTreeRefreshDox, doxId);
     }
-    CSorbelDoc* doc = GetSorbelDoc();
-    CSorbelDwg* dwg = doc ? doc->GetDwg() : nullptr;
-    if (dwg && origin != &doc->GetFrame() && ProjIdOf(doxId) == dwg->GetProjID()) {
-        QWidget* wnd = doc->GetView().GetDwgWnd() ? doc->GetView().GetDwgWnd()->GetWidget() : nullptr;
-        dwg->ReloadDoxsById(doxId, [wnd](const RECT*) {
-            if (wnd)
-                wnd->update();
-        });
-    }
+    // An empty ID stands for a change of several doxels: the drawing reads them all again.
+    CSorbelDwg* dwg = OpenDwg();
+    RDwgViewWnd* wnd = dwg ? GetSorbelDoc()->GetView().GetDwgWnd() : nullptr;
+    if (wnd && !IsMainFrame(origin) && (doxId.isEmpty() || ProjIdOf(doxId) == dwg->GetProjID()))
+        wnd->ReloadDox(doxId);
+    if (!doxId.isEmpty())
+        Tell(windows.doxListSelect, doxId);
     if (const auto& selector = GetShellHooks().selectorDoxChanged)
         selector(origin, doxId);
     NotifyCtrlPanels(CSbvViewNotify::DoxChanged);
+}
+
+void NotifyDoxGroupChanged(const QWidget* origin, const CSbvMPTko& group)
+{
+    if (!g_head || group.GetMemberCount() == 0)
+        return;
+    // Edited on another page than the root's, the root's own window must follow too.
+    NotifyDoxChanged(group.CurIndex == 0 ? origin : nullptr, group.GetRootID(), true);
+}
+
+void NotifyDoxAdded(const QWidget* origin, const QString& doxId, const QString& otherId, bool addToList,
+                    const QString& dwgId)
+{
+    if (!g_head || doxId.isEmpty())
+        return;
+    // A member other than its group's root has no row of its own.
+    if (addToList && (otherId.isEmpty() || otherId == doxId))
+        Tell(GetViewCompanions().doxListAdd, doxId);
+    CSorbelDwg* dwg = OpenDwg();
+    CSbvProjDBMgr* db = OpenDb();
+    if (dwg && db && !IsMainFrame(origin) && dwg->GetID() == dwgId && !dwg->FindDoxById(doxId)) {
+        if (std::unique_ptr<CSbvDox> dox = db->LoadDox(doxId, 0, 3)) {
+            dwg->AddDoxUpdated(std::move(dox));
+            if (!otherId.isEmpty() && otherId != doxId)
+                dwg->ReloadDoxsById(otherId, {});
+            RepaintDwgWnd();
+        }
+    }
+    CSbvViewNotify::OnDoxListChanged(dwgId);
+}
+
+namespace {
+
+// The lists drop a deleted doxel; with takeOff the open drawing drops it too and its window's
+// editor hears of it.
+void TellDoxDeleted(const QString& doxId, const QString& rootId, const QString& dwgId, bool itemTreeToo,
+                    bool assignable, bool takeOff)
+{
+    if (!g_head || doxId.isEmpty())
+        return;
+    if (rootId.isEmpty() || rootId == doxId) {
+        const RViewCompanions& windows = GetViewCompanions();
+        if (assignable)
+            Tell(windows.doxListRemove, doxId);
+        if (itemTreeToo)
+            Tell(windows.itemTreeRemoveDox, doxId);
+    }
+    CSorbelDwg* dwg = OpenDwg();
+    if (takeOff && dwg && dwg->GetID() == dwgId && dwg->DeleteDoxById(doxId)) {
+        if (RDwgViewWnd* wnd = GetSorbelDoc()->GetView().GetDwgWnd())
+            wnd->OnDoxDeleted(doxId);
+        RepaintDwgWnd();
+    }
+}
+
+}  // namespace
+
+void NotifyDoxDeleted(const QString& doxId, const QString& rootId, const QString& dwgId, bool itemTreeToo,
+                      bool assignable)
+{
+    TellDoxDeleted(doxId, rootId, dwgId, itemTreeToo, assignable, true);
+}
+
+void CSbvViewNotify::OnDoxDeleted(const CSbvDox& dox)
+{
+    if (!g_head)
+        return;
+    const QString dwgId = dox.GetVals().DwgID;
+    // The editor that deleted a doxel of the open drawing takes that one off the drawing itself.
+    CSorbelDwg* open = OpenDwg();
+    const bool ownEdit = open && dox.GetDwg() == open;
+    const CSbvMPTko* group = dox.IsTko() ? static_cast<const CSbvDoxTko&>(dox).FindMPTko() : nullptr;
+    if (dox.IsMultiPage() && group) {
+        // A page that only left its group takes nothing else with it: the members whose rows
+        // are gone are the deleted ones.
+        CSbvProjDBMgr* db = OpenDb();
+        for (int n = 0; n < group->GetMemberCount(); ++n) {
+            const CSbvMPTkoMem& member = group->GetMember(n);
+            if (db && db->SeekDox(member.DoxID, 0))
+                continue;
+            const bool takeOff = !ownEdit || member.DoxID != dox.GetOwnID();
+            TellDoxDeleted(member.DoxID, group->GetRootID(), member.DwgID, n == 0, true, takeOff);
+        }
+    } else {
+        TellDoxDeleted(dox.GetOwnID(), QString(), dwgId, true, dox.IsAssignable(), !ownEdit);
+    }
+    OnDoxListChanged(dwgId);
+    NotifyDoxSetChanged();
+}
+
+void NotifyDoxIdChanged(const QString& doxId, const QString& otherId, const QString& dwgId, bool worksheetToo,
+                        bool listToo)
+{
+    if (!g_head || doxId.isEmpty())
+        return;
+    if (otherId.isEmpty() || otherId == doxId) {
+        const RViewCompanions& windows = GetViewCompanions();
+        if (listToo)
+            Tell(windows.doxListRefresh, doxId);
+        if (worksheetToo)
+            Tell(windows.itemTreeRefreshDox, doxId);
+    }
+    CSorbelDwg* dwg = OpenDwg();
+    if (dwg && dwg->GetID() == dwgId && dwg->FindDoxById(doxId)) {
+        dwg->ReloadDoxsById(otherId.isEmpty() ? doxId : otherId, {});
+        RepaintDwgWnd();
+    }
+}
+
+void NotifyDoxUpdated(const CSbvDox& dox)
+{
+    if (!g_head)
+        return;
+    const CSbvMPTko* group = dox.IsTko() ? static_cast<const CSbvDoxTko&>(dox).FindMPTko() : nullptr;
+    if (dox.IsMultiPage() && group) {
+        for (int n = 0; n < group->GetMemberCount(); ++n) {
+            const CSbvMPTkoMem& member = group->GetMember(n);
+            NotifyDoxIdChanged(member.DoxID, group->GetRootID(), member.DwgID, n == 0, true);
+        }
+    } else {
+        NotifyDoxIdChanged(dox.GetOwnID(), QString(), dox.GetVals().DwgID, true, dox.IsAssignable());
+    }
+    CSbvViewNotify::OnDoxListChanged(dox.GetVals().DwgID);
+    NotifyDoxSetChanged();
+}
+
+void CSbvViewNotify::OnDoxListChanged(const QString& dwgId)
+{
+    if (!g_head)
+        return;
+    CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+    if (!mgr || mgr->RefreshDwgTag(dwgId))
+        NotifyCtrlPanels(DoxListChanged);
+    RepaintDwgLegend();
+}
+
+void NotifyDoxSetChanged()
+{
+    if (!g_head)
+        return;
+    NotifyCtrlPanels(CSbvViewNotify::DoxSetChanged);
 }
 
 void NotifyItemsChanged() { NotifyCtrlPanels(CSbvViewNotify::ItemsChanged); }
@@ -231,22 +421,4 @@ void LeaveForClose()
     // Its windows are saved for the user and the project, then closed.
     if (const auto& selector = GetShellHooks().selectorSetProject)
         selector(QString());
-}
-
-void RecalcItemsForDoxes(const QStringList& itemIds)
-{
-    if (!itemIds.isEmpty() && MayRecalc(itemIds.front()))
-        RecalcItemsFormulas(itemIds);
-}
-
-void RecalcItem(const QString& itemId)
-{
-    if (MayRecalc(itemId))
-        RecalcItemFormulas(itemId);
-}
-
-void RecalcProjItems(const QString& projId)
-{
-    if (MayRecalc(projId))
-        CSbvProjDBMgr::Get()->RecalcItemTree(projId);
 }

@@ -8,6 +8,34 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class CSbvDox;
+class CSbvMPTko;
+class QWidget;
+
+// The companion windows of the active drawing window that other subsystems own: the quantity
+// worksheet window and the measurement list. Their owners set the entries at start-up; an
+// entry that is not set stands for a window that does not exist.
+struct RViewCompanions {
+    // The worksheet window: whether it shows, whether it may be left, and what it is told.
+    std::function<bool()> itemTreeShown;
+    std::function<bool()> itemTreeCanLeave;
+    std::function<void()> itemTreeRebuild;
+    std::function<void(const QString& doxId)> itemTreeRefreshDox;
+    std::function<void(const QString& doxId)> itemTreeRemoveDox;
+    // The assignment row under the item's row (row < 0: the window finds it by the item's ID).
+    std::function<void(const QString& itemId, const QString& doxId, int row)> itemTreeAddAsn;
+    std::function<void(const QString& itemId, const QString& doxId)> itemTreeRemoveAsn;
+    // The measurement list.
+    std::function<void(const QString& doxId)> doxListSelect;
+    std::function<void(const QString& doxId)> doxListAdd;
+    std::function<void(const QString& doxId)> doxListRefresh;
+    std::function<void(const QString& doxId)> doxListRemove;
+};
+
+RViewCompanions& GetViewCompanions();
+
 class CSbvViewNotify {
 public:
     // Bits of the open-dialog mask: each modeless tool dialog or mouse mode holds its bit while
@@ -71,6 +99,16 @@ public:
     int GetFilterKind() const { return m_filterKind; }
     const QString& GetFilterText() const { return m_filterText; }
 
+    // The measurement goes to the command manager's current item when automatic assignment
+    // allows it; true when the assignment was stored.
+    static bool AssignDoxToCurItem(const QString& doxId);
+    // The drawing's measurements changed: event 4 when its assignment count changed (always
+    // without a command manager), then the open drawing's trace legend is built again.
+    static void OnDoxListChanged(const QString& dwgId);
+    // The doxel's rows were deleted (a multi-page measurement: its whole group); the object is
+    // not freed. A doxel of the open drawing itself was taken off by the editor that deleted it.
+    static void OnDoxDeleted(const CSbvDox& dox);
+
 private:
     int m_filterKind = 2;
     QString m_filterText;
@@ -94,6 +132,8 @@ bool GetCurProjIdText(QString& out);
 // Pane fan-out, to the control panels of panes 0 to 3 that exist; nothing without a frame.
 void NotifyCtrlPanels(int event);
 void NotifyPanesViewMoved(int value);
+// A message 1135 of the drawing window (a code and the object it concerns) for the panels.
+void NotifyPanesDwgMsg(int value, void* object);
 void PanesIdle(int count);
 // Makes a visible pane show the pattern-search panel; true when a pane had to change.
 bool ShowPSrchPane();
@@ -101,7 +141,24 @@ bool ShowPSrchPane();
 // A measurement changed: with recompute the worksheet items it is assigned to are computed
 // again; the open drawing (unless the main window itself made the change) reads it again from
 // the project database and the panes hear of it.
-void NotifyDoxChanged(const void* origin, const QString& doxId, bool recompute);
+// An origin is the top-level window that made the change; the main frame stands for the main
+// drawing window, which then needs no reload.
+void NotifyDoxChanged(const QWidget* origin, const QString& doxId, bool recompute);
+// The pages of a multi-page measurement changed: its root as a changed measurement, with the
+// origin passed on only when the group was edited on the root's page.
+void NotifyDoxGroupChanged(const QWidget* origin, const CSbvMPTko& group);
+// A doxel was stored as a new row; otherId names its multi-page root (empty: none).
+void NotifyDoxAdded(const QWidget* origin, const QString& doxId, const QString& otherId, bool addToList,
+                    const QString& dwgId);
+// A doxel's rows were deleted; a member other than its root reaches the drawing only.
+void NotifyDoxDeleted(const QString& doxId, const QString& rootId, const QString& dwgId, bool itemTreeToo,
+                      bool assignable);
+// A doxel was replaced (otherId: its group's root); the windows that show it take it again.
+void NotifyDoxIdChanged(const QString& doxId, const QString& otherId, const QString& dwgId, bool worksheetToo,
+                        bool listToo);
+void NotifyDoxUpdated(const CSbvDox& dox);
+// The set of doxels the drawing shows changed: event 7.
+void NotifyDoxSetChanged();
 void NotifyItemsChanged();
 void NotifyTracesChanged();
 void NotifyFilterChanged();
@@ -123,3 +180,10 @@ void LeaveForClose();
 void RecalcItemsForDoxes(const QStringList& itemIds);
 void RecalcItem(const QString& itemId);
 void RecalcProjItems(const QString& projId);
+
+// Assigns the measurement to the worksheet item (unit: the unit id shown, negative for none;
+// row: the item's worksheet row, negative to find it by ID). Refusals and failures are shown
+// and leave the database as it was; true when the assignment was stored.
+bool AssignDox(const QString& doxId, const QString& itemId, int unit, int row);
+// Removes the assignment (silently when it is gone already) and recomputes the item.
+void UnassignDox(const QString& doxId, const QString& itemId);

@@ -406,6 +406,9 @@ public:
     // with the message.
     int AddDwgTag(CSbvDwgTag& dwg, const QString* relPath, QString* error = nullptr);
     int LoadDwgTag(const QString& docId, CSbvDwgTag& dwg);
+    // Counts each record's assignment rows (those of its drawing's measurements) again; its
+    // with-takeoff mark follows the count.
+    void RefreshDwgTags(const std::vector<CSbvDwgTag*>& dwgs);
     // The IDs of the project's drawings that have a file, in ID order.
     void ListProjDwgIdsWithFile(const QString& projId, QStringList& ids);
     // Drawing-label links (DwgLabelAsn).

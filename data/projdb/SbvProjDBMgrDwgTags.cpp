@@ -107,6 +107,23 @@ int CSbvProjDBMgr::LoadDwgTag(const QString& docId, CSbvDwgTag& dwg)
     return 1;
 }
 
+void CSbvProjDBMgr::RefreshDwgTags(const std::vector<CSbvDwgTag*>& dwgs)
+{
+    for (CSbvDwgTag* dwg : dwgs) {
+        // The doxel IDs first: the assignments are walked on a table of their own.
+        QStringList doxIds;
+        Walk(Doxels, 1, {dwg->DocID}, false, [&] {
+            doxIds.append(CurText(Doxels_DoxID));
+            return true;
+        });
+        int count = 0;
+        for (const QString& doxId : doxIds)
+            count += ListDoxAsnNodeIds(doxId, nullptr);
+        dwg->AsnCount = count;
+        dwg->Marked = count > 0;
+    }
+}
+
 void CSbvProjDBMgr::ListProjDwgIdsWithFile(const QString& projId, QStringList& ids)
 {
     Walk(Documents, 1, {projId}, false, [&] {

@@ -65,6 +65,10 @@ public:
     virtual bool AgreeToClose() = 0;
     // Ends the active tool before a dialog opens; false when refused.
     virtual bool EndTool() = 0;
+    // Another window deleted the doxel: the editor drops it when it is the one under edit.
+    virtual void OnDoxDeleted(const QString& doxId) = 0;
+    // The drawing read the doxel again (empty: all): the editor takes the stored values.
+    virtual void OnDoxReloaded(const QString& doxId) = 0;
     // Deletes the selection; false when nothing was deleted.
     virtual bool DeleteSelection() = 0;
     // Selects the doxel of the drawing; non-zero when accepted.
@@ -98,6 +102,8 @@ struct RDwgWndHooks {
     std::function<void(UINT command)> postFrameCommand;
     std::function<void(int value)> notifyPanesViewMoved;
     std::function<void(int event)> notifyCtrlPanels;
+    // Message 1135 of the main window: a code and the object it concerns for the panels.
+    std::function<void(int value, void* object)> notifyPanesDwgMsg;
     // The document's drawing history: opens the drawing (drawing ID, view name, doxel ID,
     // check), whether it can step back or forward, and the step.
     std::function<int(const QString& dwgId, const QString& view, const QString& doxId, int check)> goToDwg;

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 void SetDwgToolWndHooks(RDwgToolWndHooks hooks) { GetDwgToolWndHooks() = std::move(hooks); }
 
@@ -63,6 +64,20 @@ void CRWndDwg::PostWndCommand(UINT id)
         post(id);
     else
         PostToSelf(id);
+}
+
+void CRWndDwg::PostWndMsg(UINT message, int wParam, void* lParam)
+{
+    QTimer::singleShot(0, this, [this, message, wParam, lParam] { OnWndMsg(message, wParam, lParam); });
+}
+
+int CRWndDwg::OnWndMsg(UINT message, int wParam, void* lParam)
+{
+    if (message != MsgPanes)
+        return -1;
+    if (const auto& notify = GetDwgWndHooks().notifyPanesDwgMsg)
+        notify(wParam, lParam);
+    return 0;
 }
 
 void CRWndDwg::SetDwg(CSorbelDwg* dwg)

@@ -59,6 +59,7 @@ public:
         CmdEdSelectTrace = 32809,
         CmdPlaceFav = 33319,
     };
+    enum : UINT { MsgPanes = 1135 };
 
     explicit CRWndDwg(QWidget* parent = nullptr);
     ~CRWndDwg() override;
@@ -70,6 +71,11 @@ public:
     void OnDeleteKey() override;
     bool MapKey(int key, int& edCmd, int& wndCmd) override;
     void PostWndCommand(UINT id) override;
+    // A window message other parts post; it runs on the window's message loop: 1135 hands a
+    // code and the object it concerns to the command panes.
+    void PostWndMsg(UINT message, int wParam, void* lParam);
+    // Runs a posted message; 0 for each one the window knows, -1 for others.
+    int OnWndMsg(UINT message, int wParam, void* lParam);
     // The window's table, then the tool windows' commands.
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override;
 

@@ -248,13 +248,13 @@ CSbvDoxActAnoLayer::CSbvDoxActAnoLayer(CSbvDoxEd* editor, const QString& layerId
 void CSbvDoxActAnoLayer::Do()
 {
     CSbvDoxAct::Do();
-    NotifyDoxSetChanged();
+    AnnounceDoxSetChanged();
 }
 
 void CSbvDoxActAnoLayer::Undo()
 {
     CSbvDoxAct::Undo();
-    NotifyDoxSetChanged();
+    AnnounceDoxSetChanged();
 }
 
 bool CSbvDoxActAnoLayer::Applies(const CSbvDoxAno&) const { return true; }

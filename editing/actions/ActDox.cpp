@@ -50,7 +50,7 @@ void CSbvDoxActDoxCopy::Finish()
     m_editor->RefreshLegend();
     m_editor->GetWindow().InvalidateAll();
     m_editor->UpdatePanes();
-    NotifyDoxSetChanged();
+    AnnounceDoxSetChanged();
 }
 
 void CSbvDoxActDoxCopy::Do()

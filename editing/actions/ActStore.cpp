@@ -57,7 +57,7 @@ bool RemoveNewDox(CSbvDoxEd& editor, const QString& id, CSbvDox* dox, QString& e
     return true;
 }
 
-void NotifyDoxSetChanged()
+void AnnounceDoxSetChanged()
 {
     if (const auto& hook = GetDoxEdHooks().doxSetChanged)
         hook();

@@ -22,4 +22,4 @@ CSbvDox* AddNewDox(CSbvDoxEd& editor, std::unique_ptr<CSbvDox> dox, QString& err
 bool RemoveNewDox(CSbvDoxEd& editor, const QString& id, CSbvDox* dox, QString& error);
 
 // The set of doxels the drawing shows changed (layers, traces, new or deleted doxels).
-void NotifyDoxSetChanged();
+void AnnounceDoxSetChanged();

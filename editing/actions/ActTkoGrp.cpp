@@ -122,7 +122,7 @@ void CSbvDoxActTkoCutout::Do()
         m_newId = m_newDox->GetOwnID();
     m_editor->RefreshLegend();
     m_editor->UpdatePanes();
-    NotifyDoxSetChanged();
+    AnnounceDoxSetChanged();
 }
 
 void CSbvDoxActTkoCutout::Undo()
@@ -135,7 +135,7 @@ void CSbvDoxActTkoCutout::Undo()
     m_editor->RefreshLegend();
     m_editor->InvalidateEditDox();
     m_editor->UpdatePanes();
-    NotifyDoxSetChanged();
+    AnnounceDoxSetChanged();
 }
 
 CSbvDoxActTkoMPM::CSbvDoxActTkoMPM(CSbvDoxEd* editor, const CSbvDoxTko& tko)

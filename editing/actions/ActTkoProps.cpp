@@ -123,13 +123,13 @@ CSbvDoxActTkoTrace::~CSbvDoxActTkoTrace() = default;
 void CSbvDoxActTkoTrace::Do()
 {
     CSbvDoxAct::Do();
-    NotifyDoxSetChanged();
+    AnnounceDoxSetChanged();
 }
 
 void CSbvDoxActTkoTrace::Undo()
 {
     CSbvDoxAct::Undo();
-    NotifyDoxSetChanged();
+    AnnounceDoxSetChanged();
 }
 
 void CSbvDoxActTkoTrace::ApplyTo(CSbvDox* dox, int inSelection)

@@ -59,6 +59,10 @@ bool CSbvDwgDoxEd::EndTool() { return m_editor->EndTool(); }
 
 bool CSbvDwgDoxEd::DeleteSelection() { return m_editor->OnDeleteKey(); }
 
+void CSbvDwgDoxEd::OnDoxDeleted(const QString& doxId) { m_editor->OnDoxDeleted(doxId); }
+
+void CSbvDwgDoxEd::OnDoxReloaded(const QString& doxId) { m_editor->OnDoxReloaded(doxId); }
+
 int CSbvDwgDoxEd::SelectDox(const QString& doxId)
 {
     CSorbelDwg* dwg = m_wnd.GetDwg();

@@ -41,6 +41,8 @@ public:
     bool AgreeToClose() override;
     bool EndTool() override;
     bool DeleteSelection() override;
+    void OnDoxDeleted(const QString& doxId) override;
+    void OnDoxReloaded(const QString& doxId) override;
     int SelectDox(const QString& doxId) override;
     void SetModifierKey(bool down) override;
     void OnKillFocus(QWidget* gainer) override;

@@ -123,6 +123,8 @@ void CRBarCPnl::OnIdle(int count) { m_pSet->IdleUpdate(count); }
 
 void CRBarCPnl::OnViewMoved(int value) { m_pSet->OnViewMoved(value); }
 
+void CRBarCPnl::OnDwgMsg(int value, void* object) { m_pSet->NotifyQtyElement(value, object); }
+
 void CRBarCPnl::SetProject(const QString& projId) { m_pSet->OnProjectChanged(projId); }
 
 void CRBarCPnl::SetAssignMode(int mode)

@@ -31,6 +31,7 @@ public:
     void OnChange(int event) override;
     void OnIdle(int count) override;
     void OnViewMoved(int value) override;
+    void OnDwgMsg(int value, void* object) override;
     void SetProject(const QString& projId) override;
     void SetAssignMode(int mode) override;
     void SetCurItem(const QString& nodeId) override;

@@ -79,6 +79,9 @@ public:
     // One change event of the broadcast to the command panes.
     void OnEvent(int event);
     void OnViewMoved(int onlyRect);
+    // The drawing window's deferred notice (code, element) for an element of the bar's
+    // Quantity List panel; an element that is gone by then is not among the root's.
+    void NotifyQtyElement(int code, void* element);
     void OnProjectChanged(const QString& projId);
     void IdleUpdate(int count);
     bool HasSearchPanel() const;

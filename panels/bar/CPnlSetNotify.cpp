@@ -199,6 +199,32 @@ void CRCPnlSet::OnViewMoved(int onlyRect)
         ReloadKinds({RCPnlKind::BrdEye}, onlyRect);
 }
 
+namespace {
+
+// Compares addresses only: the element is not touched until it is found.
+bool HoldsElement(const CRGuiCont& cont, const void* element)
+{
+    for (int n = 0; n < cont.GetCount(); ++n) {
+        CRGui* child = cont.GetChild(n);
+        if (child == element)
+            return true;
+        if (const auto* sub = dynamic_cast<const CRGuiCont*>(child); sub && HoldsElement(*sub, element))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CRCPnlSet::NotifyQtyElement(int code, void* element)
+{
+    CRGuiRoot* root = GetRoot();
+    if (!root || !element || !GetPanel(RCPnlKind::QtyLst))
+        return;
+    if (HoldsElement(*root, element))
+        static_cast<CRGui*>(element)->OnNotify(code, 0);
+}
+
 void CRCPnlSet::OnProjectChanged(const QString&)
 {
     if (!m_pCont)

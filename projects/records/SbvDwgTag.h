@@ -109,7 +109,8 @@ public:
     std::int64_t NewPostDate = 0;  // days since 1970
     // Beside the columns.
     QString RelPath;
-    BOOL Marked = 0;
+    BOOL Marked = 0;  // with takeoff: the drawing's measurements have assignments
+    int AsnCount = 0;  // the assignment rows of the drawing's measurements, as last counted
     BOOL Temporary = 0;
     // What the open drawing takes and gives back: how a PDF is shown (0 not decided, 1 as PDF,
     // 2 converted to a raster page) and the view to open at ("ratio;x;y[;page]", empty: the

@@ -3,6 +3,7 @@
 #include "shell/dwgwnd/ShellDwgWnd.h"
 
 #include "drawing/display/DwgVwMap.h"
+#include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "projects/dwgwnd/DlgDwgMgr.h"
 #include "shell/DwgHistory.h"
@@ -31,6 +32,25 @@ public:
     RCmdTarget* GetCmdTarget() override { return m_wnd; }
     void SetDwg(CSorbelDwg* dwg) override { m_wnd->SetDwg(dwg); }
     bool CanLeave() override { return m_wnd->CanLeave(); }
+    void ReloadDox(const QString& doxId) override
+    {
+        CSorbelDwg* dwg = m_wnd->GetDwg();
+        if (!dwg)
+            return;
+        dwg->ReloadDoxsById(doxId, [this](const RECT* area) {
+            if (area)
+                m_wnd->InvalidateDwgRect(*area);
+            else
+                m_wnd->viewport()->update();
+        });
+        if (RDwgEditor* editor = m_wnd->PeekDoxEd())
+            editor->OnDoxReloaded(doxId);
+    }
+    void OnDoxDeleted(const QString& doxId) override
+    {
+        if (RDwgEditor* editor = m_wnd->PeekDoxEd())
+            editor->OnDoxDeleted(doxId);
+    }
     QString GetViewText(bool withPage) override { return m_wnd->GetVwMgr().FormatView(withPage); }
     void SetViewText(const QString& text) override
     {
@@ -122,6 +142,7 @@ void InstallShellDwgWnd()
     };
     hooks.notifyPanesViewMoved = [](int value) { NotifyPanesViewMoved(value); };
     hooks.notifyCtrlPanels = [](int event) { NotifyCtrlPanels(event); };
+    hooks.notifyPanesDwgMsg = [](int value, void* object) { NotifyPanesDwgMsg(value, object); };
     hooks.goToDwg = [](const QString& dwgId, const QString& view, const QString& doxId, int check) {
         CSbvDwgHistory* history = History();
         return history ? history->GoToDwg(dwgId, view, doxId, check != 0) : 0;
@@ -134,6 +155,7 @@ void InstallShellDwgWnd()
         if (CSbvDwgHistory* history = History())
             step < 0 ? history->Back() : history->Forward();
     };
+    InstallShellDoxEdHooks();
     GetDwgToolWndHooks().refuseDocClose = [] {
         if (CSorbelDoc* doc = GetSorbelDoc())
             doc->RefuseClose();

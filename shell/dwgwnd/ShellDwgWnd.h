@@ -8,6 +8,9 @@ class CRWndDwg;
 // windows the main frame's mask, commands, pane notices and the document's history. Called once
 // at start-up.
 void InstallShellDwgWnd();
+// The document editor's notices go to the change broadcast and new measurements to the
+// current item (part of InstallShellDwgWnd).
+void InstallShellDoxEdHooks();
 // The main window's drawing window; null before the main window has one.
 CRWndDwg* GetMainDwgWnd();
 // The extra drawing windows of the main window's drawing window; null before it has one.

@@ -21,6 +21,7 @@ public:
     void OnChange(int) override {}
     void OnIdle(int) override {}
     void OnViewMoved(int) override {}
+    void OnDwgMsg(int, void*) override {}
     void SetProject(const QString&) override {}
     void SetAssignMode(int) override {}
     void SetCurItem(const QString&) override {}

@@ -36,17 +36,20 @@ public:
     void OnChange(int event) override { events.push_back(event); }
     void OnIdle(int count) override { idles.push_back(count); }
     void OnViewMoved(int value) override { moves.push_back(value); }
+    void OnDwgMsg(int value, void* object) override { dwgMsgs.emplace_back(value, object); }
     void SetProject(const QString& projId) override { projects << projId; }
     void SetAssignMode(int) override {}
     void SetCurItem(const QString&) override {}
     void Refresh() override {}
     bool HasPSrchPanel() const override { return m_psrch; }
     void ShowPSrchPanel() override { m_psrch = true; ++psrchShown; }
-    bool ShowsWorksheet() const override { return false; }
+    bool ShowsWorksheet() const override { return worksheet; }
 
+    bool worksheet = false;
     std::vector<int> events;
     std::vector<int> idles;
     std::vector<int> moves;
+    std::vector<std::pair<int, void*>> dwgMsgs;
     QStringList projects;
     int psrchShown = 0;
 

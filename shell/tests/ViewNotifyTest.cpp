@@ -1,10 +1,17 @@
 // The change broadcast: the open-dialog mask and its predicates, the chain of notification
 // objects, and the events the command panes receive.
+#include "drawing/model/SorbelDwg.h"
+#include "drawing/window/DwgWndHooks.h"
+#include "drawing/window/WndDwg.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "shell/CmdMgr.h"
 #include "shell/CtrlPanel.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
+#include "shell/SorbelDoc.h"
 #include "shell/ViewNotify.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
 
 #include <QDockWidget>
@@ -61,9 +68,13 @@ TEST(ViewNotifyChainTest, NewestObjectIsTheHeadAndTheMaskCountsAsZeroWithoutOne)
     ASSERT_EQ(CSbvViewNotify::GetHead(), nullptr);
     EXPECT_TRUE(ViewNoDlgOpen());
     EXPECT_TRUE(ViewNoBlockingDlg());
-    // No frame: broadcasts do nothing and do not fail.
+    // No frame: broadcasts do nothing and do not fail, and no window holds a command back.
     NotifyItemsChanged();
+    NotifyDoxSetChanged();
+    NotifyDoxDeleted(QStringLiteral("1.4"), QString(), QStringLiteral("1.1"), true, true);
     EXPECT_FALSE(ShowPSrchPane());
+    EXPECT_TRUE(CanLeaveDwgTool());
+    EXPECT_TRUE(CanLeaveItemTree());
 
     auto main = std::make_unique<CSbvViewNotify>();
     main->SetDlgOpen(true, CSbvViewNotify::DlgRename);
@@ -154,6 +165,43 @@ TEST_F(ViewNotifyPaneTest, EachBroadcastGivesItsEventToEveryPanelInPaneOrder)
     EXPECT_EQ(m_panels[0]->projects, QStringList{QStringLiteral("12")});
 }
 
+TEST_F(ViewNotifyPaneTest, DoxelSetAndListChangesGiveTheirEvents)
+{
+    MakeFrame();
+    NotifyDoxSetChanged();
+    // No open project holds the drawing: its assignment count cannot have changed.
+    CSbvViewNotify::OnDoxListChanged(QStringLiteral("1.5"));
+    for (RFakePanel* panel : m_panels)
+        EXPECT_EQ(panel->events, std::vector<int>{CSbvViewNotify::DoxSetChanged});
+}
+
+TEST_F(ViewNotifyPaneTest, DrawingWindowMessage1135ReachesEveryPanel)
+{
+    MakeFrame();
+    CRWndDwg wnd;
+    int field = 0;
+    wnd.PostWndMsg(CRWndDwg::MsgPanes, 38, &field);
+    // Posted: it runs on the window's message loop, not inside the call.
+    EXPECT_TRUE(m_panels[0]->dwgMsgs.empty());
+    ASSERT_TRUE(WaitFor([&] { return !m_panels[3]->dwgMsgs.empty(); }));
+    const std::vector<std::pair<int, void*>> once{{38, &field}};
+    for (RFakePanel* panel : m_panels)
+        EXPECT_EQ(panel->dwgMsgs, once);
+    // Run at once it answers 0; a message the window does not know reaches no panel.
+    EXPECT_EQ(wnd.OnWndMsg(CRWndDwg::MsgPanes, 39, nullptr), 0);
+    EXPECT_EQ(wnd.OnWndMsg(CRWndDwg::MsgPanes + 2, 1, nullptr), -1);
+    const std::vector<std::pair<int, void*>> twice{{38, &field}, {39, nullptr}};
+    for (RFakePanel* panel : m_panels)
+        EXPECT_EQ(panel->dwgMsgs, twice);
+    // A window closed before its message ran sends nothing.
+    {
+        CRWndDwg gone;
+        gone.PostWndMsg(CRWndDwg::MsgPanes, 37, &field);
+    }
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(m_panels[0]->dwgMsgs, twice);
+}
+
 TEST_F(ViewNotifyPaneTest, FrameGoneStopsTheBroadcast)
 {
     MakeFrame();
@@ -202,6 +250,79 @@ TEST_F(ViewNotifyPaneTest, PatternSearchPanelIsShownInTheRightPane)
     EXPECT_TRUE(ShowPSrchPane());
     EXPECT_TRUE(mgr->IsPaneVisible(0));
     EXPECT_EQ(m_panels[0]->psrchShown, 1);
+}
+
+// An editor whose sub-editor agrees to finish or refuses, as the test says.
+class RGateEditor : public RDwgEditor {
+public:
+    explicit RGateEditor(const bool& agree) : m_agree(agree) {}
+    RDwgCmdState UpdateCmd(int) override { return {}; }
+    void OnCmd(int, int, int) override {}
+    void OnDwgChanged(CSorbelDwg*) override {}
+    void OnViewChanged() override {}
+    bool FinishSubEditor() override
+    {
+        ++asked;
+        return m_agree;
+    }
+    bool AgreeToClose() override { return true; }
+    bool EndTool() override { return true; }
+    bool DeleteSelection() override { return false; }
+    void OnDoxDeleted(const QString&) override {}
+    void OnDoxReloaded(const QString&) override {}
+    int SelectDox(const QString&) override { return 0; }
+    void SetModifierKey(bool) override {}
+    void OnKillFocus(QWidget*) override {}
+    CSbvDoxTko* GetEditTko() const override { return nullptr; }
+    void DrawOverlay(QPainter&, const CRDwgVwMap&, int, const RECT&) override {}
+
+    int asked = 0;
+
+private:
+    const bool& m_agree;
+};
+
+class CanLeaveDwgToolTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        GetDwgWndHooks().createDoxEd = [this](CRWndDwgLt&, RDwgCmdPane*) {
+            auto editor = std::make_unique<RGateEditor>(m_agree);
+            m_editor = editor.get();
+            return editor;
+        };
+    }
+    void TearDown() override
+    {
+        m_agree = true;
+        EndProgram();
+        GetDwgWndHooks().createDoxEd = nullptr;
+        ShellTest::TearDown();
+    }
+
+    bool m_agree = true;
+    RGateEditor* m_editor = nullptr;
+};
+
+TEST_F(CanLeaveDwgToolTest, FollowsTheDrawingWindowsTool)
+{
+    const QString proj = AddProject(QStringLiteral("1"), QStringLiteral("Depot"));
+    const QString dwg = AddDrawing(proj, QStringLiteral("Site"));
+    GetAppPrefs()->WriteStr(RPref::LastProjID, proj);
+    ASSERT_TRUE(StartProgram());
+    m_app->GetFrame()->show();
+    ASSERT_TRUE(WaitFor([] { return GetSorbelDoc() && GetSorbelDoc()->GetDwg(); }));
+    // No editor yet: nothing is pending.
+    EXPECT_TRUE(CanLeaveDwgTool());
+    ASSERT_NE(GetMainDwgWnd()->GetDoxEd(), nullptr);
+    ASSERT_NE(m_editor, nullptr);
+    m_agree = false;
+    EXPECT_FALSE(CanLeaveDwgTool());
+    m_agree = true;
+    EXPECT_TRUE(CanLeaveDwgTool());
+    EXPECT_EQ(m_editor->asked, 2);
+    EXPECT_EQ(GetSorbelDoc()->GetDwg()->GetID(), dwg);
 }
 
 }  // namespace

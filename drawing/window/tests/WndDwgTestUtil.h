@@ -58,6 +58,8 @@ public:
     bool AgreeToClose() override { return true; }
     bool EndTool() override { return true; }
     bool DeleteSelection() override { return false; }
+    void OnDoxDeleted(const QString&) override {}
+    void OnDoxReloaded(const QString&) override {}
     int SelectDox(const QString&) override { return 0; }
     void SetModifierKey(bool) override {}
     void OnKillFocus(QWidget*) override {}

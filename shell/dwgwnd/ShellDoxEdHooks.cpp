@@ -1,0 +1,71 @@
+// The document editor's notices into the change broadcast and the command manager's current
+// item.
+#include "shell/dwgwnd/ShellDwgWnd.h"
+
+#include "data/projdb/SbvProjDBMgr.h"
+#include "drawing/window/WndDwg.h"
+#include "editing/editor/DoxEdHooks.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
+#include "projects/records/SbvItemNode.h"
+#include "shell/CmdMgr.h"
+#include "shell/MainFrame.h"
+#include "shell/ViewNotify.h"
+
+namespace {
+
+CSbvCmdMgr* Mgr() { return CSbvCmdMgr::Find(); }
+
+// The multi-page group the main window's editor works on; none for another window's edit.
+const CSbvMPTko* EditedGroup(const QWidget* origin)
+{
+    CRWndDwg* wnd = GetMainDwgWnd();
+    RDwgEditor* editor = wnd ? wnd->PeekDoxEd() : nullptr;
+    const CSbvDoxTko* tko = editor ? editor->GetEditTko() : nullptr;
+    if (!tko || origin != static_cast<const QWidget*>(GetMainFrame()))
+        return nullptr;
+    return tko->FindMPTko();
+}
+
+}  // namespace
+
+void InstallShellDoxEdHooks()
+{
+    RDoxEdHooks hooks = GetDoxEdHooks();
+    hooks.doxChanged = [](QWidget* origin, const QString& id, bool recalc) { NotifyDoxChanged(origin, id, recalc); };
+    hooks.doxAdded = [](QWidget* origin, const QString& id, const QString& group, bool isTko, const QString& dwgId) {
+        NotifyDoxAdded(origin, id, group, isTko, dwgId);
+    };
+    hooks.doxDeleted = [](const CSbvDox& dox) { CSbvViewNotify::OnDoxDeleted(dox); };
+    hooks.doxSetChanged = [] { NotifyDoxSetChanged(); };
+    hooks.mpGroupChanged = [](QWidget* origin) {
+        if (const CSbvMPTko* group = EditedGroup(origin))
+            NotifyDoxGroupChanged(origin, *group);
+        else
+            NotifyDoxChanged(origin, QString(), true);
+    };
+    hooks.isAutoAssign = [](bool clear) {
+        CSbvCmdMgr* mgr = Mgr();
+        return mgr && mgr->IsAutoAssign(clear);
+    };
+    hooks.assignToCurItem = [](const QString& id) { return CSbvViewNotify::AssignDoxToCurItem(id); };
+    hooks.curItemTrace = [](CRTrace& trace) {
+        CSbvCmdMgr* mgr = Mgr();
+        CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+        CSbvItemNode node;
+        if (!mgr || !mgr->HasCurItem() || !db || !db->IsOpen() || !db->GetItemNode(mgr->GetCurItemId(), 0, &node))
+            return false;
+        trace.Copy(node.GetTrace());
+        return !trace.IsUnset();
+    };
+    hooks.tracesChanged = [] { NotifyTracesChanged(); };
+    hooks.openDlgBits = [] {
+        const CSbvViewNotify* notify = CSbvViewNotify::GetHead();
+        return notify ? int(notify->GetDlgMask()) : 0;
+    };
+    hooks.clearAutoAssign = [] {
+        if (CSbvCmdMgr* mgr = Mgr())
+            mgr->SetAutoAssign(false);
+    };
+    SetDoxEdHooks(std::move(hooks));
+}
