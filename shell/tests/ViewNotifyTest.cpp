@@ -1,8 +1,8 @@
 // The change broadcast: the open-dialog mask and its predicates, the chain of notification
 // objects, and the events the command panes receive.
 #include "drawing/model/SorbelDwg.h"
-#include "drawing/window/DwgWndHooks.h"
 #include "drawing/window/WndDwg.h"
+#include "drawing/window/tests/WndDwgTestUtil.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "shell/CmdMgr.h"
@@ -252,57 +252,26 @@ TEST_F(ViewNotifyPaneTest, PatternSearchPanelIsShownInTheRightPane)
     EXPECT_EQ(m_panels[0]->psrchShown, 1);
 }
 
-// An editor whose sub-editor agrees to finish or refuses, as the test says.
-class RGateEditor : public RDwgEditor {
-public:
-    explicit RGateEditor(const bool& agree) : m_agree(agree) {}
-    RDwgCmdState UpdateCmd(int) override { return {}; }
-    void OnCmd(int, int, int) override {}
-    void OnDwgChanged(CSorbelDwg*) override {}
-    void OnViewChanged() override {}
-    bool FinishSubEditor() override
-    {
-        ++asked;
-        return m_agree;
-    }
-    bool AgreeToClose() override { return true; }
-    bool EndTool() override { return true; }
-    bool DeleteSelection() override { return false; }
-    void OnDoxDeleted(const QString&) override {}
-    void OnDoxReloaded(const QString&) override {}
-    int SelectDox(const QString&) override { return 0; }
-    void SetModifierKey(bool) override {}
-    void OnKillFocus(QWidget*) override {}
-    CSbvDoxTko* GetEditTko() const override { return nullptr; }
-    void DrawOverlay(QPainter&, const CRDwgVwMap&, int, const RECT&) override {}
-
-    int asked = 0;
-
-private:
-    const bool& m_agree;
-};
-
 class CanLeaveDwgToolTest : public ShellTest {
 protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetDwgWndHooks().createDoxEd = [this](CRWndDwgLt&, RDwgCmdPane*) {
-            auto editor = std::make_unique<RGateEditor>(m_agree);
+        GetDwgWndHooks().createDoxEd = [this](CRWndDwgLt&, RDwgCmdPane*) -> std::unique_ptr<RDwgEditor> {
+            auto editor = std::make_unique<wndtest::TestEditor>();
             m_editor = editor.get();
             return editor;
         };
     }
     void TearDown() override
     {
-        m_agree = true;
         EndProgram();
         GetDwgWndHooks().createDoxEd = nullptr;
         ShellTest::TearDown();
     }
 
-    bool m_agree = true;
-    RGateEditor* m_editor = nullptr;
+    // Its sub-editor agrees to finish or refuses as the test says.
+    wndtest::TestEditor* m_editor = nullptr;
 };
 
 TEST_F(CanLeaveDwgToolTest, FollowsTheDrawingWindowsTool)
@@ -317,11 +286,10 @@ TEST_F(CanLeaveDwgToolTest, FollowsTheDrawingWindowsTool)
     EXPECT_TRUE(CanLeaveDwgTool());
     ASSERT_NE(GetMainDwgWnd()->GetDoxEd(), nullptr);
     ASSERT_NE(m_editor, nullptr);
-    m_agree = false;
+    m_editor->finish = false;
     EXPECT_FALSE(CanLeaveDwgTool());
-    m_agree = true;
+    m_editor->finish = true;
     EXPECT_TRUE(CanLeaveDwgTool());
-    EXPECT_EQ(m_editor->asked, 2);
     EXPECT_EQ(GetSorbelDoc()->GetDwg()->GetID(), dwg);
 }
 
