@@ -12,6 +12,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/SysUtil.h"
+#include "foundation/widgets/DlgPswd.h"
 #include "foundation/widgets/MsgBoxShow.h"
 #include "foundation/widgets/OwnerBtns.h"
 #include "guikit/ColorIcon.h"
@@ -123,6 +124,7 @@ bool CSorbelApp::eventFilter(QObject* watched, QEvent* event)
 bool CSorbelApp::InitInstance(const QStringList& args)
 {
     InstallWidgetMessageBox();
+    InstallWidgetPasswordPrompt();
     CSbvPrefs* prefs = GetAppPrefs();
     if (!prefs)
         return false;

@@ -238,6 +238,14 @@ bool RZipReader::Open(const QString& path, QString* error)
 
 void RZipReader::Close() { m->Discard(); }
 
+void RZipReader::SetPassword(const QString& password)
+{
+    if (!m->za)
+        return;
+    const QByteArray pw = password.toUtf8();
+    zip_set_default_password(m->za, password.isEmpty() ? nullptr : pw.constData());
+}
+
 int RZipReader::GetCount() const
 {
     return m->za ? int(std::min<zip_int64_t>(zip_get_num_entries(m->za, 0), INT_MAX)) : 0;

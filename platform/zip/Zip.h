@@ -59,6 +59,9 @@ public:
     void Close();
     int GetCount() const;
     RZipEntry GetEntry(int index) const;
+    // The password that reads and extractions given none use, once the user gave the
+    // archive's; empty: none.
+    void SetPassword(const QString& password);
     // A missing or wrong password gives PasswordRequired.
     RZipRead Read(int index, const QString& password, QByteArray& out, QString* error);
     // Writes the entry, in pieces, to a new file: nothing (no file, no link) may be at the

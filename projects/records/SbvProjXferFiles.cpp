@@ -4,6 +4,7 @@
 
 #include "data/projdb/SbvProjDBMgr.h"
 #include "foundation/MsgBox.h"
+#include "foundation/PswdPrompt.h"
 #include "foundation/PathFns.h"
 #include "foundation/Progress.h"
 #include "foundation/StrmTxt.h"
@@ -188,9 +189,17 @@ bool ImportExportZip(CSbvProjImpExp& importer, const QString& path, const QStrin
     }
     const RTempFile stream(streamPath);
     QFile::remove(streamPath);
-    if (zip.Extract(0, {}, streamPath, &error) != RZipRead::Ok) {
-        RMessageBox(QStringLiteral("Unable to read zip file:\n    %1").arg(path));
-        return false;
+    // A protected package asks for its password until the stream comes out; a cancelled or
+    // empty answer ends the import without a message. The password then serves every entry.
+    for (RZipRead read; (read = zip.Extract(0, {}, streamPath, &error)) != RZipRead::Ok;) {
+        if (read != RZipRead::PasswordRequired) {
+            RMessageBox(QStringLiteral("Unable to read zip file:\n    %1").arg(path));
+            return false;
+        }
+        QString password;
+        if (!RPasswordPrompt(password) || password.isEmpty())
+            return false;
+        zip.SetPassword(password);
     }
     CRStrmTxtIn in;
     if (!in.Open(streamPath)) {

@@ -1,9 +1,13 @@
 // Files handed to the running program: a project transfer file is imported into a new
-// project, which then opens; the file stays where it was.
+// project, which then opens; the file stays where it was. A protected package asks for its
+// password in the program's own prompt.
 #include "data/projdb/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/widgets/DlgPswd.h"
+#include "platform/testing/TestEnv.h"
+#include "platform/zip/Zip.h"
 #include "projects/records/SbvProj.h"
 #include "projects/records/SbvProjXfer.h"
 #include "shell/CmdMgr.h"
@@ -14,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 
 namespace {
 
@@ -54,6 +59,41 @@ TEST_F(LinkFileTest, ATransferFileBecomesAnotherVersionOfItsProjectAndOpens)
     EXPECT_EQ(Mgr().GetDwgs().front()->Desc, QStringLiteral("A Ground Floor"));
     EXPECT_NE(Mgr().GetDwgs().front()->DocID, m_a);
     EXPECT_TRUE(QFile::exists(tpx));
+}
+
+TEST_F(LinkFileTest, AProtectedPackageAsksForItsPasswordInTheProgram)
+{
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Doc().GetDwg(); }));
+    const QString folder = m_dataFolder + QStringLiteral("/handed");
+    QDir().mkpath(folder);
+    const QString tpx = folder + QStringLiteral("/Mall.tpx");
+    QString error;
+    ASSERT_EQ(CreateExportFile(m_proj, nullptr, tpx, nullptr, error), 1) << qPrintable(error);
+    const QString package = folder + QStringLiteral("/Mall.tpxzip");
+    {
+        RZipWriter zip;
+        ASSERT_TRUE(zip.Create(package, &error)) << qPrintable(error);
+        ASSERT_TRUE(zip.AddFile(QStringLiteral("Mall.tpx"), tpx, QStringLiteral("harbour"), &error)) << qPrintable(error);
+        ASSERT_TRUE(zip.Close(&error)) << qPrintable(error);
+    }
+    int asked = 0;
+    vrnotest::WhenModalShows([&asked](QWidget* w) {
+        auto* dialog = dynamic_cast<CDlgPswd*>(w);
+        ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+        ++asked;
+        dialog->GetEdit()->setText(QStringLiteral("harbour"));
+        dialog->accept();
+    });
+    m_boxes->QueueAnswer(IDYES);
+    m_app->GetFrame()->SetOpenPath(package);
+    m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Mgr().GetCurProjId() != m_proj; }))
+        << qPrintable(m_boxes->Texts().join('|'));
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(Mgr().GetDwgs().size(), 1u);
+    EXPECT_EQ(Mgr().GetDwgs().front()->Desc, QStringLiteral("A Ground Floor"));
+    EXPECT_TRUE(QFile::exists(package));
 }
 
 TEST_F(LinkFileTest, OtherFilesAreLeftAlone)

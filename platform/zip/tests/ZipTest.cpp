@@ -135,6 +135,9 @@ TEST(Zip, PasswordsProtectEntries)
             EXPECT_EQ(bytes, c.bytes);
         else
             EXPECT_EQ(error, QStringLiteral("password required"));
+        // Set for the archive, the password serves the calls that give none.
+        reader.SetPassword(c.password);
+        EXPECT_EQ(reader.Read(0, {}, bytes, &error), c.result) << qPrintable(c.password);
     }
 }
 

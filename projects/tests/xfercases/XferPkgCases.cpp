@@ -7,6 +7,7 @@
 #include "drawing/model/DwgXfer.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
+#include "foundation/PswdPrompt.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/zip/Zip.h"
 #include "projects/records/SbvDwgTag.h"
@@ -169,6 +170,58 @@ TEST_P(XferTest, PackageFilesTakeAnotherNameCancelTheImportOrGoBesideWithNobodyT
     EXPECT_TRUE(PathStartsWith(m_sampleFolder, placed)) << qPrintable(placed);
     EXPECT_EQ(vrnotest::ReadFile(placed), QByteArray("drawing 7.22"));
     EXPECT_EQ(vrnotest::ReadFile(m_sampleFolder + QStringLiteral("/S1.pdf")), QByteArray("mine"));
+}
+
+TEST_P(XferTest, AProtectedPackageAsksForItsPasswordUntilItsStreamOpens)
+{
+    BuildSample();
+    const QString plain = ExportPackage(QStringLiteral("7"), Outside());
+    ASSERT_FALSE(plain.isEmpty());
+    // The same package with every entry behind one password.
+    const QString locked = Outside() + QStringLiteral("/Locked.tpxzip");
+    {
+        RZipReader in;
+        ASSERT_TRUE(in.Open(plain, nullptr));
+        RZipWriter out;
+        ASSERT_TRUE(out.Create(locked, nullptr));
+        for (int i = 0; i < in.GetCount(); ++i) {
+            QByteArray bytes;
+            ASSERT_EQ(in.Read(i, {}, bytes, nullptr), RZipRead::Ok);
+            ASSERT_TRUE(out.AddBytes(in.GetEntry(i).name, bytes, QStringLiteral("harbour"), nullptr));
+        }
+        ASSERT_TRUE(out.Close(nullptr));
+    }
+    SwitchDatabase(22);
+    SetDocImpXstAsk(nullptr);
+    DocImpXstState() = RDocImpXstState();
+    struct Case {
+        const char* name;
+        std::vector<QString> answers;
+        int prompts;
+        bool imported;
+    };
+    // Cancelled or left empty, the import ends quietly; a wrong password asks again.
+    const Case cases[] = {
+        {"cancelled", {}, 1, false},
+        {"empty", {QString()}, 1, false},
+        {"wrong, then right", {QStringLiteral("tower"), QStringLiteral("harbour")}, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RPswdPromptRecorder prompt;
+        for (const QString& answer : c.answers)
+            prompt.QueueAnswer(answer);
+        RMsgBoxRecorder box;
+        QString projId;
+        EXPECT_EQ(Import(locked, Outside() + QStringLiteral("/unused"), projId), c.imported);
+        EXPECT_EQ(prompt.Count(), c.prompts);
+        if (!c.imported) {
+            EXPECT_TRUE(box.Texts().isEmpty()) << qPrintable(box.Texts().join('|'));
+            continue;
+        }
+        // The password opens the drawings' entries too.
+        EXPECT_EQ(vrnotest::ReadFile(FileOf(*m_mgr, projId + QStringLiteral(".20"))), QByteArray("drawing 7.20"));
+    }
 }
 
 TEST_P(XferTest, APackageDrawingsRelativePathNeverTakesItsFileOutsideTheProjectFolder)
