@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -34,19 +35,26 @@ protected:
     }
     static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
+    // The program started on the project, which is then written as a transfer file in a
+    // folder of its own.
+    void StartAndExport(QString& tpx)
+    {
+        ASSERT_TRUE(StartProgram());
+        ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Doc().GetDwg(); }));
+        const QString folder = m_dataFolder + QStringLiteral("/handed");
+        QDir().mkpath(folder);
+        tpx = folder + QStringLiteral("/Mall.tpx");
+        QString error;
+        ASSERT_EQ(CreateExportFile(m_proj, nullptr, tpx, nullptr, error), 1) << qPrintable(error);
+    }
 
     QString m_proj, m_a;
 };
 
 TEST_F(LinkFileTest, ATransferFileBecomesAnotherVersionOfItsProjectAndOpens)
 {
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Doc().GetDwg(); }));
-    const QString folder = m_dataFolder + QStringLiteral("/handed");
-    QDir().mkpath(folder);
-    const QString tpx = folder + QStringLiteral("/Mall.tpx");
-    QString error;
-    ASSERT_EQ(CreateExportFile(m_proj, nullptr, tpx, nullptr, error), 1) << qPrintable(error);
+    QString tpx;
+    ASSERT_NO_FATAL_FAILURE(StartAndExport(tpx));
 
     // The project exists already: the import asks for another version.
     m_boxes->QueueAnswer(IDYES);
@@ -63,14 +71,10 @@ TEST_F(LinkFileTest, ATransferFileBecomesAnotherVersionOfItsProjectAndOpens)
 
 TEST_F(LinkFileTest, AProtectedPackageAsksForItsPasswordInTheProgram)
 {
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Doc().GetDwg(); }));
-    const QString folder = m_dataFolder + QStringLiteral("/handed");
-    QDir().mkpath(folder);
-    const QString tpx = folder + QStringLiteral("/Mall.tpx");
+    QString tpx;
+    ASSERT_NO_FATAL_FAILURE(StartAndExport(tpx));
+    const QString package = QFileInfo(tpx).absolutePath() + QStringLiteral("/Mall.tpxzip");
     QString error;
-    ASSERT_EQ(CreateExportFile(m_proj, nullptr, tpx, nullptr, error), 1) << qPrintable(error);
-    const QString package = folder + QStringLiteral("/Mall.tpxzip");
     {
         RZipWriter zip;
         ASSERT_TRUE(zip.Create(package, &error)) << qPrintable(error);
