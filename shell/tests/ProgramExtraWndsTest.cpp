@@ -171,7 +171,9 @@ TEST_F(ProgramExtraWndsTest, AChangedMeasurementIsReadAgainInTheExtraWindowsThat
     ed.OnCmd(32830, -1, false);
     ed.SelectInRect({0, 0, 1700, 1100});
     ASSERT_TRUE(GetCPnlMeasHost().AssignTraceToSelection(slab));
-    EXPECT_EQ(traceIn(*extra), before) << "the extra window keeps its copy until told";
+    // The editor's change broadcast tells the extra window at once.
+    EXPECT_NE(traceIn(*extra), before);
+    EXPECT_EQ(traceIn(*extra), std::optional<QString>(slab.Desc));
     NotifyDoxChanged(&GetSorbelDoc()->GetFrame(), id, false);
     EXPECT_EQ(traceIn(*extra), std::optional<QString>(slab.Desc));
 }
