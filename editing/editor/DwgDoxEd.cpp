@@ -209,5 +209,5 @@ void InstallDoxEdWndHooks()
         const RDoxEdHooks& hooks = GetDoxEdHooks();
         return hooks.isAutoAssign && hooks.isAutoAssign(false) && hooks.assignToCurItem && hooks.assignToCurItem(id);
     };
-    drop.doxSetChanged = [] { NotifyDoxSetChanged(); };
+    drop.doxSetChanged = [] { AnnounceDoxSetChanged(); };
 }
