@@ -56,6 +56,7 @@ function(vrno_add_tests name)
     return()
   endif()
   add_executable(${name} ${_srcs} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -O1)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vrno_testmain)
   target_compile_definitions(${name} PRIVATE VRNO_TEST_SOURCE_DIR="${ARG_DIR}"
                              VRNO_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
