@@ -2,7 +2,7 @@
 // SQLite scan of the same rows in the same run; and the same walk asking for the position
 // after every record, as the conversion of older databases does.
 #include "data/DBaseCtr.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Var.h"
 

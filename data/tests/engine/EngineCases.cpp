@@ -3,7 +3,7 @@
 // process, and long variable-length records.
 #include "data/tests/engine/EngineEnv.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/Strm.h"
 #include "foundation/Var.h"
 

@@ -6,7 +6,7 @@
 //   add           adds a row whose first key field is the key
 //   hold <ms>     finds the row locked, prints "locked", waits, changes the field, releases
 #include "data/DBaseCtr.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Var.h"

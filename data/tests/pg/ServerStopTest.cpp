@@ -2,7 +2,7 @@
 // new session cannot start.
 #include "data/tests/engine/EngineEnv.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
