@@ -101,7 +101,12 @@ int CRDSrcCtr::Complete(int length)
 int CRDSrcCtr::Read(RDbRead op, int index, const QByteArray& key, BOOL lock, bool walk)
 {
     Idx(index);
-    m_db->SetLocking(lock);
+    // An unlocked read first releases the session's locks; a release that failed is the
+    // read's answer.
+    if (const int released = m_db->SetLocking(lock); released != DataOk) {
+        Fail(NoCurrent);
+        return released;
+    }
     if (!m_member) {
         Fail(NoCurrent);
         return MapCTreeResult(DbFileMissing);
@@ -272,8 +277,10 @@ int CRDSrcCtr::ReFind(const CRDataKey* key, BOOL lock)
 
 int CRDSrcCtr::DeleteCur()
 {
-    if (m_state != Current)
+    if (m_state != Current) {
+        Fail(NoCurrent);
         return DataNotFound;
+    }
     int r = ReFind(nullptr, 1);
     if (r == DataOk) {
         r = MapCTreeResult(m_member->DeleteCurrent());
@@ -336,11 +343,7 @@ void CRDSrcCtr::WriteCurRec(CRStrmOut& out)
     }
 }
 
-int CRDSrcCtr::Unlock()
-{
-    m_db->SetLockMode(CRDBaseCtr::LockFree);
-    return 0;
-}
+int CRDSrcCtr::Unlock() { return m_db->SetLockMode(CRDBaseCtr::LockFree); }
 
 CRDataFld* CRDSrcCtr::FieldByName(const QString& name, int* index) const
 {

@@ -36,19 +36,17 @@ QString Select(const QString& table, RDbSelect how, int index)
     QString sql = QStringLiteral("SELECT id, rec FROM ") + table;
     switch (how) {
     case RDbSelect::Equal: sql += QStringLiteral(" WHERE %1 = $1").arg(k); break;
-    case RDbSelect::GreaterEq:
-        sql += QStringLiteral(" WHERE %1 >= $1 ORDER BY %1 LIMIT 1").arg(k);
-        break;
-    case RDbSelect::Greater: sql += QStringLiteral(" WHERE %1 > $1 ORDER BY %1 LIMIT 1").arg(k); break;
-    case RDbSelect::Less:
-        sql += QStringLiteral(" WHERE %1 < $1 ORDER BY %1 DESC LIMIT 1").arg(k);
-        break;
-    case RDbSelect::First: sql += QStringLiteral(" ORDER BY %1 LIMIT 1").arg(k); break;
-    case RDbSelect::Last: sql += QStringLiteral(" ORDER BY %1 DESC LIMIT 1").arg(k); break;
+    case RDbSelect::GreaterEq: sql += QStringLiteral(" WHERE %1 >= $1 ORDER BY %1 LIMIT $2").arg(k); break;
+    case RDbSelect::Greater: sql += QStringLiteral(" WHERE %1 > $1 ORDER BY %1 LIMIT $2").arg(k); break;
+    case RDbSelect::Less: sql += QStringLiteral(" WHERE %1 < $1 ORDER BY %1 DESC LIMIT $2").arg(k); break;
+    case RDbSelect::First: sql += QStringLiteral(" ORDER BY %1 LIMIT $1").arg(k); break;
+    case RDbSelect::Last: sql += QStringLiteral(" ORDER BY %1 DESC LIMIT $1").arg(k); break;
     case RDbSelect::AtOffset: sql += QStringLiteral(" ORDER BY %1 LIMIT 1 OFFSET $1").arg(k); break;
     }
     return sql;
 }
+
+QString SelectById(const QString& table) { return QStringLiteral("SELECT id, rec FROM %1 WHERE id = $1").arg(table); }
 
 QString Insert(const QString& table, int indexCount)
 {
@@ -58,7 +56,8 @@ QString Insert(const QString& table, int indexCount)
         cols += QStringLiteral(", ") + KeyColumn(i);
         vals += QStringLiteral(", $%1").arg(i + 2);
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING id").arg(table, cols, vals);
+    // A duplicate key gives no row back instead of an error, which would end a unit's work.
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING RETURNING id").arg(table, cols, vals);
 }
 
 QString Update(const QString& table, int indexCount)
@@ -100,7 +99,47 @@ QByteArray EncodeDefinition(const RDbMemberDef& def)
     return text;
 }
 
+std::uint64_t LockKey(const QString& table, std::int64_t id)
+{
+    // FNV-1a: stable across processes and builds, unlike std::hash.
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](std::uint8_t byte) {
+        h ^= byte;
+        h *= 1099511628211ull;
+    };
+    for (char c : table.toUtf8())
+        mix(std::uint8_t(c));
+    for (int i = 0; i < 8; ++i)
+        mix(std::uint8_t(std::uint64_t(id) >> (8 * i)));
+    return h;
+}
+
 }  // namespace DbSql
+
+
+namespace {
+
+// The first page of a walk is small, for finds that look at a row or two; pages read one
+// after the other grow to the engine's most.
+constexpr int kFirstPageRows = 8;
+// A locked read tries again when the row it found changed or went before it was locked.
+constexpr int kLockedReadTries = 16;
+
+bool Descending(RDbSelect how) { return how == RDbSelect::Less || how == RDbSelect::Last; }
+
+// Whether a row's key still answers the read it was found by.
+bool Answers(RDbSelect how, const QByteArray& key, const QByteArray& from)
+{
+    switch (how) {
+    case RDbSelect::Equal: return key == from;
+    case RDbSelect::GreaterEq: return key >= from;
+    case RDbSelect::Greater: return key > from;
+    case RDbSelect::Less: return key < from;
+    default: return true;
+    }
+}
+
+}  // namespace
 
 CRDbSqlMember::CRDbSqlMember(const RDbMemberDef& def) : CRDbMember(def) {}
 
@@ -112,6 +151,9 @@ void CRDbSqlMember::Wrote()
 {
     ++m_ownWrites;
     m_pctIndex = -1;
+    m_page.index = -1;
+    m_pagePos = -1;
+    m_ordIndex = -1;
 }
 
 QByteArray CRDbSqlMember::Stored(const QByteArray& record) const
@@ -134,6 +176,144 @@ std::vector<QByteArray> CRDbSqlMember::Keys(const QByteArray& record) const
     return keys;
 }
 
+int CRDbSqlMember::ReadLocked(RDbSelect how, int index, const QByteArray& from, Row* row)
+{
+    const RDbLockMode mode = LockMode();
+    for (int attempt = 0; attempt < kLockedReadTries; ++attempt) {
+        std::vector<Row> rows;
+        int err = SelectRows(how, index, from, 1, &rows);
+        if (err != DbOk)
+            return err;
+        if (rows.empty())
+            return DbKeyNotFound;
+        const std::int64_t id = rows.front().id;
+        if (HoldsRow(id)) {
+            *row = std::move(rows.front());
+            return DbOk;
+        }
+        if ((err = LockRow(id, mode)) != DbOk)
+            return err;
+        // Whoever held the row may have changed or deleted it before the lock was granted.
+        err = SelectById(id, row);
+        if (err == DbOk && Answers(how, FormKey(index, row->record), from))
+            return DbOk;
+        UnlockRow(id);
+        if (err != DbOk && err != DbKeyNotFound)
+            return err;
+    }
+    return DbLocked;
+}
+
+bool CRDbSqlMember::Covers(RDbSelect how, const QByteArray& from) const
+{
+    // Whether every row that could answer the read lies inside the page's bounds.
+    const Page& p = m_page;
+    auto aboveLow = [&](bool orAt) { return p.fromStart || from > p.low || (from == p.low && orAt); };
+    auto belowHigh = [&](bool orAt) { return p.toEnd || from < p.high || (from == p.high && orAt); };
+    switch (how) {
+    case RDbSelect::GreaterEq: return aboveLow(p.lowIncluded);
+    case RDbSelect::Greater: return aboveLow(true);
+    case RDbSelect::Less: return belowHigh(true);
+    case RDbSelect::Equal: return aboveLow(p.lowIncluded) && belowHigh(p.highIncluded);
+    default: return false;
+    }
+}
+
+const QByteArray& CRDbSqlMember::PageKey(std::ptrdiff_t pos)
+{
+    QByteArray& key = m_page.keys[size_t(pos)];
+    if (key.isEmpty())
+        key = FormKey(m_page.index, m_page.rows[size_t(pos)].record);
+    return key;
+}
+
+int CRDbSqlMember::FromPage(RDbSelect how, const QByteArray& from, std::ptrdiff_t* pos)
+{
+    const auto n = std::ptrdiff_t(m_page.rows.size());
+    switch (how) {
+    case RDbSelect::First:
+        if (!m_page.fromStart)
+            return -1;
+        *pos = 0;
+        return n > 0 ? 1 : (m_page.toEnd ? 0 : -1);
+    case RDbSelect::Last:
+        if (!m_page.toEnd)
+            return -1;
+        *pos = n - 1;
+        return n > 0 ? 1 : (m_page.fromStart ? 0 : -1);
+    case RDbSelect::AtOffset: return -1;
+    default: break;
+    }
+    if (!Covers(how, from))
+        return -1;
+    // First position whose key is at or above from (above it for Greater).
+    std::ptrdiff_t lo = 0;
+    std::ptrdiff_t hi = n;
+    while (lo < hi) {
+        const std::ptrdiff_t mid = lo + (hi - lo) / 2;
+        const QByteArray& k = PageKey(mid);
+        if (how == RDbSelect::Greater ? k <= from : k < from)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    switch (how) {
+    case RDbSelect::Equal:
+        *pos = lo;
+        return lo < n && PageKey(lo) == from ? 1 : 0;
+    case RDbSelect::Less:
+        *pos = lo - 1;
+        return lo > 0 ? 1 : (m_page.fromStart ? 0 : -1);
+    default:
+        *pos = lo;
+        return lo < n ? 1 : (m_page.toEnd ? 0 : -1);
+    }
+}
+
+int CRDbSqlMember::FillPage(RDbSelect how, int index, const QByteArray& from, const Token& token)
+{
+    const int limit = std::min(MaxPageRows(), kFirstPageRows << std::min(2 * m_pageRun, 20));
+    m_page = Page{};
+    m_pagePos = -1;
+    std::vector<Row> rows;
+    const int err = SelectRows(how, index, from, limit, &rows);
+    if (err != DbOk)
+        return err;
+    if (Descending(how))
+        std::reverse(rows.begin(), rows.end());
+    const bool full = int(rows.size()) >= limit;
+    m_page.rows = std::move(rows);
+    m_page.keys.resize(m_page.rows.size());
+    m_page.token = token;
+    m_page.index = index;
+    const auto n = std::ptrdiff_t(m_page.rows.size());
+    if (Descending(how)) {
+        m_page.toEnd = how == RDbSelect::Last;
+        m_page.high = from;
+        m_page.fromStart = !full;
+        if (full) {
+            m_page.low = PageKey(0);
+            m_page.lowIncluded = true;
+        }
+    } else {
+        m_page.fromStart = how == RDbSelect::First;
+        m_page.low = from;
+        m_page.lowIncluded = how == RDbSelect::GreaterEq;
+        m_page.toEnd = !full;
+        if (full) {
+            m_page.high = PageKey(n - 1);
+            m_page.highIncluded = true;
+        }
+    }
+    return DbOk;
+}
+
+void CRDbSqlMember::Serve(const Row& row)
+{
+    m_current = row;
+    m_hasCurrent = true;
+}
+
 int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
                         QByteArray* record, int* length)
 {
@@ -141,6 +321,7 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
         return m_lastError = DbBadDefinition;
     RDbSelect how = RDbSelect::Equal;
     QByteArray from = key;
+    const bool step = op == RDbRead::Next || op == RDbRead::Prev;
     switch (op) {
     case RDbRead::Equal: how = RDbSelect::Equal; break;
     case RDbRead::GreaterEq: how = RDbSelect::GreaterEq; break;
@@ -155,24 +336,70 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
         from = FormKey(index, m_current.record);
         break;
     }
-    Row row;
-    const int err = SelectRow(how, index, from, 0, &row);
-    m_lastError = err;
-    if (err != DbOk) {
+    const Token now = CurrentToken();
+    if (m_page.index != index || !(m_page.token == now)) {
+        m_page.index = -1;
+        m_pagePos = -1;
+    }
+    int err = DbOk;
+    int found = 0;
+    std::ptrdiff_t pos = -1;
+    if (LockMode() != RDbLockMode::Free) {
+        // A locked read always asks the store: the lock must be taken on the row as it is.
+        Row row;
+        err = ReadLocked(how, index, from, &row);
+        found = err == DbOk;
+        if (found)
+            Serve(row);
+        m_pagePos = -1;
+    } else {
+        int hit = -1;
+        if (m_page.index == index) {
+            if (step && m_pagePos >= 0) {
+                pos = m_pagePos + (op == RDbRead::Next ? 1 : -1);
+                if (pos >= 0 && pos < std::ptrdiff_t(m_page.rows.size()))
+                    hit = 1;
+                else if (op == RDbRead::Next ? m_page.toEnd : m_page.fromStart)
+                    hit = 0;
+            } else {
+                hit = FromPage(how, from, &pos);
+            }
+        }
+        if (hit < 0 && how == RDbSelect::Equal) {
+            std::vector<Row> rows;
+            err = SelectRows(how, index, from, 1, &rows);
+            found = err == DbOk && !rows.empty();
+            if (found)
+                Serve(rows.front());
+            m_pagePos = -1;
+        } else {
+            if (hit < 0) {
+                // A walk that ran off its page reads the next one, larger.
+                m_pageRun = step && m_pagePos >= 0 ? m_pageRun + 1 : 0;
+                err = FillPage(how, index, from, now);
+                if (err == DbOk)
+                    hit = FromPage(how, from, &pos);
+            }
+            found = err == DbOk && hit == 1;
+            m_pagePos = found ? pos : -1;
+            if (found)
+                Serve(m_page.rows[size_t(pos)]);
+        }
+    }
+    if (!found) {
         m_hasCurrent = false;
         m_ordIndex = -1;
-        return err;
+        return m_lastError = err != DbOk ? err : int(DbKeyNotFound);
     }
+    m_lastError = DbOk;
     // Keep the position in the index's order where it follows from the last one.
-    const bool walk = op != RDbRead::Equal && op != RDbRead::GreaterEq && op != RDbRead::Greater;
-    const Token now = walk ? CurrentToken() : Token{};
-    const bool known = walk && m_ordIndex == index && m_ordToken == now;
+    const bool known = step && m_ordIndex == index && m_ordToken == now;
     const std::int64_t before = m_ordinal;
     m_ordIndex = -1;
     if (op == RDbRead::First) {
         m_ordIndex = index;
         m_ordinal = 0;
-    } else if ((op == RDbRead::Next || op == RDbRead::Prev) && known) {
+    } else if (step && known) {
         m_ordIndex = index;
         m_ordinal = before + (op == RDbRead::Next ? 1 : -1);
     } else if (op == RDbRead::Last && m_count >= 0 && m_countToken == now) {
@@ -180,8 +407,6 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
         m_ordinal = m_count - 1;
     }
     m_ordToken = now;
-    m_current = std::move(row);
-    m_hasCurrent = true;
     const int full = int(m_current.record.size());
     if (length)
         *length = full;
@@ -212,13 +437,11 @@ int CRDbSqlMember::Add(const QByteArray& record)
     const int err = InsertRow(stored, Keys(stored), &row.id);
     m_lastError = err;
     Wrote();
-    m_ordIndex = -1;
     if (err != DbOk) {
         m_hasCurrent = false;
         return err;
     }
-    m_current = std::move(row);
-    m_hasCurrent = true;
+    Serve(row);
     return DbOk;
 }
 
@@ -230,7 +453,6 @@ int CRDbSqlMember::RewriteCurrent(const QByteArray& record)
     const int err = UpdateRow(m_current.id, stored, Keys(stored));
     m_lastError = err;
     Wrote();
-    m_ordIndex = -1;
     if (err == DbOk)
         m_current.record = stored;
     else if (err == DbKeyNotFound)
@@ -245,7 +467,6 @@ int CRDbSqlMember::DeleteCurrent()
     const int err = DeleteRow(m_current.id);
     m_lastError = err;
     Wrote();
-    m_ordIndex = -1;
     m_hasCurrent = false;
     return err;
 }
@@ -277,8 +498,9 @@ std::int64_t CRDbSqlMember::EstimateKeysBetween(int index, const QByteArray& low
 {
     if (index < 0 || index >= int(m_def.indexes.size()))
         return 0;
+    const Token now = CurrentToken();
     const bool fromStart = std::all_of(low.begin(), low.end(), [](char c) { return c == 0; });
-    if (fromStart && m_hasCurrent && m_ordIndex == index && m_ordToken == CurrentToken() &&
+    if (fromStart && m_hasCurrent && m_ordIndex == index && m_ordToken == now &&
         high == FormKey(index, m_current.record))
         return m_ordinal + 1;
     std::int64_t n = 0;
@@ -288,7 +510,7 @@ std::int64_t CRDbSqlMember::EstimateKeysBetween(int index, const QByteArray& low
     if (fromStart && m_hasCurrent && n > 0 && high == FormKey(index, m_current.record)) {
         m_ordIndex = index;
         m_ordinal = n - 1;
-        m_ordToken = CurrentToken();
+        m_ordToken = now;
     }
     return n;
 }
@@ -301,15 +523,17 @@ int CRDbSqlMember::KeyAtPercent(int index, int percent, QByteArray* key)
     if (n <= 0)
         return m_lastError = n < 0 ? m_lastError : int(DbKeyNotFound);
     const std::int64_t offset = std::min<std::int64_t>(n - 1, n * std::clamp(percent, 0, 100) / 100);
-    Row row;
-    const int err = SelectRow(RDbSelect::AtOffset, index, {}, offset, &row);
+    std::vector<Row> rows;
+    int err = SelectRows(RDbSelect::AtOffset, index, {}, offset, &rows);
+    if (err == DbOk && rows.empty())
+        err = DbKeyNotFound;
     m_lastError = err;
     if (err != DbOk)
         return err;
-    *key = FormKey(index, row.record);
+    *key = FormKey(index, rows.front().record);
     m_pctIndex = index;
     m_pctOffset = offset;
-    m_pctRow = std::move(row);
+    m_pctRow = std::move(rows.front());
     return DbOk;
 }
 
@@ -317,8 +541,8 @@ int CRDbSqlMember::ReadAtIndexPosition(int index, QByteArray* record)
 {
     if (index != m_pctIndex)
         return m_lastError = DbNoCurrent;
-    m_current = m_pctRow;
-    m_hasCurrent = true;
+    Serve(m_pctRow);
+    m_pagePos = -1;
     m_ordIndex = index;
     m_ordinal = m_pctOffset;
     m_ordToken = CurrentToken();
