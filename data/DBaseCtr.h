@@ -262,6 +262,7 @@ private:
     std::vector<std::unique_ptr<CRDFldCtr>> m_fields;
     QString m_memberName;
     QByteArray m_record;
+    QByteArray m_readBuf;  // what the engine delivered, before it goes to the record buffer
     std::unique_ptr<RDbMemberDef> m_definition;
     std::unique_ptr<CRDbMember> m_member;
 };

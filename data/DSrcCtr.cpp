@@ -114,15 +114,14 @@ int CRDSrcCtr::Read(RDbRead op, int index, const QByteArray& key, BOOL lock, boo
     // On the server a variable-length row comes whole in one call when it fits the buffer.
     const bool lengthForm = m_db->IsClientServer() && m_variable;
     const int limit = lengthForm ? int(m_record.size()) : m_fixedLength;
-    QByteArray bytes;
     int length = 0;
-    int r = MapCTreeResult(m_member->Read(op, index, key, limit, &bytes, &length));
+    int r = MapCTreeResult(m_member->Read(op, index, key, limit, &m_readBuf, &length));
     if (r != DataOk) {
         Fail(walk && r == DataNotFound && op != RDbRead::Prev ? PastEnd : NoCurrent);
         return r;
     }
-    Place(bytes);
-    if (m_variable && bytes.size() < length && (r = Complete(length)) != DataOk) {
+    Place(m_readBuf);
+    if (m_variable && m_readBuf.size() < length && (r = Complete(length)) != DataOk) {
         Fail(NoCurrent);
         return r;
     }

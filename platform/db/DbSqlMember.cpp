@@ -4,6 +4,7 @@
 #include "platform/db/DbKey.h"
 
 #include <algorithm>
+#include <cstring>
 
 CRDbFile::~CRDbFile() = default;
 CRDbSession::~CRDbSession() = default;
@@ -141,6 +142,24 @@ bool Answers(RDbSelect how, const QByteArray& key, const QByteArray& from)
 
 }  // namespace
 
+void CRDbSqlMember::Rows::Add(std::int64_t id, const char* bytes, int length)
+{
+    m_ids.push_back(id);
+    m_spans.emplace_back(m_bytes.size(), length);
+    m_bytes.append(bytes, length);
+}
+
+QByteArray CRDbSqlMember::Rows::View(size_t i) const
+{
+    return QByteArray::fromRawData(m_bytes.constData() + m_spans[i].first, m_spans[i].second);
+}
+
+void CRDbSqlMember::Rows::Reverse()
+{
+    std::reverse(m_ids.begin(), m_ids.end());
+    std::reverse(m_spans.begin(), m_spans.end());
+}
+
 CRDbSqlMember::CRDbSqlMember(const RDbMemberDef& def) : CRDbMember(def) {}
 
 CRDbSqlMember::~CRDbSqlMember() = default;
@@ -180,15 +199,15 @@ int CRDbSqlMember::ReadLocked(RDbSelect how, int index, const QByteArray& from, 
 {
     const RDbLockMode mode = LockMode();
     for (int attempt = 0; attempt < kLockedReadTries; ++attempt) {
-        std::vector<Row> rows;
+        Rows rows;
         int err = SelectRows(how, index, from, 1, &rows);
         if (err != DbOk)
             return err;
         if (rows.empty())
             return DbKeyNotFound;
-        const std::int64_t id = rows.front().id;
+        const std::int64_t id = rows.Id(0);
         if (HoldsRow(id)) {
-            *row = std::move(rows.front());
+            *row = rows.Take(0);
             return DbOk;
         }
         if ((err = LockRow(id, mode)) != DbOk)
@@ -223,7 +242,7 @@ const QByteArray& CRDbSqlMember::PageKey(std::ptrdiff_t pos)
 {
     QByteArray& key = m_page.keys[size_t(pos)];
     if (key.isEmpty())
-        key = FormKey(m_page.index, m_page.rows[size_t(pos)].record);
+        key = FormKey(m_page.index, m_page.rows.View(size_t(pos)));
     return key;
 }
 
@@ -270,17 +289,23 @@ int CRDbSqlMember::FromPage(RDbSelect how, const QByteArray& from, std::ptrdiff_
     }
 }
 
-int CRDbSqlMember::FillPage(RDbSelect how, int index, const QByteArray& from, const Token& token)
+int CRDbSqlMember::FillPage(RDbSelect how, int index, const QByteArray& from, const Token& token, bool stepped)
 {
+    // A walk that ran off its page, or finds that go on above the last page (a partial-key
+    // walk from a saved key), read the next page larger.
+    const bool onwards = (how == RDbSelect::Greater || how == RDbSelect::GreaterEq) && index == m_runIndex &&
+                         !m_runHigh.isEmpty() && from >= m_runHigh;
+    m_pageRun = stepped || onwards ? m_pageRun + 1 : 0;
     const int limit = std::min(MaxPageRows(), kFirstPageRows << std::min(2 * m_pageRun, 20));
+    KeepCurrent();
     m_page = Page{};
     m_pagePos = -1;
-    std::vector<Row> rows;
+    Rows rows;
     const int err = SelectRows(how, index, from, limit, &rows);
     if (err != DbOk)
         return err;
     if (Descending(how))
-        std::reverse(rows.begin(), rows.end());
+        rows.Reverse();
     const bool full = int(rows.size()) >= limit;
     m_page.rows = std::move(rows);
     m_page.keys.resize(m_page.rows.size());
@@ -305,13 +330,32 @@ int CRDbSqlMember::FillPage(RDbSelect how, int index, const QByteArray& from, co
             m_page.highIncluded = true;
         }
     }
+    m_runIndex = index;
+    m_runHigh = Descending(how) || m_page.toEnd ? QByteArray() : m_page.high;
     return DbOk;
 }
 
 void CRDbSqlMember::Serve(const Row& row)
 {
     m_current = row;
+    m_currentInPage = false;
     m_hasCurrent = true;
+}
+
+void CRDbSqlMember::ServeFromPage(std::ptrdiff_t pos)
+{
+    m_current = Row{m_page.rows.Id(size_t(pos)), m_page.rows.View(size_t(pos))};
+    m_currentInPage = true;
+    m_hasCurrent = true;
+    m_pagePos = pos;
+}
+
+void CRDbSqlMember::KeepCurrent()
+{
+    if (!m_currentInPage)
+        return;
+    m_current.record = QByteArray(m_current.record.constData(), m_current.record.size());
+    m_currentInPage = false;
 }
 
 int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
@@ -320,7 +364,6 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
     if (index < 0 || index >= int(m_def.indexes.size()))
         return m_lastError = DbBadDefinition;
     RDbSelect how = RDbSelect::Equal;
-    QByteArray from = key;
     const bool step = op == RDbRead::Next || op == RDbRead::Prev;
     switch (op) {
     case RDbRead::Equal: how = RDbSelect::Equal; break;
@@ -333,7 +376,6 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
         if (!m_hasCurrent)
             return m_lastError = DbNoCurrent;
         how = op == RDbRead::Next ? RDbSelect::Greater : RDbSelect::Less;
-        from = FormKey(index, m_current.record);
         break;
     }
     const Token now = CurrentToken();
@@ -341,10 +383,17 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
         m_page.index = -1;
         m_pagePos = -1;
     }
+    // A step from a record of the page needs no key: the next one lies beside it.
+    const std::ptrdiff_t stepTo = step && m_pagePos >= 0 ? m_pagePos + (op == RDbRead::Next ? 1 : -1) : -1;
+    const bool quick = stepTo >= 0 && stepTo < std::ptrdiff_t(m_page.rows.size()) && LockMode() == RDbLockMode::Free;
+    const QByteArray from = quick ? QByteArray() : step ? FormKey(index, m_current.record) : key;
     int err = DbOk;
     int found = 0;
     std::ptrdiff_t pos = -1;
-    if (LockMode() != RDbLockMode::Free) {
+    if (quick) {
+        found = 1;
+        ServeFromPage(stepTo);
+    } else if (LockMode() != RDbLockMode::Free) {
         // A locked read always asks the store: the lock must be taken on the row as it is.
         Row row;
         err = ReadLocked(how, index, from, &row);
@@ -355,35 +404,28 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
     } else {
         int hit = -1;
         if (m_page.index == index) {
-            if (step && m_pagePos >= 0) {
-                pos = m_pagePos + (op == RDbRead::Next ? 1 : -1);
-                if (pos >= 0 && pos < std::ptrdiff_t(m_page.rows.size()))
-                    hit = 1;
-                else if (op == RDbRead::Next ? m_page.toEnd : m_page.fromStart)
-                    hit = 0;
-            } else {
+            if (step && m_pagePos >= 0)
+                hit = (op == RDbRead::Next ? m_page.toEnd : m_page.fromStart) ? 0 : -1;
+            else
                 hit = FromPage(how, from, &pos);
-            }
         }
         if (hit < 0 && how == RDbSelect::Equal) {
-            std::vector<Row> rows;
+            Rows rows;
             err = SelectRows(how, index, from, 1, &rows);
             found = err == DbOk && !rows.empty();
             if (found)
-                Serve(rows.front());
+                Serve(rows.Take(0));
             m_pagePos = -1;
         } else {
             if (hit < 0) {
-                // A walk that ran off its page reads the next one, larger.
-                m_pageRun = step && m_pagePos >= 0 ? m_pageRun + 1 : 0;
-                err = FillPage(how, index, from, now);
+                err = FillPage(how, index, from, now, step && m_pagePos >= 0);
                 if (err == DbOk)
                     hit = FromPage(how, from, &pos);
             }
             found = err == DbOk && hit == 1;
-            m_pagePos = found ? pos : -1;
+            m_pagePos = -1;
             if (found)
-                Serve(m_page.rows[size_t(pos)]);
+                ServeFromPage(pos);
         }
     }
     if (!found) {
@@ -411,10 +453,10 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
     if (length)
         *length = full;
     if (record) {
-        if (m_def.variable && full > limit)
-            *record = m_current.record.left(m_def.recordLength);
-        else
-            *record = m_current.record;
+        // Copied into the caller's buffer, which keeps its room from one record to the next.
+        const int n = m_def.variable && full > limit ? m_def.recordLength : full;
+        record->resize(n);
+        std::memcpy(record->data(), m_current.record.constData(), size_t(n));
     }
     return DbOk;
 }
@@ -425,7 +467,7 @@ int CRDbSqlMember::ReReadCurrent(QByteArray* record)
 {
     if (!m_hasCurrent)
         return m_lastError = DbNoCurrent;
-    *record = m_current.record;
+    *record = QByteArray(m_current.record.constData(), m_current.record.size());
     return m_lastError = DbOk;
 }
 
@@ -453,10 +495,12 @@ int CRDbSqlMember::RewriteCurrent(const QByteArray& record)
     const int err = UpdateRow(m_current.id, stored, Keys(stored));
     m_lastError = err;
     Wrote();
-    if (err == DbOk)
+    if (err == DbOk) {
         m_current.record = stored;
-    else if (err == DbKeyNotFound)
+        m_currentInPage = false;
+    } else if (err == DbKeyNotFound) {
         m_hasCurrent = false;
+    }
     return err;
 }
 
@@ -523,17 +567,17 @@ int CRDbSqlMember::KeyAtPercent(int index, int percent, QByteArray* key)
     if (n <= 0)
         return m_lastError = n < 0 ? m_lastError : int(DbKeyNotFound);
     const std::int64_t offset = std::min<std::int64_t>(n - 1, n * std::clamp(percent, 0, 100) / 100);
-    std::vector<Row> rows;
+    Rows rows;
     int err = SelectRows(RDbSelect::AtOffset, index, {}, offset, &rows);
     if (err == DbOk && rows.empty())
         err = DbKeyNotFound;
     m_lastError = err;
     if (err != DbOk)
         return err;
-    *key = FormKey(index, rows.front().record);
+    m_pctRow = rows.Take(0);
+    *key = FormKey(index, m_pctRow.record);
     m_pctIndex = index;
     m_pctOffset = offset;
-    m_pctRow = std::move(rows.front());
     return DbOk;
 }
 
@@ -547,6 +591,6 @@ int CRDbSqlMember::ReadAtIndexPosition(int index, QByteArray* record)
     m_ordinal = m_pctOffset;
     m_ordToken = CurrentToken();
     m_pctIndex = -1;
-    *record = m_current.record;
+    *record = m_pctRow.record;
     return m_lastError = DbOk;
 }

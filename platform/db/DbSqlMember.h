@@ -55,13 +55,31 @@ protected:
         std::int64_t id = 0;
         QByteArray record;
     };
+    // Rows as a store gives them: every record's bytes in one buffer, without an allocation
+    // per row.
+    class Rows {
+    public:
+        void Add(std::int64_t id, const char* bytes, int length);
+        size_t size() const { return m_ids.size(); }
+        bool empty() const { return m_ids.empty(); }
+        std::int64_t Id(size_t i) const { return m_ids[i]; }
+        // The bytes of a row, valid as long as these rows are.
+        QByteArray View(size_t i) const;
+        Row Take(size_t i) const { return Row{m_ids[i], QByteArray(View(i).constData(), m_spans[i].second)}; }
+        void Reverse();
+
+    private:
+        std::vector<std::int64_t> m_ids;
+        std::vector<std::pair<qsizetype, int>> m_spans;
+        QByteArray m_bytes;
+    };
 
     virtual RDbLockMode LockMode() const = 0;
     // Rows in the index's order from the key: at most one for Equal, up to limit rows
     // ascending for GreaterEq, Greater and First, descending for Less and Last; AtOffset
     // gives the one row after limit others. None is not an error.
     virtual int SelectRows(RDbSelect how, int index, const QByteArray& key, std::int64_t limit,
-                           std::vector<Row>* rows) = 0;
+                           Rows* rows) = 0;
     // DbKeyNotFound when the row is gone.
     virtual int SelectById(std::int64_t id, Row* row) = 0;
     // Takes the session's lock on a row with the mode's waiting rule; DbOk when the session
@@ -96,7 +114,7 @@ private:
     struct Page {
         int index = -1;
         Token token;
-        std::vector<Row> rows;
+        Rows rows;
         std::vector<QByteArray> keys;  // formed when first asked for
         bool fromStart = false;        // no lower bound
         bool toEnd = false;            // no upper bound
@@ -111,18 +129,24 @@ private:
     int ReadLocked(RDbSelect how, int index, const QByteArray& from, Row* row);
     // A read from the page when the page can answer it: 1 found (*pos set), 0 none, -1 unknown.
     int FromPage(RDbSelect how, const QByteArray& from, std::ptrdiff_t* pos);
-    int FillPage(RDbSelect how, int index, const QByteArray& from, const Token& token);
+    int FillPage(RDbSelect how, int index, const QByteArray& from, const Token& token, bool stepped);
     const QByteArray& PageKey(std::ptrdiff_t pos);
     bool Covers(RDbSelect how, const QByteArray& from) const;
     void Serve(const Row& row);
+    void ServeFromPage(std::ptrdiff_t pos);
+    // Gives the current record bytes of its own before the page it lies in goes.
+    void KeepCurrent();
 
     bool m_hasCurrent = false;
-    Row m_current;
+    Row m_current;  // its bytes may be a view into the page
+    bool m_currentInPage = false;
     // Where the current record lies in the page, -1 when it did not come from it.
     std::ptrdiff_t m_pagePos = -1;
     Page m_page;
     // Pages read one after the other in one direction grow.
     int m_pageRun = 0;
+    int m_runIndex = -1;
+    QByteArray m_runHigh;  // the last ascending page's upper bound, empty when it had none
     // Position of the current record in the order of one index, while nothing changed.
     int m_ordIndex = -1;
     std::int64_t m_ordinal = 0;

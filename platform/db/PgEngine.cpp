@@ -84,7 +84,7 @@ public:
 protected:
     RDbLockMode LockMode() const override { return Session()->GetLockMode(); }
     int SelectRows(RDbSelect how, int index, const QByteArray& key, std::int64_t limit,
-                   std::vector<Row>* rows) override;
+                   Rows* rows) override;
     int SelectById(std::int64_t id, Row* row) override;
     int LockRow(std::int64_t id, RDbLockMode mode) override { return Session()->Lock(LockOf(id), mode); }
     void UnlockRow(std::int64_t id) override { Session()->Unlock(LockOf(id)); }
@@ -211,7 +211,7 @@ std::unique_ptr<CRDbMember> CRPgFile::OpenMember(const RDbMemberDef& def, int* e
     return std::make_unique<CRPgMember>(this, def);
 }
 
-int CRPgMember::SelectRows(RDbSelect how, int index, const QByteArray& key, std::int64_t limit, std::vector<Row>* rows)
+int CRPgMember::SelectRows(RDbSelect how, int index, const QByteArray& key, std::int64_t limit, Rows* rows)
 {
     std::vector<RPgParam> params;
     switch (how) {
@@ -229,10 +229,8 @@ int CRPgMember::SelectRows(RDbSelect how, int index, const QByteArray& key, std:
     if (err != DbOk)
         return err;
     const int n = PQntuples(res.get());
-    rows->reserve(rows->size() + size_t(n));
     for (int i = 0; i < n; ++i)
-        rows->push_back(Row{PgReadInt8(PQgetvalue(res.get(), i, 0)),
-                            QByteArray(PQgetvalue(res.get(), i, 1), PQgetlength(res.get(), i, 1))});
+        rows->Add(PgReadInt8(PQgetvalue(res.get(), i, 0)), PQgetvalue(res.get(), i, 1), PQgetlength(res.get(), i, 1));
     return DbOk;
 }
 

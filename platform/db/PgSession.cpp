@@ -71,6 +71,7 @@ void CRPgSession::Connected()
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     m_broken = false;
     m_prepared.clear();
+    m_watch.Watch(PQsocket(m_conn));
 }
 
 void CRPgSession::Lost()
@@ -120,8 +121,11 @@ int CRPgSession::Simple(const char* sql)
     return Map(res.get());
 }
 
-void CRPgSession::Poll()
+void CRPgSession::Poll(bool force)
 {
+    if (m_broken || (!force && !m_watch.Arrived()))
+        return;
+    m_watch.Clear();
     // Only what has arrived is read: a socket with nothing waiting costs one poll. A server
     // that went away left its farewell and then the end of the stream, which the second
     // read finds.
@@ -143,6 +147,7 @@ void CRPgSession::Poll()
             ++it->second;
         PQfreemem(n);
     }
+    m_watch.Rearm();
 }
 
 int CRPgSession::Reconnect(int waitMs)
@@ -230,7 +235,7 @@ int CRPgSession::CheckConnection()
 {
     if (m_unit && m_unitFailure != DbOk)
         return m_unitFailure;
-    Poll();
+    Poll(true);
     return m_broken ? Reconnect(kCheckWaitMs) : int(DbOk);
 }
 

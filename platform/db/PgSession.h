@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/db/DbEngine.h"
+#include "platform/db/PgWatch.h"
 
 #include <libpq-fe.h>
 
@@ -80,8 +81,9 @@ public:
     // The change counter of a table: it moves with this session's writes and with the
     // server's notices of everyone's. The pointer stays valid as long as the session.
     std::uint64_t* Epoch(const QString& schema, const QString& table);
-    // Takes in the notices that have arrived, without waiting and without a round trip.
-    void Poll();
+    // Takes in the notices that have arrived, without waiting and without a round trip; costs
+    // nothing when nothing arrived. A look forced reads the socket even so.
+    void Poll(bool force = false);
     void Listen(const QString& schema);
     void Unlisten(const QString& schema);
 
@@ -111,4 +113,5 @@ private:
     std::map<QString, int> m_listening;
     std::map<QString, std::uint64_t> m_epochs;
     QString m_text;
+    CRPgWatch m_watch;
 };

@@ -168,7 +168,7 @@ public:
 protected:
     RDbLockMode LockMode() const override;
     int SelectRows(RDbSelect how, int index, const QByteArray& key, std::int64_t limit,
-                   std::vector<Row>* rows) override;
+                   Rows* rows) override;
     int SelectById(std::int64_t id, Row* row) override;
     int LockRow(std::int64_t id, RDbLockMode mode) override;
     void UnlockRow(std::int64_t id) override;
@@ -561,7 +561,7 @@ sqlite3_stmt* CRSqliteMember::Stmt(int kind, int index)
 }
 
 int CRSqliteMember::SelectRows(RDbSelect how, int index, const QByteArray& key, std::int64_t limit,
-                               std::vector<Row>* rows)
+                               Rows* rows)
 {
     sqlite3_stmt* stmt = Stmt(int(how), index);
     if (!stmt)
@@ -581,7 +581,7 @@ int CRSqliteMember::SelectRows(RDbSelect how, int index, const QByteArray& key, 
     }
     int rc;
     while ((rc = use.Step()) == SQLITE_ROW)
-        rows->push_back(Row{use.ColumnInt(0), use.ColumnBlob(1)});
+        rows->Add(use.ColumnInt(0), static_cast<const char*>(sqlite3_column_blob(stmt, 1)), sqlite3_column_bytes(stmt, 1));
     return rc == SQLITE_DONE ? int(DbOk) : m_file->Fail(rc);
 }
 
