@@ -31,6 +31,8 @@ enum RDbError : int {
 
 // Session lock modes, as the engine values: free releases every lock of the session.
 enum class RDbLockMode : int { Free = 0, Lock = 2, LockWait = 3 };
+// How long LockWait waits for a record that another session holds locked.
+constexpr int kDbLockWaitMs = 2000;
 
 // Segment modes: bytes compared as they are, a little-endian double, a little-endian signed
 // 32-bit integer; DbSegDescending reverses the order of any of them.

@@ -11,9 +11,6 @@ namespace {
 
 // Rows of a page read ahead: a walk of the server's rows takes few round trips.
 constexpr int kMaxPageRows = 2000;
-// How long a read in the waiting lock mode waits for another session's record lock (the
-// connection's lock_timeout).
-constexpr const char* kLockWait = "-c lock_timeout=2000";
 constexpr const char* kTrigger = "vrno_changed";
 
 // A record and its keys as parameters $1, $2, ...
@@ -384,7 +381,8 @@ std::shared_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, Q
     add("connect_timeout", QStringLiteral("10"));
     add("application_name", QStringLiteral("Veltrano"));
     add("client_encoding", QStringLiteral("UTF8"));
-    add("options", QString::fromLatin1(kLockWait));
+    // A wait for another session's record lock ends as in every store.
+    add("options", QStringLiteral("-c lock_timeout=%1").arg(kDbLockWaitMs));
     add("keepalives", QStringLiteral("1"));
     add("keepalives_idle", QStringLiteral("30"));
     add("keepalives_interval", QStringLiteral("10"));

@@ -25,8 +25,6 @@ namespace {
 constexpr int kBusyMs = 10000;
 // How long opening a file for oneself waits for others to let go of it.
 constexpr int kExclusiveWaitMs = 2000;
-// How long a read in the waiting lock mode waits for another session's record lock.
-constexpr int kLockWaitMs = 2000;
 constexpr int kMaxPageRows = 512;
 constexpr const char* kResources = "sbv_resources";
 constexpr const char* kMembers = "sbv_members";
@@ -610,7 +608,7 @@ bool CRSqliteMember::HoldsRow(std::int64_t id) const
 int CRSqliteMember::LockRow(std::int64_t id, RDbLockMode mode)
 {
     CRDbLockFile* locks = m_file->Locks();
-    if (!locks || locks->Lock(Key(id), mode == RDbLockMode::LockWait ? kLockWaitMs : 0))
+    if (!locks || locks->Lock(Key(id), mode == RDbLockMode::LockWait ? kDbLockWaitMs : 0))
         return DbOk;
     m_file->Session().SetFailure(errno, QStringLiteral("record locked by another user"));
     return DbLocked;
