@@ -6,7 +6,7 @@
 // script (data/tests/pg/pgcluster.sh) and stop it at exit; without a PostgreSQL installation
 // they are skipped.
 #include "data/DBaseCtr.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Var.h"
 #include "platform/db/PgEngine.h"

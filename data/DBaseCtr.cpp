@@ -2,7 +2,7 @@
 // record buffers of the engine binding.
 #include "data/DBaseCtr.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"

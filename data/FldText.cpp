@@ -1,7 +1,7 @@
 // Flag, number, date and time texts of field values.
 #include "data/FldText.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/CNum.h"
 #include "foundation/OleTypes.h"
 

@@ -3,7 +3,7 @@
 #include "data/tests/engine/EngineEnv.h"
 
 #include "data/DCvt.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/MsgBox.h"
 #include "foundation/StrmTxt.h"
 #include "platform/testing/TestEnv.h"

@@ -1,7 +1,7 @@
 // Field values: stored encodings, display texts and the checks of typed input.
 #include "data/tests/engine/EngineEnv.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/FldText.h"
 #include "foundation/OleTypes.h"
 #include "foundation/StrmTxt.h"

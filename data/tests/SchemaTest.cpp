@@ -2,7 +2,7 @@
 // and the reports of malformed schemas.
 #include "data/tests/engine/EngineEnv.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/StrmTxt.h"
 
 #include <map>

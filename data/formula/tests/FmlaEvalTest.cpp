@@ -1,5 +1,5 @@
 // Evaluation of formulas: operators, precedence, short cuts and the function library.
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/formula/Fmla.h"
 #include "data/formula/FmlaNFact.h"
 #include "data/formula/FmlaTok.h"

@@ -5,7 +5,7 @@
 #include "data/tests/engine/EngineEnv.h"
 
 #include "data/DbEnv.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/Strm.h"
 #include "foundation/Var.h"
 

@@ -9,7 +9,7 @@
 //                 finds the row locked, prints "locked", adds a row of the new key, prints
 //                 "added", waits holding the lock, releases
 #include "data/DBaseCtr.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Var.h"

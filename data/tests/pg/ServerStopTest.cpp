@@ -3,7 +3,7 @@
 // start; once the server is back, the next operation connects again by itself.
 #include "data/tests/engine/EngineEnv.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
