@@ -142,6 +142,13 @@ bool Answers(RDbSelect how, const QByteArray& key, const QByteArray& from)
 
 }  // namespace
 
+void CRDbSqlMember::Rows::Reserve(int rows, int length)
+{
+    m_ids.reserve(size_t(rows));
+    m_spans.reserve(size_t(rows));
+    m_bytes.reserve(qsizetype(rows) * length);
+}
+
 void CRDbSqlMember::Rows::Add(std::int64_t id, const char* bytes, int length)
 {
     m_ids.push_back(id);
@@ -301,6 +308,7 @@ int CRDbSqlMember::FillPage(RDbSelect how, int index, const QByteArray& from, co
     m_page = Page{};
     m_pagePos = -1;
     Rows rows;
+    rows.Reserve(limit, m_def.recordLength);
     const int err = SelectRows(how, index, from, limit, &rows);
     if (err != DbOk)
         return err;

@@ -59,6 +59,8 @@ protected:
     // per row.
     class Rows {
     public:
+        // Room for rows of about that length, before they are added.
+        void Reserve(int rows, int length);
         void Add(std::int64_t id, const char* bytes, int length);
         size_t size() const { return m_ids.size(); }
         bool empty() const { return m_ids.empty(); }

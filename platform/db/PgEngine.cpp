@@ -392,15 +392,8 @@ std::shared_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, Q
 
 std::shared_ptr<CRDbSession> StartPgSession(const RPgConnInfo& info, int* error, QString* detail)
 {
-    std::vector<const char*> k;
-    std::vector<const char*> v;
-    for (size_t i = 0; i < info.keys.size(); ++i) {
-        k.push_back(info.keys[i].constData());
-        v.push_back(info.values[i].constData());
-    }
-    k.push_back(nullptr);
-    v.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    const auto [keys, values] = info.Arrays();
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         if (detail)
             *detail = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();

@@ -52,6 +52,19 @@ std::int64_t PgReadInt8(const char* p)
     return std::int64_t(v);
 }
 
+std::pair<std::vector<const char*>, std::vector<const char*>> RPgConnInfo::Arrays() const
+{
+    std::vector<const char*> k;
+    std::vector<const char*> v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    return {std::move(k), std::move(v)};
+}
+
 CRPgSession::CRPgSession(PGconn* conn, RPgConnInfo info) : m_conn(conn), m_info(std::move(info)) { Connected(); }
 
 CRPgSession::~CRPgSession()
@@ -158,15 +171,8 @@ int CRPgSession::Reconnect(int waitMs)
         m_attempt = nullptr;
     }
     if (!m_attempt) {
-        std::vector<const char*> k;
-        std::vector<const char*> v;
-        for (size_t i = 0; i < m_info.keys.size(); ++i) {
-            k.push_back(m_info.keys[i].constData());
-            v.push_back(m_info.values[i].constData());
-        }
-        k.push_back(nullptr);
-        v.push_back(nullptr);
-        m_attempt = PQconnectStartParams(k.data(), v.data(), 0);
+        const auto [keys, values] = m_info.Arrays();
+        m_attempt = PQconnectStartParams(keys.data(), values.data(), 0);
         m_attemptState = PGRES_POLLING_WRITING;
         m_attemptStarted = now;
         if (!m_attempt || PQstatus(m_attempt) == CONNECTION_BAD) {

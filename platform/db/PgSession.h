@@ -40,6 +40,8 @@ std::int64_t PgReadInt8(const char* p);
 struct RPgConnInfo {
     std::vector<QByteArray> keys;
     std::vector<QByteArray> values;
+    // The null-ended arrays libpq takes; valid as long as this login is.
+    std::pair<std::vector<const char*>, std::vector<const char*>> Arrays() const;
 };
 
 // Connects with the login; null with *error set when the server cannot be reached.
