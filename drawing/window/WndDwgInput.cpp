@@ -323,9 +323,8 @@ void CRWndDwgLt::SetModifierKey(bool down)
 void CRWndDwgLt::ReadCrosshairSettings()
 {
     CSbvPrefs* prefs = GetAppPrefs();
-    if (!prefs || prefs->GetWriteCount() == m_xhairStamp)
+    if (!m_xhairStamp.Moved(prefs))
         return;
-    m_xhairStamp = prefs->GetWriteCount();
     const RXHairLinePrefs lines = ReadXHairLinePrefs();
     m_xhairWidth = lines.width;
     m_xhairUse = lines.use;

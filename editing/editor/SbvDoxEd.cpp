@@ -338,8 +338,17 @@ void CSbvDoxEd::UpdatePanes()
 void CSbvDoxEd::ReloadSettings()
 {
     CSbvPrefs* prefs = GetAppPrefs();
-    if (!prefs || (prefs->GetWriteCount() == m_prefsGen && prefs->GetInstanceId() == m_prefsInst))
+    if (!m_prefsGen.Moved(prefs))
         return;
+    // Defaults first: a replaced settings object (another user's) may lack what the last one had.
+    m_polarCntOff = 0;
+    m_rband = 0;
+    m_rbandCnt = 0;
+    m_rbandTrace = 1;
+    m_pickSense = 6;
+    m_snapSense = 25;
+    m_editTrace.clear();
+    m_lastTrace.clear();
     prefs->ReadBool(RPref::DwgView_PolarCntOff, m_polarCntOff);
     prefs->ReadBool(RPref::DwgView_RBand, m_rband);
     prefs->ReadBool(RPref::DwgView_RBandCnt, m_rbandCnt);
@@ -349,8 +358,6 @@ void CSbvDoxEd::ReloadSettings()
     prefs->ReadInt(RPref::DwgView_SnapSense, m_snapSense);
     prefs->ReadStr(RPref::DwgView_EditTrace, m_editTrace);
     prefs->ReadStr(RPref::TraceLastSelect, m_lastTrace);
-    m_prefsGen = prefs->GetWriteCount();
-    m_prefsInst = prefs->GetInstanceId();
 }
 
 int CSbvDoxEd::WndToDwgLen(int pixels) const

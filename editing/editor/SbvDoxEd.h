@@ -2,6 +2,7 @@
 // on the window's drawing through undoable edit actions, and stores what was drawn.
 #pragma once
 
+#include "foundation/Prefs.h"
 #include "platform/wintypes.h"
 
 #include <QString>
@@ -272,10 +273,10 @@ protected:
     int m_tool = ToolSelect;
     int m_tkoSubMode = ToolAddPts;
     UINT m_newTkoCmd = 32803;
-    int m_prefsGen = -1;
-    int m_prefsInst = -1;
-    int m_pickSense = 6;
-    int m_snapSense = 25;
+    // The settings ReloadSettings reads (defaults and values) were read from this state.
+    CRPrefsStamp m_prefsGen;
+    int m_pickSense = 0;
+    int m_snapSense = 0;
     int m_snapMode = 1;
     int m_repeatCmd = 0;
     int m_disconnected = 0;
@@ -292,8 +293,8 @@ protected:
     int m_polarCntOff = 0;
     int m_rband = 0;
     int m_rbandCnt = 0;
-    int m_rbandTrace = 1;
-    int m_polarAngles[5] = {1, 0, 0, 0, 0};
+    int m_rbandTrace = 0;
+    int m_polarAngles[5] = {};
     int m_repeatRunning = 0;
     int m_snapAlternate = 0;
     int m_snapOn = 0;
