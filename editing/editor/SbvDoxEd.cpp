@@ -105,18 +105,13 @@ bool CSbvDoxEd::IsFullWindow() const { return m_window.IsFullWindow(); }
 
 CSbvDox* CSbvDoxEd::GetSourceDox() const
 {
-    CSorbelDwg* dwg = GetDwg();
-    if (!dwg || (!m_source && m_sourceId.isEmpty()))
-        return nullptr;
-    if (!m_sourceId.isEmpty())
-        return dwg->FindDoxById(m_sourceId);
-    return dwg->IndexOfDox(m_source) >= 0 ? m_source : nullptr;
+    const CSorbelDwg* dwg = GetDwg();
+    return dwg ? m_source.Find(*dwg) : nullptr;
 }
 
 void CSbvDoxEd::SetSource(CSbvDox* dox)
 {
-    m_source = dox;
-    m_sourceId = dox ? dox->GetOwnID() : QString();
+    m_source = dox ? RDoxRef(*dox) : RDoxRef();
 }
 
 void CSbvDoxEd::SetGrabbedPt(int index, int inserting)

@@ -2,6 +2,7 @@
 // on the window's drawing through undoable edit actions, and stores what was drawn.
 #pragma once
 
+#include "editing/actions/ActKeys.h"
 #include "foundation/Prefs.h"
 #include "platform/wintypes.h"
 
@@ -302,9 +303,8 @@ protected:
     QString m_editTrace;
     QString m_lastTrace;
     QString m_itemEntry;
-    // The source doxel by its ID when stored: a doxel deleted by another window leaves no dangling pointer.
-    QString m_sourceId;
-    CSbvDox* m_source = nullptr;  // checked against the drawing's list before use
+    // The doxel the working doxel was copied from: one deleted meanwhile is not found.
+    RDoxRef m_source;
     std::vector<std::unique_ptr<CSbvDox>> m_selCopies;
     std::unique_ptr<CSbvDox> m_workDox;
     std::vector<std::unique_ptr<CSbvDoxAct>> m_undo;
