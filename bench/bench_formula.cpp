@@ -1,7 +1,7 @@
 // Formula throughput per evaluation, as a ratio against the plain work underneath: typical
 // extension formulas parsed and evaluated, evaluated once parsed, and the same arithmetic
 // written directly over CRVar values.
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/formula/Fmla.h"
 #include "data/formula/FmlaNFact.h"
 #include "foundation/Var.h"

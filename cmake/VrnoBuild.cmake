@@ -16,12 +16,30 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
-# vrno_add_library(<name> [DIR <dir>] [EXCLUDE <files...>])
+# The layers, lowest first. A library uses only libraries of its own layer or of layers below
+# it, and no two libraries use each other (cmake/LayerCheck.cmake checks both at every build).
+set(VRNO_LAYERS platform foundation data records stores display widgets editing windows shell
+    CACHE INTERNAL "library layers, lowest first")
+
+# vrno_layer(<target> <layer>)
+# Declares the layer of a library; every library of ours declares one.
+function(vrno_layer target layer)
+  if(NOT layer IN_LIST VRNO_LAYERS)
+    message(FATAL_ERROR "${target}: unknown layer '${layer}' (layers: ${VRNO_LAYERS})")
+  endif()
+  set_property(TARGET ${target} PROPERTY VRNO_LAYER ${layer})
+  set_property(GLOBAL APPEND PROPERTY VRNO_LAYERED_TARGETS ${target})
+endfunction()
+
+# vrno_add_library(<name> LAYER <layer> [DIR <dir>] [EXCLUDE <files...>])
 # One static library from every .cpp of a folder (not recursing into tests/, tools/ or
 # folders that declare their own target). Sources are globbed so that adding a file needs
 # no edit here.
 function(vrno_add_library name)
-  cmake_parse_arguments(ARG "RECURSE" "DIR" "EXCLUDE;SKIP_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "DIR;LAYER" "EXCLUDE;SKIP_DIRS" ${ARGN})
+  if(NOT ARG_LAYER)
+    message(FATAL_ERROR "vrno_add_library(${name}): LAYER is missing")
+  endif()
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -38,6 +56,7 @@ function(vrno_add_library name)
   endforeach()
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  vrno_layer(${name} ${ARG_LAYER})
 endfunction()
 
 # vrno_add_tests(<name> LIBS <libs...> [DIR <dir>] [SOURCES <extra files...>]
@@ -91,4 +110,52 @@ function(vrno_add_stream_library target)
     BASE ${_dir}
     FILES ${ARG_OUTPUT}
     OPTIONS -no-compress)
+endfunction()
+
+# vrno_layer_check()
+# Called once, after every folder: writes the layers file and adds the check that runs at every
+# build (the target layer_check, part of all) and in the tests.
+function(vrno_layer_check)
+  get_property(_targets GLOBAL PROPERTY VRNO_LAYERED_TARGETS)
+  string(REPLACE ";" "," _layers "${VRNO_LAYERS}")
+  set(_text "${PROJECT_SOURCE_DIR}\n${_layers}\n")
+  foreach(_t IN LISTS _targets)
+    get_target_property(_layer ${_t} VRNO_LAYER)
+    get_target_property(_type ${_t} TYPE)
+    if(_type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_links ${_t} INTERFACE_LINK_LIBRARIES)
+      set(_srcs)
+    else()
+      get_target_property(_links ${_t} LINK_LIBRARIES)
+      get_target_property(_srcs ${_t} SOURCES)
+    endif()
+    get_target_property(_dir ${_t} SOURCE_DIR)
+    set(_deps)
+    foreach(_l IN LISTS _links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _l "${_l}")
+      if(TARGET ${_l} AND NOT _l MATCHES "::")
+        list(APPEND _deps ${_l})
+      endif()
+    endforeach()
+    set(_abs)
+    foreach(_s IN LISTS _srcs)
+      if(_s MATCHES "^\\$<" OR _s MATCHES "\\.(qrc|rcc)$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE "${_s}")
+        set(_s "${_dir}/${_s}")
+      endif()
+      if(_s MATCHES "^${PROJECT_SOURCE_DIR}/")
+        list(APPEND _abs "${_s}")
+      endif()
+    endforeach()
+    string(REPLACE ";" "," _deps "${_deps}")
+    string(REPLACE ";" "," _abs "${_abs}")
+    string(APPEND _text "${_t}|${_layer}|${_deps}|${_abs}\n")
+  endforeach()
+  set(_info ${CMAKE_BINARY_DIR}/layers.txt)
+  file(WRITE ${_info} "${_text}")
+  set(_cmd ${CMAKE_COMMAND} -DINFO=${_info} -P ${PROJECT_SOURCE_DIR}/cmake/LayerCheck.cmake)
+  add_custom_target(layer_check ALL COMMAND ${_cmd} COMMENT "Checking the library layers" VERBATIM)
+  add_test(NAME layer_check COMMAND ${_cmd})
 endfunction()

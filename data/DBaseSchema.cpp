@@ -2,7 +2,7 @@
 // lookup lists ("List") and the schema version, with the record layout they imply.
 #include "data/DBaseCtr.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/LkupLst.h"
 #include "foundation/Kwd.h"
 #include "foundation/Strm.h"

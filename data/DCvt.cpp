@@ -1,7 +1,7 @@
 // Opening databases and converting files of older schema versions.
 #include "data/DCvt.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/GuidText.h"
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"

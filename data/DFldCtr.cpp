@@ -1,7 +1,7 @@
 // Fields of the engine binding: stored encodings, display texts and input checks.
 #include "data/DBaseCtr.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/FldText.h"
 #include "foundation/CNum.h"
 #include "foundation/OleTypes.h"

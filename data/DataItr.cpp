@@ -2,7 +2,7 @@
 #include "data/DataItr.h"
 
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/Var.h"
 
 #include <stdexcept>

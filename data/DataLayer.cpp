@@ -2,7 +2,7 @@
 // display texts and key comparison by values.
 #include "data/DataLayer.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/LkupLst.h"
 #include "foundation/Strm.h"
 #include "foundation/Var.h"

@@ -1,7 +1,7 @@
 // Flag, number, date and time texts of field values.
 #include "data/FldText.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/CNum.h"
 #include "foundation/OleTypes.h"
 
@@ -249,7 +249,7 @@ int ParseTimeText(const QString& text, ROleDate& date, CRErrorSet& errors, bool*
         *ambiguous = half == 0 && h >= 1 && h <= 12;
     if (h == 24) {
         if (half == 2) {
-            Report(errors, QStringLiteral("Contradictory AM/PM marker"));
+            Report(errors, QStringLiteral("Contradictory AM/PM specification"));
             return 1;
         }
         h = 0;
@@ -258,7 +258,7 @@ int ParseTimeText(const QString& text, ROleDate& date, CRErrorSet& errors, bool*
     } else if (half == 1 && h == 12) {
         h = 0;
     } else if (half == 1 && h > 12) {
-        Report(errors, QStringLiteral("Contradictory AM/PM marker"));
+        Report(errors, QStringLiteral("Contradictory AM/PM specification"));
         return 1;
     }
     date = ROleDate::FromParts(1899, 12, 30, h, m, 0);

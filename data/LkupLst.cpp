@@ -1,7 +1,7 @@
 // Lookup lists and their "List" stream objects.
 #include "data/LkupLst.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/Strm.h"
 
 CRLkupLst::CRLkupLst() = default;

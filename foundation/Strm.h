@@ -2,7 +2,7 @@
 // level. Readers and writers of the brace text form and of the packed form derive from these.
 #pragma once
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/Kwd.h"
 #include "platform/wintypes.h"
 

@@ -3,7 +3,7 @@
 // bar and ribbon variants fill in the slots that depend on how commands are shown.
 #pragma once
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/Layer.h"
 #include "platform/app/CmdTarget.h"
 #include "projects/records/SbvDwgTag.h"

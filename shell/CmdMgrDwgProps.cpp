@@ -2,7 +2,7 @@
 // properties of the open drawing.
 #include "shell/CmdMgr.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/MsgBox.h"
 #include "projects/dialogs/DlgDocDlt.h"

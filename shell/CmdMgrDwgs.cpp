@@ -3,7 +3,7 @@
 // drawing commands of the command range.
 #include "shell/CmdMgr.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/grid/DlgGridGen.h"
 #include "drawing/imaging/WaitCursor.h"
 #include "drawing/model/SorbelDwg.h"

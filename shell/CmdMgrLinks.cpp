@@ -3,7 +3,7 @@
 // and files handed over (project transfer files are imported and their project opened).
 #include "shell/CmdMgr.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/ValueList.h"
 #include "model/doxels/SbvDox.h"

@@ -1,7 +1,7 @@
 // The drawing history of the document and the missing-file check before a drawing opens.
 #include "shell/DwgHistory.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "model/doxels/SbvDox.h"

@@ -2,8 +2,8 @@
 #include "shell/SorbelApp.h"
 
 #include "data/DBaseCtr.h"
-#include "data/projdb/SbvProjDBMgr.h"
-#include "data/projdb/SbvProjDfltStore.h"
+#include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjDfltStore.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/model/DwgHooks.h"

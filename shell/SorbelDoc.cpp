@@ -2,7 +2,7 @@
 // closing.
 #include "shell/SorbelDoc.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Scale.h"

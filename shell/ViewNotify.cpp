@@ -1,7 +1,7 @@
 // The notification chain, the mask and the broadcasts to the command panes.
 #include "shell/ViewNotify.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/DwgHooks.h"
 #include "drawing/model/SorbelDwg.h"
 #include "model/doxels/SbvDox.h"

@@ -2,7 +2,7 @@
 // recomputing items while the worksheet is hidden.
 #include "shell/ViewNotify.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/MsgBox.h"
 #include "model/doxels/SbvDox.h"

@@ -2,7 +2,7 @@
 #include "standards/LayerFlds.h"
 
 #include "foundation/Layer.h"
-#include "foundation/fields/FieldBind.h"
+#include "data/fields/FieldBind.h"
 
 void CRLayerFlds::ReadLayer(CRLayer& layer) const
 {

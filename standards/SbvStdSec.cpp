@@ -3,7 +3,7 @@
 // by that hash, so that neither reveals the password.
 #include "standards/SbvStdSec.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/CNum.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"

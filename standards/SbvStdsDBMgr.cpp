@@ -2,8 +2,8 @@
 #include "standards/SbvStdsDBMgr.h"
 
 #include "data/DbEnv.h"
-#include "foundation/fields/BidCodeFlds.h"
-#include "foundation/fields/ScaleFlds.h"
+#include "data/fields/BidCodeFlds.h"
+#include "data/fields/ScaleFlds.h"
 #include "model/records/TraceCols.h"
 #include "standards/LayerFlds.h"
 

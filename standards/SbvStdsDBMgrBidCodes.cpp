@@ -3,9 +3,9 @@
 
 #include "data/DataItr.h"
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/BidCode.h"
-#include "foundation/fields/BidCodeFlds.h"
+#include "data/fields/BidCodeFlds.h"
 
 bool CSbvStdsDBMgr::FindBidCode(const QString& code, CRBidCode& found)
 {

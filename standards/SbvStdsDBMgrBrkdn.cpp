@@ -3,10 +3,10 @@
 
 #include "data/DataItr.h"
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/CNum.h"
 #include "foundation/Var.h"
-#include "foundation/fields/FieldBind.h"
+#include "data/fields/FieldBind.h"
 #include "platform/db/DbEngine.h"
 
 namespace {

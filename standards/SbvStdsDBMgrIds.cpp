@@ -2,9 +2,9 @@
 #include "standards/SbvStdsDBMgr.h"
 
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/CNum.h"
-#include "foundation/fields/FieldBind.h"
+#include "data/fields/FieldBind.h"
 
 bool CSbvStdsDBMgr::NewStdId(QString& id) { return BumpInfoCounter(QStringLiteral("LastID"), &id); }
 

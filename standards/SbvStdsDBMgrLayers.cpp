@@ -3,8 +3,8 @@
 #include "standards/SbvStdsDBMgr.h"
 
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "foundation/ErrorSet.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ValueList.h"

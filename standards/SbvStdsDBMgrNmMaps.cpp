@@ -2,7 +2,7 @@
 #include "standards/SbvStdsDBMgr.h"
 
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 
 bool CSbvStdsDBMgr::SeekNmMap(const QString& id, BOOL lock) { return SeekKey(NameMapping, id, lock); }
 

@@ -2,13 +2,13 @@
 #include "standards/SbvStdsDBMgr.h"
 
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"
 #include "foundation/Var.h"
-#include "foundation/fields/FieldBind.h"
-#include "foundation/fields/ScaleFlds.h"
+#include "data/fields/FieldBind.h"
+#include "data/fields/ScaleFlds.h"
 
 bool CSbvStdsDBMgr::SeekStdScale(const QString& desc, BOOL lock) { return SeekKey(StdScales, desc, lock); }
 

@@ -3,12 +3,12 @@
 #include "standards/SbvStdsDBMgr.h"
 
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/CNum.h"
 #include "foundation/GuidText.h"
 #include "foundation/StrmTxt.h"
-#include "foundation/fields/FieldBind.h"
+#include "data/fields/FieldBind.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "standards/SbvStdsDBMgr.h"
 
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/Var.h"
 #include "model/records/Trace.h"
 #include "model/records/TraceCols.h"

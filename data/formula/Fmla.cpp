@@ -1,7 +1,7 @@
 // Tokenizer, syntax check, position queries and evaluation driver of CRFmla.
 #include "data/formula/Fmla.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/formula/FmlaNFact.h"
 #include "data/formula/FmlaTok.h"
 #include "foundation/CNum.h"

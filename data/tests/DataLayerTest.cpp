@@ -3,7 +3,7 @@
 #include "data/tests/engine/EngineEnv.h"
 
 #include "data/DataItr.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/LkupLst.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Var.h"

@@ -1,7 +1,7 @@
 // Field values: stored encodings, display texts and the checks of typed input.
 #include "data/tests/engine/EngineEnv.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/FldText.h"
 #include "foundation/OleTypes.h"
 #include "foundation/StrmTxt.h"
@@ -110,8 +110,8 @@ TEST_F(FieldTest, TypedInputIsCheckedAndConverted)
         {"At", "930", 0, "time 93000", none, 0},
         {"At", "   ", 0, "empty", none, 0},
         {"At", "9pm", 1, none, "Invalid character (p) in date", 1},
-        {"At", "13:00 am", 1, none, "Contradictory AM/PM marker", 1},
-        {"At", "24:00 pm", 1, none, "Contradictory AM/PM marker", 1},
+        {"At", "13:00 am", 1, none, "Contradictory AM/PM specification", 1},
+        {"At", "24:00 pm", 1, none, "Contradictory AM/PM specification", 1},
         {"At", "25:00", 1, none, "Invalid hour of 25", 1},
         {"At", "9:60", 1, none, "Invalid minute of 60", 1},
         {"At", "1:2:3", 1, none, "Invalid use of time separator", 1},

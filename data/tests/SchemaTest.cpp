@@ -2,7 +2,7 @@
 // and the reports of malformed schemas.
 #include "data/tests/engine/EngineEnv.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/StrmTxt.h"
 
 #include <map>
@@ -96,6 +96,19 @@ TEST(ShippedSchemas, CurrentTablesHaveTheDocumentedFixedLengths)
     ASSERT_EQ(idx->Segments().size(), 4u);
     EXPECT_EQ(idx->Segments()[2].field->GetName(), QLatin1String("DfltKey"));
     EXPECT_EQ(static_cast<const CRDIdxCtr*>(idx)->GetKeyLength(), 10 + 10 + 40 + 20);
+}
+
+TEST(ShippedSchemas, DescriptionsStandAsTheSystemGivesThem)
+{
+    const QString isSpec = QStringLiteral("Is this a specification file (rather than a plan file)");
+    for (const char* stream : {"SbvProjSchema", "SbvProjSchema0012", "SbvProjSchema0013", "SbvProjSchema0014"}) {
+        SCOPED_TRACE(stream);
+        std::unique_ptr<CRDBaseCtr> db = ReadShipped(QString::fromLatin1(stream));
+        ASSERT_TRUE(db);
+        const CRDFldCtr* f = Field(*db, "Documents", "IsSpec");
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->GetDesc(), isSpec);
+    }
 }
 
 TEST(ShippedSchemas, OlderVersionsFollowTheirDeltas)

@@ -2,7 +2,7 @@
 // tables, painting, and the steps that turn, move, scale and align the new page.
 #include "drawing/display/DwgCmpOvl.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/imaging/SorbelImgBmp.h"

@@ -2,7 +2,7 @@
 // scrolling, rotation, the stored view text and painting.
 #include "drawing/display/DwgVwMap.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/Geometry.h"
 #include "foundation/PrefNames.h"

@@ -3,7 +3,7 @@
 #include "drawing/model/SorbelDwg.h"
 
 #include "data/DataLayer.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "drawing/imaging/WaitCursor.h"

@@ -2,7 +2,7 @@
 // decide whether a doxel is shown.
 #include "drawing/model/DwgDoxFlt.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/DwgHooks.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"

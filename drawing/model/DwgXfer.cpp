@@ -1,7 +1,7 @@
 // The drawing's own writer and reader serve project transfers.
 #include "drawing/model/DwgXfer.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "projects/records/SbvProj.h"
 #include "projects/records/SbvProjXfer.h"

@@ -2,7 +2,7 @@
 // enhancement, highlights, the legend and the record fields.
 #include "drawing/model/SorbelDwg.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/model/DwgDoxFlt.h"
 #include "drawing/model/DwgHooks.h"

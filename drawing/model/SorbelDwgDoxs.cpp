@@ -2,7 +2,7 @@
 // filter's front ends, imported doxels, the detail-scale recheck and reloading.
 #include "drawing/model/SorbelDwg.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/DwgDoxFlt.h"
 #include "drawing/model/DwgHooks.h"
 #include "foundation/Geometry.h"

@@ -2,7 +2,7 @@
 // naming rules of detail scales, and the resolution check.
 #include "drawing/model/SorbelDwg.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/DwgHooks.h"
 #include "foundation/Geometry.h"
 #include "foundation/MsgBox.h"

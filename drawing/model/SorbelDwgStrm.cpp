@@ -2,7 +2,7 @@
 // object of a property stream, written from the project database and read into another project.
 #include "drawing/model/SorbelDwg.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/DwgHooks.h"
 #include "foundation/PathFns.h"
 #include "foundation/Strm.h"

@@ -1,7 +1,7 @@
 // Favourites dropped on the main drawing window.
 #include "drawing/window/DropTarget.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"

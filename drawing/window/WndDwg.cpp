@@ -2,7 +2,7 @@
 // double-click, the Delete key, the wider key map and the drawing-level commands.
 #include "drawing/window/WndDwg.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/DropTarget.h"

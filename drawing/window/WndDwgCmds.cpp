@@ -2,7 +2,7 @@
 // legend, page steps, and the editor's command range.
 #include "drawing/window/WndDwgLt.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/MsgBox.h"

@@ -2,7 +2,7 @@
 // the scroll bars, the double-click rules and the editor and tool-stack slots.
 #include "drawing/window/WndDwgLt.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/model/DwgHooks.h"

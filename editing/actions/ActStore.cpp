@@ -1,7 +1,7 @@
 // Storing and deleting the new doxels of edit actions.
 #include "editing/actions/ActStore.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "editing/actions/ActKeys.h"
 #include "editing/editor/DoxEdHooks.h"

@@ -1,7 +1,7 @@
 // Group split and cut-out actions.
 #include "editing/actions/ActTkoGrp.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "editing/actions/ActStore.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvDoxTko.h"

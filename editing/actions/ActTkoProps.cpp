@@ -1,7 +1,7 @@
 // Property actions of takeoff measurements.
 #include "editing/actions/ActTkoProps.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "editing/actions/ActKeys.h"
 #include "editing/actions/ActStore.h"

@@ -2,7 +2,7 @@
 // doxel, through update records for a stored drawing.
 #include "editing/editor/SbvDoxAct.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"

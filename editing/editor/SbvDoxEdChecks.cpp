@@ -3,7 +3,7 @@
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/editor/MeasChecks.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "editing/editor/DlgNegWarn.h"
 #include "editing/editor/DoxEdHooks.h"

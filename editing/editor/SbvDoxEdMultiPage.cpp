@@ -2,7 +2,7 @@
 // measurement on another drawing and taking that back, and joining selected measurements.
 #include "editing/editor/SbvDoxEd.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "editing/actions/ActTkoGrp.h"
 #include "editing/editor/DoxEdHooks.h"

@@ -2,7 +2,7 @@
 // deletes, the write-back of the saved copies on cancel, and changes made by other windows.
 #include "editing/editor/SbvDoxEd.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DwgDoxEd.h"

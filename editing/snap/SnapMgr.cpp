@@ -1,7 +1,7 @@
 // The snap managers of the measuring tool and the stored snap state.
 #include "editing/snap/SnapMgr.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/PdfPathHit.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "editing/snap/SnapHost.h"

@@ -5,7 +5,7 @@
 #include "foundation/Kwd.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"
-#include "foundation/fields/FieldBind.h"
+#include "data/fields/FieldBind.h"
 
 namespace {
 

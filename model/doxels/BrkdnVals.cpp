@@ -1,7 +1,7 @@
 // Breakdown values of the control panel applied to a measurement.
 #include "model/doxels/BrkdnVals.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/BrkdnMgr.h"
 

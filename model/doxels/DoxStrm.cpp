@@ -2,7 +2,7 @@
 // a doxel from its object, and the assignments that travel with it.
 #include "model/doxels/SbvDox.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/Strm.h"
 #include "foundation/ValueList.h"
 #include "projects/records/SbvDoxAsn.h"

@@ -2,7 +2,7 @@
 // the label and description texts.
 #include "model/doxels/SbvDoxTko.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/Geometry.h"
 #include "foundation/Scale.h"

@@ -3,7 +3,7 @@
 #include "model/doxels/SbvDoxTko.h"
 
 #include "data/DBaseCtr.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Units.h"

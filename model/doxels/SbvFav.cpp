@@ -2,7 +2,7 @@
 // in the project preferences.
 #include "model/doxels/SbvFav.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/GuidText.h"
 #include "foundation/Kwd.h"
 #include "foundation/PrefNames.h"

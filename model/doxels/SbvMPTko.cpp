@@ -2,9 +2,9 @@
 // with unit conversion and extension-variable totals by multi-page mode, and the stream form.
 #include "model/doxels/SbvMPTko.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/formula/FmlaNFact.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/Strm.h"
 #include "foundation/Units.h"

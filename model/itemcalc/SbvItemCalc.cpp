@@ -3,9 +3,9 @@
 // markers and the ItemUser rows of formula items.
 #include "model/itemcalc/SbvItemCalc.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/formula/Fmla.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/Units.h"
 #include "foundation/Var.h"
 #include "projects/records/SbvDoxAsn.h"

@@ -2,11 +2,11 @@
 #include "model/records/BrkdnCat.h"
 
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Var.h"
-#include "foundation/fields/FieldBind.h"
+#include "data/fields/FieldBind.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "model/records/BrkdnMgr.h"
 
 #include "data/DBaseCtr.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/CNum.h"
 #include "foundation/GuidText.h"
 #include "foundation/MsgBox.h"

@@ -2,12 +2,12 @@
 #include "model/records/PtSymbol.h"
 
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/Base64.h"
 #include "foundation/Bitmap.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StrmTxt.h"
-#include "foundation/fields/FieldBind.h"
+#include "data/fields/FieldBind.h"
 #include "search/records/PSrchBitmap.h"
 
 #include <zlib.h>

@@ -5,7 +5,7 @@
 #include "foundation/CNum.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/ValueList.h"
-#include "foundation/fields/FieldBind.h"
+#include "data/fields/FieldBind.h"
 #include "model/records/Trace.h"
 
 namespace {

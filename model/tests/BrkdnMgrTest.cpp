@@ -1,7 +1,7 @@
 // The work-breakdown manager on the standards and project databases: categories and their
 // lookups, the per-project state, the shared change counter, and default values.
 #include "data/DataLayer.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/StrmTxt.h"

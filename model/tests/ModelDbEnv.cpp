@@ -3,7 +3,7 @@
 
 #include "data/DBaseCtr.h"
 #include "data/DbEnv.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/SbvPrefs.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/PtSymLib.h"

@@ -1,7 +1,7 @@
 // The stored forms of traces: the stream object, the label options, the standard-trace record,
 // and the defaults that name symbols of the library.
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/MsgBox.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Var.h"

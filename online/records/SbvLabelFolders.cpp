@@ -1,7 +1,7 @@
 // Labels (drawing folders) in transfer files: the label's properties and the folder stream.
 #include "online/records/SbvIssue.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/Kwd.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"

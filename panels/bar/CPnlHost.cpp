@@ -1,7 +1,7 @@
 // The program's own control-panel host over the command manager and the main frame.
 #include "panels/bar/CPnlHost.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "model/doxels/SbvDox.h"
 #include "foundation/TreeNode.h"

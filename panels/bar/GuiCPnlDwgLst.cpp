@@ -1,7 +1,7 @@
 // The Drawing List panel and its rows.
 #include "panels/bar/GuiCPnlDwgLst.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/Font.h"

@@ -1,7 +1,7 @@
 // The Drawing Tree panel and its rows.
 #include "panels/bar/GuiCPnlDwgTree.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -1,7 +1,7 @@
 // The shared part of the Drawing List and Drawing Tree panels.
 #include "panels/bar/GuiCPnlDwgs.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/Font.h"
 #include "guikit/GuiCont.h"

@@ -1,7 +1,7 @@
 // The Favorites panel, its rows and its drop handling.
 #include "panels/bar/GuiCPnlFav.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/ClipText.h"

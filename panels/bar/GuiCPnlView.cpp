@@ -1,7 +1,7 @@
 // The Named Views panel and its rows.
 #include "panels/bar/GuiCPnlView.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/MsgBox.h"
 #include "guikit/GuiList.h"

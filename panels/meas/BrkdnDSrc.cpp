@@ -1,7 +1,7 @@
 // The breakdown values data source and the suggesting breakdown cell.
 #include "panels/meas/BrkdnDSrc.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "guikit/GuiCtrlEdit.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"

@@ -1,7 +1,7 @@
 // The worksheet assignment panel and its rows.
 #include "panels/meas/GuiCPnlWksAsn.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiLRow.h"

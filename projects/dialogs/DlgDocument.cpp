@@ -1,7 +1,7 @@
 // The drawing properties window.
 #include "projects/dialogs/DlgDocument.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/DwgDesc.h"
 #include "foundation/GuidText.h"

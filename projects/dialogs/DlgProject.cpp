@@ -1,7 +1,7 @@
 // The project dialog's initialisation, its checks, OK and its buttons.
 #include "projects/dialogs/DlgProject.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/DateText.h"
 #include "foundation/FeetInch.h"
 #include "foundation/MsgBox.h"

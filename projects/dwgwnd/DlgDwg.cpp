@@ -2,7 +2,7 @@
 // the window's own view, and the swap with the main drawing window.
 #include "projects/dwgwnd/DlgDwg.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"

@@ -2,7 +2,7 @@
 // user and project ("DlgDwg%d/PosDwgVw"), and the notices of deleted drawings.
 #include "projects/dwgwnd/DlgDwgMgr.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/PrefNames.h"

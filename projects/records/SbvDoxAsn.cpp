@@ -1,7 +1,7 @@
 // Measurement assignments and the measurement cache.
 #include "projects/records/SbvDoxAsn.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/Kwd.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"

@@ -2,7 +2,7 @@
 #include "projects/records/SbvItemNodeNFact.h"
 
 #include "data/formula/Fmla.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/CNum.h"
 #include "foundation/Var.h"
 #include "model/records/Trace.h"

@@ -1,7 +1,7 @@
 // The unit choice of an item's data type.
 #include "projects/records/SbvItemNode.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/Units.h"
 
 int GetDataTypeUnitKind(int type, int* unitKind, const QString& extId, const QString& varName)

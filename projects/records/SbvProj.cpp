@@ -1,7 +1,7 @@
 // Project records, their additional information and the ID map of an import.
 #include "projects/records/SbvProj.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/CNum.h"
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"

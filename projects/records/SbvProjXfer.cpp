@@ -2,7 +2,7 @@
 // the import that reads them into a new project with new record IDs.
 #include "projects/records/SbvProjXfer.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/DateText.h"
 #include "foundation/DesktopOpen.h"

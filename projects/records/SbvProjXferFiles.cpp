@@ -2,7 +2,7 @@
 // written so that a failed or cancelled export leaves nothing behind.
 #include "projects/records/SbvProjXfer.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PswdPrompt.h"
 #include "foundation/PathFns.h"

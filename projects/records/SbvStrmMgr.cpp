@@ -1,7 +1,7 @@
 // Identifier, GUID and layer mapping of the stream manager.
 #include "projects/records/SbvStrmMgr.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/GuidText.h"
 #include "foundation/Strm.h"

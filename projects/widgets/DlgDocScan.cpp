@@ -1,7 +1,7 @@
 // The folder scan of a project with its progress window and the choice of files to add.
 #include "projects/widgets/DlgDocScan.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/DwgDesc.h"
 #include "foundation/MsgBox.h"
 #include "projects/records/DwgScan.h"

@@ -2,7 +2,7 @@
 // item.
 #include "shell/dwgwnd/ShellDwgWnd.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "model/doxels/SbvDoxTko.h"

@@ -1,7 +1,7 @@
 // The drawing-password memory over the user's secrets.
 #include "shell/pswd/PswdMgrSbv.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "foundation/PrefNames.h"
 #include "foundation/PswdPrompt.h"

@@ -1,7 +1,7 @@
 // Measurements drawn in the main drawing window and their worksheet items: automatic
 // assignment to the current item, the item's trace passed on, the extension warnings, taking
 // an assignment back, and the broadcasts of added and deleted measurements.
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/MsgBox.h"

@@ -1,7 +1,7 @@
 // Drill-down to worksheet items and bid codes in the running program: the drawing window shows
 // the quantity worksheet or the measurement list only when it is hidden, and the window then
 // selects the item or filters on the bid code.
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -1,7 +1,7 @@
 // The drawings of the open project: the program opens the last drawing, steps through the
 // list, opens from the list, walks the history, deletes drawings and handles a missing file.
 #include "data/DBaseCtr.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

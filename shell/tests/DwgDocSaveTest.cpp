@@ -2,7 +2,7 @@
 // project, the save through the drawing properties window, a new drawing of the project and the
 // properties of the open drawing, with their messages.
 #include "data/DBaseCtr.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -2,7 +2,7 @@
 // and a drawing read from a stream whose file is found nowhere brings up the import question.
 #include "drawing/model/DwgHooks.h"
 #include "drawing/model/SorbelDwg.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"

@@ -1,6 +1,6 @@
 // The document's TIFF commands: "Save as TIFF File" writes the shown page to a file the user
 // names, "Convert to TIFF File" replaces a stored PDF drawing's file by a TIFF file of its page.
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"

@@ -1,6 +1,6 @@
 // The grid drawing in the running program: the dialog's file is added to the open project as a
 // drawing and opened.
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/grid/DlgGridGen.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"

@@ -1,7 +1,7 @@
 // Files handed to the running program: a project transfer file is imported into a new
 // project, which then opens; the file stays where it was. A protected package asks for its
 // password in the program's own prompt.
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -2,7 +2,7 @@
 // view, keys reach the drawing window, the exit stores the window and the views, and a
 // picture of the main window with a drawing open.
 #include "data/DBaseCtr.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -1,7 +1,7 @@
 // The extra drawing windows in the program: the main drawing window's command opens one, a
 // named view is shown in a new or an existing one, a deleted drawing hides its window, a changed
 // measurement is read again, and the windows come back at the next start.
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"

@@ -1,7 +1,7 @@
 // The panels' hosts in the program: the Bird's Eye View panel over the main drawing window, the
 // filter panel's display filter on the open drawing, and the trace, breakdown and extension
 // values that the measurement panels hand to the main window's editor.
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"

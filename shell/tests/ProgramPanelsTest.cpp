@@ -1,7 +1,7 @@
 // The control panels in the program: the drawing list and tree show the open project's
 // drawings, the trace panel its standard traces, and the quantity list the measurement the
 // main drawing window works on.
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"

@@ -2,7 +2,7 @@
 // and page, its buttons open the pickers under its windows, a pick opens the drawing, a typed
 // page is gone to; the Drawing menu opens the pickers; the drawing-status images.
 #include "data/DBaseCtr.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/widgets/DropPick.h"
 #include "foundation/widgets/ListImgLst.h"

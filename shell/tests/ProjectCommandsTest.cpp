@@ -1,6 +1,6 @@
 // The project commands: create, edit and delete a project through their dialogs, leaving a
 // project with its automatic backup, and the recently opened projects.
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -1,7 +1,7 @@
 // Requests of other programs in the running program: a quantity request opens the project of
 // its GUID and the reply goes back once on the requester's own connection; drill-down keys
 // that find nothing say so; a breakdown XML text is reported as not processed.
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/ipc/IpcChannel.h"

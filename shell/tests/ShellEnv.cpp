@@ -2,7 +2,7 @@
 #include "shell/tests/ShellEnv.h"
 
 #include "data/DBaseCtr.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/WndToolStack.h"

@@ -2,7 +2,7 @@
 // install key's program and data folders, and the empty project and standards databases made
 // from the shipped schemas when they are missing. Run again, it changes nothing that exists.
 #include "data/DBaseCtr.h"
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/registry/Registry.h"
 #include "standards/SbvStdsDBMgr.h"

@@ -4,14 +4,14 @@
 
 #include "data/DBaseCtr.h"
 #include "data/DataLayer.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/BidCode.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"
 #include "foundation/Var.h"
-#include "foundation/fields/BidCodeFlds.h"
-#include "foundation/fields/ScaleFlds.h"
+#include "data/fields/BidCodeFlds.h"
+#include "data/fields/ScaleFlds.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
 

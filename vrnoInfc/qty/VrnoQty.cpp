@@ -1,7 +1,7 @@
 // Filling the quantity record from a measurement and writing its text form.
 #include "vrnoInfc/qty/VrnoQty.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/CNum.h"
 #include "foundation/StrmTxt.h"

@@ -1,5 +1,5 @@
 // The formula edit control and its prompt list, driven offscreen.
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/formula/Fmla.h"
 #include "data/formula/FmlaNFact.h"
 #include "data/formula/FmlaTok.h"

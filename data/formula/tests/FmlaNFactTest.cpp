@@ -1,5 +1,5 @@
 // The map noun factory and its variable nouns.
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/formula/Fmla.h"
 #include "data/formula/FmlaNFact.h"
 

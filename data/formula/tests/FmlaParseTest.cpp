@@ -1,5 +1,5 @@
 // Tokenizer, syntax check and position queries of formulas.
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/formula/Fmla.h"
 #include "data/formula/FmlaNFact.h"
 #include "data/formula/FmlaTok.h"

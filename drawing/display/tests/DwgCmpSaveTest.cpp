@@ -3,7 +3,7 @@
 // inputs it refuses.
 #include "drawing/display/DwgCmpOvl.h"
 
-#include "data/tests/projdbcases/ProjDbEnv.h"
+#include "stores/tests/cases/ProjDbEnv.h"
 #include "drawing/imaging/SorbelImgTiff.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
 #include "foundation/MsgBox.h"

@@ -3,7 +3,7 @@
 // drawing, hyperlinks kept inside their project, and the page-scale check.
 #include "drawing/window/DropTarget.h"
 
-#include "data/tests/projdbcases/ProjDbEnv.h"
+#include "stores/tests/cases/ProjDbEnv.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"

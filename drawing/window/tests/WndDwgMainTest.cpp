@@ -3,7 +3,7 @@
 // the open-dialog mask and the top tool, the Delete key and links on double-click.
 #include "drawing/window/WndDwg.h"
 
-#include "data/tests/projdbcases/ProjDbEnv.h"
+#include "stores/tests/cases/ProjDbEnv.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"

@@ -1,7 +1,7 @@
 // The edit actions' fixture.
 #include "editing/actions/tests/ActTestFix.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "foundation/Scale.h"
 #include "foundation/StrmTxt.h"

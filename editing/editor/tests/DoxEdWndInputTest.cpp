@@ -1,7 +1,7 @@
 // The editor inside the main drawing window with the window's tool stack, driven by real mouse
 // and key events: a measurement clicked on the sheet is stored in the project database with
 // its area under the page scale, and the rubber band and selections follow the mouse.
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"

@@ -2,7 +2,7 @@
 // project database on a fresh local file with a project and a drawing to store doxels in.
 #pragma once
 
-#include "data/tests/projdbcases/ProjDbEnv.h"
+#include "stores/tests/cases/ProjDbEnv.h"
 #include "foundation/Scale.h"
 #include "model/doxels/DoxDwg.h"
 #include "model/records/Trace.h"

@@ -1,7 +1,7 @@
 // The test extension template and instance.
 #include "model/doxels/tests/ExtTestUtil.h"
 
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "data/formula/Fmla.h"
 #include "data/formula/FmlaNFact.h"
 #include "foundation/CNum.h"

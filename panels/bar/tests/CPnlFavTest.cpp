@@ -3,7 +3,7 @@
 // favourite dragged from the panel onto the main drawing window.
 #include "CPnlTestEnv.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/DropTarget.h"
 #include "drawing/window/WndDwg.h"

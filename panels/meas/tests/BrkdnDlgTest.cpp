@@ -3,8 +3,8 @@
 // back with new defaults.
 #include "guikit/tests/GuiTestUtil.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
-#include "data/projdb/SbvProjDfltStore.h"
+#include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjDfltStore.h"
 #include "foundation/MsgBox.h"
 #include "guikit/GuiCtrlEdit.h"
 #include "guikit/GuiLRow.h"

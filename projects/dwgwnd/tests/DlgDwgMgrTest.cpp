@@ -3,7 +3,7 @@
 // window, the page combo's typed numbers, and the swap with the main window.
 #include "projects/dwgwnd/DlgDwgMgr.h"
 
-#include "data/tests/projdbcases/ProjDbEnv.h"
+#include "stores/tests/cases/ProjDbEnv.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"

@@ -3,7 +3,7 @@
 // and test readers and writers for the parts other subsystems own.
 #pragma once
 
-#include "data/tests/projdbcases/ProjDbEnv.h"
+#include "stores/tests/cases/ProjDbEnv.h"
 
 #include "foundation/Progress.h"
 

@@ -2,7 +2,7 @@
 // never in the project database; values stored in the clear by earlier versions still work.
 #include "shell/pswd/PswdMgrSbv.h"
 
-#include "data/tests/projdbcases/ProjDbEnv.h"
+#include "stores/tests/cases/ProjDbEnv.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "foundation/PrefNames.h"
 #include "foundation/PswdPrompt.h"

@@ -3,11 +3,11 @@
 
 #include "data/DBaseCtr.h"
 #include "data/DbEnv.h"
-#include "data/ErrorSet.h"
+#include "foundation/ErrorSet.h"
 #include "foundation/CNum.h"
 #include "foundation/Strm.h"
 #include "foundation/Var.h"
-#include "foundation/fields/FieldBind.h"
+#include "data/fields/FieldBind.h"
 #include "standards/SbvStdSec.h"
 
 void StdsDbTest::SetUp()

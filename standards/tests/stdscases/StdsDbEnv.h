@@ -2,7 +2,7 @@
 // throwaway server.
 #pragma once
 
-#include "data/tests/projdbcases/ProjDbEnv.h"
+#include "stores/tests/cases/ProjDbEnv.h"
 #include "standards/SbvStdsDBMgr.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // with the select command, cancel restoring a stored measurement, and deleting.
 #include "editing/editor/tests/dbcases/EdDbFixture.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Scale.h"

@@ -3,7 +3,7 @@
 // after another window deleted a doxel.
 #include "editing/editor/tests/dbcases/EdDbFixture.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Scale.h"

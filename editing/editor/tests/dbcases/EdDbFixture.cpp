@@ -1,7 +1,7 @@
 // The editor's database fixture.
 #include "editing/editor/tests/dbcases/EdDbFixture.h"
 
-#include "data/projdb/SbvProjDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 #include "editing/editor/SbvDoxAct.h"
 #include "model/doxels/SbvDox.h"
 

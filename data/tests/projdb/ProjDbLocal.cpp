@@ -1,4 +1,0 @@
-// The project-database manager cases on local database files.
-#include "data/tests/projdbcases/ProjDbEnv.h"
-
-INSTANTIATE_TEST_SUITE_P(Sqlite, ProjDbTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);

@@ -1,4 +1,0 @@
-// The project-database manager cases on the database server.
-#include "data/tests/projdbcases/ProjDbEnv.h"
-
-INSTANTIATE_TEST_SUITE_P(Pg, ProjDbTest, ::testing::Values(RTestEngine::Pg), ProjDbEngineName);

@@ -1,0 +1,249 @@
+// Creating and opening the project-database manager; the change stamp, record IDs and the
+// GUID register.
+#include "stores/SbvProjDBMgr.h"
+
+#include "data/DbEnv.h"
+#include "foundation/ErrorSet.h"
+#include "foundation/CNum.h"
+#include "foundation/Var.h"
+#include "data/fields/ScaleFlds.h"
+#include "projects/records/SbvItemNode.h"
+#include "projects/records/SbvProj.h"
+
+#include <QDateTime>
+
+namespace {
+
+std::unique_ptr<CSbvProjDBMgr> g_projDBMgr;
+
+// The missing-table messages keep the names these tables had in earlier versions.
+const RDbTableCheck kTables[CSbvProjDBMgr::TableCount] = {
+    {"Doxels", "Doxels"},       {"DoxelAsn", "DoxelAsn"},   {"Documents", "Documents"},
+    {"DwgLabelAsn", "DwgFolderAsn"}, {"DocDwgCmp", "DocDwgCmp"}, {"Label", "Folder"},
+    {"Guids", "Guids"},         {"ItemBrkdn", "ItemBrkdn"}, {"ItemNode", "ItemNode"},
+    {"SorbelInfo", "SorbelInfo"}, {"Issue", "Issue"},       {"IssueAsn", "IssueAsn"},
+    {"ItemUser", "ItemUser"},   {"ProjPrefs", "ProjPrefs"}, {"Projects", "Projects"},
+    {"PSrchDwgSrch", "PSrchDwgSrch"}, {"PSrchPatDef", "PSrchPatDef"}, {"DocScales", "DocScales"},
+    {"WBProjDflt", "WBProjDflt"},
+};
+
+struct RColumnDef {
+    CSbvProjDBMgr::Table table;
+    const char* field;
+};
+
+const RColumnDef kColumns[ProjColCount] = {
+#define VRNO_PROJ_COL_DEF(table, field) {CSbvProjDBMgr::table, #field},
+    VRNO_PROJ_COLUMNS(VRNO_PROJ_COL_DEF)
+#undef VRNO_PROJ_COL_DEF
+};
+
+// A counter text as a number: an empty text counts as 0.
+long CounterOf(const QString& text) { return long(RTruncToInt(RStrToD(text.toLatin1().constData()))); }
+
+}  // namespace
+
+void CSbvProjChgStamp::SetProject(const QString& projId)
+{
+    m_lastChange = 0;
+    m_projId = projId;
+    m_active = projId.isEmpty() ? 0 : 1;
+}
+
+void CSbvProjChgStamp::Touch(const QString& recordId)
+{
+    if (m_active && IsSameOrChildId(m_projId, recordId))
+        m_lastChange = QDateTime::currentSecsSinceEpoch();
+}
+
+CSbvProjDBMgr* CSbvProjDBMgr::Get()
+{
+    if (!g_projDBMgr)
+        g_projDBMgr.reset(new CSbvProjDBMgr);
+    return g_projDBMgr.get();
+}
+
+CSbvProjDBMgr* CSbvProjDBMgr::Find() { return g_projDBMgr.get(); }
+
+void CSbvProjDBMgr::Release() { g_projDBMgr.reset(); }
+
+CSbvProjDBMgr::CSbvProjDBMgr()
+{
+    if (!Open())
+        m_database.reset();
+}
+
+CSbvProjDBMgr::~CSbvProjDBMgr() = default;
+
+CRDataBase* CSbvProjDBMgr::GetDatabase() const { return m_database.get(); }
+
+int CSbvProjDBMgr::Open()
+{
+    ROpenedDb opened = OpenSystemDatabase(QStringLiteral("Corvada50ProjData.ctr"), QStringLiteral("SbvProjSchema"),
+                                          QStringLiteral("0015"), kTables, TableCount);
+    m_converted = opened.converted;
+    m_oldVersion = opened.oldVersion;
+    if (!opened.database)
+        return 0;
+    m_database = std::move(opened.database);
+    for (int i = 0; i < TableCount; ++i)
+        m_tables[i] = m_database->GetSource(QString::fromLatin1(kTables[i].name));
+    BindColumns();
+    m_infoRec = T(SorbelInfo)->NewRec();
+    m_projRec = T(Projects)->NewRec();
+    ReloadItemBrkdns();
+    return 1;
+}
+
+void CSbvProjDBMgr::BindColumns()
+{
+    for (int i = 0; i < ProjColCount; ++i)
+        m_cols[i] = T(kColumns[i].table)->FieldByName(QString::fromLatin1(kColumns[i].field));
+    m_scaleFlds = std::make_unique<CRScaleFlds>();
+    m_scaleFlds->Bind(T(DocScales));
+}
+
+int CSbvProjDBMgr::GetColumnValue(int column, CRVar& value)
+{
+    CRDataFld* field = GetColumn(column);
+    return field ? T(kColumns[column].table)->GetCurValue(*field, value) : 0;
+}
+
+int CSbvProjDBMgr::NextProjId(QString& id)
+{
+    CRDataSrc* info = T(SorbelInfo);
+    if (info->First(1, 0) != DataOk || !info->GetCurRec(*m_infoRec)) {
+        info->Unlock();
+        return 0;
+    }
+    CRVar v;
+    m_infoRec->GetFieldValue(*C(SorbelInfo_LastID), v);
+    v.ChangeType(CRVar::Text);
+    const long n = CounterOf(v.GetStr()) + 1;
+    const QString text = QString::number(n);
+    Put(*m_infoRec, SorbelInfo_LastID, text);
+    // The rewrite ends the lock; another user waiting for the counter goes on from here.
+    const int r = info->Update(*m_infoRec, nullptr);
+    info->Unlock();
+    if (r != DataOk)
+        return 0;
+    id = text;
+    return 1;
+}
+
+int CSbvProjDBMgr::NewProjItemId(const QString& projId, QString& id, bool withProject)
+{
+    CRDataSrc* projects = T(Projects);
+    if (!SeekKey(Projects, 0, {projId}, 1) || !projects->GetCurRec(*m_projRec)) {
+        projects->Unlock();
+        return 0;
+    }
+    CRVar v;
+    m_projRec->GetFieldValue(*C(Projects_LastProjSpecID), v);
+    v.ChangeType(CRVar::Text);
+    const long n = CounterOf(v.GetStr()) + 1;
+    Put(*m_projRec, Projects_LastProjSpecID, QString::number(n));
+    const int r = projects->Update(*m_projRec, nullptr);
+    projects->Unlock();
+    if (r != DataOk)
+        return 0;
+    id = withProject ? QStringLiteral("%1.%2").arg(projId).arg(n) : QString::number(n);
+    return 1;
+}
+
+int CSbvProjDBMgr::SetProjLastSpecId(const QString& projId, long number)
+{
+    CRDataSrc* projects = T(Projects);
+    if (!SeekKey(Projects, 0, {projId}, 1) || !projects->GetCurRec(*m_projRec)) {
+        projects->Unlock();
+        return 0;
+    }
+    Put(*m_projRec, Projects_LastProjSpecID, QString::number(number));
+    const int r = projects->Update(*m_projRec, nullptr);
+    projects->Unlock();
+    return r == DataOk ? 1 : 0;
+}
+
+int CSbvProjDBMgr::SetNewProjId(CSbvProj& proj) { return NextProjId(proj.ProjID); }
+
+int CSbvProjDBMgr::AddGuid(const QString& guid, const QString& type, const QString& id)
+{
+    std::unique_ptr<CRDataRec> rec = NewClearRec(Guids);
+    Put(*rec, Guids_Guid, guid);
+    Put(*rec, Guids_GuidType, type);
+    Put(*rec, Guids_ID, id);
+    return T(Guids)->Add(*rec);
+}
+
+void CSbvProjDBMgr::DeleteGuid(const QString& guid)
+{
+    if (guid.isEmpty())
+        return;
+    if (SeekKey(Guids, 0, {guid}, 1))
+        T(Guids)->DeleteCur();
+    T(Guids)->Unlock();
+}
+
+int CSbvProjDBMgr::FindGuid(const QString& guid, QString* type, QString* id)
+{
+    if (!SeekKey(Guids, 0, {guid}, 0))
+        return 0;
+    if (type)
+        *type = CurText(Guids_GuidType).toUpper();
+    if (id)
+        *id = CurText(Guids_ID);
+    return 1;
+}
+
+int CSbvProjDBMgr::FindGuidById(const QString& id, QString* type, QString* guid)
+{
+    if (!SeekKey(Guids, 1, {id}, 0))
+        return 0;
+    if (type)
+        *type = CurText(Guids_GuidType).toUpper();
+    if (guid)
+        *guid = CurText(Guids_Guid);
+    return 1;
+}
+
+int CSbvProjDBMgr::DeleteRowsWithPrefix(Table table, int index, const QString& projId, int guidColumn, bool* complete)
+{
+    return DeleteMatching(table, index, {projId + QLatin1Char('.')}, guidColumn, true, complete);
+}
+
+int CSbvProjDBMgr::DeleteRowsWithKey(Table table, int index, const QString& value, bool* complete)
+{
+    return DeleteMatching(table, index, {value}, -1, false, complete);
+}
+
+bool HasIdSeparator(const QString& text) { return text.indexOf(QLatin1Char('.'), 1) > 0; }
+
+void SplitCompoundId(const QString& id, QString* before, QString* after)
+{
+    const qsizetype dot = id.indexOf(QLatin1Char('.'));
+    if (before)
+        *before = dot < 0 ? id : id.left(dot);
+    if (after)
+        *after = dot < 0 ? QString() : id.mid(dot + 1);
+}
+
+long GetCompoundIdNumber(const QString& id)
+{
+    QString after;
+    SplitCompoundId(id, nullptr, &after);
+    return long(RAtoL(after.toLatin1().constData()));
+}
+
+bool IsSameOrChildId(const QString& ownerId, const QString& id)
+{
+    if (id == ownerId)
+        return true;
+    return id.size() > ownerId.size() && id.startsWith(ownerId) && id[ownerId.size()] == QLatin1Char('.');
+}
+
+QString ProjIdOf(const QString& id)
+{
+    QString before;
+    SplitCompoundId(id, &before, nullptr);
+    return before;
+}

@@ -1,0 +1,100 @@
+// Documents rows read into and written from the open drawing model.
+#include "stores/SbvProjDBMgr.h"
+
+#include "data/DataLayer.h"
+#include "drawing/model/SorbelDwg.h"
+#include "foundation/StrmTxt.h"
+#include "model/doxels/SbvDox.h"
+#include "projects/records/SbvDwgTag.h"
+
+
+// The columns are mapped once, by the drawing record; the variable part here is the model's
+// sub-property block.
+void CSbvProjDBMgr::ReadDwgRow(CSorbelDwg& dwg)
+{
+    CSbvDwgTag tag;
+    ReadDwgTag(tag);
+    tag.CopyColumnsTo(dwg);
+    const QByteArray body = CurVarText(Documents).toUtf8();
+    if (!body.isEmpty()) {
+        CRStrmStrIn in(body);
+        dwg.ReadSubProps(in);
+    }
+}
+
+int CSbvProjDBMgr::WriteDwgRow(const CSorbelDwg& dwg, CRDataRec& record, QString* error)
+{
+    CSbvDwgTag tag;
+    tag.SetFromDwg(dwg);
+    if (!WriteDwgTag(tag, &dwg.GetVals().RelPath, record, error))
+        return 0;
+    CRStrmStrOut body;
+    dwg.WriteSubProps(body);
+    record.SetVarText(QString::fromUtf8(body.GetBuffer()));
+    return 1;
+}
+
+int CSbvProjDBMgr::ReadDwg(const QString& docId, CSorbelDwg& dwg, std::unique_ptr<CRDataRec>* copy)
+{
+    if (!SeekDwg(docId, 0))
+        return 0;
+    if (copy)
+        *copy = T(Documents)->GetCurRec();
+    ReadDwgRow(dwg);
+    return 1;
+}
+
+int CSbvProjDBMgr::NewDwgId(CSorbelDwg& dwg)
+{
+    QString id;
+    if (!NewProjItemId(dwg.GetProjID(), id, true))
+        return 0;
+    dwg.SetID(id);
+    return 1;
+}
+
+int CSbvProjDBMgr::AddDwg(CSorbelDwg& dwg, QString* error)
+{
+    if (dwg.GetID().isEmpty() && !NewDwgId(dwg)) {
+        if (error)
+            *error = QStringLiteral("Project \"%1\" not found").arg(dwg.GetProjID());
+        return 0;
+    }
+    std::unique_ptr<CRDataRec> rec = NewClearRec(Documents);
+    if (!WriteDwgRow(dwg, *rec, error))
+        return 0;
+    const int r = T(Documents)->Add(*rec);
+    if (r != DataOk) {
+        if (error)
+            *error = AddFailText(r, QString::asprintf("A drawing with ID \"%s\" already exists",
+                                                      dwg.GetID().toUtf8().constData()));
+        return 0;
+    }
+    Report(dwg.GetID());
+    return 1;
+}
+
+int CSbvProjDBMgr::UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QString& error)
+{
+    QString tooLong;
+    std::unique_ptr<CRDataRec> probe = NewClearRec(Documents);
+    if (!WriteDwgRow(dwg, *probe, &tooLong)) {
+        error = tooLong;
+        return 0;
+    }
+    const RUpdateTexts texts{QStringLiteral("Drawing has been deleted by another user"),
+                             QStringLiteral("Drawing has been changed by another user"),
+                             QString::asprintf("A drawing with ID \"%s\" already exists",
+                                               dwg.GetID().toUtf8().constData())};
+    return UpdateRow(Documents, {dwg.GetID()}, [&](CRDataRec& rec) { WriteDwgRow(dwg, rec); }, old, dwg.GetID(),
+                     texts, error);
+}
+
+void CSbvProjDBMgr::ListDwgDoxs(const QString& docId, std::vector<std::unique_ptr<CSbvDox>>& doxs, int level)
+{
+    Walk(Doxels, 1, {docId}, false, [&] {
+        if (std::unique_ptr<CSbvDox> dox = ReadDox(level))
+            doxs.push_back(std::move(dox));
+        return true;
+    });
+}

@@ -1,0 +1,165 @@
+// Drawing records: reading and writing a Documents row from a drawing record, adding one and
+// listing a project's drawings; the links of drawings to labels; the issues of a transfer file.
+#include "stores/SbvProjDBMgr.h"
+
+#include "data/DataLayer.h"
+#include "foundation/StrmTxt.h"
+#include "online/records/SbvIssue.h"
+#include "projects/records/SbvDwgTag.h"
+
+#include <cmath>
+
+void CSbvProjDBMgr::ReadDwgTag(CSbvDwgTag& dwg)
+{
+    dwg.DocID = CurText(Documents_DocID);
+    dwg.ProjID = CurText(Documents_ProjID);
+    dwg.Desc = CurText(Documents_DocDesc);
+    dwg.DocType = CurText(Documents_DocType);
+    dwg.DocFile = CurText(Documents_DocFile);
+    dwg.ProjRelPath = CurText(Documents_ProjRelPath);
+    dwg.RemoteURL = CurText(Documents_RemoteURL);
+    dwg.Rotation = CurInt(Documents_Rotation);
+    dwg.Source = CurText(Documents_Source);
+    dwg.DrawingNum = CurText(Documents_DrawingNum);
+    dwg.CurrVersRemID = CurText(Documents_CurrVersRemID);
+    dwg.NextVersRemID = CurText(Documents_NextVersRemID);
+    dwg.PrevVersRemID = CurText(Documents_PrevVersRemID);
+    dwg.Version = CurText(Documents_Version);
+    dwg.Formats = CurText(Documents_Formats);
+    dwg.Hidden = CurFlag(Documents_Hidden);
+    dwg.PageCount = CurInt(Documents_PageCount);
+    dwg.IsSpec = CurFlag(Documents_IsSpec);
+    dwg.PostDate = std::llround(CurNum(Documents_PostDate));
+    dwg.RemDelete = CurFlag(Documents_RemDelete);
+    dwg.NewPostDate = std::llround(CurNum(Documents_NewPostDate));
+}
+
+bool CSbvProjDBMgr::FitsDocPaths(const QString& file, const QString& url, const QString& relPath, QString* error) const
+{
+    for (const auto& [column, path] : {std::pair{Documents_DocFile, file}, std::pair{Documents_RemoteURL, url},
+                                       std::pair{Documents_ProjRelPath, relPath}}) {
+        if (!Fits(column, path)) {
+            if (error)
+                *error = QStringLiteral("Path too long for the project database: %1").arg(path);
+            return false;
+        }
+    }
+    return true;
+}
+
+int CSbvProjDBMgr::WriteDwgTag(const CSbvDwgTag& dwg, const QString* relPath, CRDataRec& record, QString* error)
+{
+    if (!FitsDocPaths(dwg.DocFile, dwg.RemoteURL, relPath ? *relPath : QString(), error))
+        return 0;
+    Put(record, Documents_DocID, dwg.DocID);
+    Put(record, Documents_ProjID, dwg.ProjID);
+    Put(record, Documents_DocDesc, dwg.Desc);
+    Put(record, Documents_DocType, dwg.DocType);
+    Put(record, Documents_DocFile, dwg.DocFile);
+    if (relPath)
+        Put(record, Documents_ProjRelPath, *relPath);
+    Put(record, Documents_RemoteURL, dwg.RemoteURL);
+    PutNum(record, Documents_Rotation, dwg.Rotation);
+    Put(record, Documents_Source, dwg.Source);
+    Put(record, Documents_DrawingNum, dwg.DrawingNum);
+    Put(record, Documents_CurrVersRemID, dwg.CurrVersRemID);
+    Put(record, Documents_NextVersRemID, dwg.NextVersRemID);
+    Put(record, Documents_PrevVersRemID, dwg.PrevVersRemID);
+    Put(record, Documents_Version, dwg.Version);
+    Put(record, Documents_Formats, dwg.Formats);
+    PutFlag(record, Documents_Hidden, dwg.Hidden != 0);
+    PutNum(record, Documents_PageCount, dwg.PageCount);
+    PutFlag(record, Documents_IsSpec, dwg.IsSpec != 0);
+    PutNum(record, Documents_PostDate, double(dwg.PostDate));
+    PutFlag(record, Documents_RemDelete, dwg.RemDelete != 0);
+    PutNum(record, Documents_NewPostDate, double(dwg.NewPostDate));
+    CRStrmStrOut body;
+    dwg.WriteProps(body);
+    record.SetVarText(QString::fromUtf8(body.GetBuffer()));
+    return 1;
+}
+
+int CSbvProjDBMgr::AddDwgTag(CSbvDwgTag& dwg, const QString* relPath, QString* error)
+{
+    if (dwg.DocID.isEmpty() && !NewProjItemId(dwg.ProjID, dwg.DocID, true)) {
+        if (error)
+            *error = QStringLiteral("Project \"%1\" not found").arg(dwg.ProjID);
+        return 0;
+    }
+    std::unique_ptr<CRDataRec> rec = NewClearRec(Documents);
+    if (!WriteDwgTag(dwg, relPath, *rec, error))
+        return 0;
+    const int r = T(Documents)->Add(*rec);
+    if (r != DataOk) {
+        if (error)
+            *error = AddFailText(r, QStringLiteral("A drawing with ID \"%1\" already exists").arg(dwg.DocID));
+        return 0;
+    }
+    Report(dwg.DocID);
+    return 1;
+}
+
+int CSbvProjDBMgr::LoadDwgTag(const QString& docId, CSbvDwgTag& dwg)
+{
+    if (!SeekKey(Documents, 0, {docId}, 0))
+        return 0;
+    ReadDwgTag(dwg);
+    return 1;
+}
+
+void CSbvProjDBMgr::RefreshDwgTags(const std::vector<CSbvDwgTag*>& dwgs)
+{
+    for (CSbvDwgTag* dwg : dwgs) {
+        // The doxel IDs first: the assignments are walked on a table of their own.
+        QStringList doxIds;
+        Walk(Doxels, 1, {dwg->DocID}, false, [&] {
+            doxIds.append(CurText(Doxels_DoxID));
+            return true;
+        });
+        int count = 0;
+        for (const QString& doxId : doxIds)
+            count += ListDoxAsnNodeIds(doxId, nullptr);
+        dwg->AsnCount = count;
+        dwg->Marked = count > 0;
+    }
+}
+
+void CSbvProjDBMgr::ListProjDwgIdsWithFile(const QString& projId, QStringList& ids)
+{
+    Walk(Documents, 1, {projId}, false, [&] {
+        if (!CurText(Documents_DocFile).isEmpty())
+            ids.append(CurText(Documents_DocID));
+        return true;
+    });
+}
+
+int CSbvProjDBMgr::AddDwgLabelAsn(const QString& labelId, const QString& drawingId)
+{
+    std::unique_ptr<CRDataRec> rec = NewClearRec(DwgLabelAsn);
+    Put(*rec, DwgLabelAsn_LabelID, labelId);
+    Put(*rec, DwgLabelAsn_DrawingID, drawingId);
+    const int r = T(DwgLabelAsn)->Add(*rec);
+    if (r != DataOk)
+        return 0;
+    Report(labelId);
+    return 1;
+}
+
+void CSbvProjDBMgr::ListDwgsOfLabel(const QString& labelId, QStringList& drawingIds)
+{
+    Walk(DwgLabelAsn, 0, {labelId}, false, [&] {
+        drawingIds.append(CurText(DwgLabelAsn_DrawingID));
+        return true;
+    });
+}
+
+void CSbvProjDBMgr::ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName)
+{
+    CSbvIssuePtrArray issues;
+    ListIssues(projId, issues);
+    for (const auto& issue : issues) {
+        out.BeginObject(objectName);
+        issue->WriteProps(out, CSbvIssue::FormStream);
+        out.EndObject();
+    }
+}

@@ -1,0 +1,21 @@
+// Every doxel of a project, optionally of one type.
+#include "stores/SbvProjDBMgr.h"
+
+#include "model/doxels/SbvDox.h"
+
+void CSbvProjDBMgr::ListProjDoxes(const QString& prefix, std::vector<std::unique_ptr<CSbvDox>>& doxs,
+                                  const QString& type, bool withIssues)
+{
+    if (prefix.isEmpty())
+        return;
+    Walk(Doxels, 0, {prefix + QLatin1Char('.')}, true, [&] {
+        if (!type.isEmpty() && CurText(Doxels_DoxType) != type)
+            return true;
+        if (std::unique_ptr<CSbvDox> dox = ReadDox(3)) {
+            if (withIssues)
+                LoadIssueSummary(*dox);
+            doxs.push_back(std::move(dox));
+        }
+        return true;
+    });
+}

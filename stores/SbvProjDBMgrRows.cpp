@@ -1,0 +1,244 @@
+// The steps every operation family of the manager shares: column values, keyed finds, the
+// Update and Delete families with their messages, delete-all walks and partial-key walks.
+#include "stores/SbvProjDBMgr.h"
+
+#include "data/DBaseCtr.h"
+#include "data/DataItr.h"
+#include "foundation/ErrorSet.h"
+#include "foundation/CNum.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/Var.h"
+
+#include <cstring>
+
+const QString& CSbvProjDBMgr::ServerNotResponding()
+{
+    static const QString text = QStringLiteral("Server not responding");
+    return text;
+}
+
+QString CSbvProjDBMgr::CurrentUserId()
+{
+    QString id;
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->ReadStr(RPref::UserID, id);
+    return id;
+}
+
+QString CSbvProjDBMgr::CurText(RProjCol column) const
+{
+    CRDataFld* field = C(column);
+    CRVar v;
+    if (!field || !field->GetSource()->GetCurValue(*field, v))
+        return {};
+    v.ChangeType(CRVar::Text);
+    return v.GetStr();
+}
+
+double CSbvProjDBMgr::CurNum(RProjCol column) const
+{
+    CRDataFld* field = C(column);
+    CRVar v;
+    if (!field || !field->GetSource()->GetCurValue(*field, v))
+        return 0.0;
+    if (v.GetKind() != CRVar::Number)
+        v.ChangeType(CRVar::Number);
+    return v.GetDouble();
+}
+
+int CSbvProjDBMgr::CurInt(RProjCol column) const { return RTruncToInt(CurNum(column)); }
+
+bool CSbvProjDBMgr::CurFlag(RProjCol column) const
+{
+    CRDataFld* field = C(column);
+    CRVar v;
+    if (!field || !field->GetSource()->GetCurValue(*field, v))
+        return false;
+    return !v.IsZero();
+}
+
+QString CSbvProjDBMgr::CurVarText(Table table) const
+{
+    const auto* t = static_cast<const CRDSrcCtr*>(T(table));
+    if (!t->HasCurrent() || t->GetCurLength() <= t->GetFixedLength())
+        return {};
+    const QByteArray bytes = t->GetCurBytes().mid(t->GetFixedLength());
+    return QString::fromUtf8(bytes.constData(), qsizetype(::strnlen(bytes.constData(), size_t(bytes.size()))));
+}
+
+void CSbvProjDBMgr::PutVar(CRDataRec& record, RProjCol column, const CRVar& value)
+{
+    if (CRDataFld* field = C(column)) {
+        // A text too long for its column is cut by the field; paths are checked before.
+        CRErrorSet errors;
+        record.SetFieldValue(*field, value, errors);
+    }
+}
+
+void CSbvProjDBMgr::Put(CRDataRec& record, RProjCol column, const QString& text)
+{
+    CRVar v;
+    v.SetStr(text);
+    PutVar(record, column, v);
+}
+
+void CSbvProjDBMgr::PutNum(CRDataRec& record, RProjCol column, double value)
+{
+    CRVar v;
+    v.SetDouble(value);
+    PutVar(record, column, v);
+}
+
+void CSbvProjDBMgr::PutFlag(CRDataRec& record, RProjCol column, bool flag)
+{
+    CRVar v;
+    v.SetBool(flag ? 1 : 0);
+    PutVar(record, column, v);
+}
+
+QString CSbvProjDBMgr::AddFailText(int result, const QString& duplicate)
+{
+    return result == DataDuplicate ? duplicate : result == DataNoServer ? ServerNotResponding() : QString();
+}
+
+bool CSbvProjDBMgr::Fits(RProjCol column, const QString& text) const
+{
+    const CRDataFld* field = C(column);
+    return !field || text.toUtf8().size() <= field->GetLength();
+}
+
+int CSbvProjDBMgr::SeekKey(Table table, int index, const QStringList& values, int lock)
+{
+    CRDataSrc* t = T(table);
+    std::unique_ptr<CRDataKey> key = t->NewKey(index);
+    const auto& segs = t->GetIndex(index)->Segments();
+    CRErrorSet errors;
+    for (int i = 0; i < values.size() && i < int(segs.size()); ++i) {
+        CRVar v;
+        v.SetStr(values[i]);
+        key->SetValue(*segs[size_t(i)].field, v, errors);
+    }
+    return t->FindEqual(*key, lock ? 1 : 0) == DataOk ? 1 : 0;
+}
+
+std::unique_ptr<CRDataRec> CSbvProjDBMgr::NewClearRec(Table table)
+{
+    std::unique_ptr<CRDataRec> rec = T(table)->NewRec();
+    T(table)->NewRecClear(*rec);
+    return rec;
+}
+
+void CSbvProjDBMgr::Report(const QString& id)
+{
+    if (m_stamp)
+        m_stamp->Touch(id);
+}
+
+int CSbvProjDBMgr::RewriteCur(Table table, const std::function<void(CRDataRec&)>& change)
+{
+    std::unique_ptr<CRDataRec> rec = T(table)->GetCurRec();
+    if (!rec)
+        return DataNotFound;
+    change(*rec);
+    return T(table)->Update(*rec, nullptr);
+}
+
+int CSbvProjDBMgr::DeleteRow(Table table, const QStringList& key, int guidColumn, const QString& id,
+                             const QString& missing, const QString& failed, QString& error)
+{
+    CRDataSrc* t = T(table);
+    if (!SeekKey(table, 0, key, 1)) {
+        error = missing;
+        t->Unlock();
+        return 0;
+    }
+    const QString guid = guidColumn >= 0 ? CurText(RProjCol(guidColumn)) : QString();
+    const int r = t->DeleteCur();
+    if (r != DataOk) {
+        // The GUID stays registered while its row is still there.
+        if (!failed.isEmpty())
+            error = QString::asprintf(failed.toUtf8().constData(), r);
+        t->Unlock();
+        return 0;
+    }
+    DeleteGuid(guid);
+    Report(id);
+    t->Unlock();
+    return 1;
+}
+
+int CSbvProjDBMgr::UpdateRow(Table table, const QStringList& key, const std::function<void(CRDataRec&)>& write,
+                             const CRDataRec* old, const QString& id, const RUpdateTexts& texts, QString& error)
+{
+    CRDataSrc* t = T(table);
+    if (!SeekKey(table, 0, key, 1)) {
+        error = texts.deleted;
+        t->Unlock();
+        return 0;
+    }
+    std::unique_ptr<CRDataRec> rec = NewClearRec(table);
+    write(*rec);
+    const int r = t->Update(*rec, old);
+    // A compared rewrite that found the row changed keeps no lock, and neither does any other.
+    t->Unlock();
+    switch (r) {
+    case DataOk: Report(id); return 1;
+    case DataDuplicate: error = texts.duplicate; break;
+    case DataNotFound: error = texts.deleted; break;
+    case DataChanged: error = texts.changed; break;
+    case DataNoServer: error = ServerNotResponding(); break;
+    default: break;
+    }
+    return 0;
+}
+
+int CSbvProjDBMgr::DeleteMatching(Table table, int index, const QStringList& values, int guidColumn, bool prefix,
+                                  bool* complete)
+{
+    CRDataSrc* t = T(table);
+    std::unique_ptr<CRDataItrPar> itr = prefix ? std::make_unique<CRDataItrParLen>(*t, index, false)
+                                               : std::make_unique<CRDataItrPar>(*t, index, false);
+    const QString* second = values.size() > 1 ? &values[1] : nullptr;
+    int n = 0;
+    bool all = true;
+    // The first matching row is found anew after each delete; a row that cannot be deleted
+    // would be found again, so the walk ends there.
+    while (itr->First(values.value(0), 1, second)) {
+        const QString guid = guidColumn >= 0 ? CurText(RProjCol(guidColumn)) : QString();
+        if (t->DeleteCur() != DataOk) {
+            all = false;
+            break;
+        }
+        DeleteGuid(guid);
+        ++n;
+    }
+    t->Unlock();
+    if (complete)
+        *complete = all;
+    return n;
+}
+
+int CSbvProjDBMgr::DeleteReported(Table table, int index, const QString& value)
+{
+    const int n = DeleteMatching(table, index, {value}, -1, false);
+    if (n > 0)
+        Report(value);
+    return n;
+}
+
+void CSbvProjDBMgr::Walk(Table table, int index, const QStringList& values, bool prefix,
+                         const std::function<bool()>& visit, int lock)
+{
+    CRDataSrc* t = T(table);
+    std::unique_ptr<CRDataItrPar> itr = prefix ? std::make_unique<CRDataItrParLen>(*t, index, true)
+                                               : std::make_unique<CRDataItrPar>(*t, index, true);
+    const QString* second = values.size() > 1 ? &values[1] : nullptr;
+    const QString* third = values.size() > 2 ? &values[2] : nullptr;
+    for (int found = itr->First(values.value(0), lock, second, third); found; found = itr->Next(lock)) {
+        if (!visit())
+            break;
+    }
+    if (lock)
+        t->Unlock();
+}

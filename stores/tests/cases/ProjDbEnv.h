@@ -1,0 +1,36 @@
+// The project-database manager on a fresh project database, on local files or on the
+// throwaway server, with helpers that put rows into tables no manager operation fills yet.
+#pragma once
+
+#include "stores/SbvProjDBMgr.h"
+#include "data/tests/engine/EngineEnv.h"
+
+#include <QPair>
+#include <QString>
+
+#include <initializer_list>
+
+class ProjDbTest : public ::testing::TestWithParam<RTestEngine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    RTestEngine Engine() const { return GetParam(); }
+    // Adds a project with that ID and a folder of its own.
+    void AddProject(const QString& projId, const QString& desc = {});
+    // Adds a row with the given field texts (a "#var" entry fills the variable part).
+    int AddRow(CSbvProjDBMgr::Table table, std::initializer_list<QPair<const char*, QString>> fields);
+    // Rows of the table whose first field of index 0 begins with the text.
+    int CountRows(CSbvProjDBMgr::Table table, const QString& prefix);
+    // From now on the store refuses to delete rows of that table (a trigger in the database).
+    void RefuseDeletes(const char* table);
+    // The same for the statements named ("INSERT", "UPDATE", "DELETE").
+    void RefuseOps(const char* table, std::initializer_list<const char*> events);
+
+    CSbvProjDBMgr* m_mgr = nullptr;
+    CSbvProjChgStamp m_stamp;
+    QString m_folder;
+    QString m_dbPath;
+};
+
+std::string ProjDbEngineName(const ::testing::TestParamInfo<RTestEngine>& info);
