@@ -3,8 +3,8 @@
 
 #include "data/DataLayer.h"
 #include "drawing/imaging/GdipMgr.h"
+#include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"
-#include "foundation/SbvPrefs.h"
 #include "foundation/TreeNode.h"
 #include "guikit/GuiDropTarget.h"
 #include "guikit/GuiMenuItem.h"
@@ -31,17 +31,11 @@ bool ReadFlag(QLatin1String name, int fallback)
 
 const QString& GetLastTraceSelect()
 {
-    static QString cached;
-    static int seen = -1;
-    static const CSbvPrefs* seenPrefs = nullptr;
-    CSbvPrefs* prefs = GetAppPrefs();
-    if (prefs != seenPrefs || prefs->GetWriteCount() != seen) {
-        seenPrefs = prefs;
-        seen = prefs->GetWriteCount();
-        cached.clear();
-        prefs->ReadStr(RPref::TraceLastSelect, cached);
-    }
-    return cached;
+    static CRPrefCache<QString> last({}, [](CRPrefs& prefs, QString& value) {
+        value.clear();
+        prefs.ReadStr(RPref::TraceLastSelect, value);
+    });
+    return last.Get();
 }
 
 void LoadStdTraces(std::vector<std::unique_ptr<CRTrace>>& traces)
