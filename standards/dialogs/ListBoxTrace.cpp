@@ -89,6 +89,12 @@ const CRTrace* CListBoxTrace::GetTrace(int row) const
     return it ? static_cast<const CRTrace*>(it->data(Qt::UserRole).value<const void*>()) : nullptr;
 }
 
+const CRTrace* CListBoxTrace::GetSelTrace() const
+{
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? nullptr : GetTrace(row(selected.first()));
+}
+
 int CListBoxTrace::FindDesc(const QString& desc) const
 {
     for (int i = 0; i < count(); ++i) {

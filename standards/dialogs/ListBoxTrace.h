@@ -13,7 +13,8 @@ public:
     // The trace is the caller's (not owned) and must outlive its row. The row's index.
     int AddTrace(const CRTrace* trace);
     const CRTrace* GetTrace(int row) const;
-    const CRTrace* GetSelTrace() const { return GetTrace(currentRow()); }
+    // The selected row's trace; null when no row is selected, even when one has the focus.
+    const CRTrace* GetSelTrace() const;
     // The row of the trace described exactly so; -1 when none.
     int FindDesc(const QString& desc) const;
     // Text height and its half.

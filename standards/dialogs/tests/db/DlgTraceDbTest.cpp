@@ -71,7 +71,7 @@ TEST_P(DlgTraceDbTest, TheEditorChangesItsCopyAndHandsItBack)
     TypeSpin(Ctrl<QSpinBox>(&dlg, D::IdcPtSize), 250);
     PickColor(Ctrl<CRBtnColor>(&dlg, 1051), QStringLiteral("#ff0000"));
     QTest::keyClick(Ctrl<QSlider>(&dlg, 1332), Qt::Key_Home);
-    QTest::mouseClick(Ctrl<QCheckBox>(&dlg, D::IdcClose), Qt::LeftButton);
+    ClickCheck(Ctrl<QCheckBox>(&dlg, D::IdcClose));
     TypeInto(Ctrl<QLineEdit>(&dlg, D::IdcPtText), QStringLiteral("P%"));
     EXPECT_EQ(dlg.GetTrace().FillStyle, 4) << "each control writes its field at once";
     Shot(&dlg, QStringLiteral("trace-edit.png"));
@@ -155,7 +155,7 @@ TEST_P(DlgTraceDbTest, TheNegativeAreaWarningFollowsTheFillUntilTheUserSetsIt)
     EXPECT_TRUE(warn->isChecked()) << "a filled trace warns by default";
     PickInCombo(Ctrl<QComboBox>(dlg.get(), 1050), QStringLiteral(" No fill"));
     EXPECT_FALSE(warn->isChecked());
-    QTest::mouseClick(warn, Qt::LeftButton);
+    ClickCheck(warn);
     PickInCombo(Ctrl<QComboBox>(dlg.get(), 1050), QStringLiteral("Solid color"));
     PickInCombo(Ctrl<QComboBox>(dlg.get(), 1050), QStringLiteral(" No fill"));
     EXPECT_TRUE(warn->isChecked()) << "the user's choice holds";
@@ -168,7 +168,7 @@ TEST_P(DlgTraceDbTest, HidingAReportedQuantityIsConfirmedAndNoShowsItAgain)
     auto dlg = OpenStd(QStringLiteral("Length"));
     QCheckBox* length = Ctrl<QCheckBox>(dlg.get(), D::IdcShowLength);
     ASSERT_TRUE(length->isChecked());
-    QTest::mouseClick(length, Qt::LeftButton);
+    ClickCheck(length);
     ASSERT_FALSE(length->isChecked());
     boxes.QueueAnswer(IDNO);
     ASSERT_TRUE(ClickOk(*dlg));
@@ -227,7 +227,7 @@ TEST_P(DlgTraceDbTest, ADroppedDescriptionInStartNewMeasurementModeBecomesAStand
     auto* start = Ctrl<QCheckBox>(&dlg, D::IdcUseForAll);
     EXPECT_EQ(start->text(), QStringLiteral("Start New Measurement"));
     EXPECT_TRUE(start->isChecked());
-    QTest::mouseClick(start, Qt::LeftButton);
+    ClickCheck(start);
     ASSERT_TRUE(ClickOk(dlg)) << qPrintable(boxes.Texts().join('|'));
     EXPECT_TRUE(boxes.Texts().isEmpty()) << "no question about a start choice";
     EXPECT_FALSE(dlg.GetUseForAll());
@@ -244,7 +244,7 @@ TEST_P(DlgTraceDbTest, SavingAsStandardFromAMeasurementAsksWhenItCannot)
     CDlgTrace dlg(D::ModeTko);
     dlg.SetTrace(&trace);
     ASSERT_TRUE(ShowActive(&dlg));
-    QTest::mouseClick(Ctrl<QCheckBox>(&dlg, D::IdcSaveStd), Qt::LeftButton);
+    ClickCheck(Ctrl<QCheckBox>(&dlg, D::IdcSaveStd));
     boxes.QueueAnswer(IDNO);
     EXPECT_FALSE(ClickOk(dlg));
     EXPECT_EQ(boxes.Texts(),

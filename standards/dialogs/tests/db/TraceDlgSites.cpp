@@ -9,6 +9,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -84,6 +87,14 @@ void PickColor(CRBtnColor* button, const QString& html)
     ASSERT_TRUE(picked);
     // The button tells its dialog by a posted command.
     QCoreApplication::sendPostedEvents();
+}
+
+void ClickCheck(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
 }
 
 void TypeSpin(QSpinBox* spin, int value)

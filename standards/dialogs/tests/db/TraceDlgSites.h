@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class CRBtnColor;
+class QCheckBox;
 class QComboBox;
 class QDialog;
 class QSpinBox;
@@ -38,6 +39,8 @@ W* Ctrl(QWidget* dialog, int id)
 void PickInCombo(QComboBox* combo, const QString& text);
 // Clicks the colour button and picks the colour (as "#rrggbb") in the colour dialog it opens.
 void PickColor(CRBtnColor* button, const QString& html);
+// Clicks the box itself: a click beside a short text misses it, as a user's does.
+void ClickCheck(QCheckBox* box);
 // Replaces the number with keys, as a user types it.
 void TypeSpin(QSpinBox* spin, int value);
 // OK as the user clicks it; whether the dialog accepted.
