@@ -7,7 +7,6 @@
 #include "foundation/widgets/ComboTable.h"
 #include "foundation/widgets/OwnerBtns.h"
 #include "model/display/TraceCombos.h"
-#include "standards/SbvStdSec.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/LayerCombo.h"
 #include "standards/dialogs/SelectStdTrace.h"
@@ -278,20 +277,13 @@ void CDlgTrace::ApplyMode()
     m_extNew->setEnabled(false);
     m_bidLookup->setEnabled(false);
     m_wbs->setEnabled(bool(m_wbsEditor));
-    const bool mayEdit = MayEditTraces();
+    const bool mayEdit = MayEditStdTraces();
     m_saveStd->setEnabled(mayEdit);
     m_ok->setEnabled(!std || mayEdit);
     // The standard trace lists apply the choice; in start-new-measurement mode it is that choice.
     m_useForAll->setVisible(std || m_startNewMeas);
     m_useForAll->setText(m_startNewMeas ? QStringLiteral("Start New Measurement")
                                         : QStringLiteral("Use this trace for ALL new measurements"));
-}
-
-bool CDlgTrace::MayEditTraces() const
-{
-    // Without the project database there is no lock setup: nothing is protected.
-    const CSbvStdSec* lock = CSbvStdSec::Current();
-    return !lock || !lock->IsProtected(CSbvStdSec::Traces);
 }
 
 void CDlgTrace::FillDataTypeCombos()

@@ -95,7 +95,6 @@ private:
     // The checks of OK; false keeps the dialog open.
     bool CheckOk();
     bool SaveAsStandard();
-    bool MayEditTraces() const;
 
     int m_mode;
     std::unique_ptr<CRTrace> m_trace;

@@ -7,7 +7,6 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/OwnerBtns.h"
 #include "model/records/TraceNode.h"
-#include "standards/SbvStdSec.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/TraceStyleCtls.h"
 #include "standards/dialogs/WndTracePrvw.h"
@@ -119,7 +118,7 @@ CDlgTraceEasy::CDlgTraceEasy(const CRTrace& trace, QWidget* parent)
     m_extCreate->hide();
     m_showAtStart->setChecked(ReadFlag(RPref::Takeoff_TraceEasy, 0));
     // Standard traces the lock protects are not written from here.
-    m_saveStd->setEnabled(MayEditTraces());
+    m_saveStd->setEnabled(MayEditStdTraces());
     connect(m_showAtStart, &QCheckBox::clicked, this,
             [](bool on) { GetAppPrefs()->WriteInt(RPref::Takeoff_TraceEasy, on ? 1 : 0); });
     connect(hint, &QPushButton::clicked, this, &CDlgTraceEasy::OnHint);
@@ -134,22 +133,15 @@ CDlgTraceEasy::~CDlgTraceEasy() = default;
 
 QWidget* CDlgTraceEasy::GetCtrl(int id) const { return findChild<QWidget*>(QString::number(id)); }
 
-bool CDlgTraceEasy::MayEditTraces() const
-{
-    // Without the project database there is no lock setup: nothing is protected.
-    const CSbvStdSec* lock = CSbvStdSec::Current();
-    return !lock || !lock->IsProtected(CSbvStdSec::Traces);
-}
-
 void CDlgTraceEasy::SetNewStdMode(bool on)
 {
     m_newStd = on;
     m_saveStd->setChecked(on);
-    m_saveStd->setEnabled(!on && MayEditTraces());
+    m_saveStd->setEnabled(!on && MayEditStdTraces());
     m_startMeas->setVisible(on);
     m_extCreate->setVisible(on && m_extension);
     // Making a standard trace is all this mode does: under the lock there is nothing to confirm.
-    m_ok->setEnabled(!on || MayEditTraces());
+    m_ok->setEnabled(!on || MayEditStdTraces());
 }
 
 void CDlgTraceEasy::SetStartNewMeas(bool start) { m_startMeas->setChecked(start); }

@@ -54,7 +54,6 @@ private:
     // The trace takes the assembly's standard extension when asked.
     void ApplyExtension();
     void OnHint();
-    bool MayEditTraces() const;
 
     std::unique_ptr<CRTrace> m_trace;
     std::unique_ptr<CTraceStyleCtls> m_style;

@@ -7,6 +7,7 @@
 #include "model/display/TraceCombos.h"
 #include "model/records/PtSymbol.h"
 #include "model/records/Trace.h"
+#include "standards/SbvStdSec.h"
 #include "standards/dialogs/XComboPtSym.h"
 
 #include <QComboBox>
@@ -174,4 +175,11 @@ void CTraceStyleCtls::Edited()
 {
     if (m_loaded && m_changed)
         m_changed();
+}
+
+bool MayEditStdTraces()
+{
+    // Without the project database there is no lock setup: nothing is protected.
+    const CSbvStdSec* lock = CSbvStdSec::Current();
+    return !lock || !lock->IsProtected(CSbvStdSec::Traces);
 }

@@ -66,6 +66,8 @@ private:
 // A slider position (1 to 255) for a stored opacity: an explicit alpha as it is, a level
 // through the opacity settings.
 int OpacityToSlider(int stored);
+// Whether the standards editing lock lets the user change standard traces.
+bool MayEditStdTraces();
 // The mouse position now, for a dialog placed at the cursor.
 POINT CursorPos();
 // Moves the window, at its present size, to the position, kept whole on the monitor there.
