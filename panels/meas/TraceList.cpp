@@ -1,7 +1,6 @@
 // The trace panel's rows and their pick.
 #include "panels/meas/TraceList.h"
 
-#include "data/DataLayer.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"
@@ -11,7 +10,6 @@
 #include "guikit/GuiRoot.h"
 #include "guikit/GuiSkin.h"
 #include "model/records/Trace.h"
-#include "model/records/TraceCols.h"
 #include "panels/meas/MeasHost.h"
 #include "panels/meas/MeasRows.h"
 #include "standards/SbvStdsDBMgr.h"
@@ -40,16 +38,7 @@ const QString& GetLastTraceSelect()
 
 void LoadStdTraces(std::vector<std::unique_ptr<CRTrace>>& traces)
 {
-    CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
-    const CRTraceCols* cols = stds.GetTraceCols();
-    CRDataSrc* table = stds.GetTable(CSbvStdsDBMgr::StdTraces);
-    if (!cols || !table)
-        return;
-    for (int r = table->First(FALSE, 0); r == DataOk; r = table->Next(FALSE, 0)) {
-        auto trace = std::make_unique<CRTrace>();
-        cols->Read(*trace);
-        traces.push_back(std::move(trace));
-    }
+    CSbvStdsDBMgr::Get().ListStdTraces(traces, true, -1);
 }
 
 // --- rows ---------------------------------------------------------------------------------------
