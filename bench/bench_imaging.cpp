@@ -137,7 +137,7 @@ void BM_PdfFirstFrame(benchmark::State& state)
         view.Show(0);
     });
 }
-BENCHMARK(BM_PdfFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 // Alternating source rectangles make every paint a miss of the back end's own cache.
 void BM_PdfNewViewFrame(benchmark::State& state)
@@ -151,7 +151,7 @@ void BM_PdfNewViewFrame(benchmark::State& state)
         shift ^= 1;
     });
 }
-BENCHMARK(BM_PdfNewViewFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfNewViewFrame)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 void BM_PdfRepaintWarm(benchmark::State& state)
 {
@@ -271,7 +271,7 @@ void BM_TiffFirstPaint(benchmark::State& state)
         page.Draw(dc, kScreen, 0);
     });
 }
-BENCHMARK(BM_TiffFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 // The page in memory with its copies dropped (a new enhancement): the quarter copy made again.
 void BM_ReduceChangedEnhance(benchmark::State& state)
@@ -287,7 +287,7 @@ void BM_ReduceChangedEnhance(benchmark::State& state)
         },
         [&] { page.Draw(dc, kScreen, 0); });
 }
-BENCHMARK(BM_ReduceChangedEnhance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReduceChangedEnhance)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 void BM_ReduceChangedSource(benchmark::State& state)
 {
@@ -303,7 +303,7 @@ void BM_ReduceChangedSource(benchmark::State& state)
         page.Draw(dc, kScreen, 0);
     });
 }
-BENCHMARK(BM_ReduceChangedSource)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReduceChangedSource)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 void BM_ReduceRepaintWarm(benchmark::State& state)
 {
@@ -314,7 +314,7 @@ void BM_ReduceRepaintWarm(benchmark::State& state)
     page.Draw(dc, kScreen, 0);
     bench::RunPaired(state, DecodeTiff, "vs_libtiff", [&] { page.Draw(dc, kScreen, 0); });
 }
-BENCHMARK(BM_ReduceRepaintWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReduceRepaintWarm)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 }  // namespace
 

@@ -24,12 +24,14 @@ void WriteItems(CRStrmOut& out)
     }
 }
 
-CRStrmStrOut& TextSample()
+const QByteArray& TextSample()
 {
-    static CRStrmStrOut sample;
-    if (sample.GetSize() == 0)
+    static const QByteArray text = [] {
+        CRStrmStrOut sample;
         WriteItems(sample);
-    return sample;
+        return sample.GetBuffer();
+    }();
+    return text;
 }
 
 // The same bytes appended to a QByteArray in pieces of the size a property takes.
@@ -43,7 +45,7 @@ void AppendText(const QByteArray& text)
 
 double AppendSeconds()
 {
-    static const double seconds = bench::MeanSeconds([] { AppendText(TextSample().GetBuffer()); });
+    static const double seconds = bench::MeanSeconds([] { AppendText(TextSample()); });
     return seconds;
 }
 
@@ -54,13 +56,13 @@ void BM_StrOutWrite(benchmark::State& state)
         WriteItems(out);
         benchmark::DoNotOptimize(out.GetSize());
     });
-    state.counters["bytes"] = double(TextSample().GetSize());
+    state.counters["bytes"] = double(TextSample().size());
 }
 BENCHMARK(BM_StrOutWrite)->Unit(benchmark::kMillisecond);
 
 void BM_BaselineAppend(benchmark::State& state)
 {
-    const QByteArray text = TextSample().GetBuffer();
+    const QByteArray& text = TextSample();
     for (auto _ : state)
         AppendText(text);
 }
