@@ -34,10 +34,12 @@ const QByteArray& TextSample()
     return text;
 }
 
-// The same bytes appended to a QByteArray in pieces of the size a property takes.
+// The same bytes appended to a QByteArray in pieces of the size a property takes, its room
+// reserved once as a writer that knows its size would.
 void AppendText(const QByteArray& text)
 {
     QByteArray out;
+    out.reserve(text.size());
     for (qsizetype pos = 0; pos < text.size(); pos += 64)
         out.append(text.constData() + pos, std::min<qsizetype>(64, text.size() - pos));
     benchmark::DoNotOptimize(out.size());
