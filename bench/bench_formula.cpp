@@ -1,10 +1,11 @@
-// Formula throughput per evaluation, as a ratio against the plain work underneath: typical
-// extension formulas parsed and evaluated, evaluated once parsed, and the same arithmetic
-// written directly over CRVar values.
+// Formula throughput, as a ratio against the plain work underneath: typical extension formulas
+// parsed and evaluated, and evaluated once parsed, each against the same arithmetic written
+// directly over copies of the same CRVar values, found once before the runs.
 #include "foundation/ErrorSet.h"
 #include "data/formula/Fmla.h"
 #include "data/formula/FmlaNFact.h"
 #include "foundation/Var.h"
+#include "bench/BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,19 +41,63 @@ std::unique_ptr<CRFmlaNFactMap> MakeFactory()
     return factory;
 }
 
+// The named values the formulas use, found once, as a parsed formula holds them.
+struct DirectValues {
+    std::unique_ptr<CRFmlaNFactMap> factory = MakeFactory();
+    const CRVar* Find(const char* name) const { return &*factory->Values().at(QString::fromLatin1(name).toUpper()); }
+    const CRVar *area = Find("Area"), *length = Find("Length"), *perim = Find("Perim"), *height = Find("Height"),
+                *spacing = Find("Spacing"), *count = Find("Count"), *thickness = Find("Thickness");
+};
+
+// The formulas written out in C++, copying each value as the evaluation takes it.
+void EvaluateDirect(const DirectValues& v, CRVar& result)
+{
+    const CRVar area = *v.area, length = *v.length, perim = *v.perim, height = *v.height, spacing = *v.spacing,
+                count = *v.count, thickness = *v.thickness;
+    result.SetDouble(area.GetDouble() * 1.1);
+    benchmark::DoNotOptimize(result.GetDouble());
+    result.SetDouble(std::ceil(length.GetDouble() / 16) * 2);
+    benchmark::DoNotOptimize(result.GetDouble());
+    result.SetDouble((length.GetDouble() / spacing.GetDouble() + 1) * height.GetDouble());
+    benchmark::DoNotOptimize(result.GetDouble());
+    result.SetDouble(std::floor(perim.GetDouble() * height.GetDouble() / 32 + 0.5) +
+                     (count.GetDouble() > 0 ? count.GetDouble() * 0.5 : 0));
+    benchmark::DoNotOptimize(result.GetDouble());
+    result.SetDouble(area.GetDouble() / 100 * thickness.GetDouble() / 12 / 27);
+    benchmark::DoNotOptimize(result.GetDouble());
+    result.SetDouble(std::sqrt(area.GetDouble()) * 4 + std::pow(perim.GetDouble(), 2) / 1000);
+    benchmark::DoNotOptimize(result.GetDouble());
+}
+
+// Seconds of one pass over all formulas written out; a pass is short, so it is timed in blocks.
+double DirectSeconds()
+{
+    static const double seconds = [] {
+        const DirectValues values;
+        CRVar result;
+        constexpr int kBlock = 10000;
+        return bench::MeanSeconds([&] {
+                   for (int i = 0; i < kBlock; ++i)
+                       EvaluateDirect(values, result);
+               }) /
+               kBlock;
+    }();
+    return seconds;
+}
+
 void BM_ParseAndEvaluate(benchmark::State& state)
 {
     auto factory = MakeFactory();
     CRFmla fmla(factory.get());
     CRVar result;
-    for (auto _ : state) {
+    bench::RunRatio(state, DirectSeconds(), "vs_direct", [&] {
         for (const char* text : kFormulas) {
             CRErrorSet errors;
             fmla.Parse(QLatin1String(text), errors);
             fmla.Evaluate(result);
             benchmark::DoNotOptimize(result.GetDouble());
         }
-    }
+    });
     state.SetItemsProcessed(state.iterations() * kFormulaCount);
 }
 BENCHMARK(BM_ParseAndEvaluate);
@@ -68,39 +113,22 @@ void BM_EvaluateParsed(benchmark::State& state)
         parsed.push_back(std::move(fmla));
     }
     CRVar result;
-    for (auto _ : state) {
+    bench::RunRatio(state, DirectSeconds(), "vs_direct", [&] {
         for (const auto& fmla : parsed) {
             fmla->Evaluate(result);
             benchmark::DoNotOptimize(result.GetDouble());
         }
-    }
+    });
     state.SetItemsProcessed(state.iterations() * kFormulaCount);
 }
 BENCHMARK(BM_EvaluateParsed);
 
-// The same formulas written out in C++, copying each named value as the nouns do.
 void BM_BaselineDirect(benchmark::State& state)
 {
-    auto factory = MakeFactory();
-    auto get = [&](const char* name) { return *factory->Values().at(QString::fromLatin1(name).toUpper()); };
+    const DirectValues values;
     CRVar result;
-    for (auto _ : state) {
-        const CRVar area = get("Area"), length = get("Length"), perim = get("Perim"), height = get("Height"),
-                    spacing = get("Spacing"), count = get("Count"), thickness = get("Thickness");
-        result.SetDouble(area.GetDouble() * 1.1);
-        benchmark::DoNotOptimize(result.GetDouble());
-        result.SetDouble(std::ceil(length.GetDouble() / 16) * 2);
-        benchmark::DoNotOptimize(result.GetDouble());
-        result.SetDouble((length.GetDouble() / spacing.GetDouble() + 1) * height.GetDouble());
-        benchmark::DoNotOptimize(result.GetDouble());
-        result.SetDouble(std::floor(perim.GetDouble() * height.GetDouble() / 32 + 0.5) +
-                         (count.GetDouble() > 0 ? count.GetDouble() * 0.5 : 0));
-        benchmark::DoNotOptimize(result.GetDouble());
-        result.SetDouble(area.GetDouble() / 100 * thickness.GetDouble() / 12 / 27);
-        benchmark::DoNotOptimize(result.GetDouble());
-        result.SetDouble(std::sqrt(area.GetDouble()) * 4 + std::pow(perim.GetDouble(), 2) / 1000);
-        benchmark::DoNotOptimize(result.GetDouble());
-    }
+    for (auto _ : state)
+        EvaluateDirect(values, result);
     state.SetItemsProcessed(state.iterations() * kFormulaCount);
 }
 BENCHMARK(BM_BaselineDirect);

@@ -1,7 +1,8 @@
 // Snapping speed: the vector-path search of one mouse move over a dense E-size PDF page, alone
 // and through the measuring tool (snap, feedback, hand-over to the editor), as a ratio against
-// the kit loading that page and walking its paths once (the work of a page change); a mouse
-// move must cost a small part of it.
+// the 16 ms of one frame at 60 frames a second, which a mouse move must leave room in; and the
+// kit's one-time reading of the page's paths, against the same frame.
+#include "bench/BenchRatio.h"
 #include "bench/ImagingBenchMain.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
@@ -23,7 +24,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
@@ -66,32 +66,19 @@ QString DensePdf()
     return path;
 }
 
-// Seconds of one page load and walk of its objects by the kit, the fastest of three.
-double KitLoadWalkSeconds()
-{
-    static const double seconds = [] {
-        double best = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            auto doc = pdfkit::Document::Open(DensePdf());
-            auto page = doc->LoadPage(0);
-            benchmark::DoNotOptimize(page->Objects());
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        }
-        return best;
-    }();
-    return seconds;
-}
+// One frame at 60 frames a second.
+constexpr double kFrameSeconds = 1.0 / 60;
 
-void BM_BaselineKitLoadWalk(benchmark::State& state)
+// The kit opening the page and reading its paths: the work the snapping waits for once a page.
+void BM_KitPathExtraction(benchmark::State& state)
 {
-    for (auto _ : state) {
+    bench::RunRatio(state, kFrameSeconds, "vs_frame", [] {
         auto doc = pdfkit::Document::Open(DensePdf());
         auto page = doc->LoadPage(0);
         benchmark::DoNotOptimize(page->Objects());
-    }
+    });
 }
-BENCHMARK(BM_BaselineKitLoadWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitPathExtraction)->Unit(benchmark::kMillisecond);
 
 void RunSnapMoves(benchmark::State& state, int mode)
 {
@@ -106,16 +93,15 @@ void RunSnapMoves(benchmark::State& state, int mode)
     std::unique_ptr<CSbvSnapMgr> mgr = CreateSnapMgr(mode, host);
     const RECT page = pdf.GetRect();
     QRandomGenerator rng(11);
-    double total = 0;
-    for (auto _ : state) {
-        const int x = int(rng.bounded(page.right));
-        const int y = int(rng.bounded(page.bottom));
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(mgr->Snap(x, y, false));
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    if (state.iterations() > 0)
-        state.counters["vs_kit_load"] = total / double(state.iterations()) / KitLoadWalkSeconds();
+    int x = 0;
+    int y = 0;
+    bench::RunRatio(
+        state, kFrameSeconds, "vs_frame",
+        [&] {
+            x = int(rng.bounded(page.right));
+            y = int(rng.bounded(page.bottom));
+        },
+        [&] { benchmark::DoNotOptimize(mgr->Snap(x, y, false)); });
 }
 
 void BM_SnapPtLineMove(benchmark::State& state)
@@ -190,17 +176,16 @@ void BM_MeasuringToolMove(benchmark::State& state)
     PushMsMgrTo(CSbvMsMgr::TypeXDoxEd, stack);
     DispatchMsMgr(stack, EvLButtonDown, 0, RBenchWnd::kCx / 2, RBenchWnd::kCy / 2);
     QRandomGenerator rng(13);
-    double total = 0;
-    for (auto _ : state) {
-        const int x = int(rng.bounded(RBenchWnd::kCx));
-        const int y = int(rng.bounded(RBenchWnd::kCy));
-        const auto t0 = std::chrono::steady_clock::now();
-        DispatchMsMgr(stack, EvMouseMove, 0, x, y);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
+    int x = 0;
+    int y = 0;
+    bench::RunRatio(
+        state, kFrameSeconds, "vs_frame",
+        [&] {
+            x = int(rng.bounded(RBenchWnd::kCx));
+            y = int(rng.bounded(RBenchWnd::kCy));
+        },
+        [&] { DispatchMsMgr(stack, EvMouseMove, 0, x, y); });
     benchmark::DoNotOptimize(editor.drags.size());
-    if (state.iterations() > 0)
-        state.counters["vs_kit_load"] = total / double(state.iterations()) / KitLoadWalkSeconds();
 }
 BENCHMARK(BM_MeasuringToolMove)->Unit(benchmark::kMicrosecond);
 

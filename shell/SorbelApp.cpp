@@ -16,6 +16,7 @@
 #include "foundation/widgets/MsgBoxShow.h"
 #include "foundation/widgets/OwnerBtns.h"
 #include "guikit/ColorIcon.h"
+#include "platform/registry/Registry.h"
 #include "projects/dialogs/DlgDocImpErr.h"
 #include "projects/dialogs/DlgDocImpXst.h"
 #include "projects/dialogs/DlgProjImpWBS.h"
@@ -123,6 +124,8 @@ bool CSorbelApp::eventFilter(QObject* watched, QEvent* event)
 
 bool CSorbelApp::InitInstance(const QStringList& args)
 {
+    // What start-up writes to the settings is saved once, when it is done.
+    RRegChangeSet settings;
     InstallWidgetMessageBox();
     InstallWidgetPasswordPrompt();
     CSbvPrefs* prefs = GetAppPrefs();
@@ -229,6 +232,7 @@ void CSorbelApp::OnIdle(int count)
 
 int CSorbelApp::ExitInstance()
 {
+    RRegChangeSet settings;
     m_idle.stop();
     qApp->removeEventFilter(this);
     if (m_frame) {

@@ -3,6 +3,8 @@
 
 #include "foundation/BitCount.h"
 
+#include <QtEndian>
+
 #include <cstring>
 #include <vector>
 
@@ -41,6 +43,33 @@ inline void Transpose8(const BYTE in[8], BYTE out[8])
         out[i] = BYTE(x & 0xFF);
         x >>= 8;
     }
+}
+
+// Per nibble of x, the number of its set bits (0 … 4).
+inline quint64 NibbleCounts(quint64 x)
+{
+    x -= (x >> 1) & 0x5555555555555555ull;
+    return (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+}
+
+// Sixteen 4 × 4 blocks side by side, the four rows given as 64-bit words with the row's first
+// pixel in the top bit: their quarter pixels, the first block in the top bit of 16.
+inline unsigned QuarterOf16(const quint64 rows[4])
+{
+    quint64 even = 0;  // byte k: white pixels of block 2k, at most 16
+    quint64 odd = 0;   // byte k: white pixels of block 2k + 1
+    for (int r = 0; r < 4; ++r) {
+        const quint64 n = NibbleCounts(rows[r]);
+        even += (n >> 4) & 0x0F0F0F0F0F0F0F0Full;
+        odd += n & 0x0F0F0F0F0F0F0F0Full;
+    }
+    // Adding 128 − 13 to a count of 16 or less sets the byte's top bit exactly when it is 13 or more.
+    constexpr quint64 kBias = 0x7373737373737373ull;
+    const quint64 t = ((((even + kBias) >> 7) & 0x0101010101010101ull) << 1) | (((odd + kBias) >> 7) & 0x0101010101010101ull);
+    // Byte k holds the pixels of blocks 2k and 2k + 1: gather the eight pairs into 16 bits.
+    quint64 v = (t | (t >> 6)) & 0x000F000F000F000Full;
+    v = (v | (v >> 12)) & 0x000000FF000000FFull;
+    return unsigned((v | (v >> 24)) & 0xFFFFu);
 }
 
 void Turn1Bit(const CRPageDib& src, CRPageDib& dst, int step)
@@ -224,6 +253,44 @@ CRPageDib NewReducedDib(const CRPageDib& src, const RECT& rect, int w, int h, in
     if (dest)
         ReduceBilevel(src, rect, dest, w, h, level);
     return dest;
+}
+
+CRPageDib NewQuarterDib(const CRPageDib& page)
+{
+    if (!page || page.BitCount() != 1)
+        return {};
+    CRPageDib quarter = NewPageDib(page.Width() / 4, page.Height() / 4, 1);
+    if (quarter)
+        ReduceQuarterRows(page, 0, page.Height() / 4, quarter);
+    return quarter;
+}
+
+void ReduceQuarterRows(const CRPageDib& page, int first, int count, CRPageDib& quarter)
+{
+    const qint64 stride = page.Stride();
+    first = std::max(first, 0);
+    count = std::min(count, std::min(page.Height() / 4, quarter.Height()) - first);
+    if (stride / 4 > quarter.Stride())
+        return;
+    quint64 rows[4];
+    for (int j = first; j < first + count; ++j) {
+        const BYTE* in = page.Bits() + 4 * qint64(j) * stride;
+        BYTE* out = quarter.Bits() + qint64(j) * quarter.Stride();
+        qint64 x = 0;
+        for (; x + 8 <= stride; x += 8, out += 2) {
+            for (int r = 0; r < 4; ++r)
+                rows[r] = qFromBigEndian<quint64>(in + r * stride + x);
+            const unsigned bits = QuarterOf16(rows);
+            out[0] = BYTE(bits >> 8);
+            out[1] = BYTE(bits);
+        }
+        // Rows are whole 32-bit words: at most one word is left.
+        if (x < stride) {
+            for (int r = 0; r < 4; ++r)
+                rows[r] = quint64(qFromBigEndian<quint32>(in + r * stride + x)) << 32;
+            out[0] = BYTE(QuarterOf16(rows) >> 8);
+        }
+    }
 }
 
 CRPageDib TurnPageDib(const CRPageDib& src, int step)

@@ -11,6 +11,16 @@
 // 4-bit destination (ascending greys): index (16 × white − 1) / pixels. Enlarges as well.
 void ReduceBilevel(const CRPageDib& src, const RECT& rect, CRPageDib& dest, int w, int h, int level);
 
+// The quarter copy of a 1-bit page: a quarter as wide and as high, each pixel white where its
+// 4 × 4 block of the page is white by the thin-line rule at level 80 (13 white pixels or more);
+// rows the rounding of its height adds stay black. Page bitmaps are whole 32-pixel rows and whole groups
+// of 8 rows, so the blocks tile the page. Empty for another depth.
+CRPageDib NewQuarterDib(const CRPageDib& page);
+// Fills quarter rows first … first + count − 1 (counted from the bottom) from page rows
+// 4 × first … 4 × (first + count) − 1, so a reader can reduce each block row as soon as its four
+// rows are in, while they are still in cache.
+void ReduceQuarterRows(const CRPageDib& page, int first, int count, CRPageDib& quarter);
+
 // A new page bitmap of w × h (4 bits for mode 2, else 1 bit) filled by ReduceBilevel.
 CRPageDib NewReducedDib(const CRPageDib& src, const RECT& rect, int w, int h, int mode, int level);
 

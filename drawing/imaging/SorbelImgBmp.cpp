@@ -69,10 +69,11 @@ void CSorbelImgBmp::FreePage()
     FreeCaches();
 }
 
-void CSorbelImgBmp::SetPage(CRPageDib dib)
+void CSorbelImgBmp::SetPage(CRPageDib dib, CRPageDib quarter)
 {
     m_dib = std::move(dib);
     FreeCaches();
+    m_quarter = std::move(quarter);
     if (m_dib) {
         m_width = m_dib.Width();
         m_height = m_dib.Height();
@@ -169,7 +170,7 @@ void CSorbelImgBmp::MakeQuarterCopy()
     if (!IsBilevel() || m_width < 4 || m_height < 4)
         return;
     CRWaitCursor wait;
-    m_quarter = NewReducedDib(m_dib, GetRect(), m_width / 4, m_height / 4, EnhThinLines, 80);
+    m_quarter = NewQuarterDib(m_dib);
 }
 
 void CSorbelImgBmp::ReduceForDisplay(CRPageDib& dest, int width, int height)

@@ -49,8 +49,8 @@ public:
 
 protected:
     // Makes the bitmap this back end's page: width, height and source rectangle from it, the
-    // caches dropped.
-    void SetPage(CRPageDib dib);
+    // caches dropped; a quarter copy made with the page (NewQuarterDib's) is kept.
+    void SetPage(CRPageDib dib, CRPageDib quarter = {});
     // Reads the current directory of a TIFF into a new page (resolution, size, source rect).
     bool ReadTiffPage(TIFF* tif);
     void FreePage();

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -195,6 +197,36 @@ bool HitTestPathObject(const std::vector<pdfkit::PathPoint>& points, float x, fl
     return any;
 }
 
+// The paths of one page, read on a worker with a document of its own, so that the interface
+// thread never waits for the reading of a dense page when it opens.
+class CRPdfPathJob {
+public:
+    CRPdfPathJob(const QString& path, const QByteArray& password, int page)
+        : m_worker([this, path, password, page] {
+              m_objects = pdfkit::ReadPageObjects(path, password, page);
+              m_done.store(true, std::memory_order_release);
+          })
+    {
+    }
+    ~CRPdfPathJob() { Wait(); }
+    CRPdfPathJob(const CRPdfPathJob&) = delete;
+    CRPdfPathJob& operator=(const CRPdfPathJob&) = delete;
+
+    bool IsDone() const { return m_done.load(std::memory_order_acquire); }
+    void Wait()
+    {
+        if (m_worker.joinable())
+            m_worker.join();
+    }
+    // Only once done.
+    const std::vector<pdfkit::PageObject>* Objects() const { return m_objects ? &*m_objects : nullptr; }
+
+private:
+    std::optional<std::vector<pdfkit::PageObject>> m_objects;
+    std::atomic<bool> m_done{false};
+    std::thread m_worker;  // last: it starts once the members it writes exist
+};
+
 CSorbelImgPdf::CSorbelImgPdf()
 {
     m_kind = KindPdf;
@@ -210,6 +242,8 @@ void CSorbelImgPdf::ClosePdf()
 {
     if (m_doc) {
         m_forms.clear();
+        m_pathJob.reset();
+        m_password.clear();
         m_page.reset();
         m_doc.reset();
         m_pageCount = 0;
@@ -245,6 +279,7 @@ bool CSorbelImgPdf::OpenPdf(const QString& path)
                 return false;
             if (doc->Authenticate(password.toUtf8())) {
                 manager->Remember();
+                m_password = password.toUtf8();
                 break;
             }
             RMessageBox(QStringLiteral("Invalid Password"), MB_OK);
@@ -276,8 +311,10 @@ bool CSorbelImgPdf::LoadPage(int index)
     if (!(pixelsW >= 1 && pixelsH >= 1 && pixelsW <= kMaxPageDibSide && pixelsH <= kMaxPageDibSide))
         return false;
     m_forms.clear();
+    m_pathJob.reset();
     m_page = std::move(page);
     m_curPage = index;
+    m_pathJob = std::make_unique<CRPdfPathJob>(m_path, m_password, index);
     const bool quarter = m_rotation == 90 || m_rotation == 270;
     m_width = int(quarter ? pixelsH : pixelsW);
     m_height = int(quarter ? pixelsW : pixelsH);
@@ -417,13 +454,23 @@ void CSorbelImgPdf::CollectForms(const std::vector<pdfkit::PageObject>& objects,
     }
 }
 
+const std::vector<pdfkit::PageObject>* CSorbelImgPdf::PathObjects(bool wait)
+{
+    if (!m_pathJob || (!wait && !m_pathJob->IsDone()))
+        return nullptr;
+    m_pathJob->Wait();
+    return m_pathJob->Objects();
+}
+
 bool CSorbelImgPdf::HasVectorPaths()
 {
     if (m_vectorAnswer != 0)
         return m_vectorAnswer == 1;
     m_forms.clear();
     bool paths = false;
-    const std::vector<pdfkit::PageObject>* objects = m_page ? m_page->Objects() : nullptr;
+    // The answer decides which snap modes a page offers, so it waits for what is left of the
+    // reading that began when the page was loaded.
+    const std::vector<pdfkit::PageObject>* objects = PathObjects(true);
     if (objects) {
         for (const pdfkit::PageObject& obj : *objects)
             paths = paths || obj.kind == pdfkit::ObjectKind::Path;
@@ -460,7 +507,8 @@ void CSorbelImgPdf::HitTestForm(const CRPdfFormX& form, float x, float y, float 
 bool CSorbelImgPdf::HitTestPath(int x, int y, int tolerance, CRPdfPathHit& hit)
 {
     hit.Clear();
-    const std::vector<pdfkit::PageObject>* objects = m_page ? m_page->Objects() : nullptr;
+    // A snap asked before the page's paths are read snaps to nothing rather than wait.
+    const std::vector<pdfkit::PageObject>* objects = PathObjects(false);
     if (!objects)
         return false;
     float X = 0;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class CRPdfPathJob;
 class CRPswdMgr;
 
 // The drawing-password memory the PDF back end asks; set by the application at start-up.
@@ -57,6 +58,9 @@ private:
     // Source top-left at the origin, the source scaled to the destination's width.
     pdfkit::Matrix GetPageMatrix(const RECT& dest, const RECT& src) const;
     void CollectForms(const std::vector<pdfkit::PageObject>& objects, const pdfkit::Matrix* parent);
+    // The current page's objects as the path worker read them; null while it still reads
+    // (unless told to wait) or when it failed.
+    const std::vector<pdfkit::PageObject>* PathObjects(bool wait);
     void HitTestForm(const CRPdfFormX& form, float x, float y, float t, CRPdfPathHit& best, bool& found) const;
     void ClosePdf();
 
@@ -69,6 +73,8 @@ private:
     std::unique_ptr<pdfkit::Document> m_doc;
     std::unique_ptr<pdfkit::Page> m_page;
     QString m_path;
+    QByteArray m_password;  // the one that opened the document, for the path worker's own
+    std::unique_ptr<CRPdfPathJob> m_pathJob;
     std::vector<CRPdfFormX> m_forms;
     int m_cachePage = -1;
     RECT m_cacheDest{};

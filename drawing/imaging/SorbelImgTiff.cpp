@@ -1,6 +1,7 @@
 // The TIFF back end and the page reader it shares with CALS files.
 #include "drawing/imaging/SorbelImgTiff.h"
 
+#include "drawing/imaging/BilevelOps.h"
 #include "foundation/MsgBox.h"
 #include "platform/image/TiffOpen.h"
 
@@ -147,19 +148,16 @@ bool CSorbelImgBmp::ReadTiffPage(TIFF* tif)
     }
     if (TIFFScanlineSize64(tif) > uint64_t(dib.Stride()))
         return false;
-    for (uint32_t i = 0; i < length; ++i) {
-        BYTE* row = dib.Bits() + qint64(length - 1 - i) * dib.Stride();
-        if (TIFFReadScanline(tif, row, i, 0) < 0)
-            return false;
-    }
 
-    const qint64 fileBytes = qint64(dib.Stride()) * length;
+    // Bilevel pages keep white in the set bits whatever the file's order: the colour table is
+    // read first, so each row can be turned round as it arrives.
+    bool invert = false;
     switch (photometric) {
     case PHOTOMETRIC_MINISWHITE:
         if (bits == 4 || bits == 8)
             dib.SetGreyPalette(false);
         else
-            InvertBytes(dib.Bits(), fileBytes);
+            invert = true;
         break;
     case PHOTOMETRIC_MINISBLACK:
         if (bits == 4 || bits == 8)
@@ -169,31 +167,42 @@ bool CSorbelImgBmp::ReadTiffPage(TIFF* tif)
         if (!LoadColorMap(tif, dib, bits))
             return false;
         if (bits == 1) {
-            // Bilevel pages keep white in the set bits whatever the file's palette order.
             RGBQUAD* t = dib.Colors();
             if (t[0].rgbRed + t[0].rgbGreen + t[0].rgbBlue > t[1].rgbRed + t[1].rgbGreen + t[1].rgbBlue) {
                 std::swap(t[0], t[1]);
-                InvertBytes(dib.Bits(), fileBytes);
-            }
-        }
-        break;
-    case PHOTOMETRIC_RGB:
-        // The file keeps red first; device-independent bitmaps keep blue first.
-        if (bits == 24 || bits == 32) {
-            const int step = bits / 8;
-            for (uint32_t i = 0; i < length; ++i) {
-                BYTE* row = dib.Bits() + qint64(i) * dib.Stride();
-                for (uint32_t x = 0; x < width; ++x)
-                    std::swap(row[x * step], row[x * step + 2]);
+                invert = true;
             }
         }
         break;
     default:
         break;
     }
+    // A bilevel page gets its quarter copy while it is read: each block row of four is reduced
+    // as soon as its last row is in, while the rows are still in cache.
+    CRPageDib quarter = bits == 1 ? NewPageDib(dib.Width() / 4, dib.Height() / 4, 1) : CRPageDib();
+    for (uint32_t i = 0; i < length; ++i) {
+        const int stored = int(length - 1 - i);
+        BYTE* row = dib.Bits() + qint64(stored) * dib.Stride();
+        if (TIFFReadScanline(tif, row, i, 0) < 0)
+            return false;
+        if (invert)
+            InvertBytes(row, dib.Stride());
+        if (quarter && stored % 4 == 0)
+            ReduceQuarterRows(dib, stored / 4, 1, quarter);
+    }
+
+    if (photometric == PHOTOMETRIC_RGB && (bits == 24 || bits == 32)) {
+        // The file keeps red first; device-independent bitmaps keep blue first.
+        const int step = bits / 8;
+        for (uint32_t i = 0; i < length; ++i) {
+            BYTE* row = dib.Bits() + qint64(i) * dib.Stride();
+            for (uint32_t x = 0; x < width; ++x)
+                std::swap(row[x * step], row[x * step + 2]);
+        }
+    }
     m_resX = dpiX;
     m_resY = dpiY;
-    SetPage(std::move(dib));
+    SetPage(std::move(dib), std::move(quarter));
     return true;
 }
 

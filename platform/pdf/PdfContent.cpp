@@ -335,4 +335,30 @@ const std::vector<PageObject>* Page::Objects()
     return impl.objects ? &*impl.objects : nullptr;
 }
 
+namespace {
+
+void DropImageIds(std::vector<PageObject>& objects)
+{
+    for (PageObject& obj : objects) {
+        obj.imageId = -1;
+        DropImageIds(obj.children);
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<PageObject>> ReadPageObjects(const QString& path, const QByteArray& password, int index)
+{
+    std::unique_ptr<Document> doc = Document::Open(path);
+    if (!doc || (doc->NeedsPassword() && !doc->Authenticate(password)))
+        return std::nullopt;
+    std::unique_ptr<Page> page = doc->LoadPage(index);
+    const std::vector<PageObject>* objects = page ? page->Objects() : nullptr;
+    if (!objects)
+        return std::nullopt;
+    std::vector<PageObject> copy = *objects;
+    DropImageIds(copy);
+    return copy;
+}
+
 }  // namespace pdfkit

@@ -347,15 +347,20 @@ bool Page::Render(const Matrix& ctm, unsigned char* bgra, int width, int height,
     fz_var(dev);
     fz_try(ctx)
     {
-        // The page is interpreted once; every later render replays the recorded list.
-        if (!list) {
+        // The first frame is drawn straight from the page, so it waits for no recording; the
+        // second records the page once and every later frame replays that list.
+        if (!list && m_impl->rendered) {
             list = fz_new_display_list_from_page(ctx, m_impl->page);
             m_impl->list = list;
         }
         pix = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 1, stride, bgra);
         dev = fz_new_draw_device(ctx, fz_identity, pix);
-        fz_run_display_list(ctx, list, dev, ToFz(ctm), fz_infinite_rect, nullptr);
+        if (list)
+            fz_run_display_list(ctx, list, dev, ToFz(ctm), fz_infinite_rect, nullptr);
+        else
+            fz_run_page(ctx, m_impl->page, dev, ToFz(ctm), nullptr);
         fz_close_device(ctx, dev);
+        m_impl->rendered = true;
     }
     fz_always(ctx)
     {

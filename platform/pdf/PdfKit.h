@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #if defined(VRNO_PDFKIT_BUILD)
@@ -154,5 +155,12 @@ private:
     explicit Document(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
+
+// One page's objects read with a document of the caller's own, so a worker thread can read them
+// while the file's other document serves another thread. Image objects carry no imageId (-1):
+// their samples go with that own document, gone when this returns. Empty when the file, the
+// password (ignored for a document without one) or the page fails.
+PDFKIT_API std::optional<std::vector<PageObject>> ReadPageObjects(const QString& path, const QByteArray& password,
+                                                                  int index);
 
 }  // namespace pdfkit

@@ -24,6 +24,7 @@ struct Page::Impl {
     Document::Impl* owner = nullptr;
     fz_page* page = nullptr;
     fz_display_list* list = nullptr;
+    bool rendered = false;  // a frame was drawn; the next records the list
     float width = 0;
     float height = 0;
     float originX = 0;  // lower left of the shown box, in PDF user space

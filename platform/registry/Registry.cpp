@@ -6,7 +6,9 @@
 #include <QSettings>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -75,6 +77,70 @@ bool GroupExists(const QSettings& s, const QString& group)
     return group.isEmpty() || s.contains(EntryKey(group, kMarker));
 }
 
+LONG Flush(QSettings& s)
+{
+    s.sync();
+    switch (s.status()) {
+    case QSettings::NoError:
+        return ERROR_SUCCESS;
+    case QSettings::FormatError:
+        return ERROR_INVALID_DATA;
+    case QSettings::AccessError:
+        break;
+    }
+    return ERROR_ACCESS_DENIED;
+}
+
+// The hives a change set keeps open, by file. One lock guards them for every thread: a write
+// made while a set is open is saved with that set.
+struct OpenHives {
+    std::recursive_mutex lock;
+    int depth = 0;
+    std::map<QString, std::unique_ptr<QSettings>> files;
+};
+
+OpenHives& Hives()
+{
+    static OpenHives hives;
+    return hives;
+}
+
+// Saving replaces the file through a temporary one, so a stop never leaves half a hive.
+std::unique_ptr<QSettings> ReadHive(const QString& file)
+{
+    auto s = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    s->setAtomicSyncRequired(true);
+    return s;
+}
+
+// One call's hold on a hive file: the change set's open copy while a set is open, else a copy
+// read for this call alone. Inside a set no second copy of a file is opened: opening a copy
+// saves what the other holds.
+class HiveUse {
+public:
+    explicit HiveUse(const QString& file) : m_guard(Hives().lock)
+    {
+        OpenHives& hives = Hives();
+        if (hives.depth == 0) {
+            m_own = ReadHive(file);
+            m_settings = m_own.get();
+            return;
+        }
+        std::unique_ptr<QSettings>& open = hives.files[file];
+        if (!open)
+            open = ReadHive(file);
+        m_settings = open.get();
+    }
+    QSettings& operator*() const { return *m_settings; }
+    // A change outside a change set is saved at once; inside one, the set's end saves it.
+    LONG Commit() { return m_own ? Flush(*m_own) : ERROR_SUCCESS; }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_guard;
+    std::unique_ptr<QSettings> m_own;
+    QSettings* m_settings = nullptr;
+};
+
 QStringList ClassesNames(const QStringList& names)
 {
     return QStringList{QStringLiteral("Software"), QStringLiteral("Classes")} + names;
@@ -90,8 +156,7 @@ std::optional<Place> ReadPlace(const RRegKey& key)
     case RRegRoot::ClassesRoot: {
         const QString group = Group(ClassesNames(key.Names()));
         const QString user = RReg::HiveFile(RRegRoot::CurrentUser);
-        QSettings s(user, QSettings::IniFormat);
-        if (GroupExists(s, group))
+        if (GroupExists(*HiveUse(user), group))
             return Place{user, group};
         return Place{RReg::HiveFile(RRegRoot::LocalMachine), group};
     }
@@ -115,32 +180,35 @@ std::optional<Place> WritePlace(const RRegKey& key)
     return std::nullopt;
 }
 
-// The hive of an existing key, opened inside the key's group; null when the key is missing.
-std::unique_ptr<QSettings> OpenKey(const RRegKey& key)
+// The hive of an existing key and the key's group in it; empty when the key is missing.
+struct OpenedKey {
+    std::unique_ptr<HiveUse> hive;
+    QString group;
+
+    QString Entry(const QString& entry) const { return EntryKey(group, entry); }
+    // Runs work inside the key's group, for the calls that list a group's children.
+    template <class Work>
+    auto InGroup(Work work) const
+    {
+        QSettings& s = **hive;
+        if (!group.isEmpty())
+            s.beginGroup(group);
+        auto result = work(s);
+        if (!group.isEmpty())
+            s.endGroup();
+        return result;
+    }
+};
+
+std::optional<OpenedKey> OpenKey(const RRegKey& key)
 {
     const std::optional<Place> place = ReadPlace(key);
     if (!place)
-        return nullptr;
-    auto s = std::make_unique<QSettings>(place->file, QSettings::IniFormat);
-    if (!GroupExists(*s, place->group))
-        return nullptr;
-    if (!place->group.isEmpty())
-        s->beginGroup(place->group);
-    return s;
-}
-
-LONG Flush(QSettings& s)
-{
-    s.sync();
-    switch (s.status()) {
-    case QSettings::NoError:
-        return ERROR_SUCCESS;
-    case QSettings::FormatError:
-        return ERROR_INVALID_DATA;
-    case QSettings::AccessError:
-        break;
-    }
-    return ERROR_ACCESS_DENIED;
+        return std::nullopt;
+    auto hive = std::make_unique<HiveUse>(place->file);
+    if (!GroupExists(**hive, place->group))
+        return std::nullopt;
+    return OpenedKey{std::move(hive), place->group};
 }
 
 // A value is kept as "<type>:<payload>": the text itself for text types, hex digits otherwise.
@@ -218,7 +286,7 @@ QString HiveFile(RRegRoot root)
     return folder + QStringLiteral("/Veltrano/Registry.ini");
 }
 
-bool KeyExists(const RRegKey& key) { return OpenKey(key) != nullptr; }
+bool KeyExists(const RRegKey& key) { return OpenKey(key).has_value(); }
 
 LONG CreateKey(const RRegKey& key, bool* created)
 {
@@ -227,7 +295,8 @@ LONG CreateKey(const RRegKey& key, bool* created)
     const std::optional<Place> place = WritePlace(key);
     if (!place)
         return ERROR_INVALID_DATA;
-    QSettings s(place->file, QSettings::IniFormat);
+    HiveUse hive(place->file);
+    QSettings& s = *hive;
     if (GroupExists(s, place->group))
         return ERROR_SUCCESS;
     QDir().mkpath(QFileInfo(place->file).absolutePath());
@@ -239,7 +308,7 @@ LONG CreateKey(const RRegKey& key, bool* created)
         if (!s.contains(EntryKey(group, kMarker)))
             s.setValue(EntryKey(group, kMarker), 1);
     }
-    const LONG result = Flush(s);
+    const LONG result = hive.Commit();
     if (created && result == ERROR_SUCCESS)
         *created = true;
     return result;
@@ -250,7 +319,8 @@ LONG DeleteKey(const RRegKey& key)
     const std::optional<Place> place = WritePlace(key);
     if (!place || place->group.isEmpty())
         return ERROR_ACCESS_DENIED;
-    QSettings s(place->file, QSettings::IniFormat);
+    HiveUse hive(place->file);
+    QSettings& s = *hive;
     if (!GroupExists(s, place->group))
         return ERROR_FILE_NOT_FOUND;
     s.beginGroup(place->group);
@@ -259,42 +329,51 @@ LONG DeleteKey(const RRegKey& key)
     if (hasSubKeys)
         return ERROR_ACCESS_DENIED;
     s.remove(place->group);
-    return Flush(s);
+    return hive.Commit();
 }
 
 QStringList SubKeys(const RRegKey& key)
 {
-    QStringList names;
-    if (const std::unique_ptr<QSettings> s = OpenKey(key)) {
-        for (const QString& g : s->childGroups()) {
-            if (s->contains(g + QLatin1Char('/') + kMarker))
+    const std::optional<OpenedKey> opened = OpenKey(key);
+    if (!opened)
+        return {};
+    return opened->InGroup([](QSettings& s) {
+        QStringList names;
+        for (const QString& g : s.childGroups()) {
+            if (s.contains(g + QLatin1Char('/') + kMarker))
                 names << Unescape(g);
         }
-    }
-    return names;
+        return names;
+    });
 }
 
 std::vector<RRegValue> Values(const RRegKey& key)
 {
-    std::vector<RRegValue> values;
-    if (const std::unique_ptr<QSettings> s = OpenKey(key)) {
-        for (const QString& entry : s->childKeys()) {
+    const std::optional<OpenedKey> opened = OpenKey(key);
+    if (!opened)
+        return {};
+    return opened->InGroup([](QSettings& s) {
+        std::vector<RRegValue> values;
+        for (const QString& entry : s.childKeys()) {
             if (!entry.startsWith(kValuePrefix))
                 continue;
-            if (std::optional<RRegValue> v = DecodeValue(Unescape(entry.mid(1)), s->value(entry).toString()))
+            if (std::optional<RRegValue> v = DecodeValue(Unescape(entry.mid(1)), s.value(entry).toString()))
                 values.push_back(*v);
         }
-    }
-    return values;
+        return values;
+    });
 }
 
 std::optional<RRegValue> Query(const RRegKey& key, const QString& name)
 {
-    const std::unique_ptr<QSettings> s = OpenKey(key);
-    const QString entry = kValuePrefix + Escape(name);
-    if (!s || !s->contains(entry))
+    const std::optional<OpenedKey> opened = OpenKey(key);
+    if (!opened)
         return std::nullopt;
-    return DecodeValue(name, s->value(entry).toString());
+    const QString entry = opened->Entry(kValuePrefix + Escape(name));
+    QSettings& s = **opened->hive;
+    if (!s.contains(entry))
+        return std::nullopt;
+    return DecodeValue(name, s.value(entry).toString());
 }
 
 LONG SetValue(const RRegKey& key, const RRegValue& value)
@@ -302,12 +381,18 @@ LONG SetValue(const RRegKey& key, const RRegValue& value)
     const std::optional<Place> place = WritePlace(key);
     if (!place)
         return ERROR_INVALID_DATA;
-    QSettings s(place->file, QSettings::IniFormat);
+    HiveUse hive(place->file);
+    QSettings& s = *hive;
     if (!GroupExists(s, place->group))
         return ERROR_FILE_NOT_FOUND;
+    const QString entry = EntryKey(place->group, kValuePrefix + Escape(value.name));
+    const QString stored = EncodeValue(value);
+    // A value written again unchanged leaves the file alone.
+    if (s.contains(entry) && s.value(entry).toString() == stored)
+        return ERROR_SUCCESS;
     QDir().mkpath(QFileInfo(place->file).absolutePath());
-    s.setValue(EntryKey(place->group, kValuePrefix + Escape(value.name)), EncodeValue(value));
-    return Flush(s);
+    s.setValue(entry, stored);
+    return hive.Commit();
 }
 
 LONG DeleteValue(const RRegKey& key, const QString& name)
@@ -315,12 +400,42 @@ LONG DeleteValue(const RRegKey& key, const QString& name)
     const std::optional<Place> place = WritePlace(key);
     if (!place)
         return ERROR_INVALID_DATA;
-    QSettings s(place->file, QSettings::IniFormat);
+    HiveUse hive(place->file);
+    QSettings& s = *hive;
     const QString entry = EntryKey(place->group, kValuePrefix + Escape(name));
     if (!GroupExists(s, place->group) || !s.contains(entry))
         return ERROR_FILE_NOT_FOUND;
     s.remove(entry);
-    return Flush(s);
+    return hive.Commit();
 }
 
 }  // namespace RReg
+
+RRegChangeSet::RRegChangeSet()
+{
+    const std::lock_guard<std::recursive_mutex> guard(Hives().lock);
+    ++Hives().depth;
+}
+
+RRegChangeSet::~RRegChangeSet()
+{
+    End();
+}
+
+LONG RRegChangeSet::End()
+{
+    if (m_ended)
+        return m_result;
+    m_ended = true;
+    OpenHives& hives = Hives();
+    const std::lock_guard<std::recursive_mutex> guard(hives.lock);
+    if (--hives.depth > 0)
+        return m_result;
+    for (auto& [file, settings] : hives.files) {
+        const LONG result = Flush(*settings);
+        if (m_result == ERROR_SUCCESS)
+            m_result = result;
+    }
+    hives.files.clear();
+    return m_result;
+}

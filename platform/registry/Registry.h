@@ -80,8 +80,8 @@ struct RRegValue {
     int DataSize() const { return int(data.size()) + (IsText() ? 1 : 0); }
 };
 
-// Operations on the hives. Every call opens the hive file, does its work and closes it again;
-// writes are saved before the call returns.
+// Operations on the hives. Outside a change set every call reads the hive file, does its work
+// and saves a change before it returns; inside one, the hives stay in memory until it ends.
 namespace RReg {
 
 // The INI file that holds a root's hive: the user's under XDG_CONFIG_HOME, the machine's under
@@ -102,3 +102,22 @@ LONG SetValue(const RRegKey& key, const RRegValue& value);
 LONG DeleteValue(const RRegKey& key, const QString& name);
 
 }  // namespace RReg
+
+// A change set: from its start to its end, reads and writes work on the hives in memory and
+// each changed hive file is written once, when the outermost open set ends. Sets nest and are
+// the program's, not a thread's. A hive file is replaced whole through a temporary file, so a
+// stop at any moment leaves either the values before the set or all of them.
+class RRegChangeSet {
+public:
+    RRegChangeSet();
+    ~RRegChangeSet();
+    RRegChangeSet(const RRegChangeSet&) = delete;
+    RRegChangeSet& operator=(const RRegChangeSet&) = delete;
+
+    // Ends the set early; the outermost set saves the hives and tells how that went.
+    LONG End();
+
+private:
+    bool m_ended = false;
+    LONG m_result = ERROR_SUCCESS;
+};

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using imgtest::BilevelFromText;
@@ -144,6 +145,42 @@ TEST(ReduceBilevel, EveryBlockLayoutCountsLikeThePixelByPixelRule)
         const CRPageDib slow = ReduceByHand(src, l.rect, l.w, l.h, 80);
         ASSERT_EQ(std::memcmp(fast.Bits(), slow.Bits(), size_t(fast.ImageBytes())), 0)
             << l.w << " x " << l.h << " from " << l.rect.left << "," << l.rect.top;
+    }
+}
+
+TEST(QuarterCopy, EveryBlockFollowsThePixelByPixelRule)
+{
+    // Densities from nearly black to nearly white, so blocks fall on both sides of 13 of 16;
+    // 96 pixels leave one 32-bit word after the 64-bit steps.
+    QRandomGenerator rng(11);
+    for (const int width : {96, 256, 1024}) {
+        CRPageDib src = NewPageDib(width, 40, 1);
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int percent = (x * 7 + y * 3) % 101;
+                if (int(rng.bounded(100)) < percent)
+                    src.TopRow(y)[x >> 3] |= BYTE(0x80 >> (x & 7));
+            }
+        }
+        const CRPageDib quarter = NewQuarterDib(src);
+        const CRPageDib slow = ReduceByHand(src, {0, 0, width, 40}, width / 4, 10, 80);
+        ASSERT_EQ(quarter.Stride(), slow.Stride());
+        ASSERT_EQ(quarter.Height(), 16);  // 10 rows, rounded up; the six above stay black
+        for (int j = 0; j < quarter.Height(); ++j) {
+            const BYTE* got = quarter.Bits() + qint64(j) * quarter.Stride();
+            if (j >= 10) {
+                EXPECT_TRUE(std::all_of(got, got + quarter.Stride(), [](BYTE b) { return b == 0; })) << j;
+                continue;
+            }
+            EXPECT_EQ(std::memcmp(got, slow.Bits() + qint64(j) * slow.Stride(), size_t(slow.Stride())), 0)
+                << "row " << j << " of " << width;
+        }
+
+        // Block rows reduced one at a time, as a reader does, give the same copy.
+        CRPageDib byRows = NewPageDib(width / 4, 10, 1);
+        for (int j = 9; j >= 0; --j)
+            ReduceQuarterRows(src, j, 1, byRows);
+        EXPECT_EQ(std::memcmp(byRows.Bits(), quarter.Bits(), size_t(byRows.ImageBytes())), 0) << width;
     }
 }
 

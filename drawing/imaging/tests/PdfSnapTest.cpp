@@ -2,9 +2,15 @@
 // object found through the form's matrix, and the page's objects read once per page.
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
+#include "platform/pdf/PdfKit.h"
 #include "platform/testing/TestEnv.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
 
 using imgtest::PdfBuilder;
 
@@ -13,7 +19,7 @@ namespace {
 // Letter page: a line (100,100)–(300,100) on the page and, in a form drawn at twice its size
 // from (200,300), a rectangle (0,0)–(100,50), so at (200,300)–(400,400) on the page. A second
 // page holds nothing but the form; a third only text.
-QByteArray SnapPdf()
+QByteArray SnapPdf(const PdfBuilder::Encryption* encryption = nullptr)
 {
     PdfBuilder pdf;
     const int catalog = pdf.Reserve();
@@ -35,16 +41,15 @@ QByteArray SnapPdf()
     }
     pdf.Set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(pages) + " 0 R >>");
     pdf.Set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count 3 >>");
-    return pdf.Build(catalog);
+    return pdf.Build(catalog, encryption);
 }
 
 class PdfSnap : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString path = vrnotest::MakeTempFolder("snap") + "/snap.pdf";
-        ASSERT_TRUE(vrnotest::WriteFile(path, SnapPdf()));
-        ASSERT_TRUE(m_pdf.OpenPdf(path));
+        ASSERT_TRUE(vrnotest::WriteFile(m_path, SnapPdf()));
+        ASSERT_TRUE(m_pdf.OpenPdf(m_path));
         ASSERT_TRUE(m_pdf.LoadPage(0));
         ASSERT_TRUE(m_pdf.HasVectorPaths());
     }
@@ -56,6 +61,7 @@ protected:
         return m_pdf.HitTestPath(p.x, p.y, tolerance, hit);
     }
 
+    QString m_path = vrnotest::MakeTempFolder("snap") + "/snap.pdf";
     CSorbelImgPdf m_pdf;
 };
 
@@ -177,6 +183,66 @@ TEST(PathHit, TakeFromMovesAndWorseThanPrefersVertices)
     EXPECT_EQ(x, 3);
     EXPECT_EQ(type, pdfkit::LineTo);
     EXPECT_FALSE(b.GetPoint(2, &x, nullptr, &type));
+}
+
+// The same objects, kind by kind and point by point, forms with their children.
+void ExpectSameObjects(const std::vector<pdfkit::PageObject>& a, const std::vector<pdfkit::PageObject>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].kind, b[i].kind) << i;
+        ASSERT_EQ(a[i].points.size(), b[i].points.size()) << i;
+        for (size_t k = 0; k < a[i].points.size(); ++k) {
+            EXPECT_EQ(a[i].points[k].x, b[i].points[k].x);
+            EXPECT_EQ(a[i].points[k].y, b[i].points[k].y);
+            EXPECT_EQ(a[i].points[k].type, b[i].points[k].type);
+        }
+        ExpectSameObjects(a[i].children, b[i].children);
+    }
+}
+
+TEST_F(PdfSnap, PathsReadOnAWorkerAreThePagesOwnWhileThePageRenders)
+{
+    std::optional<std::vector<pdfkit::PageObject>> read;
+    std::thread worker([&] { read = pdfkit::ReadPageObjects(m_path, {}, 0); });
+    // The interface thread keeps drawing its own document of the file meanwhile.
+    QImage target(306, 396, QImage::Format_RGB32);
+    {
+        QPainter dc(&target);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(m_pdf.Render(dc, {0, 0, 306, 396}, {i, 0, m_pdf.GetWidth() + i, m_pdf.GetHeight()}, 1));
+    }
+    worker.join();
+    ASSERT_TRUE(read.has_value());
+    auto doc = pdfkit::Document::Open(m_path);
+    auto page = doc->LoadPage(0);
+    ASSERT_TRUE(page->Objects());
+    ExpectSameObjects(*read, *page->Objects());
+    ASSERT_EQ(read->size(), 2u);  // the line and the form
+    EXPECT_FALSE(pdfkit::ReadPageObjects(m_path, {}, 7).has_value());
+}
+
+TEST_F(PdfSnap, APasswordProtectedPageHasItsPathsReadWithTheSamePassword)
+{
+    PdfBuilder::Encryption lock;
+    lock.userPassword = "plan";
+    const QString path = vrnotest::MakeTempFolder("snaplock") + "/locked.pdf";
+    ASSERT_TRUE(vrnotest::WriteFile(path, SnapPdf(&lock)));
+    EXPECT_FALSE(pdfkit::ReadPageObjects(path, "wrong", 0).has_value());
+    EXPECT_TRUE(pdfkit::ReadPageObjects(path, "plan", 0).has_value());
+
+    imgtest::TestPswdMgr passwords;
+    passwords.answers = {"plan"};
+    CRPswdMgr* before = GetDwgPswdMgr();
+    SetDwgPswdMgr(&passwords);
+    CSorbelImgPdf locked;
+    const bool opened = locked.OpenPdf(path) && locked.LoadPage(0);
+    SetDwgPswdMgr(before);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(locked.HasVectorPaths());
+    CRPdfPathHit hit;
+    const POINT p = locked.PointsToPixels(200, 100);
+    EXPECT_TRUE(locked.HitTestPath(p.x, p.y, 10, hit));
 }
 
 }  // namespace

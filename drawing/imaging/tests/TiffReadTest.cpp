@@ -5,7 +5,10 @@
 #include "foundation/MsgBox.h"
 #include "platform/testing/TestEnv.h"
 
+#include "drawing/imaging/BilevelOps.h"
+
 #include <QFile>
+#include <QPainter>
 
 #include <tiffio.h>
 
@@ -136,6 +139,79 @@ TEST_F(TiffRead, PagesOfAMultiPageFileLoadInAnyOrder)
     EXPECT_EQ(img->GetCurPage(), 0);
     EXPECT_FALSE(img->LoadPage(3));
     EXPECT_EQ(img->GetCurPage(), 0);
+}
+
+// A scanned sheet's grain: black density changing across the page, so 4 × 4 blocks fall on
+// both sides of the thin-line rule.
+bool Grain(int x, int y)
+{
+    const quint32 h = quint32(x) * 73856093u ^ quint32(y) * 19349663u;
+    return int((h >> 7) % 100) < (x / 9 + y / 13) % 60;
+}
+
+TEST_F(TiffRead, BilevelPageIsShownAsTheWholePageReductionShowedIt)
+{
+    struct FileCase {
+        int compression;
+        int photometric;
+        bool palette;  // two entries, white first
+    };
+    const QImage::Format format = QImage::Format_RGB32;
+    for (const FileCase c : {FileCase{COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE, false},
+                             FileCase{COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK, false},
+                             FileCase{COMPRESSION_LZW, PHOTOMETRIC_PALETTE, true}}) {
+        TiffPage p;
+        p.width = 1001;
+        p.height = 997;
+        p.compression = c.compression;
+        p.photometric = c.photometric;
+        p.pixels = imgtest::BilevelRows(p.width, p.height, Grain);
+        if (c.photometric != PHOTOMETRIC_MINISBLACK) {
+            for (char& b : p.pixels)
+                b = char(~b);
+        }
+        if (c.palette)
+            p.colorMap = {65535, 0, 65535, 0, 65535, 0};
+        const QString path = Path("grain.tif");
+        QFile::remove(path);
+        ASSERT_TRUE(imgtest::WriteTiff(path, {p}));
+        const auto img = Open(path);
+        ASSERT_TRUE(img);
+        auto& page = dynamic_cast<CSorbelImgBmp&>(*img);
+        EXPECT_TRUE(page.HasQuarterCopy()) << "made while reading";
+
+        // What the page showed before: the whole page reduced to a quarter after reading, then
+        // that copy reduced to the window.
+        const CRPageDib& dib = page.GetPageDib();
+        const int qw = dib.Width() / 4;
+        const int qh = dib.Height() / 4;
+        CRPageDib quarter = NewReducedDib(dib, {0, 0, dib.Width(), dib.Height()}, qw, qh, 1, 80);
+        const LONG above = quarter.Height() - qh;
+        for (const RECT src : {RECT{0, 0, 1024, 1000}, RECT{100, 40, 1000, 900}}) {
+            page.SetSrcRect(src);
+            const RECT dest{0, 0, 180, 170};
+            CRPageDib expected = NewPageDib(dest.Width(), dest.Height(), 1);
+            ReduceBilevel(quarter, {src.left / 4, src.top / 4 + above, src.right / 4, src.bottom / 4 + above},
+                          expected, dest.Width(), dest.Height(), 80);
+            QImage painted(dest.Width(), dest.Height(), format);
+            QImage reference(dest.Width(), dest.Height(), format);
+            {
+                QPainter dc(&painted);
+                ASSERT_TRUE(page.Draw(dc, dest, 0));
+                QPainter rc(&reference);
+                ASSERT_TRUE(BlitDib(rc, expected, dest));
+            }
+            EXPECT_EQ(painted, reference) << "compression " << c.compression << " from " << src.left;
+            // Both black and white blocks are painted: the comparison has something to compare.
+            int black = 0;
+            for (int y = 0; y < painted.height(); ++y) {
+                for (int x = 0; x < painted.width(); ++x)
+                    black += qGray(painted.pixel(x, y)) < 128;
+            }
+            EXPECT_GT(black, painted.width() * painted.height() / 10);
+            EXPECT_LT(black, painted.width() * painted.height() * 9 / 10);
+        }
+    }
 }
 
 TEST_F(TiffRead, PageBeyondTheFileIsReportedCountedFromOne)

@@ -3,7 +3,11 @@
 
 #include "platform/testing/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +131,88 @@ TEST_F(RegistryTest, AChangedHiveFileIsReadAgain)
     QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
     EXPECT_FALSE(RReg::Query(prefs, "a").has_value());
     EXPECT_FALSE(RReg::KeyExists(prefs));
+}
+
+// The hive file's identity: a save replaces the file, so a new inode means it was written.
+quint64 FileId(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+QByteArray FileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(RegistryTest, AChangeSetWritesTheHiveOnceWhenItEnds)
+{
+    const QString hive = RReg::HiveFile(RRegRoot::CurrentUser);
+    ASSERT_EQ(RReg::CreateKey(prefs), ERROR_SUCCESS);
+    ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText("kept", "old")), ERROR_SUCCESS);
+    const quint64 before = FileId(hive);
+    ASSERT_NE(before, 0u);
+    {
+        RRegChangeSet set;
+        for (int i = 0; i < 31; ++i)
+            ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText(QString("V%1").arg(i), QString::number(i))),
+                      ERROR_SUCCESS);
+        ASSERT_EQ(RReg::CreateKey(prefs.Sub("Bars")), ERROR_SUCCESS);
+        ASSERT_EQ(RReg::DeleteValue(prefs, "kept"), ERROR_SUCCESS);
+        // Inside the set the changes are seen by every call, and the file is untouched.
+        EXPECT_EQ(RReg::Query(prefs, "V30")->Text(), "30");
+        EXPECT_TRUE(RReg::KeyExists(prefs.Sub("Bars")));
+        EXPECT_FALSE(RReg::Query(prefs, "kept").has_value());
+        EXPECT_EQ(FileId(hive), before);
+        EXPECT_TRUE(FileText(hive).contains("old"));
+        {
+            RRegChangeSet inner;
+            ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText("inner", "x")), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(FileId(hive), before) << "an inner set leaves saving to the outermost";
+        EXPECT_EQ(set.End(), ERROR_SUCCESS);
+    }
+    EXPECT_NE(FileId(hive), before);
+    // Everything is in the file itself, as another process would read it.
+    QSettings file(hive, QSettings::IniFormat);
+    const QStringList keys = file.allKeys();
+    EXPECT_TRUE(keys.filter("vV30").size() == 1) << keys.join(' ').toStdString();
+    EXPECT_TRUE(keys.filter("vinner").size() == 1);
+    EXPECT_TRUE(keys.filter("vkept").isEmpty());
+    EXPECT_TRUE(keys.filter("Bars/k").size() == 1);
+}
+
+TEST_F(RegistryTest, AValueWrittenAgainUnchangedLeavesTheFileAlone)
+{
+    const QString hive = RReg::HiveFile(RRegRoot::CurrentUser);
+    ASSERT_EQ(RReg::CreateKey(prefs), ERROR_SUCCESS);
+    ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText("a", "1")), ERROR_SUCCESS);
+    const quint64 before = FileId(hive);
+    ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText("a", "1")), ERROR_SUCCESS);
+    ASSERT_EQ(RReg::CreateKey(prefs), ERROR_SUCCESS);
+    EXPECT_EQ(FileId(hive), before);
+    // Another type with the same bytes is a change.
+    ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText("a", "1", REG_EXPAND_SZ)), ERROR_SUCCESS);
+    EXPECT_NE(FileId(hive), before);
+    EXPECT_EQ(RReg::Query(prefs, "a")->type, DWORD(REG_EXPAND_SZ));
+}
+
+TEST_F(RegistryTest, ASetThatCannotSaveSaysSo)
+{
+    ASSERT_EQ(RReg::CreateKey(prefs), ERROR_SUCCESS);
+    const QString hive = RReg::HiveFile(RRegRoot::CurrentUser);
+    LONG result = ERROR_SUCCESS;
+    {
+        RRegChangeSet set;
+        ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText("a", "1")), ERROR_SUCCESS);
+        // A folder where the hive file was: nothing can be saved in its place.
+        ASSERT_TRUE(QFile::remove(hive));
+        ASSERT_TRUE(QDir().mkpath(hive));
+        result = set.End();
+    }
+    QDir(hive).removeRecursively();
+    EXPECT_NE(result, ERROR_SUCCESS);
 }
 
 }  // namespace

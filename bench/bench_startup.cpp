@@ -1,0 +1,139 @@
+// Start-up speed: this program started as a new process to the program's idle main window, on an
+// installation with one project, as a ratio against the same process showing a bare Qt main
+// window (so with the same libraries loaded), the two started in turn in each run.
+#include "bench/BenchRatio.h"
+#include "editing/editor/DwgDoxEd.h"
+#include "editing/tools/WndToolStack.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "panels/bar/BarCPnl.h"
+#include "platform/testing/TestEnv.h"
+#include "shell/CmdMgrPanelsHost.h"
+#include "shell/MainFrame.h"
+#include "shell/SorbelApp.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/ShellEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace vrnotest {
+QString g_testRoot;
+}
+
+namespace {
+
+constexpr char kBare[] = "--bare-window";
+constexpr char kProgram[] = "--program";
+
+// The installation the shell's tests prepare: a data folder with its databases and one project
+// that the start opens.
+class Installation : public ShellTest {
+public:
+    void TestBody() override {}
+    void Prepare()
+    {
+        SetUp();
+        GetAppPrefs()->WriteStr(RPref::LastProjID, AddProject(QStringLiteral("1"), QStringLiteral("Mall")));
+        FreeAppPrefs();
+    }
+};
+
+// Seconds from starting this program in a mode to its word that the window is up and idle.
+double StartSeconds(const char* mode)
+{
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QString::fromLatin1(mode)});
+    return bench::SecondsOf([&] {
+        child.start();
+        if (!child.waitForReadyRead(60000))
+            std::abort();
+        child.waitForFinished(60000);
+    });
+}
+
+void BM_StartToIdleWindow(benchmark::State& state)
+{
+    bench::RunPaired(state, [] { StartSeconds(kBare); }, "vs_bare_window", [] { StartSeconds(kProgram); });
+}
+BENCHMARK(BM_StartToIdleWindow)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+// Tells the waiting bench the window is up once the start's events are handled, then leaves
+// without the end's work.
+[[noreturn]] void SayIdle()
+{
+    QCoreApplication::processEvents();
+    std::fputs("idle\n", stdout);
+    std::fflush(stdout);
+    _exit(0);
+}
+
+int RunChild(const char* mode, int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (std::strcmp(mode, kBare) == 0) {
+        QMainWindow window;
+        window.setWindowTitle(QStringLiteral("Veltrano"));
+        window.showMaximized();
+        SayIdle();
+    }
+    // As the program's own main sets it up.
+    QApplication::setApplicationName(QStringLiteral("Veltrano"));
+    QApplication::setOrganizationName(QStringLiteral("Veltrano"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallShellDwgWnd();
+    InstallCtrlPanels();
+    InstallDoxEdWndHooks();
+    InstallWndToolStack();
+    InstallCmdMgrPanels();
+    CSorbelApp program;
+    if (!program.InitInstance({}))
+        return 1;
+    SayIdle();
+}
+
+}  // namespace
+
+// Private home, config and runtime folders, as the tests have them: no run touches a real
+// user's settings; the children take them over from the environment.
+int main(int argc, char** argv)
+{
+    if (argc > 1 && (std::strcmp(argv[1], kBare) == 0 || std::strcmp(argv[1], kProgram) == 0))
+        return RunChild(argv[1], argc, argv);
+    QTemporaryDir root;
+    vrnotest::g_testRoot = root.path();
+    const char* folders[][2] = {{"HOME", "home"},
+                                {"XDG_CONFIG_HOME", "home/.config"},
+                                {"XDG_DATA_HOME", "home/.local/share"},
+                                {"XDG_CACHE_HOME", "home/.cache"},
+                                {"XDG_RUNTIME_DIR", "run"},
+                                {"XDG_CONFIG_DIRS", "etc/xdg"},
+                                {"VRNO_MACHINE_CONFIG_DIR", "etc/xdg"}};
+    for (const auto& f : folders) {
+        const QString path = root.path() + QLatin1Char('/') + QLatin1String(f[1]);
+        QDir().mkpath(path);
+        setenv(f[0], QFile::encodeName(path).constData(), 1);
+    }
+    QFile::setPermissions(root.path() + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    QApplication app(argc, argv);
+    Installation installation;
+    installation.Prepare();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
