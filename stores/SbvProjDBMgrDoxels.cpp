@@ -20,7 +20,6 @@ namespace {
 
 const QString kDeletedText = QStringLiteral("Doxel has been deleted by another user");
 
-
 }  // namespace
 
 int CSbvProjDBMgr::SeekDox(const QString& doxId, int lock) { return SeekKey(Doxels, 0, {doxId}, lock); }

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // Folders compare after making them canonical, and case matters on this file system.
 bool SameFolder(const QString& a, const QString& b) { return MakeCanonicalPath(a) == MakeCanonicalPath(b); }
 
