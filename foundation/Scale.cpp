@@ -375,6 +375,7 @@ CRScaleDet& CRScaleDet::operator=(const CRScaleDet& other)
     ID = other.ID;
     Scale = other.Scale;
     Rect = other.Rect;
+    RowVersion = other.RowVersion;
     return *this;
 }
 

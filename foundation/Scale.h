@@ -7,6 +7,7 @@
 #include "foundation/Xlate.h"
 #include "platform/wintypes.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -105,7 +106,8 @@ public:
     CRScaleDet();
     CRScaleDet(const CRScaleDet& other);
     virtual ~CRScaleDet();
-    // Copies page, description, ID, scale and rectangle; not the drawing id nor the drawing.
+    // Copies page, description, ID, scale, rectangle and row version; not the drawing id nor the
+    // drawing.
     CRScaleDet& operator=(const CRScaleDet& other);
 
     bool Equals(const CRScaleDet& other) const;
@@ -128,6 +130,9 @@ public:
     QString ID;
     RECT Rect{};
     CRScale Scale;
+    // The version of the stored row this copy was read from or last stored as (empty when it
+    // never was); the project database compares it before a rewrite. Copied with the ID.
+    mutable QByteArray RowVersion;
 
 private:
     QString m_dwgId;

@@ -1,6 +1,7 @@
 // Creating and opening the project-database manager; the change stamp, record IDs and the
 // GUID register.
 #include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjMsg.h"
 
 #include "data/DbEnv.h"
 #include "foundation/ErrorSet.h"
@@ -147,7 +148,7 @@ int CSbvProjDBMgr::NewProjItemId(const QString& projId, QString& id, bool withPr
     projects->Unlock();
     if (r != DataOk)
         return 0;
-    id = withProject ? QStringLiteral("%1.%2").arg(projId).arg(n) : QString::number(n);
+    id = withProject ? FormatMsg("%s.%ld", {projId, n}) : QString::number(n);
     return 1;
 }
 

@@ -520,6 +520,9 @@ private:
     void PutFlag(CRDataRec& record, RProjCol column, bool flag);
     // A text that must be stored whole (a path): false when it does not fit the column.
     bool Fits(RProjCol column, const QString& text) const;
+    // A name is stored whole or not at all: false, with the message, for a NUL in it (the
+    // column would keep what comes before it) or more than the column holds.
+    bool CheckName(RProjCol column, const QString& name, QString* error) const;
     // The file, remote address and folder of a Documents row fit their columns; else the error.
     bool FitsDocPaths(const QString& file, const QString& url, const QString& relPath, QString* error) const;
     // Exact find on an index with the first values of its segments; 1 when found.
@@ -531,17 +534,30 @@ private:
     void Report(const QString& id);
     // Rewrites the current row from a new buffer filled by write; the engine result.
     int RewriteCur(Table table, const std::function<void(CRDataRec&)>& change);
+    // The message of a failed delete: the pattern takes the texts, then the engine's code.
+    struct RDeleteFail {
+        RDeleteFail() = default;
+        RDeleteFail(const char* pattern) : pattern(pattern) {}
+        RDeleteFail(const char* pattern, const QString& text) : pattern(pattern), texts{text} {}
+        const char* pattern = nullptr;
+        QStringList texts;
+    };
     // The Delete family after the dependent rows: locked find, GUID, delete, messages.
     int DeleteRow(Table table, const QStringList& key, int guidColumn, const QString& id, const QString& missing,
-                  const QString& failed, QString& error);
+                  const RDeleteFail& failed, QString& error);
     // The Update family: locked find, new buffer, compared or plain rewrite, messages.
     struct RUpdateTexts {
         QString deleted;
         QString changed;
         QString duplicate;
     };
+    // With a version: the row must still be the one the editor read (an empty version is not
+    // compared); on success it becomes the version of the row as written.
     int UpdateRow(Table table, const QStringList& key, const std::function<void(CRDataRec&)>& write,
-                  const CRDataRec* old, const QString& id, const RUpdateTexts& texts, QString& error);
+                  const CRDataRec* old, const QString& id, const RUpdateTexts& texts, QString& error,
+                  QByteArray* version = nullptr);
+    // The version of the table's current row (a digest of its bytes); empty without one.
+    QByteArray CurRowVersion(Table table) const;
     // Delete-all over an index with the first values: each matching row found anew and
     // deleted, stopping at the first that cannot be; the number deleted.
     int DeleteMatching(Table table, int index, const QStringList& values, int guidColumn, bool prefix,

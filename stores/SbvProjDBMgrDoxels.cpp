@@ -1,6 +1,7 @@
 // Doxel rows (Doxels) and the assignments of measurements to worksheet items (DoxelAsn): reading,
 // storing, locked rewrites through update records, deletes, and the quantities of an item.
 #include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjMsg.h"
 
 #include "data/DBaseCtr.h"
 #include "data/DataLayer.h"
@@ -18,8 +19,6 @@
 namespace {
 
 const QString kDeletedText = QStringLiteral("Doxel has been deleted by another user");
-
-QString Fmt(const char* format, const QString& text) { return QString::asprintf(format, text.toUtf8().constData()); }
 
 }  // namespace
 
@@ -47,6 +46,7 @@ void CSbvProjDBMgr::ReadDoxRow(CSbvDox& dox, int level)
     dox.SetDwgID(CurText(Doxels_DocID));
     dox.SetPage(CurInt(Doxels_DoxPage));
     dox.SetGuid(CurText(Doxels_DoxGuid));
+    dox.SetRowVersion(CurRowVersion(Doxels));
     const QString body = CurVarText(Doxels);
     if (!body.isEmpty()) {
         CRStrmStrIn in(body.toUtf8());
@@ -93,6 +93,8 @@ int CSbvProjDBMgr::NewDoxId(CSbvDox& dox)
 
 int CSbvProjDBMgr::AddDox(CSbvDox& dox, QString& error)
 {
+    if (!CheckName(Doxels_DoxDesc, dox.GetDesc(), &error))
+        return 0;
     if (dox.GetVals().Guid.isEmpty())
         dox.SetGuid(NewGuidText());
     std::unique_ptr<CRDataRec> rec = NewClearRec(Doxels);
@@ -100,11 +102,12 @@ int CSbvProjDBMgr::AddDox(CSbvDox& dox, QString& error)
     const int r = T(Doxels)->Add(*rec);
     if (r != DataOk) {
         // A measurement the user sees must not be taken for stored.
-        error = AddFailText(r, Fmt("A doxel with ID \"%s\" already exists", dox.GetOwnID()));
+        error = AddFailText(r, FormatMsg("A doxel with ID \"%s\" already exists", {dox.GetOwnID()}));
         if (error.isEmpty())
             error = QString::asprintf("Unable to add doxel (%d)", r);
         return 0;
     }
+    dox.SetRowVersion(CurRowVersion(Doxels));
     Report(dox.GetOwnID());
     AddGuid(dox.GetVals().Guid, QStringLiteral("D"), dox.GetOwnID());
     return 1;
@@ -113,9 +116,17 @@ int CSbvProjDBMgr::AddDox(CSbvDox& dox, QString& error)
 int CSbvProjDBMgr::UpdateDox(const CSbvDox& dox, QString& error)
 {
     const RUpdateTexts texts{kDeletedText, QStringLiteral("Doxel has been changed by another user"),
-                             Fmt("A doxel with ID \"%s\" already exists", dox.GetOwnID())};
-    return UpdateRow(Doxels, {dox.GetOwnID()}, [&](CRDataRec& rec) { WriteDoxRow(dox, rec); }, nullptr,
-                     dox.GetOwnID(), texts, error);
+                             FormatMsg("A doxel with ID \"%s\" already exists", {dox.GetOwnID()})};
+    if (!CheckName(Doxels_DoxDesc, dox.GetDesc(), &error))
+        return 0;
+    // Against the version the copy was read as: a row another user rewrote since is not
+    // replaced, and the caller keeps its copy.
+    QByteArray version = dox.GetRowVersion();
+    const int ok = UpdateRow(Doxels, {dox.GetOwnID()}, [&](CRDataRec& rec) { WriteDoxRow(dox, rec); }, nullptr,
+                             dox.GetOwnID(), texts, error, &version);
+    if (ok)
+        dox.SetRowVersion(version);
+    return ok;
 }
 
 int CSbvProjDBMgr::DeleteDox(const QString& doxId, const QString& name, QString& error)
@@ -126,7 +137,7 @@ int CSbvProjDBMgr::DeleteDox(const QString& doxId, const QString& name, QString&
     db->BeginWork();
     if (!SeekDox(doxId, 1)) {
         db->EndWork(false);
-        error = Fmt("Doxel \"%s\" already deleted", name);
+        error = FormatMsg("Doxel \"%s\" already deleted", {name});
         return 0;
     }
     bool complete = true;
@@ -135,11 +146,10 @@ int CSbvProjDBMgr::DeleteDox(const QString& doxId, const QString& name, QString&
         DeleteMatching(IssueAsn, 1, {doxId}, -1, false, &complete);
     int done = 0;
     if (!complete) {
-        error = Fmt("Unable to delete doxel \"%s\": an assignment could not be deleted", name);
+        error = FormatMsg("Unable to delete doxel \"%s\": an assignment could not be deleted", {name});
     } else {
-        const QString failed = QString::asprintf("Unable to delete doxel \"%s\" (%%d)", name.toUtf8().constData());
-        done = DeleteRow(Doxels, {doxId}, Doxels_DoxGuid, doxId, Fmt("Doxel \"%s\" already deleted", name), failed,
-                         error);
+        done = DeleteRow(Doxels, {doxId}, Doxels_DoxGuid, doxId, FormatMsg("Doxel \"%s\" already deleted", {name}),
+                         {"Unable to delete doxel \"%s\" (%d)", name}, error);
     }
     db->EndWork(done != 0);
     return done;

@@ -1,6 +1,7 @@
 // Drawing comparisons (DocDwgCmp): one row per pair of an old and a new drawing page with the
 // alignment between them.
 #include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjMsg.h"
 
 #include "data/DataLayer.h"
 #include "foundation/Strm.h"
@@ -61,8 +62,7 @@ int CSbvProjDBMgr::AddDwgCmp(const CSbvDwgCmp& cmp, QString* error)
     const int r = T(DocDwgCmp)->Add(*rec);
     if (r != DataOk) {
         if (error)
-            *error = AddFailText(r, QString::asprintf("A drawing comparison with ID \"%s\" already exists",
-                                                      cmp.DwgCmpID.toUtf8().constData()));
+            *error = AddFailText(r, FormatMsg("A drawing comparison with ID \"%s\" already exists", {cmp.DwgCmpID}));
         return 0;
     }
     Report(cmp.DwgCmpID);
@@ -94,7 +94,7 @@ int CSbvProjDBMgr::UpdateDwgCmp(const CSbvDwgCmp& cmp, QString& error)
 int CSbvProjDBMgr::DeleteDwgCmp(const QString& cmpId, QString& error)
 {
     return DeleteRow(DocDwgCmp, {cmpId}, -1, cmpId, QStringLiteral("Drawing comparison already deleted"),
-                     QStringLiteral("Unable to delete drawing comparison (%d)"), error);
+                     "Unable to delete drawing comparison (%d)", error);
 }
 
 int CSbvProjDBMgr::DeleteDwgCmps(const QString& docId, bool* complete)

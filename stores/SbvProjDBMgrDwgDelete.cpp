@@ -1,6 +1,7 @@
 // Deleting a drawing with everything that hangs on it: its doxels (multi-page groups hand over
 // to their other members), issue links, comparisons, label links, scales and searches.
 #include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjMsg.h"
 
 #include "data/DBaseCtr.h"
 #include "data/DataLayer.h"
@@ -8,12 +9,6 @@
 #include "model/doxels/SbvMPTko.h"
 
 #include <QSet>
-
-namespace {
-
-QString Fmt(const char* format, const QString& text) { return QString::asprintf(format, text.toUtf8().constData()); }
-
-}  // namespace
 
 int CSbvProjDBMgr::DeleteDwgDoxes(const QString& docId, bool all, bool* complete)
 {
@@ -69,7 +64,7 @@ int CSbvProjDBMgr::DeleteDwgLabelAsns(const QString& docId, QStringList* labelId
 int CSbvProjDBMgr::DeleteDwg(const QString& docId, QString& error, bool allDoxes)
 {
     auto* db = static_cast<CRDBaseCtr*>(GetDatabase());
-    const QString missing = Fmt("Drawing \"%s\" already deleted", docId);
+    const QString missing = FormatMsg("Drawing \"%s\" already deleted", {docId});
     // The drawing's row is locked first, so that a drawing that is gone touches nothing; the
     // whole cascade is one unit, so that a failure half-way leaves every row.
     db->BeginWork();
@@ -94,14 +89,13 @@ int CSbvProjDBMgr::DeleteDwg(const QString& docId, QString& error, bool allDoxes
     }
     int done = 0;
     if (!complete) {
-        error = Fmt("Unable to delete drawing \"%s\": a row that depends on it could not be deleted", docId);
+        error = FormatMsg("Unable to delete drawing \"%s\": a row that depends on it could not be deleted", {docId});
     } else {
-        const QString failed = QString::asprintf("Unable to delete drawing \"%s\" (%%d)", docId.toUtf8().constData());
-        done = DeleteRow(Documents, {docId}, -1, docId, missing, failed, error);
+        done = DeleteRow(Documents, {docId}, -1, docId, missing, {"Unable to delete drawing \"%s\" (%d)", docId}, error);
     }
     const int r = db->EndWork(done != 0);
     if (done && r != DataOk) {
-        error = QString::asprintf("Unable to delete drawing \"%s\" (%d)", docId.toUtf8().constData(), r);
+        error = FormatMsg("Unable to delete drawing \"%s\" (%d)", {docId, r});
         return 0;
     }
     return done;

@@ -1,5 +1,6 @@
 // Documents rows read into and written from the open drawing model.
 #include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjMsg.h"
 
 #include "data/DataLayer.h"
 #include "drawing/model/SorbelDwg.h"
@@ -66,8 +67,7 @@ int CSbvProjDBMgr::AddDwg(CSorbelDwg& dwg, QString* error)
     const int r = T(Documents)->Add(*rec);
     if (r != DataOk) {
         if (error)
-            *error = AddFailText(r, QString::asprintf("A drawing with ID \"%s\" already exists",
-                                                      dwg.GetID().toUtf8().constData()));
+            *error = AddFailText(r, FormatMsg("A drawing with ID \"%s\" already exists", {dwg.GetID()}));
         return 0;
     }
     Report(dwg.GetID());
@@ -84,8 +84,7 @@ int CSbvProjDBMgr::UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QStrin
     }
     const RUpdateTexts texts{QStringLiteral("Drawing has been deleted by another user"),
                              QStringLiteral("Drawing has been changed by another user"),
-                             QString::asprintf("A drawing with ID \"%s\" already exists",
-                                               dwg.GetID().toUtf8().constData())};
+                             FormatMsg("A drawing with ID \"%s\" already exists", {dwg.GetID()})};
     return UpdateRow(Documents, {dwg.GetID()}, [&](CRDataRec& rec) { WriteDwgRow(dwg, rec); }, old, dwg.GetID(),
                      texts, error);
 }

@@ -1,6 +1,7 @@
 // Drawing records: reading and writing a Documents row from a drawing record, adding one and
 // listing a project's drawings; the links of drawings to labels; the issues of a transfer file.
 #include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjMsg.h"
 
 #include "data/DataLayer.h"
 #include "foundation/StrmTxt.h"
@@ -40,7 +41,10 @@ bool CSbvProjDBMgr::FitsDocPaths(const QString& file, const QString& url, const 
                                        std::pair{Documents_ProjRelPath, relPath}}) {
         if (!Fits(column, path)) {
             if (error)
-                *error = QStringLiteral("Path too long for the project database: %1").arg(path);
+                *error = path.contains(QChar(0))
+                             ? FormatMsg("The path \"%s\" contains a NUL character",
+                                         {QString(path).replace(QChar(0), QLatin1String("\\0"))})
+                             : FormatMsg("Path too long for the project database: %s", {path});
             return false;
         }
     }
@@ -49,7 +53,8 @@ bool CSbvProjDBMgr::FitsDocPaths(const QString& file, const QString& url, const 
 
 int CSbvProjDBMgr::WriteDwgTag(const CSbvDwgTag& dwg, const QString* relPath, CRDataRec& record, QString* error)
 {
-    if (!FitsDocPaths(dwg.DocFile, dwg.RemoteURL, relPath ? *relPath : QString(), error))
+    if (!FitsDocPaths(dwg.DocFile, dwg.RemoteURL, relPath ? *relPath : QString(), error) ||
+        !CheckName(Documents_DocDesc, dwg.Desc, error))
         return 0;
     Put(record, Documents_DocID, dwg.DocID);
     Put(record, Documents_ProjID, dwg.ProjID);

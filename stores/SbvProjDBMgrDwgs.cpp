@@ -1,6 +1,7 @@
 // Drawing operations of a project: rotations, the deletion of its drawing files, and whether
 // measurements hang on an ID.
 #include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjMsg.h"
 
 #include "data/DataLayer.h"
 #include "foundation/MsgBox.h"
@@ -75,8 +76,7 @@ int CSbvProjDBMgr::DeleteProjDwgFiles(const CSbvProj& proj)
             return false;
         });
         if (!user.isEmpty()) {
-            RMessageBox(QString::asprintf("Drawing file \"%s\" is in use by another project (%s)",
-                                          file.toUtf8().constData(), user.toUtf8().constData()),
+            RMessageBox(FormatMsg("Drawing file \"%s\" is in use by another project (%s)", {file, user}),
                         MB_OK);
             result = 0;
             continue;

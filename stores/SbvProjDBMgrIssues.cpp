@@ -36,6 +36,7 @@ int CSbvProjDBMgr::ReadIssue(CSbvIssue& issue)
     issue.StatOrig = IssueStatusFromText(CurText(Issue_StatOrig));
     issue.StatCurr = IssueStatusFromText(CurText(Issue_StatCurr));
     issue.CanChgStat = CurFlag(Issue_CanChgStat);
+    issue.RowVersion = CurRowVersion(Issue);
     const QString var = CurVarText(Issue);
     if (!var.isEmpty()) {
         CRStrmStrIn in(var.toUtf8());
@@ -72,6 +73,7 @@ int CSbvProjDBMgr::AddIssue(const QString& projId, CSbvIssue& issue, QString* er
             *error = AddFailText(r, QStringLiteral("Issue \"%1\" already exists").arg(issue.GetID()));
         return 0;
     }
+    issue.RowVersion = CurRowVersion(Issue);
     Report(issue.GetID());
     AddGuid(issue.Guid, QStringLiteral("R"), issue.GetID());
     QString ignored;
@@ -125,8 +127,9 @@ int CSbvProjDBMgr::UpdateIssue(CSbvIssue& issue, QString& error)
 {
     const RUpdateTexts texts{QStringLiteral("Issue has been deleted by another user"),
                              QStringLiteral("Issue has been changed by another user"), QString()};
+    // Against the version the issue was read as; its assignments follow only a stored issue.
     if (!UpdateRow(Issue, {issue.GetID()}, [&](CRDataRec& r) { WriteIssue(issue, r); }, nullptr, issue.GetID(), texts,
-                   error))
+                   error, &issue.RowVersion))
         return 0;
     QString ignored;
     for (const QString& target : issue.RemovedTargets)
@@ -140,7 +143,7 @@ int CSbvProjDBMgr::DeleteIssue(const QString& issueId, QString& error)
 {
     DeleteIssueAsnsOfIssue(issueId);
     return DeleteRow(Issue, {issueId}, Issue_Guid, issueId, QStringLiteral("Issue already deleted"),
-                     QStringLiteral("Unable to delete issue (%d)"), error);
+                     "Unable to delete issue (%d)", error);
 }
 
 void CSbvProjDBMgr::WriteIssueAsn(const CSbvIssAsn& asn, CRDataRec& record)

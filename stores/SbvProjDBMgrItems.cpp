@@ -176,7 +176,7 @@ int CSbvProjDBMgr::DeleteItemNodeAt(const QString& nodeId, QString& error, int d
     DeleteItemUsersByUser(nodeId);
     DeleteItemUsersByItem(nodeId);
     return DeleteRow(ItemNode, {nodeId}, ItemNode_ItemGuid, nodeId, QStringLiteral("Item node already deleted"),
-                     QStringLiteral("Unable to delete item node (%d)"), error);
+                     "Unable to delete item node (%d)", error);
 }
 
 int CSbvProjDBMgr::DeleteChildNodes(const QString& nodeId, QString* error)

@@ -1,5 +1,6 @@
 // Label, drawing-search and search-pattern operations.
 #include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjMsg.h"
 
 #include "data/DataLayer.h"
 #include "foundation/StrmTxt.h"
@@ -46,6 +47,8 @@ int CSbvProjDBMgr::AddLabel(CSbvLabel& label, QString* error)
             return 0;
         }
     }
+    if (!CheckName(Label_Name, label.Name, error))
+        return 0;
     std::unique_ptr<CRDataRec> rec = NewClearRec(Label);
     WriteLabel(label, *rec);
     const int r = T(Label)->Add(*rec);
@@ -71,6 +74,8 @@ int CSbvProjDBMgr::UpdateLabel(const CSbvLabel& label, const CRDataRec* old, QSt
 {
     const RUpdateTexts texts{QStringLiteral("Label has been deleted by another user"),
                              QStringLiteral("Label has been changed by another user"), QString()};
+    if (!CheckName(Label_Name, label.Name, &error))
+        return 0;
     return UpdateRow(Label, {label.LabelID}, [&](CRDataRec& r) { WriteLabel(label, r); }, old, label.LabelID, texts,
                      error);
 }
@@ -99,7 +104,7 @@ int CSbvProjDBMgr::DeleteLabelAt(const QString& labelId, bool withSubLabels, QSt
         }
     }
     return DeleteRow(Label, {labelId}, -1, labelId, QStringLiteral("Label already deleted"),
-                     QStringLiteral("Unable to delete label (%d)"), error);
+                     "Unable to delete label (%d)", error);
 }
 
 int CSbvProjDBMgr::DeleteChildLabels(const QString& labelId, QString* error)
@@ -175,6 +180,7 @@ void CSbvProjDBMgr::ReadDwgSearch(CPSrchDwgSrch& search)
     search.UserID = CurText(PSrchDwgSrch_UserID);
     search.Status = CurInt(PSrchDwgSrch_Status);
     search.AreaID = CurText(PSrchDwgSrch_AreaID);
+    search.RowVersion = CurRowVersion(PSrchDwgSrch);
     const QString var = CurVarText(PSrchDwgSrch);
     if (!var.isEmpty()) {
         CRStrmStrIn in(var.toUtf8());
@@ -197,6 +203,7 @@ int CSbvProjDBMgr::AddDwgSearch(const QString& projId, CPSrchDwgSrch& search, QS
             *error = AddFailText(r, QStringLiteral("Drawing search \"%1\" already exists").arg(search.DwgSrchID));
         return 0;
     }
+    search.RowVersion = CurRowVersion(PSrchDwgSrch);
     Report(search.DwgSrchID);
     return 1;
 }
@@ -208,13 +215,13 @@ int CSbvProjDBMgr::UpdateDwgSearch(const CPSrchDwgSrch& search, QString& error)
     const RUpdateTexts texts{QStringLiteral("Drawing search has been deleted by another user"),
                              QStringLiteral("Drawing search has been changed by another user"), QString()};
     return UpdateRow(PSrchDwgSrch, {search.DwgSrchID}, [&](CRDataRec& r) { WriteDwgSearch(search, r); }, nullptr,
-                     search.DwgSrchID, texts, error);
+                     search.DwgSrchID, texts, error, &search.RowVersion);
 }
 
 int CSbvProjDBMgr::DeleteDwgSearch(const QString& searchId, QString& error)
 {
     return DeleteRow(PSrchDwgSrch, {searchId}, -1, searchId, QStringLiteral("Drawing Search already deleted"),
-                     QStringLiteral("Unable to delete drawing seearch (%d)"), error);
+                     "Unable to delete drawing seearch (%d)", error);
 }
 
 int CSbvProjDBMgr::DeleteDwgSearchesOfDwg(const QString& drawingId)
@@ -263,6 +270,7 @@ void CSbvProjDBMgr::WritePatDef(const CPSrchPatDef& pattern, CRDataRec& record)
 void CSbvProjDBMgr::ReadPatDef(CPSrchPatDef& pattern)
 {
     pattern.PatDefID = CurText(PSrchPatDef_PatDefID);
+    pattern.RowVersion = CurRowVersion(PSrchPatDef);
     const QString var = CurVarText(PSrchPatDef);
     if (!var.isEmpty()) {
         CRStrmStrIn in(var.toUtf8());
@@ -286,6 +294,7 @@ int CSbvProjDBMgr::AddPatDef(const QString& projId, CPSrchPatDef& pattern, QStri
             *error = AddFailText(r, QStringLiteral("Pattern \"%1\" already exists").arg(pattern.PatDefID));
         return 0;
     }
+    pattern.RowVersion = CurRowVersion(PSrchPatDef);
     Report(pattern.PatDefID);
     for (auto& search : pattern.Searches) {
         search->PatDefID = pattern.PatDefID;
@@ -301,7 +310,7 @@ int CSbvProjDBMgr::UpdatePatDef(const CPSrchPatDef& pattern, QString& error)
     const RUpdateTexts texts{QStringLiteral("Pattern has been deleted by another user"),
                              QStringLiteral("Pattern has been changed by another user"), QString()};
     return UpdateRow(PSrchPatDef, {pattern.PatDefID}, [&](CRDataRec& r) { WritePatDef(pattern, r); }, nullptr,
-                     pattern.PatDefID, texts, error);
+                     pattern.PatDefID, texts, error, &pattern.RowVersion);
 }
 
 int CSbvProjDBMgr::DeletePatDef(const QString& patDefId, QString& error)
@@ -315,7 +324,7 @@ int CSbvProjDBMgr::DeletePatDef(const QString& patDefId, QString& error)
     t->Unlock();
     DeleteDwgSearchesOfPat(patDefId);
     return DeleteRow(PSrchPatDef, {patDefId}, -1, patDefId, QStringLiteral("Pattern already deleted"),
-                     QStringLiteral("Unable to delete pattern (%d)"), error);
+                     "Unable to delete pattern (%d)", error);
 }
 
 void CSbvProjDBMgr::ListPatDefs(const QString& projId, const QString& userId, CPSrchPatDefPtrArray& patterns)

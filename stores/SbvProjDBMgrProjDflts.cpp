@@ -1,6 +1,7 @@
 // A project's own breakdown defaults (WBProjDflt), keyed by project, category, the value's
 // key and the default's number. Unlike the other groups they leave the change stamp alone.
 #include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjMsg.h"
 
 #include "data/DataLayer.h"
 #include "foundation/StrmTxt.h"
@@ -8,8 +9,6 @@
 #include "model/records/BrkdnCat.h"
 
 namespace {
-
-QString Fmt(const char* format, const QString& text) { return QString::asprintf(format, text.toUtf8().constData()); }
 
 QStringList KeyOf(const CSbvBrkdnDflt& dflt) { return {dflt.ProjID, dflt.CatID, dflt.GetDfltKey(), dflt.DfltID}; }
 
@@ -19,7 +18,7 @@ int CSbvProjDBMgr::AddProjDflt(CSbvBrkdnDflt& dflt, QString* error)
 {
     if (dflt.DfltID.isEmpty() && !NewProjItemId(dflt.ProjID, dflt.DfltID, false)) {
         if (error)
-            *error = Fmt("Project \"%s\" not found", dflt.ProjID);
+            *error = FormatMsg("Project \"%s\" not found", {dflt.ProjID});
         return 0;
     }
     std::unique_ptr<CRDataRec> rec = NewClearRec(WBProjDflt);
@@ -27,7 +26,7 @@ int CSbvProjDBMgr::AddProjDflt(CSbvBrkdnDflt& dflt, QString* error)
     const int r = T(WBProjDflt)->Add(*rec);
     if (r != DataOk) {
         if (error)
-            *error = AddFailText(r, Fmt("Breakdown default \"%s\" already exists", dflt.Value));
+            *error = AddFailText(r, FormatMsg("Breakdown default \"%s\" already exists", {dflt.Value}));
         return 0;
     }
     return 1;
@@ -88,10 +87,8 @@ int CSbvProjDBMgr::UpdateProjDflt(const CSbvBrkdnDflt& dflt, const CRDataRec* ol
 
 int CSbvProjDBMgr::DeleteProjDflt(const CSbvBrkdnDflt& dflt, QString& error)
 {
-    const QString failed =
-        QString::asprintf("Unable to delete breakdown default \"%s\" (%%d)", dflt.Value.toUtf8().constData());
-    return DeleteRow(WBProjDflt, KeyOf(dflt), -1, QString(), Fmt("Breakdown default \"%s\" already deleted", dflt.Value),
-                     failed, error);
+    return DeleteRow(WBProjDflt, KeyOf(dflt), -1, QString(), FormatMsg("Breakdown default \"%s\" already deleted", {dflt.Value}),
+                     {"Unable to delete breakdown default \"%s\" (%d)", dflt.Value}, error);
 }
 
 void CSbvProjDBMgr::ListProjDflts(const QString& projId, const QString& catId, CSbvBrkdnDfltPtrArray& dflts)

@@ -1,5 +1,6 @@
 // Projects and per-project settings, and the project list files of project folders.
 #include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjMsg.h"
 
 #include "data/DBaseCtr.h"
 #include "data/DataItr.h"
@@ -18,13 +19,6 @@
 
 namespace {
 
-QString Fmt(const char* format, const QString& a) { return QString::asprintf(format, a.toUtf8().constData()); }
-
-QString Fmt(const char* format, const QString& a, int n)
-{
-    return QString::asprintf(format, a.toUtf8().constData(), n);
-}
-
 // Folders compare after making them canonical, and case matters on this file system.
 bool SameFolder(const QString& a, const QString& b) { return MakeCanonicalPath(a) == MakeCanonicalPath(b); }
 
@@ -35,9 +29,11 @@ int CSbvProjDBMgr::WriteProj(const CSbvProj& proj, CRDataRec& record, QString* e
     // A cut folder would name another folder: refuse it rather than store it.
     if (!Fits(Projects_ProjFolder, proj.Folder)) {
         if (error)
-            *error = Fmt("Project folder \"%s\" is too long", proj.Folder);
+            *error = FormatMsg("Project folder \"%s\" is too long", {proj.Folder});
         return 0;
     }
+    if (!CheckName(Projects_ProjDesc, proj.Desc, error))
+        return 0;
     PutFlag(record, Projects_AutoSave, proj.AutoSave);
     Put(record, Projects_ProjDesc, proj.Desc);
     Put(record, Projects_ProjFolder, proj.Folder);
@@ -102,7 +98,7 @@ int CSbvProjDBMgr::AddProj(CSbvProj& proj, QString* error)
     if (r != DataOk) {
         // Nothing that hangs on the project is registered for a row that is not there.
         if (error)
-            *error = AddFailText(r, Fmt("A project with ID \"%s\" already exists", proj.ProjID));
+            *error = AddFailText(r, FormatMsg("A project with ID \"%s\" already exists", {proj.ProjID}));
         return 0;
     }
     Report(proj.ProjID);
@@ -142,7 +138,7 @@ int CSbvProjDBMgr::UpdateProj(const CSbvProj& proj, const CRDataRec* old, QStrin
         oldFolder = oldProj->Folder;
     const RUpdateTexts texts{QStringLiteral("Project has been deleted by another user"),
                              QStringLiteral("Project has been changed by another user"),
-                             Fmt("A project with ID \"%s\" already exists", proj.ProjID)};
+                             FormatMsg("A project with ID \"%s\" already exists", {proj.ProjID})};
     const int ok = UpdateRow(Projects, {proj.ProjID}, [&](CRDataRec& r) { WriteProj(proj, r); }, old, proj.ProjID,
                              texts, error);
     if (ok && moved) {
@@ -245,7 +241,7 @@ int CSbvProjDBMgr::DeleteProj(const QString& projId, QString& error)
     db->BeginWork();
     if (!SeekKey(Projects, 0, {projId}, 1)) {
         db->EndWork(false);
-        error = Fmt("Project \"%s\" already deleted", projId);
+        error = FormatMsg("Project \"%s\" already deleted", {projId});
         return 0;
     }
     const QString folder = CurText(Projects_ProjFolder);
@@ -284,13 +280,13 @@ int CSbvProjDBMgr::DeleteProj(const QString& projId, QString& error)
     }
     if (!complete || r != DataOk) {
         db->EndWork(false);
-        error = r != DataOk ? Fmt("Unable to delete project \"%s\" (%d)", projId, r)
-                            : Fmt("Unable to delete project \"%s\": a row of the project could not be deleted", projId);
+        error = r != DataOk ? FormatMsg("Unable to delete project \"%s\" (%d)", {projId, r})
+                            : FormatMsg("Unable to delete project \"%s\": a row of the project could not be deleted", {projId});
         return 0;
     }
     r = db->EndWork(true);
     if (r != DataOk) {
-        error = Fmt("Unable to delete project \"%s\" (%d)", projId, r);
+        error = FormatMsg("Unable to delete project \"%s\" (%d)", {projId, r});
         return 0;
     }
     RemoveFromFolderList(folder, projId);

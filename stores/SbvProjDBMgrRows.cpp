@@ -1,6 +1,7 @@
 // The steps every operation family of the manager shares: column values, keyed finds, the
 // Update and Delete families with their messages, delete-all walks and partial-key walks.
 #include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjMsg.h"
 
 #include "data/DBaseCtr.h"
 #include "data/DataItr.h"
@@ -9,6 +10,8 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
+
+#include <QCryptographicHash>
 
 #include <cstring>
 
@@ -105,7 +108,25 @@ QString CSbvProjDBMgr::AddFailText(int result, const QString& duplicate)
 bool CSbvProjDBMgr::Fits(RProjCol column, const QString& text) const
 {
     const CRDataFld* field = C(column);
-    return !field || text.toUtf8().size() <= field->GetLength();
+    return !text.contains(QChar(0)) && (!field || text.toUtf8().size() <= field->GetLength());
+}
+
+bool CSbvProjDBMgr::CheckName(RProjCol column, const QString& name, QString* error) const
+{
+    if (name.contains(QChar(0))) {
+        if (error)
+            *error = FormatMsg("The name \"%s\" contains a NUL character",
+                               {QString(name).replace(QChar(0), QLatin1String("\\0"))});
+        return false;
+    }
+    const CRDataFld* field = C(column);
+    if (field && name.toUtf8().size() > field->GetLength()) {
+        if (error)
+            *error = FormatMsg("The name \"%s...\" is too long: the project database keeps at most %d characters",
+                               {name.left(40), field->GetLength()});
+        return false;
+    }
+    return true;
 }
 
 int CSbvProjDBMgr::SeekKey(Table table, int index, const QStringList& values, int lock)
@@ -145,7 +166,7 @@ int CSbvProjDBMgr::RewriteCur(Table table, const std::function<void(CRDataRec&)>
 }
 
 int CSbvProjDBMgr::DeleteRow(Table table, const QStringList& key, int guidColumn, const QString& id,
-                             const QString& missing, const QString& failed, QString& error)
+                             const QString& missing, const RDeleteFail& failed, QString& error)
 {
     CRDataSrc* t = T(table);
     if (!SeekKey(table, 0, key, 1)) {
@@ -157,8 +178,8 @@ int CSbvProjDBMgr::DeleteRow(Table table, const QStringList& key, int guidColumn
     const int r = t->DeleteCur();
     if (r != DataOk) {
         // The GUID stays registered while its row is still there.
-        if (!failed.isEmpty())
-            error = QString::asprintf(failed.toUtf8().constData(), r);
+        if (failed.pattern)
+            error = FormatMsg(failed.pattern, QStringList(failed.texts) << QString::number(r));
         t->Unlock();
         return 0;
     }
@@ -168,8 +189,17 @@ int CSbvProjDBMgr::DeleteRow(Table table, const QStringList& key, int guidColumn
     return 1;
 }
 
+QByteArray CSbvProjDBMgr::CurRowVersion(Table table) const
+{
+    const auto* t = static_cast<const CRDSrcCtr*>(T(table));
+    if (!t->HasCurrent())
+        return {};
+    return QCryptographicHash::hash(t->GetCurBytes(), QCryptographicHash::Sha256);
+}
+
 int CSbvProjDBMgr::UpdateRow(Table table, const QStringList& key, const std::function<void(CRDataRec&)>& write,
-                             const CRDataRec* old, const QString& id, const RUpdateTexts& texts, QString& error)
+                             const CRDataRec* old, const QString& id, const RUpdateTexts& texts, QString& error,
+                             QByteArray* version)
 {
     CRDataSrc* t = T(table);
     if (!SeekKey(table, 0, key, 1)) {
@@ -177,9 +207,17 @@ int CSbvProjDBMgr::UpdateRow(Table table, const QStringList& key, const std::fun
         t->Unlock();
         return 0;
     }
+    // Compared under the lock the find took: another user's write in between would be lost.
+    if (version && !version->isEmpty() && CurRowVersion(table) != *version) {
+        error = texts.changed;
+        t->Unlock();
+        return 0;
+    }
     std::unique_ptr<CRDataRec> rec = NewClearRec(table);
     write(*rec);
     const int r = t->Update(*rec, old);
+    if (r == DataOk && version)
+        *version = CurRowVersion(table);
     // A compared rewrite that found the row changed keeps no lock, and neither does any other.
     t->Unlock();
     switch (r) {

@@ -1,16 +1,11 @@
 // Detail scales of drawing pages: the DocScales rows, keyed by drawing and scale ID.
 #include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjMsg.h"
 
 #include "data/DataLayer.h"
 #include "foundation/ErrorSet.h"
 #include "foundation/Scale.h"
 #include "data/fields/ScaleFlds.h"
-
-namespace {
-
-QString Fmt(const char* format, const QString& a) { return QString::asprintf(format, a.toUtf8().constData()); }
-
-}  // namespace
 
 void CSbvProjDBMgr::ReadDetailScale(CRScaleDet& scale)
 {
@@ -21,13 +16,13 @@ void CSbvProjDBMgr::ReadDetailScale(CRScaleDet& scale)
     scale.Page = CurInt(DocScales_DetPage);
     scale.Rect = {CurInt(DocScales_DetLeft), CurInt(DocScales_DetTop), CurInt(DocScales_DetRight),
                   CurInt(DocScales_DetBottom)};
+    scale.RowVersion = CurRowVersion(DocScales);
 }
 
 void CSbvProjDBMgr::WriteDetailScale(const CRScaleDet& scale, CRDataRec& record)
 {
     Put(record, DocScales_DocID, scale.GetDwgID());
     Put(record, DocScales_ScaleID, scale.ID);
-    // A description too long for its column is cut, as every other description is.
     Put(record, DocScales_DetDesc, scale.Desc);
     CRErrorSet errors;
     m_scaleFlds->WriteScale(scale.Scale, record, errors);
@@ -49,35 +44,37 @@ int CSbvProjDBMgr::SeekDetailScale(const QString& docId, const QString& scaleId,
 
 int CSbvProjDBMgr::AddDetailScale(const CRScaleDet& scale, QString& error)
 {
+    if (!CheckName(DocScales_DetDesc, scale.Desc, &error))
+        return 0;
     std::unique_ptr<CRDataRec> rec = NewClearRec(DocScales);
     WriteDetailScale(scale, *rec);
     const int r = T(DocScales)->Add(*rec);
     if (r != DataOk) {
-        error = r == DataNoServer ? ServerNotResponding() : Fmt("Detail scale \"%s\" already exists", scale.Desc);
+        error = r == DataNoServer ? ServerNotResponding() : FormatMsg("Detail scale \"%s\" already exists", {scale.Desc});
         return 0;
     }
+    scale.RowVersion = CurRowVersion(DocScales);
     Report(scale.GetDwgID());
     return 1;
 }
 
 int CSbvProjDBMgr::UpdateDetailScale(const CRScaleDet& scale, QString& error)
 {
+    if (!CheckName(DocScales_DetDesc, scale.Desc, &error))
+        return 0;
     const QString docId = scale.GetDwgID();
     const RUpdateTexts texts{QStringLiteral("Detail scale has been deleted by another user"),
                              QStringLiteral("Detail scale has been changed by another user"),
-                             Fmt("A detail scale \"%s\" already exists", scale.Desc)};
+                             FormatMsg("A detail scale \"%s\" already exists", {scale.Desc})};
     return UpdateRow(DocScales, {docId, scale.ID}, [&](CRDataRec& rec) { WriteDetailScale(scale, rec); }, nullptr,
-                     docId, texts, error);
+                     docId, texts, error, &scale.RowVersion);
 }
 
 int CSbvProjDBMgr::DeleteDetailScale(const CRScaleDet& scale, QString& error)
 {
-    // The failure text is a format of its own: a '%' in the description must stay a '%'.
-    QString desc = scale.Desc;
-    desc.replace(QLatin1Char('%'), QLatin1String("%%"));
     return DeleteRow(DocScales, {scale.GetDwgID(), scale.ID}, -1, scale.GetDwgID(),
-                     Fmt("Detail scale \"%s\" already deleted", scale.Desc),
-                     QStringLiteral("Unable to delete detail scale \"%1\" (%d)").arg(desc), error);
+                     FormatMsg("Detail scale \"%s\" already deleted", {scale.Desc}),
+                     {"Unable to delete detail scale \"%s\" (%d)", scale.Desc}, error);
 }
 
 int CSbvProjDBMgr::DeleteDrawingScales(const QString& docId)

@@ -300,6 +300,9 @@ void CSbvDoxEd::RevertSelection()
     for (const auto& copy : m_selCopies) {
         QString error;
         if (copy->GetOwnID() == id) {
+            // The row holds what this editor stored last: the copy takes back only those writes,
+            // never another user's.
+            copy->SetRowVersion(m_workDox->GetRowVersion());
             if (!mgr->UpdateDox(*copy, error)) {
                 errors << error;
                 continue;

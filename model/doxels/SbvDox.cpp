@@ -76,6 +76,7 @@ void CSbvDox::RemapBase(const CSbvDwgCmpXfm& xfm)
     m_vals.ID.clear();
     m_vals.DwgID.clear();
     m_vals.Guid.clear();
+    m_rowVersion.clear();
     m_dwg = nullptr;
     // Empty bounds stay empty.
     if (m_vals.Bounds.left <= m_vals.Bounds.right)
@@ -92,6 +93,7 @@ void CSbvDox::Reset()
     m_vals.ID.clear();
     m_vals.DwgID.clear();
     m_vals.Guid.clear();
+    m_rowVersion.clear();
     ReadUserID(m_vals.CreatedBy);
     m_dwg = nullptr;
 }
@@ -195,6 +197,7 @@ void CSbvDox::AssignBase(const CSbvDox& other)
 {
     m_vals = other.m_vals;
     m_dwg = other.m_dwg;
+    m_rowVersion = other.m_rowVersion;
 }
 
 std::unique_ptr<CSbvDox> CreateDoxel(const QString& typeName, RDoxDwg* dwg)

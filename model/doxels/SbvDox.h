@@ -9,6 +9,7 @@
 #include "model/doxels/DoxDwg.h"
 #include "platform/wintypes.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -136,6 +137,11 @@ public:
     void SetDwgID(const QString& id) { m_vals.DwgID = id; }
     void SetCreatedBy(const QString& user) { m_vals.CreatedBy = user; }
     void SetIssueSummary(int count, int status);
+    // The version of the stored row this copy was read from or last stored as (empty when it
+    // never was). The project database keeps it and compares it before a rewrite, so it is
+    // set on const copies too; copies of a kind carry it, streams do not.
+    const QByteArray& GetRowVersion() const { return m_rowVersion; }
+    void SetRowVersion(const QByteArray& version) const { m_rowVersion = version; }
     RDoxDwg* GetDwg() const { return m_dwg; }
 
     int IsSelected() const { return m_selected; }
@@ -162,6 +168,7 @@ private:
     int m_filter = 0;
     int m_visible = 1;
     quint64 m_serial;
+    mutable QByteArray m_rowVersion;
 };
 
 // The kind of the type name (exact case), on the drawing or detached; none for another name.

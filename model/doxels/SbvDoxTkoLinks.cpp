@@ -345,12 +345,14 @@ bool CSbvDoxTko::PassMultiPageRoot(const CSbvDoxTko& root, QString& error)
     std::unique_ptr<CSbvDoxTko> next = LoadTko(*mgr, group->GetMember(1).DoxID);
     if (!next)
         return Finish(*mgr, true, {});
-    // The root's row keeps its ID and Guid and takes the second member's data.
+    // The root's row keeps its ID and Guid and takes the second member's data; it is rewritten
+    // against the version the root was read as.
     const QString nextDesc = next->GetDisplayDesc();
     const QString nextId = next->GetOwnID();
     next->CopyCommonFrom(root);
     next->SetID(root.GetOwnID());
     next->SetGuid(root.GetVals().Guid);
+    next->SetRowVersion(root.GetRowVersion());
     if (group->GetMemberCount() == 2) {
         next->DeleteMPTko();
     } else {

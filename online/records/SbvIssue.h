@@ -4,6 +4,7 @@
 
 #include "platform/wintypes.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,9 @@ public:
     QString Desc;
     QString Guid;
     QStringList RemovedTargets;  // DocDoxIDs whose assignments the user removed
+    // The version of the stored row this copy was read from or last stored as (empty when it
+    // never was); the project database compares it before a rewrite.
+    QByteArray RowVersion;
     CSbvIssAsnArray Assignments;
 
 private:

@@ -2,6 +2,7 @@
 // keeps them.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -28,6 +29,9 @@ public:
     QString DwgSrchID;
     QString PatDefID;
     QString UserID;
+    // The version of the stored row this copy was read from or last stored as (empty when it
+    // never was); the project database compares it before a rewrite.
+    mutable QByteArray RowVersion;
 };
 
 using CPSrchDwgSrchArray = std::vector<std::unique_ptr<CPSrchDwgSrch>>;
@@ -40,6 +44,8 @@ public:
 
     QString PatDefID;
     CPSrchDwgSrchArray Searches;
+    // As a drawing search's: the stored row's version, compared before a rewrite.
+    mutable QByteArray RowVersion;
 };
 
 using CPSrchPatDefArray = std::vector<std::unique_ptr<CPSrchPatDef>>;

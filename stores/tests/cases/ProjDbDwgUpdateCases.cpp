@@ -3,23 +3,8 @@
 #include "stores/tests/cases/ProjDbEnv.h"
 
 #include "drawing/model/SorbelDwg.h"
-#include "foundation/StrmTxt.h"
 
 #include <memory>
-
-namespace {
-
-QByteArray ProjSchemaText()
-{
-    std::unique_ptr<CRStrmIn> in = ShippedStream(QStringLiteral("SbvProjSchema"));
-    if (!in)
-        return {};
-    CRStrmStrOut out;
-    out.CopyFrom(*in);
-    return out.GetBuffer();
-}
-
-}  // namespace
 
 TEST_P(ProjDbTest, AStaleDrawingUpdateIsRefusedOnceAnotherUserChangedOrDeletedTheRow)
 {

@@ -5,6 +5,7 @@
 #include "foundation/ErrorSet.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Strm.h"
+#include "foundation/StrmTxt.h"
 #include "foundation/Var.h"
 #include "platform/db/PgEngine.h"
 #include "platform/registry/Registry.h"
@@ -17,6 +18,16 @@
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+
+QByteArray ProjSchemaText()
+{
+    std::unique_ptr<CRStrmIn> in = ShippedStream(QStringLiteral("SbvProjSchema"));
+    if (!in)
+        return {};
+    CRStrmStrOut out;
+    out.CopyFrom(*in);
+    return out.GetBuffer();
+}
 
 std::string ProjDbEngineName(const ::testing::TestParamInfo<RTestEngine>& info) { return EngineName(info); }
 
@@ -122,7 +133,7 @@ void ProjDbTest::RefuseOps(const char* table, std::initializer_list<const char*>
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(m_dbPath.toUtf8().constData(), &db), SQLITE_OK);
         for (const char* event : events) {
-            const QString name = QStringLiteral("refuse_") + QString::fromLatin1(event).toLower();
+            const QString name = QStringLiteral("refuse_%1_%2").arg(QString::fromLatin1(event).toLower(), member.toLower());
             const QByteArray sql = QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"%3\" "
                                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END;")
                                        .arg(name, QLatin1String(event), member)
@@ -142,7 +153,7 @@ void ProjDbTest::RefuseOps(const char* table, std::initializer_list<const char*>
     ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
     const QString schema = PgSchemaName(m_dbPath);
     for (const char* event : events) {
-        const QString name = QStringLiteral("refuse_") + QString::fromLatin1(event).toLower();
+        const QString name = QStringLiteral("refuse_%1_%2").arg(QString::fromLatin1(event).toLower(), member.toLower());
         const QByteArray sql = QStringLiteral("CREATE FUNCTION \"%1\".%2() RETURNS trigger LANGUAGE plpgsql AS "
                                               "$$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
                                               "CREATE TRIGGER %2 BEFORE %3 ON \"%1\".\"%4\" "

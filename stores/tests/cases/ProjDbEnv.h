@@ -33,4 +33,7 @@ protected:
     QString m_dbPath;
 };
 
+// The shipped project schema as text, for a second user's process.
+QByteArray ProjSchemaText();
+
 std::string ProjDbEngineName(const ::testing::TestParamInfo<RTestEngine>& info);

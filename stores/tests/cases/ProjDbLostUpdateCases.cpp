@@ -1,0 +1,222 @@
+// Two users rewriting one shared row: each copy carries the version of the row it was read as,
+// the later writer of a stale copy gets the "changed by another user" answer, the row keeps the
+// earlier writer's data and the stale copy keeps its own edit.
+#include "stores/tests/cases/ProjDbEnv.h"
+
+#include "foundation/Scale.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvDoxUpd.h"
+#include "online/records/SbvIssue.h"
+#include "search/records/PSrchPatDef.h"
+
+#include <memory>
+
+namespace {
+
+const QString kDoxChanged = QStringLiteral("Doxel has been changed by another user");
+
+// A stored takeoff on drawing 5.1 of project 5.
+std::unique_ptr<CSbvDoxTko> AddTko(CSbvProjDBMgr& mgr, const QString& desc)
+{
+    auto tko = std::make_unique<CSbvDoxTko>(nullptr);
+    tko->SetDwgID(QStringLiteral("5.1"));
+    tko->SetDesc(desc);
+    for (const POINT& p : {POINT{0, 0}, POINT{40, 0}, POINT{40, 30}})
+        tko->AddPt(p.x, p.y, false);
+    QString error;
+    if (!mgr.NewDoxId(*tko) || !mgr.AddDox(*tko, error))
+        return nullptr;
+    return tko;
+}
+
+QString StoredDesc(CSbvProjDBMgr& mgr, const QString& id)
+{
+    std::unique_ptr<CSbvDox> dox = mgr.LoadDox(id, 0, 0);
+    return dox ? dox->GetDesc() : QStringLiteral("<gone>");
+}
+
+}  // namespace
+
+TEST_P(ProjDbTest, TwoCopiesOfOneMeasurementTheStaleOneIsRefusedAndNothingIsLost)
+{
+    AddProject(QStringLiteral("5"));
+    std::unique_ptr<CSbvDoxTko> added = AddTko(*m_mgr, QStringLiteral("Roof"));
+    ASSERT_TRUE(added);
+    const QString id = added->GetOwnID();
+
+    // Both users read the measurement before either writes.
+    std::unique_ptr<CSbvDox> first = m_mgr->LoadDox(id, 0, 0);
+    std::unique_ptr<CSbvDox> second = m_mgr->LoadDox(id, 0, 0);
+    ASSERT_TRUE(first && second);
+    first->SetDesc(QStringLiteral("Roof north"));
+    second->SetDesc(QStringLiteral("Roof south"));
+    second->SetPoint(1, 55, 0);
+
+    QString error;
+    ASSERT_EQ(m_mgr->UpdateDox(*first, error), 1) << qPrintable(error);
+    EXPECT_EQ(m_mgr->UpdateDox(*second, error), 0);
+    EXPECT_EQ(error, kDoxChanged);
+    EXPECT_EQ(StoredDesc(*m_mgr, id), QLatin1String("Roof north"));
+    // The refused copy still holds its own edit.
+    EXPECT_EQ(second->GetDesc(), QLatin1String("Roof south"));
+    POINT p{};
+    ASSERT_TRUE(second->GetPoint(1, p));
+    EXPECT_EQ(p.x, 55);
+
+    // The writer's copy took the new version: it writes again without a conflict.
+    first->SetDesc(QStringLiteral("Roof north, level 2"));
+    error.clear();
+    EXPECT_EQ(m_mgr->UpdateDox(*first, error), 1) << qPrintable(error);
+    // A copy made from the writer's copy carries its version too.
+    std::unique_ptr<CSbvDox> clone = first->Clone();
+    ASSERT_TRUE(clone);
+    clone->SetDesc(QStringLiteral("Roof north, level 3"));
+    EXPECT_EQ(m_mgr->UpdateDox(*clone, error), 1) << qPrintable(error);
+
+    // Read again, the other user's edit goes through on top of the stored one.
+    ASSERT_EQ(m_mgr->ReloadDox(*second, false), 1);
+    second->SetDesc(QStringLiteral("Roof south"));
+    EXPECT_EQ(m_mgr->UpdateDox(*second, error), 1) << qPrintable(error);
+    EXPECT_EQ(StoredDesc(*m_mgr, id), QLatin1String("Roof south"));
+}
+
+TEST_P(ProjDbTest, AMeasurementChangedOrDeletedByAnotherProcessIsNotOverwritten)
+{
+    AddProject(QStringLiteral("5"));
+    std::unique_ptr<CSbvDoxTko> added = AddTko(*m_mgr, QStringLiteral("Slab"));
+    ASSERT_TRUE(added);
+    const QString id = added->GetOwnID();
+    const QByteArray schema = ProjSchemaText();
+    ASSERT_FALSE(schema.isEmpty());
+    CRTestPeer peer(Engine(), m_dbPath, schema);
+
+    std::unique_ptr<CSbvDox> mine = m_mgr->LoadDox(id, 0, 0);
+    ASSERT_TRUE(mine);
+    ASSERT_EQ(peer.Run({QStringLiteral("change"), QStringLiteral("Doxels"), id, QStringLiteral("DoxDesc"),
+                        QStringLiteral("Slab by the other user")}),
+              0);
+    mine->SetDesc(QStringLiteral("Slab by me"));
+    QString error;
+    EXPECT_EQ(m_mgr->UpdateDox(*mine, error), 0);
+    EXPECT_EQ(error, kDoxChanged);
+    EXPECT_EQ(StoredDesc(*m_mgr, id), QLatin1String("Slab by the other user"));
+    EXPECT_EQ(mine->GetDesc(), QLatin1String("Slab by me"));
+
+    // An edit action applies a whole stale copy the same way; one that changes a single value
+    // is applied to the row as it now is.
+    CSbvDoxUpd whole(*mine);
+    m_mgr->ApplyDoxAct(whole);
+    EXPECT_EQ(whole.Message(), kDoxChanged);
+    EXPECT_EQ(StoredDesc(*m_mgr, id), QLatin1String("Slab by the other user"));
+    CSbvDoxUpdDesc desc(id, QStringLiteral("Slab, renamed"));
+    m_mgr->ApplyDoxAct(desc);
+    EXPECT_TRUE(desc.Message().isEmpty()) << qPrintable(desc.Message());
+    EXPECT_EQ(StoredDesc(*m_mgr, id), QLatin1String("Slab, renamed"));
+
+    ASSERT_EQ(m_mgr->ReloadDox(*mine, false), 1);
+    ASSERT_EQ(peer.Run({QStringLiteral("delete"), QStringLiteral("Doxels"), id}), 0);
+    EXPECT_EQ(m_mgr->UpdateDox(*mine, error), 0);
+    EXPECT_EQ(error, QLatin1String("Doxel has been deleted by another user"));
+    EXPECT_FALSE(m_mgr->SeekDox(id, 0));
+}
+
+TEST_P(ProjDbTest, IssuesDrawingSearchesAndDetailScalesRefuseAStaleCopy)
+{
+    AddProject(QStringLiteral("5"));
+    QString error;
+
+    CSbvIssue issue;
+    issue.Desc = QStringLiteral("Door width");
+    ASSERT_EQ(m_mgr->AddIssue(QStringLiteral("5"), issue, &error), 1) << qPrintable(error);
+    CPSrchPatDef pattern;
+    ASSERT_EQ(m_mgr->AddPatDef(QStringLiteral("5"), pattern, &error), 1) << qPrintable(error);
+    CPSrchDwgSrch search;
+    search.PatDefID = pattern.PatDefID;
+    search.DrawingID = QStringLiteral("5.1");
+    ASSERT_EQ(m_mgr->AddDwgSearch(QStringLiteral("5"), search, &error), 1) << qPrintable(error);
+    CRScaleDet det;
+    det.SetDwgID(QStringLiteral("5.1"));
+    det.ID = QStringLiteral("5.70");
+    det.Desc = QStringLiteral("Stair");
+    det.Rect = {10, 20, 300, 400};
+    ASSERT_EQ(m_mgr->AddDetailScale(det, error), 1) << qPrintable(error);
+
+    // Each case reads two copies, lets the first write and the second try; then reads what
+    // the row holds.
+    struct Case {
+        const char* name;
+        const char* changed;
+        std::function<int(QString& error)> writeFirst;
+        std::function<int(QString& error)> writeSecond;
+        std::function<QString()> stored;
+    };
+    CSbvIssue issueA, issueB;
+    ASSERT_EQ(m_mgr->GetIssue(issue.GetID(), issueA), 1);
+    ASSERT_EQ(m_mgr->GetIssue(issue.GetID(), issueB), 1);
+    CRScaleDet detA, detB;
+    ASSERT_EQ(m_mgr->SeekDetailScale(QStringLiteral("5.1"), det.ID, 0, &detA), 1);
+    ASSERT_EQ(m_mgr->SeekDetailScale(QStringLiteral("5.1"), det.ID, 0, &detB), 1);
+    CPSrchDwgSrchPtrArray searches;
+    m_mgr->ListDwgSearchesOfPat(pattern.PatDefID, {}, searches);
+    m_mgr->ListDwgSearchesOfPat(pattern.PatDefID, {}, searches);
+    ASSERT_EQ(searches.size(), 2u);
+
+    const Case cases[] = {
+        {"issue", "Issue has been changed by another user",
+         [&](QString& e) {
+             issueA.Desc = QStringLiteral("Door width, first");
+             return m_mgr->UpdateIssue(issueA, e);
+         },
+         [&](QString& e) {
+             issueB.Desc = QStringLiteral("Door width, second");
+             return m_mgr->UpdateIssue(issueB, e);
+         },
+         [&] {
+             QString desc;
+             m_mgr->GetIssueDesc(issue.GetID(), desc);
+             return desc;
+         }},
+        {"drawing search", "Drawing search has been changed by another user",
+         [&](QString& e) {
+             searches[0]->Status = 1;
+             return m_mgr->UpdateDwgSearch(*searches[0], e);
+         },
+         [&](QString& e) {
+             searches[1]->Status = 2;
+             return m_mgr->UpdateDwgSearch(*searches[1], e);
+         },
+         [&] {
+             CPSrchDwgSrchPtrArray now;
+             m_mgr->ListDwgSearchesOfPat(pattern.PatDefID, {}, now);
+             return now.size() == 1 ? QString::number(now[0]->Status) : QString();
+         }},
+        {"detail scale", "Detail scale has been changed by another user",
+         [&](QString& e) {
+             detA.Desc = QStringLiteral("Stair A");
+             return m_mgr->UpdateDetailScale(detA, e);
+         },
+         [&](QString& e) {
+             detB.Desc = QStringLiteral("Stair B");
+             return m_mgr->UpdateDetailScale(detB, e);
+         },
+         [&] {
+             CRScaleDet now;
+             m_mgr->SeekDetailScale(QStringLiteral("5.1"), det.ID, 0, &now);
+             return now.Desc;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        error.clear();
+        ASSERT_EQ(c.writeFirst(error), 1) << qPrintable(error);
+        const QString afterFirst = c.stored();
+        EXPECT_EQ(c.writeSecond(error), 0);
+        EXPECT_EQ(error, QLatin1String(c.changed));
+        EXPECT_EQ(c.stored(), afterFirst);
+        // The first writer's copy goes on writing.
+        error.clear();
+        EXPECT_EQ(c.writeFirst(error), 1) << qPrintable(error);
+    }
+    EXPECT_EQ(issueB.Desc, QLatin1String("Door width, second"));
+    EXPECT_EQ(detB.Desc, QLatin1String("Stair B"));
+}
