@@ -404,7 +404,8 @@ int PgMakeDatabase(const RDbLogin& login, bool* made, QString* detail)
     *made = false;
     RDbLogin admin = login;
     admin.database = QStringLiteral("postgres");
-    const auto [keys, values] = PgConnInfo(admin).Arrays();
+    const RPgConnInfo info = PgConnInfo(admin);
+    const auto [keys, values] = info.Arrays();
     PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
     const std::unique_ptr<PGconn, void (*)(PGconn*)> owned(conn, PQfinish);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
