@@ -1,5 +1,11 @@
-// Reading the companion programs' command line.
+// Reading the companion programs' command line and starting them.
 #include "companions/CompanionArgs.h"
+
+#include "foundation/widgets/MsgBoxShow.h"
+
+#include <QApplication>
+
+#include <cstdio>
 
 RCompanionCommand ParseCompanionArguments(const QString& program, const QStringList& arguments)
 {
@@ -14,4 +20,24 @@ RCompanionCommand ParseCompanionArguments(const QString& program, const QStringL
         break;
     }
     return command;
+}
+
+int CompanionMain(int argc, char** argv, const QString& program, const QString& help,
+                  const std::function<int()>& run)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const RCompanionCommand command = ParseCompanionArguments(program, arguments);
+    if (!command.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(command.error));
+        return kCompanionBadArguments;
+    }
+    if (command.help) {
+        std::fputs(qPrintable(help), stdout);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    InstallWidgetMessageBox();
+    return run();
 }

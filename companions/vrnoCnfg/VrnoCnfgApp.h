@@ -5,7 +5,7 @@
 
 class CVrnoCnfgApp {
 public:
-    enum Exit { Saved = 0, Cancelled = 1, BadArguments = 2 };
+    enum Exit { Saved = 0, Cancelled = 1 };
 
     static QString HelpText();
 

@@ -86,6 +86,11 @@ CSbvDBLogin CVrnoCnfgDlg::MembersLogin() const
     return login;
 }
 
+CSbvPrefs* CVrnoCnfgDlg::TakeControls()
+{
+    return DoDataExchange(true) ? GetAppPrefs() : nullptr;
+}
+
 void CVrnoCnfgDlg::SetMembers(const CSbvDBLogin& login)
 {
     m_isServer = login.IsServer;
@@ -124,9 +129,7 @@ void CVrnoCnfgDlg::OnInitDialog()
 
 void CVrnoCnfgDlg::accept()
 {
-    if (!DoDataExchange(true))
-        return;
-    CSbvPrefs* prefs = GetAppPrefs();
+    CSbvPrefs* prefs = TakeControls();
     if (!prefs)
         return;
     CSbvDBLogin& login = prefs->GetLogin();
@@ -141,9 +144,7 @@ void CVrnoCnfgDlg::accept()
 
 void CVrnoCnfgDlg::OnCopy()
 {
-    if (!DoDataExchange(true))
-        return;
-    CSbvPrefs* prefs = GetAppPrefs();
+    CSbvPrefs* prefs = TakeControls();
     if (!prefs)
         return;
     const CSbvDBLogin login = MembersLogin();
@@ -164,9 +165,7 @@ void CVrnoCnfgDlg::OnPaste()
 
 void CVrnoCnfgDlg::OnCreateDatabases()
 {
-    if (!DoDataExchange(true))
-        return;
-    CSbvPrefs* prefs = GetAppPrefs();
+    CSbvPrefs* prefs = TakeControls();
     if (!prefs)
         return;
     const CSbvDBLogin login = MembersLogin();

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 struct CSbvDBLogin;
+class CSbvPrefs;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -51,6 +52,8 @@ public:
 private:
     CSbvDBLogin MembersLogin() const;
     void SetMembers(const CSbvDBLogin& login);
+    // The controls into the members, then the settings object; null when either failed.
+    CSbvPrefs* TakeControls();
 
     BOOL m_isServer = FALSE;
     QString m_folder;

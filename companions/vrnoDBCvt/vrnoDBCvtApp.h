@@ -7,7 +7,7 @@
 class CvrnoDBCvtApp {
 public:
     // The exit codes of the program.
-    enum Exit { Completed = 0, NotCompleted = 1, BadArguments = 2 };
+    enum Exit { Completed = 0, NotCompleted = 1 };
 
     static QString HelpText();
 

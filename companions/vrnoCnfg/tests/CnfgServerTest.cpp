@@ -3,6 +3,8 @@
 // login, and then the project database opens there and keeps a measurement.
 #include "companions/vrnoCnfg/VrnoCnfgDlg.h"
 
+#include "companions/tests/ProgramRun.h"
+
 #include "data/DBaseCtr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
@@ -18,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -174,31 +175,13 @@ TEST_F(CnfgServerTest, AWrongPasswordIsReportedAndMakesNothing)
 
 TEST(CnfgProgramTest, HelpAndBadArguments)
 {
-    struct Case {
-        QStringList arguments;
-        int code;
-        const char* out;
-        const char* err;
-    };
-    const Case cases[] = {
-        {{QStringLiteral("--help")}, 0, "Usage: VrnoCnfg [--help]", ""},
-        {{QStringLiteral("--server=db")}, 2, "",
-         "VrnoCnfg: unknown argument \"--server=db\"\nVrnoCnfg takes no arguments; try \"VrnoCnfg --help\"."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
-        QProcess p;
-        p.start(QStringLiteral(VRNO_CNFG), c.arguments);
-        ASSERT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), c.code);
-        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-        EXPECT_EQ(out.isEmpty(), !*c.out) << qPrintable(out);
-        EXPECT_EQ(err.isEmpty(), !*c.err) << qPrintable(err);
-        EXPECT_TRUE(out.contains(QLatin1String(c.out)));
-        EXPECT_TRUE(err.contains(QLatin1String(c.err)));
-    }
+    ExpectProgramAnswers(
+        QStringLiteral(VRNO_CNFG),
+        {
+            {{QStringLiteral("--help")}, 0, "Usage: VrnoCnfg [--help]", ""},
+            {{QStringLiteral("--server=db")}, 2, "",
+             "VrnoCnfg: unknown argument \"--server=db\"\nVrnoCnfg takes no arguments; try \"VrnoCnfg --help\"."},
+        });
 }
 
 }  // namespace
