@@ -16,12 +16,16 @@ void SetDbConvertProgress(CRDCvtProgress* progress) { g_progress = progress; }
 QString DbFilePath(const QString& fileName)
 {
     const CSbvPrefs* prefs = GetAppPrefs();
-    QString folder;
-    if (prefs) {
-        folder = prefs->IsClientServer() ? prefs->GetLogin().Folder : QString();
-        if (folder.isEmpty())
-            folder = prefs->GetProjectDir();
-    }
+    if (!prefs)
+        return fileName;
+    return DbFilePath(prefs->GetLogin(), prefs->GetProjectDir(), fileName);
+}
+
+QString DbFilePath(const CSbvDBLogin& login, const QString& dataFolder, const QString& fileName)
+{
+    QString folder = login.IsServer ? login.Folder : QString();
+    if (folder.isEmpty())
+        folder = dataFolder;
     AppendPathPart(folder, fileName);
     return folder;
 }

@@ -9,6 +9,8 @@ void SetDbConvertProgress(CRDCvtProgress* progress);
 // The folder of the databases joined with a file name: on a server the login's folder, else
 // (or when that is empty) the data folder.
 QString DbFilePath(const QString& fileName);
+// The same for a login and data folder of the caller's.
+QString DbFilePath(const CSbvDBLogin& login, const QString& dataFolder, const QString& fileName);
 
 // A table the manager needs and the name its missing-table message shows.
 struct RDbTableCheck {

@@ -225,15 +225,29 @@ BOOL CSbvPrefs::ReadLegacyValue(const QString& name, QString& out)
     return FALSE;
 }
 
-QString CSbvPrefs::GetLegacyDataFiles(int row, QString* stdsPath, QString* projPath, bool* stdsExists,
-                                      bool* projExists) const
+QString CSbvPrefs::GetDataFileNames(int row, QString* stdsName, QString* projName)
 {
     if (row < 0 || row >= int(std::size(kDataFiles)))
         return {};
+    if (stdsName)
+        *stdsName = QString::fromLatin1(kDataFiles[row].stds);
+    if (projName)
+        *projName = QString::fromLatin1(kDataFiles[row].proj);
+    return QString::fromLatin1(kDataFiles[row].version);
+}
+
+QString CSbvPrefs::GetLegacyDataFiles(int row, QString* stdsPath, QString* projPath, bool* stdsExists,
+                                      bool* projExists) const
+{
+    QString stdsName;
+    QString projName;
+    const QString version = GetDataFileNames(row, &stdsName, &projName);
+    if (version.isNull())
+        return {};
     QString stds = m_projectDir;
-    AppendPathPart(stds, QString::fromLatin1(kDataFiles[row].stds));
+    AppendPathPart(stds, stdsName);
     QString proj = m_projectDir;
-    AppendPathPart(proj, QString::fromLatin1(kDataFiles[row].proj));
+    AppendPathPart(proj, projName);
     if (stdsExists)
         *stdsExists = FileExists(stds);
     if (projExists)
@@ -242,7 +256,7 @@ QString CSbvPrefs::GetLegacyDataFiles(int row, QString* stdsPath, QString* projP
         *stdsPath = stds;
     if (projPath)
         *projPath = proj;
-    return QString::fromLatin1(kDataFiles[row].version);
+    return version;
 }
 
 BOOL CSbvPrefs::InstallDataFiles()

@@ -71,6 +71,10 @@ public:
     BOOL HandleRemoteDBConversion(const QString& projectFilePath);
     // The question of HandleRemoteDBConversion, asked for a project file on a remote drive.
     BOOL OfferManualConversion(const QString& projectFilePath);
+    // The file names of a row of the data-file table (row 0 the current files, then older
+    // versions): the version text, or a null text past the end. Shared with the conversion
+    // program, which joins them to its own folder.
+    static QString GetDataFileNames(int row, QString* stdsName, QString* projName);
     // The row of the data-file table: row 0 the current files, then older versions. Paths are
     // the data folder joined with the names. The version text, or a null text past the end.
     QString GetLegacyDataFiles(int row, QString* stdsPath, QString* projPath, bool* stdsExists = nullptr,

@@ -360,9 +360,11 @@ QString PgSchemaName(const QString& path)
     return QStringLiteral("vrno_") + base.left(40) + QLatin1Char('_') + QString::fromLatin1(hash);
 }
 
-std::shared_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, QString* detail)
+namespace {
+
+// Every value is its own parameter: nothing from the login is parsed as connection text.
+RPgConnInfo PgConnInfo(const RDbLogin& login)
 {
-    // Every value is its own parameter: nothing from the login is parsed as connection text.
     RPgConnInfo info;
     auto add = [&](const char* k, const QString& v) {
         info.keys.emplace_back(k);
@@ -387,7 +389,48 @@ std::shared_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, Q
     add("keepalives_idle", QStringLiteral("30"));
     add("keepalives_interval", QStringLiteral("10"));
     add("keepalives_count", QStringLiteral("3"));
-    return StartPgSession(info, error, detail);
+    return info;
+}
+
+}  // namespace
+
+std::shared_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, QString* detail)
+{
+    return StartPgSession(PgConnInfo(login), error, detail);
+}
+
+int PgMakeDatabase(const RDbLogin& login, bool* made, QString* detail)
+{
+    *made = false;
+    RDbLogin admin = login;
+    admin.database = QStringLiteral("postgres");
+    const RPgConnInfo info = PgConnInfo(admin);
+    const auto [keys, values] = info.Arrays();
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    const std::unique_ptr<PGconn, void (*)(PGconn*)> owned(conn, PQfinish);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        *detail = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
+        return DbNoRequest;
+    }
+    const QByteArray name = login.database.toUtf8();
+    const char* params[] = {name.constData()};
+    RPgResult found(PQexecParams(conn, "SELECT 1 FROM pg_database WHERE datname = $1", 1, nullptr, params, nullptr,
+                                 nullptr, 0));
+    if (PQresultStatus(found.get()) != PGRES_TUPLES_OK) {
+        *detail = QString::fromUtf8(PQresultErrorMessage(found.get())).trimmed();
+        return DbIoError;
+    }
+    if (PQntuples(found.get()) == 1)
+        return DbOk;
+    // CREATE DATABASE takes no parameters: the name goes in as a quoted identifier.
+    const QByteArray sql = QStringLiteral("CREATE DATABASE %1").arg(DbSql::QuoteIdent(login.database)).toUtf8();
+    RPgResult res(PQexec(conn, sql.constData()));
+    if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) {
+        *detail = QString::fromUtf8(PQresultErrorMessage(res.get())).trimmed();
+        return DbIoError;
+    }
+    *made = true;
+    return DbOk;
 }
 
 std::shared_ptr<CRDbSession> StartPgSession(const RPgConnInfo& info, int* error, QString* detail)

@@ -6,6 +6,10 @@
 #include "platform/db/DbEngine.h"
 
 std::shared_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, QString* detail);
+// Makes the login's server database when the server has none of that name, through the
+// server's maintenance database "postgres" with the same user and password; *made tells
+// whether it was made. DbOk, or the failure with the server's text in *detail.
+int PgMakeDatabase(const RDbLogin& login, bool* made, QString* detail);
 
 // The schema that holds the database a path names on the server.
 QString PgSchemaName(const QString& path);
