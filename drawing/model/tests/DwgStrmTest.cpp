@@ -10,7 +10,7 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/tests/DoxTestUtil.h"
 #include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvStrmMgr.h"
+#include "projects/xfer/SbvStrmMgr.h"
 
 #include <gtest/gtest.h>
 

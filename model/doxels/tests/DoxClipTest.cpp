@@ -8,6 +8,7 @@
 
 #include "foundation/ClipText.h"
 #include "projects/records/SbvProj.h"
+#include "vrnoInfc/qty/VrnoClipQty.h"
 #include "vrnoInfc/qty/VrnoQty.h"
 
 #include <QMimeData>
@@ -59,6 +60,8 @@ TEST_P(DoxDbTest, AStoredMeasurementCarriesItsQuantityRecord)
     ASSERT_EQ(m_mgr->NewDoxId(tko), 1);
     QString error;
     ASSERT_EQ(m_mgr->AddDox(tko, error), 1);
+    CVrnoClipQty clipQty(m_mgr);
+    SetTkoClipQty(&clipQty);
     QMimeData data;
     const POINT grab{5, 6};
     tko.CopyToClip(data, &grab);
@@ -84,4 +87,5 @@ TEST_P(DoxDbTest, AStoredMeasurementCarriesItsQuantityRecord)
     QMimeData group;
     member.CopyToClip(group, nullptr);
     EXPECT_EQ(Format(group, QStringLiteral("SorbelDoxelID")), QLatin1String("5.300"));
+    SetTkoClipQty(nullptr);
 }

@@ -14,7 +14,7 @@
 #include "model/records/BrkdnMgr.h"
 #include "projects/records/SbvDoxAsn.h"
 #include "projects/records/SbvItemNode.h"
-#include "projects/records/SbvStrmMgr.h"
+#include "projects/xfer/SbvStrmMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -248,7 +248,7 @@ TEST_P(DoxDbTest, ItemQuantitiesAddTheAssignedMeasurementsInTheItemsUnits)
     EXPECT_NEAR(m_mgr->SumItemQty(QStringLiteral("5.92"), ItemTypeLength, {}, 1), 36 * 12 + 36, 1e-9);
     EXPECT_NEAR(m_mgr->SumItemQty(QStringLiteral("5.92"), ItemTypeCount, {}, 2), 8, 1e-9);
     EXPECT_EQ(m_mgr->SumItemQty(QStringLiteral("5.92"), ItemTypeText, {}, 2), 0.0);
-    CSbvDoxCacheMapX cache;
+    CSbvDoxCacheMapX cache(*m_mgr);
     const auto& first = cache.GetItemTkos(QStringLiteral("5.92"));
     EXPECT_EQ(first.size(), 2u);
     EXPECT_EQ(&cache.GetItemTkos(QStringLiteral("5.92")), &first);

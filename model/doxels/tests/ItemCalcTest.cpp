@@ -66,7 +66,7 @@ TEST_P(ItemCalcTest, ANumericItemSumsItsMeasurements)
     const QString none = Add(QStringLiteral("5"), QStringLiteral("02"), ItemTypeArea, 0);
     Assign(area, 10, 5);
     Assign(area, 6, 5);
-    CSbvItemCalc calc;
+    CSbvItemCalc calc(*m_mgr);
     calc.CalcItem(area);
     EXPECT_EQ(Value(area), QLatin1String("80.00"));
     // No measurements, or quantities that add up to 0: an empty value, not a zero.
@@ -82,7 +82,7 @@ TEST_P(ItemCalcTest, FormulasUseOtherItemsAndRecordWhatTheyUse)
     const QString twice = Add(top, QStringLiteral("B"), ItemTypeNumber);
     SetFmla(twice, QStringLiteral("Up.{A} * 2 + Area"));
     Assign(area, 10, 5);
-    CSbvItemCalc calc;
+    CSbvItemCalc calc(*m_mgr);
     calc.CalcItem(area);
     EXPECT_EQ(Value(area), QLatin1String("50.00"));
     EXPECT_EQ(Value(twice), QLatin1String("100.00"));
@@ -108,7 +108,7 @@ TEST_P(ItemCalcTest, ItemsThatUseEachOtherShowTheLoopMarker)
     SetFmla(a, QStringLiteral("Up.{B} + 1"));
     SetFmla(reader, QStringLiteral("Up.{A} * 10"));
     // Upstream the loop is marked where it was entered; the other item gets a value.
-    CSbvItemCalc calc;
+    CSbvItemCalc calc(*m_mgr);
     calc.CalcItemInputs(a);
     EXPECT_EQ(Value(a), QLatin1String(kFmlaLoopText));
     EXPECT_NE(Value(b), QLatin1String(kFmlaLoopText));
@@ -139,7 +139,7 @@ TEST_P(ItemCalcTest, AFormulaThatDoesNotParseIsMarkedAndSoAreItsReaders)
     node.Fmla = QStringLiteral("Up.{A} +* 1");
     QString error;
     ASSERT_EQ(m_mgr->UpdateItemNode(node, nullptr, error), 1);
-    CSbvItemCalc calc;
+    CSbvItemCalc calc(*m_mgr);
     calc.CalcItemInputs(bad);
     EXPECT_EQ(Value(bad), QLatin1String(kInvFmlaUpText));
     calc.CalcItem(bad);
@@ -169,7 +169,7 @@ TEST_P(ItemCalcTest, AChainOfDiamondsComputesEachItemOnce)
         prev = j;
     }
     SetFmla(start, QStringLiteral("3"));
-    CSbvItemCalc calc;
+    CSbvItemCalc calc(*m_mgr);
     calc.CalcItem(start);
     EXPECT_EQ(Value(last), QString::number(3.0 * (1 << 24), 'f', 2));
 }
@@ -180,7 +180,7 @@ TEST_P(ItemCalcTest, ChildrenAndSubtreesAreComputedBeforeTheirParent)
     const QString child = Add(top, QStringLiteral("A"), ItemTypeArea);
     Assign(child, 4, 4);
     SetFmla(top, QStringLiteral("{A} + 1"));
-    CSbvItemCalc calc;
+    CSbvItemCalc calc(*m_mgr);
     ASSERT_EQ(m_mgr->SetItemNodeValue(top, QString()), 1);
     calc.CalcChildren(top);
     EXPECT_EQ(Value(child), QLatin1String("16.00"));
