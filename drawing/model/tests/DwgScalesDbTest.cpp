@@ -16,8 +16,16 @@ protected:
     void SetUp() override
     {
         DoxDbTest::SetUp();
-        dwg.SetID(QStringLiteral("5.1"));
-        dwg.SetProjID(QStringLiteral("5"));
+        if (HasFatalFailure())
+            return;
+        m_dwg = std::make_unique<CSorbelDwg>(m_mgr);
+        m_dwg->SetID(QStringLiteral("5.1"));
+        m_dwg->SetProjID(QStringLiteral("5"));
+    }
+    void TearDown() override
+    {
+        m_dwg.reset();
+        DoxDbTest::TearDown();
     }
 
     CRScaleDet Entry(const QString& desc, RECT rect, int page = 0)
@@ -30,13 +38,14 @@ protected:
         return entry;
     }
 
-    CSorbelDwg dwg;
+    std::unique_ptr<CSorbelDwg> m_dwg;
 };
 
 }  // namespace
 
 TEST_P(DwgScalesDbTest, DetailScalesAreStoredChangedAndDeletedWithTheirRows)
 {
+    CSorbelDwg& dwg = *m_dwg;
     QString error;
     CRScaleDet* added = dwg.AddDetScale(Entry(QStringLiteral("Plan"), {0, 0, 100, 100}), &error, false, false);
     ASSERT_TRUE(added) << qPrintable(error);
@@ -62,6 +71,7 @@ TEST_P(DwgScalesDbTest, DetailScalesAreStoredChangedAndDeletedWithTheirRows)
 
 TEST_P(DwgScalesDbTest, DeletingRemovesTheRowAndTheEntry)
 {
+    CSorbelDwg& dwg = *m_dwg;
     QString error;
     CRScaleDet* added = dwg.AddDetScale(Entry(QStringLiteral("Plan"), {0, 0, 100, 100}), &error, false, false);
     ASSERT_TRUE(added);
@@ -73,6 +83,7 @@ TEST_P(DwgScalesDbTest, DeletingRemovesTheRowAndTheEntry)
 
 TEST_P(DwgScalesDbTest, LoadingTwoPageScalesOfAPageKeepsTheHigherNumber)
 {
+    CSorbelDwg& dwg = *m_dwg;
     QString error;
     for (const char* id : {"5.20", "5.31"}) {
         CRScaleDet page = Entry(QString(), {});
@@ -90,6 +101,7 @@ TEST_P(DwgScalesDbTest, LoadingTwoPageScalesOfAPageKeepsTheHigherNumber)
 
 TEST_P(DwgScalesDbTest, ANewDetailScaleRewritesTheMeasurementsItHolds)
 {
+    CSorbelDwg& dwg = *m_dwg;
     CRScale pageScale;
     pageScale.Unset = 0;
     pageScale.DwgDist = 1;

@@ -98,7 +98,7 @@ protected:
 
 TEST_P(DwgStrmTest, ADrawingMovesToAnotherProjectWithItsScalesAndDoxels)
 {
-    CSorbelDwg dwg;
+    CSorbelDwg dwg(m_mgr);
     ASSERT_EQ(m_mgr->ReadDwg(QStringLiteral("5.1"), dwg), 1);
     dwg.Vals().Source = QStringLiteral("not written");
     const QByteArray text = Write(dwg);
@@ -108,11 +108,11 @@ TEST_P(DwgStrmTest, ADrawingMovesToAnotherProjectWithItsScalesAndDoxels)
     EXPECT_FALSE(text.contains("BmpX"));
 
     RMoveMgr mgr;
-    CSorbelDwg moved;
+    CSorbelDwg moved(m_mgr);
     ASSERT_EQ(Read(text, moved, mgr), 1) << qPrintable(mgr.ErrText());
     EXPECT_EQ(moved.GetID(), QLatin1String("6.1"));
     EXPECT_EQ(moved.GetVals().Desc, QLatin1String("Ground floor"));
-    CSorbelDwg stored;
+    CSorbelDwg stored(m_mgr);
     ASSERT_EQ(m_mgr->ReadDwg(QStringLiteral("6.1"), stored), 1);
     EXPECT_EQ(stored.GetVals().File, QLatin1String("/plans/ground.pdf"));
     CRScaleDet scale;
@@ -125,27 +125,27 @@ TEST_P(DwgStrmTest, ADrawingMovesToAnotherProjectWithItsScalesAndDoxels)
 
 TEST_P(DwgStrmTest, SourceIsReadWhenPresentAndNoFileWritesNoFile)
 {
-    CSorbelDwg dwg;
+    CSorbelDwg dwg(m_mgr);
     ASSERT_EQ(m_mgr->ReadDwg(QStringLiteral("5.1"), dwg), 1);
     dwg.Vals().NoFile = 1;
     const QByteArray text = Write(dwg);
     EXPECT_FALSE(text.contains("ground.pdf"));
     const QByteArray withSource = Write(dwg, QStringLiteral("plan room"));
     RMoveMgr mgr;
-    CSorbelDwg moved;
+    CSorbelDwg moved(m_mgr);
     ASSERT_EQ(Read(withSource, moved, mgr), 1) << qPrintable(mgr.ErrText());
     EXPECT_EQ(moved.GetVals().Source, QLatin1String("plan room"));
 }
 
 TEST_P(DwgStrmTest, AFailedReadLeavesNothingOfTheDrawing)
 {
-    CSorbelDwg dwg;
+    CSorbelDwg dwg(m_mgr);
     ASSERT_EQ(m_mgr->ReadDwg(QStringLiteral("5.1"), dwg), 1);
     const QByteArray text = Write(dwg);
     // The drawing's ID is taken in the target project already: its scales and doxels go too.
     ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("6.1")}, {"ProjID", QStringLiteral("6")}}), 0);
     RMoveMgr mgr;
-    CSorbelDwg moved;
+    CSorbelDwg moved(m_mgr);
     EXPECT_EQ(Read(text, moved, mgr), 0);
     EXPECT_FALSE(mgr.ErrText().isEmpty());
     EXPECT_EQ(m_mgr->SeekDetailScale(QStringLiteral("6.1"), QStringLiteral("6.10"), 0, nullptr), 0);
@@ -156,13 +156,13 @@ TEST_P(DwgStrmTest, ComparisonsOfTheOwnProjectTravelWithTheDrawingUnderNewIds)
 {
     AddCmp(QStringLiteral("5.12"), QStringLiteral("5"), QStringLiteral("5.2"));
     AddCmp(QStringLiteral("5.13"), QStringLiteral("9"), QStringLiteral("9.4"));
-    CSorbelDwg dwg;
+    CSorbelDwg dwg(m_mgr);
     ASSERT_EQ(m_mgr->ReadDwg(QStringLiteral("5.1"), dwg), 1);
     const QByteArray text = Write(dwg);
     EXPECT_EQ(text.count("DwgCmp{"), 1) << text.constData();
 
     RMoveMgr mgr;
-    CSorbelDwg moved;
+    CSorbelDwg moved(m_mgr);
     ASSERT_EQ(Read(text, moved, mgr), 1) << qPrintable(mgr.ErrText());
     ASSERT_EQ(m_mgr->SeekDwgCmp(QStringLiteral("6.12"), 0), 1);
     CSbvDwgCmp cmp;
@@ -180,7 +180,7 @@ TEST_P(DwgStrmTest, ComparisonsOfTheOwnProjectTravelWithTheDrawingUnderNewIds)
 
 TEST_P(DwgStrmTest, AFileFoundNowhereIsImportedPickedSkippedOrCancelsAsTheUserAnswers)
 {
-    CSorbelDwg dwg;
+    CSorbelDwg dwg(m_mgr);
     ASSERT_EQ(m_mgr->ReadDwg(QStringLiteral("5.1"), dwg), 1);
     dwg.Vals().RelPath = QStringLiteral("./ground.pdf");
     const QByteArray text = Write(dwg);
@@ -208,10 +208,10 @@ TEST_P(DwgStrmTest, AFileFoundNowhereIsImportedPickedSkippedOrCancelsAsTheUserAn
         };
         SetDwgHooks(hooks);
         RMoveMgr mgr;
-        CSorbelDwg moved;
+        CSorbelDwg moved(m_mgr);
         EXPECT_EQ(Read(text, moved, mgr), c.result) << qPrintable(mgr.ErrText());
         EXPECT_EQ(asked, (QStringList{m_folder, QStringLiteral("/plans/ground.pdf")}));
-        CSorbelDwg stored;
+        CSorbelDwg stored(m_mgr);
         EXPECT_EQ(m_mgr->ReadDwg(QStringLiteral("6.1"), stored), c.stored ? 1 : 0);
         // Nothing of a skipped or cancelled drawing is stored.
         EXPECT_EQ(m_mgr->SeekDetailScale(QStringLiteral("6.1"), QStringLiteral("6.10"), 0, nullptr), c.stored ? 1 : 0);

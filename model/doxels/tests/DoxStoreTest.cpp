@@ -320,10 +320,17 @@ TEST_F(FavMemTest, StoredDoxelsBecomeAFavouriteReadFromTheDoxelsStore)
     m_doxs.Put(*Area(QStringLiteral("5.40"), 10));
     CRXlateList none;
     CSbvFav fav;
-    EXPECT_EQ(fav.SetDoxelIds(QStringLiteral("5.40;5.41"), none), 1);
+    EXPECT_EQ(fav.SetDoxelIds(QStringLiteral("5.40"), none), 1);
     EXPECT_EQ(fav.GetType(), CSbvFav::TypeTko);
     EXPECT_EQ(fav.SetDoxelIds(QStringLiteral("5.41"), none), 0) << "IDs that name no row leave the favourite";
     EXPECT_EQ(fav.GetType(), CSbvFav::TypeTko);
+    CSbvFav pair;
+    EXPECT_EQ(pair.SetDoxelIds(QStringLiteral("5.40;5.41"), none), 1);
+    EXPECT_EQ(pair.GetType(), CSbvFav::TypeGroup) << "two IDs make a group of the rows found";
+    EXPECT_EQ(pair.GetMemberCount(), 1);
+    SetDoxStore(nullptr);
+    CSbvFav unread;
+    EXPECT_EQ(unread.SetDoxelIds(QStringLiteral("5.40"), none), 0) << "nothing is read without the store";
 }
 
 TEST(DoxClip, AStoredMeasurementCarriesTheRecordOfTheQuantityRecordMaker)

@@ -2,6 +2,7 @@
 #include "model/doxels/tests/DoxTestUtil.h"
 
 #include "model/records/BrkdnMgr.h"
+#include "standards/SbvStdsDBMgr.h"
 
 #include <cmath>
 
@@ -64,6 +65,8 @@ void DoxDbTest::SetUp()
     ProjDbTest::SetUp();
     if (HasFatalFailure())
         return;
+    // The standards manager hands the breakdown manager its store, as at the program's start.
+    CSbvStdsDBMgr::Get();
     AddProject(QStringLiteral("5"));
     ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.1")},
                                                 {"ProjID", QStringLiteral("5")},
