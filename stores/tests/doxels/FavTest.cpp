@@ -3,7 +3,7 @@
 #include "model/doxels/SbvFav.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
-#include "model/doxels/tests/DoxTestUtil.h"
+#include "stores/tests/doxels/DoxDbEnv.h"
 
 #include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"

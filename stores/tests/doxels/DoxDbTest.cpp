@@ -6,7 +6,7 @@
 #include "model/doxels/SbvDoxUpd.h"
 #include "model/doxels/SbvMPTko.h"
 #include "model/doxels/SbvTkoQty.h"
-#include "model/doxels/tests/DoxTestUtil.h"
+#include "stores/tests/doxels/DoxDbEnv.h"
 
 #include "data/DataLayer.h"
 #include "foundation/MsgBox.h"

@@ -5,7 +5,7 @@
 
 #include "data/DataLayer.h"
 #include "model/doxels/SbvDoxTko.h"
-#include "model/doxels/tests/DoxTestUtil.h"
+#include "stores/tests/doxels/DoxDbEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // formulas of other items, loop and invalid-formula markers in both directions, a long chain
 // of diamonds computed once per item, and the ItemUser rows it keeps.
 #include "model/doxels/SbvDoxTko.h"
-#include "model/doxels/tests/DoxTestUtil.h"
+#include "stores/tests/doxels/DoxDbEnv.h"
 #include "model/itemcalc/SbvItemCalc.h"
 
 #include "projects/records/SbvDoxAsn.h"

@@ -1,7 +1,7 @@
 // Folders of standard traces from their "|" paths, the room a folder name has, and the updates
 // of stored standard traces.
 #include "model/records/TraceNode.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 #include "standards/SbvStdsDBMgr.h"
 
 #include <gtest/gtest.h>

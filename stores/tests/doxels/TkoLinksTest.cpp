@@ -5,7 +5,7 @@
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxUpd.h"
-#include "model/doxels/tests/DoxTestUtil.h"
+#include "stores/tests/doxels/DoxDbEnv.h"
 #include "model/doxels/tests/ExtTestUtil.h"
 
 #include "foundation/Var.h"

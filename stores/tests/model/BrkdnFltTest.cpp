@@ -3,7 +3,7 @@
 #include "model/records/BrkdnFlt.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/PnlBrkdn.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 
 #include <gtest/gtest.h>
 

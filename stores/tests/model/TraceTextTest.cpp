@@ -2,7 +2,7 @@
 // older forms, and codes out of range.
 #include "model/records/Trace.h"
 #include "model/records/PtSymLib.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 #include "model/tests/TraceTestUtil.h"
 
 #include <gtest/gtest.h>

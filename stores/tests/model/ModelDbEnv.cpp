@@ -1,5 +1,5 @@
 // Fixture of the model's database tests.
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 
 #include "data/DBaseCtr.h"
 #include "data/DbEnv.h"

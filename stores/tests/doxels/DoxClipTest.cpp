@@ -4,7 +4,7 @@
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvMPTko.h"
-#include "model/doxels/tests/DoxTestUtil.h"
+#include "stores/tests/doxels/DoxDbEnv.h"
 
 #include "foundation/ClipText.h"
 #include "projects/records/SbvProj.h"

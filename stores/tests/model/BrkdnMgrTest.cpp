@@ -6,7 +6,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/StrmTxt.h"
 #include "model/records/BrkdnMgr.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 #include "standards/SbvStdsDBMgr.h"
 
 #include <gtest/gtest.h>

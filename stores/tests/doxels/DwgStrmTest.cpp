@@ -8,7 +8,7 @@
 #include "platform/testing/TestEnv.h"
 #include "foundation/StrmTxt.h"
 #include "model/doxels/SbvDoxTko.h"
-#include "model/doxels/tests/DoxTestUtil.h"
+#include "stores/tests/doxels/DoxDbEnv.h"
 #include "projects/records/SbvDwgTag.h"
 #include "projects/xfer/SbvStrmMgr.h"
 

@@ -10,7 +10,7 @@
 #include "model/records/Trace.h"
 #include "model/records/TraceCols.h"
 #include "model/records/TraceNode.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 #include "model/tests/TraceTestUtil.h"
 #include "standards/SbvStdsDBMgr.h"
 

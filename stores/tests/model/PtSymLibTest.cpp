@@ -9,7 +9,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
 #include "model/records/PtSymLib.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 #include "platform/testing/TestEnv.h"
 #include "search/records/PSrchBitmap.h"
 #include "standards/SbvStdsDBMgr.h"

@@ -4,7 +4,7 @@
 #include "model/doxels/SbvMPTko.h"
 #include "model/doxels/SbvTkoQty.h"
 #include "model/doxels/TkoScanSource.h"
-#include "model/doxels/tests/DoxTestUtil.h"
+#include "stores/tests/doxels/DoxDbEnv.h"
 #include "model/doxels/tests/ExtTestUtil.h"
 
 #include "foundation/ScanPoly.h"
