@@ -70,7 +70,7 @@ private:
     // (or the view's centre without one).
     void ApplyZoomStep(int cx, int cy, double step, const POINT* point, POINT noted);
 
-    int m_settingsStamp = -1;
+    CRPrefsStamp m_settingsStamp;
     int m_sensitivity = 6;
     bool m_fullView = true;
     double m_lineFactor = 0.2;

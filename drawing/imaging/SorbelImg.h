@@ -25,6 +25,16 @@ typedef struct tiff TIFF;
 int GetDefaultImgResolution();
 void SetDefaultImgResolution(int dpi);
 
+// The kind of drawing file a path names by its extension (GetDwgImgKind).
+enum RDwgImgKind : int {
+    DwgImgPdf = 1,
+    DwgImgTiff = 2,
+    DwgImgCals = 3,
+    DwgImgNotImage = 5,  // ".dwg", ".dxf": refused
+    DwgImgKit = 6,       // BMP, GIF, JPEG and PNG
+    DwgImgOther = 7,     // refused as kind 5 is
+};
+
 class CSorbelImg : public RDwgImg {
 public:
     enum : int { EnhNone = 0, EnhThinLines = 1, EnhGrey = 2 };
@@ -144,9 +154,8 @@ protected:
 void InitImaging();
 void ExitImaging();
 
-// The kind of drawing file a path names by its extension: 1 PDF, 2 TIFF, 3 CALS, 5 not an
-// image (".dwg", ".dxf"), 6 the common raster formats, 7 anything else.
-int GetDwgImgKind(const QString& path);
+// The extension is the text from the last '.' after the last '\', '/' or ':', lower-cased.
+RDwgImgKind GetDwgImgKind(const QString& path);
 
 // Opens the file with the back end of its type; null on failure, with the reason shown when
 // asked. The PDF handling state (0 check once, 1 keep as PDF, 2 the scan became a raster page)

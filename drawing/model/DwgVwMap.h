@@ -3,6 +3,7 @@
 // build on it.
 #pragma once
 
+#include "foundation/Prefs.h"
 #include "model/doxels/DoxDwg.h"
 #include "platform/wintypes.h"
 
@@ -76,7 +77,7 @@ protected:
     int m_devResX = 96;
     int m_devResY = 96;
     // The point size is kept until the settings or the zoom change.
-    mutable int m_ptStamp = -1;
+    mutable CRPrefsStamp m_ptStamp;
     mutable int m_ptBase = 17;  // percent
     mutable int m_ptSize = 20;
     mutable int m_ptPcnt = 50;  // percent

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/Kwd.h"
+#include "foundation/Prefs.h"
 #include "foundation/Scale.h"
 #include "foundation/Xlate.h"
 #include "model/doxels/DoxDwg.h"
@@ -359,7 +360,7 @@ private:
 
     RDwgStore* m_store;
     RDwgVals m_vals;
-    int m_prefsStamp = -1;
+    CRPrefsStamp m_prefsStamp;  // "Takeoff/NegWarn" was read from this state
     int m_negWarn = 0;
     int m_notify = 1;
     int m_maySave = 1;

@@ -10,6 +10,8 @@
 #include "model/doxels/SbvDoxView.h"
 #include "model/records/Trace.h"
 
+#include <atomic>
+
 RDoxDwg::~RDoxDwg() = default;
 
 CRScaleDet* RDoxDwg::FindDetScale(const QString& id) const
@@ -49,7 +51,17 @@ bool ReadUserID(QString& user)
     return prefs && prefs->ReadStr(RPref::UserID, user);
 }
 
-CSbvDox::CSbvDox(RDoxDwg* dwg) : m_dwg(dwg)
+namespace {
+
+quint64 NextDoxSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+}  // namespace
+
+CSbvDox::CSbvDox(RDoxDwg* dwg) : m_dwg(dwg), m_serial(NextDoxSerial())
 {
     if (dwg) {
         m_vals.Page = dwg->GetImgPage();

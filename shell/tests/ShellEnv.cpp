@@ -59,6 +59,11 @@ void ShellTest::SetUp()
 void ShellTest::TearDown()
 {
     EndProgram();
+    // A frame made without a program may have opened the databases of this case's folder: the
+    // next case opens its own.
+    CSbvProjDBMgr::Release();
+    CSbvStdsDBMgr::Get().Close();
+    EndCTreeSession();
     SetUserIdDlgRunner({});
     FreeAppPrefs();
     for (const QString& text : m_boxes->Texts())
