@@ -72,7 +72,7 @@ double g_baseline = 0;
 void BM_BaselineDirectPaint(benchmark::State& state)
 {
     RScene& s = Scene();
-    CSorbelImg& img = *s.dwg.GetImg();
+    RDwgImg& img = *s.dwg.GetImg();
     std::vector<RECT> boxes;
     for (const auto& dox : s.dwg.GetDoxs()) {
         RECT r = dox->GetVals().Bounds;

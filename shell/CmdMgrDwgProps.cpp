@@ -73,7 +73,7 @@ void CSbvCmdMgr::NewDwg()
     dialog.LoadFromDwg(nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    CSorbelDwg dwg;
+    CSorbelDwg dwg(CSbvProjDBMgr::Get());
     dialog.StoreToDwg(dwg);
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
     QString error;

@@ -10,7 +10,7 @@
 #include "projects/records/SbvDoxAsn.h"
 #include "projects/records/SbvItemNode.h"
 #include "projects/records/SbvProj.h"
-#include "projects/records/SbvProjXfer.h"
+#include "projects/xfer/SbvProjXfer.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
 #include "shell/SorbelDoc.h"

@@ -2,7 +2,7 @@
 #include "shell/CmdMgrPanelsHost.h"
 
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/imaging/PageDib.h"
+#include "drawing/model/PageDib.h"
 #include "drawing/model/DwgDoxFlt.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"

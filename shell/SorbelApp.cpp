@@ -4,10 +4,10 @@
 #include "data/DBaseCtr.h"
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
+#include "drawing/display/DwgCmpOvl.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/model/DwgHooks.h"
-#include "drawing/model/DwgXfer.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -21,7 +21,8 @@
 #include "projects/dialogs/DlgDocImpXst.h"
 #include "projects/dialogs/DlgProjImpWBS.h"
 #include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvProjXfer.h"
+#include "projects/xfer/DwgXfer.h"
+#include "projects/xfer/SbvProjXfer.h"
 #include "shell/AboutDlg.h"
 #include "shell/CmdLineInfo.h"
 #include "shell/CmdMgr.h"
@@ -33,6 +34,7 @@
 #include "shell/ViewNotify.h"
 #include "standards/SbvStdSec.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "vrnoInfc/qty/VrnoClipQty.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -147,6 +149,7 @@ bool CSorbelApp::InitInstance(const QStringList& args)
     if (!CSbvProjDBMgr::Get()->IsOpen() || !CSbvStdsDBMgr::Get().Open())
         return false;
     InstallProjDbDflts();
+    InstallVrnoClipQty(CSbvProjDBMgr::Get());
     InstallDwgModelHooks();
     InstallXferHooks();
     // The colour dialogs of buttons and icons keep their 16 custom colours across runs.
@@ -159,6 +162,7 @@ bool CSorbelApp::InitInstance(const QStringList& args)
     if (hooks.startupNotify && hooks.startupNotify())
         return false;
     InitImaging();
+    InstallDwgCmpOverlay();
 
     RegisterFileTypes();
     if (!ProcessShellCommand(cmdLine))

@@ -148,7 +148,7 @@ BOOL CSorbelDoc::OnOpenDocument(const QString& path)
 
 int CSorbelDoc::OpenTag(CSbvDwgTag& tag)
 {
-    auto dwg = std::make_unique<CSorbelDwg>();
+    auto dwg = std::make_unique<CSorbelDwg>(CSbvProjDBMgr::Get());
     dwg->SetDoc(this);
     if (!dwg->Open(tag, 1))
         return 0;
@@ -262,7 +262,7 @@ BOOL CSorbelDoc::OnSaveDocument(const QString& path)
     m_path = m_dwg->GetVals().File;
     m_title = m_dwg->GetVals().Desc;
     CSbvDwgTag tag;
-    tag.SetFromDwg(*m_dwg);
+    tag.SetFromDwg(m_dwg->GetVals());
     CSbvProj proj;
     if (CSbvProjDBMgr* db = OpenDb(); dialog.GetScanMore() && db && db->GetProj(tag.ProjID, proj))
         CDlgDocScan::ScanAndAdd(proj, &m_frame);

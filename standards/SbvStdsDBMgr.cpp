@@ -4,6 +4,8 @@
 #include "data/DbEnv.h"
 #include "data/fields/BidCodeFlds.h"
 #include "data/fields/ScaleFlds.h"
+#include "model/records/BrkdnMgr.h"
+#include "model/records/PtSymLib.h"
 #include "model/records/TraceCols.h"
 #include "standards/LayerFlds.h"
 
@@ -24,9 +26,17 @@ CSbvStdsDBMgr& CSbvStdsDBMgr::Get()
     return manager;
 }
 
-CSbvStdsDBMgr::CSbvStdsDBMgr() = default;
+CSbvStdsDBMgr::CSbvStdsDBMgr()
+{
+    CSbvBrkdnMgr::SetStdsStore(this);
+    CSbvPtSymLib::SetStore(this);
+}
 
-CSbvStdsDBMgr::~CSbvStdsDBMgr() = default;
+CSbvStdsDBMgr::~CSbvStdsDBMgr()
+{
+    CSbvBrkdnMgr::SetStdsStore(nullptr);
+    CSbvPtSymLib::SetStore(nullptr);
+}
 
 CRDataBase* CSbvStdsDBMgr::GetDatabase() const { return m_database.get(); }
 

@@ -2,8 +2,9 @@
 // read and written; opened at start-up right after the project database.
 #pragma once
 
-#include "model/records/BrkdnCat.h"
-#include "model/records/PtSymbol.h"
+#include "model/records/BrkdnStore.h"
+#include "model/records/PtSymStore.h"
+#include "model/records/StdsFmt.h"
 #include "model/records/Trace.h"
 
 #include "foundation/BidCode.h"
@@ -40,7 +41,9 @@ struct RStdSubst {
 };
 using RStdSubstArray = std::vector<RStdSubst>;
 
-class CSbvStdsDBMgr {
+// The manager is the breakdown manager's and the point-symbol library's store: it hands
+// itself to them when it is made and takes itself back when it goes.
+class CSbvStdsDBMgr : public RBrkdnStore, public RPtSymStore {
 public:
     enum Table : int { StdInfo, StdBidCodes, StdExtensions, NameMapping, Substitution, StdLayers, StdScales,
                        StdTraces, PtSymbols, WBStdsCat, WBStdsDflt, TableCount };
@@ -50,10 +53,10 @@ public:
 
     // Opens the database (creating or upgrading it as allowed); false after the user was told
     // why. Operations call it again while the database is not open.
-    bool Open();
+    bool Open() override;
     void Close();
-    bool IsOpen() const { return m_database != nullptr; }
-    CRDataBase* GetDatabase() const;
+    bool IsOpen() const override { return m_database != nullptr; }
+    CRDataBase* GetDatabase() const override;
     CRDataSrc* GetTable(Table table) const { return m_tables[table]; }
 
     // Looks the code up in the bid-code table (opening the database when needed); true and the
@@ -68,51 +71,51 @@ public:
 
     // Identifiers (SbvStdsDBMgrIds.cpp): the next ID of StdInfo's counter, read and rewritten
     // under a lock; false when the counter could not be taken.
-    bool NewStdId(QString& id);
+    bool NewStdId(QString& id) override;
 
     // Point symbols (SbvStdsDBMgrPtSyms.cpp), keyed by their ID.
     bool SeekPtSymbol(const QString& id, BOOL lock);
     // A copy of the row for a later compared rewrite, or none (then no lock is kept).
     std::unique_ptr<CRDataRec> FindPtSymbol(const QString& id, BOOL lock);
     // Replaces the array's contents by one symbol per row.
-    void ListPtSymbols(CSbvPtSymbolPtrArray& symbols);
-    bool AddPtSymbol(const CSbvPtSymbol& symbol, QString& message);
+    void ListPtSymbols(CSbvPtSymbolPtrArray& symbols) override;
+    bool AddPtSymbol(const CSbvPtSymbol& symbol, QString& message) override;
     // Checked against the earlier row when one is given.
-    bool UpdatePtSymbol(const CSbvPtSymbol& symbol, const CRDataRec* earlier, QString& message);
-    bool DeletePtSymbol(const QString& id, QString& message);
+    bool UpdatePtSymbol(const CSbvPtSymbol& symbol, const CRDataRec* earlier, QString& message) override;
+    bool DeletePtSymbol(const QString& id, QString& message) override;
 
     // Breakdown categories and their defaults (SbvStdsDBMgrBrkdn.cpp).
-    bool SeekBrkdnCat(const QString& id, BOOL lock);
-    std::unique_ptr<CRDataRec> FindBrkdnCat(const QString& id, BOOL lock);
+    bool SeekBrkdnCat(const QString& id, BOOL lock) override;
+    std::unique_ptr<CRDataRec> FindBrkdnCat(const QString& id, BOOL lock) override;
     // Replaces the array's contents by one category per row, in index order.
-    void ListBrkdnCats(CSbvBrkdnCatPtrArray& cats);
+    void ListBrkdnCats(CSbvBrkdnCatPtrArray& cats) override;
     // The row starts with last default ID "0".
-    bool AddBrkdnCat(const CSbvBrkdnCat& cat, QString& message);
+    bool AddBrkdnCat(const CSbvBrkdnCat& cat, QString& message) override;
     // The category's default counter is kept.
-    bool UpdateBrkdnCat(const CSbvBrkdnCat& cat, const CRDataRec* earlier, QString& message);
-    bool DeleteBrkdnCat(const QString& id, QString& message);
+    bool UpdateBrkdnCat(const CSbvBrkdnCat& cat, const CRDataRec* earlier, QString& message) override;
+    bool DeleteBrkdnCat(const QString& id, QString& message) override;
     // The category's next default ID; the text stays unchanged when the category is missing
     // or its counter could not be rewritten.
     void NextBrkdnDfltId(const QString& catId, QString& id);
     // 0 when every default of the category went, else the result of the delete that failed
     // (the walk stops there).
-    int DeleteBrkdnDflts(const QString& catId);
+    int DeleteBrkdnDflts(const QString& catId) override;
     // Gives the default the next ID of its category.
-    bool AddBrkdnDflt(CSbvBrkdnDflt& dflt, QString& message);
+    bool AddBrkdnDflt(CSbvBrkdnDflt& dflt, QString& message) override;
     // A default of the category with the default's value; its ID when asked.
-    bool FindBrkdnDfltByKey(const CSbvBrkdnDflt& dflt, bool caseSensitive, QString* dfltId);
+    bool FindBrkdnDfltByKey(const CSbvBrkdnDflt& dflt, bool caseSensitive, QString* dfltId) override;
     // Both append.
-    void ListBrkdnDflts(const QString& catId, CSbvBrkdnDfltPtrArray& dflts);
+    void ListBrkdnDflts(const QString& catId, CSbvBrkdnDfltPtrArray& dflts) override;
     // Defaults whose key starts with the upper-cased prefix (with exact also whose value starts
     // with it byte for byte), at most max of them when max is above 0.
     void ListBrkdnDfltsByPrefix(const QString& catId, const QString& prefix, bool exact, CSbvBrkdnDfltPtrArray& dflts,
-                                int max);
+                                int max) override;
     // By its full key (category, key of its value, default ID).
     bool SeekBrkdnDflt(const CSbvBrkdnDflt& dflt, BOOL lock);
-    std::unique_ptr<CRDataRec> FindBrkdnDflt(const CSbvBrkdnDflt& dflt, BOOL lock);
+    std::unique_ptr<CRDataRec> FindBrkdnDflt(const CSbvBrkdnDflt& dflt, BOOL lock) override;
     // The row of the default's category and ID (found by the earlier row's key when given, as
     // a new value changes the key) is rewritten with the default's value and tool tip.
-    bool UpdateBrkdnDflt(const CSbvBrkdnDflt& dflt, const CRDataRec* earlier, QString& message);
+    bool UpdateBrkdnDflt(const CSbvBrkdnDflt& dflt, const CRDataRec* earlier, QString& message) override;
     // Rewrites a default found anew under a lock.
     bool EditBrkdnDflt(const CSbvBrkdnDflt& dflt, QString& message);
 
@@ -251,7 +254,7 @@ private:
     static QString AddFailText(int result, const QString& duplicate, const QString& failed);
 
     CSbvStdsDBMgr();
-    ~CSbvStdsDBMgr();
+    ~CSbvStdsDBMgr() override;
     CSbvStdsDBMgr(const CSbvStdsDBMgr&) = delete;
     CSbvStdsDBMgr& operator=(const CSbvStdsDBMgr&) = delete;
 
@@ -266,7 +269,3 @@ private:
     CRDataFlds2 m_catFlds;
     CRDataFlds3 m_dfltFlds;
 };
-
-// printf-style formatting of the manager's messages with text arguments.
-QString StdsFmt(const char* format, const QString& text);
-QString StdsFmt(const char* format, const QString& text, int number);

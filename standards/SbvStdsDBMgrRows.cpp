@@ -5,13 +5,6 @@
 #include "data/DataLayer.h"
 #include "standards/SbvStdSec.h"
 
-QString StdsFmt(const char* format, const QString& text) { return QString::asprintf(format, text.toUtf8().constData()); }
-
-QString StdsFmt(const char* format, const QString& text, int number)
-{
-    return QString::asprintf(format, text.toUtf8().constData(), number);
-}
-
 bool CSbvStdsDBMgr::Writable(Table table, QString* message)
 {
     // The kind each table holds; name mappings, substitutions and the counters have no lock.

@@ -72,9 +72,25 @@ CSbvProjDBMgr::CSbvProjDBMgr()
 {
     if (!Open())
         m_database.reset();
+    SetProjPrefStore(this);
+    SetDoxStore(this);
 }
 
-CSbvProjDBMgr::~CSbvProjDBMgr() = default;
+CSbvProjDBMgr::~CSbvProjDBMgr()
+{
+    SetProjPrefStore(nullptr);
+    SetDoxStore(nullptr);
+}
+
+bool CSbvProjDBMgr::HasExtVariable(const QString& extId, const QString& name)
+{
+    return m_hooks.hasExtVariable && m_hooks.hasExtVariable(extId, name);
+}
+
+bool CSbvProjDBMgr::ExtVariableUnit(const QString& extId, const QString& name, int& uom)
+{
+    return m_hooks.extVariableUnit && m_hooks.extVariableUnit(extId, name, uom);
+}
 
 CRDataBase* CSbvProjDBMgr::GetDatabase() const { return m_database.get(); }
 
@@ -217,34 +233,3 @@ int CSbvProjDBMgr::DeleteRowsWithKey(Table table, int index, const QString& valu
     return DeleteMatching(table, index, {value}, -1, false, complete);
 }
 
-bool HasIdSeparator(const QString& text) { return text.indexOf(QLatin1Char('.'), 1) > 0; }
-
-void SplitCompoundId(const QString& id, QString* before, QString* after)
-{
-    const qsizetype dot = id.indexOf(QLatin1Char('.'));
-    if (before)
-        *before = dot < 0 ? id : id.left(dot);
-    if (after)
-        *after = dot < 0 ? QString() : id.mid(dot + 1);
-}
-
-long GetCompoundIdNumber(const QString& id)
-{
-    QString after;
-    SplitCompoundId(id, nullptr, &after);
-    return long(RAtoL(after.toLatin1().constData()));
-}
-
-bool IsSameOrChildId(const QString& ownerId, const QString& id)
-{
-    if (id == ownerId)
-        return true;
-    return id.size() > ownerId.size() && id.startsWith(ownerId) && id[ownerId.size()] == QLatin1Char('.');
-}
-
-QString ProjIdOf(const QString& id)
-{
-    QString before;
-    SplitCompoundId(id, &before, nullptr);
-    return before;
-}

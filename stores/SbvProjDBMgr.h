@@ -3,7 +3,13 @@
 #pragma once
 
 #include "stores/SbvProjColumns.h"
+#include "drawing/model/DwgStore.h"
+#include "model/itemcalc/ItemCalcStore.h"
+#include "model/records/CompoundId.h"
+#include "model/records/ProjPrefStore.h"
 #include "platform/wintypes.h"
+#include "projects/records/ProjFolderList.h"
+#include "vrnoInfc/qty/VrnoQtyStore.h"
 
 #include <QMap>
 #include <QString>
@@ -89,7 +95,10 @@ using CPSrchDwgSrchPtrArray = std::vector<std::unique_ptr<CPSrchDwgSrch>>;
 using CRScaleDetPtrArray = std::vector<std::unique_ptr<CRScaleDet>>;
 using CSbvDwgCmpPtrArray = std::vector<std::unique_ptr<CSbvDwgCmp>>;
 
-class CSbvProjDBMgr {
+// The manager is the store of the records it keeps: the open drawings it is handed to, the
+// item calculators it makes, and (from when it is made until it goes) the project settings,
+// the doxels and the quantity records.
+class CSbvProjDBMgr : public RDwgStore, public RItemCalcStore, public RProjPrefStore, public RVrnoQtyStore {
 public:
     // The project's tables, in the order they are looked up.
     enum Table : int { Doxels, DoxelAsn, Documents, DwgLabelAsn, DocDwgCmp, Label, Guids, ItemBrkdn, ItemNode,
@@ -104,20 +113,23 @@ public:
     // Deletes the manager; called once at exit.
     static void Release();
 
-    bool IsOpen() const { return m_database != nullptr; }
-    CRDataBase* GetDatabase() const;
+    bool IsOpen() const override { return m_database != nullptr; }
+    CRDataBase* GetDatabase() const override;
     CRDataSrc* GetTable(Table table) const { return m_tables[table]; }
     // Whether opening converted an older file, and the version it had.
     int IsConverted() const { return m_converted; }
     const QString& GetOldVersion() const { return m_oldVersion; }
 
-    ~CSbvProjDBMgr();
+    ~CSbvProjDBMgr() override;
 
     // The stamp is not owned; null detaches it.
     void SetChgStamp(CSbvProjChgStamp* stamp) { m_stamp = stamp; }
     CSbvProjChgStamp* GetChgStamp() const { return m_stamp; }
     void SetHooks(RProjDBHooks hooks) { m_hooks = std::move(hooks); }
     const RProjDBHooks& GetHooks() const { return m_hooks; }
+    // The extension hooks for the item readers; false while a hook is not set.
+    bool HasExtVariable(const QString& extId, const QString& name) override;
+    bool ExtVariableUnit(const QString& extId, const QString& name, int& uom) override;
 
     // The bound column of that number from the current record of its table; 0 without one.
     int GetColumnValue(int column, CRVar& value);
@@ -147,7 +159,7 @@ public:
     // follow only then); 0 with the message in *error.
     int AddProj(CSbvProj& proj, QString* error = nullptr);
     int SeekProj(const QString& projId, int lock, QString* folder = nullptr);
-    int GetProj(const QString& projId, CSbvProj& proj, std::unique_ptr<CRDataRec>* copy = nullptr);
+    int GetProj(const QString& projId, CSbvProj& proj, std::unique_ptr<CRDataRec>* copy = nullptr) override;
     void ReadProj(CSbvProj& proj);
     // 0 with a message when a path does not fit its column.
     int WriteProj(const CSbvProj& proj, CRDataRec& record, QString* error = nullptr);
@@ -169,11 +181,11 @@ public:
     void RemoveFromFolderList(const QString& folder, const QString& projId);
 
     // Per-project settings: project-wide (empty user) or the current user's ("UserID").
-    int GetProjPref(const QString& projId, const QString& key, QString& value, bool perUser);
+    int GetProjPref(const QString& projId, const QString& key, QString& value, bool perUser) override;
     int GetProjPrefBool(const QString& projId, const QString& key, int& flag, bool perUser);
-    void SetProjPref(const QString& projId, const QString& key, const QString& value, bool perUser);
+    void SetProjPref(const QString& projId, const QString& key, const QString& value, bool perUser) override;
     void SetProjPrefBool(const QString& projId, const QString& key, bool flag, bool perUser);
-    int DeleteProjPref(const QString& projId, const QString& key, bool perUser);
+    int DeleteProjPref(const QString& projId, const QString& key, bool perUser) override;
     int DeleteProjPrefs(const QString& projId, bool* complete = nullptr);
     int SeekProjPref(const QString& projId, const QString& userId, const QString& key, int lock);
     void ExportProjPrefs(CRStrmOut& out, const QString& projId, const QString& objectName);
@@ -183,23 +195,23 @@ public:
 
     // Item nodes (SbvProjDBMgrItems.cpp).
     int AddItemNode(const QString& projId, CSbvItemNode& node, QString* error = nullptr);
-    int GetItemNode(const QString& nodeId, int lock, CSbvItemNode* node);
+    int GetItemNode(const QString& nodeId, int lock, CSbvItemNode* node) override;
     void ReadItemNode(CSbvItemNode& node);
     void ReadCurItemNode(CSbvItemNode& node, std::unique_ptr<CRDataRec>* copy);
     void WriteItemNode(const CSbvItemNode& node, CRDataRec& record);
     int UpdateItemNode(const CSbvItemNode& node, const CRDataRec* old, QString& error);
-    int SetItemNodeValue(const QString& nodeId, const QString& value);
+    int SetItemNodeValue(const QString& nodeId, const QString& value) override;
     int DeleteItemNode(const QString& nodeId, QString& error);
     int DeleteChildNodes(const QString& nodeId, QString* error = nullptr);
     int CopyItemSubtree(const QString& projId, const QString& newParentId, const QString& sourceParentId);
     void ListChildNodes(const QString& nodeId, CSbvItemNodePtrArray& nodes);
-    void ListChildNodeIds(const QString& nodeId, QStringList& ids);
+    void ListChildNodeIds(const QString& nodeId, QStringList& ids) override;
     int CountChildNodes(const QString& nodeId, bool allLevels);
     void ListItemAncestors(const QString& nodeId, CSbvItemNodePtrArray& nodes);
     void ListAncestorIds(const QString& nodeId, QStringList& ids);
     int GetItemParentId(const QString& nodeId, QString& parentId);
     void GetItemFullCode(const CSbvItemNode& node, QString& code);
-    bool FindChildByCode(const QString& parentId, const QString& code, QString* nodeId = nullptr);
+    bool FindChildByCode(const QString& parentId, const QString& code, QString* nodeId = nullptr) override;
     std::unique_ptr<CSbvItemNode> FetchChildByCode(const QString& parentId, const QString& code);
     bool IsChildCodeDup(const QString& parentId, const QString& code);
     bool FindItemByBidCode(const QString& projId, const QString& bidCode, QString& nodeId);
@@ -207,7 +219,7 @@ public:
     bool IsItemUsed(const QString& nodeId);
     bool IsItemValued(const CSbvItemNode& node, bool deep);
     bool IsItemIdValued(const QString& nodeId, bool deep);
-    int GetItemValue(const QString& nodeId, QString& value, int* dataType = nullptr);
+    int GetItemValue(const QString& nodeId, QString& value, int* dataType = nullptr) override;
     void CollectSubtreeUsers(const QString& nodeId, QMap<QString, int>& nodes, QMap<QString, int>& users);
     int ListOutsideUsers(const QString& nodeId, QStringList& users);
     void LoadItemTree(CSbvItemTree& entry);
@@ -230,10 +242,10 @@ public:
     void WriteItemBrkdn(const CSbvItemBrkdn& level, CRDataRec& record);
 
     // Item users: the item UserID's formula uses the item ItemID.
-    void SetItemUser(const CSbvItemUser& user);
-    void ListItemUsers(const QString& itemId, CSbvItemUserPtrArray& users);
+    void SetItemUser(const CSbvItemUser& user) override;
+    void ListItemUsers(const QString& itemId, CSbvItemUserPtrArray& users) override;
     void ListItemUserIds(const QString& itemId, QStringList& ids);
-    int DeleteItemUsersByUser(const QString& userId);
+    int DeleteItemUsersByUser(const QString& userId) override;
     int DeleteItemUsersByItem(const QString& itemId);
     void ReadItemUser(CSbvItemUser& user);
 
@@ -257,7 +269,7 @@ public:
     int DeleteIssueAsnsOfObj(const QString& docDoxId);
     int DeleteIssueAsnsOfIssue(const QString& issueId);
     void ListIssueAsnsOfObj(const QString& docDoxId, CSbvIssAsnPtrArray& asns);
-    void ListIssueAsnsOfIssue(const QString& issueId, CSbvIssAsnPtrArray& asns);
+    void ListIssueAsnsOfIssue(const QString& issueId, CSbvIssAsnPtrArray& asns) override;
     int CountIssueAsnsOfObj(const QString& docDoxId, int* status = nullptr);
     void ReadIssueAsn(CSbvIssAsn& asn);
     void WriteIssueAsn(const CSbvIssAsn& asn, CRDataRec& record);
@@ -299,18 +311,18 @@ public:
     int SeekDox(const QString& doxId, int lock);
     std::unique_ptr<CSbvDox> ReadDox(int level);
     // None when no row has the ID; with lock the row stays locked.
-    std::unique_ptr<CSbvDox> LoadDox(const QString& doxId, int lock, int level);
+    std::unique_ptr<CSbvDox> LoadDox(const QString& doxId, int lock, int level) override;
     void ReadDoxRow(CSbvDox& dox, int level);
     void WriteDoxRow(const CSbvDox& dox, CRDataRec& record);
     // The project part of the doxel's drawing ID and the project's next number; 0, and the ID
     // untouched, for a drawing that is not stored in a project.
-    int NewDoxId(CSbvDox& dox);
+    int NewDoxId(CSbvDox& dox) override;
     // 1 when the row was added (a GUID given first when it has none, then registered); 0 with
     // the message otherwise.
-    int AddDox(CSbvDox& dox, QString& error);
-    int UpdateDox(const CSbvDox& dox, QString& error);
+    int AddDox(CSbvDox& dox, QString& error) override;
+    int UpdateDox(const CSbvDox& dox, QString& error) override;
     // The doxel's assignments, issue links, GUID and row as one unit: a failure leaves them all.
-    int DeleteDox(const QString& doxId, const QString& name, QString& error);
+    int DeleteDox(const QString& doxId, const QString& name, QString& error) override;
     // A multi-page measurement deletes its whole group; the items it was assigned to are
     // recomputed.
     int DeleteDoxObj(const CSbvDox& dox, QString& error);
@@ -320,10 +332,10 @@ public:
     // The same for every doxel of the project; the last failure's text stays in the record.
     void ApplyDoxActAll(const QString& projId, CSbvDoxUpd& update);
     // Reads the row again into the doxel (level 3), with its issue summary when asked.
-    int ReloadDox(CSbvDox& dox, bool withIssues);
+    int ReloadDox(CSbvDox& dox, bool withIssues) override;
     int GetDoxDocId(const QString& doxId, QString& docId);
-    void LoadIssueSummary(CSbvDox& dox);
-    int GetDocDescAndFile(const QString& docId, QString* desc, QString* file);
+    void LoadIssueSummary(CSbvDox& dox) override;
+    int GetDocDescAndFile(const QString& docId, QString* desc, QString* file) override;
     // The outline points of the page's measurements whose trace kind is 2.
     void ListPageAreaOutlines(const QString& docId, int page, std::vector<POINT>& points);
     int AddDoxAsn(const CSbvDoxAsn& asn, QString& error);
@@ -333,18 +345,18 @@ public:
     void WriteDoxAsns(CRStrmOut& out, const QString& doxId, const QString& objectName);
     // The number of the doxel's assignments, their item IDs appended when asked.
     int ListDoxAsnNodeIds(const QString& doxId, QStringList* nodeIds);
-    void ListItemDoxAsns(const QString& nodeId, std::vector<std::unique_ptr<CSbvDoxAsn>>& asns);
+    void ListItemDoxAsns(const QString& nodeId, std::vector<std::unique_ptr<CSbvDoxAsn>>& asns) override;
     // The item's measurements read at level 3 (other kinds are dropped).
-    void ListItemTkos(const QString& nodeId, std::vector<std::unique_ptr<CSbvDoxTko>>& tkos);
+    void ListItemTkos(const QString& nodeId, std::vector<std::unique_ptr<CSbvDoxTko>>& tkos) override;
     // The quantity of a numeric data type over the item's measurements, in the units that go
     // with the length unit (none: as measured); through the cache when one is given.
     double SumItemQty(const QString& nodeId, int dataType, const QString& noun, int lengthUom,
-                      CSbvDoxCacheMapX* cache = nullptr);
+                      CSbvDoxCacheMapX* cache = nullptr) override;
     static double TkoQty(int dataType, const QString& noun, const CSbvDoxTko& tko, int lengthUom);
 
     // Drawings (SbvProjDBMgrDwgs.cpp).
     int SeekDwg(const QString& docId, int lock);
-    void SetDwgRotation(const QString& docId, int rotation);
+    void SetDwgRotation(const QString& docId, int rotation) override;
     void SetAllDwgRotation(const QString& projId, int rotation, const QString& skipDocId, bool clearPageRotations);
     // Deletes the project's drawing files that lie inside its folder and no other project
     // uses; 0 when a file was kept because another project uses it.
@@ -358,9 +370,9 @@ public:
     void ReadDwgRow(CSorbelDwg& dwg);
     int WriteDwgRow(const CSorbelDwg& dwg, CRDataRec& record, QString* error = nullptr);
     // 1 when found; the copy, when asked, is the row as read, for a later compared UpdateDwg.
-    int ReadDwg(const QString& docId, CSorbelDwg& dwg, std::unique_ptr<CRDataRec>* copy = nullptr);
+    int ReadDwg(const QString& docId, CSorbelDwg& dwg, std::unique_ptr<CRDataRec>* copy = nullptr) override;
     // The drawing's doxels, detached, read at the level (SbvProjDBMgrDwgModel.cpp).
-    void ListDwgDoxs(const QString& docId, std::vector<std::unique_ptr<CSbvDox>>& doxs, int level);
+    void ListDwgDoxs(const QString& docId, std::vector<std::unique_ptr<CSbvDox>>& doxs, int level) override;
     // Appends the doxels whose ID begins with the prefix and '.' (a project ID), of exactly that
     // type when one is given, read at level 3, with their issue summaries when asked.
     void ListProjDoxes(const QString& prefix, std::vector<std::unique_ptr<CSbvDox>>& doxs, const QString& type,
@@ -368,9 +380,9 @@ public:
     // A new ID from the counter of the drawing's project; 0 when the project is missing.
     int NewDwgId(CSorbelDwg& dwg);
     // A drawing without ID gets one first; 1 when stored, else 0 with the message.
-    int AddDwg(CSorbelDwg& dwg, QString* error = nullptr);
+    int AddDwg(CSorbelDwg& dwg, QString* error = nullptr) override;
     // Compared with the row read earlier (none: plain rewrite); 1, or 0 with the message.
-    int UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QString& error);
+    int UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QString& error) override;
 
     // Per-drawing values kept as project settings, named by the drawing's number within its
     // project (SbvProjDBMgrDwgPrefs.cpp). Page descriptions and rotations hold for the whole
@@ -379,21 +391,22 @@ public:
     int GetDwgPageDesc(const QString& docId, int page, QString& text);
     void SetDwgPageDesc(const QString& docId, int page, const QString& text);
     // Empty texts are passed over: an older description of that page stays.
-    void SaveDwgPageDescs(const QString& docId, const QStringList& texts);
+    void SaveDwgPageDescs(const QString& docId, const QStringList& texts) override;
     // One text per page (empty where none is stored), or none when no page has one.
-    std::optional<QStringList> LoadDwgPageDescs(const QString& docId, int pageCount);
-    int GetDwgPageRotation(const QString& docId, int page, int& degrees);
+    std::optional<QStringList> LoadDwgPageDescs(const QString& docId, int pageCount) override;
+    int GetDwgPageRotation(const QString& docId, int page, int& degrees) override;
     void SetDwgPageRotation(const QString& docId, int page, int degrees);
     void DeleteDwgRotations(const QString& docId, int pageCount);
-    int GetDwgImgEnh(const QString& docId, int page, int& mode, int& level);
-    void SetDwgImgEnh(const QString& docId, int page, int mode, int level);
+    int GetDwgImgEnh(const QString& docId, int page, int& mode, int& level) override;
+    void SetDwgImgEnh(const QString& docId, int page, int mode, int level) override;
     int GetDwgPageLastView(const QString& docId, int page, bool secondary, QString& text);
-    int GetDwgLastView(const QString& docId, bool secondary, QString& text);
+    int GetDwgLastView(const QString& docId, bool secondary, QString& text) override;
     // Single columns of a Documents row: 1 when rewritten; 0 for a missing row, a failed
     // write or a path too long for its column (the row then keeps its old values).
-    int SetDwgFileTypePath(const QString& docId, const QString& file, const QString& type, const QString& relPath);
+    int SetDwgFileTypePath(const QString& docId, const QString& file, const QString& type,
+                           const QString& relPath) override;
     // Not reported to the change stamp: counting pages is no change of the project.
-    int SetDwgPageCount(const QString& docId, int count);
+    int SetDwgPageCount(const QString& docId, int count) override;
 
     // Drawing records, one Documents row each, and the links of drawings to labels
     // (SbvProjDBMgrDwgTags.cpp). The variable part
@@ -405,7 +418,7 @@ public:
     // A record without an ID gets a new one from its project's counter; 1 when stored, else 0
     // with the message.
     int AddDwgTag(CSbvDwgTag& dwg, const QString* relPath, QString* error = nullptr);
-    int LoadDwgTag(const QString& docId, CSbvDwgTag& dwg);
+    int LoadDwgTag(const QString& docId, CSbvDwgTag& dwg) override;
     // Counts each record's assignment rows (those of its drawing's measurements) again; its
     // with-takeoff mark follows the count.
     void RefreshDwgTags(const std::vector<CSbvDwgTag*>& dwgs);
@@ -423,23 +436,23 @@ public:
     void ReadDetailScale(CRScaleDet& scale);
     void WriteDetailScale(const CRScaleDet& scale, CRDataRec& record);
     int SeekDetailScale(const QString& docId, const QString& scaleId, int lock, CRScaleDet* scale = nullptr);
-    int AddDetailScale(const CRScaleDet& scale, QString& error);
-    int UpdateDetailScale(const CRScaleDet& scale, QString& error);
-    int DeleteDetailScale(const CRScaleDet& scale, QString& error);
+    int AddDetailScale(const CRScaleDet& scale, QString& error) override;
+    int UpdateDetailScale(const CRScaleDet& scale, QString& error) override;
+    int DeleteDetailScale(const CRScaleDet& scale, QString& error) override;
     int DeleteDrawingScales(const QString& docId);
     // The next record ID of the project of a project or drawing ID; 0 when there is none.
-    int SetNewScaleId(const QString& id, CRScaleDet& scale);
+    int SetNewScaleId(const QString& id, CRScaleDet& scale) override;
     // The page's scale: its row without a detail description.
-    int GetPageScale(const QString& docId, int page, CRScaleDet* scale);
+    int GetPageScale(const QString& docId, int page, CRScaleDet* scale) override;
     // Appends the page's detail scales; its page scale goes to pageScale (none: null).
     void ListPageScales(const QString& docId, int page, CRScaleDetPtrArray& details,
                         std::unique_ptr<CRScaleDet>* pageScale);
     // Appends the drawing's rows that have a scale ID.
-    void ListDetailScales(const QString& docId, CRScaleDetPtrArray& details);
+    void ListDetailScales(const QString& docId, CRScaleDetPtrArray& details) override;
     // Appends every row of every drawing of the project.
     void ListProjectScales(const QString& projId, CRScaleDetPtrArray& scales);
     // Every scale row of the drawing, attached to it, goes to its AddScaleDet.
-    void LoadDrawingScales(RScaleDetOwner& drawing);
+    void LoadDrawingScales(RScaleDetOwner& drawing) override;
 
     // Drawing comparisons (SbvProjDBMgrDwgCmps.cpp), each logged with its own ID. Add, Update
     // and Delete: 1 when done, else 0 with the message.
@@ -447,17 +460,17 @@ public:
     void ReadDwgCmp(CSbvDwgCmp& cmp);
     void WriteDwgCmp(const CSbvDwgCmp& cmp, CRDataRec& record);
     // A new ID from the counter of the old drawing's project; 0 when that project is missing.
-    int NewDwgCmpId(CSbvDwgCmp& cmp);
-    int AddDwgCmp(const CSbvDwgCmp& cmp, QString* error = nullptr);
+    int NewDwgCmpId(CSbvDwgCmp& cmp) override;
+    int AddDwgCmp(const CSbvDwgCmp& cmp, QString* error = nullptr) override;
     int UpdateDwgCmp(const CSbvDwgCmp& cmp, QString& error);
-    int DeleteDwgCmp(const QString& cmpId, QString& error);
+    int DeleteDwgCmp(const QString& cmpId, QString& error) override;
     // Every comparison of the drawing's project whose old or new drawing it is; the number
     // deleted. The walk stops at a row that cannot be deleted (*complete false).
     int DeleteDwgCmps(const QString& docId, bool* complete = nullptr);
     // Appends the comparisons of the old drawing, of that page when it is 0 or more.
     void ListDwgCmps(const QString& oldDocId, int page, CSbvDwgCmpPtrArray& cmps);
     // The old drawing's comparisons with a new drawing of its own project, one object each.
-    void WriteDwgCmpsToStream(CRStrmOut& out, const QString& oldDocId, const QString& objectName);
+    void WriteDwgCmpsToStream(CRStrmOut& out, const QString& oldDocId, const QString& objectName) override;
 
     // A project's own breakdown defaults (SbvProjDBMgrProjDflts.cpp), never reported to the
     // change stamp. AddProjDflt gives a default without ID the project's next bare number.
@@ -494,8 +507,6 @@ public:
     // The drawing and every row that depends on it as one unit: a failure leaves them all.
     int DeleteDwg(const QString& docId, QString& error, bool allDoxes);
 
-    // The common steps of the operation families (SbvProjDBMgrRows.cpp).
-    static const QString& ServerNotResponding();
 
 private:
     CSbvProjDBMgr();
@@ -598,14 +609,6 @@ private:
 void RecalcItemFormulas(const QString& nodeId);
 void RecalcItemsFormulas(const QStringList& nodeIds);
 
-// Compound record IDs: "<project>.<number>".
-bool HasIdSeparator(const QString& text);
-void SplitCompoundId(const QString& id, QString* before, QString* after);
-long GetCompoundIdNumber(const QString& id);
-bool IsSameOrChildId(const QString& ownerId, const QString& id);
-// The project part of a record ID (the whole ID without a separator).
-QString ProjIdOf(const QString& id);
-
 // A drawing's password setting ("Dwg%s/Password"): never exported nor imported, as earlier
 // versions kept the password itself in it.
 bool IsDwgPasswordPref(const QString& key);
@@ -613,21 +616,8 @@ bool IsDwgPasswordPref(const QString& key);
 void ReadProjPrefItem(class CRStrmIn& in, QString& key, QString& value);
 void WriteProjPrefItem(CRStrmOut& out, const QString& key, const QString& value);
 
-// Project list files ("SorbelProject.txt" in a project folder): one project ID per line.
-QString FolderListPath(const QString& folder);
-// -2 when the file cannot be opened; else the line of the ID (-1 absent or not asked).
-int ReadFolderList(const QString& path, QStringList* lines, const QString* id);
-// No lines delete the file.
-bool WriteFolderList(const QString& path, const QStringList& lines);
-void AddToFolderList(const QString& folder, const QString& projId);
-// Walks from the path towards the root until a folder with a list file; false at the root.
-bool FindListFolder(QString& path, QStringList& lines);
 // Another existing project uses the folder; stale IDs are dropped from the lists on the way.
 bool IsFolderUsed(const QString& folder);
 // True when the folder is free, or when the user, told that another project uses it, chooses
 // to reuse it.
 bool ConfirmFolder(const QString& folder);
-
-// Deepest item tree or label tree the walks follow: corrupt or imported data with a cycle in
-// its container chain ends there.
-constexpr int kMaxTreeDepth = 256;

@@ -15,7 +15,7 @@ void CSbvProjDBMgr::ReadDwgRow(CSorbelDwg& dwg)
 {
     CSbvDwgTag tag;
     ReadDwgTag(tag);
-    tag.CopyColumnsTo(dwg);
+    tag.CopyColumnsTo(dwg.Vals());
     const QByteArray body = CurVarText(Documents).toUtf8();
     if (!body.isEmpty()) {
         CRStrmStrIn in(body);
@@ -26,7 +26,7 @@ void CSbvProjDBMgr::ReadDwgRow(CSorbelDwg& dwg)
 int CSbvProjDBMgr::WriteDwgRow(const CSorbelDwg& dwg, CRDataRec& record, QString* error)
 {
     CSbvDwgTag tag;
-    tag.SetFromDwg(dwg);
+    tag.SetFromDwg(dwg.GetVals());
     if (!WriteDwgTag(tag, &dwg.GetVals().RelPath, record, error))
         return 0;
     CRStrmStrOut body;

@@ -100,7 +100,7 @@ int CSbvProjDBMgr::GetItemNode(const QString& nodeId, int lock, CSbvItemNode* no
 
 void CSbvProjDBMgr::EvalFormula(CSbvItemNode& node, bool keepUsers)
 {
-    CSbvItemCalc calc;
+    CSbvItemCalc calc(*this);
     calc.EvalFmla(node, keepUsers);
 }
 
@@ -486,7 +486,7 @@ void CSbvProjDBMgr::LoadItemTreeAt(CSbvItemTree& entry, int depth)
 
 void CSbvProjDBMgr::RecalcItemTree(const QString& projId)
 {
-    CSbvItemCalc calc;
+    CSbvItemCalc calc(*this);
     calc.CalcChildren(projId);
     SetProjPref(projId, RProjPref::ItemTreeRecalc, QStringLiteral("0"), false);
 }
@@ -664,7 +664,7 @@ void RecalcItemFormulas(const QString& nodeId)
     CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
     if (!mgr || !mgr->IsOpen())
         return;
-    CSbvItemCalc calc;
+    CSbvItemCalc calc(*mgr);
     calc.CalcItem(nodeId);
 }
 
@@ -674,7 +674,7 @@ void RecalcItemsFormulas(const QStringList& nodeIds)
     if (!mgr || !mgr->IsOpen())
         return;
     // One calculator: the measurements the items share are read once.
-    CSbvItemCalc calc;
+    CSbvItemCalc calc(*mgr);
     for (const QString& id : nodeIds)
         calc.CalcItem(id);
 }

@@ -15,12 +15,6 @@
 
 #include <cstring>
 
-const QString& CSbvProjDBMgr::ServerNotResponding()
-{
-    static const QString text = QStringLiteral("Server not responding");
-    return text;
-}
-
 QString CSbvProjDBMgr::CurrentUserId()
 {
     QString id;

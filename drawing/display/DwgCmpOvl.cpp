@@ -8,6 +8,7 @@
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "drawing/imaging/SorbelImgTiff.h"
 #include "drawing/imaging/WaitCursor.h"
+#include "drawing/model/DwgCmpOpener.h"
 #include "foundation/Geometry.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
@@ -493,18 +494,19 @@ double CRDwgCmpOvl::GetPageScaleFactor() const
     return std::round(m_newDpi * m_record.Scale / m_oldDpi * 1000.0) / 1000.0;
 }
 
-int CSorbelDwg::OpenDwgCmp(const CSbvDwgCmp& record, bool align)
+std::unique_ptr<RDwgOverlay> OpenDwgCmpOverlay(CSorbelDwg& dwg, const CSbvDwgCmp& record, bool align)
 {
-    EndDwgCmp();
-    if (!m_img)
-        return 0;
-    auto overlay = std::make_unique<CRDwgCmpOvl>(this);
-    overlay->PrepareOldImage(m_img.get());
+    auto* img = dynamic_cast<CSorbelImg*>(dwg.GetImg());
+    if (!img)
+        return nullptr;
+    auto overlay = std::make_unique<CRDwgCmpOvl>(&dwg);
+    overlay->PrepareOldImage(img);
     if (!overlay->Open(record, align))
-        return 0;
-    m_overlay = std::move(overlay);
-    return 1;
+        return nullptr;
+    return overlay;
 }
+
+void InstallDwgCmpOverlay() { SetDwgCmpOpener(OpenDwgCmpOverlay); }
 
 double CRDwgCmpOvl::ComputeScaleRatio()
 {

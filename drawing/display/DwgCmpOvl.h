@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CSorbelImg;
 class CSorbelImgBmp;
 class QComboBox;
 class QMenu;
@@ -139,3 +140,9 @@ private:
     CSorbelImg* m_old = nullptr;  // the drawing's
     std::unique_ptr<CSorbelImgBmp> m_oldBilevel;
 };
+
+// The comparison overlay opened over the drawing's page for the record; none when the drawing
+// shows no image of the back ends or the pages do not open.
+std::unique_ptr<RDwgOverlay> OpenDwgCmpOverlay(CSorbelDwg& dwg, const CSbvDwgCmp& record, bool align);
+// Hands the drawing model the opener above; called at start-up.
+void InstallDwgCmpOverlay();

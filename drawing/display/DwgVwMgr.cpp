@@ -31,6 +31,8 @@ void FillWhite(QPainter& dc, const RECT& r)
 
 }  // namespace
 
+RDwgScrollBars::~RDwgScrollBars() = default;
+
 CRDwgVwMgr::CRDwgVwMgr() = default;
 
 void CRDwgVwMgr::ReadSettings()

@@ -1,9 +1,11 @@
-// The image back end of a drawing: the one interface through which the open drawing reaches
-// its page (size, resolution, pages, quarter turns, drawing, bitmaps, TIFF output), the
-// rendering-based conversions every back end inherits, and the factory by file type.
+// The image back end of a drawing: the base of every back end, through whose interface the
+// open drawing reaches its page (size, resolution, pages, quarter turns, drawing, bitmaps,
+// TIFF output), the rendering-based conversions every back end inherits, and the factory by
+// file type.
 #pragma once
 
-#include "drawing/imaging/PageDib.h"
+#include "drawing/model/DwgImg.h"
+#include "drawing/model/PageDib.h"
 #include "platform/wintypes.h"
 
 #include <QString>
@@ -33,46 +35,46 @@ enum RDwgImgKind : int {
     DwgImgOther = 7,     // refused as kind 5 is
 };
 
-class CSorbelImg {
+class CSorbelImg : public RDwgImg {
 public:
-    // The kind of back end: every raster back end, or the PDF one.
-    enum Kind : int { KindRaster = 4, KindPdf = 5 };
     enum : int { EnhNone = 0, EnhThinLines = 1, EnhGrey = 2 };
 
     CSorbelImg();
-    virtual ~CSorbelImg();
+    ~CSorbelImg() override;
     CSorbelImg(const CSorbelImg&) = delete;
     CSorbelImg& operator=(const CSorbelImg&) = delete;
 
     // The source rectangle rendered at width × height (rounded up to multiples of 8), as a
     // 32-bit page bitmap; empty when not loaded.
-    virtual CRPageDib MakeBitmap(int width, int height);
+    CRPageDib MakeBitmap(int width, int height) override;
     // 1-bit page bitmaps of a rectangle of image pixels (the whole image when null).
     virtual CRPageDib MakeDitherBitmap(const RECT* rect);
-    virtual CRPageDib MakeThresholdBitmap(int threshold, const RECT* rect);
-    virtual bool Draw(QPainter& dc, const RECT& dest, int flag) = 0;
+    CRPageDib MakeThresholdBitmap(int threshold, const RECT* rect) override;
+    // None here: only the raster back ends hold the page as a bitmap.
+    const CRPageDib* FindPageDib() const override { return nullptr; }
+    bool Draw(QPainter& dc, const RECT& dest, int flag) override = 0;
     // Draws the source rectangle (image pixels) into the destination (device pixels). A flag
     // other than 0 lets the PDF back end use its cached rendering. False when nothing could
     // be drawn.
     virtual bool Render(QPainter& dc, const RECT& dest, const RECT& src, int flag) = 0;
     // Mode 1 or 2 keeps mode and level; any other mode means mode 0 at level 50.
-    virtual void SetEnhance(int mode, int level);
+    void SetEnhance(int mode, int level) override;
     virtual bool IsLoaded() const = 0;
     virtual void Close();
-    virtual bool IsBilevel() const;
-    virtual int GetPageCount() const;
-    virtual int GetCurPage() const;
-    virtual bool LoadPage(int index);
+    bool IsBilevel() const override;
+    int GetPageCount() const override;
+    int GetCurPage() const override;
+    bool LoadPage(int index) override;
     // One name per page (empty where none), or nothing when the file names no page.
-    virtual std::optional<QStringList> GetPageNames();
+    std::optional<QStringList> GetPageNames() override;
     virtual bool SaveTiff(const QString& path, int mode);
     virtual QString GetDefaultExt() const;
-    virtual bool StretchDraw(QPainter& dc, const RECT& dest, const RECT& src, DWORD rop) = 0;
+    bool StretchDraw(QPainter& dc, const RECT& dest, const RECT& src, DWORD rop) override = 0;
     // 0, 90, 180 or 270, clockwise.
-    virtual bool SetRotation(int degrees);
+    bool SetRotation(int degrees) override;
     // x, y in drawing pixels (the page at rotation 0); the tolerance in pixels.
     virtual bool HitTestPath(int x, int y, int tolerance, CRPdfPathHit& hit);
-    virtual bool HasVectorPaths();
+    bool HasVectorPaths() override;
     virtual int GetHeight() const;
     // The whole image rendered band by band with `bits` per pixel, either as the scanlines of
     // an open TIFF (white is zero) or into memory rows (the image's top row into the last
@@ -80,8 +82,8 @@ public:
     virtual bool WriteRendered(TIFF* tif, BYTE* rows, int rowLength, int bits);
     virtual bool WriteTiffPage(TIFF* tif, int bits);
 
-    RECT GetRect() const { return {0, 0, m_width, m_height}; }
-    void GetResolution(int* x, int* y) const
+    RECT GetRect() const override { return {0, 0, m_width, m_height}; }
+    void GetResolution(int* x, int* y) const override
     {
         if (x)
             *x = m_resX;
@@ -89,8 +91,8 @@ public:
             *y = m_resY;
     }
     // Nothing while not loaded; callers set the source before Draw and MakeBitmap.
-    void SetSrcRect(const RECT& rect);
-    void ResetSrcRect();
+    void SetSrcRect(const RECT& rect) override;
+    void ResetSrcRect() override;
     const RECT& GetSrcRect() const { return m_srcRect; }
     // Width and height of the unturned page.
     SIZE GetUnrotatedSize() const;
@@ -101,18 +103,16 @@ public:
 
     // Writes the page as a one-page TIFF; mode 1 black/white, 2 dithered, 4 and 8 grey levels.
     // A failed write leaves no file behind.
-    bool WriteTiff(const QString& path, int mode);
+    bool WriteTiff(const QString& path, int mode) override;
     std::unique_ptr<CSorbelImgBmp> MakeDitherCopy(const RECT* rect);
     std::unique_ptr<CSorbelImgBmp> MakeThresholdCopy(int threshold, const RECT* rect);
 
-    // The drawing model (built also without the back ends) calls the back end only through
-    // its virtual and inline members.
-    int GetWidth() const { return m_width; }
-    int GetRotation() const { return m_rotation; }
-    Kind GetKind() const { return m_kind; }
-    int GetEnhanceMode() const { return m_enhMode; }
-    int GetEnhanceLevel() const { return m_enhLevel; }
-    bool IsConvertLocked() const { return m_convertLocked; }
+    int GetWidth() const override { return m_width; }
+    int GetRotation() const override { return m_rotation; }
+    int GetKind() const override { return m_kind; }
+    int GetEnhanceMode() const override { return m_enhMode; }
+    int GetEnhanceLevel() const override { return m_enhLevel; }
+    bool IsConvertLocked() const override { return m_convertLocked; }
     void SetConvertLocked(bool locked) { m_convertLocked = locked; }
     void SetResolution(int x, int y);
 
@@ -141,7 +141,7 @@ protected:
     int m_resY;
     int m_enhMode = EnhThinLines;
     int m_enhLevel = 80;
-    Kind m_kind = KindRaster;
+    int m_kind = KindRaster;
     int m_height = 100;
     int m_rotation = 0;
     int m_width = 100;
@@ -149,7 +149,8 @@ protected:
     RECT m_srcRect{};
 };
 
-// Starts and stops the imaging code (the PDF kit) for the process.
+// Starts and stops the imaging code (the PDF kit) for the process; starting hands the drawing
+// model the opening of drawing files.
 void InitImaging();
 void ExitImaging();
 

@@ -44,6 +44,7 @@ public:
     bool CopySheared(const CSorbelImgBmp& source, int amount);
 
     const CRPageDib& GetPageDib() const { return m_dib; }
+    const CRPageDib* FindPageDib() const override { return &m_dib; }
     bool HasQuarterCopy() const { return bool(m_quarter); }
     bool HasDisplayCache() const { return bool(m_display); }
 

@@ -1,7 +1,8 @@
 // The factory: a back end chosen by the file's extension, opened at a page; start-up and
-// shut-down of the imaging code.
+// shut-down of the imaging code, which hands the drawing model its way to the back ends.
 #include "drawing/imaging/SorbelImg.h"
 
+#include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "drawing/imaging/SorbelImgCal.h"
 #include "drawing/imaging/SorbelImgPdf.h"
@@ -11,6 +12,8 @@
 #include "foundation/MsgBox.h"
 
 #include <QFileInfo>
+
+#include <vector>
 
 namespace {
 
@@ -34,16 +37,42 @@ void Say(bool show, const QString& text)
         RMessageBox(text, MB_OK);
 }
 
+// What the open drawing asks of the imaging code.
+class CSorbelImaging : public RDwgImaging {
+public:
+    std::unique_ptr<RDwgImg> OpenDwgImgPage(const QString& path, bool showMessages, int page, int* pdfState) override
+    {
+        return ::OpenDwgImgPage(path, showMessages, page, pdfState);
+    }
+    void BeginWait() override { m_waits.push_back(std::make_unique<CRWaitCursor>()); }
+    void EndWait() override
+    {
+        if (!m_waits.empty())
+            m_waits.pop_back();
+    }
+    int GetAlpha(int index) const override { return GetGdipMgr()->GetAlpha(index); }
+
+private:
+    std::vector<std::unique_ptr<CRWaitCursor>> m_waits;
+};
+
+CSorbelImaging& Imaging()
+{
+    static CSorbelImaging imaging;
+    return imaging;
+}
 
 }  // namespace
 
 void InitImaging()
 {
     StartPdfKit();
+    SetDwgImaging(&Imaging());
 }
 
 void ExitImaging()
 {
+    SetDwgImaging(nullptr);
     StopPdfKit();
 }
 

@@ -2,8 +2,8 @@
 // decide whether a doxel is shown.
 #include "drawing/model/DwgDoxFlt.h"
 
-#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/DwgHooks.h"
+#include "drawing/model/DwgStore.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -16,12 +16,6 @@
 namespace {
 
 std::atomic<int> g_hideExtAsn{0};
-
-CSbvProjDBMgr* OpenDb()
-{
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
-    return db && db->IsOpen() ? db : nullptr;
-}
 
 // Worksheet items nest; a damaged tree that loops must not recurse for ever.
 constexpr int kMaxItemDepth = 64;
@@ -62,7 +56,7 @@ void CRDwgDoxFlt::SetShowPSrch(int flag)
 
 void CRDwgDoxFlt::AddItemDoxs(const QString& nodeId, int depth)
 {
-    CSbvProjDBMgr* db = OpenDb();
+    RDwgStore* db = m_dwg->OpenStore();
     if (!db || depth > kMaxItemDepth)
         return;
     std::vector<std::unique_ptr<CSbvDoxAsn>> asns;
@@ -82,8 +76,8 @@ void CRDwgDoxFlt::Rebuild()
     m_ids.clear();
     switch (m_kind) {
     case KindIssue:
-        if (CSbvProjDBMgr* db = OpenDb()) {
-            CSbvIssAsnPtrArray asns;
+        if (RDwgStore* db = m_dwg->OpenStore()) {
+            std::vector<std::unique_ptr<CSbvIssAsn>> asns;
             db->ListIssueAsnsOfIssue(m_text, asns);
             for (const auto& asn : asns) {
                 if (asn->Kind == 1)

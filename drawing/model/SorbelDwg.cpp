@@ -2,10 +2,11 @@
 // enhancement, highlights, the legend and the record fields.
 #include "drawing/model/SorbelDwg.h"
 
-#include "stores/SbvProjDBMgr.h"
-#include "drawing/imaging/SorbelImg.h"
+#include "drawing/model/DwgCmpOpener.h"
 #include "drawing/model/DwgDoxFlt.h"
 #include "drawing/model/DwgHooks.h"
+#include "drawing/model/DwgImg.h"
+#include "drawing/model/DwgStore.h"
 #include "foundation/Geometry.h"
 #include "foundation/Kwd.h"
 #include "foundation/PathFns.h"
@@ -27,19 +28,21 @@ RDwgHooks& Hooks()
     return hooks;
 }
 
-CSbvProjDBMgr* OpenDb()
+RDwgCmpOpener& CmpOpener()
 {
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
-    return db && db->IsOpen() ? db : nullptr;
+    static RDwgCmpOpener opener;
+    return opener;
 }
 
 }  // namespace
 
 void SetDwgHooks(RDwgHooks hooks) { Hooks() = std::move(hooks); }
 
+void SetDwgCmpOpener(RDwgCmpOpener opener) { CmpOpener() = std::move(opener); }
+
 const RDwgHooks& GetDwgHooks() { return Hooks(); }
 
-CSorbelDwg::CSorbelDwg() : m_filter(std::make_unique<CRDwgDoxFlt>(this)) {}
+CSorbelDwg::CSorbelDwg(RDwgStore* store) : m_store(store), m_filter(std::make_unique<CRDwgDoxFlt>(this)) {}
 
 CSorbelDwg::~CSorbelDwg()
 {
@@ -53,6 +56,8 @@ CSorbelDwg::~CSorbelDwg()
     ClearDoxs();
     m_remembered.clear();
 }
+
+RDwgStore* CSorbelDwg::OpenStore() const { return m_store && m_store->IsOpen() ? m_store : nullptr; }
 
 // --- Coordinate spaces ---
 
@@ -102,7 +107,7 @@ void CSorbelDwg::SetRotation(int degrees)
         return;
     m_vals.Rotation = degrees;
     if (!m_vals.ID.isEmpty()) {
-        if (CSbvProjDBMgr* db = OpenDb())
+        if (RDwgStore* db = OpenStore())
             db->SetDwgRotation(m_vals.ID, degrees);
     }
 }
@@ -145,13 +150,13 @@ void CSorbelDwg::WriteSubProps(CRStrmOut& out) const { out.WriteKwd(QStringLiter
 
 // --- Image and pages ---
 
-void CSorbelDwg::SetImg(std::unique_ptr<CSorbelImg> img)
+void CSorbelDwg::SetImg(std::unique_ptr<RDwgImg> img)
 {
     m_overlay.reset();
     m_img = std::move(img);
 }
 
-std::unique_ptr<CSorbelImg> CSorbelDwg::TakeImg()
+std::unique_ptr<RDwgImg> CSorbelDwg::TakeImg()
 {
     m_overlay.reset();
     return std::move(m_img);
@@ -198,7 +203,7 @@ int CSorbelDwg::GetDpiY() const
     return y;
 }
 
-bool CSorbelDwg::IsRasterImg() const { return m_img && m_img->GetKind() == CSorbelImg::KindRaster; }
+bool CSorbelDwg::IsRasterImg() const { return m_img && m_img->GetKind() == RDwgImg::KindRaster; }
 
 bool CSorbelDwg::IsConvertLocked() const { return m_img && m_img->IsConvertLocked(); }
 
@@ -255,7 +260,7 @@ void CSorbelDwg::LoadPageNames()
     const int count = GetPageCount();
     if (count < 2)
         return;
-    CSbvProjDBMgr* db = m_vals.ID.isEmpty() ? nullptr : OpenDb();
+    RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
     if (db)
         m_pageNames = db->LoadDwgPageDescs(m_vals.ID, count);
     if (m_pageNames)
@@ -290,7 +295,7 @@ int CSorbelDwg::GetDefaultEnh(int& level) const
 {
     int mode = 0;
     level = 0;
-    if (m_img && m_img->GetKind() == CSorbelImg::KindRaster) {
+    if (m_img && m_img->GetKind() == RDwgImg::KindRaster) {
         if (CSbvPrefs* prefs = GetAppPrefs()) {
             prefs->ReadInt(RPref::DwgView_EnhMode, mode);
             prefs->ReadInt(RPref::DwgView_EnhLevel, level);
@@ -305,7 +310,7 @@ void CSorbelDwg::ApplyEnh()
         return;
     int mode = 0;
     int level = 0;
-    CSbvProjDBMgr* db = m_vals.ID.isEmpty() ? nullptr : OpenDb();
+    RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
     if (!db || !db->GetDwgImgEnh(m_vals.ID, GetImgPage(), mode, level))
         mode = GetDefaultEnh(level);
     m_img->SetEnhance(mode, level);
@@ -318,7 +323,7 @@ void CSorbelDwg::SaveEnh()
     const int mode = m_img->GetEnhanceMode();
     const int level = m_img->GetEnhanceLevel();
     if (!m_vals.ID.isEmpty()) {
-        if (CSbvProjDBMgr* db = OpenDb())
+        if (RDwgStore* db = OpenStore())
             db->SetDwgImgEnh(m_vals.ID, GetImgPage(), mode, level);
     }
     if (CSbvPrefs* prefs = GetAppPrefs()) {
@@ -357,6 +362,19 @@ int CSorbelDwg::ClearHighlights(const void* owner)
 void CSorbelDwg::SetOverlay(std::unique_ptr<RDwgOverlay> overlay) { m_overlay = std::move(overlay); }
 
 const CSbvDwgCmp* CSorbelDwg::GetDwgCmp() const { return m_overlay ? &m_overlay->GetRecord() : nullptr; }
+
+int CSorbelDwg::OpenDwgCmp(const CSbvDwgCmp& record, bool align)
+{
+    EndDwgCmp();
+    const RDwgCmpOpener& open = CmpOpener();
+    if (!m_img || !open)
+        return 0;
+    std::unique_ptr<RDwgOverlay> overlay = open(*this, record, align);
+    if (!overlay)
+        return 0;
+    m_overlay = std::move(overlay);
+    return 1;
+}
 
 void CSorbelDwg::RebuildLegend()
 {

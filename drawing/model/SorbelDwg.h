@@ -1,14 +1,16 @@
 // The open drawing: one drawing record of a project (or a loose drawing file) with the image
 // back end of its current page, its coordinate spaces, pages and rotation, its scales and
-// detail scales, highlights and the record stream that carries it between projects.
+// detail scales, highlights and the record stream that carries it between projects. A stored
+// drawing reads and writes its rows through the store its owner hands it.
 #pragma once
 
 #include "foundation/Kwd.h"
 #include "foundation/Prefs.h"
 #include "foundation/Scale.h"
-#include "model/doxels/DoxDwg.h"
 #include "foundation/Xlate.h"
+#include "model/doxels/DoxDwg.h"
 #include "platform/wintypes.h"
+#include "projects/records/DwgVals.h"
 
 #include <QHash>
 #include <QString>
@@ -33,41 +35,13 @@ class CRStrmOut;
 class QPainter;
 class CSbvDwgCmp;
 class CSbvDwgTag;
-class CSbvStrmMgr;
-class CSorbelImg;
 class RDwgDoc;
+class RDwgImg;
 class RDwgLegend;
+class RDwgStore;
+class RDwgStrmCtx;
 
 using CRLayerArray = std::vector<std::unique_ptr<CRLayer>>;
-
-// The drawing's values that its Documents row and its record stream carry.
-struct RDwgVals {
-    int PageCntDB = 0;  // 0: not yet known
-    int Rotation = 0;   // the stored rotation, the default of every page
-    int BmpX = 0;       // 0 not decided, 1 shown as PDF, 2 converted to a raster image
-    int NoFile = 0;     // the record has no file of its own
-    bool Hidden = false;
-    bool IsSpec = false;
-    bool RemDelete = false;
-    std::int64_t NewPost = 0;
-    std::int64_t PostDate = 0;
-    QString CurrRemID;
-    QString Desc;
-    QString DwgNum;
-    QString File;  // full path
-    QString Formats;
-    QString ID;  // "<project>.<number>", empty for a loose file
-    QString NxtRemID;
-    QString ProjID;
-    QString PrvRemID;
-    QString RelPath;
-    QString RemUrl;
-    QString Source;
-    QString Type;  // the file's extension (".pdf")
-    QString Version;
-
-    friend bool operator==(const RDwgVals&, const RDwgVals&) = default;
-};
 
 // The identifiers of the raster conversion state: "Unkn", "No", "Yes".
 extern const RKwdEntry kDwgBmpXNames[];
@@ -103,11 +77,16 @@ using CSbvDoxPtrList = std::vector<CSbvDox*>;
 // Doxels and scales reach the drawing they lie on through its two interfaces.
 class CSorbelDwg : public RDoxDwg, public RScaleDetOwner {
 public:
-    CSorbelDwg();
+    // The store of a drawing that may be stored in a project (not owned); without one the
+    // drawing keeps everything to itself, as a loose drawing file does.
+    explicit CSorbelDwg(RDwgStore* store = nullptr);
     ~CSorbelDwg() override;
     CSorbelDwg(const CSorbelDwg&) = delete;
     CSorbelDwg& operator=(const CSorbelDwg&) = delete;
 
+    RDwgStore* GetStore() const { return m_store; }
+    // The store when there is one and it is open, else null.
+    RDwgStore* OpenStore() const;
     const RDwgVals& GetVals() const { return m_vals; }
     RDwgVals& Vals() { return m_vals; }
     QString GetID() const override { return m_vals.ID; }
@@ -137,9 +116,9 @@ public:
     bool HasSubProps() const { return true; }
 
     // The image back end, owned; null when the drawing has none.
-    CSorbelImg* GetImg() const { return m_img.get(); }
-    void SetImg(std::unique_ptr<CSorbelImg> img);
-    std::unique_ptr<CSorbelImg> TakeImg();
+    RDwgImg* GetImg() const { return m_img.get(); }
+    void SetImg(std::unique_ptr<RDwgImg> img);
+    std::unique_ptr<RDwgImg> TakeImg();
 
     // Pages and image.
     int GetPageCount() const;
@@ -335,12 +314,12 @@ public:
     // use, once per manager) and comparisons. Reading into the target project (its ID set by
     // the caller): the drawing, its scales, doxels and comparisons are stored, or none of them;
     // 1 also when the manager or the user chose to skip the drawing.
-    void WriteProps(CRStrmOut& out, CSbvStrmMgr* mgr) const;
-    void WriteContent(CRStrmOut& out, CSbvStrmMgr* mgr) const;
-    int ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFolder);
+    void WriteProps(CRStrmOut& out, RDwgStrmCtx* mgr) const;
+    void WriteContent(CRStrmOut& out, RDwgStrmCtx* mgr) const;
+    int ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFolder);
 
-    // Opening, painting and TIFF output need the image back ends: they are built with the
-    // drawing display (drawing_display), which programs without images do not link.
+    // Opening, painting and TIFF output reach the image back ends through the imaging code
+    // that started (GetDwgImaging) and the back end the drawing holds.
 
     // Opens the record's file at the page its view text names (else the drawing's last view),
     // then takes the record's values and, for a stored drawing, its row, scales and doxels.
@@ -379,6 +358,7 @@ private:
     // Deselects and deletes the doxel at the index.
     void RemoveDoxAt(int index);
 
+    RDwgStore* m_store;
     RDwgVals m_vals;
     CRPrefsStamp m_prefsStamp;  // "Takeoff/NegWarn" was read from this state
     int m_negWarn = 0;
@@ -393,7 +373,7 @@ private:
     RDwgDoc* m_doc = nullptr;
     std::unique_ptr<RDwgOverlay> m_overlay;
     std::unique_ptr<RDwgLegend> m_legend;
-    std::unique_ptr<CSorbelImg> m_img;
+    std::unique_ptr<RDwgImg> m_img;
     CSbvDox* m_doxUnderEdit = nullptr;
     CSbvDox* m_editDox = nullptr;  // not owned
     std::unique_ptr<CRDwgDoxFlt> m_filter;

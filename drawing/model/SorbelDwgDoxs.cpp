@@ -2,9 +2,9 @@
 // filter's front ends, imported doxels, the detail-scale recheck and reloading.
 #include "drawing/model/SorbelDwg.h"
 
-#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/DwgDoxFlt.h"
 #include "drawing/model/DwgHooks.h"
+#include "drawing/model/DwgStore.h"
 #include "foundation/Geometry.h"
 #include "foundation/Layer.h"
 #include "model/doxels/SbvDox.h"
@@ -12,12 +12,6 @@
 #include "model/doxels/SbvDoxTko.h"
 
 namespace {
-
-CSbvProjDBMgr* OpenDb()
-{
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
-    return db && db->IsOpen() ? db : nullptr;
-}
 
 RECT Grown(RECT r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
@@ -223,7 +217,7 @@ bool CSorbelDwg::HasContentOnPage() const
 
 int CSorbelDwg::RecheckDetailScales(bool warn, bool recalc)
 {
-    CSbvProjDBMgr* db = recalc && !m_vals.ID.isEmpty() ? OpenDb() : nullptr;
+    RDwgStore* db = recalc && !m_vals.ID.isEmpty() ? OpenStore() : nullptr;
     if (!recalc || m_vals.ID.isEmpty()) {
         for (const auto& dox : m_doxs) {
             if (!dox->CheckDetailScale(warn, recalc ? 1 : 0) && !recalc)
@@ -272,7 +266,7 @@ void CSorbelDwg::AddScaleDet(std::unique_ptr<CRScaleDet> scale)
 void CSorbelDwg::ReloadDoxs()
 {
     ClearDoxs();
-    CSbvProjDBMgr* db = m_vals.ID.isEmpty() ? nullptr : OpenDb();
+    RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
     if (db) {
         const int kept = m_notify;
         m_notify = 0;  // one change notice after the whole reload
@@ -306,7 +300,7 @@ void CSorbelDwg::ReloadDoxsById(const QString& id, const std::function<void(cons
             invalidate(nullptr);
         return;
     }
-    CSbvProjDBMgr* db = m_vals.ID.isEmpty() ? nullptr : OpenDb();
+    RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
     if (!db)
         return;
     for (const auto& dox : m_doxs) {
@@ -363,7 +357,7 @@ void CSorbelDwg::RemoveImportedDoxs()
 
 int CSorbelDwg::AcceptImportedDoxs(const QString& layerId)
 {
-    CSbvProjDBMgr* db = OpenDb();
+    RDwgStore* db = OpenStore();
     int stored = 0;
     for (const auto& dox : m_doxs) {
         if (!dox->GetFilterFlag())
@@ -380,7 +374,7 @@ int CSorbelDwg::AcceptImportedDoxs(const QString& layerId)
 
 int CSorbelDwg::StoreContentsAsNew(QString* error)
 {
-    CSbvProjDBMgr* db = OpenDb();
+    RDwgStore* db = OpenStore();
     if (!db || m_vals.ID.isEmpty())
         return 0;
     QString text;
@@ -396,7 +390,7 @@ int CSorbelDwg::StoreContentsAsNew(QString* error)
         dox->SetDwgID(m_vals.ID);
         if (!db->NewDoxId(*dox)) {
             if (error)
-                *error = CSbvProjDBMgr::ServerNotResponding();
+                *error = RDoxStore::ServerNotResponding();
             return 0;
         }
         dox->StampCreated();

@@ -2,20 +2,15 @@
 // naming rules of detail scales, and the resolution check.
 #include "drawing/model/SorbelDwg.h"
 
-#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/DwgHooks.h"
+#include "drawing/model/DwgStore.h"
 #include "foundation/Geometry.h"
 #include "foundation/MsgBox.h"
+#include "model/records/CompoundId.h"
 
 namespace {
 
 QString Fmt(const char* format, const QString& a) { return QString::asprintf(format, a.toUtf8().constData()); }
-
-CSbvProjDBMgr* OpenDb()
-{
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
-    return db && db->IsOpen() ? db : nullptr;
-}
 
 void SetError(QString* error, const QString& text)
 {
@@ -169,7 +164,7 @@ void CSorbelDwg::SetPageScale(const CRScale& scale, int page)
     m_pageScale->Scale.CalcPerPixel(dpi, dpi);
     if (m_vals.ID.isEmpty()) {
         MarkModified();
-    } else if (CSbvProjDBMgr* db = OpenDb()) {
+    } else if (RDwgStore* db = OpenStore()) {
         QString error;
         CRScaleDet stored;
         if (!isNew) {
@@ -182,7 +177,7 @@ void CSorbelDwg::SetPageScale(const CRScale& scale, int page)
             m_pageScale->Scale.CalcPerPixel(dpi, dpi);
             RMessageBox(QStringLiteral("Scale already set by another user"), MB_OK | MB_ICONINFORMATION);
         } else if (!db->SetNewScaleId(m_vals.ID, *m_pageScale) || !db->AddDetailScale(*m_pageScale, error)) {
-            RMessageBox(error.isEmpty() ? CSbvProjDBMgr::ServerNotResponding() : error, MB_OK | MB_ICONEXCLAMATION);
+            RMessageBox(error.isEmpty() ? RDoxStore::ServerNotResponding() : error, MB_OK | MB_ICONEXCLAMATION);
         }
     }
     OnScalesChanged();
@@ -191,7 +186,7 @@ void CSorbelDwg::SetPageScale(const CRScale& scale, int page)
 CRScaleDet* CSorbelDwg::AddDetScale(const CRScaleDet& entry, QString* error, bool loading, bool resolveDups)
 {
     size_t place = 0;
-    CSbvProjDBMgr* db = m_vals.ID.isEmpty() ? nullptr : OpenDb();
+    RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
     if (!entry.Desc.isEmpty()) {
         for (size_t i = 0; i < m_detScales.size(); ++i) {
             const CRScaleDet& e = *m_detScales[i];
@@ -254,7 +249,7 @@ CRScaleDet* CSorbelDwg::AddDetScale(const CRScaleDet& entry, QString* error, boo
     } else {
         QString text;
         if (!db || !db->SetNewScaleId(m_vals.ID, *copy) || !db->AddDetailScale(*copy, text)) {
-            SetError(error, text.isEmpty() ? CSbvProjDBMgr::ServerNotResponding() : text);
+            SetError(error, text.isEmpty() ? RDoxStore::ServerNotResponding() : text);
             return drop();
         }
     }
@@ -288,10 +283,10 @@ int CSorbelDwg::UpdateDetScale(const CRScaleDet& edited, QString* error)
     if (m_vals.ID.isEmpty()) {
         MarkModified();
     } else {
-        CSbvProjDBMgr* db = OpenDb();
+        RDwgStore* db = OpenStore();
         QString text;
         if (!db || !db->UpdateDetailScale(*entry, text)) {
-            SetError(error, text.isEmpty() ? CSbvProjDBMgr::ServerNotResponding() : text);
+            SetError(error, text.isEmpty() ? RDoxStore::ServerNotResponding() : text);
             return restore();
         }
     }
@@ -312,10 +307,10 @@ int CSorbelDwg::DeleteDetScale(const QString& scaleId, QString* error)
         MarkModified();
     } else {
         // The stored row goes first: when it stays, so does the entry.
-        CSbvProjDBMgr* db = OpenDb();
+        RDwgStore* db = OpenStore();
         QString text;
         if (!db || !db->DeleteDetailScale(*entry, text)) {
-            SetError(error, text.isEmpty() ? CSbvProjDBMgr::ServerNotResponding() : text);
+            SetError(error, text.isEmpty() ? RDoxStore::ServerNotResponding() : text);
             return 0;
         }
     }

@@ -2,18 +2,18 @@
 // object of a property stream, written from the project database and read into another project.
 #include "drawing/model/SorbelDwg.h"
 
-#include "stores/SbvProjDBMgr.h"
 #include "drawing/model/DwgHooks.h"
+#include "drawing/model/DwgStore.h"
+#include "drawing/model/DwgStrmCtx.h"
 #include "foundation/PathFns.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"
 #include "model/doxels/SbvDox.h"
 #include "model/records/PtSymLib.h"
+#include "model/records/PtSymStore.h"
 #include "model/records/PtSymbol.h"
 #include "model/records/Trace.h"
 #include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvStrmMgr.h"
-#include "standards/SbvStdsDBMgr.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,12 +35,6 @@ const RKwdEntry kDwgProps[] = {
     {KwIsSpec, "IsSpec"},       {KwPostDate, "PostDate"}, {KwRemDelete, "RemDelete"}, {KwNewPost, "NewPost"},
     {KwEnd, nullptr},
 };
-
-CSbvProjDBMgr* OpenDb()
-{
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
-    return db && db->IsOpen() ? db : nullptr;
-}
 
 QString Ext(const QString& path)
 {
@@ -65,7 +59,7 @@ QString FindUnderFolder(const QString& folder, const QString& file)
 
 }  // namespace
 
-void CSorbelDwg::WriteProps(CRStrmOut& out, CSbvStrmMgr* mgr) const
+void CSorbelDwg::WriteProps(CRStrmOut& out, RDwgStrmCtx* mgr) const
 {
     const RDwgVals& v = m_vals;
     out.WriteStr(QStringLiteral("Type"), v.Type);
@@ -91,12 +85,12 @@ void CSorbelDwg::WriteProps(CRStrmOut& out, CSbvStrmMgr* mgr) const
     out.WriteDouble(QStringLiteral("NewPost"), double(v.NewPost), 0);
 }
 
-void CSorbelDwg::WriteContent(CRStrmOut& out, CSbvStrmMgr* mgr) const
+void CSorbelDwg::WriteContent(CRStrmOut& out, RDwgStrmCtx* mgr) const
 {
-    CSbvProjDBMgr* db = m_vals.ID.isEmpty() ? nullptr : OpenDb();
+    RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
     if (!db)
         return;
-    CRScaleDetPtrArray scales;
+    std::vector<std::unique_ptr<CRScaleDet>> scales;
     db->ListDetailScales(m_vals.ID, scales);
     for (const auto& scale : scales) {
         out.BeginObject(QStringLiteral("Scale"));
@@ -109,7 +103,8 @@ void CSorbelDwg::WriteContent(CRStrmOut& out, CSbvStrmMgr* mgr) const
         // What the doxel's trace uses goes ahead of it, so that the reader knows it first.
         if (const CRTrace* trace = mgr && dox->HasTrace() ? dox->GetTrace() : nullptr) {
             mgr->ExportExtensionOnce(out, trace->GetExtID(), QStringLiteral("DoxExt"));
-            const CSbvPtSymbol* symbol = CSbvStdsDBMgr::Get().IsOpen() && !trace->GetPtSymID().isEmpty()
+            const RPtSymStore* symbols = CSbvPtSymLib::GetStore();
+            const CSbvPtSymbol* symbol = symbols && symbols->IsOpen() && !trace->GetPtSymID().isEmpty()
                                              ? CSbvPtSymLib::Get().Lookup(trace->GetPtSymID())
                                              : nullptr;
             if (symbol && !symbol->IsStandard())
@@ -122,9 +117,9 @@ void CSorbelDwg::WriteContent(CRStrmOut& out, CSbvStrmMgr* mgr) const
     db->WriteDwgCmpsToStream(out, m_vals.ID, QStringLiteral("DwgCmp"));
 }
 
-int CSorbelDwg::ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFolder)
+int CSorbelDwg::ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFolder)
 {
-    CSbvProjDBMgr* db = OpenDb();
+    RDwgStore* db = OpenStore();
     if (!db)
         return 0;
     QString ownError;
@@ -153,7 +148,7 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFol
                 scale->SetDwg(this);
                 scale->ReadStrm(in);
                 if (!scale->ID.isEmpty())
-                    scale->ID = mapId(CSbvStrmMgr::IdScale, scale->ID);
+                    scale->ID = mapId(RDwgStrmCtx::IdScale, scale->ID);
                 ok = db->AddDetailScale(*scale, error);
                 if (ok)
                     addedScales.push_back(std::move(scale));
@@ -165,7 +160,7 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFol
                 }
                 dox->SetDwgID(m_vals.ID);
                 if (dox->GetOwnID().isEmpty() && !db->NewDoxId(*dox)) {
-                    error = CSbvProjDBMgr::ServerNotResponding();
+                    error = RDoxStore::ServerNotResponding();
                     ok = 0;
                     break;
                 }
@@ -175,13 +170,13 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFol
             } else if (name == QLatin1String("DwgCmp")) {
                 CSbvDwgCmp cmp;
                 cmp.ReadProps(in);
-                cmp.DwgCmpID = mapId(CSbvStrmMgr::IdDwgCmp, cmp.DwgCmpID);
+                cmp.DwgCmpID = mapId(RDwgStrmCtx::IdDwgCmp, cmp.DwgCmpID);
                 cmp.OldDwgID = m_vals.ID;
                 cmp.NewProjID = m_vals.ProjID;
                 if (!cmp.NewDwgID.isEmpty())
-                    cmp.NewDwgID = mapId(CSbvStrmMgr::IdDwgCmp, cmp.NewDwgID);
+                    cmp.NewDwgID = mapId(RDwgStrmCtx::IdDwgCmp, cmp.NewDwgID);
                 if (cmp.DwgCmpID.isEmpty() && !db->NewDwgCmpId(cmp)) {
-                    error = CSbvProjDBMgr::ServerNotResponding();
+                    error = RDoxStore::ServerNotResponding();
                     ok = 0;
                     break;
                 }
@@ -199,23 +194,23 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFol
         }
         switch (in.MatchProp(kDwgProps)) {
         case KwType: m_vals.Type = in.GetStr(); break;
-        case KwID: m_vals.ID = mapId(CSbvStrmMgr::IdDrawing, in.GetStr()); break;
+        case KwID: m_vals.ID = mapId(RDwgStrmCtx::IdDrawing, in.GetStr()); break;
         case KwDesc: m_vals.Desc = in.GetStr(); break;
         case KwFile: m_vals.File = in.GetStr(); break;
         case KwRelPath: {
             m_vals.RelPath = in.GetStr();
             if (m_vals.RelPath.isEmpty() && m_vals.File.isEmpty())
                 break;
-            int choice = mgr ? mgr->ResolveDwgFile(*this, projFolder) : CSbvStrmMgr::DwgFileLocate;
-            if (choice == CSbvStrmMgr::DwgFileLocate)
+            int choice = mgr ? mgr->ResolveDwgFile(*this, projFolder) : RDwgStrmCtx::DwgFileLocate;
+            if (choice == RDwgStrmCtx::DwgFileLocate)
                 choice = LocateFile(projFolder);
-            if (choice == CSbvStrmMgr::DwgFileDrop) {
+            if (choice == RDwgStrmCtx::DwgFileDrop) {
                 // The rest of the drawing's object is passed over; the import goes on.
                 in.LeaveLevels(-1);
                 rollBack();
                 return 1;
             }
-            if (choice == CSbvStrmMgr::DwgFileCancel) {
+            if (choice == RDwgStrmCtx::DwgFileCancel) {
                 error.clear();
                 return rollBack();
             }
@@ -256,7 +251,7 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, CSbvStrmMgr* mgr, const QString& projFol
 int CSorbelDwg::LocateFile(const QString& projFolder)
 {
     if (projFolder.isEmpty())
-        return CSbvStrmMgr::DwgFilePlaced;
+        return RDwgStrmCtx::DwgFilePlaced;
     QString found;
     if (!m_vals.RelPath.isEmpty()) {
         QString rel = m_vals.RelPath;
@@ -268,7 +263,7 @@ int CSorbelDwg::LocateFile(const QString& projFolder)
         QString resolved;
         if (ResolveRelPath(projFolder, rel, resolved) && QFileInfo(resolved).isFile()) {
             m_vals.File = resolved;
-            return CSbvStrmMgr::DwgFilePlaced;
+            return RDwgStrmCtx::DwgFilePlaced;
         }
     }
     if (!m_vals.File.isEmpty() && QFileInfo(m_vals.File).isFile())
@@ -280,14 +275,14 @@ int CSorbelDwg::LocateFile(const QString& projFolder)
         // Without anyone to ask, the drawing keeps the paths as read.
         const int answer = ask ? ask(projFolder, *this, found) : 0;
         if (answer == 2)
-            return CSbvStrmMgr::DwgFileDrop;
+            return RDwgStrmCtx::DwgFileDrop;
         if (answer == 3)
-            return CSbvStrmMgr::DwgFileCancel;
+            return RDwgStrmCtx::DwgFileCancel;
         if (answer != 1 || found.isEmpty())
-            return CSbvStrmMgr::DwgFilePlaced;
+            return RDwgStrmCtx::DwgFilePlaced;
     }
     m_vals.File = found;
     QString rel;
     m_vals.RelPath = MakeRelPath(projFolder, found, rel) ? rel : QString();
-    return CSbvStrmMgr::DwgFilePlaced;
+    return RDwgStrmCtx::DwgFilePlaced;
 }

@@ -2,7 +2,6 @@
 // the new page of a drawing comparison.
 #include "model/doxels/SbvDoxAno.h"
 
-#include "projects/records/SbvDwgTag.h"
 
 namespace {
 
@@ -59,14 +58,14 @@ void CSbvDoxAnoItem::AddXorOutline(CRDragGhostShapes& shapes, double zoom) const
         AddPolyShape(shapes, list.Pts.data(), list.GetCount(), closed, zoom);
 }
 
-void CSbvDoxAno::RemapToDwg(const CSbvDwgCmpXfm& xfm)
+void CSbvDoxAno::RemapToDwg(const RDoxRemap& xfm)
 {
     RemapBase(xfm);
     for (int i = 0; i < m_ano.PtCount; ++i)
         m_ano.Pts[i] = xfm.MapPt(m_ano.Pts[i].x, m_ano.Pts[i].y);
 }
 
-void CSbvDoxAnoItem::RemapToDwg(const CSbvDwgCmpXfm& xfm)
+void CSbvDoxAnoItem::RemapToDwg(const RDoxRemap& xfm)
 {
     RemapBase(xfm);
     for (CRAnoItem& list : m_lists) {

@@ -4,8 +4,8 @@
 
 #include "foundation/Strm.h"
 #include "guikit/Font.h"
-#include "projects/records/SbvStrmMgr.h"
-#include "standards/SbvLayerMap.h"
+#include "model/doxels/DoxStrmCtx.h"
+#include "model/records/StrmLayerMap.h"
 
 namespace {
 
@@ -23,13 +23,13 @@ QString Key(int id) { return QString::fromLatin1(FindKwdById(kAnoKeys, id)->name
 
 }  // namespace
 
-void CSbvDoxAno::WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const
+void CSbvDoxAno::WriteBody(CRStrmOut& out, RDoxStrmCtx* context) const
 {
     out.WriteStr(Key(KwPoints), FormatAnoPts(m_ano.Pts, m_ano.PtCount));
     WriteCommonProps(out, context);
 }
 
-void CSbvDoxAno::WriteCommonProps(CRStrmOut& out, CSbvStrmMgr* context) const
+void CSbvDoxAno::WriteCommonProps(CRStrmOut& out, RDoxStrmCtx* context) const
 {
     out.WriteInt(Key(KwColor), std::int32_t(m_ano.LineColor));
     out.WriteInt(Key(KwBkColor), std::int32_t(m_ano.BkColor));
@@ -54,7 +54,7 @@ void CSbvDoxAno::WriteCommonProps(CRStrmOut& out, CSbvStrmMgr* context) const
     out.WriteInt(Key(KwTxtColor), std::int32_t(m_ano.TextColor));
 }
 
-void CSbvDoxAnoHLnk::WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const
+void CSbvDoxAnoHLnk::WriteBody(CRStrmOut& out, RDoxStrmCtx* context) const
 {
     out.WriteStr(Key(KwPoints), FormatAnoPts(m_ano.Pts, m_ano.PtCount));
     out.WriteInt(Key(KwColor), std::int32_t(m_ano.LineColor));
@@ -63,14 +63,14 @@ void CSbvDoxAnoHLnk::WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const
         out.WriteStr(Key(KwLayerID), m_ano.LayerID);
     if (context)
         context->GetLayerMap().WriteLayer(m_ano.LayerID, out, Key(KwLayerDesc));
-    out.WriteStr(Key(KwDstDocID), context ? context->MapID(CSbvStrmMgr::IdDrawing, DstDocID) : DstDocID);
+    out.WriteStr(Key(KwDstDocID), context ? context->MapID(RDoxStrmCtx::IdDrawing, DstDocID) : DstDocID);
     out.WriteStr(Key(KwDstView), DstView);
     out.WriteInt(Key(KwTrans), m_ano.Trans);
     out.WriteStr(Key(KwCreatedBy), m_vals.CreatedBy);
     out.WriteInt(Key(KwTxtColor), std::int32_t(m_ano.TextColor));
 }
 
-void CSbvDoxAnoItem::WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const
+void CSbvDoxAnoItem::WriteBody(CRStrmOut& out, RDoxStrmCtx* context) const
 {
     for (const CRAnoItem& list : m_lists) {
         if (list.GetCount() > 0)
@@ -91,7 +91,7 @@ void CSbvDoxAno::ReadPointsProp(CRStrmIn& in)
         m_ano.Pts[i] = points[size_t(i)];
 }
 
-void CSbvDoxAno::ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context)
+void CSbvDoxAno::ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context)
 {
     switch (in.MatchProp(kAnoKeys)) {
     case KwPoints: ReadPointsProp(in); break;
@@ -129,12 +129,12 @@ void CSbvDoxAno::ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context)
     }
 }
 
-void CSbvDoxAnoHLnk::ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context)
+void CSbvDoxAnoHLnk::ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context)
 {
     switch (in.MatchProp(kAnoKeys)) {
     case KwDstDocID: {
         const QString id = in.GetStr();
-        DstDocID = context ? context->MapID(CSbvStrmMgr::IdDrawing, id) : id;
+        DstDocID = context ? context->MapID(RDoxStrmCtx::IdDrawing, id) : id;
         break;
     }
     case KwDstView: DstView = in.GetStr(); break;
@@ -142,7 +142,7 @@ void CSbvDoxAnoHLnk::ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context)
     }
 }
 
-void CSbvDoxAnoItem::ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context)
+void CSbvDoxAnoItem::ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context)
 {
     if (in.MatchProp(kAnoKeys) != KwPoints) {
         CSbvDoxAno::ReadBodyProp(in, context);

@@ -1,9 +1,9 @@
 // Breakdown values of the control panel applied to a measurement.
 #include "model/doxels/BrkdnVals.h"
 
-#include "stores/SbvProjDBMgr.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/BrkdnMgr.h"
+#include "model/records/CompoundId.h"
 
 void CSbvBrkdnVals::ApplyToDox(CSbvDox& dox) const
 {

@@ -4,11 +4,16 @@
 #include "foundation/ClipText.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvTkoQty.h"
-#include "vrnoInfc/qty/VrnoQty.h"
 
 #include <QMimeData>
 
 namespace {
+
+RTkoClipQty*& ClipQty()
+{
+    static RTkoClipQty* qty = nullptr;
+    return qty;
+}
 
 void PutText(QMimeData& data, const QString& format, const QString& text)
 {
@@ -25,6 +30,10 @@ void PutIdAndPoint(QMimeData& data, const QString& id, const POINT* grab)
 }
 
 }  // namespace
+
+RTkoClipQty::~RTkoClipQty() = default;
+
+void SetTkoClipQty(RTkoClipQty* qty) { ClipQty() = qty; }
 
 const QString& GetDoxelIDClipFmt()
 {
@@ -60,7 +69,6 @@ void CSbvDoxTko::CopyToClip(QMimeData& data, const POINT* grab) const
         return;
     }
     PutIdAndPoint(data, GetID(), grab);
-    CVrnoQty record;
-    record.FillFromTko(*this);
-    PutText(data, GetVrnoClipQtyFormat(), record.ToText());
+    if (RTkoClipQty* qty = ClipQty())
+        PutText(data, qty->GetFormat(), qty->MakeText(*this));
 }

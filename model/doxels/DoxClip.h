@@ -1,9 +1,27 @@
-// The clipboard and drag formats of doxels.
+// The clipboard and drag formats of doxels, and the quantity record a stored measurement puts
+// beside its ID.
 #pragma once
 
 #include <QString>
+
+class CSbvDoxTko;
 
 // "SorbelDoxelID": the ID a doxel is known by (or a ';' list of IDs).
 const QString& GetDoxelIDClipFmt();
 // "SorbelDoxelPoint": the grab point as "x;y".
 const QString& GetDoxelPointClipFmt();
+
+// The quantity record of a stored measurement for programs that take quantities from the
+// clipboard (the automation library's record); set at start-up. Without it the clipboard
+// carries no record.
+class RTkoClipQty {
+public:
+    virtual ~RTkoClipQty();
+
+    // The clipboard format the record goes under.
+    virtual const QString& GetFormat() const = 0;
+    virtual QString MakeText(const CSbvDoxTko& tko) = 0;
+};
+
+// Not owned; null detaches it.
+void SetTkoClipQty(RTkoClipQty* qty);

@@ -1,5 +1,7 @@
-// What doxels ask of the open drawing they lie on and of the view a window shows it in. The
-// drawing display implements both; doxels read from a stream or the database have neither.
+// What doxels ask of the open drawing they lie on, of the view a window shows it in and of a
+// drawing comparison that carries them to another drawing. The open drawing, its view map and
+// the comparison transform implement them; doxels read from a stream or the database have no
+// drawing.
 #pragma once
 
 #include "platform/wintypes.h"
@@ -33,6 +35,20 @@ public:
 
     // The entry with exactly that ID, or none.
     CRScaleDet* FindDetScale(const QString& id) const;
+};
+
+// A drawing comparison's mapping from the old page onto the new one, which carries doxels
+// over to the new drawing.
+class RDoxRemap {
+public:
+    virtual ~RDoxRemap();
+
+    // A point of the old page on the new page, integer pixels.
+    virtual POINT MapPt(int x, int y) const = 0;
+    // Both corners mapped, the result normalised.
+    virtual RECT MapRect(const RECT& rect) const = 0;
+    // The new page of the comparison.
+    virtual int GetTargetPage() const = 0;
 };
 
 // The conversions of one window's view of a drawing (zoom, scroll, page rotation).

@@ -2,12 +2,9 @@
 // a doxel from its object, and the assignments that travel with it.
 #include "model/doxels/SbvDox.h"
 
-#include "stores/SbvProjDBMgr.h"
 #include "foundation/Strm.h"
 #include "foundation/ValueList.h"
-#include "projects/records/SbvDoxAsn.h"
-#include "projects/records/SbvItemNode.h"
-#include "projects/records/SbvStrmMgr.h"
+#include "model/doxels/DoxStrmCtx.h"
 
 namespace {
 
@@ -18,35 +15,9 @@ const RKwdEntry kHeaderKeys[] = {{KwType, "Type"}, {KwDesc, "Desc"}, {KwID, "ID"
 
 QString Key(int id) { return QString::fromLatin1(FindKwdById(kHeaderKeys, id)->name); }
 
-// Stores the assignments of a doxel read from a stream, all or none; assignments to items
-// the project does not hold are left out.
-bool StoreAsns(const std::vector<CSbvDoxAsn>& asns, QString& error)
-{
-    if (asns.empty())
-        return true;
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
-    if (!mgr || !mgr->IsOpen()) {
-        error = CSbvProjDBMgr::ServerNotResponding();
-        return false;
-    }
-    std::vector<const CSbvDoxAsn*> added;
-    for (const CSbvDoxAsn& asn : asns) {
-        if (!mgr->GetItemNode(asn.NodeID, 0, nullptr))
-            continue;
-        if (!mgr->AddDoxAsn(asn, error)) {
-            QString ignored;
-            for (const CSbvDoxAsn* done : added)
-                mgr->DeleteDoxAsn(done->NodeID, done->DoxelID, ignored);
-            return false;
-        }
-        added.push_back(&asn);
-    }
-    return true;
-}
-
 }  // namespace
 
-void CSbvDox::ReadProps(CRStrmIn& in, CSbvStrmMgr* context)
+void CSbvDox::ReadProps(CRStrmIn& in, RDoxStrmCtx* context)
 {
     const int depth = in.GetDepth();
     while (in.Next()) {
@@ -57,7 +28,7 @@ void CSbvDox::ReadProps(CRStrmIn& in, CSbvStrmMgr* context)
     }
 }
 
-void CSbvDox::Write(CRStrmOut& out, CSbvStrmMgr* context) const
+void CSbvDox::Write(CRStrmOut& out, RDoxStrmCtx* context) const
 {
     out.WriteStr(Key(KwType), GetTypeName());
     out.WriteStr(Key(KwDesc), m_vals.Desc);
@@ -68,13 +39,11 @@ void CSbvDox::Write(CRStrmOut& out, CSbvStrmMgr* context) const
     out.WriteStr(Key(KwRectBnd), rect);
     out.WriteStr(Key(KwGuid), m_vals.Guid);
     WriteBody(out, context);
-    if (context && !context->ExcludesAsns() && !m_vals.ID.isEmpty()) {
-        if (CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get(); mgr && mgr->IsOpen())
-            mgr->WriteDoxAsns(out, m_vals.ID, Key(KwDoxAsn));
-    }
+    if (context && !context->ExcludesAsns() && !m_vals.ID.isEmpty())
+        context->WriteDoxAsns(out, m_vals.ID, Key(KwDoxAsn));
 }
 
-std::unique_ptr<CSbvDox> ReadDoxel(CRStrmIn& in, CSbvStrmMgr* context, QString* error)
+std::unique_ptr<CSbvDox> ReadDoxel(CRStrmIn& in, RDoxStrmCtx* context, QString* error)
 {
     QString local;
     QString& err = context ? context->ErrText() : error ? *error : local;
@@ -89,12 +58,12 @@ std::unique_ptr<CSbvDox> ReadDoxel(CRStrmIn& in, CSbvStrmMgr* context, QString* 
         err = QString::asprintf("Invalid doxel type of \"%s\"", type.toUtf8().constData());
         return nullptr;
     }
-    const bool withAsns = context && !context->ExcludesAsns();
-    std::vector<CSbvDoxAsn> asns;
+    const std::unique_ptr<RDoxAsnList> asns =
+        context && !context->ExcludesAsns() ? context->NewDoxAsnList() : nullptr;
     while (in.Next()) {
         switch (in.MatchProp(kHeaderKeys)) {
         case KwDesc: dox->SetDesc(in.GetStr()); break;
-        case KwID: dox->SetID(context ? context->MapID(CSbvStrmMgr::IdDoxel, in.GetStr()) : in.GetStr()); break;
+        case KwID: dox->SetID(context ? context->MapID(RDoxStrmCtx::IdDoxel, in.GetStr()) : in.GetStr()); break;
         case KwPage: dox->SetPage(in.GetInt()); break;
         case KwRectBnd: {
             const QString text = in.GetStr();
@@ -106,15 +75,10 @@ std::unique_ptr<CSbvDox> ReadDoxel(CRStrmIn& in, CSbvStrmMgr* context, QString* 
         }
         case KwGuid: dox->SetGuid(context ? context->MapGuid(in.GetStr()) : in.GetStr()); break;
         case KwDoxAsn:
-            if (withAsns) {
-                CSbvDoxAsn asn;
-                asn.ReadProps(in);
-                asn.DoxelID = dox->GetOwnID();
-                asn.NodeID = context->MapID(CSbvStrmMgr::IdItemNode, asn.NodeID);
-                asns.push_back(asn);
-            } else {
+            if (asns)
+                asns->Read(in, dox->GetOwnID());
+            else
                 in.LeaveLevels(-1);
-            }
             break;
         default:
             dox->ReadBodyProp(in, context);
@@ -129,7 +93,7 @@ std::unique_ptr<CSbvDox> ReadDoxel(CRStrmIn& in, CSbvStrmMgr* context, QString* 
         return nullptr;
     }
     // Stored only once the whole object has been read, so a bad stream leaves no rows.
-    if (!StoreAsns(asns, err))
+    if (asns && !asns->Store(err))
         return nullptr;
     return dox;
 }

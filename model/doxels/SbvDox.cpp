@@ -9,7 +9,6 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxView.h"
 #include "model/records/Trace.h"
-#include "projects/records/SbvDwgTag.h"
 
 #include <atomic>
 
@@ -25,6 +24,8 @@ CRScaleDet* RDoxDwg::FindDetScale(const QString& id) const
 }
 
 RDoxViewMap::~RDoxViewMap() = default;
+
+RDoxRemap::~RDoxRemap() = default;
 
 RECT RDoxViewMap::DwgToWndRect(const RECT& rect) const
 {
@@ -70,7 +71,7 @@ CSbvDox::CSbvDox(RDoxDwg* dwg) : m_dwg(dwg), m_serial(NextDoxSerial())
 
 CSbvDox::~CSbvDox() = default;
 
-void CSbvDox::RemapBase(const CSbvDwgCmpXfm& xfm)
+void CSbvDox::RemapBase(const RDoxRemap& xfm)
 {
     m_vals.Page = xfm.GetTargetPage();
     m_vals.ID.clear();
@@ -152,9 +153,9 @@ RECT CSbvDox::GetBoundRect(const RDoxViewMap*, int) const { return m_vals.Bounds
 
 QString CSbvDox::GetID() const { return m_vals.ID; }
 
-void CSbvDox::ReadBodyProp(CRStrmIn&, CSbvStrmMgr*) {}
+void CSbvDox::ReadBodyProp(CRStrmIn&, RDoxStrmCtx*) {}
 
-void CSbvDox::WriteBody(CRStrmOut&, CSbvStrmMgr*) const {}
+void CSbvDox::WriteBody(CRStrmOut&, RDoxStrmCtx*) const {}
 
 bool CSbvDox::HasBody() const { return false; }
 

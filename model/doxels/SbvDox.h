@@ -19,9 +19,8 @@ class CRAnoItem;
 class CRStrmIn;
 class CRStrmOut;
 class CRTrace;
-class CSbvDwgCmpXfm;
 class CSbvExtInst;
-class CSbvStrmMgr;
+class RDoxStrmCtx;
 class QMimeData;
 
 // What identifies and places every doxel: compared by the stream round trips, copied by every
@@ -74,7 +73,7 @@ public:
     virtual int GetShape() const;
     // Moves the doxel onto the new page of a drawing comparison; it leaves its drawing and
     // identity behind (no recalculation).
-    virtual void RemapToDwg(const CSbvDwgCmpXfm& xfm) = 0;
+    virtual void RemapToDwg(const RDoxRemap& xfm) = 0;
     // Attaches to the drawing (none detaches); the drawing ID follows it.
     virtual void SetDwg(RDoxDwg* dwg);
     virtual CSbvExtInst* GetExtInst() const;
@@ -103,9 +102,9 @@ public:
     // Distance of a drawing point, or the area of the enclosing shape for an inside hit.
     virtual double HitTest(int x, int y, double tolerance, const RDoxViewMap* view, int& hit, int flags) const = 0;
     // Reads body properties until the current object ends.
-    virtual void ReadProps(CRStrmIn& in, CSbvStrmMgr* context);
-    virtual void ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context);
-    virtual void WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const;
+    virtual void ReadProps(CRStrmIn& in, RDoxStrmCtx* context);
+    virtual void ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context);
+    virtual void WriteBody(CRStrmOut& out, RDoxStrmCtx* context) const;
     virtual bool HasBody() const;
     virtual QString GetTipText(const RDoxViewMap* view, const POINT* point, int flags) const;
     virtual CRTrace* GetTrace() const;
@@ -123,7 +122,7 @@ public:
     // A copy of the same kind on the same drawing, with the same ID and Guid.
     std::unique_ptr<CSbvDox> Clone() const;
     // Header, body and, with a context that does not exclude them, the stored assignments.
-    void Write(CRStrmOut& out, CSbvStrmMgr* context) const;
+    void Write(CRStrmOut& out, RDoxStrmCtx* context) const;
     // False for an invisible doxel.
     bool IntersectsRect(const RECT& rect, const RDoxViewMap* view) const;
 
@@ -158,7 +157,7 @@ protected:
     // The base part of every kind's copy: all but the selected, filter and visible flags.
     void AssignBase(const CSbvDox& other);
     // What every kind's remap does: the target page, no identity, no drawing, bounds mapped.
-    void RemapBase(const CSbvDwgCmpXfm& xfm);
+    void RemapBase(const RDoxRemap& xfm);
 
     RDoxVals m_vals;
     RDoxDwg* m_dwg = nullptr;  // not owned
@@ -178,7 +177,7 @@ std::unique_ptr<CSbvDox> CreateDoxel(const QString& typeName, RDoxDwg* dwg);
 // the local one given), when the first property is not "Type", the type is unknown, the object
 // is malformed or an assignment cannot be stored. Assignments ("DoxAsn", with a context that
 // does not exclude them) are stored once the whole object has been read.
-std::unique_ptr<CSbvDox> ReadDoxel(CRStrmIn& in, CSbvStrmMgr* context, QString* error = nullptr);
+std::unique_ptr<CSbvDox> ReadDoxel(CRStrmIn& in, RDoxStrmCtx* context, QString* error = nullptr);
 
 // The current user's ID, the setting "UserID"; false when it is missing.
 bool ReadUserID(QString& user);

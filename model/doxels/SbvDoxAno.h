@@ -62,13 +62,13 @@ public:
     void LoadDefaultProps() override;
     RECT GetBoundRect(const RDoxViewMap* view, int flags) const override;
     double HitTest(int x, int y, double tolerance, const RDoxViewMap* view, int& hit, int flags) const override;
-    void ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context) override;
-    void WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const override;
+    void ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context) override;
+    void WriteBody(CRStrmOut& out, RDoxStrmCtx* context) const override;
     bool HasBody() const override;
     void SetTextColor(COLORREF color) override;
     QString GetTypeName() const override;
     void Transform(const CRXlateList& list) override;
-    void RemapToDwg(const CSbvDwgCmpXfm& xfm) override;
+    void RemapToDwg(const RDoxRemap& xfm) override;
     // Two-point kinds: the rectangle of their points.
     void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
 
@@ -114,7 +114,7 @@ protected:
     virtual bool SameKindAs(const CSbvDoxAno& other) const;
     void ReadPointsProp(CRStrmIn& in);
     // The body from "Color" on.
-    void WriteCommonProps(CRStrmOut& out, CSbvStrmMgr* context) const;
+    void WriteCommonProps(CRStrmOut& out, RDoxStrmCtx* context) const;
     // The view rectangle of two-point kinds whose hit test works on it.
     static double HitRect(const RECT& rect, int x, int y, double tolerance, int& hit);
 
@@ -169,8 +169,8 @@ public:
     bool IsComplete() const override;
     RECT GetBoundRect(const RDoxViewMap* view, int flags) const override;
     double HitTest(int x, int y, double tolerance, const RDoxViewMap* view, int& hit, int flags) const override;
-    void ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context) override;
-    void WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const override;
+    void ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context) override;
+    void WriteBody(CRStrmOut& out, RDoxStrmCtx* context) const override;
     int GetMaxPoints() const override { return 1; }
     void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
 
@@ -208,10 +208,10 @@ public:
     void SetPoint(int number, int x, int y) override;
     void Offset(int dx, int dy) override;
     double HitTest(int x, int y, double tolerance, const RDoxViewMap* view, int& hit, int flags) const override;
-    void ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context) override;
-    void WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const override;
+    void ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context) override;
+    void WriteBody(CRStrmOut& out, RDoxStrmCtx* context) const override;
     void Transform(const CRXlateList& list) override;
-    void RemapToDwg(const CSbvDwgCmpXfm& xfm) override;
+    void RemapToDwg(const RDoxRemap& xfm) override;
     // One polyline a list, closed for polygons.
     void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
     void AddPoint(int x, int y, bool newList) override;

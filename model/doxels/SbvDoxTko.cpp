@@ -2,18 +2,18 @@
 // the label and description texts.
 #include "model/doxels/SbvDoxTko.h"
 
-#include "stores/SbvProjDBMgr.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/Geometry.h"
 #include "foundation/Scale.h"
 #include "guikit/Font.h"
 #include "model/doxels/AnoItem.h"
 #include "model/doxels/DoxSettings.h"
+#include "model/doxels/DoxStore.h"
 #include "model/doxels/SbvMPTko.h"
 #include "model/doxels/SbvTkoQty.h"
+#include "model/records/CompoundId.h"
 #include "model/records/TkoBrkdn.h"
 #include "model/records/Trace.h"
-#include "projects/records/SbvDwgTag.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -491,7 +491,7 @@ void CSbvDoxTko::Transform(const CRXlateList& list)
     Recalc(2);
 }
 
-void CSbvDoxTko::RemapToDwg(const CSbvDwgCmpXfm& xfm)
+void CSbvDoxTko::RemapToDwg(const RDoxRemap& xfm)
 {
     RemapBase(xfm);
     SetSelected(0);
@@ -747,8 +747,8 @@ QString CSbvDoxTko::GetTipText(const RDoxViewMap* view, const POINT* point, int 
         const CSbvMPTkoMem* member = m_mpTko->HitTestArrows(*view, point->x, point->y);
         if (member && !member->DwgID.isEmpty()) {
             QString desc;
-            if (CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get())
-                mgr->GetDocDescAndFile(member->DwgID, &desc, nullptr);
+            if (RDoxStore* store = GetDoxStore())
+                store->GetDocDescAndFile(member->DwgID, &desc, nullptr);
             return QStringLiteral("Double-click to view \"%1\"").arg(desc);
         }
     }

@@ -83,9 +83,9 @@ public:
     RECT GetBoundRect(const RDoxViewMap* view, int flags) const override;
     QString GetID() const override;
     double HitTest(int x, int y, double tolerance, const RDoxViewMap* view, int& hit, int flags) const override;
-    void ReadProps(CRStrmIn& in, CSbvStrmMgr* context) override;
-    void ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context) override;
-    void WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const override;
+    void ReadProps(CRStrmIn& in, RDoxStrmCtx* context) override;
+    void ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context) override;
+    void WriteBody(CRStrmOut& out, RDoxStrmCtx* context) const override;
     bool HasBody() const override;
     QString GetTipText(const RDoxViewMap* view, const POINT* point, int flags) const override;
     CRTrace* GetTrace() const override;
@@ -97,7 +97,7 @@ public:
     QString GetTypeName() const override;
     bool IsAssignable() const override;
     void Transform(const CRXlateList& list) override;
-    void RemapToDwg(const CSbvDwgCmpXfm& xfm) override;
+    void RemapToDwg(const RDoxRemap& xfm) override;
     void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
 
     const RTkoVals& GetTkoVals() const { return m_tko; }
@@ -271,8 +271,8 @@ private:
     void RecalcBounds();
     void ApplyScaleRecalc();
     void SetExtInstOwned(std::unique_ptr<CSbvExtInst> inst);
-    void ReadTrace(CRStrmIn& in, CSbvStrmMgr* context);
-    void ReadBrkdn(CRStrmIn& in, CSbvStrmMgr* context);
+    void ReadTrace(CRStrmIn& in, RDoxStrmCtx* context);
+    void ReadBrkdn(CRStrmIn& in, RDoxStrmCtx* context);
     CRTkoItem& FillItem();
     void InvalidateDesc() { m_descValid = 0; }
 

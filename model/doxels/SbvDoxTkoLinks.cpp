@@ -3,11 +3,11 @@
 #include "model/doxels/SbvDoxTko.h"
 
 #include "data/DBaseCtr.h"
-#include "stores/SbvProjDBMgr.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Units.h"
 #include "foundation/Var.h"
+#include "model/doxels/DoxStore.h"
 #include "model/doxels/SbvMPTko.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/TkoBrkdn.h"
@@ -277,11 +277,16 @@ void CSbvDoxTko::CopyCommonFrom(const CSbvDoxTko& other)
 
 namespace {
 
-CRDBaseCtr* Database(CSbvProjDBMgr& mgr) { return static_cast<CRDBaseCtr*>(mgr.GetDatabase()); }
-
-std::unique_ptr<CSbvDoxTko> LoadTko(CSbvProjDBMgr& mgr, const QString& id)
+// The unit of work of the rewrites of a group; stores without a database keep none.
+void BeginWork(RDoxStore& store)
 {
-    std::unique_ptr<CSbvDox> dox = mgr.LoadDox(id, 1, 0);
+    if (auto* db = static_cast<CRDBaseCtr*>(store.GetDatabase()))
+        db->BeginWork();
+}
+
+std::unique_ptr<CSbvDoxTko> LoadTko(RDoxStore& store, const QString& id)
+{
+    std::unique_ptr<CSbvDox> dox = store.LoadDox(id, 1, 0);
     if (!dox || !dox->IsTko())
         return nullptr;
     return std::unique_ptr<CSbvDoxTko>(static_cast<CSbvDoxTko*>(dox.release()));
@@ -301,9 +306,10 @@ std::unique_ptr<CSbvMPTko> GroupWithout(const CSbvMPTko& group, int index, CSbvD
     return rest;
 }
 
-bool Finish(CSbvProjDBMgr& mgr, bool ok, const QString& error)
+bool Finish(RDoxStore& store, bool ok, const QString& error)
 {
-    Database(mgr)->EndWork(ok);
+    if (auto* db = static_cast<CRDBaseCtr*>(store.GetDatabase()))
+        db->EndWork(ok);
     if (!ok && !error.isEmpty())
         RMessageBox(error, MB_OK);
     return ok;
@@ -313,12 +319,12 @@ bool Finish(CSbvProjDBMgr& mgr, bool ok, const QString& error)
 
 bool CSbvDoxTko::LeaveMultiPage(const CSbvDoxTko& member, QString& error)
 {
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    RDoxStore* mgr = GetDoxStore();
     const CSbvMPTko* group = member.FindMPTko();
-    if (!mgr || !mgr->IsOpen() || !group || group->GetMemberCount() == 0)
+    if (!mgr || !group || group->GetMemberCount() == 0)
         return false;
     // The root's rewrite and the member's delete happen together or not at all.
-    Database(*mgr)->BeginWork();
+    BeginWork(*mgr);
     bool ok = true;
     if (std::unique_ptr<CSbvDoxTko> root = LoadTko(*mgr, group->GetMember(0).DoxID)) {
         root->CopyCommonFrom(member);
@@ -337,11 +343,11 @@ bool CSbvDoxTko::LeaveMultiPage(const CSbvDoxTko& member, QString& error)
 
 bool CSbvDoxTko::PassMultiPageRoot(const CSbvDoxTko& root, QString& error)
 {
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    RDoxStore* mgr = GetDoxStore();
     const CSbvMPTko* group = root.FindMPTko();
-    if (!mgr || !mgr->IsOpen() || !group || group->GetMemberCount() < 2)
+    if (!mgr || !group || group->GetMemberCount() < 2)
         return false;
-    Database(*mgr)->BeginWork();
+    BeginWork(*mgr);
     std::unique_ptr<CSbvDoxTko> next = LoadTko(*mgr, group->GetMember(1).DoxID);
     if (!next)
         return Finish(*mgr, true, {});

@@ -6,12 +6,12 @@
 #include "foundation/Strm.h"
 #include "foundation/Units.h"
 #include "guikit/Font.h"
+#include "model/doxels/DoxStrmCtx.h"
 #include "model/doxels/SbvMPTko.h"
 #include "model/records/PtSymLib.h"
+#include "model/records/StrmLayerMap.h"
 #include "model/records/TkoBrkdn.h"
 #include "model/records/Trace.h"
-#include "projects/records/SbvStrmMgr.h"
-#include "standards/SbvLayerMap.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ QString Key(int id) { return QString::fromLatin1(FindKwdById(kTkoKeys, id)->name
 
 }  // namespace
 
-void CSbvDoxTko::WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const
+void CSbvDoxTko::WriteBody(CRStrmOut& out, RDoxStrmCtx* context) const
 {
     for (const CRTkoItem& item : m_tko.Items) {
         if (item.GetCount() > 0)
@@ -76,7 +76,7 @@ void CSbvDoxTko::WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const
     out.WriteInt(Key(KwLeaderIdx), m_tko.LeaderIdx);
 }
 
-void CSbvDoxTko::ReadProps(CRStrmIn& in, CSbvStrmMgr* context)
+void CSbvDoxTko::ReadProps(CRStrmIn& in, RDoxStrmCtx* context)
 {
     ClearBody();
     CSbvDox::ReadProps(in, context);
@@ -89,21 +89,21 @@ CRTkoItem& CSbvDoxTko::FillItem()
     return m_tko.Items.back();
 }
 
-void CSbvDoxTko::ReadTrace(CRStrmIn& in, CSbvStrmMgr* context)
+void CSbvDoxTko::ReadTrace(CRStrmIn& in, RDoxStrmCtx* context)
 {
     m_trace->FromStr(in.GetStr(), context != nullptr);
     InvalidateDesc();
     if (!context)
         return;
     if (!m_trace->GetExtID().isEmpty())
-        m_trace->SetExtID(context->MapID(CSbvStrmMgr::IdExtStd, m_trace->GetExtID()));
+        m_trace->SetExtID(context->MapID(RDoxStrmCtx::IdExtStd, m_trace->GetExtID()));
     // The point symbol: a custom one travels by ID (the stream brought it ahead of the doxel,
     // so the manager maps it), a built-in style names its library symbol. The ID goes first:
     // the text form keeps no negative style, so a symbol added later reads as style 0.
     CSbvPtSymLib& lib = CSbvPtSymLib::Get();
     QString id;
     if (!m_trace->GetPtSymID().isEmpty())
-        id = context->MapID(CSbvStrmMgr::IdPtSymbol, m_trace->GetPtSymID());
+        id = context->MapID(RDoxStrmCtx::IdPtSymbol, m_trace->GetPtSymID());
     const CSbvPtSymbol* symbol = nullptr;
     if (id.isEmpty() && m_trace->PtStyle >= 0 && m_trace->PtStyle <= 8)
         symbol = lib.FindByIndex(m_trace->PtStyle);
@@ -119,7 +119,7 @@ void CSbvDoxTko::ReadTrace(CRStrmIn& in, CSbvStrmMgr* context)
     m_trace->PtSymID = id;
 }
 
-void CSbvDoxTko::ReadBrkdn(CRStrmIn& in, CSbvStrmMgr* context)
+void CSbvDoxTko::ReadBrkdn(CRStrmIn& in, RDoxStrmCtx* context)
 {
     CSbvTkoBrkdn value;
     value.Read(in);
@@ -136,7 +136,7 @@ void CSbvDoxTko::ReadBrkdn(CRStrmIn& in, CSbvStrmMgr* context)
     SetTkoBrkdn(value.CatID, value.CodeID, value.Code);
 }
 
-void CSbvDoxTko::ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context)
+void CSbvDoxTko::ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context)
 {
     switch (in.MatchProp(kTkoKeys)) {
     case KwItem:
@@ -147,7 +147,7 @@ void CSbvDoxTko::ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context)
     case KwTrFreeze: m_tko.TrFreeze = in.GetBool() ? 1 : 0; break;
     case KwScaleID: {
         const QString id = in.GetStr();
-        m_tko.ScaleID = context && !id.isEmpty() ? context->MapID(CSbvStrmMgr::IdScale, id) : id;
+        m_tko.ScaleID = context && !id.isEmpty() ? context->MapID(RDoxStrmCtx::IdScale, id) : id;
         ApplyScale();
         break;
     }

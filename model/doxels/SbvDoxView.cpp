@@ -42,14 +42,14 @@ double CSbvDoxView::HitTest(int, int, double, const RDoxViewMap*, int& hit, int)
     return 0.0;
 }
 
-void CSbvDoxView::ReadBodyProp(CRStrmIn& in, CSbvStrmMgr*)
+void CSbvDoxView::ReadBodyProp(CRStrmIn& in, RDoxStrmCtx*)
 {
     static const RKwdEntry keys[] = {{0, "View"}, {0, nullptr}};
     if (in.MatchProp(keys) == 0)
         View = in.GetStr();
 }
 
-void CSbvDoxView::WriteBody(CRStrmOut& out, CSbvStrmMgr*) const { out.WriteStr(QStringLiteral("View"), View); }
+void CSbvDoxView::WriteBody(CRStrmOut& out, RDoxStrmCtx*) const { out.WriteStr(QStringLiteral("View"), View); }
 
 bool CSbvDoxView::HasBody() const { return true; }
 
@@ -57,6 +57,6 @@ QString CSbvDoxView::GetTypeName() const { return QStringLiteral("View"); }
 
 void CSbvDoxView::Transform(const CRXlateList&) {}
 
-void CSbvDoxView::RemapToDwg(const CSbvDwgCmpXfm&) {}
+void CSbvDoxView::RemapToDwg(const RDoxRemap&) {}
 
 void CSbvDoxView::AddXorOutline(CRDragGhostShapes&, double) const {}

@@ -17,12 +17,12 @@ public:
     void SetPoint(int number, int x, int y) override;
     void Offset(int dx, int dy) override;
     double HitTest(int x, int y, double tolerance, const RDoxViewMap* view, int& hit, int flags) const override;
-    void ReadBodyProp(CRStrmIn& in, CSbvStrmMgr* context) override;
-    void WriteBody(CRStrmOut& out, CSbvStrmMgr* context) const override;
+    void ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context) override;
+    void WriteBody(CRStrmOut& out, RDoxStrmCtx* context) const override;
     bool HasBody() const override;
     QString GetTypeName() const override;
     void Transform(const CRXlateList& list) override;
-    void RemapToDwg(const CSbvDwgCmpXfm& xfm) override;
+    void RemapToDwg(const RDoxRemap& xfm) override;
     void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
 
     // "zoom x 1000;scroll x;scroll y" and, for a page other than the first, ";page".

@@ -2,14 +2,15 @@
 // in the project preferences.
 #include "model/doxels/SbvFav.h"
 
-#include "stores/SbvProjDBMgr.h"
 #include "foundation/GuidText.h"
 #include "foundation/Kwd.h"
 #include "foundation/PrefNames.h"
 #include "foundation/Scale.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/ValueList.h"
+#include "model/doxels/DoxStore.h"
 #include "model/doxels/SbvDoxAno.h"
+#include "model/records/ProjPrefStore.h"
 #include "model/records/Trace.h"
 
 namespace {
@@ -133,10 +134,10 @@ int CSbvFav::SetDoxelIds(const QString& ids, const CRXlateList& xlate)
         if (!id.isEmpty())
             list.push_back(id);
     }
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    RDoxStore* store = GetDoxStore();
     std::vector<std::unique_ptr<CSbvDox>> doxs;
     for (const QString& id : list) {
-        if (auto dox = mgr->LoadDox(id, 0, 1)) {
+        if (auto dox = store ? store->LoadDox(id, 0, 1) : nullptr) {
             dox->Transform(xlate);
             doxs.push_back(std::move(dox));
         }
@@ -304,9 +305,9 @@ void DeleteFavs(CSbvFavArray& favs)
 
 void LoadFavs(const QString& projId, CSbvFavArray& favs)
 {
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    RProjPrefStore* store = GetProjPrefStore();
     QString text;
-    for (int n = 0; mgr->GetProjPref(projId, PrefKey(n), text, true); ++n) {
+    for (int n = 0; store && store->GetProjPref(projId, PrefKey(n), text, true); ++n) {
         CRStrmStrIn in(text.toUtf8());
         auto fav = std::make_unique<CSbvFav>();
         fav->Read(in);
@@ -316,16 +317,18 @@ void LoadFavs(const QString& projId, CSbvFavArray& favs)
 
 void SaveFavs(const QString& projId, CSbvFavArray& favs)
 {
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    RProjPrefStore* store = GetProjPrefStore();
+    if (!store)
+        return;
     int i = 0;
     for (const auto& fav : favs) {
         if (fav->GetGuid().isEmpty())
             fav->NewGuid();
         CRStrmStrOut out;
         fav->Write(out);
-        mgr->SetProjPref(projId, PrefKey(i++), QString::fromUtf8(out.GetBuffer()), true);
+        store->SetProjPref(projId, PrefKey(i++), QString::fromUtf8(out.GetBuffer()), true);
     }
-    while (mgr->DeleteProjPref(projId, PrefKey(i), true))
+    while (store->DeleteProjPref(projId, PrefKey(i), true))
         ++i;
 }
 

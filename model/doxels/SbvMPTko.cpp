@@ -4,23 +4,23 @@
 
 #include "foundation/ErrorSet.h"
 #include "data/formula/FmlaNFact.h"
-#include "stores/SbvProjDBMgr.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/Strm.h"
 #include "foundation/Units.h"
 #include "model/doxels/DoxDwg.h"
+#include "model/doxels/DoxStore.h"
+#include "model/doxels/DoxStrmCtx.h"
 #include "model/doxels/SbvDoxTko.h"
-#include "projects/records/SbvStrmMgr.h"
 
 namespace {
 
 std::unique_ptr<CSbvDoxTko> LoadMember(const QString& id)
 {
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
-    if (!mgr || !mgr->IsOpen() || id.isEmpty())
+    RDoxStore* store = GetDoxStore();
+    if (!store || id.isEmpty())
         return nullptr;
     // Level 1: the member's own figures, without touching its view of the group.
-    std::unique_ptr<CSbvDox> dox = mgr->LoadDox(id, 0, 1);
+    std::unique_ptr<CSbvDox> dox = store->LoadDox(id, 0, 1);
     if (!dox || !dox->IsTko())
         return nullptr;
     return std::unique_ptr<CSbvDoxTko>(static_cast<CSbvDoxTko*>(dox.release()));
@@ -254,7 +254,6 @@ void CSbvMPTko::LoadFirst()
 {
     std::unique_ptr<CSbvDoxTko> read;
     const CSbvDoxTko* root = nullptr;
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
     if (CurIndex < 0) {
         if (!m_members.empty())
             read = LoadMember(m_members.front()->DoxID);
@@ -262,8 +261,8 @@ void CSbvMPTko::LoadFirst()
             if (const CSbvMPTko* group = read->FindMPTko())
                 CopyMembersFrom(*group);
             m_members.front()->SetFromTko(*read);
-            if (mgr && mgr->IsOpen())
-                mgr->LoadIssueSummary(*read);
+            if (RDoxStore* store = GetDoxStore())
+                store->LoadIssueSummary(*read);
             if (m_owner)
                 m_owner->CopyCommonFrom(*read);
             root = read.get();
@@ -395,7 +394,7 @@ bool CSbvMPTko::GetVarTotal(const QString& name, QString* text, double* number) 
     return true;
 }
 
-void CSbvMPTko::Write(CRStrmOut& out, CSbvStrmMgr*) const
+void CSbvMPTko::Write(CRStrmOut& out, RDoxStrmCtx*) const
 {
     out.BeginObject(QStringLiteral("MPTko"));
     if (CurIndex == 0) {
@@ -410,11 +409,11 @@ void CSbvMPTko::Write(CRStrmOut& out, CSbvStrmMgr*) const
     out.EndObject();
 }
 
-void CSbvMPTko::Read(CRStrmIn& in, CSbvStrmMgr* context)
+void CSbvMPTko::Read(CRStrmIn& in, RDoxStrmCtx* context)
 {
     static const RKwdEntry keys[] = {{0, "Root"}, {1, "Mem"}, {0, nullptr}};
     m_members.clear();
-    auto map = [context](const QString& id) { return context ? context->MapID(CSbvStrmMgr::IdDoxel, id) : id; };
+    auto map = [context](const QString& id) { return context ? context->MapID(RDoxStrmCtx::IdDoxel, id) : id; };
     while (in.Next()) {
         const int key = in.MatchProp(keys);
         const QString id = key >= 0 ? in.GetStr() : QString();

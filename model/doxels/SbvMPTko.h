@@ -15,7 +15,7 @@ class CRStrmIn;
 class CRStrmOut;
 class CSbvDoxTko;
 class CSbvMPTko;
-class CSbvStrmMgr;
+class RDoxStrmCtx;
 class RDoxViewMap;
 
 class CSbvMPTkoMem {
@@ -86,8 +86,8 @@ public:
 
     // The stream object "MPTko": the root writes "Root" empty and a "Mem" per other member,
     // any other member "Root" with the root's ID.
-    void Write(CRStrmOut& out, CSbvStrmMgr* context) const;
-    void Read(CRStrmIn& in, CSbvStrmMgr* context);
+    void Write(CRStrmOut& out, RDoxStrmCtx* context) const;
+    void Read(CRStrmIn& in, RDoxStrmCtx* context);
 
     CSbvDoxTko* GetOwner() const { return m_owner; }
     void SetOwner(CSbvDoxTko* owner) { m_owner = owner; }

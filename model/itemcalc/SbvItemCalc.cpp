@@ -5,9 +5,10 @@
 
 #include "foundation/ErrorSet.h"
 #include "data/formula/Fmla.h"
-#include "stores/SbvProjDBMgr.h"
 #include "foundation/Units.h"
 #include "foundation/Var.h"
+#include "model/itemcalc/ItemCalcStore.h"
+#include "model/records/CompoundId.h"
 #include "projects/records/SbvDoxAsn.h"
 #include "projects/records/SbvItemNode.h"
 #include "projects/records/SbvItemNodeNFact.h"
@@ -112,7 +113,7 @@ int NextItemToken(const CRFmla& fmla, int& pos, QString& itemId, int& doxFlag, i
     return 0;
 }
 
-CSbvItemCalc::CSbvItemCalc() : m_mgr(CSbvProjDBMgr::Get()), m_cache(std::make_unique<CSbvDoxCacheMapX>()) {}
+CSbvItemCalc::CSbvItemCalc(RItemCalcStore& store) : m_mgr(&store), m_cache(std::make_unique<CSbvDoxCacheMapX>(store)) {}
 
 CSbvItemCalc::~CSbvItemCalc() = default;
 
@@ -149,7 +150,7 @@ bool CSbvItemCalc::ComputeOwnValue(const CSbvItemNode& node, QString& text, bool
     }
     if (node.DataType != ItemTypeFormula)
         return false;
-    CSbvItemNodeNFact nouns(node.NodeID, QString(), nullptr, LengthUnitOf(node));
+    CSbvItemNodeNFact nouns(m_mgr, node.NodeID, QString(), nullptr, LengthUnitOf(node));
     nouns.SetDoxCache(m_cache.get());
     CRFmla fmla(&nouns);
     CRErrorSet errors;
@@ -178,7 +179,7 @@ void CSbvItemCalc::CalcItem(const QString& itemId)
     RUseGraph graph;
     graph.Add(itemId);
     for (int i = 0; i < int(graph.ids.size()); ++i) {
-        CSbvItemUserPtrArray rows;
+        std::vector<std::unique_ptr<CSbvItemUser>> rows;
         m_mgr->ListItemUsers(graph.ids[i], rows);
         for (const auto& row : rows) {
             const int to = graph.Add(row->UserID);
@@ -279,7 +280,7 @@ void CSbvItemCalc::CalcWithInputs(const QString& id, int depth)
             WriteValue(node, text, false);
         return;
     }
-    CSbvItemNodeNFact nouns(node.NodeID, QString(), nullptr, LengthUnitOf(node));
+    CSbvItemNodeNFact nouns(m_mgr, node.NodeID, QString(), nullptr, LengthUnitOf(node));
     nouns.SetDoxCache(m_cache.get());
     CRFmla fmla(&nouns);
     CRErrorSet errors;
@@ -354,7 +355,7 @@ void CSbvItemCalc::RebuildItemUsers(const CSbvItemNode& node, bool keepOld)
         m_mgr->DeleteItemUsersByUser(node.NodeID);
     if (node.DataType != ItemTypeFormula)
         return;
-    CSbvItemNodeNFact nouns(node.NodeID, QString(), nullptr, LengthUnitOf(node));
+    CSbvItemNodeNFact nouns(m_mgr, node.NodeID, QString(), nullptr, LengthUnitOf(node));
     nouns.SetDoxCache(m_cache.get());
     CRFmla fmla(&nouns);
     CRErrorSet errors;
@@ -379,7 +380,7 @@ void CSbvItemCalc::EvalFmla(CSbvItemNode& node, bool keepUsers)
 {
     if (!m_mgr || !m_mgr->IsOpen() || node.DataType != ItemTypeFormula)
         return;
-    CSbvItemNodeNFact nouns(node.NodeID, QString(), nullptr, LengthUnitOf(node));
+    CSbvItemNodeNFact nouns(m_mgr, node.NodeID, QString(), nullptr, LengthUnitOf(node));
     nouns.SetDoxCache(m_cache.get());
     CRFmla fmla(&nouns);
     CRErrorSet errors;

@@ -11,7 +11,7 @@
 class CRFmla;
 class CSbvDoxCacheMapX;
 class CSbvItemNode;
-class CSbvProjDBMgr;
+class RItemCalcStore;
 
 // Value texts the calculator writes instead of a value.
 inline constexpr char kFmlaLoopText[] = "#FMLA_LOOP#";
@@ -24,7 +24,8 @@ public:
     // Formula references deeper than this count as a loop.
     static constexpr int kMaxDepth = 512;
 
-    CSbvItemCalc();
+    // Reads and writes the items through the store (not owned).
+    explicit CSbvItemCalc(RItemCalcStore& store);
     ~CSbvItemCalc();
     CSbvItemCalc(const CSbvItemCalc&) = delete;
     CSbvItemCalc& operator=(const CSbvItemCalc&) = delete;
@@ -58,7 +59,7 @@ private:
     QString EvalInto(CRFmla& fmla, const CSbvItemNode& node);
     int LengthUnitOf(const CSbvItemNode& node) const;
 
-    CSbvProjDBMgr* m_mgr;  // not owned
+    RItemCalcStore* m_mgr;  // not owned
     QHash<QString, int> m_states;
     std::unique_ptr<CSbvDoxCacheMapX> m_cache;
 };

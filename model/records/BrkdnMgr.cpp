@@ -3,13 +3,14 @@
 #include "model/records/BrkdnMgr.h"
 
 #include "data/DBaseCtr.h"
-#include "stores/SbvProjDBMgr.h"
 #include "foundation/CNum.h"
 #include "foundation/GuidText.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/ValueList.h"
-#include "standards/SbvStdsDBMgr.h"
+#include "model/records/BrkdnStore.h"
+#include "model/records/ProjPrefStore.h"
+#include "model/records/StdsFmt.h"
 
 #include <algorithm>
 
@@ -27,11 +28,13 @@ CSbvBrkdnProjDflts*& ProjDflts()
     return dflts;
 }
 
-CSbvProjDBMgr* ProjDb()
+RBrkdnStore*& StdsStore()
 {
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
-    return db && db->IsOpen() ? db : nullptr;
+    static RBrkdnStore* store = nullptr;
+    return store;
 }
+
+RProjPrefStore* ProjDb() { return GetProjPrefStore(); }
 
 // The three project values of a set of categories: lock and use for all users, the last values
 // for the current user.
@@ -48,7 +51,7 @@ void StoreProjState(const QString& projId, const Each& each)
         AppendCommaStr(mru, id);
         AppendCommaStr(mru, cat.MRU);
     });
-    CSbvProjDBMgr* db = ProjDb();
+    RProjPrefStore* db = ProjDb();
     if (!db)
         return;
     db->SetProjPref(projId, RProjPref::WorkBrkdnLock, locks, false);
@@ -62,6 +65,11 @@ CSbvBrkdnProjDflts::~CSbvBrkdnProjDflts() = default;
 
 void CSbvBrkdnMgr::SetProjDflts(CSbvBrkdnProjDflts* dflts) { ProjDflts() = dflts; }
 CSbvBrkdnProjDflts* CSbvBrkdnMgr::GetProjDflts() { return ProjDflts(); }
+
+RBrkdnStore::~RBrkdnStore() = default;
+
+void CSbvBrkdnMgr::SetStdsStore(RBrkdnStore* store) { StdsStore() = store; }
+RBrkdnStore* CSbvBrkdnMgr::GetStdsStore() { return StdsStore(); }
 
 CSbvBrkdnMgr& CSbvBrkdnMgr::Get()
 {
@@ -91,7 +99,8 @@ void CSbvBrkdnMgr::Clear()
 void CSbvBrkdnMgr::LoadCats()
 {
     Clear();
-    CSbvStdsDBMgr::Get().ListBrkdnCats(m_cats);
+    if (RBrkdnStore* stds = StdsStore())
+        stds->ListBrkdnCats(m_cats);
     for (const auto& cat : m_cats)
         MapCat(cat.get());
 }
@@ -99,7 +108,7 @@ void CSbvBrkdnMgr::LoadCats()
 bool CSbvBrkdnMgr::ReadProjIdSet(const QString& key, QSet<QString>& ids) const
 {
     QString list;
-    CSbvProjDBMgr* db = ProjDb();
+    RProjPrefStore* db = ProjDb();
     if (!db || !db->GetProjPref(m_projId, key, list, false))
         return false;
     for (qsizetype pos = 0; pos < list.size();)
@@ -110,7 +119,7 @@ bool CSbvBrkdnMgr::ReadProjIdSet(const QString& key, QSet<QString>& ids) const
 bool CSbvBrkdnMgr::ReadProjIdMap(const QString& key, QHash<QString, QString>& values) const
 {
     QString list;
-    CSbvProjDBMgr* db = ProjDb();
+    RProjPrefStore* db = ProjDb();
     if (!db || !db->GetProjPref(m_projId, key, list, true))
         return false;
     for (qsizetype pos = 0; pos < list.size();) {
@@ -223,11 +232,11 @@ CSbvBrkdnCat* CSbvBrkdnMgr::AddCat(const CSbvBrkdnCat& cat)
     auto copy = std::make_unique<CSbvBrkdnCat>(cat);
     if (copy->Guid.isEmpty())
         copy->Guid = NewGuidText();
-    CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
+    RBrkdnStore* stds = StdsStore();
     QString message;
-    if (!stds.NewStdId(copy->ID))
+    if (!stds || !stds->NewStdId(copy->ID))
         message = QStringLiteral("Unable to get a new standards ID");
-    else if (stds.AddBrkdnCat(*copy, message)) {
+    else if (stds->AddBrkdnCat(*copy, message)) {
         CSbvBrkdnCat* added = copy.get();
         m_cats.push_back(std::move(copy));
         MapCat(added);
@@ -245,18 +254,18 @@ CSbvBrkdnCat* CSbvBrkdnMgr::UpdateCat(const CSbvBrkdnCat& cat, const CRDataRec* 
         return nullptr;
     const CSbvBrkdnCat backup = *own;
     *own = cat;
-    CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
+    RBrkdnStore* stds = StdsStore();
     QString message;
     bool stored = false;
     std::unique_ptr<CRDataRec> read;
-    if (!record) {
-        read = stds.FindBrkdnCat(cat.ID, TRUE);
+    if (!record && stds) {
+        read = stds->FindBrkdnCat(cat.ID, TRUE);
         record = read.get();
     }
-    if (!record) {
+    if (!record || !stds) {
         message = QStringLiteral("Work Breakdown Category not found");
     } else {
-        stored = stds.UpdateBrkdnCat(*own, record, message);
+        stored = stds->UpdateBrkdnCat(*own, record, message);
         BumpBrkdnChgCnt();
     }
     if (!stored) {
@@ -271,24 +280,25 @@ bool CSbvBrkdnMgr::DeleteCat(const QString& id)
     int pos = -1;
     if (!FindCatByID(id, &pos))
         return false;
-    CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
-    if (!stds.Open())
+    RBrkdnStore* stds = StdsStore();
+    if (!stds || !stds->Open())
         return false;
-    auto* db = static_cast<CRDBaseCtr*>(stds.GetDatabase());
+    auto* db = static_cast<CRDBaseCtr*>(stds->GetDatabase());
     QString message;
     // The category row is locked first; its defaults and the row then go together or not at all.
-    db->BeginWork();
+    if (db)
+        db->BeginWork();
     bool gone = false;
     bool deleted = false;
-    if (!stds.SeekBrkdnCat(id, TRUE)) {
+    if (!stds->SeekBrkdnCat(id, TRUE)) {
         message = StdsFmt("Breakdown category \"%s\" already deleted", id);
         gone = true;
-    } else if (const int r = stds.DeleteBrkdnDflts(id); r != DataOk) {
+    } else if (const int r = stds->DeleteBrkdnDflts(id); r != DataOk) {
         message = StdsFmt("Unable to delete breakdown category \"%s\" (%d)", id, r);
     } else {
-        deleted = stds.DeleteBrkdnCat(id, message);
+        deleted = stds->DeleteBrkdnCat(id, message);
     }
-    const int end = db->EndWork(deleted);
+    const int end = db ? db->EndWork(deleted) : DataOk;
     if (deleted && end != DataOk) {
         message = StdsFmt("Unable to delete breakdown category \"%s\" (%d)", id, end);
         deleted = false;
@@ -310,7 +320,7 @@ int CSbvBrkdnMgr::LookupDflt(const CSbvBrkdnDflt& dflt, QString* dfltId) const
     if (!cat)
         return DfltNone;
     const bool caseSens = cat->CaseSpec != 0;
-    if (CSbvStdsDBMgr::Get().FindBrkdnDfltByKey(dflt, caseSens, dfltId))
+    if (RBrkdnStore* stds = StdsStore(); stds && stds->FindBrkdnDfltByKey(dflt, caseSens, dfltId))
         return DfltStds;
     CSbvBrkdnProjDflts* proj = ProjDflts();
     if (!dflt.ProjID.isEmpty() && proj && proj->FindProjDflt(dflt, caseSens, dfltId))
@@ -343,7 +353,8 @@ int CSbvBrkdnMgr::AddValueIfNew(const QString& catId, const QString& value, cons
 
 void CSbvBrkdnMgr::ListDflts(const QString& projId, const QString& catId, CSbvBrkdnDfltPtrArray& dflts) const
 {
-    CSbvStdsDBMgr::Get().ListBrkdnDflts(catId, dflts);
+    if (RBrkdnStore* stds = StdsStore())
+        stds->ListBrkdnDflts(catId, dflts);
     if (CSbvBrkdnProjDflts* proj = ProjDflts(); proj && !projId.isEmpty())
         proj->ListProjDflts(projId, catId, dflts);
 }
@@ -352,7 +363,8 @@ void CSbvBrkdnMgr::ListDfltsByPrefix(const QString& projId, const QString& catId
                                      CSbvBrkdnDfltPtrArray& dflts, int limit) const
 {
     const size_t before = dflts.size();
-    CSbvStdsDBMgr::Get().ListBrkdnDfltsByPrefix(catId, prefix, exact, dflts, limit);
+    if (RBrkdnStore* stds = StdsStore())
+        stds->ListBrkdnDfltsByPrefix(catId, prefix, exact, dflts, limit);
     const int found = int(dflts.size() - before);
     if (limit > 0 && found >= limit)
         return;
@@ -368,8 +380,10 @@ void CSbvBrkdnMgr::SetMRU(const QString& catId, const QString& value)
 
 bool AddBrkdnDflt(CSbvBrkdnDflt& dflt, QString& error)
 {
-    if (dflt.ProjID.isEmpty())
-        return CSbvStdsDBMgr::Get().AddBrkdnDflt(dflt, error);
+    if (dflt.ProjID.isEmpty()) {
+        RBrkdnStore* stds = StdsStore();
+        return stds && stds->AddBrkdnDflt(dflt, error);
+    }
     CSbvBrkdnProjDflts* proj = ProjDflts();
     if (!proj) {
         error = QStringLiteral("Project breakdown defaults cannot be stored");
@@ -384,15 +398,15 @@ bool ChangeBrkdnDflt(const CSbvBrkdnDflt& dflt, const QString& value, const QStr
         CSbvBrkdnProjDflts* proj = ProjDflts();
         return proj && proj->ChangeProjDflt(dflt, value, toolTip);
     }
-    CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
-    const std::unique_ptr<CRDataRec> earlier = stds.FindBrkdnDflt(dflt, TRUE);
+    RBrkdnStore* stds = StdsStore();
+    const std::unique_ptr<CRDataRec> earlier = stds ? stds->FindBrkdnDflt(dflt, TRUE) : nullptr;
     if (!earlier)
         return false;
     CSbvBrkdnDflt changed = dflt;
     changed.Value = value;
     changed.ToolTip = toolTip;
     QString message;
-    return stds.UpdateBrkdnDflt(changed, earlier.get(), message);
+    return stds->UpdateBrkdnDflt(changed, earlier.get(), message);
 }
 
 const QString& FormatIntStatic(int number)
@@ -405,7 +419,7 @@ const QString& FormatIntStatic(int number)
 int ReadBrkdnChgCnt()
 {
     QString text;
-    CSbvProjDBMgr* db = ProjDb();
+    RProjPrefStore* db = ProjDb();
     if (!db || !db->GetProjPref(QString(), RProjPref::WorkBrkdnChgCnt, text, false))
         return 0;
     return RAtoL(text.toLatin1().constData());
@@ -414,7 +428,7 @@ int ReadBrkdnChgCnt()
 int BumpBrkdnChgCnt()
 {
     const int count = ReadBrkdnChgCnt() + 1;
-    if (CSbvProjDBMgr* db = ProjDb())
+    if (RProjPrefStore* db = ProjDb())
         db->SetProjPref(QString(), RProjPref::WorkBrkdnChgCnt, QString::number(count), false);
     return count;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CRDataRec;
+class RBrkdnStore;
 
 // The defaults a project keeps of its own (the project database's WBProjDflt rows). The projects
 // subsystem sets it at start-up; until then projects have no defaults of their own, and adding
@@ -87,6 +88,9 @@ public:
     // Not owned; null detaches it.
     static void SetProjDflts(CSbvBrkdnProjDflts* dflts);
     static CSbvBrkdnProjDflts* GetProjDflts();
+    // The standards' categories and defaults (not owned); null detaches them.
+    static void SetStdsStore(RBrkdnStore* store);
+    static RBrkdnStore* GetStdsStore();
 
 private:
     CSbvBrkdnMgr() = default;

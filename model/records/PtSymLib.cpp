@@ -9,9 +9,10 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
+#include "model/records/PtSymStore.h"
+#include "model/records/StdsFmt.h"
 #include "model/records/Trace.h"
 #include "search/records/PSrchBitmap.h"
-#include "standards/SbvStdsDBMgr.h"
 
 #include <cmath>
 
@@ -27,6 +28,12 @@ CSbvPtSymCaptureHost*& CaptureHost()
 {
     static CSbvPtSymCaptureHost* host = nullptr;
     return host;
+}
+
+RPtSymStore*& Store()
+{
+    static RPtSymStore* store = nullptr;
+    return store;
 }
 
 QString IndexKey(int idxOld) { return QStringLiteral("#%1").arg(idxOld); }
@@ -55,6 +62,8 @@ bool StdPixel(int kind, int x, int y)
 
 CSbvPtSymCaptureHost::~CSbvPtSymCaptureHost() = default;
 
+RPtSymStore::~RPtSymStore() = default;
+
 CSbvPtSymLib::CSbvPtSymLib() = default;
 CSbvPtSymLib::~CSbvPtSymLib() = default;
 
@@ -71,6 +80,10 @@ CSbvPtSymLib& CSbvPtSymLib::Get()
 void FreePtSymLib() { Instance().reset(); }
 
 void CSbvPtSymLib::SetCaptureHost(CSbvPtSymCaptureHost* host) { CaptureHost() = host; }
+
+void CSbvPtSymLib::SetStore(RPtSymStore* store) { Store() = store; }
+
+RPtSymStore* CSbvPtSymLib::GetStore() { return Store(); }
 
 QString CSbvPtSymLib::GetCustBitmapPath()
 {
@@ -99,13 +112,15 @@ int CSbvPtSymLib::GetCaptureThreshold()
 void CSbvPtSymLib::Load()
 {
     Clear();
-    CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
-    stds.ListPtSymbols(m_symbols);
+    RPtSymStore* stds = Store();
+    if (stds)
+        stds->ListPtSymbols(m_symbols);
     if (m_symbols.empty()) {
         QString message;
         const bool converted = ConvertStandard(message);
         // Whatever the conversion stored before a failure is what the library holds.
-        stds.ListPtSymbols(m_symbols);
+        if (stds)
+            stds->ListPtSymbols(m_symbols);
         if (!converted)
             RMessageBox(QStringLiteral("Point Symbol Conversion failed.\n\n") + message);
     }
@@ -226,13 +241,13 @@ CSbvPtSymbol* CSbvPtSymLib::Add(const CSbvPtSymbol& symbol)
     auto copy = std::make_unique<CSbvPtSymbol>(symbol);
     if (copy->Guid.isEmpty())
         copy->Guid = NewGuidText();
-    CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
+    RPtSymStore* stds = Store();
     QString message;
-    if (!stds.NewStdId(copy->ID)) {
+    if (!stds || !stds->NewStdId(copy->ID)) {
         RMessageBox(QStringLiteral("Unable to get a new standards ID"));
         return nullptr;
     }
-    if (!stds.AddPtSymbol(*copy, message)) {
+    if (!stds->AddPtSymbol(*copy, message)) {
         RMessageBox(message);
         return nullptr;
     }
@@ -255,7 +270,8 @@ CSbvPtSymbol* CSbvPtSymLib::Update(const CSbvPtSymbol& symbol, const CRDataRec* 
     Unindex(own);
     own->CopyFrom(symbol);
     QString message;
-    const bool stored = CSbvStdsDBMgr::Get().UpdatePtSymbol(*own, earlier, message);
+    RPtSymStore* stds = Store();
+    const bool stored = stds && stds->UpdatePtSymbol(*own, earlier, message);
     if (!stored) {
         RMessageBox(message);
         own->CopyFrom(old);
@@ -268,7 +284,8 @@ bool CSbvPtSymLib::Delete(const QString& id)
 {
     const int i = IndexOf(id);
     QString message;
-    if (!CSbvStdsDBMgr::Get().DeletePtSymbol(id, message)) {
+    RPtSymStore* stds = Store();
+    if (!stds || !stds->DeletePtSymbol(id, message)) {
         // The symbol is still stored, so the library keeps it.
         RMessageBox(message);
         return false;
@@ -396,7 +413,7 @@ bool ConvertSymbolStrip(const QImage& image, const QStringList* descs, QString& 
         message = QStringLiteral("Could not open output file:\n    %1").arg(*file);
         return false;
     }
-    CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
+    RPtSymStore* stds = Store();
     for (int i = 0; i < count; ++i) {
         CSbvPtSymbol symbol;
         QByteArray picture(CSbvPtSymbol::PictureBytes, char(0xFF));
@@ -429,11 +446,11 @@ bool ConvertSymbolStrip(const QImage& image, const QStringList* descs, QString& 
             continue;
         }
         // A symbol the database refuses ends the conversion with its reason.
-        if (!stds.NewStdId(symbol.ID)) {
+        if (!stds || !stds->NewStdId(symbol.ID)) {
             message = QStringLiteral("Unable to get a new standards ID");
             return false;
         }
-        if (!stds.AddPtSymbol(symbol, message))
+        if (!stds->AddPtSymbol(symbol, message))
             return false;
     }
     if (file && !out.Close()) {

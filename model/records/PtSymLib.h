@@ -18,6 +18,7 @@ class CPSrchBitmap;
 class CRBitmap;
 class CRDataRec;
 class CRLkupLst;
+class RPtSymStore;
 
 // What capturing a symbol from the drawing needs of the windows; the drawing windows set it at
 // start-up. Capture does nothing without it.
@@ -91,6 +92,9 @@ public:
 
     // Not owned; null detaches it.
     static void SetCaptureHost(CSbvPtSymCaptureHost* host);
+    // The symbols of the standards database (not owned); null detaches them.
+    static void SetStore(RPtSymStore* store);
+    static RPtSymStore* GetStore();
 
     // Settings: the custom symbol strip ("TraceCustBitmap", none by default), the capture hint
     // ("HintUse/PtSym", on) and the grey threshold of capturing ("GrayCvt/PtSym", 128).

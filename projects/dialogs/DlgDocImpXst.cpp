@@ -2,7 +2,7 @@
 #include "projects/dialogs/DlgDocImpXst.h"
 
 #include "foundation/PathFns.h"
-#include "projects/records/SbvProjXfer.h"
+#include "projects/xfer/SbvProjXfer.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -98,7 +98,7 @@ CRDlgDwg::~CRDlgDwg()
 
 bool CRDlgDwg::LoadDwg(CSbvDwgTag& tag)
 {
-    auto dwg = std::make_unique<CSorbelDwg>();
+    auto dwg = std::make_unique<CSorbelDwg>(CSbvProjDBMgr::Get());
     const QString stored = tag.ViewText;
     if (!m_viewText.isEmpty())
         tag.ViewText = m_viewText;

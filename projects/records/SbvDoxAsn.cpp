@@ -1,12 +1,12 @@
 // Measurement assignments and the measurement cache.
 #include "projects/records/SbvDoxAsn.h"
 
-#include "stores/SbvProjDBMgr.h"
 #include "foundation/Kwd.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"
 #include "foundation/Units.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "projects/records/ItemStore.h"
 
 void CSbvDoxAsn::WriteProps(CRStrmOut& out) const
 {
@@ -29,7 +29,7 @@ void CSbvDoxAsn::ReadProps(CRStrmIn& in)
     });
 }
 
-CSbvDoxCacheMapX::CSbvDoxCacheMapX() = default;
+CSbvDoxCacheMapX::CSbvDoxCacheMapX(RItemStore& store) : m_store(store) {}
 
 CSbvDoxCacheMapX::~CSbvDoxCacheMapX() = default;
 
@@ -38,8 +38,8 @@ const std::vector<std::unique_ptr<CSbvDoxTko>>& CSbvDoxCacheMapX::GetItemTkos(co
     auto it = m_items.find(itemId);
     if (it == m_items.end()) {
         std::vector<std::unique_ptr<CSbvDoxTko>> tkos;
-        if (CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get(); mgr && mgr->IsOpen())
-            mgr->ListItemTkos(itemId, tkos);
+        if (m_store.IsOpen())
+            m_store.ListItemTkos(itemId, tkos);
         it = m_items.emplace(itemId, std::move(tkos)).first;
     }
     return it->second;

@@ -12,6 +12,7 @@
 class CRStrmIn;
 class CRStrmOut;
 class CSbvDoxTko;
+class RItemStore;
 
 class CSbvDoxAsn {
 public:
@@ -40,7 +41,8 @@ using CSbvDoxAsnArray = std::vector<std::unique_ptr<CSbvDoxAsn>>;
 // item and kept until the cache goes.
 class CSbvDoxCacheMapX {
 public:
-    CSbvDoxCacheMapX();
+    // Reads through the store (not owned).
+    explicit CSbvDoxCacheMapX(RItemStore& store);
     virtual ~CSbvDoxCacheMapX();
     CSbvDoxCacheMapX(const CSbvDoxCacheMapX&) = delete;
     CSbvDoxCacheMapX& operator=(const CSbvDoxCacheMapX&) = delete;
@@ -48,5 +50,6 @@ public:
     const std::vector<std::unique_ptr<CSbvDoxTko>>& GetItemTkos(const QString& itemId);
 
 private:
+    RItemStore& m_store;
     std::map<QString, std::vector<std::unique_ptr<CSbvDoxTko>>> m_items;
 };

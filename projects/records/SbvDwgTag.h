@@ -2,6 +2,7 @@
 // the records of a drawing comparison.
 #pragma once
 
+#include "model/doxels/DoxDwg.h"
 #include "platform/wintypes.h"
 
 #include <QByteArray>
@@ -14,7 +15,7 @@
 
 class CRStrmIn;
 class CRStrmOut;
-class CSbvStrmMgrImp;
+struct RDwgVals;
 
 // Where a drawing came from in a plan room; the online services fill it in.
 class CSbvDwgSource {
@@ -37,7 +38,6 @@ public:
 };
 
 class CSbvProj;
-class CSorbelDwg;
 
 class CSbvDwgTag {
 public:
@@ -54,12 +54,12 @@ public:
     bool IsSameDwg(const CSbvDwgTag& other) const;
     // 1 without a source.
     bool MaySave() const;
-    // Takes every column value and the state the open drawing holds; the relative path is
-    // emptied and the source dropped.
-    void SetFromDwg(const CSorbelDwg& dwg);
-    // The Documents columns into the open drawing (its relative path from ProjRelPath); what
-    // lies beside the columns stays as it is.
-    void CopyColumnsTo(CSorbelDwg& dwg) const;
+    // Takes every column value and the state the open drawing holds (its values); the relative
+    // path is emptied and the source dropped.
+    void SetFromDwg(const RDwgVals& dwg);
+    // The Documents columns into the open drawing's values (its relative path from
+    // ProjRelPath); what lies beside the columns stays as it is.
+    void CopyColumnsTo(RDwgVals& dwg) const;
     // The drawing list's status code (0 to 8).
     int GetStatus() const;
     // Opens the file outside the program: any file that is not a drawing, and a PDF
@@ -77,13 +77,13 @@ public:
     // left out for a temporary drawing, the source text is written protected ("SrcEnc").
     void WriteProps(CRStrmOut& out) const;
     // One property at the reader's current item; false when it is none of the record's. A
-    // "Dnld" object goes to the plan-room reader of the import stream manager's hooks.
-    bool ReadProp(CRStrmIn& in, CSbvStrmMgrImp* mgr = nullptr);
+    // "Dnld" object (the plan-room source, which an import reads itself) is passed over.
+    bool ReadProp(CRStrmIn& in);
     // After the last property: a protected source is taken only when it belongs to this
     // drawing's ID.
     void EndReadProps();
     // Every item up to the end of the object the reader is in.
-    void ReadProps(CRStrmIn& in, CSbvStrmMgrImp* mgr = nullptr);
+    void ReadProps(CRStrmIn& in);
 
     // The Documents columns.
     QString DocID;
@@ -194,7 +194,7 @@ public:
 };
 
 // The transform between the old page of a comparison and its new page, in integer pixels.
-class CSbvDwgCmpXfm {
+class CSbvDwgCmpXfm : public RDoxRemap {
 public:
     CSbvDwgCmpXfm() = default;
     // Refers to the record (not owned). A scale of 0 or less counts as 1 and an old width of 0
@@ -210,11 +210,11 @@ public:
 
     // A point of the old page on the new page, integer pixels, each step rounded to the
     // nearest.
-    POINT MapPt(int x, int y) const;
+    POINT MapPt(int x, int y) const override;
     // Both corners mapped, the result normalised.
-    RECT MapRect(const RECT& rect) const;
+    RECT MapRect(const RECT& rect) const override;
     // The new page of the comparison; 0 without a record.
-    int GetTargetPage() const;
+    int GetTargetPage() const override;
 
     int OldHeight = 0;  // turned by the base rotation
     int OldWidth = 0;

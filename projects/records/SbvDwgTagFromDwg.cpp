@@ -1,10 +1,9 @@
-// A drawing record taken from the open drawing, and its columns given back to one.
-#include "drawing/model/SorbelDwg.h"
+// A drawing record taken from the open drawing's values, and its columns given back to them.
+#include "projects/records/DwgVals.h"
 #include "projects/records/SbvDwgTag.h"
 
-void CSbvDwgTag::SetFromDwg(const CSorbelDwg& dwg)
+void CSbvDwgTag::SetFromDwg(const RDwgVals& v)
 {
-    const RDwgVals& v = dwg.GetVals();
     DocID = v.ID;
     ProjID = v.ProjID;
     Desc = v.Desc;
@@ -31,9 +30,8 @@ void CSbvDwgTag::SetFromDwg(const CSorbelDwg& dwg)
     m_source.reset();
 }
 
-void CSbvDwgTag::CopyColumnsTo(CSorbelDwg& dwg) const
+void CSbvDwgTag::CopyColumnsTo(RDwgVals& v) const
 {
-    RDwgVals& v = dwg.Vals();
     v.ID = DocID;
     v.ProjID = ProjID;
     v.Desc = Desc;
@@ -41,7 +39,7 @@ void CSbvDwgTag::CopyColumnsTo(CSorbelDwg& dwg) const
     v.File = DocFile;
     v.RelPath = ProjRelPath;
     v.RemUrl = RemoteURL;
-    dwg.SetRotationNoSave(Rotation);
+    v.Rotation = Rotation;
     v.Source = Source;
     v.DwgNum = DrawingNum;
     v.CurrRemID = CurrVersRemID;

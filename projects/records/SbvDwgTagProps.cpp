@@ -9,7 +9,6 @@
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"
 #include "foundation/ValueList.h"
-#include "projects/records/SbvProjXfer.h"
 
 #include <chrono>
 
@@ -104,16 +103,12 @@ void CSbvDwgTag::WriteProps(CRStrmOut& out) const
     WriteInt64(out, QStringLiteral("PostDate"), PostDate);
 }
 
-bool CSbvDwgTag::ReadProp(CRStrmIn& in, CSbvStrmMgrImp* mgr)
+bool CSbvDwgTag::ReadProp(CRStrmIn& in)
 {
     if (in.IsObject()) {
         if (in.GetName() != QLatin1String("Dnld"))
             return false;
-        const RProjXferHooks& hooks = GetProjXferHooks();
-        if (mgr && hooks.readDnld)
-            hooks.readDnld(in, *this, *mgr);
-        else
-            in.LeaveLevels(-1);
+        in.LeaveLevels(-1);
         return true;
     }
     switch (in.MatchProp(kDwgProps)) {
@@ -149,10 +144,10 @@ void CSbvDwgTag::EndReadProps()
     m_srcEnc.clear();
 }
 
-void CSbvDwgTag::ReadProps(CRStrmIn& in, CSbvStrmMgrImp* mgr)
+void CSbvDwgTag::ReadProps(CRStrmIn& in)
 {
     while (in.Next()) {
-        if (!ReadProp(in, mgr) && in.IsObject())
+        if (!ReadProp(in) && in.IsObject())
             in.LeaveLevels(-1);
     }
     EndReadProps();

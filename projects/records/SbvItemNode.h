@@ -12,6 +12,7 @@
 class CRStrmIn;
 class CRStrmOut;
 class CRTrace;
+class RItemStore;
 
 // Item data types; the letter is what DataType stores.
 enum RItemDataType : int { ItemTypeNone = 0, ItemTypeArea = 1, ItemTypeCount = 2, ItemTypeFormula = 3,
@@ -29,8 +30,9 @@ bool IsNumericDataType(int type);
 enum RItemUnitChoice : int { UnitFromList = 0, UnitNone = 1, UnitFreeText = 2 };
 // The choice for a data type; *unitKind gets the kind of the list (RUomKind), else -1. For an
 // extension variable the variable's own unit decides, when the extension and the variable are
-// known (the extension hook of the project-database manager).
-int GetDataTypeUnitKind(int type, int* unitKind, const QString& extId = {}, const QString& varName = {});
+// known to the store (not owned).
+int GetDataTypeUnitKind(int type, int* unitKind, const QString& extId = {}, const QString& varName = {},
+                        RItemStore* store = nullptr);
 
 class CSbvItemNode {
 public:

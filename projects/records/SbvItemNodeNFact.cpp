@@ -2,10 +2,11 @@
 #include "projects/records/SbvItemNodeNFact.h"
 
 #include "data/formula/Fmla.h"
-#include "stores/SbvProjDBMgr.h"
 #include "foundation/CNum.h"
 #include "foundation/Var.h"
+#include "model/records/CompoundId.h"
 #include "model/records/Trace.h"
+#include "projects/records/ItemStore.h"
 #include "projects/records/SbvItemNode.h"
 
 namespace {
@@ -34,9 +35,11 @@ QString Fmt(const char* format, const QString& a, const QString& b = {})
 
 }  // namespace
 
-CSbvItemNodeTok::CSbvItemNodeTok(const QString& operand, const QString& targetId, int reserved, int relative, int kind,
-                                 const QString& varName, void* extInst, int valueType)
-    : m_kind(kind), m_valueType(valueType), m_reserved(reserved), m_relative(relative), m_varName(varName),
+RItemStore::~RItemStore() = default;
+
+CSbvItemNodeTok::CSbvItemNodeTok(RItemStore* store, const QString& operand, const QString& targetId, int reserved,
+                                 int relative, int kind, const QString& varName, void* extInst, int valueType)
+    : m_store(store), m_kind(kind), m_valueType(valueType), m_reserved(reserved), m_relative(relative), m_varName(varName),
       m_operand(operand), m_targetId(targetId), m_extInst(extInst)
 {
     SetWidth(int(operand.size()));
@@ -45,11 +48,11 @@ CSbvItemNodeTok::CSbvItemNodeTok(const QString& operand, const QString& targetId
 void CSbvItemNodeTok::Eval(CRFmla& fmla, int&, CRVar& result)
 {
     result.Clear();
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    RItemStore* mgr = m_store && m_store->IsOpen() ? m_store : nullptr;
     if (m_kind == 0) {
         QString value;
         int type = 0;
-        if (mgr && mgr->IsOpen())
+        if (mgr)
             mgr->GetItemValue(m_targetId, value, &type);
         if (type == ItemTypeNumber)
             result.SetDouble(RStrToD(value.toLatin1().constData()));
@@ -70,15 +73,15 @@ void CSbvItemNodeTok::Eval(CRFmla& fmla, int&, CRVar& result)
 std::optional<double> CSbvItemNodeTok::SumQuantity(int kind) const
 {
     // The quantities an extension instance gives come with the extensions subsystem.
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
-    if (m_extInst || !mgr || !mgr->IsOpen())
+    if (m_extInst || !m_store || !m_store->IsOpen())
         return std::nullopt;
     // The token's kinds are the item data types whose quantities they read.
-    return mgr->SumItemQty(m_targetId, kind, m_varName, m_valueType, m_cache);
+    return m_store->SumItemQty(m_targetId, kind, m_varName, m_valueType, m_cache);
 }
 
-CSbvItemNodeNFact::CSbvItemNodeNFact(const QString& ownId, const QString& startId, void* extInst, int valueType)
-    : m_valueType(valueType), m_startId(startId), m_ownId(ownId), m_extInst(extInst)
+CSbvItemNodeNFact::CSbvItemNodeNFact(RItemStore* store, const QString& ownId, const QString& startId, void* extInst,
+                                     int valueType)
+    : m_store(store), m_valueType(valueType), m_startId(startId), m_ownId(ownId), m_extInst(extInst)
 {
     m_nounStart = QStringLiteral("_");
     m_nounChars = QStringLiteral("_.");
@@ -86,7 +89,7 @@ CSbvItemNodeNFact::CSbvItemNodeNFact(const QString& ownId, const QString& startI
 
 std::unique_ptr<CRFmlaTokNoun> CSbvItemNodeNFact::MakeNoun(const QString& name, int& code, QString& message)
 {
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    RItemStore* mgr = m_store && m_store->IsOpen() ? m_store : nullptr;
     const qsizetype n = name.size();
     QString cur = m_ownId;
     QString start = m_startId;
@@ -97,7 +100,7 @@ std::unique_ptr<CRFmlaTokNoun> CSbvItemNodeNFact::MakeNoun(const QString& name, 
     QString error;
     m_resolvedId = m_ownId;
     auto loadNode = [&](const QString& id, CSbvItemNode& node) {
-        return mgr && mgr->IsOpen() && mgr->GetItemNode(id, 0, &node);
+        return mgr && mgr->GetItemNode(id, 0, &node);
     };
     while (error.isEmpty()) {
         bool braced = false;
@@ -121,8 +124,7 @@ std::unique_ptr<CRFmlaTokNoun> CSbvItemNodeNFact::MakeNoun(const QString& name, 
             CSbvItemNode node;
             const QString& id = cur.isEmpty() ? m_fallbackId : cur;
             const QString ext = loadNode(id, node) ? node.GetTrace().GetExtID() : QString();
-            const auto& hasVar = mgr ? mgr->GetHooks().hasExtVariable : nullptr;
-            kw = !ext.isEmpty() && hasVar && hasVar(ext, segment) ? KwExtVar : KwItemCode;
+            kw = !ext.isEmpty() && mgr && mgr->HasExtVariable(ext, segment) ? KwExtVar : KwItemCode;
         }
         bool mayContinue = false;
         switch (kw) {
@@ -184,8 +186,8 @@ std::unique_ptr<CRFmlaTokNoun> CSbvItemNodeNFact::MakeNoun(const QString& name, 
         }
         default: {
             QString child;
-            bool found = mgr && mgr->IsOpen() && mgr->FindChildByCode(cur, segment, &child);
-            if (!found && cur == m_ownId && !m_fallbackId.isEmpty())
+            bool found = mgr && mgr->FindChildByCode(cur, segment, &child);
+            if (!found && mgr && cur == m_ownId && !m_fallbackId.isEmpty())
                 found = mgr->FindChildByCode(m_fallbackId, segment, &child);
             if (!found) {
                 error = Fmt("In \"%s\", Item \"%s\" doesn't exist", name, segment);
@@ -221,7 +223,7 @@ std::unique_ptr<CRFmlaTokNoun> CSbvItemNodeNFact::MakeNoun(const QString& name, 
             ++p;
     }
     if (error.isEmpty()) {
-        auto tok = std::make_unique<CSbvItemNodeTok>(name, cur, 0, upAllowed ? 1 : 0, kind, var, m_extInst, m_valueType);
+        auto tok = std::make_unique<CSbvItemNodeTok>(m_store, name, cur, 0, upAllowed ? 1 : 0, kind, var, m_extInst, m_valueType);
         tok->SetDoxCache(m_cache);
         return tok;
     }
@@ -247,6 +249,5 @@ int CSbvItemNodeNFact::GetFmlaContextNode(CSbvItemNode& node, QString& rest, int
         node.Level = -1;
         return 1;
     }
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
-    return mgr && mgr->IsOpen() && mgr->GetItemNode(m_resolvedId, 0, &node) ? 1 : 0;
+    return m_store && m_store->IsOpen() && m_store->GetItemNode(m_resolvedId, 0, &node) ? 1 : 0;
 }

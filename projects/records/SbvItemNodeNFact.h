@@ -9,14 +9,16 @@
 
 class CSbvDoxCacheMapX;
 class CSbvItemNode;
+class RItemStore;
 
 // One resolved operand: a quantity (or the value) of an item, read when evaluated.
 class CSbvItemNodeTok : public CRFmlaTokNoun {
 public:
     // Quantity kinds: 0 the item's value, 1 area, 2 count, 4 length, 5 perimeter, 6 the named
-    // extension variable.
-    CSbvItemNodeTok(const QString& operand, const QString& targetId, int reserved, int relative, int kind,
-                    const QString& varName, void* extInst, int valueType);
+    // extension variable. Values and quantities are read through the store (not owned; none
+    // reads nothing).
+    CSbvItemNodeTok(RItemStore* store, const QString& operand, const QString& targetId, int reserved, int relative,
+                    int kind, const QString& varName, void* extInst, int valueType);
 
     // Without a quantity source the result is 0 and the formula is told its value is empty.
     void Eval(CRFmla& fmla, int& index, CRVar& result) override;
@@ -35,6 +37,7 @@ public:
     void SetDoxCache(CSbvDoxCacheMapX* cache) { m_cache = cache; }
 
 private:
+    RItemStore* m_store;
     CSbvDoxCacheMapX* m_cache = nullptr;
     int m_kind;
     int m_valueType;
@@ -48,10 +51,11 @@ private:
 
 class CSbvItemNodeNFact : public CRFmlaNounFactory {
 public:
-    // ownId: the formula's item (empty before it is stored); startId: its container when an
-    // editor works on the item, empty for the calculator; valueType: the length unit that goes
-    // with the item's base unit, handed to every token.
-    CSbvItemNodeNFact(const QString& ownId, const QString& startId, void* extInst, int valueType);
+    // The items are read through the store (not owned; none resolves no item). ownId: the
+    // formula's item (empty before it is stored); startId: its container when an editor works
+    // on the item, empty for the calculator; valueType: the length unit that goes with the
+    // item's base unit, handed to every token.
+    CSbvItemNodeNFact(RItemStore* store, const QString& ownId, const QString& startId, void* extInst, int valueType);
 
     std::unique_ptr<CRFmlaTokNoun> MakeNoun(const QString& name, int& code, QString& message) override;
 
@@ -68,6 +72,7 @@ public:
     int IsAtProject() const { return m_atProject; }
 
 private:
+    RItemStore* m_store;
     CSbvDoxCacheMapX* m_cache = nullptr;
     int m_valueType;
     int m_complFlags = 0;

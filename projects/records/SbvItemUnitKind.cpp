@@ -1,10 +1,10 @@
 // The unit choice of an item's data type.
 #include "projects/records/SbvItemNode.h"
 
-#include "stores/SbvProjDBMgr.h"
 #include "foundation/Units.h"
+#include "projects/records/ItemStore.h"
 
-int GetDataTypeUnitKind(int type, int* unitKind, const QString& extId, const QString& varName)
+int GetDataTypeUnitKind(int type, int* unitKind, const QString& extId, const QString& varName, RItemStore* store)
 {
     int kind = -1;
     int choice = UnitNone;
@@ -16,10 +16,8 @@ int GetDataTypeUnitKind(int type, int* unitKind, const QString& extId, const QSt
     case ItemTypeFormula:
     case ItemTypeNumber: choice = UnitFreeText; break;
     case ItemTypeExtVar: {
-        CSbvProjDBMgr* mgr = extId.isEmpty() || varName.isEmpty() ? nullptr : CSbvProjDBMgr::Get();
-        const auto& unitOf = mgr ? mgr->GetHooks().extVariableUnit : nullptr;
         int uom = -1;
-        if (unitOf && unitOf(extId, varName, uom)) {
+        if (store && !extId.isEmpty() && !varName.isEmpty() && store->ExtVariableUnit(extId, varName, uom)) {
             if (const RUomInfo* info = GetUomInfo(uom)) {
                 kind = info->kind;
                 choice = UnitFromList;

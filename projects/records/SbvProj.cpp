@@ -1,11 +1,11 @@
-// Project records, their additional information and the ID map of an import.
+// Project records and their additional information.
 #include "projects/records/SbvProj.h"
 
-#include "stores/SbvProjDBMgr.h"
-#include "foundation/CNum.h"
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
 #include "foundation/ValueList.h"
+#include "model/records/ProjPrefStore.h"
+#include "projects/records/ProjFolderList.h"
 
 #include <QDateTime>
 
@@ -38,8 +38,8 @@ void FreeProjArray(CSbvProjArray& projects) { projects.clear(); }
 int CSbvProjAddlInfo::Load(const QString& projId)
 {
     QString value;
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
-    const int found = mgr && mgr->IsOpen() ? mgr->GetProjPref(projId, RProjPref::AddlInfo, value, FALSE) : 0;
+    RProjPrefStore* store = GetProjPrefStore();
+    const int found = store ? store->GetProjPref(projId, RProjPref::AddlInfo, value, FALSE) : 0;
     if (found) {
         qsizetype pos = 0;
         Flag = ReadListFlag(value, pos) ? 1 : 0;
@@ -65,8 +65,8 @@ void CSbvProjAddlInfo::Save() const
     for (const std::int64_t t : Times)
         AppendListStr(value, QString::number(t));
     AppendListStr(value, Text);
-    if (CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get(); mgr && mgr->IsOpen())
-        mgr->SetProjPref(ProjID, RProjPref::AddlInfo, value, FALSE);
+    if (RProjPrefStore* store = GetProjPrefStore())
+        store->SetProjPref(ProjID, RProjPref::AddlInfo, value, FALSE);
 }
 
 void CSbvProjAddlInfo::SetFlag(const QString& projId, int flag)
@@ -81,27 +81,4 @@ void CSbvProjAddlInfo::SetBackupTime(const QString& projId, std::int64_t time)
     Load(projId);
     Times[2] = time ? time : QDateTime::currentSecsSinceEpoch();
     Save();
-}
-
-CSbvProjImpExp::~CSbvProjImpExp() = default;
-
-void CSbvProjImpExp::MapId(const QString& oldId, QString& newId)
-{
-    QString before;
-    QString after;
-    bool hasRest = HasIdSeparator(oldId);
-    if (hasRest)
-        SplitCompoundId(oldId, &before, &after);
-    else
-        before = oldId;
-    if (m_sourceProjId.isEmpty())
-        m_sourceProjId = before;
-    if (!hasRest) {
-        newId = m_targetProjId;
-        return;
-    }
-    const long n = RAtoL(after.toLatin1().constData());
-    if (n > m_largestId)
-        m_largestId = n;
-    newId = QStringLiteral("%1.%2").arg(m_targetProjId, after);
 }

@@ -10,7 +10,6 @@
 #include "projects/records/SbvDoxAsn.h"
 #include "projects/records/SbvDwgTag.h"
 #include "projects/records/SbvItemNode.h"
-#include "projects/records/SbvProjXfer.h"
 #include "search/records/PSrchPatDef.h"
 
 #include <QFile>

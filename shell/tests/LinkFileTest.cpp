@@ -9,7 +9,7 @@
 #include "platform/testing/TestEnv.h"
 #include "platform/zip/Zip.h"
 #include "projects/records/SbvProj.h"
-#include "projects/records/SbvProjXfer.h"
+#include "projects/xfer/SbvProjXfer.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"

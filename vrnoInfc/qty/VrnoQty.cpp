@@ -1,7 +1,6 @@
 // Filling the quantity record from a measurement and writing its text form.
 #include "vrnoInfc/qty/VrnoQty.h"
 
-#include "stores/SbvProjDBMgr.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/CNum.h"
 #include "foundation/StrmTxt.h"
@@ -10,8 +9,10 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvMPTko.h"
 #include "model/records/BrkdnMgr.h"
+#include "model/records/CompoundId.h"
 #include "model/records/Trace.h"
 #include "projects/records/SbvProj.h"
+#include "vrnoInfc/qty/VrnoQtyStore.h"
 
 namespace {
 
@@ -63,16 +64,17 @@ void CVrnoExtVal::Write(CRStrmOut& out) const
     out.WriteStr(QStringLiteral("Uom"), Uom);
 }
 
-int CVrnoQty::FillFromTko(const CSbvDoxTko& tko)
+RVrnoQtyStore::~RVrnoQtyStore() = default;
+
+int CVrnoQty::FillFromTko(const CSbvDoxTko& tko, RVrnoQtyStore* store)
 {
-    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
-    const bool db = mgr && mgr->IsOpen();
+    const bool db = store && store->IsOpen();
     const CRTrace& trace = *tko.GetTrace();
     // A member after the group's first takes its texts from the first member.
     std::unique_ptr<CSbvDox> first;
     const CSbvDoxTko* source = &tko;
     if (tko.IsMPMember() && db) {
-        first = mgr->LoadDox(tko.FindMPTko()->GetRootID(), 0, 0);
+        first = store->LoadDox(tko.FindMPTko()->GetRootID(), 0, 0);
         if (first && first->IsTko())
             source = static_cast<const CSbvDoxTko*>(first.get());
     }
@@ -140,11 +142,11 @@ int CVrnoQty::FillFromTko(const CSbvDoxTko& tko)
     if (db) {
         const QString projId = ProjIdOf(tko.GetOwnID());
         CSbvProj proj;
-        if (HasIdSeparator(tko.GetOwnID()) && mgr->GetProj(projId, proj)) {
+        if (HasIdSeparator(tko.GetOwnID()) && store->GetProj(projId, proj)) {
             PGuid = proj.Guid;
             PDesc = proj.Desc;
         }
-        mgr->GetDocDescAndFile(source->GetVals().DwgID, &DDesc, &DFile);
+        store->GetDocDescAndFile(source->GetVals().DwgID, &DDesc, &DFile);
     }
     Trace = trace.Desc;
     const RUomInfo* unit = GetUomInfo(tko.GetLengthUom());

@@ -10,6 +10,7 @@
 class CRStrmOut;
 class CRVar;
 class CSbvDoxTko;
+class RVrnoQtyStore;
 
 struct CVrnoExtVal {
     enum Type : int { None = 0, Flag = 1, Number = 2, Text = 3 };
@@ -31,8 +32,9 @@ public:
     // Default-quantity selectors.
     enum : int { DimNone = 0, DimCount = 1, DimLength = 2, DimPerim = 3, DimArea = 4, DimItem = 5, DimExt = 6 };
 
-    // 0 when the doxel is not a takeoff measurement.
-    int FillFromTko(const CSbvDoxTko& tko);
+    // 0 when the doxel is not a takeoff measurement. The texts of the group's first member, the
+    // project and the drawing come from the store (not owned) when it is given and open.
+    int FillFromTko(const CSbvDoxTko& tko, RVrnoQtyStore* store);
     void Write(CRStrmOut& out) const;
     // The object in the text form of the property streams.
     QString ToText() const;

@@ -5,7 +5,7 @@
 #include "drawing/model/SorbelDwg.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/editor/tests/EdTestHost.h"
-#include "model/doxels/tests/DoxTestUtil.h"
+#include "stores/tests/doxels/DoxDbEnv.h"
 
 #include <QByteArray>
 #include <QString>

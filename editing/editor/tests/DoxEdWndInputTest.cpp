@@ -19,7 +19,7 @@
 #include "foundation/tests/FreshPrefs.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvMPTko.h"
-#include "model/doxels/tests/DoxTestUtil.h"
+#include "stores/tests/doxels/DoxDbEnv.h"
 
 #include <QApplication>
 #include <QTest>

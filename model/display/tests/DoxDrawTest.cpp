@@ -13,7 +13,7 @@
 #include "model/doxels/SbvMPTko.h"
 #include "model/records/PtSymLib.h"
 #include "model/records/Trace.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 
 #include <QImage>
 #include <QPainter>

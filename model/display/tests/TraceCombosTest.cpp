@@ -3,7 +3,7 @@
 #include "model/records/BrkdnMgr.h"
 #include "model/records/PtSymbol.h"
 #include "model/records/Trace.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 #include "model/tests/TestExtStd.h"
 #include "search/records/PSrchBitmap.h"
 

@@ -1,7 +1,6 @@
-// Test stand-ins and the database fixture of the doxel tests.
+// Test stand-ins of the doxel tests.
 #include "model/doxels/tests/DoxTestUtil.h"
 
-#include "model/records/BrkdnMgr.h"
 
 #include <cmath>
 
@@ -57,24 +56,4 @@ CRTrace MakeTrace(int dataType, bool filled)
     trace.LineStyle = CRTrace::LineSolid;
     trace.FillStyle = filled ? CRTrace::FillSolid : CRTrace::FillNone;
     return trace;
-}
-
-void DoxDbTest::SetUp()
-{
-    ProjDbTest::SetUp();
-    if (HasFatalFailure())
-        return;
-    AddProject(QStringLiteral("5"));
-    ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.1")},
-                                                {"ProjID", QStringLiteral("5")},
-                                                {"DocDesc", QStringLiteral("Ground floor")},
-                                                {"DocFile", QStringLiteral("/plans/ground.pdf")}}),
-              0);
-}
-
-void DoxDbTest::TearDown()
-{
-    // The manager keeps the project it was set to; the next test starts without it.
-    DestroyBrkdnMgr();
-    ProjDbTest::TearDown();
 }

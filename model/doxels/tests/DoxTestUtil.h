@@ -1,8 +1,6 @@
-// Test stand-ins for the open drawing and a window's view, traces of the usual kinds, and the
-// project database on a fresh local file with a project and a drawing to store doxels in.
+// Test stand-ins for the open drawing and a window's view, and traces of the usual kinds.
 #pragma once
 
-#include "stores/tests/cases/ProjDbEnv.h"
 #include "foundation/Scale.h"
 #include "model/doxels/DoxDwg.h"
 #include "model/records/Trace.h"
@@ -46,10 +44,3 @@ public:
 
 // A set trace reporting the data type in slot 0, with a line and, for areas, a fill.
 CRTrace MakeTrace(int dataType, bool filled = false);
-
-// The project database with project 5, its drawing 5.1 and the work-breakdown manager reset.
-class DoxDbTest : public ProjDbTest {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-};

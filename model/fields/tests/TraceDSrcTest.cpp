@@ -16,7 +16,7 @@
 #include "model/records/PtSymLib.h"
 #include "model/records/PtSymbol.h"
 #include "model/records/Trace.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 #include "model/tests/TestExtStd.h"
 #include "model/tests/TraceTestUtil.h"
 

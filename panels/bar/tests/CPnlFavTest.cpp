@@ -20,7 +20,7 @@
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 #include "panels/bar/GuiCPnlFav.h"
 #include "platform/testing/TestEnv.h"
 #include "projects/records/SbvDwgTag.h"

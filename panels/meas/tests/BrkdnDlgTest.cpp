@@ -12,7 +12,7 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/Trace.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 #include "projects/records/SbvProj.h"
 #include "panels/meas/BrkdnDSrc.h"
 #include "panels/meas/BrkdnDlg.h"

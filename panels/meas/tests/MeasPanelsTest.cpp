@@ -12,7 +12,7 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/BrkdnFlt.h"
 #include "model/records/BrkdnMgr.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 #include "panels/bar/BarCPnl.h"
 #include "panels/bar/CPnlSet.h"
 #include "panels/meas/BrkdnDSrc.h"

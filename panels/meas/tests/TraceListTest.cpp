@@ -7,7 +7,7 @@
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiDropTarget.h"
 #include "model/records/Trace.h"
-#include "model/tests/ModelDbEnv.h"
+#include "stores/tests/model/ModelDbEnv.h"
 #include "panels/meas/TraceList.h"
 #include "standards/SbvStdsDBMgr.h"
 

@@ -45,7 +45,7 @@ protected:
             if (m_mgr->LoadDwgTag(dwgId, tag) != 1)
                 return 0;
             tag.ViewText = view;
-            auto dwg = std::make_unique<CSorbelDwg>();
+            auto dwg = std::make_unique<CSorbelDwg>(m_mgr);
             if (!dwg->Open(tag, 1))
                 return 0;
             main->SetDwg(dwg.get());
@@ -133,7 +133,7 @@ TEST_P(DlgDwgMgrTest, TheOpenCommandNeedsAProjectDrawingInTheMainWindow)
     EXPECT_EQ(mgr->GetCount(), 0);
     CSbvDwgTag tag;
     ASSERT_EQ(m_mgr->LoadDwgTag(QStringLiteral("5.1"), tag), 1);
-    mainDwg = std::make_unique<CSorbelDwg>();
+    mainDwg = std::make_unique<CSorbelDwg>(m_mgr);
     ASSERT_EQ(mainDwg->Open(tag, 1), 1);
     main->SetDwg(mainDwg.get());
     RCmdUI again(33129);
@@ -151,7 +151,7 @@ TEST_P(DlgDwgMgrTest, ConnectedToTheMainWindowTheWindowsFollowItsProject)
     ConnectDlgDwgMgr(*mgr);
     CSbvDwgTag tag;
     ASSERT_EQ(m_mgr->LoadDwgTag(QStringLiteral("5.1"), tag), 1);
-    mainDwg = std::make_unique<CSorbelDwg>();
+    mainDwg = std::make_unique<CSorbelDwg>(m_mgr);
     ASSERT_EQ(mainDwg->Open(tag, 1), 1);
     main->SetDwg(mainDwg.get());
     EXPECT_EQ(earlier, 1);
@@ -222,7 +222,7 @@ TEST_P(DlgDwgMgrTest, SwapExchangesDrawingsAndViewsWithTheMainWindow)
     mgr->SetProject(QStringLiteral("5"));
     CSbvDwgTag tag;
     ASSERT_EQ(m_mgr->LoadDwgTag(QStringLiteral("5.1"), tag), 1);
-    mainDwg = std::make_unique<CSorbelDwg>();
+    mainDwg = std::make_unique<CSorbelDwg>(m_mgr);
     ASSERT_EQ(mainDwg->Open(tag, 1), 1);
     main->SetDwg(mainDwg.get());
     const QSize client = main->viewport()->size();

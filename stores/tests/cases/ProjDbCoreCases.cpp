@@ -49,21 +49,6 @@ TEST(CompoundIds, SplitNumbersAndOwners)
     EXPECT_FALSE(IsSameOrChildId(QStringLiteral("4"), QStringLiteral("41.1")));
 }
 
-TEST(ProjImpExp, MapIdMovesIdsToTheReceivingProject)
-{
-    CSbvProjImpExp imp;
-    imp.SetTargetProjId(QStringLiteral("22"));
-    QString id;
-    imp.MapId(QStringLiteral("7.15"), id);
-    EXPECT_EQ(id, QLatin1String("22.15"));
-    imp.MapId(QStringLiteral("7.9"), id);
-    EXPECT_EQ(id, QLatin1String("22.9"));
-    EXPECT_EQ(imp.GetLargestId(), 15);
-    imp.MapId(QStringLiteral("7"), id);
-    EXPECT_EQ(id, QLatin1String("22"));
-    EXPECT_EQ(imp.GetSourceProjId(), QLatin1String("7"));
-}
-
 TEST_P(ProjDbTest, ProjectAndRecordIdsComeFromTheCounters)
 {
     CSbvProj proj;

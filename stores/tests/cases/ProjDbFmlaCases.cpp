@@ -73,7 +73,7 @@ TEST_P(ProjDbTest, OperandsResolveAlongTheItemTree)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operand);
-        CSbvItemNodeNFact fact(QStringLiteral("5.9"), {}, nullptr, 2);
+        CSbvItemNodeNFact fact(m_mgr, QStringLiteral("5.9"), {}, nullptr, 2);
         int code = 0;
         QString message;
         std::unique_ptr<CRFmlaTokNoun> tok = fact.MakeNoun(QString::fromLatin1(c.operand), code, message);
@@ -96,7 +96,7 @@ TEST_P(ProjDbTest, OperandsResolveAlongTheItemTree)
 TEST_P(ProjDbTest, AFailedOperandTellsTheEditorWhereItStopped)
 {
     AddTree([this](CSbvProjDBMgr::Table t, std::initializer_list<QPair<const char*, QString>> f) { return AddRow(t, f); });
-    CSbvItemNodeNFact fact(QStringLiteral("5.9"), {}, nullptr, 2);
+    CSbvItemNodeNFact fact(m_mgr, QStringLiteral("5.9"), {}, nullptr, 2);
     int code = 0;
     QString message;
     EXPECT_FALSE(fact.MakeNoun(QStringLiteral("{05}.{99}"), code, message));
@@ -130,8 +130,8 @@ TEST_P(ProjDbTest, FormulasSeeTheQuantitiesAndValuesOfTheItemsTheyName)
     QString error;
     ASSERT_EQ(m_mgr->AddDox(tko, error), 1) << qPrintable(error);
     ASSERT_EQ(m_mgr->AddDoxAsn(CSbvDoxAsn(QStringLiteral("5.4"), tko.GetOwnID(), {}, -1), error), 1) << qPrintable(error);
-    auto evaluate = [](const QString& text) {
-        CSbvItemNodeNFact fact(QStringLiteral("5.9"), {}, nullptr, 2);
+    auto evaluate = [this](const QString& text) {
+        CSbvItemNodeNFact fact(m_mgr, QStringLiteral("5.9"), {}, nullptr, 2);
         CRFmla fmla(&fact);
         CRErrorSet errors;
         EXPECT_EQ(fmla.Parse(text, errors), 1) << qPrintable(errors.GetErrorText(0));
@@ -147,7 +147,7 @@ TEST_P(ProjDbTest, FormulasSeeTheQuantitiesAndValuesOfTheItemsTheyName)
     ASSERT_EQ(m_mgr->UpdateDox(tko, error), 1) << qPrintable(error);
     ASSERT_EQ(m_mgr->SetItemNodeValue(QStringLiteral("5.20"), QStringLiteral("20")), 1);
     EXPECT_EQ(evaluate(QStringLiteral("Up.Count + {05}")), 24);
-    CSbvItemNodeNFact fact(QStringLiteral("5.9"), {}, nullptr, 2);
+    CSbvItemNodeNFact fact(m_mgr, QStringLiteral("5.9"), {}, nullptr, 2);
     CRFmla fmla(&fact);
     CRErrorSet errors;
     EXPECT_EQ(fmla.Parse(QStringLiteral("{05} + Up.Nothing"), errors), 0);

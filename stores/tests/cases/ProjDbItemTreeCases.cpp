@@ -79,8 +79,9 @@ TEST_P(ProjDbTest, AnExtensionVariablesUnitDecidesItsItemsUnitChoice)
                          Case{"X2", "Studs", UnitNone, -1}, Case{"", "", UnitNone, -1}}) {
         SCOPED_TRACE(c.var);
         int kind = 99;
-        EXPECT_EQ(GetDataTypeUnitKind(ItemTypeExtVar, &kind, QString::fromLatin1(c.ext), QString::fromLatin1(c.var)),
-                  c.choice);
+        EXPECT_EQ(
+            GetDataTypeUnitKind(ItemTypeExtVar, &kind, QString::fromLatin1(c.ext), QString::fromLatin1(c.var), m_mgr),
+            c.choice);
         EXPECT_EQ(kind, c.kind);
     }
 }
@@ -96,14 +97,14 @@ TEST_P(ProjDbTest, AnItemReferenceSumsItsTargetsQuantityOfAKind)
     QString error;
     ASSERT_EQ(m_mgr->AddDox(tko, error), 1) << qPrintable(error);
     ASSERT_EQ(m_mgr->AddDoxAsn(CSbvDoxAsn(QStringLiteral("5.9"), tko.GetOwnID(), {}, -1), error), 1) << qPrintable(error);
-    const CSbvItemNodeTok tok(QStringLiteral("Area"), QStringLiteral("5.9"), 0, 1, 1, QString(), nullptr, -1);
+    const CSbvItemNodeTok tok(m_mgr, QStringLiteral("Area"), QStringLiteral("5.9"), 0, 1, 1, QString(), nullptr, -1);
     EXPECT_EQ(tok.SumQuantity(ItemTypeArea), 40.0);
     EXPECT_EQ(tok.SumQuantity(ItemTypeLength), 24.0);
     EXPECT_EQ(tok.SumQuantity(ItemTypePerim), 28.0);
     EXPECT_EQ(tok.SumQuantity(ItemTypeCount), 4.0);
     // In inches (the token's unit), the length of the same measurement.
-    const CSbvItemNodeTok inches(QStringLiteral("Length"), QStringLiteral("5.9"), 0, 1, 4, QString(), nullptr, 1);
+    const CSbvItemNodeTok inches(m_mgr, QStringLiteral("Length"), QStringLiteral("5.9"), 0, 1, 4, QString(), nullptr, 1);
     EXPECT_EQ(inches.SumQuantity(ItemTypeLength), 24.0 * 12);
-    const CSbvItemNodeTok none(QStringLiteral("{07}"), QStringLiteral("5.21"), 0, 0, 2, {}, nullptr, -1);
+    const CSbvItemNodeTok none(m_mgr, QStringLiteral("{07}"), QStringLiteral("5.21"), 0, 0, 2, {}, nullptr, -1);
     EXPECT_EQ(none.SumQuantity(ItemTypeCount), 0.0);
 }

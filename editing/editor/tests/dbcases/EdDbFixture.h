@@ -3,6 +3,7 @@
 #pragma once
 
 #include "drawing/model/SorbelDwg.h"
+#include "stores/tests/doxels/DoxDbEnv.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/editor/tests/EdTestHost.h"
 

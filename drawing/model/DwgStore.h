@@ -1,0 +1,73 @@
+// The rows of an open drawing in the project database: its Documents row and per-drawing
+// settings, its detail scales, doxels and comparisons, and what its display filter looks up.
+// The project-database manager implements it; whoever makes a stored drawing hands it in.
+#pragma once
+
+#include "model/doxels/DoxStore.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CRDataRec;
+class CRScaleDet;
+class CRStrmOut;
+class CSbvDoxAsn;
+class CSbvDwgCmp;
+class CSbvDwgTag;
+class CSbvIssAsn;
+class CSorbelDwg;
+class RScaleDetOwner;
+
+class RDwgStore : public RDoxStore {
+public:
+    // The Documents row. ReadDwg: 1 when found; the copy, when asked, is the row as read, for
+    // a later compared UpdateDwg. Add and Update: 1, or 0 with the message.
+    virtual int ReadDwg(const QString& docId, CSorbelDwg& dwg, std::unique_ptr<CRDataRec>* copy = nullptr) = 0;
+    virtual int AddDwg(CSorbelDwg& dwg, QString* error = nullptr) = 0;
+    virtual int UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QString& error) = 0;
+    virtual int LoadDwgTag(const QString& docId, CSbvDwgTag& dwg) = 0;
+    virtual void SetDwgRotation(const QString& docId, int rotation) = 0;
+    virtual int SetDwgFileTypePath(const QString& docId, const QString& file, const QString& type,
+                                   const QString& relPath) = 0;
+    virtual int SetDwgPageCount(const QString& docId, int count) = 0;
+
+    // Per-drawing settings.
+    virtual int GetDwgLastView(const QString& docId, bool secondary, QString& text) = 0;
+    virtual int GetDwgPageRotation(const QString& docId, int page, int& degrees) = 0;
+    virtual std::optional<QStringList> LoadDwgPageDescs(const QString& docId, int pageCount) = 0;
+    virtual void SaveDwgPageDescs(const QString& docId, const QStringList& texts) = 0;
+    virtual int GetDwgImgEnh(const QString& docId, int page, int& mode, int& level) = 0;
+    virtual void SetDwgImgEnh(const QString& docId, int page, int mode, int level) = 0;
+
+    // Detail scales. Add, Update and Delete: 1, or 0 with the message.
+    virtual void LoadDrawingScales(RScaleDetOwner& drawing) = 0;
+    virtual void ListDetailScales(const QString& docId, std::vector<std::unique_ptr<CRScaleDet>>& details) = 0;
+    virtual int GetPageScale(const QString& docId, int page, CRScaleDet* scale) = 0;
+    // The next record ID of the project of the drawing; 0 when there is none.
+    virtual int SetNewScaleId(const QString& id, CRScaleDet& scale) = 0;
+    virtual int AddDetailScale(const CRScaleDet& scale, QString& error) = 0;
+    virtual int UpdateDetailScale(const CRScaleDet& scale, QString& error) = 0;
+    virtual int DeleteDetailScale(const CRScaleDet& scale, QString& error) = 0;
+
+    // Doxels: read detached at the level; a new one takes the next number of its drawing's
+    // project (0 for a drawing outside a project).
+    virtual void ListDwgDoxs(const QString& docId, std::vector<std::unique_ptr<CSbvDox>>& doxs, int level) = 0;
+    virtual int ReloadDox(CSbvDox& dox, bool withIssues) = 0;
+    virtual int NewDoxId(CSbvDox& dox) = 0;
+    virtual int AddDox(CSbvDox& dox, QString& error) = 0;
+
+    // Comparisons of the drawing.
+    virtual void WriteDwgCmpsToStream(CRStrmOut& out, const QString& oldDocId, const QString& objectName) = 0;
+    virtual int NewDwgCmpId(CSbvDwgCmp& cmp) = 0;
+    virtual int AddDwgCmp(const CSbvDwgCmp& cmp, QString* error = nullptr) = 0;
+    virtual int DeleteDwgCmp(const QString& cmpId, QString& error) = 0;
+
+    // What the display filter looks up: the assignments of an item, its child items and the
+    // assignments of an issue.
+    virtual void ListItemDoxAsns(const QString& nodeId, std::vector<std::unique_ptr<CSbvDoxAsn>>& asns) = 0;
+    virtual void ListChildNodeIds(const QString& nodeId, QStringList& ids) = 0;
+    virtual void ListIssueAsnsOfIssue(const QString& issueId, std::vector<std::unique_ptr<CSbvIssAsn>>& asns) = 0;
+};

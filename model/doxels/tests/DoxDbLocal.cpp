@@ -1,4 +1,0 @@
-// The database cases of the doxel tests on local files.
-#include "model/doxels/tests/DoxTestUtil.h"
-
-INSTANTIATE_TEST_SUITE_P(Sqlite, DoxDbTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);

@@ -1,0 +1,214 @@
+// Transfer files on disk: the ".tpx" stream and the ".tpxzip" archive with the drawing files,
+// written so that a failed or cancelled export leaves nothing behind.
+#include "projects/xfer/SbvProjXfer.h"
+
+#include "stores/SbvProjDBMgr.h"
+#include "foundation/MsgBox.h"
+#include "foundation/PswdPrompt.h"
+#include "foundation/PathFns.h"
+#include "foundation/Progress.h"
+#include "foundation/StrmTxt.h"
+#include "platform/zip/Zip.h"
+#include "projects/records/SbvProj.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+
+namespace {
+
+constexpr int kProgressLine = 1005;
+
+QString Canceled() { return QStringLiteral("Export canceled"); }
+
+// A removed file on every way out, unless kept.
+class RTempFile {
+public:
+    explicit RTempFile(QString path) : m_path(std::move(path)) {}
+    ~RTempFile()
+    {
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+    RTempFile(const RTempFile&) = delete;
+    RTempFile& operator=(const RTempFile&) = delete;
+    const QString& Path() const { return m_path; }
+    void Keep() { m_path.clear(); }
+
+private:
+    QString m_path;
+};
+
+// Writes the project's stream into a file; 0 with the message when it could not be written
+// or the export stopped.
+int WriteStreamFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& file, RProgress* progress,
+                    QString& error)
+{
+    CRStrmTxtOut out;
+    if (!out.Open(file)) {
+        error = QStringLiteral("Unable to create export file:\n    %1").arg(file);
+        return 0;
+    }
+    CSbvProjImpExp exporter;
+    const int complete = exporter.Export(projId, out, dwgs, progress);
+    const bool finished = complete && out.Finish();
+    const bool closed = out.Close();
+    if (!complete) {
+        error = exporter.GetError().isEmpty() ? Canceled() : exporter.GetError();
+        return 0;
+    }
+    if (!finished || !closed) {
+        error = QStringLiteral("Unable to write export file:\n    %1").arg(file);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int CreateExportFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path, RProgress* progress,
+                     QString& error)
+{
+    // The stream goes to a new file beside the target and replaces it only when complete, so
+    // neither a failure nor a cancel leaves a partial file or loses an older export.
+    QTemporaryFile temp(QFileInfo(path).absolutePath() + QStringLiteral("/.ExpTpx-XXXXXX"));
+    if (!temp.open()) {
+        error = QStringLiteral("Unable to create export file:\n    %1").arg(path);
+        return 0;
+    }
+    temp.close();
+    if (!WriteStreamFile(projId, dwgs, temp.fileName(), progress, error))
+        return 0;
+    QFile::remove(path);
+    if (!temp.rename(path)) {
+        error = QStringLiteral("Unable to create export file:\n    %1").arg(path);
+        return 0;
+    }
+    temp.setAutoRemove(false);
+    return 1;
+}
+
+int CreateExportZip(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path, RProgress* progress,
+                    QString& error)
+{
+    QString tempPath;
+    if (!MakeTempFileName(QStringLiteral("ExpZip"), tempPath, QStringLiteral(".tpx"))) {
+        error = QStringLiteral("Unable to create temp file:\n    %1").arg(GetUserTempFolder());
+        return 0;
+    }
+    const RTempFile temp(tempPath);
+    if (!WriteStreamFile(projId, dwgs, tempPath, progress, error))
+        return 0;
+
+    RZipWriter zip;
+    QString zipError;
+    QString base = GetPathFileName(path);
+    StripPathExt(base);
+    if (!zip.Create(path, &zipError) || !zip.AddFile(base + QStringLiteral(".tpx"), tempPath, {}, &zipError)) {
+        error = QStringLiteral("Unable to create zip file:\n    %1").arg(path);
+        return 0;
+    }
+    // Without a list the archive holds the files of every drawing the stream names.
+    CSbvDwgTagArray all;
+    if (!dwgs) {
+        CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+        QStringList ids;
+        db->ListProjDwgIdsWithFile(projId, ids);
+        for (const QString& id : ids) {
+            auto dwg = std::make_unique<CSbvDwgTag>();
+            if (db->LoadDwgTag(id, *dwg))
+                all.push_back(std::move(dwg));
+        }
+    }
+    // Entries are named by the file's name alone; a second drawing file of the same name
+    // would replace the first, so only the first goes in.
+    QSet<QString> names;
+    int count = 0;
+    {
+        for (const auto& dwg : dwgs ? *dwgs : all) {
+            const QString name = GetPathFileName(dwg->DocFile);
+            if (name.isEmpty() || names.contains(name) || !QFileInfo(dwg->DocFile).isFile())
+                continue;
+            names.insert(name);
+            if (!zip.AddFile(name, dwg->DocFile, {}, &zipError)) {
+                error = QStringLiteral("Unable to create zip file:\n    %1").arg(path);
+                return 0;
+            }
+            ++count;
+        }
+    }
+    // The archive is written when it closes: each drawing's entry starts there.
+    zip.SetEntryStart([progress, count](int entry) {
+        if (!progress || entry == 0)
+            return true;
+        progress->SetItemText(kProgressLine, QString::asprintf("Zipping Drawing %d of %d", entry, count));
+        return progress->PumpMessages() != 0;
+    });
+    if (!zip.Close(&zipError)) {
+        error = zip.WasCancelled() ? Canceled() : QStringLiteral("Unable to create zip file:\n    %1").arg(path);
+        return 0;
+    }
+    return 1;
+}
+
+bool ImportExportFile(CSbvProjImpExp& importer, const QString& path, const QString& importFolder, QString& projId,
+                      QString& guid, int options)
+{
+    CRStrmTxtIn in;
+    if (!in.Open(path)) {
+        RMessageBox(QStringLiteral("Unable to open file:\n    %1").arg(path));
+        return false;
+    }
+    return importer.Import(in, importFolder, projId, guid, options);
+}
+
+bool ImportExportZip(CSbvProjImpExp& importer, const QString& path, const QString& importFolder, QString& projId,
+                     QString& guid, int options)
+{
+    RZipReader zip;
+    QString error;
+    if (!zip.Open(path, &error)) {
+        RMessageBox(QStringLiteral("Unable to open zip file:\n    %1").arg(path));
+        return false;
+    }
+    const RZipEntry first = zip.GetEntry(0);
+    if (zip.GetCount() == 0 || first.isLink || !first.name.endsWith(QLatin1String(".tpx"), Qt::CaseInsensitive)) {
+        RMessageBox(QStringLiteral("Invalid file, doesn't start with \"Project\""));
+        return false;
+    }
+    if (importFolder.isEmpty() || !CreateFolderPath(importFolder, &error)) {
+        RMessageBox(QStringLiteral("Unable to create folder:\n    %1").arg(importFolder));
+        return false;
+    }
+    QString streamPath;
+    if (!MakeTempFileName(QStringLiteral("ImpZip"), streamPath, QStringLiteral(".tpx"))) {
+        RMessageBox(QStringLiteral("Unable to create temp file:\n    %1").arg(GetUserTempFolder()));
+        return false;
+    }
+    const RTempFile stream(streamPath);
+    QFile::remove(streamPath);
+    // A protected package asks for its password until the stream comes out; a cancelled or
+    // empty answer ends the import without a message. The password then serves every entry.
+    for (RZipRead read; (read = zip.Extract(0, {}, streamPath, &error)) != RZipRead::Ok;) {
+        if (read != RZipRead::PasswordRequired) {
+            RMessageBox(QStringLiteral("Unable to read zip file:\n    %1").arg(path));
+            return false;
+        }
+        QString password;
+        if (!RPasswordPrompt(password) || password.isEmpty())
+            return false;
+        zip.SetPassword(password);
+    }
+    CRStrmTxtIn in;
+    if (!in.Open(streamPath)) {
+        RMessageBox(QStringLiteral("Unable to read zip file:\n    %1").arg(path));
+        return false;
+    }
+    // Each drawing's file is unpacked from its entry as its record is read.
+    importer.SetPackage(&zip);
+    const bool added = importer.Import(in, importFolder, projId, guid, options);
+    importer.SetPackage(nullptr);
+    return added;
+}
