@@ -23,9 +23,12 @@ namespace {
 
 RDwgHooks& Hooks()
 {
-    static RDwgHooks hooks;
-    return hooks;
+    static RSlotTable<RDwgHooks> hooks;
+    return hooks.Get();
 }
+
+// Listed with the service slots from the start, for the start-up check.
+[[maybe_unused]] const bool kSlotsListed = (Hooks(), true);
 
 CSbvProjDBMgr* OpenDb()
 {
