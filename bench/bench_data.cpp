@@ -1,20 +1,28 @@
-// Walking and reading 100,000 records through the data layer, as a ratio against a plain
-// SQLite scan of the same rows in the same run; and the same walk asking for the position
-// after every record, as the conversion of older databases does.
+// Walking and reading 100,000 records through the data layer, as a ratio against the library
+// underneath in the same run: a plain sqlite3_step scan of the same rows of the local file,
+// and a plain libpq fetch of the same rows on the server; and the local walk asking for the
+// position after every record, as the conversion of older databases does.
+// The server benchmarks start a throwaway PostgreSQL cluster of their own with the tests'
+// script (data/tests/pg/pgcluster.sh) and stop it at exit; without a PostgreSQL installation
+// they are skipped.
 #include "data/DBaseCtr.h"
 #include "foundation/ErrorSet.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Var.h"
+#include "platform/db/PgEngine.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -29,8 +37,37 @@ SrcCtr {
  Index { FldAscend("ID") }
 })";
 
+std::unique_ptr<CRDBaseCtr> MakeDb(std::shared_ptr<CRDbSession> session)
+{
+    auto db = std::make_unique<CRDBaseCtr>(session);
+    db->SetClientServer(session->IsServer());
+    CRStrmStrIn in(kSchema);
+    db->ReadSchema(in);
+    return db;
+}
+
+void Fill(CRDBaseCtr& db)
+{
+    CRDataSrc* t = db.GetSourceAt(0);
+    std::unique_ptr<CRDataRec> rec = t->NewRec();
+    CRErrorSet errors;
+    CRVar v;
+    db.BeginWork();
+    for (int i = 0; i < kRows; ++i) {
+        t->NewRecClear(*rec);
+        v.SetStr(QString::asprintf("1.%07d", i));
+        rec->SetFieldValue(*t->FieldAt(0), v, errors);
+        v.SetStr(QStringLiteral("Wall section"));
+        rec->SetFieldValue(*t->FieldAt(1), v, errors);
+        v.SetDouble(i * 0.25);
+        rec->SetFieldValue(*t->FieldAt(2), v, errors);
+        t->Add(*rec);
+    }
+    db.EndWork(true);
+}
+
+// One database of 100,000 items opened through the data layer.
 struct Fixture {
-    QTemporaryDir dir;
     QString path;
     std::shared_ptr<CRDbSession> session;
     std::unique_ptr<CRDBaseCtr> db;
@@ -38,52 +75,107 @@ struct Fixture {
     const CRDataFld* qty = nullptr;
     int qtyOffset = 0;
 
-    Fixture()
+    bool Open(const RDbLogin& login, const QString& at, RDbOpenFlags build)
     {
-        path = dir.path() + QStringLiteral("/Bench.ctr");
+        path = at;
         int err = 0;
-        session = CRDbSession::Start(RDbLogin{}, &err);
+        if (!(session = CRDbSession::Start(login, &err)))
+            return false;
         {
-            CRDBaseCtr build(session);
-            CRStrmStrIn in(kSchema);
-            build.ReadSchema(in);
+            std::unique_ptr<CRDBaseCtr> made = MakeDb(session);
             QString error;
-            build.Open(path, 1, &error, RDbOpenFlags{false, true});
-            CRDataSrc* t = build.GetSourceAt(0);
-            std::unique_ptr<CRDataRec> rec = t->NewRec();
-            CRErrorSet errors;
-            CRVar v;
-            for (int i = 0; i < kRows; ++i) {
-                t->NewRecClear(*rec);
-                v.SetStr(QString::asprintf("1.%07d", i));
-                rec->SetFieldValue(*t->FieldAt(0), v, errors);
-                v.SetStr(QStringLiteral("Wall section"));
-                rec->SetFieldValue(*t->FieldAt(1), v, errors);
-                v.SetDouble(i * 0.25);
-                rec->SetFieldValue(*t->FieldAt(2), v, errors);
-                t->Add(*rec);
-            }
+            if (!made->Open(path, 1, &error, build))
+                return false;
+            Fill(*made);
         }
-        db = std::make_unique<CRDBaseCtr>(session);
-        CRStrmStrIn in(kSchema);
-        db->ReadSchema(in);
+        db = MakeDb(session);
         QString error;
-        db->Open(path, 0, &error);
+        if (!db->Open(path, 0, &error))
+            return false;
         items = db->GetSourceAt(0);
         qty = items->FieldAt(2);
         qtyOffset = static_cast<const CRDFldCtr*>(qty)->GetOffset();
+        return true;
     }
 };
 
-Fixture& Data()
+QTemporaryDir& Scratch()
 {
-    static Fixture f;
+    static QTemporaryDir dir;
+    return dir;
+}
+
+Fixture& Local()
+{
+    static Fixture f = [] {
+        Fixture made;
+        made.Open(RDbLogin{}, Scratch().path() + QStringLiteral("/Bench.ctr"), RDbOpenFlags{false, true});
+        return made;
+    }();
     return f;
 }
 
-double WalkBinding(bool percent)
+// The throwaway cluster: started on first use, stopped at exit.
+class CRBenchServer {
+public:
+    ~CRBenchServer()
+    {
+        if (m_started)
+            Script(QStringLiteral("stop"));
+    }
+    int Port()
+    {
+        if (!m_tried) {
+            m_tried = true;
+            m_state = m_dir.path() + QStringLiteral("/pg");
+            m_started = Script(QStringLiteral("start"));
+        }
+        if (!m_started)
+            return 0;
+        QFile f(m_state + QStringLiteral("/main.port"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
+    }
+
+private:
+    bool Script(const QString& command)
+    {
+        QProcess p;
+        p.start(QStringLiteral("bash"), {QStringLiteral(VRNO_PG_SCRIPT), command, m_state});
+        return p.waitForFinished(120000) && p.exitCode() == 0;
+    }
+
+    QTemporaryDir m_dir;
+    bool m_tried = false;
+    bool m_started = false;
+    QString m_state;
+};
+
+CRBenchServer& Server()
 {
-    Fixture& f = Data();
+    static CRBenchServer server;
+    return server;
+}
+
+RDbLogin ServerLogin()
+{
+    RDbLogin login;
+    login.server = true;
+    login.host = QStringLiteral("127.0.0.1");
+    login.port = Server().Port();
+    login.database = QStringLiteral("AFQIZVAG");
+    login.user = QStringLiteral("postgres");
+    return login;
+}
+
+Fixture* Remote()
+{
+    static Fixture f;
+    static const bool ok = Server().Port() > 0 && f.Open(ServerLogin(), QStringLiteral("/srv/bench/Bench.ctr"), {});
+    return ok ? &f : nullptr;
+}
+
+double WalkBinding(Fixture& f, bool percent)
+{
     double sum = 0.0;
     CRVar v;
     for (int r = f.items->First(0, 0); r == DataOk; r = f.items->Next(0, 0)) {
@@ -95,12 +187,11 @@ double WalkBinding(bool percent)
     return sum;
 }
 
-double ScanPlain(sqlite3* db)
+double ScanSqlite(sqlite3* db, int at)
 {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, "SELECT rec FROM \"t_Items\" ORDER BY k0", -1, &stmt, nullptr);
     double sum = 0.0;
-    const int at = Data().qtyOffset;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const char* rec = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
         double d;
@@ -111,35 +202,74 @@ double ScanPlain(sqlite3* db)
     return sum;
 }
 
+double FetchPg(PGconn* conn, const QByteArray& sql, int at)
+{
+    PGresult* res = PQexecParams(conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1);
+    double sum = 0.0;
+    const int n = PQntuples(res);
+    for (int i = 0; i < n; ++i) {
+        double d;
+        std::memcpy(&d, PQgetvalue(res, i, 0) + at, 8);
+        sum += d;
+    }
+    PQclear(res);
+    return sum;
+}
+
 using Clock = std::chrono::steady_clock;
 
-void Walk(benchmark::State& state, bool percent)
+// Times the walk through the binding and the plain reading of the same rows, in turns.
+void Compare(benchmark::State& state, Fixture& f, bool percent, const std::function<double()>& plain)
 {
-    sqlite3* plain = nullptr;
-    sqlite3_open_v2(QFile::encodeName(Data().path).constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
     double bindingSeconds = 0.0;
     double plainSeconds = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(WalkBinding(percent));
+        benchmark::DoNotOptimize(WalkBinding(f, percent));
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(ScanPlain(plain));
+        benchmark::DoNotOptimize(plain());
         const auto t2 = Clock::now();
         const double binding = std::chrono::duration<double>(t1 - t0).count();
         bindingSeconds += binding;
         plainSeconds += std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(binding);
     }
-    sqlite3_close(plain);
     state.SetItemsProcessed(state.iterations() * kRows);
-    state.counters["x_plain_scan"] = bindingSeconds / plainSeconds;
+    state.counters["x_plain"] = bindingSeconds / plainSeconds;
 }
 
-void BM_BindingWalk(benchmark::State& state) { Walk(state, false); }
-BENCHMARK(BM_BindingWalk)->UseManualTime()->Unit(benchmark::kMillisecond);
+void LocalWalk(benchmark::State& state, bool percent)
+{
+    Fixture& f = Local();
+    sqlite3* plain = nullptr;
+    sqlite3_open_v2(QFile::encodeName(f.path).constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
+    Compare(state, f, percent, [&] { return ScanSqlite(plain, f.qtyOffset); });
+    sqlite3_close(plain);
+}
 
-void BM_BindingWalkWithPercent(benchmark::State& state) { Walk(state, true); }
-BENCHMARK(BM_BindingWalkWithPercent)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_LocalWalk(benchmark::State& state) { LocalWalk(state, false); }
+BENCHMARK(BM_LocalWalk)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LocalWalkWithPercent(benchmark::State& state) { LocalWalk(state, true); }
+BENCHMARK(BM_LocalWalkWithPercent)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ServerWalk(benchmark::State& state)
+{
+    Fixture* f = Remote();
+    if (!f) {
+        state.SkipWithError("no PostgreSQL server could be started");
+        return;
+    }
+    const RDbLogin login = ServerLogin();
+    const QByteArray port = QByteArray::number(login.port);
+    const char* keys[] = {"host", "port", "dbname", "user", nullptr};
+    const char* values[] = {"127.0.0.1", port.constData(), "AFQIZVAG", "postgres", nullptr};
+    PGconn* plain = PQconnectdbParams(keys, values, 0);
+    const QByteArray sql = "SELECT rec FROM \"" + PgSchemaName(f->path).toUtf8() + "\".\"t_Items\" ORDER BY k0";
+    Compare(state, *f, false, [&] { return FetchPg(plain, sql, f->qtyOffset); });
+    PQfinish(plain);
+}
+BENCHMARK(BM_ServerWalk)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

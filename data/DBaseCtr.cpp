@@ -30,6 +30,8 @@ int MapCTreeResult(int engineError)
     case DbNoAnswer:
     case DbShutdown:
     case DbServerGone: return DataNoServer;
+    // Another user holds the record locked: it is being changed by them.
+    case DbLocked: return DataChanged;
     default: return DataEngineBase + engineError;
     }
 }
@@ -198,8 +200,11 @@ int CRDBaseCtr::SetLockMode(int mode)
 
 void CRDBaseCtr::BeginWork()
 {
-    if (m_workDepth++ == 0)
+    if (m_workDepth++ == 0) {
         m_workFailed = false;
+        if (m_session)
+            m_session->BeginUnit();
+    }
     SetLockMode(LockWait);
 }
 
@@ -213,11 +218,21 @@ int CRDBaseCtr::EndWork(bool commit)
         return DataOk;
     if (!m_session)
         return DataNoServer;
-    if (m_workFailed) {
-        m_session->Rollback();
+    const int stored = MapCTreeResult(m_session->EndUnit(!m_workFailed));
+    const int released = MapCTreeResult(m_session->SetLockMode(RDbLockMode::Free));
+    if (m_workFailed)
         return DataOk;
-    }
-    return MapCTreeResult(m_session->SetLockMode(RDbLockMode::Free));
+    return stored != DataOk ? stored : released;
+}
+
+int CRDBaseCtr::CheckServer() { return m_session ? MapCTreeResult(m_session->CheckConnection()) : DataNoServer; }
+
+std::shared_ptr<CRDbSession> CRDBaseCtr::StartWorkerSession(int* error, QString* detail) const
+{
+    int err = DbNoRequest;
+    std::shared_ptr<CRDbSession> session = m_session ? m_session->StartAnother(&err, detail) : nullptr;
+    *error = MapCTreeResult(err);
+    return session;
 }
 
 CRDKeyCtr::CRDKeyCtr(const CRDIdxCtr* index) : CRDataKey(index), m_bytes(index->GetKeyLength() + 1, '\0') {}

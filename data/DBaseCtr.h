@@ -49,14 +49,20 @@ public:
     // result of releasing locks when the mode becomes free.
     int SetLockMode(int mode);
     int SetLocking(BOOL lock) { return SetLockMode(lock ? LockWait : LockFree); }
-    // Several operations as one unit: until the outermost EndWork every lock taken is kept
-    // (releasing them does nothing), so the writes stay pending. EndWork(true) releases the
-    // locks and makes the writes durable (its result is that of the release); EndWork(false)
-    // throws them away. Only writes made while a lock is held belong to the unit, so a unit
-    // starts with a locked read.
+    // Several writes as one unit, stored together or not at all: until the outermost EndWork
+    // every lock taken is kept (releasing them does nothing) and the writes are kept back.
+    // EndWork(true) stores them and releases the locks (its result says whether both
+    // happened); EndWork(false) throws the writes away and releases the locks.
     void BeginWork();
     int EndWork(bool commit);
     bool InWork() const { return m_workDepth > 0; }
+    // DataOk when the database's store answers, DataNoServer while the server does not. A
+    // lost connection is made again first, waiting no more than a moment, so that this can
+    // be asked again and again until the server is back.
+    int CheckServer();
+    // A session of its own for a worker thread, with the login of this database's session;
+    // null with *error (a result code) set when it cannot start.
+    std::shared_ptr<CRDbSession> StartWorkerSession(int* error, QString* detail = nullptr) const;
 
     bool IsOpen() const { return m_open; }
     bool IsClientServer() const { return m_clientServer; }
@@ -256,6 +262,7 @@ private:
     std::vector<std::unique_ptr<CRDFldCtr>> m_fields;
     QString m_memberName;
     QByteArray m_record;
+    QByteArray m_readBuf;  // what the engine delivered, before it goes to the record buffer
     std::unique_ptr<RDbMemberDef> m_definition;
     std::unique_ptr<CRDbMember> m_member;
 };

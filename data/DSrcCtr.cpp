@@ -101,7 +101,12 @@ int CRDSrcCtr::Complete(int length)
 int CRDSrcCtr::Read(RDbRead op, int index, const QByteArray& key, BOOL lock, bool walk)
 {
     Idx(index);
-    m_db->SetLocking(lock);
+    // An unlocked read first releases the session's locks; a release that failed is the
+    // read's answer.
+    if (const int released = m_db->SetLocking(lock); released != DataOk) {
+        Fail(NoCurrent);
+        return released;
+    }
     if (!m_member) {
         Fail(NoCurrent);
         return MapCTreeResult(DbFileMissing);
@@ -109,15 +114,14 @@ int CRDSrcCtr::Read(RDbRead op, int index, const QByteArray& key, BOOL lock, boo
     // On the server a variable-length row comes whole in one call when it fits the buffer.
     const bool lengthForm = m_db->IsClientServer() && m_variable;
     const int limit = lengthForm ? int(m_record.size()) : m_fixedLength;
-    QByteArray bytes;
     int length = 0;
-    int r = MapCTreeResult(m_member->Read(op, index, key, limit, &bytes, &length));
+    int r = MapCTreeResult(m_member->Read(op, index, key, limit, &m_readBuf, &length));
     if (r != DataOk) {
         Fail(walk && r == DataNotFound && op != RDbRead::Prev ? PastEnd : NoCurrent);
         return r;
     }
-    Place(bytes);
-    if (m_variable && bytes.size() < length && (r = Complete(length)) != DataOk) {
+    Place(m_readBuf);
+    if (m_variable && m_readBuf.size() < length && (r = Complete(length)) != DataOk) {
         Fail(NoCurrent);
         return r;
     }
@@ -272,8 +276,10 @@ int CRDSrcCtr::ReFind(const CRDataKey* key, BOOL lock)
 
 int CRDSrcCtr::DeleteCur()
 {
-    if (m_state != Current)
+    if (m_state != Current) {
+        Fail(NoCurrent);
         return DataNotFound;
+    }
     int r = ReFind(nullptr, 1);
     if (r == DataOk) {
         r = MapCTreeResult(m_member->DeleteCurrent());
@@ -336,11 +342,7 @@ void CRDSrcCtr::WriteCurRec(CRStrmOut& out)
     }
 }
 
-int CRDSrcCtr::Unlock()
-{
-    m_db->SetLockMode(CRDBaseCtr::LockFree);
-    return 0;
-}
+int CRDSrcCtr::Unlock() { return m_db->SetLockMode(CRDBaseCtr::LockFree); }
 
 CRDataFld* CRDSrcCtr::FieldByName(const QString& name, int* index) const
 {

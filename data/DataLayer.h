@@ -233,7 +233,8 @@ public:
     // Dumps the whole table: "RDataSrc" with "Name" and one "Rec" object per record.
     virtual void WriteToStream(CRStrmOut& out);
     virtual void WriteCurRec(CRStrmOut& out);
-    // Releases every record lock of the session; 0.
+    // Releases every record lock of the session; 0, or the failure code of a release that
+    // could not be done.
     virtual int Unlock() = 0;
     // 1, or 0 when there is no value.
     virtual int FormatField(const CRDataFld& field, QString& text, const QString* format = nullptr);

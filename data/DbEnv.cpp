@@ -48,3 +48,23 @@ ROpenedDb OpenSystemDatabase(const QString& fileName, const QString& schemaName,
     }
     return opened;
 }
+
+std::unique_ptr<CRDBaseCtr> OpenWorkerDatabase(const CRDBaseCtr& shared, const QString& schemaName, QString* error)
+{
+    int result = DataOk;
+    QString detail;
+    std::shared_ptr<CRDbSession> session = shared.StartWorkerSession(&result, &detail);
+    if (!session) {
+        *error = QStringLiteral("CTree error %1 opening \"%2\"").arg(result).arg(shared.GetFilePath());
+        return nullptr;
+    }
+    CRDCvtBaseSbv schemas(session);
+    std::unique_ptr<CRDBaseCtr> db = schemas.CreateDatabase(schemaName);
+    if (!db) {
+        *error = QStringLiteral("Couldn't create database for schema \"%1\"").arg(schemaName);
+        return nullptr;
+    }
+    if (!db->Open(shared.GetFilePath(), 0, error))
+        return nullptr;
+    return db;
+}

@@ -27,3 +27,10 @@ struct ROpenedDb {
 // "Data source \"%s\" not in schema" and no database. Every failure has been shown.
 ROpenedDb OpenSystemDatabase(const QString& fileName, const QString& schemaName, const QString& version,
                              const RDbTableCheck* tables, int tableCount);
+
+// A database of its own for a worker thread: a session of its own with the login of the
+// interface thread's database, the schema read anew, the same file opened (never created or
+// converted). Made on the interface thread, which owns the stream library the schema comes
+// from; then handed to the worker, which alone uses it and deletes it when it ends. Null
+// with the error text set; nothing is shown.
+std::unique_ptr<CRDBaseCtr> OpenWorkerDatabase(const CRDBaseCtr& shared, const QString& schemaName, QString* error);

@@ -249,7 +249,7 @@ int ParseTimeText(const QString& text, ROleDate& date, CRErrorSet& errors, bool*
         *ambiguous = half == 0 && h >= 1 && h <= 12;
     if (h == 24) {
         if (half == 2) {
-            Report(errors, QStringLiteral("Contradictory AM/PM marker"));
+            Report(errors, QStringLiteral("Contradictory AM/PM specification"));
             return 1;
         }
         h = 0;
@@ -258,7 +258,7 @@ int ParseTimeText(const QString& text, ROleDate& date, CRErrorSet& errors, bool*
     } else if (half == 1 && h == 12) {
         h = 0;
     } else if (half == 1 && h > 12) {
-        Report(errors, QStringLiteral("Contradictory AM/PM marker"));
+        Report(errors, QStringLiteral("Contradictory AM/PM specification"));
         return 1;
     }
     date = ROleDate::FromParts(1899, 12, 30, h, m, 0);

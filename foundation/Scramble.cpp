@@ -2,6 +2,7 @@
 #include "foundation/Scramble.h"
 
 #include "foundation/CNum.h"
+#include "foundation/TextDecode.h"
 #include "foundation/TextEsc.h"
 
 #include <QByteArray>
@@ -59,5 +60,5 @@ QString ScrambleText(const QString& input, const QString& key, unsigned flags)
     if (flags & ScrUrlOut)
         return QString::fromLatin1(PercentEncode(data, false));
     const qsizetype zero = data.indexOf('\0');
-    return QString::fromUtf8(zero < 0 ? data : data.left(zero));
+    return RDecodeText(zero < 0 ? data : data.left(zero));
 }

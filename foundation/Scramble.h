@@ -14,5 +14,6 @@ enum RScrambleFlag : unsigned {
 
 // Enciphering and deciphering are the same call with the same key: scramble with ScrHexOut,
 // unscramble with ScrHexIn. Texts are taken as UTF-8 bytes; raw output (neither output flag)
-// ends at the first zero byte. An empty key gives the empty text.
+// ends at the first zero byte and reads as RDecodeText does, so a value that the earlier program
+// scrambled in its code page comes back whole. An empty key gives the empty text.
 QString ScrambleText(const QString& input, const QString& key, unsigned flags);

@@ -1,6 +1,7 @@
 // Segmented whole-file reader.
 #include "foundation/SegBuf.h"
 
+#include "foundation/TextDecode.h"
 #include "foundation/TextFile.h"
 
 #include <QFile>
@@ -66,7 +67,7 @@ QByteArray CRSegBuf::Join(int extra) const
 QString CRSegBuf::GetText() const
 {
     const QByteArray bytes = Join(1);
-    return QString::fromUtf8(bytes.constData());
+    return RDecodeText(QByteArrayView(bytes.constData()));
 }
 
 void CRSegBuf::Clear()

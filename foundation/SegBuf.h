@@ -29,7 +29,7 @@ public:
     qint64 ReadStream(QIODevice& device);
     // The segments in order, then extra zero bytes.
     QByteArray Join(int extra) const;
-    // The bytes up to the first zero byte as UTF-8 text.
+    // The bytes up to the first zero byte as text (UTF-8, else Windows-1252: RDecodeText).
     QString GetText() const;
     void Clear();
 

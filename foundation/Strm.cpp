@@ -5,6 +5,28 @@
 
 #include <cmath>
 
+namespace {
+
+// Errors are looked at before the value is taken too: a getter on an object item records an
+// error of its own, which must not come on top of an earlier one.
+template <typename Get>
+int MatchValue(CRStrmIn& in, const RKwdEntry* table, int* index, Get get)
+{
+    if (in.HasErrors())
+        return -1;
+    const QString value = get();
+    if (in.HasErrors())
+        return -1;
+    const RKwdEntry* e = FindKwdByName(table, value, index);
+    if (!e) {
+        in.AddError(1, QStringLiteral("Keyword search failed"), false);
+        return -2;
+    }
+    return e->id;
+}
+
+}  // namespace
+
 CRStrmIn::CRStrmIn() = default;
 
 CRStrmIn::~CRStrmIn() = default;
@@ -97,28 +119,12 @@ int CRStrmIn::MatchProp(const RKwdEntry* table, int* index)
 
 int CRStrmIn::MatchIdent(const RKwdEntry* table, int* index)
 {
-    const QString value = GetIdent();
-    if (m_errors.GetCount())
-        return -1;
-    const RKwdEntry* e = FindKwdByName(table, value, index);
-    if (!e) {
-        AddError(1, QStringLiteral("Keyword search failed"), false);
-        return -2;
-    }
-    return e->id;
+    return MatchValue(*this, table, index, [this] { return GetIdent(); });
 }
 
 int CRStrmIn::MatchStr(const RKwdEntry* table, int* index)
 {
-    const QString value = GetStr();
-    if (m_errors.GetCount())
-        return -1;
-    const RKwdEntry* e = FindKwdByName(table, value, index);
-    if (!e) {
-        AddError(1, QStringLiteral("Keyword search failed"), false);
-        return -2;
-    }
-    return e->id;
+    return MatchValue(*this, table, index, [this] { return GetStr(); });
 }
 
 int CRStrmIn::LeaveLevels(int level)

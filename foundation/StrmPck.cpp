@@ -1,6 +1,8 @@
 // Packed property streams.
 #include "foundation/StrmPck.h"
 
+#include "foundation/TextDecode.h"
+
 #include <QBuffer>
 #include <QIODevice>
 
@@ -9,6 +11,13 @@
 namespace {
 
 enum : char { ItemProp = 'P', ItemEnd = 'E' };
+
+// A byte the reader did not expect, as a character and as its number (0 to 255).
+QString ByteMessage(const char* lead, char byte)
+{
+    const auto b = static_cast<unsigned char>(byte);
+    return QStringLiteral("%1'%2' (%3)").arg(QLatin1String(lead), QString(RCharOfByte(b))).arg(int(b));
+}
 
 }  // namespace
 
@@ -99,7 +108,7 @@ bool CRStrmPckIn::Next()
         return false;
     }
     if (item != ItemProp) {
-        AddError(5, QString::asprintf("Expected 'P' or 'E', got '%c' (%d)", item, int(item)), true);
+        AddError(5, ByteMessage("Expected 'P' or 'E', got ", item), true);
         return false;
     }
     QByteArray name;
@@ -115,7 +124,7 @@ bool CRStrmPckIn::Next()
             break;
         name += c;
     }
-    m_name = QString::fromUtf8(name);
+    m_name = RDecodeText(name);
     char type;
     if (!ReadBytes(&type, 1))
         return false;
@@ -153,7 +162,7 @@ bool CRStrmPckIn::Next()
         QByteArray text;
         if (!ReadText(text))
             return false;
-        const QString value = QString::fromUtf8(text);
+        const QString value = RDecodeText(text);
         if (type == 'I')
             m_value.SetIdent(value);
         else if (type == 'S')
@@ -167,8 +176,7 @@ bool CRStrmPckIn::Next()
         m_object = 1;
         break;
     default:
-        AddError(6, QString::asprintf("Expected data type (B,D,I,N,S,T,O), got '%c' (%d)", type, int(type)),
-                 true);
+        AddError(6, ByteMessage("Expected data type (B,D,I,N,S,T,O), got ", type), true);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "foundation/StrmTxt.h"
 
 #include "foundation/CNum.h"
+#include "foundation/TextDecode.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ bool IsPunct(const CRTxtTok* t, char c) { return t->kind == CRTxtTok::Punct && t
 
 QString LimitName(const QByteArray& text)
 {
-    QString name = QString::fromUtf8(text);
+    QString name = RDecodeText(text);
     if (name.size() > CRStrmIn::MaxName)
         name.truncate(CRStrmIn::MaxName);
     return name;
@@ -125,7 +126,7 @@ bool CRStrmChrIn::ParseItem()
                     switch (value.kind) {
                     case CRTxtTok::SingleQuoted: m_value.SetInt(value.GetInt()); break;
                     case CRTxtTok::DoubleQuoted:
-                        m_value.SetStr(QString::fromUtf8(value.Unescaped()));
+                        m_value.SetStr(RDecodeText(value.Unescaped()));
                         break;
                     case CRTxtTok::Number:
                         if (value.flags & CRTxtTok::FlagFloat) {
@@ -136,14 +137,10 @@ bool CRStrmChrIn::ParseItem()
                             m_value.SetInt(std::int32_t(minus ? 0u - i : i));
                         }
                         break;
-                    case CRTxtTok::Ident: m_value.SetIdent(QString::fromUtf8(value.text)); break;
-                    default: {
-                        // A lone punctuation character is kept as a text of itself.
-                        QByteArray lone = minus ? QByteArray("-") : QByteArray();
-                        lone += value.ch;
-                        m_value.SetText(QString::fromUtf8(lone));
+                    case CRTxtTok::Ident: m_value.SetIdent(RDecodeText(value.text)); break;
+                    default:
+                        // A lone punctuation character is no value: the previous one stays.
                         break;
-                    }
                     }
                     return !m_stop;
                 }
@@ -162,7 +159,7 @@ bool CRStrmChrIn::ParseItem()
                 break;
             case TextState:
                 if (endsItem(t)) {
-                    m_value.SetText(QString::fromUtf8(text));
+                    m_value.SetText(RDecodeText(text));
                     return !m_stop;
                 }
                 if (IsPunct(t, '{') || IsPunct(t, '}'))
@@ -191,29 +188,7 @@ void CRStrmStrIn::SetText(const QByteArray& text)
     m_text = text;
     m_hasText = true;
     m_tokenized = false;
-    m_linePos = 0;
     m_ended = false;
-}
-
-bool CRStrmStrIn::TokenizeNextLine()
-{
-    if (m_linePos >= m_text.size())
-        return false;
-    // Lines end at line feeds, so a line comment ends where a file's line would.
-    qsizetype end = m_text.indexOf('\n', m_linePos);
-    if (end < 0)
-        end = m_text.size();
-    qsizetype stop = end;
-    if (stop > m_linePos && m_text[stop - 1] == '\r')
-        --stop;
-    const char* base = m_text.constData();
-    const int result = m_raw.Tokenize(base + m_linePos, base + stop);
-    m_linePos = end + 1;
-    if (result == 2) {
-        AddError(m_raw.GetErrorCode(), m_raw.GetErrorText(), true);
-        return false;
-    }
-    return true;
 }
 
 const CRTxtTok* CRStrmStrIn::ReadToken()
@@ -223,20 +198,19 @@ const CRTxtTok* CRStrmStrIn::ReadToken()
         return nullptr;
     }
     if (!m_tokenized) {
-        m_raw.Reset();
         m_tokenized = true;
-    }
-    if (m_ended)
-        return nullptr;
-    for (;;) {
-        if (const CRTxtTok* t = m_raw.NextToken())
-            return t;
-        if (m_raw.GetErrorCode())
+        m_raw.Reset();
+        // The whole text is one line, so a line feed separates tokens as a blank does.
+        const char* base = m_text.constData();
+        if (m_raw.Tokenize(base, base + m_text.size()) == 2) {
+            AddError(m_raw.GetErrorCode(), m_raw.GetErrorText(), true);
+            m_ended = true;
             return nullptr;
-        if (!TokenizeNextLine())
-            break;
+        }
     }
-    if (m_stop)
+    if (const CRTxtTok* t = m_raw.NextToken())
+        return t;
+    if (m_ended)
         return nullptr;
     m_ended = true;
     if (const int code = m_raw.CheckEnd()) {

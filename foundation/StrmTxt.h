@@ -23,7 +23,7 @@ protected:
     CRTxtRaw m_raw;
 };
 
-// Reads a brace text held in memory (shared, not copied).
+// Reads a brace text held in memory (shared, not copied), tokenized whole as one line.
 class CRStrmStrIn : public CRStrmChrIn {
 public:
     CRStrmStrIn();
@@ -34,12 +34,9 @@ public:
     const CRTxtTok* ReadToken() override;
 
 private:
-    bool TokenizeNextLine();
-
     QByteArray m_text;
     bool m_hasText = false;
     bool m_tokenized = false;
-    qsizetype m_linePos = 0;
     bool m_ended = false;
 };
 

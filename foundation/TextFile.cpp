@@ -1,6 +1,8 @@
 // Whole text files.
 #include "foundation/TextFile.h"
 
+#include "foundation/TextDecode.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -16,7 +18,7 @@ bool ReadTextFile(const QString& path, QString& text)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    text = QString::fromUtf8(CrLfToLf(file.readAll()));
+    text = RDecodeText(CrLfToLf(file.readAll()));
     return true;
 }
 

@@ -1,5 +1,6 @@
-// Whole text files, UTF-8. Reading takes CR LF line ends as LF, so files written on either
-// system read alike; writing keeps the text's own line ends.
+// Whole text files. Writing gives UTF-8; reading takes UTF-8, or Windows-1252 for a file that
+// is not UTF-8 (see RDecodeText), and CR LF line ends as LF, so files written on either system
+// read alike; writing keeps the text's own line ends.
 #pragma once
 
 #include <QByteArray>

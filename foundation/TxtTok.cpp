@@ -476,7 +476,10 @@ int CRTxtRaw::Tokenize(const char* begin, const char* end)
             break;
         }
         case InLineComment:
-            state = EndOfLine;
+            // A text handed over whole holds its line feeds: the comment ends at the next one.
+            while (p < end && *p != '\n')
+                ++p;
+            state = p < end ? Between : EndOfLine;
             break;
         default:
             state = EndOfLine;

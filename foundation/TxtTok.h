@@ -48,8 +48,9 @@ public:
     CRTxtRaw& operator=(const CRTxtRaw&) = delete;
 
     void Reset();
-    // Appends the tokens of one line (ended by its end or a NUL byte). Returns 0 when the line
-    // ended between tokens, 1 when a token continues on the next line, 2 on an error.
+    // Appends the tokens of one line (ended by its end or a NUL byte). A line feed inside it is
+    // a blank, except that it ends a "//" comment. Returns 0 when the line ended between tokens,
+    // 1 when a token continues on the next line, 2 on an error.
     int Tokenize(const char* begin, const char* end);
     int Tokenize(const char* line);
     // The next token of the batch, or null. Valid until the next Tokenize call.

@@ -4,6 +4,7 @@
 #include "foundation/CNum.h"
 #include "foundation/DateText.h"
 #include "foundation/OleTypes.h"
+#include "foundation/TextDecode.h"
 
 #include <QByteArray>
 
@@ -139,41 +140,45 @@ void CRVar::SetHex(int value)
 
 void CRVar::SetStrUnescaped(QStringView text)
 {
-    const QByteArray in = text.toUtf8();
-    QByteArray out;
-    out.reserve(in.size());
-    const qsizetype n = in.size();
+    auto digit = [&text](qsizetype i) {
+        return i < text.size() && text[i].unicode() < 0x80 ? char(text[i].unicode()) : '\0';
+    };
+    auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char c = in[i];
-        if (c != '\\' || i + 1 >= n) {
-            if (c != '\\')
+        const QChar c = text[i];
+        if (c != QLatin1Char('\\') || i + 1 >= n) {
+            if (c != QLatin1Char('\\'))
                 out += c;
             continue;
         }
-        const char e = in[++i];
-        switch (e) {
-        case 'a': case 'A': out += '\a'; continue;
-        case 'b': case 'B': out += '\b'; continue;
-        case 'f': case 'F': out += '\f'; continue;
-        case 'n': case 'N': out += '\n'; continue;
-        case 'r': case 'R': out += '\r'; continue;
-        case 't': case 'T': out += '\t'; continue;
-        case 'v': case 'V': out += '\v'; continue;
+        const QChar e = text[++i];
+        switch (e.unicode()) {
+        case 'a': case 'A': out += QLatin1Char('\a'); continue;
+        case 'b': case 'B': out += QLatin1Char('\b'); continue;
+        case 'f': case 'F': out += QLatin1Char('\f'); continue;
+        case 'n': case 'N': out += QLatin1Char('\n'); continue;
+        case 'r': case 'R': out += QLatin1Char('\r'); continue;
+        case 't': case 'T': out += QLatin1Char('\t'); continue;
+        case 'v': case 'V': out += QLatin1Char('\v'); continue;
         default: break;
         }
-        if (e >= '0' && e <= '3' && i + 2 < n && in[i + 1] >= '0' && in[i + 1] <= '7'
-            && in[i + 2] >= '0' && in[i + 2] <= '7') {
-            out += char(((e - '0') << 6) | ((in[i + 1] - '0') << 3) | (in[i + 2] - '0'));
+        const char d0 = digit(i), d1 = digit(i + 1), d2 = digit(i + 2);
+        // A code escape names a byte of the earlier program's code page, so one above 0x7F
+        // gives that character.
+        if (d0 >= '0' && d0 <= '3' && octal(d1) && octal(d2)) {
+            out += RCharOfByte(static_cast<unsigned char>(((d0 - '0') << 6) | ((d1 - '0') << 3) | (d2 - '0')));
             i += 2;
-        } else if ((e == 'x' || e == 'X') && i + 2 < n && RHexDigit(in[i + 1]) >= 0
-                   && RHexDigit(in[i + 2]) >= 0) {
-            out += char((RHexDigit(in[i + 1]) << 4) | RHexDigit(in[i + 2]));
+        } else if ((d0 == 'x' || d0 == 'X') && RHexDigit(d1) >= 0 && RHexDigit(d2) >= 0) {
+            out += RCharOfByte(static_cast<unsigned char>((RHexDigit(d1) << 4) | RHexDigit(d2)));
             i += 2;
         } else {
             out += e;
         }
     }
-    SetStr(QString::fromUtf8(out));
+    SetStr(out);
 }
 
 void CRVar::SetVariant(const RVariant& variant)

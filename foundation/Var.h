@@ -38,7 +38,8 @@ public:
     void SetHex(int value);
     // Kind text with backslash escapes undone: \a \b \f \n \r \t \v in either case, \ and
     // three octal digits (first 0-3), \x and two hexadecimal digits; a backslash before any
-    // other character stands for that character. Escapes work on the UTF-8 bytes.
+    // other character stands for that character. An octal or hexadecimal escape names a byte
+    // of the Windows code page, so '\xe9' gives U+00E9 and '\x80' the euro sign.
     void SetStrUnescaped(QStringView text);
     // Numbers of every width become kind number, dates date-times, texts text, booleans flags;
     // by-reference, array and other VARIANTs give empty.

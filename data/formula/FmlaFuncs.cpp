@@ -4,6 +4,7 @@
 #include "data/formula/FmlaTok.h"
 #include "foundation/CNum.h"
 #include "foundation/OleTypes.h"
+#include "foundation/TextDecode.h"
 #include "foundation/Var.h"
 
 #include <QDate>
@@ -48,6 +49,29 @@ QString TextArg(CRFmla& fmla, int& index)
     CRVar value;
     ReadArg(fmla, index, value, CRVar::Text);
     return value.GetStr();
+}
+
+// Text positions count characters: a surrogate pair is one character, never cut in two.
+qsizetype CharCount(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return count;
+}
+
+// The UTF-16 offset of the character at a zero-based character position (the size when the
+// text has fewer characters).
+qsizetype OffsetOfChar(QStringView text, qsizetype chars)
+{
+    qsizetype i = 0;
+    for (; i < text.size() && chars > 0; ++i, --chars) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return i;
 }
 
 bool IsBlank(QChar c)
@@ -173,7 +197,8 @@ public:
         if (low < 0)
             low += 256;
         const int code = int(low);
-        result.SetStr(code == 0 ? QString() : QString(QChar(char16_t(code))));
+        // The byte's character in the code page of the text escapes, so Char(233) = '\xe9'.
+        result.SetStr(code == 0 ? QString() : QString(RCharOfByte(static_cast<unsigned char>(code))));
     }
 };
 
@@ -363,7 +388,8 @@ public:
     {
         const QString find = TextArg(fmla, index);
         const QString in = TextArg(fmla, index);
-        result.SetDouble(double(in.indexOf(find) + 1));
+        const qsizetype at = in.indexOf(find);
+        result.SetDouble(at < 0 ? 0.0 : double(CharCount(QStringView(in).left(at)) + 1));
     }
 };
 
@@ -372,7 +398,7 @@ public:
     CRFmlaTokLength() : CRFmlaTokFunc(QStringLiteral("Len"), 1, 1) {}
     void Eval(CRFmla& fmla, int& index, CRVar& result) override
     {
-        result.SetDouble(double(TextArg(fmla, index).size()));
+        result.SetDouble(double(CharCount(TextArg(fmla, index))));
     }
 };
 
@@ -384,17 +410,18 @@ public:
         const QString text = TextArg(fmla, index);
         CRVar startArg;
         const bool hasCount = ReadArg(fmla, index, startArg, CRVar::Number);
-        const int length = int(text.size());
+        const int length = int(CharCount(text));
         const double s = startArg.GetDouble();
         const int start = s < 2 ? 1 : s > length ? length : RTruncToInt(s);
         const int rest = length - (start - 1);
+        const qsizetype from = OffsetOfChar(text, start - 1);
         if (!hasCount) {
-            result.SetStr(text.mid(start - 1));
+            result.SetStr(text.mid(from));
             return;
         }
         const double c = NumArg(fmla, index);
         const int count = c < 1 ? 0 : c > rest ? rest : RTruncToInt(c);
-        result.SetStr(text.mid(start - 1, count));
+        result.SetStr(text.mid(from, OffsetOfChar(QStringView(text).mid(from), count)));
     }
 };
 

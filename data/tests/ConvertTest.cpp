@@ -101,7 +101,10 @@ protected:
     QStringList Files() const
     {
         QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
-        names.removeIf([](const QString& n) { return n.endsWith(QLatin1String("-wal")) || n.endsWith(QLatin1String("-shm")); });
+        // The engine's side files: the log and its index, and the record locks.
+        names.removeIf([](const QString& n) {
+            return n.endsWith(QLatin1String("-wal")) || n.endsWith(QLatin1String("-shm")) || n.endsWith(QLatin1String("-lck"));
+        });
         return names;
     }
 

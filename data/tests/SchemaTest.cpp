@@ -98,6 +98,19 @@ TEST(ShippedSchemas, CurrentTablesHaveTheDocumentedFixedLengths)
     EXPECT_EQ(static_cast<const CRDIdxCtr*>(idx)->GetKeyLength(), 10 + 10 + 40 + 20);
 }
 
+TEST(ShippedSchemas, DescriptionsStandAsTheSystemGivesThem)
+{
+    const QString isSpec = QStringLiteral("Is this a specification file (rather than a plan file)");
+    for (const char* stream : {"SbvProjSchema", "SbvProjSchema0012", "SbvProjSchema0013", "SbvProjSchema0014"}) {
+        SCOPED_TRACE(stream);
+        std::unique_ptr<CRDBaseCtr> db = ReadShipped(QString::fromLatin1(stream));
+        ASSERT_TRUE(db);
+        const CRDFldCtr* f = Field(*db, "Documents", "IsSpec");
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->GetDesc(), isSpec);
+    }
+}
+
 TEST(ShippedSchemas, OlderVersionsFollowTheirDeltas)
 {
     struct Version {

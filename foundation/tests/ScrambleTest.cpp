@@ -117,3 +117,10 @@ TEST(Scramble, RawOutputEndsAtAZeroByteAndAnEmptyKeyGivesNothing)
     EXPECT_EQ(ScrambleText(hex, QStringLiteral("Key"), ScrHexIn), QStringLiteral("ab"));
     EXPECT_EQ(ScrambleText(QStringLiteral("text"), QString(), ScrHexOut), QString());
 }
+
+TEST(Scramble, AValueScrambledInTheWindowsCodePageComesBackWhole)
+{
+    // What the earlier program stored for "Café 5°": its bytes in the code page, scrambled.
+    const QString stored = Hex(ReferenceRc4(kKey.toStdString(), "Caf\xe9 5\xb0"));
+    EXPECT_EQ(ScrambleText(stored, kKey, ScrHexIn), QStringLiteral("Café 5°"));
+}

@@ -140,7 +140,7 @@ TEST(StrmText, ItemShapesAndValueKinds)
         {"Name(\"a\\tb\")", {"Name=4:a\tb"}},
         {"Name(abc)", {"Name=3:abc"}},
         {"Name(12 ft)", {"Name=5:12 ft"}},
-        {"Name(*)", {"Name=5:*"}},
+        {"Name(*)", {"Name=6:"}},  // a lone punctuation character sets no value
         {"Name{ }", {"{Name", "}"}},
         {"A(1) // comment\nB(2)", {"A=1:1", "B=1:2"}},
         {"A(\"two\nlines\")", {"A=4:two\nlines"}},

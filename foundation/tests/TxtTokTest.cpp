@@ -153,6 +153,21 @@ TEST(TxtTok, IdentifierAndCommentsContinueAcrossLines)
     EXPECT_EQ(TokenizeLines({"x /* open", "still */ y"}), (V{"Ix", "Iy"}));
 }
 
+TEST(TxtTok, ALineFeedInsideALineIsABlankAndEndsALineComment)
+{
+    CRTxtRaw raw;
+    EXPECT_EQ(raw.Tokenize("a // b\nc\nd"), 0);
+    const CRTxtTok* a = raw.NextToken();
+    const CRTxtTok* c = raw.NextToken();
+    const CRTxtTok* d = raw.NextToken();
+    ASSERT_TRUE(a && c && d);
+    EXPECT_EQ(c->text, QByteArray("c"));
+    EXPECT_TRUE(c->flags & CRTxtTok::FlagBlank);
+    EXPECT_EQ(d->text, QByteArray("d"));
+    EXPECT_TRUE(d->flags & CRTxtTok::FlagBlank);
+    EXPECT_EQ(raw.NextToken(), nullptr);
+}
+
 TEST(TxtTok, EndCheckReportsWhatIsStillOpen)
 {
     struct Case { std::vector<const char*> lines; int code; const char* message; };

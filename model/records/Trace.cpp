@@ -179,7 +179,7 @@ QString CRTrace::GetDataTypeKwd(int slot) const
     const int code = DataTypes[slot];
     if (code < NoData || code > Variable)
         return {};
-    QString text(QLatin1Char(kDataTypeLetters[code]));
+    QString text{QLatin1Char(kDataTypeLetters[code])};
     if (code == Variable)
         text += VarNames[slot];
     return text;

@@ -1,5 +1,5 @@
 // Keyed-record engine: databases holding member tables, each with unique byte-compared
-// indexes, session-wide record locks, variable-length records and named resources. Local
+// indexes, record locks held by a session, variable-length records and named resources. Local
 // databases are SQLite files, databases on the server are PostgreSQL schemas.
 #pragma once
 
@@ -18,7 +18,7 @@ enum RDbError : int {
     DbFileMissing = 12,    // database or member does not exist
     DbFileExists = 17,     // create refused: already there
     DbIoError = 36,        // the store refused or failed a statement
-    DbLocked = 42,         // record (or file) held by another user
+    DbLocked = 42,         // record held by another user (or the file by another writer)
     DbBadDefinition = 48,  // member definition the engine cannot hold
     DbNoCurrent = 100,     // operation needs a current record
     DbKeyNotFound = 101,
@@ -31,6 +31,8 @@ enum RDbError : int {
 
 // Session lock modes, as the engine values: free releases every lock of the session.
 enum class RDbLockMode : int { Free = 0, Lock = 2, LockWait = 3 };
+// How long LockWait waits for a record that another session holds locked.
+constexpr int kDbLockWaitMs = 2000;
 
 // Segment modes: bytes compared as they are, a little-endian double, a little-endian signed
 // 32-bit integer; DbSegDescending reverses the order of any of them.
@@ -100,16 +102,19 @@ public:
     const RDbMemberDef& Definition() const { return m_def; }
     QByteArray FormKey(int index, const QByteArray& record) const;
 
-    // Reads a record (Equal, GreaterEq and Greater by key) and makes it current; the locks
-    // follow the session's lock mode. A record longer than limit bytes delivers only its
-    // fixed part; *length then tells its full length.
+    // Reads a record (Equal, GreaterEq and Greater by key) and makes it current; in a lock
+    // mode of the session it is locked first (DbLocked when another session holds it). A
+    // record longer than limit bytes delivers only its fixed part; *length then tells its
+    // full length.
     virtual int Read(RDbRead op, int index, const QByteArray& key, int limit, QByteArray* record,
                      int* length) = 0;
     // Full length of the current record, 0 when there is none.
     virtual int CurrentLength() = 0;
     virtual int ReReadCurrent(QByteArray* record) = 0;
 
-    // The new record becomes current. Keys are formed from its bytes.
+    // The new record becomes current. Keys are formed from its bytes. Every write is stored
+    // when it returns (in a unit, when the unit ends); one of a record that another session
+    // holds locked answers DbLocked after the short wait of LockWait.
     virtual int Add(const QByteArray& record) = 0;
     virtual int RewriteCurrent(const QByteArray& record) = 0;
     virtual int DeleteCurrent() = 0;
@@ -144,18 +149,30 @@ public:
                                               QString* detail = nullptr);
 
     virtual bool IsServer() const = 0;
+    // A session of its own with this session's login and files, for a worker thread; a
+    // session is used by one thread at a time.
+    virtual std::shared_ptr<CRDbSession> StartAnother(int* error, QString* detail = nullptr) = 0;
     virtual std::unique_ptr<CRDbFile> CreateFile(const QString& path, RDbOpenFlags flags,
                                                  int* error) = 0;
     virtual std::unique_ptr<CRDbFile> OpenFile(const QString& path, RDbOpenFlags flags,
                                                int* error) = 0;
-    // Locks are held by the session from a locked read until the mode is set to free.
-    // Writes made while locks are held become durable when they are released; a failure
-    // to release them (the writes are then lost) is returned.
+    // Record locks belong to the session: in a lock mode every read locks the record it
+    // finds until the mode is set free. A record that another session holds answers DbLocked
+    // at once (Lock) or after waiting a short bounded time for it (LockWait). Locks are not
+    // transactions: they never hold back a write, and they never keep anyone from reading, nor
+    // from writing other records. Setting the mode free releases every lock of the session and
+    // returns the result of that release.
     virtual int SetLockMode(RDbLockMode mode) = 0;
-    // Throws away the writes made while locks were held, releases the locks and sets the
-    // mode free.
-    virtual void Rollback() = 0;
     virtual RDbLockMode GetLockMode() const = 0;
+    // Writes that are stored together or not at all: from BeginUnit on, writes are kept until
+    // EndUnit(true) stores them (its result tells whether it did; a failure throws them all
+    // away) or EndUnit(false) throws them away. Others see none of them before.
+    virtual void BeginUnit() = 0;
+    virtual int EndUnit(bool commit) = 0;
+    // DbOk when the store answers, else the reason. A connection to the server that was lost
+    // is made again first, waiting no more than a moment, so that asking again is cheap.
+    // Every other operation also makes a lost connection again before it is sent.
+    virtual int CheckConnection() = 0;
     // Second number for error messages about the last failure, -1 when there is none.
     virtual int DetailCode() const = 0;
     virtual QString LastErrorText() const = 0;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kSideFiles[] = {"-wal", "-shm", "-journal"};
+const char* const kSideFiles[] = {"-wal", "-shm", "-journal", "-lck"};
 
 bool SyncPath(const QString& path, bool directory)
 {

@@ -4,6 +4,7 @@
 #include "platform/db/DbKey.h"
 
 #include <algorithm>
+#include <cstring>
 
 CRDbFile::~CRDbFile() = default;
 CRDbSession::~CRDbSession() = default;
@@ -36,19 +37,17 @@ QString Select(const QString& table, RDbSelect how, int index)
     QString sql = QStringLiteral("SELECT id, rec FROM ") + table;
     switch (how) {
     case RDbSelect::Equal: sql += QStringLiteral(" WHERE %1 = $1").arg(k); break;
-    case RDbSelect::GreaterEq:
-        sql += QStringLiteral(" WHERE %1 >= $1 ORDER BY %1 LIMIT 1").arg(k);
-        break;
-    case RDbSelect::Greater: sql += QStringLiteral(" WHERE %1 > $1 ORDER BY %1 LIMIT 1").arg(k); break;
-    case RDbSelect::Less:
-        sql += QStringLiteral(" WHERE %1 < $1 ORDER BY %1 DESC LIMIT 1").arg(k);
-        break;
-    case RDbSelect::First: sql += QStringLiteral(" ORDER BY %1 LIMIT 1").arg(k); break;
-    case RDbSelect::Last: sql += QStringLiteral(" ORDER BY %1 DESC LIMIT 1").arg(k); break;
+    case RDbSelect::GreaterEq: sql += QStringLiteral(" WHERE %1 >= $1 ORDER BY %1 LIMIT $2").arg(k); break;
+    case RDbSelect::Greater: sql += QStringLiteral(" WHERE %1 > $1 ORDER BY %1 LIMIT $2").arg(k); break;
+    case RDbSelect::Less: sql += QStringLiteral(" WHERE %1 < $1 ORDER BY %1 DESC LIMIT $2").arg(k); break;
+    case RDbSelect::First: sql += QStringLiteral(" ORDER BY %1 LIMIT $1").arg(k); break;
+    case RDbSelect::Last: sql += QStringLiteral(" ORDER BY %1 DESC LIMIT $1").arg(k); break;
     case RDbSelect::AtOffset: sql += QStringLiteral(" ORDER BY %1 LIMIT 1 OFFSET $1").arg(k); break;
     }
     return sql;
 }
+
+QString SelectById(const QString& table) { return QStringLiteral("SELECT id, rec FROM %1 WHERE id = $1").arg(table); }
 
 QString Insert(const QString& table, int indexCount)
 {
@@ -58,7 +57,8 @@ QString Insert(const QString& table, int indexCount)
         cols += QStringLiteral(", ") + KeyColumn(i);
         vals += QStringLiteral(", $%1").arg(i + 2);
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING id").arg(table, cols, vals);
+    // A duplicate key gives no row back instead of an error, which would end a unit's work.
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING RETURNING id").arg(table, cols, vals);
 }
 
 QString Update(const QString& table, int indexCount)
@@ -100,7 +100,72 @@ QByteArray EncodeDefinition(const RDbMemberDef& def)
     return text;
 }
 
+std::uint64_t LockKey(const QString& table, std::int64_t id)
+{
+    // FNV-1a: stable across processes and builds, unlike std::hash.
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](std::uint8_t byte) {
+        h ^= byte;
+        h *= 1099511628211ull;
+    };
+    for (char c : table.toUtf8())
+        mix(std::uint8_t(c));
+    for (int i = 0; i < 8; ++i)
+        mix(std::uint8_t(std::uint64_t(id) >> (8 * i)));
+    return h;
+}
+
 }  // namespace DbSql
+
+
+namespace {
+
+// The first page of a walk is small, for finds that look at a row or two; pages read one
+// after the other grow to the engine's most.
+constexpr int kFirstPageRows = 8;
+// A locked read tries again when the row it found changed or went before it was locked.
+constexpr int kLockedReadTries = 16;
+
+bool Descending(RDbSelect how) { return how == RDbSelect::Less || how == RDbSelect::Last; }
+
+// Whether a row's key still answers the read it was found by.
+bool Answers(RDbSelect how, const QByteArray& key, const QByteArray& from)
+{
+    switch (how) {
+    case RDbSelect::Equal: return key == from;
+    case RDbSelect::GreaterEq: return key >= from;
+    case RDbSelect::Greater: return key > from;
+    case RDbSelect::Less: return key < from;
+    default: return true;
+    }
+}
+
+}  // namespace
+
+void CRDbSqlMember::Rows::Reserve(int rows, int length)
+{
+    m_ids.reserve(size_t(rows));
+    m_spans.reserve(size_t(rows));
+    m_bytes.reserve(qsizetype(rows) * length);
+}
+
+void CRDbSqlMember::Rows::Add(std::int64_t id, const char* bytes, int length)
+{
+    m_ids.push_back(id);
+    m_spans.emplace_back(m_bytes.size(), length);
+    m_bytes.append(bytes, length);
+}
+
+QByteArray CRDbSqlMember::Rows::View(size_t i) const
+{
+    return QByteArray::fromRawData(m_bytes.constData() + m_spans[i].first, m_spans[i].second);
+}
+
+void CRDbSqlMember::Rows::Reverse()
+{
+    std::reverse(m_ids.begin(), m_ids.end());
+    std::reverse(m_spans.begin(), m_spans.end());
+}
 
 CRDbSqlMember::CRDbSqlMember(const RDbMemberDef& def) : CRDbMember(def) {}
 
@@ -112,6 +177,9 @@ void CRDbSqlMember::Wrote()
 {
     ++m_ownWrites;
     m_pctIndex = -1;
+    m_page.index = -1;
+    m_pagePos = -1;
+    m_ordIndex = -1;
 }
 
 QByteArray CRDbSqlMember::Stored(const QByteArray& record) const
@@ -134,13 +202,177 @@ std::vector<QByteArray> CRDbSqlMember::Keys(const QByteArray& record) const
     return keys;
 }
 
+int CRDbSqlMember::ReadLocked(RDbSelect how, int index, const QByteArray& from, Row* row)
+{
+    const RDbLockMode mode = LockMode();
+    for (int attempt = 0; attempt < kLockedReadTries; ++attempt) {
+        Rows rows;
+        int err = SelectRows(how, index, from, 1, &rows);
+        if (err != DbOk)
+            return err;
+        if (rows.empty())
+            return DbKeyNotFound;
+        const std::int64_t id = rows.Id(0);
+        if (HoldsRow(id)) {
+            *row = rows.Take(0);
+            return DbOk;
+        }
+        if ((err = LockRow(id, mode)) != DbOk)
+            return err;
+        // Whoever held the row may have changed or deleted it before the lock was granted.
+        err = SelectById(id, row);
+        if (err == DbOk && Answers(how, FormKey(index, row->record), from))
+            return DbOk;
+        UnlockRow(id);
+        if (err != DbOk && err != DbKeyNotFound)
+            return err;
+    }
+    return DbLocked;
+}
+
+bool CRDbSqlMember::Covers(RDbSelect how, const QByteArray& from) const
+{
+    // Whether every row that could answer the read lies inside the page's bounds.
+    const Page& p = m_page;
+    auto aboveLow = [&](bool orAt) { return p.fromStart || from > p.low || (from == p.low && orAt); };
+    auto belowHigh = [&](bool orAt) { return p.toEnd || from < p.high || (from == p.high && orAt); };
+    switch (how) {
+    case RDbSelect::GreaterEq: return aboveLow(p.lowIncluded);
+    case RDbSelect::Greater: return aboveLow(true);
+    case RDbSelect::Less: return belowHigh(true);
+    case RDbSelect::Equal: return aboveLow(p.lowIncluded) && belowHigh(p.highIncluded);
+    default: return false;
+    }
+}
+
+const QByteArray& CRDbSqlMember::PageKey(std::ptrdiff_t pos)
+{
+    QByteArray& key = m_page.keys[size_t(pos)];
+    if (key.isEmpty())
+        key = FormKey(m_page.index, m_page.rows.View(size_t(pos)));
+    return key;
+}
+
+int CRDbSqlMember::FromPage(RDbSelect how, const QByteArray& from, std::ptrdiff_t* pos)
+{
+    const auto n = std::ptrdiff_t(m_page.rows.size());
+    switch (how) {
+    case RDbSelect::First:
+        if (!m_page.fromStart)
+            return -1;
+        *pos = 0;
+        return n > 0 ? 1 : (m_page.toEnd ? 0 : -1);
+    case RDbSelect::Last:
+        if (!m_page.toEnd)
+            return -1;
+        *pos = n - 1;
+        return n > 0 ? 1 : (m_page.fromStart ? 0 : -1);
+    case RDbSelect::AtOffset: return -1;
+    default: break;
+    }
+    if (!Covers(how, from))
+        return -1;
+    // First position whose key is at or above from (above it for Greater).
+    std::ptrdiff_t lo = 0;
+    std::ptrdiff_t hi = n;
+    while (lo < hi) {
+        const std::ptrdiff_t mid = lo + (hi - lo) / 2;
+        const QByteArray& k = PageKey(mid);
+        if (how == RDbSelect::Greater ? k <= from : k < from)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    switch (how) {
+    case RDbSelect::Equal:
+        *pos = lo;
+        return lo < n && PageKey(lo) == from ? 1 : 0;
+    case RDbSelect::Less:
+        *pos = lo - 1;
+        return lo > 0 ? 1 : (m_page.fromStart ? 0 : -1);
+    default:
+        *pos = lo;
+        return lo < n ? 1 : (m_page.toEnd ? 0 : -1);
+    }
+}
+
+int CRDbSqlMember::FillPage(RDbSelect how, int index, const QByteArray& from, const Token& token, bool stepped)
+{
+    // A walk that ran off its page, or finds that go on above the last page (a partial-key
+    // walk from a saved key), read the next page larger.
+    const bool onwards = (how == RDbSelect::Greater || how == RDbSelect::GreaterEq) && index == m_runIndex &&
+                         !m_runHigh.isEmpty() && from >= m_runHigh;
+    m_pageRun = stepped || onwards ? m_pageRun + 1 : 0;
+    const int limit = std::min(MaxPageRows(), kFirstPageRows << std::min(2 * m_pageRun, 20));
+    KeepCurrent();
+    m_page = Page{};
+    m_pagePos = -1;
+    Rows rows;
+    rows.Reserve(limit, m_def.recordLength);
+    const int err = SelectRows(how, index, from, limit, &rows);
+    if (err != DbOk)
+        return err;
+    if (Descending(how))
+        rows.Reverse();
+    const bool full = int(rows.size()) >= limit;
+    m_page.rows = std::move(rows);
+    m_page.keys.resize(m_page.rows.size());
+    m_page.token = token;
+    m_page.index = index;
+    const auto n = std::ptrdiff_t(m_page.rows.size());
+    if (Descending(how)) {
+        m_page.toEnd = how == RDbSelect::Last;
+        m_page.high = from;
+        m_page.fromStart = !full;
+        if (full) {
+            m_page.low = PageKey(0);
+            m_page.lowIncluded = true;
+        }
+    } else {
+        m_page.fromStart = how == RDbSelect::First;
+        m_page.low = from;
+        m_page.lowIncluded = how == RDbSelect::GreaterEq;
+        m_page.toEnd = !full;
+        if (full) {
+            m_page.high = PageKey(n - 1);
+            m_page.highIncluded = true;
+        }
+    }
+    m_runIndex = index;
+    m_runHigh = Descending(how) || m_page.toEnd ? QByteArray() : m_page.high;
+    return DbOk;
+}
+
+void CRDbSqlMember::Serve(const Row& row)
+{
+    m_current = row;
+    m_currentInPage = false;
+    m_hasCurrent = true;
+}
+
+void CRDbSqlMember::ServeFromPage(std::ptrdiff_t pos)
+{
+    m_current = Row{m_page.rows.Id(size_t(pos)), m_page.rows.View(size_t(pos))};
+    m_currentInPage = true;
+    m_hasCurrent = true;
+    m_pagePos = pos;
+}
+
+void CRDbSqlMember::KeepCurrent()
+{
+    if (!m_currentInPage)
+        return;
+    m_current.record = QByteArray(m_current.record.constData(), m_current.record.size());
+    m_currentInPage = false;
+}
+
 int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
                         QByteArray* record, int* length)
 {
     if (index < 0 || index >= int(m_def.indexes.size()))
         return m_lastError = DbBadDefinition;
     RDbSelect how = RDbSelect::Equal;
-    QByteArray from = key;
+    const bool step = op == RDbRead::Next || op == RDbRead::Prev;
     switch (op) {
     case RDbRead::Equal: how = RDbSelect::Equal; break;
     case RDbRead::GreaterEq: how = RDbSelect::GreaterEq; break;
@@ -152,27 +384,72 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
         if (!m_hasCurrent)
             return m_lastError = DbNoCurrent;
         how = op == RDbRead::Next ? RDbSelect::Greater : RDbSelect::Less;
-        from = FormKey(index, m_current.record);
         break;
     }
-    Row row;
-    const int err = SelectRow(how, index, from, 0, &row);
-    m_lastError = err;
-    if (err != DbOk) {
+    const Token now = CurrentToken();
+    if (m_page.index != index || !(m_page.token == now)) {
+        m_page.index = -1;
+        m_pagePos = -1;
+    }
+    // A step from a record of the page needs no key: the next one lies beside it.
+    const std::ptrdiff_t stepTo = step && m_pagePos >= 0 ? m_pagePos + (op == RDbRead::Next ? 1 : -1) : -1;
+    const bool quick = stepTo >= 0 && stepTo < std::ptrdiff_t(m_page.rows.size()) && LockMode() == RDbLockMode::Free;
+    const QByteArray from = quick ? QByteArray() : step ? FormKey(index, m_current.record) : key;
+    int err = DbOk;
+    int found = 0;
+    std::ptrdiff_t pos = -1;
+    if (quick) {
+        found = 1;
+        ServeFromPage(stepTo);
+    } else if (LockMode() != RDbLockMode::Free) {
+        // A locked read always asks the store: the lock must be taken on the row as it is.
+        Row row;
+        err = ReadLocked(how, index, from, &row);
+        found = err == DbOk;
+        if (found)
+            Serve(row);
+        m_pagePos = -1;
+    } else {
+        int hit = -1;
+        if (m_page.index == index) {
+            if (step && m_pagePos >= 0)
+                hit = (op == RDbRead::Next ? m_page.toEnd : m_page.fromStart) ? 0 : -1;
+            else
+                hit = FromPage(how, from, &pos);
+        }
+        if (hit < 0 && how == RDbSelect::Equal) {
+            Rows rows;
+            err = SelectRows(how, index, from, 1, &rows);
+            found = err == DbOk && !rows.empty();
+            if (found)
+                Serve(rows.Take(0));
+            m_pagePos = -1;
+        } else {
+            if (hit < 0) {
+                err = FillPage(how, index, from, now, step && m_pagePos >= 0);
+                if (err == DbOk)
+                    hit = FromPage(how, from, &pos);
+            }
+            found = err == DbOk && hit == 1;
+            m_pagePos = -1;
+            if (found)
+                ServeFromPage(pos);
+        }
+    }
+    if (!found) {
         m_hasCurrent = false;
         m_ordIndex = -1;
-        return err;
+        return m_lastError = err != DbOk ? err : int(DbKeyNotFound);
     }
+    m_lastError = DbOk;
     // Keep the position in the index's order where it follows from the last one.
-    const bool walk = op != RDbRead::Equal && op != RDbRead::GreaterEq && op != RDbRead::Greater;
-    const Token now = walk ? CurrentToken() : Token{};
-    const bool known = walk && m_ordIndex == index && m_ordToken == now;
+    const bool known = step && m_ordIndex == index && m_ordToken == now;
     const std::int64_t before = m_ordinal;
     m_ordIndex = -1;
     if (op == RDbRead::First) {
         m_ordIndex = index;
         m_ordinal = 0;
-    } else if ((op == RDbRead::Next || op == RDbRead::Prev) && known) {
+    } else if (step && known) {
         m_ordIndex = index;
         m_ordinal = before + (op == RDbRead::Next ? 1 : -1);
     } else if (op == RDbRead::Last && m_count >= 0 && m_countToken == now) {
@@ -180,16 +457,14 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
         m_ordinal = m_count - 1;
     }
     m_ordToken = now;
-    m_current = std::move(row);
-    m_hasCurrent = true;
     const int full = int(m_current.record.size());
     if (length)
         *length = full;
     if (record) {
-        if (m_def.variable && full > limit)
-            *record = m_current.record.left(m_def.recordLength);
-        else
-            *record = m_current.record;
+        // Copied into the caller's buffer, which keeps its room from one record to the next.
+        const int n = m_def.variable && full > limit ? m_def.recordLength : full;
+        record->resize(n);
+        std::memcpy(record->data(), m_current.record.constData(), size_t(n));
     }
     return DbOk;
 }
@@ -200,7 +475,7 @@ int CRDbSqlMember::ReReadCurrent(QByteArray* record)
 {
     if (!m_hasCurrent)
         return m_lastError = DbNoCurrent;
-    *record = m_current.record;
+    *record = QByteArray(m_current.record.constData(), m_current.record.size());
     return m_lastError = DbOk;
 }
 
@@ -212,13 +487,11 @@ int CRDbSqlMember::Add(const QByteArray& record)
     const int err = InsertRow(stored, Keys(stored), &row.id);
     m_lastError = err;
     Wrote();
-    m_ordIndex = -1;
     if (err != DbOk) {
         m_hasCurrent = false;
         return err;
     }
-    m_current = std::move(row);
-    m_hasCurrent = true;
+    Serve(row);
     return DbOk;
 }
 
@@ -230,11 +503,12 @@ int CRDbSqlMember::RewriteCurrent(const QByteArray& record)
     const int err = UpdateRow(m_current.id, stored, Keys(stored));
     m_lastError = err;
     Wrote();
-    m_ordIndex = -1;
-    if (err == DbOk)
+    if (err == DbOk) {
         m_current.record = stored;
-    else if (err == DbKeyNotFound)
+        m_currentInPage = false;
+    } else if (err == DbKeyNotFound) {
         m_hasCurrent = false;
+    }
     return err;
 }
 
@@ -245,7 +519,6 @@ int CRDbSqlMember::DeleteCurrent()
     const int err = DeleteRow(m_current.id);
     m_lastError = err;
     Wrote();
-    m_ordIndex = -1;
     m_hasCurrent = false;
     return err;
 }
@@ -277,8 +550,9 @@ std::int64_t CRDbSqlMember::EstimateKeysBetween(int index, const QByteArray& low
 {
     if (index < 0 || index >= int(m_def.indexes.size()))
         return 0;
+    const Token now = CurrentToken();
     const bool fromStart = std::all_of(low.begin(), low.end(), [](char c) { return c == 0; });
-    if (fromStart && m_hasCurrent && m_ordIndex == index && m_ordToken == CurrentToken() &&
+    if (fromStart && m_hasCurrent && m_ordIndex == index && m_ordToken == now &&
         high == FormKey(index, m_current.record))
         return m_ordinal + 1;
     std::int64_t n = 0;
@@ -288,7 +562,7 @@ std::int64_t CRDbSqlMember::EstimateKeysBetween(int index, const QByteArray& low
     if (fromStart && m_hasCurrent && n > 0 && high == FormKey(index, m_current.record)) {
         m_ordIndex = index;
         m_ordinal = n - 1;
-        m_ordToken = CurrentToken();
+        m_ordToken = now;
     }
     return n;
 }
@@ -301,15 +575,17 @@ int CRDbSqlMember::KeyAtPercent(int index, int percent, QByteArray* key)
     if (n <= 0)
         return m_lastError = n < 0 ? m_lastError : int(DbKeyNotFound);
     const std::int64_t offset = std::min<std::int64_t>(n - 1, n * std::clamp(percent, 0, 100) / 100);
-    Row row;
-    const int err = SelectRow(RDbSelect::AtOffset, index, {}, offset, &row);
+    Rows rows;
+    int err = SelectRows(RDbSelect::AtOffset, index, {}, offset, &rows);
+    if (err == DbOk && rows.empty())
+        err = DbKeyNotFound;
     m_lastError = err;
     if (err != DbOk)
         return err;
-    *key = FormKey(index, row.record);
+    m_pctRow = rows.Take(0);
+    *key = FormKey(index, m_pctRow.record);
     m_pctIndex = index;
     m_pctOffset = offset;
-    m_pctRow = std::move(row);
     return DbOk;
 }
 
@@ -317,12 +593,12 @@ int CRDbSqlMember::ReadAtIndexPosition(int index, QByteArray* record)
 {
     if (index != m_pctIndex)
         return m_lastError = DbNoCurrent;
-    m_current = m_pctRow;
-    m_hasCurrent = true;
+    Serve(m_pctRow);
+    m_pagePos = -1;
     m_ordIndex = index;
     m_ordinal = m_pctOffset;
     m_ordToken = CurrentToken();
     m_pctIndex = -1;
-    *record = m_current.record;
+    *record = m_pctRow.record;
     return m_lastError = DbOk;
 }

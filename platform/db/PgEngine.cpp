@@ -1,60 +1,25 @@
-// PostgreSQL store of databases on the server.
+// PostgreSQL store of databases on the server: schemas as databases, tables as members.
 #include "platform/db/PgEngine.h"
 
 #include "platform/db/DbSqlMember.h"
+#include "platform/db/PgSession.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
 
-#include <libpq-fe.h>
-
-#include <chrono>
-#include <memory>
-
 namespace {
 
-constexpr Oid kOidBytea = 17;
-constexpr Oid kOidInt8 = 20;
-constexpr Oid kOidText = 25;
-
-struct ResultFree {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using RPgResult = std::unique_ptr<PGresult, ResultFree>;
-
-struct RPgParam {
-    QByteArray data;
-    Oid type = kOidBytea;
-    int format = 1;  // binary
-};
-
-RPgParam Bytes(const QByteArray& b) { return {b, kOidBytea, 1}; }
-RPgParam Text(const QString& s) { return {s.toUtf8(), kOidText, 0}; }
-RPgParam Int8(std::int64_t v)
-{
-    QByteArray b(8, '\0');
-    for (int i = 7; i >= 0; --i) {
-        b[i] = char(v & 0xFF);
-        v >>= 8;
-    }
-    return {b, kOidInt8, 1};
-}
+// Rows of a page read ahead: a walk of the server's rows takes few round trips.
+constexpr int kMaxPageRows = 2000;
+constexpr const char* kTrigger = "vrno_changed";
 
 // A record and its keys as parameters $1, $2, ...
 std::vector<RPgParam> RecordParams(const QByteArray& record, const std::vector<QByteArray>& keys)
 {
-    std::vector<RPgParam> params{Bytes(record)};
+    std::vector<RPgParam> params{PgBytes(record)};
     for (const QByteArray& k : keys)
-        params.push_back(Bytes(k));
+        params.push_back(PgBytes(k));
     return params;
-}
-
-std::int64_t ReadInt8(const char* p)
-{
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v = (v << 8) | std::uint8_t(p[i]);
-    return std::int64_t(v);
 }
 
 bool IsLocalHost(const QString& host)
@@ -63,65 +28,14 @@ bool IsLocalHost(const QString& host)
            host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
 }
 
-void IgnoreNotice(void*, const char*) {}
-
-class CRPgSession : public CRDbSession {
-public:
-    explicit CRPgSession(PGconn* conn) : m_conn(conn) {}
-    ~CRPgSession() override
-    {
-        if (m_inTx)
-            EndTransaction();
-        PQfinish(m_conn);
-    }
-
-    bool IsServer() const override { return true; }
-    std::unique_ptr<CRDbFile> CreateFile(const QString& path, RDbOpenFlags flags, int* error) override;
-    std::unique_ptr<CRDbFile> OpenFile(const QString& path, RDbOpenFlags flags, int* error) override;
-    int SetLockMode(RDbLockMode mode) override
-    {
-        m_mode = mode;
-        return mode == RDbLockMode::Free ? EndTransaction() : int(DbOk);
-    }
-    void Rollback() override
-    {
-        m_mode = RDbLockMode::Free;
-        Abandon();
-    }
-    RDbLockMode GetLockMode() const override { return m_mode; }
-    int DetailCode() const override { return -1; }
-    QString LastErrorText() const override { return m_text; }
-
-    // Runs one statement. A write, or any statement while locks or writes are held, runs
-    // under a savepoint so that its failure never throws away the transaction's locks.
-    int Run(const QString& sql, const std::vector<RPgParam>& params, bool write, RPgResult* out);
-    int BeginLocks();
-    void AfterLockedRead(bool found);
-    int EndTransaction();
-    bool HoldsTransaction() const { return m_inTx; }
-    // Rolls back a transaction whose work failed.
-    void Abandon();
-
-private:
-    RPgResult Exec(const QString& sql, const std::vector<RPgParam>& params);
-    int Simple(const char* sql);
-    int Map(const PGresult* res);
-
-    PGconn* m_conn;
-    RDbLockMode m_mode = RDbLockMode::Free;
-    bool m_inTx = false;
-    int m_lockedRows = 0;
-    int m_pendingWrites = 0;
-    bool m_broken = false;
-    QString m_text;
-};
-
 class CRPgFile : public CRDbFile {
 public:
     CRPgFile(std::shared_ptr<CRPgSession> session, const QString& schema)
         : m_session(std::move(session)), m_schema(schema)
     {
+        m_session->Listen(schema);
     }
+    ~CRPgFile() override { m_session->Unlisten(m_schema); }
 
     int AddResource(const QString& name, const QByteArray& data) override;
     int ReadResource(const QString& name, QByteArray* data) override;
@@ -132,7 +46,23 @@ public:
     {
         return DbSql::QuoteIdent(m_schema) + QLatin1Char('.') + DbSql::QuoteIdent(table);
     }
+    const QString& Schema() const { return m_schema; }
     CRPgSession* Session() const { return m_session.get(); }
+    // The function that announces a table's changes to those listening for the schema.
+    QString NoticeFunction() const
+    {
+        return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                              "$f$BEGIN PERFORM pg_notify(TG_TABLE_SCHEMA, TG_TABLE_NAME); RETURN NULL; END$f$")
+            .arg(Qualified(QString::fromLatin1(kTrigger)));
+    }
+    QString NoticeTrigger(const QString& table) const
+    {
+        return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %2 "
+                              "FOR EACH STATEMENT EXECUTE FUNCTION %3()")
+            .arg(QLatin1String(kTrigger), table, Qualified(QString::fromLatin1(kTrigger)));
+    }
+    // Runs statements as one unit of their own unless a unit is open already.
+    int InOwnUnit(const std::function<int()>& work);
 
 private:
     std::shared_ptr<CRPgSession> m_session;
@@ -142,13 +72,20 @@ private:
 class CRPgMember : public CRDbSqlMember {
 public:
     CRPgMember(CRPgFile* file, const RDbMemberDef& def)
-        : CRDbSqlMember(def), m_file(file), m_table(file->Qualified(QStringLiteral("t_") + def.name))
+        : CRDbSqlMember(def), m_file(file), m_table(file->Qualified(QStringLiteral("t_") + def.name)),
+          m_lockName(file->Schema() + QStringLiteral(".t_") + def.name),
+          m_epoch(file->Session()->Epoch(file->Schema(), QStringLiteral("t_") + def.name))
     {
     }
 
 protected:
-    int SelectRow(RDbSelect how, int index, const QByteArray& key, std::int64_t offset,
-                  Row* row) override;
+    RDbLockMode LockMode() const override { return Session()->GetLockMode(); }
+    int SelectRows(RDbSelect how, int index, const QByteArray& key, std::int64_t limit,
+                   Rows* rows) override;
+    int SelectById(std::int64_t id, Row* row) override;
+    int LockRow(std::int64_t id, RDbLockMode mode) override { return Session()->Lock(LockOf(id), mode); }
+    void UnlockRow(std::int64_t id) override { Session()->Unlock(LockOf(id)); }
+    bool HoldsRow(std::int64_t id) const override { return Session()->Holds(LockOf(id)); }
     int InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
                   std::int64_t* id) override;
     int UpdateRow(std::int64_t id, const QByteArray& record,
@@ -156,148 +93,216 @@ protected:
     int DeleteRow(std::int64_t id) override;
     int CountKeys(int index, const QByteArray* low, const QByteArray* high,
                   std::int64_t* count) override;
-    // Others' changes cannot be seen cheaply on the server: cached counts last a second.
     std::uint64_t ChangeToken() override
     {
-        using namespace std::chrono;
-        return std::uint64_t(duration_cast<seconds>(steady_clock::now().time_since_epoch()).count());
+        Session()->Poll();
+        return *m_epoch;
     }
+    int MaxPageRows() const override { return kMaxPageRows; }
 
 private:
     CRPgSession* Session() const { return m_file->Session(); }
+    CRPgSession::LockId LockOf(std::int64_t id) const
+    {
+        return CRPgSession::LockIdOf(DbSql::LockKey(m_lockName, id));
+    }
+    // A write of a row that the session does not hold locked takes the row's lock for the
+    // statement (for the rest of a unit), waiting as a locked read would.
+    int WriteRow(std::int64_t id, const QString& sql, std::vector<RPgParam> params);
 
     CRPgFile* m_file;
     QString m_table;
+    QString m_lockName;
+    std::uint64_t* m_epoch;
 };
 
-RPgResult CRPgSession::Exec(const QString& sql, const std::vector<RPgParam>& params)
+int CRPgFile::InOwnUnit(const std::function<int()>& work)
 {
-    const QByteArray text = sql.toUtf8();
-    std::vector<Oid> types;
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    for (const RPgParam& p : params) {
-        types.push_back(p.type);
-        values.push_back(p.data.constData());
-        lengths.push_back(int(p.data.size()));
-        formats.push_back(p.format);
-    }
-    return RPgResult(PQexecParams(m_conn, text.constData(), int(params.size()), types.data(),
-                                  values.data(), lengths.data(), formats.data(), 1));
-}
-
-int CRPgSession::Map(const PGresult* res)
-{
-    const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
-        return DbOk;
-    m_text = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed();
-    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    const QByteArray code = state ? QByteArray(state) : QByteArray();
-    if (PQstatus(m_conn) == CONNECTION_BAD)
-        m_broken = true;
-    if (code.startsWith("57P")) {
-        m_broken = true;
-        return DbShutdown;
-    }
-    if (m_broken || code.startsWith("08"))
-        return DbServerGone;
-    if (code == "23505")
-        return DbDuplicateKey;
-    if (code == "55P03" || code == "40P01" || code == "40001")
-        return DbLocked;
-    if (code == "3F000" || code == "42P01")
-        return DbFileMissing;
-    if (code == "42P06" || code == "42P07")
-        return DbFileExists;
-    return DbIoError;
-}
-
-int CRPgSession::Simple(const char* sql)
-{
-    RPgResult res(PQexec(m_conn, sql));
-    return Map(res.get());
-}
-
-int CRPgSession::Run(const QString& sql, const std::vector<RPgParam>& params, bool write, RPgResult* out)
-{
-    if (m_broken)
-        return DbServerGone;
-    const bool guard = m_inTx && (write || m_lockedRows + m_pendingWrites > 0);
-    int err = DbOk;
-    if (guard && (err = Simple("SAVEPOINT vrno_stmt")) != DbOk)
-        return err;
-    RPgResult res = Exec(sql, params);
-    err = Map(res.get());
-    if (guard && !m_broken) {
-        const int after = Simple(err == DbOk ? "RELEASE SAVEPOINT vrno_stmt"
-                                             : "ROLLBACK TO SAVEPOINT vrno_stmt");
+    const bool own = !m_session->InUnit();
+    if (own)
+        m_session->BeginUnit();
+    int err = work();
+    if (own) {
+        const int end = m_session->EndUnit(err == DbOk);
         if (err == DbOk)
-            err = after;
-    } else if (err != DbOk && m_inTx) {
-        // Nothing was held yet: the failed statement ended the transaction's use.
-        Abandon();
-    }
-    if (err == DbOk && write && m_inTx)
-        ++m_pendingWrites;
-    if (out)
-        *out = std::move(res);
-    return err;
-}
-
-int CRPgSession::BeginLocks()
-{
-    if (m_broken)
-        return DbServerGone;
-    if (m_inTx)
-        return DbOk;
-    const int err = Simple("BEGIN");
-    if (err == DbOk) {
-        m_inTx = true;
-        m_lockedRows = m_pendingWrites = 0;
+            err = end;
     }
     return err;
 }
 
-void CRPgSession::AfterLockedRead(bool found)
+int CRPgFile::AddResource(const QString& name, const QByteArray& data)
 {
-    if (found)
-        ++m_lockedRows;
-    else if (m_inTx && m_lockedRows == 0 && m_pendingWrites == 0)
-        EndTransaction();
+    const int err = m_session->Run(QStringLiteral("INSERT INTO %1 (name, data) VALUES ($1, $2) ON CONFLICT (name) "
+                                                  "DO UPDATE SET data = excluded.data")
+                                       .arg(Qualified(QStringLiteral("sbv_resources"))),
+                                   {PgText(name), PgBytes(data)}, nullptr);
+    return err;
 }
 
-int CRPgSession::EndTransaction()
+int CRPgFile::ReadResource(const QString& name, QByteArray* data)
 {
-    if (!m_inTx)
-        return DbOk;
-    m_inTx = false;
-    const bool wrote = m_pendingWrites > 0;
-    m_lockedRows = m_pendingWrites = 0;
-    if (m_broken)
-        return wrote ? int(DbServerGone) : int(DbOk);
-    RPgResult res(PQexec(m_conn, "COMMIT"));
-    const int err = Map(res.get());
+    RPgResult res;
+    const int err = m_session->Run(
+        QStringLiteral("SELECT data FROM %1 WHERE name = $1").arg(Qualified(QStringLiteral("sbv_resources"))),
+        {PgText(name)}, &res);
     if (err != DbOk)
         return err;
-    // A transaction the server had aborted answers COMMIT with ROLLBACK: its writes are gone.
-    if (qstrcmp(PQcmdStatus(res.get()), "COMMIT") != 0) {
-        m_text = QStringLiteral("transaction rolled back");
-        return DbIoError;
-    }
+    if (PQntuples(res.get()) != 1)
+        return DbKeyNotFound;
+    *data = QByteArray(PQgetvalue(res.get(), 0, 0), PQgetlength(res.get(), 0, 0));
     return DbOk;
 }
 
-void CRPgSession::Abandon()
+std::unique_ptr<CRDbMember> CRPgFile::CreateMember(const RDbMemberDef& def, int* error)
 {
-    if (!m_inTx)
-        return;
-    if (!m_broken)
-        Simple("ROLLBACK");
-    m_inTx = false;
-    m_lockedRows = m_pendingWrites = 0;
+    if (def.indexes.empty() || def.recordLength <= 0 || def.name.toUtf8().size() > 60) {
+        *error = DbBadDefinition;
+        return nullptr;
+    }
+    const QString table = Qualified(QStringLiteral("t_") + def.name);
+    *error = InOwnUnit([&] {
+        int err = m_session->Run(QStringLiteral("INSERT INTO %1 (name, def) VALUES ($1, $2)")
+                                     .arg(Qualified(QStringLiteral("sbv_members"))),
+                                 {PgText(def.name), PgBytes(DbSql::EncodeDefinition(def))}, nullptr);
+        if (err == DbOk)
+            err = m_session->Run(QStringLiteral("CREATE TABLE %1 (id bigserial PRIMARY KEY, %2)")
+                                     .arg(table, DbSql::MemberColumns(int(def.indexes.size()), QStringLiteral("bytea"))),
+                                 {}, nullptr);
+        if (err == DbOk)
+            err = m_session->Run(NoticeTrigger(table), {}, nullptr);
+        return err;
+    });
+    if (*error == DbDuplicateKey)
+        *error = DbFileExists;
+    return *error == DbOk ? OpenMember(def, error) : nullptr;
 }
+
+std::unique_ptr<CRDbMember> CRPgFile::OpenMember(const RDbMemberDef& def, int* error)
+{
+    const QString table = Qualified(QStringLiteral("t_") + def.name);
+    RPgResult res;
+    *error = m_session->Run(
+        QStringLiteral("SELECT def, EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass($2) AND tgname = $3) "
+                       "FROM %1 WHERE name = $1")
+            .arg(Qualified(QStringLiteral("sbv_members"))),
+        {PgText(def.name), PgText(table), PgText(QString::fromLatin1(kTrigger))}, &res);
+    if (*error != DbOk)
+        return nullptr;
+    if (PQntuples(res.get()) != 1) {
+        *error = DbFileMissing;
+        return nullptr;
+    }
+    if (QByteArray(PQgetvalue(res.get(), 0, 0), PQgetlength(res.get(), 0, 0)) != DbSql::EncodeDefinition(def)) {
+        *error = DbBadDefinition;
+        return nullptr;
+    }
+    // A table made before tables announced their changes gets its trigger now.
+    if (PQgetvalue(res.get(), 0, 1)[0] == 0) {
+        *error = InOwnUnit([&] {
+            const int err = m_session->Run(NoticeFunction(), {}, nullptr);
+            return err == DbOk ? m_session->Run(NoticeTrigger(table), {}, nullptr) : err;
+        });
+        if (*error != DbOk)
+            return nullptr;
+    }
+    return std::make_unique<CRPgMember>(this, def);
+}
+
+int CRPgMember::SelectRows(RDbSelect how, int index, const QByteArray& key, std::int64_t limit, Rows* rows)
+{
+    std::vector<RPgParam> params;
+    switch (how) {
+    case RDbSelect::First:
+    case RDbSelect::Last:
+    case RDbSelect::AtOffset: params.push_back(PgInt8(limit)); break;
+    case RDbSelect::Equal: params.push_back(PgBytes(key)); break;
+    default:
+        params.push_back(PgBytes(key));
+        params.push_back(PgInt8(limit));
+        break;
+    }
+    RPgResult res;
+    const int err = Session()->Run(DbSql::Select(m_table, how, index), params, &res);
+    if (err != DbOk)
+        return err;
+    const int n = PQntuples(res.get());
+    for (int i = 0; i < n; ++i)
+        rows->Add(PgReadInt8(PQgetvalue(res.get(), i, 0)), PQgetvalue(res.get(), i, 1), PQgetlength(res.get(), i, 1));
+    return DbOk;
+}
+
+int CRPgMember::SelectById(std::int64_t id, Row* row)
+{
+    RPgResult res;
+    const int err = Session()->Run(DbSql::SelectById(m_table), {PgInt8(id)}, &res);
+    if (err != DbOk)
+        return err;
+    if (PQntuples(res.get()) != 1)
+        return DbKeyNotFound;
+    *row = Row{id, QByteArray(PQgetvalue(res.get(), 0, 1), PQgetlength(res.get(), 0, 1))};
+    return DbOk;
+}
+
+int CRPgMember::InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys, std::int64_t* id)
+{
+    RPgResult res;
+    const int err = Session()->Run(DbSql::Insert(m_table, int(keys.size())), RecordParams(record, keys), &res);
+    ++*m_epoch;
+    if (err != DbOk)
+        return err;
+    if (PQntuples(res.get()) != 1)
+        return DbDuplicateKey;
+    *id = PgReadInt8(PQgetvalue(res.get(), 0, 0));
+    return DbOk;
+}
+
+int CRPgMember::WriteRow(std::int64_t id, const QString& sql, std::vector<RPgParam> params)
+{
+    QString text = sql;
+    if (!HoldsRow(id)) {
+        const CRPgSession::LockId lock = LockOf(id);
+        const int at = int(params.size());
+        params.push_back(PgInt4(lock.high));
+        params.push_back(PgInt4(lock.low));
+        text = QStringLiteral("WITH l AS (SELECT pg_advisory_xact_lock($%1, $%2)) ").arg(at + 1).arg(at + 2) +
+               text.replace(QLatin1String(" WHERE id = "), text.startsWith(QLatin1String("DELETE"))
+                                                              ? QStringLiteral(" USING l WHERE id = ")
+                                                              : QStringLiteral(" FROM l WHERE id = "));
+    }
+    RPgResult res;
+    const int err = Session()->Run(text, params, &res, true);
+    ++*m_epoch;
+    if (err != DbOk)
+        return err;
+    return qstrcmp(PQcmdTuples(res.get()), "1") == 0 ? int(DbOk) : int(DbKeyNotFound);
+}
+
+int CRPgMember::UpdateRow(std::int64_t id, const QByteArray& record, const std::vector<QByteArray>& keys)
+{
+    std::vector<RPgParam> params = RecordParams(record, keys);
+    params.push_back(PgInt8(id));
+    return WriteRow(id, DbSql::Update(m_table, int(keys.size())), std::move(params));
+}
+
+int CRPgMember::DeleteRow(std::int64_t id) { return WriteRow(id, DbSql::Delete(m_table), {PgInt8(id)}); }
+
+int CRPgMember::CountKeys(int index, const QByteArray* low, const QByteArray* high, std::int64_t* count)
+{
+    const bool all = !low && !high;
+    std::vector<RPgParam> params;
+    if (!all) {
+        params.push_back(PgBytes(low ? *low : QByteArray()));
+        params.push_back(PgBytes(high ? *high : QByteArray(1, '\xFF')));
+    }
+    RPgResult res;
+    const int err = Session()->Run(all ? DbSql::CountAll(m_table) : DbSql::CountBetween(m_table, index), params, &res);
+    if (err != DbOk)
+        return err;
+    *count = PgReadInt8(PQgetvalue(res.get(), 0, 0));
+    return DbOk;
+}
+
+}  // namespace
 
 std::unique_ptr<CRDbFile> CRPgSession::CreateFile(const QString& path, RDbOpenFlags flags, int* error)
 {
@@ -313,20 +318,16 @@ std::unique_ptr<CRDbFile> CRPgSession::CreateFile(const QString& path, RDbOpenFl
             .arg(file->Qualified(QStringLiteral("sbv_resources"))),
         QStringLiteral("CREATE TABLE %1 (name text PRIMARY KEY, def bytea NOT NULL)")
             .arg(file->Qualified(QStringLiteral("sbv_members"))),
+        file->NoticeFunction(),
     };
-    const bool ownTx = !m_inTx;
-    if (ownTx && (*error = BeginLocks()) != DbOk)
-        return nullptr;
-    for (const QString& sql : ddl) {
-        if ((*error = Run(sql, {}, true, nullptr)) != DbOk)
-            break;
-    }
-    if (ownTx) {
-        if (*error == DbOk)
-            *error = EndTransaction();
-        else
-            Abandon();
-    }
+    *error = file->InOwnUnit([&] {
+        int err = DbOk;
+        for (const QString& sql : ddl) {
+            if ((err = Run(sql, {}, nullptr)) != DbOk)
+                break;
+        }
+        return err;
+    });
     return *error == DbOk ? std::move(file) : nullptr;
 }
 
@@ -338,7 +339,7 @@ std::unique_ptr<CRDbFile> CRPgSession::OpenFile(const QString& path, RDbOpenFlag
     }
     const QString schema = PgSchemaName(path);
     RPgResult res;
-    *error = Run(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1"), {Text(schema)}, false, &res);
+    *error = Run(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1"), {PgText(schema)}, &res);
     if (*error != DbOk)
         return nullptr;
     if (PQntuples(res.get()) != 1) {
@@ -347,153 +348,6 @@ std::unique_ptr<CRDbFile> CRPgSession::OpenFile(const QString& path, RDbOpenFlag
     }
     return std::make_unique<CRPgFile>(std::static_pointer_cast<CRPgSession>(shared_from_this()), schema);
 }
-
-int CRPgFile::AddResource(const QString& name, const QByteArray& data)
-{
-    return m_session->Run(QStringLiteral("INSERT INTO %1 (name, data) VALUES ($1, $2) ON CONFLICT (name) "
-                                         "DO UPDATE SET data = excluded.data")
-                              .arg(Qualified(QStringLiteral("sbv_resources"))),
-                          {Text(name), Bytes(data)}, true, nullptr);
-}
-
-int CRPgFile::ReadResource(const QString& name, QByteArray* data)
-{
-    RPgResult res;
-    const int err = m_session->Run(
-        QStringLiteral("SELECT data FROM %1 WHERE name = $1").arg(Qualified(QStringLiteral("sbv_resources"))),
-        {Text(name)}, false, &res);
-    if (err != DbOk)
-        return err;
-    if (PQntuples(res.get()) != 1)
-        return DbKeyNotFound;
-    *data = QByteArray(PQgetvalue(res.get(), 0, 0), PQgetlength(res.get(), 0, 0));
-    return DbOk;
-}
-
-std::unique_ptr<CRDbMember> CRPgFile::CreateMember(const RDbMemberDef& def, int* error)
-{
-    if (def.indexes.empty() || def.recordLength <= 0 || def.name.toUtf8().size() > 60) {
-        *error = DbBadDefinition;
-        return nullptr;
-    }
-    const bool ownTx = !m_session->HoldsTransaction();
-    if (ownTx && (*error = m_session->BeginLocks()) != DbOk)
-        return nullptr;
-    *error = m_session->Run(QStringLiteral("INSERT INTO %1 (name, def) VALUES ($1, $2)")
-                                .arg(Qualified(QStringLiteral("sbv_members"))),
-                            {Text(def.name), Bytes(DbSql::EncodeDefinition(def))}, true, nullptr);
-    if (*error == DbOk)
-        *error = m_session->Run(QStringLiteral("CREATE TABLE %1 (id bigserial PRIMARY KEY, %2)")
-                                    .arg(Qualified(QStringLiteral("t_") + def.name),
-                                         DbSql::MemberColumns(int(def.indexes.size()), QStringLiteral("bytea"))),
-                                {}, true, nullptr);
-    if (*error == DbDuplicateKey)
-        *error = DbFileExists;
-    if (ownTx) {
-        if (*error == DbOk)
-            *error = m_session->EndTransaction();
-        else
-            m_session->Abandon();
-    }
-    return *error == DbOk ? OpenMember(def, error) : nullptr;
-}
-
-std::unique_ptr<CRDbMember> CRPgFile::OpenMember(const RDbMemberDef& def, int* error)
-{
-    RPgResult res;
-    *error = m_session->Run(
-        QStringLiteral("SELECT def FROM %1 WHERE name = $1").arg(Qualified(QStringLiteral("sbv_members"))),
-        {Text(def.name)}, false, &res);
-    if (*error != DbOk)
-        return nullptr;
-    if (PQntuples(res.get()) != 1) {
-        *error = DbFileMissing;
-        return nullptr;
-    }
-    if (QByteArray(PQgetvalue(res.get(), 0, 0), PQgetlength(res.get(), 0, 0)) !=
-        DbSql::EncodeDefinition(def)) {
-        *error = DbBadDefinition;
-        return nullptr;
-    }
-    return std::make_unique<CRPgMember>(this, def);
-}
-
-int CRPgMember::SelectRow(RDbSelect how, int index, const QByteArray& key, std::int64_t offset, Row* row)
-{
-    QString sql = DbSql::Select(m_table, how, index);
-    const RDbLockMode mode = how == RDbSelect::AtOffset ? RDbLockMode::Free : Session()->GetLockMode();
-    std::vector<RPgParam> params;
-    if (how == RDbSelect::AtOffset)
-        params.push_back(Int8(offset));
-    else if (how != RDbSelect::First && how != RDbSelect::Last)
-        params.push_back(Bytes(key));
-    if (mode != RDbLockMode::Free) {
-        const int err = Session()->BeginLocks();
-        if (err != DbOk)
-            return err;
-        sql += mode == RDbLockMode::Lock ? QStringLiteral(" FOR UPDATE NOWAIT") : QStringLiteral(" FOR UPDATE");
-    }
-    RPgResult res;
-    int err = Session()->Run(sql, params, false, &res);
-    const bool found = err == DbOk && PQntuples(res.get()) == 1;
-    if (found) {
-        row->id = ReadInt8(PQgetvalue(res.get(), 0, 0));
-        row->record = QByteArray(PQgetvalue(res.get(), 0, 1), PQgetlength(res.get(), 0, 1));
-    } else if (err == DbOk) {
-        err = DbKeyNotFound;
-    }
-    if (mode != RDbLockMode::Free)
-        Session()->AfterLockedRead(found);
-    return err;
-}
-
-int CRPgMember::InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys, std::int64_t* id)
-{
-    RPgResult res;
-    const int err = Session()->Run(DbSql::Insert(m_table, int(keys.size())), RecordParams(record, keys), true, &res);
-    if (err == DbOk && PQntuples(res.get()) == 1)
-        *id = ReadInt8(PQgetvalue(res.get(), 0, 0));
-    return err;
-}
-
-int CRPgMember::UpdateRow(std::int64_t id, const QByteArray& record, const std::vector<QByteArray>& keys)
-{
-    std::vector<RPgParam> params = RecordParams(record, keys);
-    params.push_back(Int8(id));
-    RPgResult res;
-    const int err = Session()->Run(DbSql::Update(m_table, int(keys.size())), params, true, &res);
-    if (err != DbOk)
-        return err;
-    return qstrcmp(PQcmdTuples(res.get()), "1") == 0 ? int(DbOk) : int(DbKeyNotFound);
-}
-
-int CRPgMember::DeleteRow(std::int64_t id)
-{
-    RPgResult res;
-    const int err = Session()->Run(DbSql::Delete(m_table), {Int8(id)}, true, &res);
-    if (err != DbOk)
-        return err;
-    return qstrcmp(PQcmdTuples(res.get()), "1") == 0 ? int(DbOk) : int(DbKeyNotFound);
-}
-
-int CRPgMember::CountKeys(int index, const QByteArray* low, const QByteArray* high, std::int64_t* count)
-{
-    const bool all = !low && !high;
-    std::vector<RPgParam> params;
-    if (!all) {
-        params.push_back(Bytes(low ? *low : QByteArray()));
-        params.push_back(Bytes(high ? *high : QByteArray(1, '\xFF')));
-    }
-    RPgResult res;
-    const int err = Session()->Run(all ? DbSql::CountAll(m_table) : DbSql::CountBetween(m_table, index),
-                                   params, false, &res);
-    if (err != DbOk)
-        return err;
-    *count = ReadInt8(PQgetvalue(res.get(), 0, 0));
-    return DbOk;
-}
-
-}  // namespace
 
 QString PgSchemaName(const QString& path)
 {
@@ -509,11 +363,10 @@ QString PgSchemaName(const QString& path)
 std::shared_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, QString* detail)
 {
     // Every value is its own parameter: nothing from the login is parsed as connection text.
-    std::vector<QByteArray> keys;
-    std::vector<QByteArray> values;
+    RPgConnInfo info;
     auto add = [&](const char* k, const QString& v) {
-        keys.emplace_back(k);
-        values.push_back(v.toUtf8());
+        info.keys.emplace_back(k);
+        info.values.push_back(v.toUtf8());
     };
     if (!login.host.isEmpty())
         add("host", login.host);
@@ -528,19 +381,19 @@ std::shared_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, Q
     add("connect_timeout", QStringLiteral("10"));
     add("application_name", QStringLiteral("Veltrano"));
     add("client_encoding", QStringLiteral("UTF8"));
+    // A wait for another session's record lock ends as in every store.
+    add("options", QStringLiteral("-c lock_timeout=%1").arg(kDbLockWaitMs));
     add("keepalives", QStringLiteral("1"));
     add("keepalives_idle", QStringLiteral("30"));
     add("keepalives_interval", QStringLiteral("10"));
     add("keepalives_count", QStringLiteral("3"));
-    std::vector<const char*> k;
-    std::vector<const char*> v;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        k.push_back(keys[i].constData());
-        v.push_back(values[i].constData());
-    }
-    k.push_back(nullptr);
-    v.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    return StartPgSession(info, error, detail);
+}
+
+std::shared_ptr<CRDbSession> StartPgSession(const RPgConnInfo& info, int* error, QString* detail)
+{
+    const auto [keys, values] = info.Arrays();
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         if (detail)
             *detail = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
@@ -548,7 +401,6 @@ std::shared_ptr<CRDbSession> StartPgSession(const RDbLogin& login, int* error, Q
         *error = DbNoRequest;
         return nullptr;
     }
-    PQsetNoticeProcessor(conn, IgnoreNotice, nullptr);
     *error = DbOk;
-    return std::make_shared<CRPgSession>(conn);
+    return std::make_shared<CRPgSession>(conn, info);
 }

@@ -1,5 +1,6 @@
-// Databases on the server: PostgreSQL through libpq, one schema per database. A locked read
-// is SELECT ... FOR UPDATE inside a transaction that the session ends when it frees its locks.
+// Databases on the server: PostgreSQL through libpq, one schema per database. Every write
+// commits on its own (or with its unit); record locks are session-level advisory locks, and
+// a trigger on each table announces changes to the sessions that listen for them.
 #pragma once
 
 #include "platform/db/DbEngine.h"

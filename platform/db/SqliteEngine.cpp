@@ -1,6 +1,7 @@
 // SQLite store of local databases.
 #include "platform/db/SqliteEngine.h"
 
+#include "platform/db/DbLockFile.h"
 #include "platform/db/DbSqlMember.h"
 
 #include <QFile>
@@ -9,16 +10,28 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <map>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// How long a write or a waiting lock may wait for another process that holds the file.
-constexpr int kWaitMs = 60000;
-// A lock without waiting still rides over another process's short write.
-constexpr int kNoWaitMs = 2000;
+// How long a write may wait for another connection's write or unit to end.
+constexpr int kBusyMs = 10000;
+// How long opening a file for oneself waits for others to let go of it.
+constexpr int kExclusiveWaitMs = 2000;
+constexpr int kMaxPageRows = 512;
 constexpr const char* kResources = "sbv_resources";
 constexpr const char* kMembers = "sbv_members";
+// The first copy of the header of the write-ahead log's index in the "-shm" file: every
+// commit of any connection changes it before the commit becomes visible to readers.
+constexpr int kWalHeaderBytes = 48;
+constexpr std::uint32_t kWalIndexVersion = 3007000;
 
 class CRSqliteSession;
 
@@ -102,7 +115,7 @@ int MapSqlite(int rc)
 
 class CRSqliteFile : public CRDbFile {
 public:
-    CRSqliteFile(std::shared_ptr<CRSqliteSession> session, sqlite3* db);
+    CRSqliteFile(std::shared_ptr<CRSqliteSession> session, sqlite3* db, const QString& path);
     ~CRSqliteFile() override;
 
     int AddResource(const QString& name, const QByteArray& data) override;
@@ -111,28 +124,37 @@ public:
     std::unique_ptr<CRDbMember> OpenMember(const RDbMemberDef& def, int* error) override;
 
     sqlite3* Db() const { return m_db; }
+    CRSqliteSession& Session() const { return *m_session; }
     int Fail(int rc);
     int Exec(const char* sql);
-    // Before a read in a lock mode: the transaction that holds the locks.
-    int BeginLocks(RDbLockMode mode);
-    // After a locked read: a transaction that holds nothing is ended at once.
-    void AfterLockedRead(bool found);
-    // After a write: outside a transaction it has committed on its own.
-    void AfterWrite(bool done);
-    RDbLockMode LockModeOf() const;
-    int EndTransaction();
-    void RollbackTransaction();
-    std::uint64_t DataVersion();
     int Initialise(bool created, RDbOpenFlags flags);
+    // Before each statement: inside a unit the file's transaction is begun first.
+    int Enter();
+    // After each write of this connection.
+    void Wrote() { ++m_epoch; }
+    int EndUnit(bool commit);
+    // Changes whenever this connection or another may have changed the file.
+    std::uint64_t ChangeEpoch();
+    // The record locks of the file's session, null where no one else can use the file.
+    CRDbLockFile* Locks() const { return m_locks.get(); }
 
 private:
+    void MapWalIndex();
+
     std::shared_ptr<CRSqliteSession> m_session;
     sqlite3* m_db;
+    QString m_path;
     bool m_inTx = false;
-    int m_lockedRows = 0;
-    int m_pendingWrites = 0;
+    bool m_private = false;
+    std::shared_ptr<CRDbLockFile> m_locks;
+    std::uint64_t m_epoch = 0;
+    const unsigned char* m_walIndex = nullptr;
+    size_t m_walIndexSize = 0;
+    unsigned char m_walSeen[kWalHeaderBytes] = {};
+    int m_dataVersion = -1;
     CRStmt m_readRes;
     CRStmt m_addRes;
+    CRStmt m_version;
 };
 
 class CRSqliteMember : public CRDbSqlMember {
@@ -142,8 +164,13 @@ public:
     int Prepare();
 
 protected:
-    int SelectRow(RDbSelect how, int index, const QByteArray& key, std::int64_t offset,
-                  Row* row) override;
+    RDbLockMode LockMode() const override;
+    int SelectRows(RDbSelect how, int index, const QByteArray& key, std::int64_t limit,
+                   Rows* rows) override;
+    int SelectById(std::int64_t id, Row* row) override;
+    int LockRow(std::int64_t id, RDbLockMode mode) override;
+    void UnlockRow(std::int64_t id) override;
+    bool HoldsRow(std::int64_t id) const override;
     int InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
                   std::int64_t* id) override;
     int UpdateRow(std::int64_t id, const QByteArray& record,
@@ -151,13 +178,18 @@ protected:
     int DeleteRow(std::int64_t id) override;
     int CountKeys(int index, const QByteArray* low, const QByteArray* high,
                   std::int64_t* count) override;
-    std::uint64_t ChangeToken() override { return m_file->DataVersion(); }
+    std::uint64_t ChangeToken() override { return m_file->ChangeEpoch(); }
+    int MaxPageRows() const override { return kMaxPageRows; }
 
 private:
     // Statements are prepared once per member; the key names the statement without its text.
-    enum StmtKind : int { KindInsert = 16, KindUpdate, KindDelete, KindCountAll, KindCountBetween };
+    enum StmtKind : int { KindInsert = 16, KindUpdate, KindDelete, KindCountAll, KindCountBetween, KindById };
     sqlite3_stmt* Stmt(int kind, int index);
     QString StmtText(int kind, int index) const;
+    std::uint64_t Key(std::int64_t id) const { return DbSql::LockKey(m_def.name, id); }
+    // A write of a row honours others' locks: a row the session does not hold is locked for
+    // the write (for the rest of a unit) and given back after.
+    int WriteRow(std::int64_t id, sqlite3_stmt* stmt, const std::function<void(CRStmtUse&)>& bind);
 
     CRSqliteFile* m_file;
     QString m_table;
@@ -169,14 +201,22 @@ public:
     ~CRSqliteSession() override = default;
 
     bool IsServer() const override { return false; }
+    std::shared_ptr<CRDbSession> StartAnother(int* error, QString*) override
+    {
+        *error = DbOk;
+        return std::make_shared<CRSqliteSession>();
+    }
     std::unique_ptr<CRDbFile> CreateFile(const QString& path, RDbOpenFlags flags, int* error) override;
     std::unique_ptr<CRDbFile> OpenFile(const QString& path, RDbOpenFlags flags, int* error) override;
     int SetLockMode(RDbLockMode mode) override;
-    void Rollback() override;
     RDbLockMode GetLockMode() const override { return m_mode; }
+    void BeginUnit() override { m_unit = true; }
+    int EndUnit(bool commit) override;
+    int CheckConnection() override { return DbOk; }
     int DetailCode() const override { return m_detail; }
     QString LastErrorText() const override { return m_text; }
 
+    bool InUnit() const { return m_unit; }
     void Register(CRSqliteFile* f) { m_files.push_back(f); }
     void Unregister(CRSqliteFile* f) { m_files.erase(std::remove(m_files.begin(), m_files.end(), f), m_files.end()); }
     void SetFailure(int detail, const QString& text)
@@ -184,27 +224,34 @@ public:
         m_detail = detail;
         m_text = text;
     }
+    // The lock file of a database, shared by every file of the session that has it open.
+    std::shared_ptr<CRDbLockFile> LockFileOf(const QString& path, int* error);
 
 private:
     std::unique_ptr<CRDbFile> Open(const QString& path, bool create, RDbOpenFlags flags, int* error);
 
     RDbLockMode m_mode = RDbLockMode::Free;
+    bool m_unit = false;
     std::vector<CRSqliteFile*> m_files;
+    std::map<QString, std::weak_ptr<CRDbLockFile>> m_lockFiles;
     int m_detail = -1;
     QString m_text;
 };
 
-CRSqliteFile::CRSqliteFile(std::shared_ptr<CRSqliteSession> session, sqlite3* db)
-    : m_session(std::move(session)), m_db(db)
+CRSqliteFile::CRSqliteFile(std::shared_ptr<CRSqliteSession> session, sqlite3* db, const QString& path)
+    : m_session(std::move(session)), m_db(db), m_path(path)
 {
     m_session->Register(this);
 }
 
 CRSqliteFile::~CRSqliteFile()
 {
+    // A unit that never ended is thrown away.
     if (m_inTx)
-        EndTransaction();
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_session->Unregister(this);
+    if (m_walIndex)
+        ::munmap(const_cast<unsigned char*>(m_walIndex), m_walIndexSize);
     // The connection closes once the last statement is finalised, members' included.
     sqlite3_close_v2(m_db);
 }
@@ -224,20 +271,23 @@ int CRSqliteFile::Exec(const char* sql)
 int CRSqliteFile::Initialise(bool created, RDbOpenFlags flags)
 {
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, kWaitMs);
+    sqlite3_busy_timeout(m_db, kBusyMs);
     int err = DbOk;
+    // A file held exclusively, or one being built, has no other user: no locks to share and
+    // no one else's changes to notice.
+    m_private = flags.exclusive || flags.scratch;
     if (flags.exclusive) {
         // Out of WAL mode and holding the file: nobody else can read or write it now.
         if ((err = Exec("PRAGMA locking_mode=EXCLUSIVE")) != DbOk)
             return err;
-        sqlite3_busy_timeout(m_db, kNoWaitMs);
+        sqlite3_busy_timeout(m_db, kExclusiveWaitMs);
         if ((err = Exec("PRAGMA journal_mode=DELETE")) != DbOk)
             return err;
         if ((err = Exec("BEGIN EXCLUSIVE")) != DbOk)
             return err;
         if ((err = Exec("COMMIT")) != DbOk)
             return err;
-        sqlite3_busy_timeout(m_db, kWaitMs);
+        sqlite3_busy_timeout(m_db, kBusyMs);
     } else if ((err = Exec("PRAGMA journal_mode=WAL")) != DbOk) {
         return err;
     }
@@ -252,68 +302,97 @@ int CRSqliteFile::Initialise(bool created, RDbOpenFlags flags)
         if ((err = Exec(ddl.constData())) != DbOk)
             return err;
     }
+    if (!m_private) {
+        if (!(m_locks = m_session->LockFileOf(m_path, &err)))
+            return err;
+        // A first read makes SQLite set up the log index in "-shm".
+        if ((err = Exec("PRAGMA data_version")) != DbOk)
+            return err;
+        MapWalIndex();
+        ChangeEpoch();
+    }
     return DbOk;
 }
 
-std::uint64_t CRSqliteFile::DataVersion()
+void CRSqliteFile::MapWalIndex()
 {
-    unsigned int v = 0;
-    sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &v);
-    return v;
+    // Reading the log index's header where SQLite keeps it costs no system call, so a walk
+    // can look for others' commits before every record. Without it, data_version tells.
+    const int fd = ::open(QFile::encodeName(m_path + QStringLiteral("-shm")).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st = {};
+    const size_t size = size_t(::sysconf(_SC_PAGESIZE));
+    if (::fstat(fd, &st) == 0 && size_t(st.st_size) >= size) {
+        void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+        std::uint32_t version = 0;
+        if (p != MAP_FAILED) {
+            std::memcpy(&version, p, sizeof version);
+            if (version == kWalIndexVersion) {
+                m_walIndex = static_cast<const unsigned char*>(p);
+                m_walIndexSize = size;
+            } else {
+                ::munmap(p, size);
+            }
+        }
+    }
+    ::close(fd);
 }
 
-int CRSqliteFile::BeginLocks(RDbLockMode mode)
+std::uint64_t CRSqliteFile::ChangeEpoch()
 {
-    if (m_inTx)
+    if (m_private)
+        return m_epoch;
+    if (m_walIndex) {
+        unsigned char now[kWalHeaderBytes];
+        std::atomic_thread_fence(std::memory_order_acquire);
+        std::memcpy(now, m_walIndex, sizeof now);
+        if (std::memcmp(now, m_walSeen, sizeof now) != 0) {
+            std::memcpy(m_walSeen, now, sizeof now);
+            ++m_epoch;
+        }
+        return m_epoch;
+    }
+    if (!m_version.get() && m_version.Prepare(m_db, QStringLiteral("PRAGMA data_version")) != SQLITE_OK) {
+        ++m_epoch;
+        return m_epoch;
+    }
+    CRStmtUse use(m_version.get());
+    const int version = use.Step() == SQLITE_ROW ? int(use.ColumnInt(0)) : -1;
+    if (version < 0 || version != m_dataVersion) {
+        m_dataVersion = version;
+        ++m_epoch;
+    }
+    return m_epoch;
+}
+
+int CRSqliteFile::Enter()
+{
+    if (m_inTx || !m_session->InUnit())
         return DbOk;
-    sqlite3_busy_timeout(m_db, mode == RDbLockMode::LockWait ? kWaitMs : kNoWaitMs);
-    const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(m_db, kWaitMs);
-    if (rc != SQLITE_OK)
-        return Fail(rc);
-    m_inTx = true;
-    m_lockedRows = 0;
-    m_pendingWrites = 0;
-    return DbOk;
-}
-
-void CRSqliteFile::AfterLockedRead(bool found)
-{
-    if (found)
-        ++m_lockedRows;
-    else if (m_inTx && m_lockedRows == 0 && m_pendingWrites == 0)
-        EndTransaction();
-}
-
-void CRSqliteFile::AfterWrite(bool done)
-{
-    if (m_inTx && done)
-        ++m_pendingWrites;
-}
-
-int CRSqliteFile::EndTransaction()
-{
-    if (!m_inTx)
-        return DbOk;
-    m_inTx = false;
-    m_lockedRows = 0;
-    m_pendingWrites = 0;
-    const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        return DbOk;
-    const int err = Fail(rc);
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The unit holds the file for writing from its first statement to its end.
+    const int err = Exec("BEGIN IMMEDIATE");
+    if (err == DbOk)
+        m_inTx = true;
     return err;
 }
 
-void CRSqliteFile::RollbackTransaction()
+int CRSqliteFile::EndUnit(bool commit)
 {
     if (!m_inTx)
-        return;
+        return DbOk;
     m_inTx = false;
-    m_lockedRows = 0;
-    m_pendingWrites = 0;
+    ++m_epoch;
+    if (commit) {
+        const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return DbOk;
+        const int err = Fail(rc);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return err;
+    }
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return DbOk;
 }
 
 int CRSqliteFile::AddResource(const QString& name, const QByteArray& data)
@@ -326,11 +405,13 @@ int CRSqliteFile::AddResource(const QString& name, const QByteArray& data)
         if (rc != SQLITE_OK)
             return Fail(rc);
     }
+    if (const int err = Enter(); err != DbOk)
+        return err;
     CRStmtUse use(m_addRes.get());
     use.Text(1, name);
     use.Blob(2, data);
     const int rc = use.Step();
-    AfterWrite(rc == SQLITE_DONE);
+    Wrote();
     return rc == SQLITE_DONE ? int(DbOk) : Fail(rc);
 }
 
@@ -342,6 +423,8 @@ int CRSqliteFile::ReadResource(const QString& name, QByteArray* data)
         if (rc != SQLITE_OK)
             return Fail(rc);
     }
+    if (const int err = Enter(); err != DbOk)
+        return err;
     CRStmtUse use(m_readRes.get());
     use.Text(1, name);
     const int rc = use.Step();
@@ -366,6 +449,8 @@ std::unique_ptr<CRDbMember> CRSqliteFile::CreateMember(const RDbMemberDef& def, 
         *error = Fail(rc);
         return nullptr;
     }
+    if ((*error = Enter()) != DbOk)
+        return nullptr;
     const bool ownTx = !m_inTx;
     if (ownTx && (*error = Exec("BEGIN IMMEDIATE")) != DbOk)
         return nullptr;
@@ -390,9 +475,8 @@ std::unique_ptr<CRDbMember> CRSqliteFile::CreateMember(const RDbMemberDef& def, 
             *error = Exec("COMMIT");
         if (*error != DbOk)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    } else {
-        AfterWrite(*error == DbOk);
     }
+    Wrote();
     if (*error != DbOk)
         return nullptr;
     return OpenMember(def, error);
@@ -441,6 +525,8 @@ int CRSqliteMember::Prepare()
     return Stmt(KindCountAll, 0) ? int(DbOk) : m_lastError;
 }
 
+RDbLockMode CRSqliteMember::LockMode() const { return m_file->Session().GetLockMode(); }
+
 QString CRSqliteMember::StmtText(int kind, int index) const
 {
     const int indexes = int(m_def.indexes.size());
@@ -450,6 +536,7 @@ QString CRSqliteMember::StmtText(int kind, int index) const
     case KindDelete: return DbSql::Delete(m_table);
     case KindCountAll: return DbSql::CountAll(m_table);
     case KindCountBetween: return DbSql::CountBetween(m_table, index);
+    case KindById: return DbSql::SelectById(m_table);
     default: return DbSql::Select(m_table, RDbSelect(kind), index);
     }
 }
@@ -471,36 +558,66 @@ sqlite3_stmt* CRSqliteMember::Stmt(int kind, int index)
     return raw;
 }
 
-int CRSqliteMember::SelectRow(RDbSelect how, int index, const QByteArray& key, std::int64_t offset,
-                              Row* row)
+int CRSqliteMember::SelectRows(RDbSelect how, int index, const QByteArray& key, std::int64_t limit,
+                               Rows* rows)
 {
     sqlite3_stmt* stmt = Stmt(int(how), index);
     if (!stmt)
         return m_lastError;
-    const RDbLockMode mode = how == RDbSelect::AtOffset ? RDbLockMode::Free : m_file->LockModeOf();
-    if (mode != RDbLockMode::Free) {
-        const int err = m_file->BeginLocks(mode);
-        if (err != DbOk)
-            return err;
+    if (const int err = m_file->Enter(); err != DbOk)
+        return err;
+    CRStmtUse use(stmt);
+    switch (how) {
+    case RDbSelect::First:
+    case RDbSelect::Last:
+    case RDbSelect::AtOffset: use.Int(1, limit); break;
+    case RDbSelect::Equal: use.Blob(1, key); break;
+    default:
+        use.Blob(1, key);
+        use.Int(2, limit);
+        break;
     }
     int rc;
-    {
-        CRStmtUse use(stmt);
-        if (how == RDbSelect::AtOffset)
-            use.Int(1, offset);
-        else if (how != RDbSelect::First && how != RDbSelect::Last)
-            use.Blob(1, key);
-        rc = use.Step();
-        if (rc == SQLITE_ROW) {
-            row->id = use.ColumnInt(0);
-            row->record = use.ColumnBlob(1);
-        }
-    }
-    if (mode != RDbLockMode::Free)
-        m_file->AfterLockedRead(rc == SQLITE_ROW);
-    if (rc == SQLITE_ROW)
+    while ((rc = use.Step()) == SQLITE_ROW)
+        rows->Add(use.ColumnInt(0), static_cast<const char*>(sqlite3_column_blob(stmt, 1)), sqlite3_column_bytes(stmt, 1));
+    return rc == SQLITE_DONE ? int(DbOk) : m_file->Fail(rc);
+}
+
+int CRSqliteMember::SelectById(std::int64_t id, Row* row)
+{
+    sqlite3_stmt* stmt = Stmt(KindById, 0);
+    if (!stmt)
+        return m_lastError;
+    if (const int err = m_file->Enter(); err != DbOk)
+        return err;
+    CRStmtUse use(stmt);
+    use.Int(1, id);
+    const int rc = use.Step();
+    if (rc == SQLITE_ROW) {
+        *row = Row{use.ColumnInt(0), use.ColumnBlob(1)};
         return DbOk;
+    }
     return rc == SQLITE_DONE ? int(DbKeyNotFound) : m_file->Fail(rc);
+}
+
+bool CRSqliteMember::HoldsRow(std::int64_t id) const
+{
+    return !m_file->Locks() || m_file->Locks()->Holds(Key(id));
+}
+
+int CRSqliteMember::LockRow(std::int64_t id, RDbLockMode mode)
+{
+    CRDbLockFile* locks = m_file->Locks();
+    if (!locks || locks->Lock(Key(id), mode == RDbLockMode::LockWait ? kDbLockWaitMs : 0))
+        return DbOk;
+    m_file->Session().SetFailure(errno, QStringLiteral("record locked by another user"));
+    return DbLocked;
+}
+
+void CRSqliteMember::UnlockRow(std::int64_t id)
+{
+    if (CRDbLockFile* locks = m_file->Locks())
+        locks->Unlock(Key(id));
 }
 
 int CRSqliteMember::InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
@@ -509,45 +626,57 @@ int CRSqliteMember::InsertRow(const QByteArray& record, const std::vector<QByteA
     sqlite3_stmt* stmt = Stmt(KindInsert, 0);
     if (!stmt)
         return m_lastError;
+    if (const int err = m_file->Enter(); err != DbOk)
+        return err;
     CRStmtUse use(stmt);
     use.Record(record, keys);
     int rc = use.Step();
-    if (rc == SQLITE_ROW) {
+    const bool added = rc == SQLITE_ROW;
+    if (added) {
         *id = use.ColumnInt(0);
         rc = use.Step();
     }
-    m_file->AfterWrite(rc == SQLITE_DONE);
-    return rc == SQLITE_DONE ? int(DbOk) : m_file->Fail(rc);
+    m_file->Wrote();
+    if (rc != SQLITE_DONE)
+        return m_file->Fail(rc);
+    return added ? int(DbOk) : int(DbDuplicateKey);
+}
+
+int CRSqliteMember::WriteRow(std::int64_t id, sqlite3_stmt* stmt, const std::function<void(CRStmtUse&)>& bind)
+{
+    if (!stmt)
+        return m_lastError;
+    const bool borrowed = !HoldsRow(id);
+    int err = borrowed ? LockRow(id, RDbLockMode::LockWait) : int(DbOk);
+    if (err == DbOk)
+        err = m_file->Enter();
+    if (err == DbOk) {
+        CRStmtUse use(stmt);
+        bind(use);
+        const int rc = use.Step();
+        m_file->Wrote();
+        if (rc != SQLITE_DONE)
+            err = m_file->Fail(rc);
+        else if (sqlite3_changes(m_file->Db()) != 1)
+            err = DbKeyNotFound;
+    }
+    if (borrowed && !m_file->Session().InUnit())
+        UnlockRow(id);
+    return err;
 }
 
 int CRSqliteMember::UpdateRow(std::int64_t id, const QByteArray& record,
                               const std::vector<QByteArray>& keys)
 {
-    sqlite3_stmt* stmt = Stmt(KindUpdate, 0);
-    if (!stmt)
-        return m_lastError;
-    CRStmtUse use(stmt);
-    use.Record(record, keys);
-    use.Int(int(keys.size()) + 2, id);
-    const int rc = use.Step();
-    m_file->AfterWrite(rc == SQLITE_DONE);
-    if (rc != SQLITE_DONE)
-        return m_file->Fail(rc);
-    return sqlite3_changes(m_file->Db()) == 1 ? int(DbOk) : int(DbKeyNotFound);
+    return WriteRow(id, Stmt(KindUpdate, 0), [&](CRStmtUse& use) {
+        use.Record(record, keys);
+        use.Int(int(keys.size()) + 2, id);
+    });
 }
 
 int CRSqliteMember::DeleteRow(std::int64_t id)
 {
-    sqlite3_stmt* stmt = Stmt(KindDelete, 0);
-    if (!stmt)
-        return m_lastError;
-    CRStmtUse use(stmt);
-    use.Int(1, id);
-    const int rc = use.Step();
-    m_file->AfterWrite(rc == SQLITE_DONE);
-    if (rc != SQLITE_DONE)
-        return m_file->Fail(rc);
-    return sqlite3_changes(m_file->Db()) == 1 ? int(DbOk) : int(DbKeyNotFound);
+    return WriteRow(id, Stmt(KindDelete, 0), [&](CRStmtUse& use) { use.Int(1, id); });
 }
 
 int CRSqliteMember::CountKeys(int index, const QByteArray* low, const QByteArray* high,
@@ -557,6 +686,8 @@ int CRSqliteMember::CountKeys(int index, const QByteArray* low, const QByteArray
     sqlite3_stmt* stmt = all ? Stmt(KindCountAll, 0) : Stmt(KindCountBetween, index);
     if (!stmt)
         return m_lastError;
+    if (const int err = m_file->Enter(); err != DbOk)
+        return err;
     CRStmtUse use(stmt);
     if (!all) {
         use.Blob(1, low ? *low : QByteArray());
@@ -569,7 +700,21 @@ int CRSqliteMember::CountKeys(int index, const QByteArray* low, const QByteArray
     return DbOk;
 }
 
-RDbLockMode CRSqliteFile::LockModeOf() const { return m_session->GetLockMode(); }
+std::shared_ptr<CRDbLockFile> CRSqliteSession::LockFileOf(const QString& path, int* error)
+{
+    std::erase_if(m_lockFiles, [](const auto& entry) { return entry.second.expired(); });
+    const QString key = QFileInfo(path).canonicalFilePath();
+    if (std::shared_ptr<CRDbLockFile> open = m_lockFiles[key].lock())
+        return open;
+    std::shared_ptr<CRDbLockFile> made = CRDbLockFile::Open(path);
+    if (!made) {
+        SetFailure(errno, QStringLiteral("cannot open the lock file of \"%1\"").arg(path));
+        *error = DbIoError;
+        return nullptr;
+    }
+    m_lockFiles[key] = made;
+    return made;
+}
 
 std::unique_ptr<CRDbFile> CRSqliteSession::CreateFile(const QString& path, RDbOpenFlags flags, int* error)
 {
@@ -602,7 +747,8 @@ std::unique_ptr<CRDbFile> CRSqliteSession::Open(const QString& path, bool create
         sqlite3_close_v2(db);
         return nullptr;
     }
-    auto file = std::make_unique<CRSqliteFile>(std::static_pointer_cast<CRSqliteSession>(shared_from_this()), db);
+    auto file = std::make_unique<CRSqliteFile>(std::static_pointer_cast<CRSqliteSession>(shared_from_this()), db,
+                                               path);
     *error = file->Initialise(create, flags);
     if (*error != DbOk) {
         file.reset();
@@ -619,19 +765,26 @@ int CRSqliteSession::SetLockMode(RDbLockMode mode)
     if (mode != RDbLockMode::Free)
         return DbOk;
     int result = DbOk;
-    for (CRSqliteFile* f : m_files) {
-        const int err = f->EndTransaction();
-        if (result == DbOk)
-            result = err;
+    for (auto& [path, weak] : m_lockFiles) {
+        std::shared_ptr<CRDbLockFile> locks = weak.lock();
+        if (locks && !locks->UnlockAll() && result == DbOk) {
+            SetFailure(errno, QStringLiteral("cannot release the record locks of \"%1\"").arg(path));
+            result = DbIoError;
+        }
     }
     return result;
 }
 
-void CRSqliteSession::Rollback()
+int CRSqliteSession::EndUnit(bool commit)
 {
-    m_mode = RDbLockMode::Free;
-    for (CRSqliteFile* f : m_files)
-        f->RollbackTransaction();
+    m_unit = false;
+    int result = DbOk;
+    for (CRSqliteFile* f : m_files) {
+        const int err = f->EndUnit(commit && result == DbOk);
+        if (result == DbOk)
+            result = err;
+    }
+    return result;
 }
 
 }  // namespace

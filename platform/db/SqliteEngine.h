@@ -1,6 +1,6 @@
-// Local databases: one SQLite file per database in WAL mode. A locked read opens an
-// immediate transaction, so record locks hold across processes (the whole file is locked
-// for writing until the session releases its locks).
+// Local databases: one SQLite file per database in WAL mode. Every write commits on its own
+// (or with its unit); record locks are byte locks of a side file (DbLockFile.h), so a lock
+// holds across processes without holding the file.
 #pragma once
 
 #include "platform/db/DbEngine.h"

@@ -329,6 +329,56 @@ TEST_F(FmlaEval, TextFunctions)
     }
 }
 
+TEST_F(FmlaEval, TextFunctionsCountCharactersNotUtf16Units)
+{
+    // U+1F600 takes two UTF-16 units; U+00E9 one.
+    const NumCase numbers[] = {
+        {"Len('a😀b')", 3},
+        {"Len('😀😀')", 2},
+        {"InStr('b', 'a😀b')", 3},
+        {"InStr('😀', 'é😀')", 2},
+        {"InStr('x', 'a😀b')", 0},
+    };
+    for (const NumCase& c : numbers)
+        EXPECT_EQ(Eval(QString::fromUtf8(c.text)).GetDouble(), c.value) << c.text;
+    const struct {
+        const char* text;
+        const char* value;
+    } texts[] = {
+        {"Mid('a😀b', 2, 1)", "😀"},
+        {"Mid('a😀b', 3)", "b"},
+        {"Mid('a😀b', 2)", "😀b"},
+        {"Mid('a😀b', 1, 2)", "a😀"},
+        {"Mid('😀😀', 9)", "😀"},
+        {"Mid('a😀', 2, 5)", "😀"},
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(Eval(QString::fromUtf8(c.text)).GetStr(), QString::fromUtf8(c.value)) << c.text;
+    // Every prefix that Mid gives is whole characters.
+    const QString text = QString::fromUtf8("x😀y😀😀z");
+    for (int count = 0; count <= 7; ++count) {
+        const QString part = Eval(QStringLiteral("Mid('%1', 1, %2)").arg(text).arg(count)).GetStr();
+        EXPECT_TRUE(text.startsWith(part)) << count;
+        if (!part.isEmpty())
+            EXPECT_FALSE(part.back().isHighSurrogate()) << count;
+    }
+}
+
+TEST_F(FmlaEval, CharAndCodeEscapesGiveTheSameCharacter)
+{
+    const char* trueOnes[] = {
+        "Char(233) = '\\xe9'", "Char(233) = 'é'",   "Char(255) = '\\377'", "Char(128) = '\\x80'",
+        "Char(65) = '\\101'",  "Len('\\xe9') = 1", "'\\xfc' = \"ü\"",
+    };
+    for (const char* text : trueOnes) {
+        const CRVar v = Eval(QString::fromUtf8(text));
+        EXPECT_EQ(v.GetKind(), CRVar::Flag) << text;
+        EXPECT_NE(v.GetDate(), 0) << text;
+    }
+    EXPECT_EQ(Eval(QStringLiteral("Char(128)")).GetStr(), QString(QChar(0x20AC)));
+    EXPECT_EQ(Eval(QStringLiteral("Char(129)")).GetStr(), QString(QChar(0x81)));
+}
+
 TEST_F(FmlaEval, FlagFunctions)
 {
     struct Case {

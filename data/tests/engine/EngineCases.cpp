@@ -1,13 +1,18 @@
 // Data-layer cases that every engine must pass: creating the shipped databases, finds and
-// walks with their positions, the multi-user result codes with a second user in another
-// process, and long variable-length records.
+// walks with their positions, the multi-user result codes and record locks with a second user
+// in another process, what one user sees of the other's writes, units of writes, a worker
+// thread's session, and long variable-length records.
 #include "data/tests/engine/EngineEnv.h"
 
+#include "data/DbEnv.h"
 #include "foundation/ErrorSet.h"
 #include "foundation/Strm.h"
 #include "foundation/Var.h"
 
 #include <QElapsedTimer>
+
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -59,6 +64,28 @@ int AddPart(CRDataSrc& t, const QString& id, const QString& desc, double qty)
     v.SetDouble(qty);
     Set(t, *rec, "Qty", v);
     return t.Add(*rec);
+}
+
+// Without assertions: usable on a worker thread.
+int AddProject(CRDataSrc& t, const QString& id, const QString& desc)
+{
+    std::unique_ptr<CRDataRec> rec = t.NewRec();
+    t.NewRecClear(*rec);
+    CRErrorSet errors;
+    CRVar v;
+    v.SetStr(id);
+    rec->SetFieldValue(*t.FindField(QStringLiteral("ProjID")), v, errors);
+    v.SetStr(desc);
+    rec->SetFieldValue(*t.FindField(QStringLiteral("ProjDesc")), v, errors);
+    return t.Add(*rec);
+}
+
+QStringList Cmd(std::initializer_list<const char*> words)
+{
+    QStringList list;
+    for (const char* w : words)
+        list << QString::fromLatin1(w);
+    return list;
 }
 
 std::unique_ptr<CRDataKey> KeyOf(CRDataSrc& t, int index, const char* field, const QString& text)
@@ -391,4 +418,233 @@ TEST_P(EngineTest, ASingleRecordTableHoldsOneCurrentRecordFromTheStart)
     QString error;
     ASSERT_EQ(db->Open(m_path, 0, &error), 1) << qPrintable(error);
     EXPECT_EQ(Text(*db->GetSource(QStringLiteral("Info")), "Count"), QLatin1String("42"));
+}
+
+TEST_P(EngineTest, ARecordLockHoldsBackNeitherWritesNorOtherRecords)
+{
+    OpenParts();
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("A"), 1), DataOk);
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P002"), QStringLiteral("B"), 2), DataOk);
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    // The other user locks A, adds C and is told it is stored; it then keeps the lock.
+    ASSERT_TRUE(peer.StartHold(Cmd({"lockadd", "Parts", "P001", "P003", "120000"}), "added 0"));
+
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P003"), 0), DataOk);
+    EXPECT_EQ(m_parts->RecordCount(), 3);
+    EXPECT_EQ(AddPart(*m_parts, QStringLiteral("P004"), QStringLiteral("D"), 4), DataOk);
+    // B is not A: its lock comes at once (a wait would end in 3).
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P002"), 1), DataOk);
+    EXPECT_EQ(m_parts->Unlock(), DataOk);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 1), DataChanged);
+    EXPECT_LT(waited.elapsed(), 10000);
+    EXPECT_FALSE(m_parts->HasCurrent());
+    // Neither a rewrite nor a delete goes past the other user's lock.
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 0), DataOk);
+    std::unique_ptr<CRDataRec> rec = m_parts->GetCurRec();
+    EXPECT_EQ(m_parts->Update(*rec, nullptr), DataChanged);
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 0), DataOk);
+    EXPECT_EQ(m_parts->DeleteCur(), DataChanged);
+
+    // A crash of the holder loses nothing it was told was stored, and frees its lock.
+    peer.KillHold();
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P003"), 0), DataOk);
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 1), DataOk);
+    EXPECT_EQ(m_parts->Unlock(), DataOk);
+    EXPECT_EQ(m_parts->RecordCount(), 4);
+    std::unique_ptr<CRDBaseCtr> db = TestDatabase(TestSession(Engine()), PartsSchema());
+    QString error;
+    ASSERT_EQ(db->Open(m_path, 0, &error), 1) << qPrintable(error);
+    EXPECT_EQ(db->GetSource(QStringLiteral("Parts"))->RecordCount(), 4);
+}
+
+TEST_P(EngineTest, AWriteIsStoredWhileTheWriterHoldsLocks)
+{
+    OpenParts();
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("A"), 1), DataOk);
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P002"), QStringLiteral("B"), 2), DataOk);
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 1), DataOk);
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P005"), QStringLiteral("C"), 5), DataOk);
+    // Still holding A's lock: the other user sees C and can delete it, and B as well.
+    EXPECT_EQ(peer.Run(Cmd({"delete", "Parts", "P005"})), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"change", "Parts", "P002", "Desc", "theirs"})), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "Desc", "theirs"})), DataChanged);
+    EXPECT_EQ(m_parts->Unlock(), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "Desc", "theirs"})), DataOk);
+}
+
+TEST_P(EngineTest, CountsAndPercentagesFollowTheOtherUsersAddsAndDeletes)
+{
+    OpenParts();
+    AddHundred();
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P049"), 0), DataOk);
+    EXPECT_EQ(m_parts->RecordCount(), 100);
+    EXPECT_DOUBLE_EQ(m_parts->GetPercent(0), 50.0);
+    // A row before P049: one more record, one more key at or before it.
+    ASSERT_EQ(peer.Run(Cmd({"add", "Parts", "A000"})), DataOk);
+    EXPECT_EQ(m_parts->RecordCount(), 101);
+    EXPECT_DOUBLE_EQ(m_parts->GetPercent(0), 51 * 100.0 / 101);
+    ASSERT_EQ(peer.Run(Cmd({"delete", "Parts", "P000"})), DataOk);
+    ASSERT_EQ(peer.Run(Cmd({"delete", "Parts", "P098"})), DataOk);
+    EXPECT_EQ(m_parts->RecordCount(), 99);
+    EXPECT_DOUBLE_EQ(m_parts->GetPercent(0), 50 * 100.0 / 99);
+}
+
+TEST_P(EngineTest, AWalkSeesWhatTheOtherUserChangedAheadOfIt)
+{
+    OpenParts();
+    AddHundred();
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    ASSERT_EQ(m_parts->First(0, 0), DataOk);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(m_parts->Next(0, 0), DataOk);
+    EXPECT_EQ(Text(*m_parts, "PartID"), QLatin1String("P010"));
+    ASSERT_EQ(peer.Run(Cmd({"add", "Parts", "P0105"})), DataOk);
+    ASSERT_EQ(peer.Run(Cmd({"delete", "Parts", "P012"})), DataOk);
+    ASSERT_EQ(peer.Run(Cmd({"change", "Parts", "P013", "Desc", "theirs"})), DataOk);
+    const char* const ahead[] = {"P0105", "P011", "P013"};
+    for (const char* id : ahead) {
+        ASSERT_EQ(m_parts->Next(0, 0), DataOk);
+        EXPECT_EQ(Text(*m_parts, "PartID"), QLatin1String(id));
+    }
+    EXPECT_EQ(Text(*m_parts, "Desc"), QLatin1String("theirs"));
+    // Backwards from the end, likewise.
+    ASSERT_EQ(m_parts->Last(0, 0), DataOk);
+    ASSERT_EQ(peer.Run(Cmd({"add", "Parts", "P0985"})), DataOk);
+    ASSERT_EQ(m_parts->Prev(0, 0), DataOk);
+    EXPECT_EQ(Text(*m_parts, "PartID"), QLatin1String("P0985"));
+    // Walked through in pages, every record is met once, in order, and the end is the end.
+    int n = 0;
+    QString last;
+    for (int r = m_parts->First(0, 0); r == DataOk; r = m_parts->Next(0, 0), ++n) {
+        EXPECT_LT(last, Text(*m_parts, "PartID"));
+        last = Text(*m_parts, "PartID");
+    }
+    EXPECT_EQ(n, 101);
+    EXPECT_EQ(static_cast<CRDSrcCtr*>(m_parts)->GetPosState(), CRDataSrc::PastEnd);
+    ASSERT_EQ(peer.Run(Cmd({"add", "Parts", "Z000"})), DataOk);
+    EXPECT_EQ(m_parts->Prev(0, 0), DataOk);
+    EXPECT_EQ(Text(*m_parts, "PartID"), QLatin1String("Z000"));
+}
+
+TEST_P(EngineTest, AWalkThatRewritesEachRecordMeetsEachOnce)
+{
+    OpenParts();
+    AddHundred();
+    CRVar v;
+    int n = 0;
+    for (int r = m_parts->First(0, 2); r == DataOk; r = m_parts->Next(0, 2), ++n) {
+        std::unique_ptr<CRDataRec> old = m_parts->GetCurRec();
+        std::unique_ptr<CRDataRec> edit = old->Clone();
+        v.SetStr(QStringLiteral("seen"));
+        Set(*m_parts, *edit, "Desc", v);
+        ASSERT_EQ(m_parts->Update(*edit, old.get()), DataOk);
+    }
+    EXPECT_EQ(n, 100);
+    // Finds by key over the walked index answer from what is stored now.
+    for (int r = m_parts->FindGreaterEq(*KeyOf(*m_parts, 1, "Desc", QStringLiteral("D")), 0); r == DataOk;
+         r = m_parts->Next(0, 1))
+        EXPECT_EQ(Text(*m_parts, "Desc"), QLatin1String("seen"));
+}
+
+TEST_P(EngineTest, DeletingTheCurrentRecordAlwaysEndsWithNone)
+{
+    OpenParts();
+    for (const char* id : {"P001", "P002", "P003"})
+        ASSERT_EQ(AddPart(*m_parts, QString::fromLatin1(id), QStringLiteral("d"), 1), DataOk);
+    auto* parts = static_cast<CRDSrcCtr*>(m_parts);
+    ASSERT_EQ(parts->Last(0, 0), DataOk);
+    EXPECT_EQ(parts->DeleteCur(), DataOk);
+    EXPECT_EQ(parts->GetPosState(), CRDataSrc::NoCurrent);
+    EXPECT_EQ(parts->Prev(0, 0), DataNotFound);  // as with no current record
+    // Past the end there is nothing to delete, and the position is none afterwards too.
+    ASSERT_EQ(parts->Last(0, 0), DataOk);
+    ASSERT_EQ(parts->Next(0, 0), DataNotFound);
+    ASSERT_EQ(parts->GetPosState(), CRDataSrc::PastEnd);
+    EXPECT_EQ(parts->DeleteCur(), DataNotFound);
+    EXPECT_EQ(parts->GetPosState(), CRDataSrc::NoCurrent);
+    EXPECT_EQ(parts->Prev(0, 0), DataNotFound);
+    EXPECT_EQ(parts->Next(0, 0), DataOk);
+    EXPECT_EQ(Text(*parts, "PartID"), QLatin1String("P001"));
+    EXPECT_EQ(parts->RecordCount(), 2);
+}
+
+TEST_P(EngineTest, AUnitStoresItsWritesTogetherOrNotAtAll)
+{
+    OpenParts();
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("A"), 1), DataOk);
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    m_db->BeginWork();
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 1), DataOk);
+    ASSERT_EQ(m_parts->DeleteCur(), DataOk);
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P002"), QStringLiteral("B"), 2), DataOk);
+    EXPECT_EQ(AddPart(*m_parts, QStringLiteral("P002"), QStringLiteral("B"), 2), DataDuplicate);
+    EXPECT_EQ(m_db->EndWork(false), DataOk);
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 0), DataOk);
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P002"), 0), DataNotFound);
+    EXPECT_EQ(m_parts->RecordCount(), 1);
+    // The lock the unit took went with it.
+    EXPECT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "Desc", "theirs"})), DataOk);
+
+    m_db->BeginWork();
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 1), DataOk);
+    ASSERT_EQ(m_parts->DeleteCur(), DataOk);
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P002"), QStringLiteral("B"), 2), DataOk);
+    EXPECT_EQ(m_db->EndWork(true), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"add", "Parts", "P002"})), DataDuplicate);
+    EXPECT_EQ(peer.Run(Cmd({"add", "Parts", "P001"})), DataOk);
+}
+
+TEST_P(EngineTest, AWorkerThreadWritesThroughASessionOfItsOwn)
+{
+    const QString path = TestDbPath(Engine(), QStringLiteral("ProjData.ctr"));
+    std::unique_ptr<CRStrmIn> in = ShippedStream(QStringLiteral("SbvProjSchema"));
+    ASSERT_TRUE(in);
+    CRDBaseCtr ui(m_session);
+    ui.SetClientServer(m_session->IsServer());
+    ui.ReadSchema(*in);
+    QString error;
+    ASSERT_EQ(ui.Open(path, 1, &error), 1) << qPrintable(error);
+    CRDataSrc* projects = ui.GetSource(QStringLiteral("Projects"));
+    ASSERT_EQ(AddProject(*projects, QStringLiteral("1"), QStringLiteral("first")), DataOk);
+    ASSERT_EQ(projects->FindByKeyText(0, QStringLiteral("1"), 1), DataOk);  // held by this thread
+
+    std::unique_ptr<CRDBaseCtr> workerDb = OpenWorkerDatabase(ui, QStringLiteral("SbvProjSchema"), &error);
+    ASSERT_TRUE(workerDb) << qPrintable(error);
+    EXPECT_NE(workerDb->GetSession(), ui.GetSession());
+    std::promise<void> wrote;
+    std::promise<void> goOn;
+    int lockedRead = -1;
+    int added = -1;
+    int changed = -1;
+    std::thread worker([&, db = std::move(workerDb)]() mutable {
+        CRDataSrc* t = db->GetSource(QStringLiteral("Projects"));
+        lockedRead = t->FindByKeyText(0, QStringLiteral("1"), 1);
+        added = AddProject(*t, QStringLiteral("2"), QStringLiteral("from the worker"));
+        wrote.set_value();
+        goOn.get_future().wait();
+        if (t->FindByKeyText(0, QStringLiteral("1"), 1) == DataOk) {
+            std::unique_ptr<CRDataRec> rec = t->GetCurRec();
+            CRVar v;
+            v.SetStr(QStringLiteral("changed by the worker"));
+            CRErrorSet errors;
+            rec->SetFieldValue(*t->FindField(QStringLiteral("ProjDesc")), v, errors);
+            changed = t->Update(*rec, nullptr);
+        }
+        db.reset();  // the worker's session ends with it
+    });
+    wrote.get_future().wait();
+    EXPECT_EQ(projects->FindByKeyText(0, QStringLiteral("2"), 0), DataOk);
+    EXPECT_EQ(Text(*projects, "ProjDesc"), QLatin1String("from the worker"));
+    EXPECT_EQ(projects->Unlock(), DataOk);
+    goOn.set_value();
+    worker.join();
+    EXPECT_EQ(lockedRead, DataChanged);  // the two sessions' locks are apart
+    EXPECT_EQ(added, DataOk);
+    EXPECT_EQ(changed, DataOk);
+    ASSERT_EQ(projects->FindByKeyText(0, QStringLiteral("1"), 0), DataOk);
+    EXPECT_EQ(Text(*projects, "ProjDesc"), QLatin1String("changed by the worker"));
 }

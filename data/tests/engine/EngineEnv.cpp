@@ -107,14 +107,25 @@ int CRTestPeer::Run(const QStringList& command)
     return lines.isEmpty() ? -1 : lines.last().trimmed().toInt();
 }
 
-bool CRTestPeer::StartHold(const QStringList& command)
+bool CRTestPeer::StartHold(const QStringList& command, const QByteArray& ready)
 {
     m_hold.start(QStringLiteral(VRNO_DBPEER), Args(command));
-    while (m_hold.waitForReadyRead(30000)) {
-        if (m_hold.canReadLine())
-            return m_hold.readLine().startsWith("locked 0");
+    while (m_hold.canReadLine() || m_hold.waitForReadyRead(30000)) {
+        while (m_hold.canReadLine()) {
+            const QByteArray line = m_hold.readLine().trimmed();
+            if (line == ready)
+                return true;
+            if (!line.startsWith("locked 0"))
+                return false;
+        }
     }
     return false;
+}
+
+void CRTestPeer::KillHold()
+{
+    m_hold.kill();
+    m_hold.waitForFinished(10000);
 }
 
 int CRTestPeer::FinishHold()

@@ -36,9 +36,11 @@ public:
     ~CRTestPeer();
 
     int Run(const QStringList& command);
-    // Starts a command that holds a lock; returns once the peer reports it holds it.
-    bool StartHold(const QStringList& command);
+    // Starts a command that holds a lock; returns once the peer prints the ready line.
+    bool StartHold(const QStringList& command, const QByteArray& ready = "locked 0");
     int FinishHold();
+    // Ends the held command the hard way (SIGKILL), as a crash would.
+    void KillHold();
 
 private:
     QStringList Args(const QStringList& command) const;

@@ -5,6 +5,9 @@
 //   change        finds the row locked and rewrites it with the field set to the value
 //   add           adds a row whose first key field is the key
 //   hold <ms>     finds the row locked, prints "locked", waits, changes the field, releases
+//   lockadd <new key> <ms>
+//                 finds the row locked, prints "locked", adds a row of the new key, prints
+//                 "added", waits holding the lock, releases
 #include "data/DBaseCtr.h"
 #include "foundation/ErrorSet.h"
 #include "foundation/SbvPrefs.h"
@@ -93,6 +96,20 @@ int main(int argc, char** argv)
                 std::unique_ptr<CRDataRec> rec = table->GetCurRec();
                 SetField(*table, *rec, args[7], args[8]);
                 result = table->Update(*rec, nullptr);
+            }
+        } else if (command == QLatin1String("lockadd") && args.size() >= 9) {
+            result = table->FindByKeyText(0, key, 1);
+            std::printf("locked %d\n", result);
+            std::fflush(stdout);
+            if (result == DataOk) {
+                std::unique_ptr<CRDataRec> rec = table->NewRec();
+                table->NewRecClear(*rec);
+                SetField(*table, *rec, table->GetIndex(0)->Segments().front().field->GetName(), args[7]);
+                result = table->Add(*rec);
+                std::printf("added %d\n", result);
+                std::fflush(stdout);
+                QThread::msleep(args[8].toULong());
+                result = table->Unlock();
             }
         } else {
             return Fail("unknown command");

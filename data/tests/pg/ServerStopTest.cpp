@@ -1,5 +1,6 @@
-// With the database server gone, every operation answers "Server not responding" (5), and a
-// new session cannot start.
+// With the database server gone, every operation answers "Server not responding" (5), a
+// release of locks or a unit's end that could not be done says so, and a new session cannot
+// start; once the server is back, the next operation connects again by itself.
 #include "data/tests/engine/EngineEnv.h"
 
 #include "foundation/ErrorSet.h"
@@ -30,7 +31,7 @@ bool Cluster(const char* command)
 
 }  // namespace
 
-TEST(ServerStopped, EveryOperationAnswersServerNotResponding)
+TEST(ServerStopped, EveryOperationAnswersServerNotRespondingUntilTheServerIsBack)
 {
     ASSERT_TRUE(Cluster("start-one"));
     std::shared_ptr<CRDbSession> session = TestSession(RTestEngine::Pg, QStringLiteral("stoppable"));
@@ -51,8 +52,27 @@ TEST(ServerStopped, EveryOperationAnswersServerNotResponding)
     }
     ASSERT_EQ(rows->FindByKeyText(0, QStringLiteral("R1"), 0), DataOk);
     std::unique_ptr<CRDataRec> old = rows->GetCurRec();
+    // A second user holds a lock, and has a unit of writes under way.
+    std::unique_ptr<CRDBaseCtr> other = TestDatabase(TestSession(RTestEngine::Pg, QStringLiteral("stoppable")), kSchema);
+    ASSERT_EQ(other->Open(db->GetFilePath(), 0, &error), 1) << qPrintable(error);
+    CRDataSrc* theirs = other->GetSource(QStringLiteral("Rows"));
+    ASSERT_EQ(theirs->FindByKeyText(0, QStringLiteral("R2"), 1), DataOk);
+    std::unique_ptr<CRDBaseCtr> unit = TestDatabase(TestSession(RTestEngine::Pg, QStringLiteral("stoppable")), kSchema);
+    ASSERT_EQ(unit->Open(db->GetFilePath(), 0, &error), 1) << qPrintable(error);
+    CRDataSrc* unitRows = unit->GetSource(QStringLiteral("Rows"));
+    unit->BeginWork();
+    rows->NewRecClear(*rec);
+    v.SetStr(QStringLiteral("R3"));
+    rec->SetFieldValue(*id, v, errors);
+    std::unique_ptr<CRDataRec> r3 = unitRows->NewRec();
+    r3->Assign(*rec);
+    ASSERT_EQ(unitRows->Add(*r3), DataOk);
 
     ASSERT_TRUE(Cluster("stop-one"));
+
+    EXPECT_EQ(theirs->Unlock(), DataNoServer);
+    EXPECT_EQ(unit->EndWork(true), DataNoServer);
+    EXPECT_EQ(db->CheckServer(), DataNoServer);
 
     EXPECT_EQ(rows->DeleteCur(), DataNoServer);
     std::unique_ptr<CRDataKey> key = rows->NewKey(0);
@@ -69,6 +89,7 @@ TEST(ServerStopped, EveryOperationAnswersServerNotResponding)
         {"next", [&] { return rows->Next(0, 0); }},
         {"add", [&] { return rows->Add(*rec); }},
         {"update", [&] { return rows->Update(*rec, old.get()); }},
+        {"check", [&] { return db->CheckServer(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,4 +108,19 @@ TEST(ServerStopped, EveryOperationAnswersServerNotResponding)
                              "running and/or\nUse application vrnoCnfg.exe to change the server settings")
                   .arg(login.Address));
     EXPECT_FALSE(GetCTreeSession());
+
+    // The server comes back where it was: the next store connects again and succeeds, and
+    // the unit that could not end stored nothing.
+    ASSERT_TRUE(Cluster("start-one"));
+    rows->NewRecClear(*rec);
+    v.SetStr(QStringLiteral("R4"));
+    rec->SetFieldValue(*id, v, errors);
+    EXPECT_EQ(rows->Add(*rec), DataOk);
+    EXPECT_EQ(db->CheckServer(), DataOk);
+    EXPECT_EQ(unit->CheckServer(), DataOk);
+    EXPECT_EQ(rows->RecordCount(), 3);
+    EXPECT_EQ(rows->FindByKeyText(0, QStringLiteral("R3"), 0), DataNotFound);
+    EXPECT_EQ(theirs->FindByKeyText(0, QStringLiteral("R4"), 0), DataOk);
+    EXPECT_EQ(theirs->FindByKeyText(0, QStringLiteral("R2"), 1), DataOk);
+    EXPECT_EQ(theirs->Unlock(), DataOk);
 }

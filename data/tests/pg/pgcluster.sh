@@ -3,7 +3,7 @@
 # the database the system's sessions connect to.
 #   pgcluster.sh start <state dir>            two clusters, "main" and "stoppable"
 #   pgcluster.sh stop <state dir>             stops both and removes them
-#   pgcluster.sh start-one|stop-one <state dir> <name>
+#   pgcluster.sh start-one|stop-one <state dir> <name>   (start-one keeps a stopped cluster's port)
 # <state dir>/<name>.port holds each cluster's port; the clusters live under /tmp so that the
 # server's own user can reach them.
 set -euo pipefail
@@ -26,8 +26,11 @@ start_one() {
   if [ -f "$state/$name.port" ] && as_pg "$bindir/pg_ctl" -D "$data" status >/dev/null 2>&1; then
     return 0
   fi
+  # A cluster started again keeps its port, so that its clients can connect again.
+  local last=""
+  [ -f "$state/$name.port" ] && last=$(cat "$state/$name.port")
   while :; do
-    port=$(( 20000 + RANDOM % 40000 ))
+    if [ -n "$last" ] && [ "$tries" -eq 0 ]; then port=$last; else port=$(( 20000 + RANDOM % 40000 )); fi
     tries=$((tries + 1))
     port_free "$port" || continue
     if as_pg "$bindir/pg_ctl" -D "$data" -l "$base/$name.log" -w -s -t 30 \

@@ -167,5 +167,7 @@ TEST(CTreeLogin, ServerNamesAndAddresses)
     EXPECT_EQ(MapCTreeResult(DbKeyNotFound), DataNotFound);
     for (int server : {127, 128, 150, 162})
         EXPECT_EQ(MapCTreeResult(server), DataNoServer);
-    EXPECT_EQ(MapCTreeResult(DbLocked), 1042);
+    // A record another user holds locked is one they are changing.
+    EXPECT_EQ(MapCTreeResult(DbLocked), DataChanged);
+    EXPECT_EQ(MapCTreeResult(DbIoError), 1036);
 }

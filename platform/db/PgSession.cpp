@@ -1,0 +1,380 @@
+// The connection of a server session.
+#include "platform/db/PgSession.h"
+
+#include "platform/db/DbSqlMember.h"
+
+#include <QDateTime>
+
+#include <poll.h>
+
+namespace {
+
+// How long an operation waits for a lost server to take a new connection.
+constexpr int kReconnectWaitMs = 3000;
+// How long a check of the connection waits.
+constexpr int kCheckWaitMs = 250;
+// A connection attempt that has not finished by then starts anew.
+constexpr qint64 kAttemptMs = 10000;
+// Reads of what has arrived at one look, so that a stream of notices cannot hold it up.
+constexpr int kPollReads = 8;
+
+}  // namespace
+
+RPgParam PgBytes(const QByteArray& b) { return {b, kPgOidBytea, 1}; }
+RPgParam PgText(const QString& s) { return {s.toUtf8(), kPgOidText, 0}; }
+
+RPgParam PgInt8(std::int64_t v)
+{
+    QByteArray b(8, '\0');
+    for (int i = 7; i >= 0; --i) {
+        b[i] = char(v & 0xFF);
+        v >>= 8;
+    }
+    return {b, kPgOidInt8, 1};
+}
+
+RPgParam PgInt4(std::int32_t v)
+{
+    QByteArray b(4, '\0');
+    auto u = std::uint32_t(v);
+    for (int i = 3; i >= 0; --i) {
+        b[i] = char(u & 0xFF);
+        u >>= 8;
+    }
+    return {b, kPgOidInt4, 1};
+}
+
+std::int64_t PgReadInt8(const char* p)
+{
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | std::uint8_t(p[i]);
+    return std::int64_t(v);
+}
+
+std::pair<std::vector<const char*>, std::vector<const char*>> RPgConnInfo::Arrays() const
+{
+    std::vector<const char*> k;
+    std::vector<const char*> v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    return {std::move(k), std::move(v)};
+}
+
+CRPgSession::CRPgSession(PGconn* conn, RPgConnInfo info) : m_conn(conn), m_info(std::move(info)) { Connected(); }
+
+CRPgSession::~CRPgSession()
+{
+    // A unit that never ended is thrown away with the connection.
+    PQfinish(m_attempt);
+    PQfinish(m_conn);
+}
+
+std::shared_ptr<CRDbSession> CRPgSession::StartAnother(int* error, QString* detail)
+{
+    return StartPgSession(m_info, error, detail);
+}
+
+void CRPgSession::Connected()
+{
+    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    m_broken = false;
+    m_prepared.clear();
+    m_watch.Watch(PQsocket(m_conn));
+}
+
+void CRPgSession::Lost()
+{
+    if (m_broken)
+        return;
+    m_broken = true;
+    // Notices may have been missed: nothing read before counts as current.
+    for (auto& [table, epoch] : m_epochs)
+        ++epoch;
+    if (m_inTx) {
+        m_inTx = false;
+        m_unitFailure = DbServerGone;
+    }
+}
+
+int CRPgSession::Map(const PGresult* res)
+{
+    const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
+        return DbOk;
+    m_text = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed();
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const QByteArray code = state ? QByteArray(state) : QByteArray();
+    if (code.startsWith("57P")) {
+        Lost();
+        return DbShutdown;
+    }
+    if (PQstatus(m_conn) == CONNECTION_BAD || code.startsWith("08"))
+        Lost();
+    if (m_broken)
+        return DbServerGone;
+    if (code == "23505")
+        return DbDuplicateKey;
+    if (code == "55P03" || code == "40P01" || code == "40001")
+        return DbLocked;
+    if (code == "3F000" || code == "42P01")
+        return DbFileMissing;
+    if (code == "42P06" || code == "42P07")
+        return DbFileExists;
+    return DbIoError;
+}
+
+int CRPgSession::Simple(const char* sql)
+{
+    RPgResult res(PQexec(m_conn, sql));
+    return Map(res.get());
+}
+
+void CRPgSession::Poll(bool force)
+{
+    if (m_broken || (!force && !m_watch.Arrived()))
+        return;
+    m_watch.Clear();
+    // Only what has arrived is read: a socket with nothing waiting costs one poll. A server
+    // that went away left its farewell and then the end of the stream, which the second
+    // read finds.
+    for (int reads = 0; !m_broken && reads < kPollReads; ++reads) {
+        pollfd pfd{PQsocket(m_conn), POLLIN, 0};
+        if (::poll(&pfd, 1, 0) <= 0)
+            break;
+        if (!PQconsumeInput(m_conn) || PQstatus(m_conn) == CONNECTION_BAD) {
+            m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            Lost();
+        }
+    }
+    if (m_broken)
+        return;
+    while (PGnotify* n = PQnotifies(m_conn)) {
+        const QString table = QString::fromUtf8(n->relname) + QLatin1Char('.') + QString::fromUtf8(n->extra);
+        auto it = m_epochs.find(table);
+        if (it != m_epochs.end())
+            ++it->second;
+        PQfreemem(n);
+    }
+    m_watch.Rearm();
+}
+
+int CRPgSession::Reconnect(int waitMs)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_attempt && now - m_attemptStarted > kAttemptMs) {
+        PQfinish(m_attempt);
+        m_attempt = nullptr;
+    }
+    if (!m_attempt) {
+        const auto [keys, values] = m_info.Arrays();
+        m_attempt = PQconnectStartParams(keys.data(), values.data(), 0);
+        m_attemptState = PGRES_POLLING_WRITING;
+        m_attemptStarted = now;
+        if (!m_attempt || PQstatus(m_attempt) == CONNECTION_BAD) {
+            m_text = m_attempt ? QString::fromUtf8(PQerrorMessage(m_attempt)).trimmed() : QString();
+            PQfinish(m_attempt);
+            m_attempt = nullptr;
+            return DbNoRequest;
+        }
+    }
+    // The attempt goes on without blocking: a caller that may not wait gets its answer at
+    // once and the attempt continues at the next call.
+    const qint64 deadline = now + waitMs;
+    while (m_attemptState != PGRES_POLLING_OK) {
+        if (m_attemptState == PGRES_POLLING_FAILED) {
+            m_text = QString::fromUtf8(PQerrorMessage(m_attempt)).trimmed();
+            PQfinish(m_attempt);
+            m_attempt = nullptr;
+            return DbNoRequest;
+        }
+        pollfd pfd{PQsocket(m_attempt), short(m_attemptState == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const qint64 left = deadline - QDateTime::currentMSecsSinceEpoch();
+        const int ready = ::poll(&pfd, 1, int(std::max<qint64>(0, left)));
+        if (ready == 0)
+            return DbNoRequest;
+        if (ready < 0 && errno != EINTR)
+            return DbNoRequest;
+        m_attemptState = PQconnectPoll(m_attempt);
+    }
+    PQfinish(m_conn);
+    m_conn = m_attempt;
+    m_attempt = nullptr;
+    Connected();
+    for (const auto& [schema, count] : m_listening)
+        Simple(QStringLiteral("LISTEN %1").arg(DbSql::QuoteIdent(schema)).toUtf8().constData());
+    // The server gave back every lock with the old connection: take them again; one that
+    // someone else took meanwhile is no longer held.
+    const std::set<LockId> held = std::move(m_held);
+    m_held.clear();
+    for (const LockId& id : held) {
+        if (Lock(id, RDbLockMode::Lock) != DbOk && m_broken)
+            return DbNoRequest;
+    }
+    return DbOk;
+}
+
+int CRPgSession::Ready()
+{
+    if (m_unitFailure != DbOk)
+        return m_unitFailure;
+    Poll();
+    // (A unit whose transaction went with a lost connection has failed above: it never goes
+    // on on another connection.)
+    if (m_broken) {
+        if (const int err = Reconnect(kReconnectWaitMs); err != DbOk)
+            return err;
+    }
+    if (m_unit && !m_inTx) {
+        if (const int err = Simple("BEGIN"); err != DbOk)
+            return err;
+        m_inTx = true;
+    }
+    return DbOk;
+}
+
+int CRPgSession::CheckConnection()
+{
+    if (m_unit && m_unitFailure != DbOk)
+        return m_unitFailure;
+    Poll(true);
+    return m_broken ? Reconnect(kCheckWaitMs) : int(DbOk);
+}
+
+RPgResult CRPgSession::Exec(const QByteArray& name, const std::vector<RPgParam>& params)
+{
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const RPgParam& p : params) {
+        values.push_back(p.data.constData());
+        lengths.push_back(int(p.data.size()));
+        formats.push_back(p.format);
+    }
+    return RPgResult(PQexecPrepared(m_conn, name.constData(), int(params.size()), values.data(), lengths.data(),
+                                    formats.data(), 1));
+}
+
+int CRPgSession::Run(const QString& sql, const std::vector<RPgParam>& params, RPgResult* out, bool guard)
+{
+    int err = Ready();
+    if (err != DbOk)
+        return err;
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        const QByteArray name = "v" + QByteArray::number(qulonglong(m_prepared.size()));
+        std::vector<Oid> types;
+        for (const RPgParam& p : params)
+            types.push_back(p.type);
+        RPgResult prep(PQprepare(m_conn, name.constData(), sql.toUtf8().constData(), int(types.size()), types.data()));
+        if ((err = Map(prep.get())) != DbOk) {
+            if (m_inTx)
+                m_unitFailure = err;
+            return err;
+        }
+        it = m_prepared.emplace(sql, name).first;
+    }
+    const bool savepoint = guard && m_inTx;
+    if (savepoint && (err = Simple("SAVEPOINT vrno_stmt")) != DbOk)
+        return m_unitFailure = err;
+    RPgResult res = Exec(it->second, params);
+    err = Map(res.get());
+    if (savepoint && !m_broken) {
+        const int after = Simple(err == DbOk ? "RELEASE SAVEPOINT vrno_stmt" : "ROLLBACK TO SAVEPOINT vrno_stmt");
+        if (after != DbOk)
+            m_unitFailure = after;
+    } else if (err != DbOk && m_inTx) {
+        m_unitFailure = err;
+    }
+    if (out)
+        *out = std::move(res);
+    return err;
+}
+
+int CRPgSession::Lock(const LockId& id, RDbLockMode mode)
+{
+    if (Holds(id))
+        return DbOk;
+    // Waiting is bounded by the connection's lock_timeout.
+    RPgResult res;
+    const int err = Run(mode == RDbLockMode::LockWait ? QStringLiteral("SELECT pg_advisory_lock($1, $2)::text, true")
+                                                      : QStringLiteral("SELECT '', pg_try_advisory_lock($1, $2)"),
+                        {PgInt4(id.high), PgInt4(id.low)}, &res, true);
+    if (err != DbOk)
+        return err;
+    if (PQntuples(res.get()) != 1 || PQgetvalue(res.get(), 0, 1)[0] != 1) {
+        m_text = QStringLiteral("record locked by another user");
+        return DbLocked;
+    }
+    m_held.insert(id);
+    return DbOk;
+}
+
+void CRPgSession::Unlock(const LockId& id)
+{
+    if (m_held.erase(id) && !m_broken)
+        Run(QStringLiteral("SELECT pg_advisory_unlock($1, $2)"), {PgInt4(id.high), PgInt4(id.low)}, nullptr);
+}
+
+int CRPgSession::SetLockMode(RDbLockMode mode)
+{
+    m_mode = mode;
+    if (mode != RDbLockMode::Free || m_held.empty())
+        return DbOk;
+    const int err = Run(QStringLiteral("SELECT pg_advisory_unlock_all()"), {}, nullptr);
+    // A lost connection took the locks with it, but the release could not be confirmed.
+    m_held.clear();
+    return err;
+}
+
+int CRPgSession::EndUnit(bool commit)
+{
+    m_unit = false;
+    const int failure = m_unitFailure;
+    m_unitFailure = DbOk;
+    if (!m_inTx)
+        return commit ? failure : int(DbOk);
+    m_inTx = false;
+    // What was read inside the unit may not stand after it.
+    for (auto& [table, epoch] : m_epochs)
+        ++epoch;
+    if (!commit || failure != DbOk) {
+        Simple("ROLLBACK");
+        return commit ? failure : int(DbOk);
+    }
+    RPgResult res(PQexec(m_conn, "COMMIT"));
+    const int err = Map(res.get());
+    if (err != DbOk)
+        return err;
+    // A transaction the server had aborted answers COMMIT with ROLLBACK: its writes are gone.
+    if (qstrcmp(PQcmdStatus(res.get()), "COMMIT") != 0) {
+        m_text = QStringLiteral("transaction rolled back");
+        return DbIoError;
+    }
+    return DbOk;
+}
+
+std::uint64_t* CRPgSession::Epoch(const QString& schema, const QString& table)
+{
+    return &m_epochs[schema + QLatin1Char('.') + table];
+}
+
+void CRPgSession::Listen(const QString& schema)
+{
+    if (m_listening[schema]++ == 0)
+        Run(QStringLiteral("LISTEN %1").arg(DbSql::QuoteIdent(schema)), {}, nullptr);
+}
+
+void CRPgSession::Unlisten(const QString& schema)
+{
+    auto it = m_listening.find(schema);
+    if (it == m_listening.end() || --it->second > 0)
+        return;
+    m_listening.erase(it);
+    if (!m_broken && !m_inTx)
+        Simple(QStringLiteral("UNLISTEN %1").arg(DbSql::QuoteIdent(schema)).toUtf8().constData());
+}
