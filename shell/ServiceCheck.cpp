@@ -14,6 +14,7 @@ constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
 constexpr char kExtensions[] = "extensions";
+constexpr char kExtDialogs[] = "extensions dialogs";
 
 }  // namespace
 
@@ -77,6 +78,12 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
         {"RProjDBHooks.storeStdExtChgCnt", kExtensions},
+
+        {"RDlgProjectServices.editFtpSite", kFtp},
+        {"RDlgProjectServices.readProjFtpSite", kFtp},
+        {"RDlgProjectServices.editExtDefaults", kExtDialogs},
+        {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
+        {"RDlgProjectServices.editWbsDefaults", "work breakdown: the project defaults dialog"},
     };
 }
 

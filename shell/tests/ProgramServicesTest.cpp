@@ -12,11 +12,11 @@
 namespace {
 
 // The slots a test leaves out, one from each kind of owner: the shell's own table, a table of
-// the drawing model, of the drawing windows, of the editor and of the stores.
+// the drawing model, of the drawing windows, of the editor, of the stores and of a dialog.
 const char* const kLeftOut[] = {
     "RShellHooks.createBar",         "RShellHooks.brkdnSetProject", "RDwgHooks.statusText",
     "RDwgHooks.listLayers",          "RDwgWndHooks.createDoxEd",    "RDoxEdHooks.doxChanged",
-    "RProjXferHooks.writeBrkdnCats", "RProjDBHooks.hasExtVariable",
+    "RProjXferHooks.writeBrkdnCats", "RProjDBHooks.hasExtVariable", "RDlgProjectServices.standardScales",
 };
 
 // Collects the critical messages while it lives.
@@ -68,7 +68,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
             tables << table;
     }
     tables.sort();
-    EXPECT_EQ(tables, (QStringList{QStringLiteral("RDoxEdHooks"), QStringLiteral("RDoxEdTrackerHooks"),
+    EXPECT_EQ(tables, (QStringList{QStringLiteral("RDlgProjectServices"), QStringLiteral("RDoxEdHooks"),
+                                   QStringLiteral("RDoxEdTrackerHooks"),
                                    QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
                                    QStringLiteral("RPlanroomHooks"), QStringLiteral("RProjDBHooks"),
