@@ -59,16 +59,29 @@ function(vrno_add_library name)
   vrno_layer(${name} ${ARG_LAYER})
 endfunction()
 
-# vrno_add_tests(<name> LIBS <libs...> [DIR <dir>] [SOURCES <extra files...>]
-#                [PROPERTIES <test properties...>])
-# One GoogleTest program from <folder>/tests/*.cpp; every test case becomes a CTest test.
-# The shared test main gives each process its own empty home, config, data and runtime folders.
-# SOURCES adds test bodies shared with another program; PROPERTIES (for example
-# FIXTURES_REQUIRED) apply to every test of the program.
+# vrno_add_tests(<name> LIBS <libs...> [DIR <dir>] [SOURCES <extra files...>] [TIMEOUT <seconds>]
+#                [SHARDS <n>] [ISOLATE <gtest patterns...>] [PROPERTIES <test properties...>])
+# One GoogleTest program from <folder>/tests/*.cpp, run by CTest as one test: all its cases in one
+# process, in order, so a case leaves nothing behind that the next one sees. The shared test main
+# gives the process its own empty home, config, data and runtime folders and names every case as it
+# starts (a crash still says which case it was in); GTEST_SHUFFLE=1 in the environment of ctest
+# checks that the cases do not depend on their order.
+# TIMEOUT is for the whole program (or one shard of it). SHARDS splits a long program into <n>
+# CTest tests by gtest's own sharding, so that it uses more than one core. ISOLATE names cases
+# (Suite.Case, or Suite.* for a whole suite) that need a process of their own each; they become
+# CTest tests of their own and the rest of the program skips them. SOURCES adds test bodies
+# shared with another program; PROPERTIES (for example FIXTURES_REQUIRED) apply to every test of
+# the program.
 function(vrno_add_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;SOURCES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT;SHARDS" "LIBS;SOURCES;ISOLATE;PROPERTIES" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
   endif()
   file(GLOB _srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT _srcs)
@@ -79,10 +92,36 @@ function(vrno_add_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vrno_testmain)
   target_compile_definitions(${name} PRIVATE VRNO_TEST_SOURCE_DIR="${ARG_DIR}"
                              VRNO_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS ${name} ${ARG_PROPERTIES})
+  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${name} ${ARG_PROPERTIES})
+
+  set(_args "")
+  if(ARG_ISOLATE)
+    list(JOIN ARG_ISOLATE ":" _isolated)
+    set(_args "--gtest_filter=-${_isolated}")
+    gtest_discover_tests(${name}
+      TEST_PREFIX "${name}."
+      TEST_FILTER "${_isolated}"
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 ${_props})
+  endif()
+
+  if(ARG_SHARDS EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name} ${_args})
+    set(_tests ${name})
+  else()
+    set(_tests "")
+    math(EXPR _last "${ARG_SHARDS} - 1")
+    foreach(_shard RANGE ${_last})
+      math(EXPR _n "${_shard} + 1")
+      add_test(NAME ${name}.${_n}of${ARG_SHARDS} COMMAND ${name} ${_args})
+      set_tests_properties(${name}.${_n}of${ARG_SHARDS} PROPERTIES ENVIRONMENT_MODIFICATION
+        "GTEST_TOTAL_SHARDS=set:${ARG_SHARDS};GTEST_SHARD_INDEX=set:${_shard}")
+      list(APPEND _tests ${name}.${_n}of${ARG_SHARDS})
+    endforeach()
+  endif()
+  # Long programs first: a fresh build folder has no timings from an earlier run to order by.
+  set_tests_properties(${_tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ${_props})
 endfunction()
 
 # vrno_add_bench(<name> SOURCES <files...> LIBS <libs...>)

@@ -138,7 +138,8 @@ TEST_F(DropTest, AnElementWithoutTextStartsNoDrag)
 TEST_F(DropTest, ACancelledTextDragAnswersNoEffect)
 {
     first->m_strText = "Footing";
-    QTimer::singleShot(100, [this] { QTest::keyClick(&window, Qt::Key_Escape); });
+    // Where the drag returns at once the key would come after the case: it goes with the window.
+    QTimer::singleShot(100, &window, [this] { QTest::keyClick(&window, Qt::Key_Escape); });
     EXPECT_EQ(first->StartDragText(), DROPEFFECT_NONE);
 }
 

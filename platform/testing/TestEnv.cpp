@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
@@ -40,9 +41,34 @@ QByteArray ReadFile(const QString& path)
     return f.readAll();
 }
 
+namespace {
+
+// Responders armed by the running case that have not met their dialog yet.
+QList<QPointer<QTimer>>& PendingResponders()
+{
+    static QList<QPointer<QTimer>> pending;
+    return pending;
+}
+
+}  // namespace
+
+int EndPendingResponders()
+{
+    int ended = 0;
+    for (const QPointer<QTimer>& timer : PendingResponders()) {
+        if (timer && timer->isActive()) {
+            ++ended;
+            delete timer;
+        }
+    }
+    PendingResponders().clear();
+    return ended;
+}
+
 void WhenModalShows(std::function<void(QWidget*)> act)
 {
     auto* timer = new QTimer;
+    PendingResponders() << timer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         QWidget* shown = QApplication::activeModalWidget();
         if (!shown)

@@ -20,8 +20,12 @@ QString MakeTempFolder(const QString& hint = QStringLiteral("dir"));
 bool WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
 
-// Once a modal dialog or popup shows (it runs its own event loop), hands it to act.
+// Once a modal dialog or popup shows (it runs its own event loop), hands it to act. A responder
+// lasts for the case that armed it: the test main ends it when the case ends.
 void WhenModalShows(std::function<void(QWidget*)> act);
+
+// Ends the responders whose dialog never showed; how many there were.
+int EndPendingResponders();
 
 }  // namespace vrnotest
 

@@ -1,14 +1,21 @@
 // Test main: every test process gets an empty private home before Qt or any settings start,
-// so no test reads or writes a real user's configuration, and runs headless.
+// so no test reads or writes a real user's configuration, and runs headless. All the cases of a
+// program share the process, so a listener names each case as it starts (a crash still says
+// which case it was in) and ends what a case left armed for the next.
 #include "platform/testing/TestEnv.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
+#include <QWidget>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +35,62 @@ std::string MakeRoot()
 }
 
 void RemoveTree(const QString& path) { QDir(path).removeRecursively(); }
+
+// The running case, for the crash report; written before the case starts, read in the handler.
+char g_case[512];
+
+void WriteText(const char* text) { (void)!write(STDERR_FILENO, text, strlen(text)); }
+
+void OnFatalSignal(int sig)
+{
+    const char number[] = {char('0' + sig / 10 % 10), char('0' + sig % 10), '\n', 0};
+    WriteText("\n[  CRASHED ] ");
+    WriteText(g_case[0] ? g_case : "(outside any case)");
+    WriteText(" with signal ");
+    WriteText(sig < 10 ? number + 1 : number);
+    // SA_RESETHAND restored the default action: the process ends as it would have.
+    raise(sig);
+}
+
+void CatchFatalSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnFatalSignal;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        sigaction(sig, &action, nullptr);
+}
+
+// The application keeps the modifier keys and mouse buttons of the last input event: a case
+// that ended on a shift click or a press whose release was lost would leave them held for the
+// next. Each case starts as in a fresh process, with nothing held.
+void ReleaseHeldInput()
+{
+    if (QGuiApplication::queryKeyboardModifiers() == Qt::NoModifier && QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
+    QWidget scratch;
+    if (QGuiApplication::queryKeyboardModifiers() != Qt::NoModifier)
+        QTest::keyRelease(&scratch, Qt::Key_Shift, Qt::NoModifier);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (QGuiApplication::mouseButtons() & button)
+            QTest::mouseRelease(&scratch, button, Qt::NoModifier, QPoint(0, 0));
+    }
+}
+
+class RCaseListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        std::snprintf(g_case, sizeof g_case, "%s.%s", info.test_suite_name(), info.name());
+        ReleaseHeldInput();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (const int left = vrnotest::EndPendingResponders())
+            std::printf("note: %s armed %d dialog responder(s) that no dialog met\n", g_case, left);
+        g_case[0] = 0;
+    }
+};
 
 }  // namespace
 
@@ -59,6 +122,9 @@ int main(int argc, char** argv)
     // No desktop session: secrets fall back to their private file, nothing waits on D-Bus.
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     setenv("LC_ALL", "C.UTF-8", 1);
+
+    CatchFatalSignals();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RCaseListener);
 
     int result;
     {

@@ -28,7 +28,8 @@ protected:
     void TearDown() override
     {
         GetWksHooks() = {};
-        GetDwgToolWndHooks().commands = {};
+        // The program's own chain of tool-window commands is joined once per process: put it back.
+        GetDwgToolWndHooks().commands = std::move(m_programCommands);
         ShellTest::TearDown();
     }
     static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
@@ -37,6 +38,7 @@ protected:
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Mgr().GetCurDwgRec(); }));
         // The drawing window's worksheet windows, as far as the drill-down sees them.
+        m_programCommands = GetDwgToolWndHooks().commands;
         GetDwgToolWndHooks().commands = [this](UINT id, int code, RCmdUI*) -> BOOL {
             if (id != 33023 && id != 33080)
                 return FALSE;
@@ -67,6 +69,7 @@ protected:
     }
 
     QString m_proj, m_other;
+    decltype(RDwgToolWndHooks::commands) m_programCommands;
     bool m_treeShown = false;
     bool m_listShown = false;
     std::vector<UINT> m_commands;

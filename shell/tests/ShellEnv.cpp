@@ -57,6 +57,11 @@ void ShellTest::SetUp()
 void ShellTest::TearDown()
 {
     EndProgram();
+    // A frame made without a program may have opened the databases of this case's folder: the
+    // next case opens its own.
+    CSbvProjDBMgr::Release();
+    CSbvStdsDBMgr::Get().Close();
+    EndCTreeSession();
     // A required service called while it was not installed fails the test that called it.
     const QStringList unsetCalls = RServiceSlots::UnsetCalls().mid(m_unsetCallsBefore);
     EXPECT_TRUE(unsetCalls.isEmpty()) << unsetCalls.join(QLatin1Char(' ')).toStdString();

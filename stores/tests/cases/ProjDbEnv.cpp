@@ -22,6 +22,9 @@ std::string ProjDbEngineName(const ::testing::TestParamInfo<RTestEngine>& info) 
 
 void ProjDbTest::SetUp()
 {
+    // An earlier case of the program may have left the settings or a manager opened without a
+    // database session.
+    CSbvProjDBMgr::Release();
     FreeAppPrefs();
     QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
     m_folder = vrnotest::MakeTempFolder(QStringLiteral("projdata"));
