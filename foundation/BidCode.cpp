@@ -1,22 +1,29 @@
 // Bid codes, their stream form and their validation.
 #include "foundation/BidCode.h"
 
+#include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"
-#include "foundation/SbvPrefs.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"
 
 namespace {
 
-struct RBidCodeCache {
-    RBidCodePrefs prefs;
-    int writeCount = -1;
-    int source = 0;  // the settings object's instance: a new one counts its writes afresh
-};
-
-RBidCodeCache& Cache()
+CRPrefCache<RBidCodePrefs>& Cache()
 {
-    static RBidCodeCache cache;
+    static CRPrefCache<RBidCodePrefs> cache({}, [](CRPrefs& prefs, RBidCodePrefs& p) {
+        p = RBidCodePrefs();
+        prefs.ReadInt(RPref::BidCode_LenMax, p.LenMax);
+        prefs.ReadInt(RPref::BidCode_LenMin, p.LenMin);
+        prefs.ReadBool(RPref::BidCode_BlkOK, p.BlkOK);
+        prefs.ReadBool(RPref::BidCode_LtrOK, p.LtrOK);
+        prefs.ReadBool(RPref::BidCode_NumOK, p.NumOK);
+        prefs.ReadBool(RPref::BidCode_SpcOK, p.SpcOK);
+        prefs.ReadStr(RPref::BidCode_SpcChr, p.SpcChr);
+        prefs.ReadBool(RPref::BidCode_Upcase, p.Upcase);
+        prefs.ReadBool(RPref::BidCode_NonStdOK, p.NonStdOK);
+        prefs.ReadBool(RPref::BidCode_WksUnique, p.WksUnique);
+        prefs.ReadBool(RPref::BidCode_DfltDesc, p.DfltDesc);
+    });
     return cache;
 }
 
@@ -43,41 +50,13 @@ void CRBidCode::WriteStream(CRStrmOut& out) const
 
 void LoadBidCodePrefs()
 {
-    RBidCodeCache& cache = Cache();
-    cache.prefs = RBidCodePrefs();
-    cache.source = 0;
-    CSbvPrefs* prefs = GetAppPrefs();
-    if (!prefs)
-        return;
-    RBidCodePrefs& p = cache.prefs;
-    prefs->ReadInt(RPref::BidCode_LenMax, p.LenMax);
-    prefs->ReadInt(RPref::BidCode_LenMin, p.LenMin);
-    prefs->ReadBool(RPref::BidCode_BlkOK, p.BlkOK);
-    prefs->ReadBool(RPref::BidCode_LtrOK, p.LtrOK);
-    prefs->ReadBool(RPref::BidCode_NumOK, p.NumOK);
-    prefs->ReadBool(RPref::BidCode_SpcOK, p.SpcOK);
-    prefs->ReadStr(RPref::BidCode_SpcChr, p.SpcChr);
-    prefs->ReadBool(RPref::BidCode_Upcase, p.Upcase);
-    prefs->ReadBool(RPref::BidCode_NonStdOK, p.NonStdOK);
-    prefs->ReadBool(RPref::BidCode_WksUnique, p.WksUnique);
-    prefs->ReadBool(RPref::BidCode_DfltDesc, p.DfltDesc);
-    cache.writeCount = prefs->GetWriteCount();
-    cache.source = prefs->GetInstanceId();
+    Cache().Drop();
+    Cache().Get();
 }
 
-void RefreshBidCodePrefs()
-{
-    CSbvPrefs* prefs = GetAppPrefs();
-    const int count = prefs ? prefs->GetWriteCount() : 0;
-    if (count > Cache().writeCount || (prefs ? prefs->GetInstanceId() : 0) != Cache().source)
-        LoadBidCodePrefs();
-}
+void RefreshBidCodePrefs() { Cache().Get(); }
 
-const RBidCodePrefs& GetBidCodePrefs()
-{
-    RefreshBidCodePrefs();
-    return Cache().prefs;
-}
+const RBidCodePrefs& GetBidCodePrefs() { return Cache().Get(); }
 
 bool IsNonStdBidCodeOK() { return GetBidCodePrefs().NonStdOK != 0; }
 

@@ -5,12 +5,25 @@
 #include "foundation/StrmTxt.h"
 #include "platform/registry/Registry.h"
 
+namespace {
+
+quint64 NextGeneration()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+}  // namespace
+
+CRPrefs::CRPrefs() : m_generation(NextGeneration()) {}
+
 CRPrefs::~CRPrefs() = default;
 
 LONG CRPrefs::WriteStr(const QString& name, const QString& text)
 {
     const LONG result = WriteValue(name, text);
     ++m_writeCount;
+    m_generation = NextGeneration();
     return result;
 }
 

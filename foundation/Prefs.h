@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class CRStrmIn;
@@ -16,7 +17,7 @@ class QWidget;
 
 class CRPrefs {
 public:
-    CRPrefs() = default;
+    CRPrefs();
     virtual ~CRPrefs();
     CRPrefs(const CRPrefs&) = delete;
     CRPrefs& operator=(const CRPrefs&) = delete;
@@ -26,8 +27,12 @@ public:
     // Writes the value and counts the write, also a failed one; the system error code (0 on
     // success).
     LONG WriteStr(const QString& name, const QString& text);
-    // Moves with every write: readers that cache a setting read it again when it has moved.
+    // The writes made through this object, failed ones included.
     int GetWriteCount() const { return m_writeCount; }
+    // Drawn from one count for the whole process when the object is made and at each of its
+    // writes, so that no two objects or states share one: what a cache of settings compares
+    // (CRPrefsStamp). Never 0.
+    quint64 GetGeneration() const { return m_generation; }
 
     // Typed readers: 1 when the value exists; on 0 the output keeps the caller's default.
     BOOL ReadInt(const QString& name, int& value);
@@ -80,6 +85,27 @@ protected:
 
 private:
     int m_writeCount = 0;
+    std::atomic<quint64> m_generation;
+};
+
+// Which settings object, in which state, a reader read last. Readers that keep what they read
+// in members of their own hold one; CRPrefCache (PrefCache.h) holds one beside its value.
+class CRPrefsStamp {
+public:
+    // True, once, when prefs is another object than last time or was written since; false
+    // without a settings object.
+    bool Moved(const CRPrefs* prefs)
+    {
+        if (!prefs || prefs->GetGeneration() == m_generation)
+            return false;
+        m_generation = prefs->GetGeneration();
+        return true;
+    }
+    // The next Moved answers true.
+    void Drop() { m_generation = 0; }
+
+private:
+    quint64 m_generation = 0;
 };
 
 // The registry store: values of type REG_SZ directly in one key. A value name such as

@@ -179,8 +179,6 @@ void CSbvPrefs::SetScriptSource(const RScriptSource& source) { g_scriptSource = 
 
 CSbvPrefs::CSbvPrefs() : CRPrefsReg(QString::fromLatin1(kPrefsKey), GetRegViewFlag())
 {
-    static int instances = 0;
-    m_instanceId = ++instances;
     m_dideduRegistered = RegKeyExists(HKEY_CLASSES_ROOT, QStringLiteral(".didedu"), GetRegViewFlag());
     if (!RegKeyExists(HKEY_CURRENT_USER, QString::fromLatin1(kPrefsKey), GetRegViewFlag()))
         CopyOlderSettings();
@@ -432,10 +430,9 @@ void FreeAppPrefs()
 
 BOOL CSbvPrefs::GetGridEditF2()
 {
-    if (GetWriteCount() > m_gridEditF2Count) {
+    if (m_gridEditF2Read.Moved(this)) {
         m_gridEditF2 = 0;
         ReadBool(RPref::Grid_EditF2, m_gridEditF2);
-        m_gridEditF2Count = GetWriteCount();
     }
     return m_gridEditF2;
 }

@@ -105,10 +105,6 @@ public:
     // "Grid/EditF2", read again only after a setting was written.
     BOOL GetGridEditF2();
 
-    // Different for every settings object the process makes: caches of settings keep it
-    // beside the write count they saw.
-    int GetInstanceId() const { return m_instanceId; }
-
     BOOL IsRibbonBar() const { return m_ribbonBar; }
     BOOL IsToolbar24() const { return m_toolbar24; }
     BOOL IsDideduRegistered() const { return m_dideduRegistered; }
@@ -126,8 +122,7 @@ private:
     std::unique_ptr<CRStrmLib> m_scriptLib;
     std::unique_ptr<CSbvDBLogin> m_login;
     int m_gridEditF2 = 0;
-    int m_gridEditF2Count = -1;
-    int m_instanceId = 0;
+    CRPrefsStamp m_gridEditF2Read;
 };
 
 // The one settings object, made on first use; null when it could not be made (the next call

@@ -18,6 +18,7 @@
 #include "panels/bar/CPnlSet.h"
 #include "panels/bar/DwgListImages.h"
 #include "panels/bar/GuiCPnlDwgTree.h"
+#include "panels/meas/GuiCPnlTrace.h"
 #include "panels/meas/MeasHost.h"
 #include "projects/dwgwnd/DlgDwg.h"
 #include "projects/dwgwnd/DlgDwgMgr.h"
@@ -29,6 +30,7 @@
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
+#include "standards/dialogs/EditDroppedTrace.h"
 
 namespace {
 
@@ -377,6 +379,9 @@ void InstallCmdMgrPanels()
 {
     SetCPnlHost(std::make_unique<CSbvCPnlHost>());
     SetCPnlMeasHost(std::make_unique<CSbvCPnlMeasHost>());
+    SetTraceDropDialog([](bool easy, CRTrace& trace, bool& newMeas) {
+        return EditDroppedTrace(easy, trace, newMeas, GetMainFrame());
+    });
     // The bars and the panels describe the measurement the main window works on.
     RDoxEdHooks hooks = GetDoxEdHooks();
     auto previous = hooks.showWorkDox;

@@ -13,6 +13,7 @@
 #include "shell/SorbelVw.h"
 #include "shell/UserId.h"
 #include "shell/ViewNotify.h"
+#include "standards/dialogs/DlgTraceStdList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,6 +72,14 @@ CMainFrame::CMainFrame(RCmdTarget* app)
               [](UINT) {
                   if (CanLeaveDwgTool())
                       AskUserID(true);
+              },
+              [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    // The folder tree of the standard traces is not built yet: the flat list keeps them meanwhile.
+    m_cmds.On(RCmd::EditStdTraces,
+              [this](UINT) {
+                  CDlgTraceStdList dlg(this);
+                  dlg.exec();
+                  NotifyTracesChanged();
               },
               [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     // The command manager's range; its update rules come with its bodies.

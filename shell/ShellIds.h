@@ -30,6 +30,7 @@ enum : UINT {
     OpenLinkFile = 33055,
     NoOp = 33208,
     // Main frame.
+    EditStdTraces = 33004,
     Back = 33029,
     Forward = 33030,
     ImportStds = 33098,

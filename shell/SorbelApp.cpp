@@ -105,6 +105,7 @@ bool CSorbelApp::InitInstance(const QStringList& args)
     const RShellHooks& hooks = GetShellHooks();
     if (hooks.autoImportStds)
         hooks.autoImportStds();
+    CSbvStdsDBMgr::Get().AddInitialStdTraces();
     if (hooks.startupNotify && hooks.startupNotify())
         return false;
     InitImaging();

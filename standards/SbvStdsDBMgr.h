@@ -4,6 +4,7 @@
 
 #include "model/records/BrkdnCat.h"
 #include "model/records/PtSymbol.h"
+#include "model/records/Trace.h"
 
 #include "foundation/BidCode.h"
 #include "foundation/Layer.h"
@@ -25,10 +26,10 @@ class CRDataBase;
 class CRDBaseCtr;
 class CRDataRec;
 class CRDataSrc;
-class CRTrace;
 class CRTraceCols;
 class CRTraceUpd;
 class CSbvExtStd;
+class RProgress;
 
 using CRScalePtrArray = std::vector<std::unique_ptr<CRScale>>;
 
@@ -117,10 +118,21 @@ public:
 
     // Standard traces (SbvStdsDBMgrTraces.cpp), keyed by their description.
     bool SeekStdTrace(const QString& desc, BOOL lock);
+    // A copy of the row for a later compared rewrite, or none (then no lock is kept).
+    std::unique_ptr<CRDataRec> FindStdTrace(const QString& desc, BOOL lock);
     // Unlocked; a copy of the row for a later rewrite when asked.
     bool LoadStdTrace(const QString& desc, CRTrace& trace, std::unique_ptr<CRDataRec>* row = nullptr);
     bool AddStdTrace(const CRTrace& trace, QString& message);
     bool UpdateStdTrace(const CRTrace& trace, const CRDataRec* earlier, QString& message);
+    bool DeleteStdTrace(const QString& desc, QString& message);
+    // Empties the array, then one trace per row in the order of the descriptions; without
+    // withExts the traces that name an extension are left out, and a data type of 0 or more
+    // keeps only the traces whose first slot holds it. The final data-layer result of the walk.
+    int ListStdTraces(CRTracePtrArray& traces, bool withExts, int dataType);
+    // True with "Extension used by trace \"%s\"" when a standard trace names the extension.
+    // The progress window, when given, follows the walk and is pumped whenever its percentage
+    // changes.
+    bool FindTraceUsingExt(const QString& extId, RProgress* progress, QString& message);
     // Reads the stored trace of the update's key under a lock into the update and rewrites the
     // record when the update changed it; false with the update's message set otherwise.
     bool ApplyTraceAct(CRTraceUpd& update);
@@ -199,6 +211,12 @@ public:
     // A duplicate or a server failure gives false without a message.
     bool UpdateNmMap(const CVrnoNmMap& map, const CRDataRec* earlier, QString& message);
     bool DeleteNmMap(const QString& id, QString& message);
+
+    // Called at start-up: a standards database that holds neither traces nor point symbols was
+    // never used, and gets the standard traces of the quick measurements ("Area", "Count",
+    // "Length", "Perimeter") so that measuring can start from a trace. The standard point
+    // symbols come with them; as they cannot be deleted, deleted traces never come back.
+    void AddInitialStdTraces();
 
 private:
     // Adds one to a counter field of StdInfo, locked from the read to the rewrite; the new

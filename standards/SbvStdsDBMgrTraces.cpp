@@ -2,13 +2,22 @@
 #include "standards/SbvStdsDBMgr.h"
 
 #include "data/DataLayer.h"
+#include "data/fields/FieldBind.h"
 #include "foundation/ErrorSet.h"
+#include "foundation/Progress.h"
 #include "foundation/Var.h"
 #include "model/records/Trace.h"
 #include "model/records/TraceCols.h"
 #include "model/records/TraceNode.h"
 
+#include <cmath>
+
 bool CSbvStdsDBMgr::SeekStdTrace(const QString& desc, BOOL lock) { return SeekKey(StdTraces, desc, lock); }
+
+std::unique_ptr<CRDataRec> CSbvStdsDBMgr::FindStdTrace(const QString& desc, BOOL lock)
+{
+    return FoundRec(StdTraces, SeekStdTrace(desc, lock));
+}
 
 bool CSbvStdsDBMgr::LoadStdTrace(const QString& desc, CRTrace& trace, std::unique_ptr<CRDataRec>* row)
 {
@@ -18,6 +27,25 @@ bool CSbvStdsDBMgr::LoadStdTrace(const QString& desc, CRTrace& trace, std::uniqu
     if (row)
         *row = m_tables[StdTraces]->GetCurRec();
     return true;
+}
+
+int CSbvStdsDBMgr::ListStdTraces(CRTracePtrArray& traces, bool withExts, int dataType)
+{
+    DeleteTraces(traces);
+    if (!Open())
+        return DataNoServer;
+    CRDataSrc* t = m_tables[StdTraces];
+    int r = t->First(FALSE, 0);
+    for (; r == DataOk; r = t->Next(FALSE, 0)) {
+        auto trace = std::make_unique<CRTrace>();
+        m_traceCols->Read(*trace);
+        if (!withExts && !trace->ExtID.isEmpty())
+            continue;
+        if (dataType >= 0 && trace->DataTypes[0] != dataType)
+            continue;
+        traces.push_back(std::move(trace));
+    }
+    return r;
 }
 
 bool CSbvStdsDBMgr::AddStdTrace(const CRTrace& trace, QString& message)
@@ -53,6 +81,12 @@ bool CSbvStdsDBMgr::UpdateStdTrace(const CRTrace& trace, const CRDataRec* earlie
         earlier, texts, message);
 }
 
+bool CSbvStdsDBMgr::DeleteStdTrace(const QString& desc, QString& message)
+{
+    return DeleteRow(StdTraces, desc, QStringLiteral("Standard trace \"%s\" already deleted"),
+                     QStringLiteral("Unable to delete standard trace \"%s\" (%d)"), message);
+}
+
 bool CSbvStdsDBMgr::ApplyTraceAct(CRTraceUpd& update)
 {
     if (!Writable(StdTraces, &update.Message))
@@ -70,4 +104,45 @@ bool CSbvStdsDBMgr::ApplyTraceAct(CRTraceUpd& update)
         return false;
     }
     return UpdateStdTrace(*update.Stored, earlier.get(), update.Message);
+}
+
+bool CSbvStdsDBMgr::FindTraceUsingExt(const QString& extId, RProgress* progress, QString& message)
+{
+    if (!Open())
+        return false;
+    CRDataSrc* t = m_tables[StdTraces];
+    const CRDataFld* ext = m_traceCols->GetField(CRTraceCols::ExtID);
+    int shown = -1;
+    int r = t->First(FALSE, 0);
+    while (r == DataOk) {
+        if (ReadFieldText(ext) == extId) {
+            message = StdsFmt("Extension used by trace \"%s\"", ReadFieldText(m_traceCols->GetField(CRTraceCols::Desc)));
+            return true;
+        }
+        const std::unique_ptr<CRDataKey> last = t->NewKeyFromCur(0);
+        r = t->Next(FALSE, 0);
+        const int percent = int(std::lround(t->GetPercent(0)));
+        if (!progress || percent == shown)
+            continue;
+        shown = percent;
+        progress->SetPercent(percent);
+        progress->PumpMessages();
+        // What ran while the window pumped may have moved the table: go on after the row read last.
+        if (r == DataOk)
+            r = t->FindGreater(*last, FALSE);
+    }
+    return false;
+}
+
+void CSbvStdsDBMgr::AddInitialStdTraces()
+{
+    if (!Open() || m_tables[StdTraces]->First(FALSE, 0) == DataOk || m_tables[PtSymbols]->First(FALSE, 0) == DataOk)
+        return;
+    for (const char* name : {"Area", "Count", "Length", "Perimeter"}) {
+        CRTrace trace;
+        trace.SetQuickDefaults(QString::fromLatin1(name));
+        // A database whose traces are protected keeps what it holds.
+        QString message;
+        AddStdTrace(trace, message);
+    }
 }

@@ -124,12 +124,11 @@ void CRDwgVwMap::SetFromRect(const RECT& imgRect, int width, int height)
 
 int CRDwgVwMap::GetPtSizeFor(int deviceDpiY) const
 {
-    if (CSbvPrefs* prefs = GetAppPrefs(); prefs && prefs->GetWriteCount() != m_ptStamp) {
+    if (CSbvPrefs* prefs = GetAppPrefs(); m_ptStamp.Moved(prefs)) {
         m_ptBase = 17;
         m_ptPcnt = 50;
         prefs->ReadInt(RPref::Takeoff_PtSzBase, m_ptBase);
         prefs->ReadInt(RPref::Takeoff_PtSzPcnt, m_ptPcnt);
-        m_ptStamp = prefs->GetWriteCount();
         m_ptStale = true;
     }
     auto compute = [this](int d) {

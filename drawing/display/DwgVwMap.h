@@ -4,6 +4,7 @@
 // and its scroll bars.
 #pragma once
 
+#include "foundation/Prefs.h"
 #include "model/doxels/DoxDwg.h"
 #include "platform/wintypes.h"
 
@@ -78,7 +79,7 @@ protected:
     int m_devResX = 96;
     int m_devResY = 96;
     // The point size is kept until the settings or the zoom change.
-    mutable int m_ptStamp = -1;
+    mutable CRPrefsStamp m_ptStamp;
     mutable int m_ptBase = 17;  // percent
     mutable int m_ptSize = 20;
     mutable int m_ptPcnt = 50;  // percent
@@ -153,7 +154,7 @@ private:
     // (or the view's centre without one).
     void ApplyZoomStep(int cx, int cy, double step, const POINT* point, POINT noted);
 
-    int m_settingsStamp = -1;
+    CRPrefsStamp m_settingsStamp;
     int m_sensitivity = 6;
     bool m_fullView = true;
     double m_lineFactor = 0.2;

@@ -36,9 +36,8 @@ CRDwgVwMgr::CRDwgVwMgr() = default;
 void CRDwgVwMgr::ReadSettings()
 {
     CSbvPrefs* prefs = GetAppPrefs();
-    if (!prefs || prefs->GetWriteCount() == m_settingsStamp)
+    if (!m_settingsStamp.Moved(prefs))
         return;
-    m_settingsStamp = prefs->GetWriteCount();
     int line = 20, page = 80, zoom = 50;
     m_sensitivity = 6;
     prefs->ReadInt(RPref::DwgView_Sensitivity, m_sensitivity);

@@ -23,9 +23,20 @@ typedef struct tiff TIFF;
 int GetDefaultImgResolution();
 void SetDefaultImgResolution(int dpi);
 
+// The kind of drawing file a path names by its extension (GetDwgImgKind).
+enum RDwgImgKind : int {
+    DwgImgPdf = 1,
+    DwgImgTiff = 2,
+    DwgImgCals = 3,
+    DwgImgNotImage = 5,  // ".dwg", ".dxf": refused
+    DwgImgKit = 6,       // BMP, GIF, JPEG and PNG
+    DwgImgOther = 7,     // refused as kind 5 is
+};
+
 class CSorbelImg {
 public:
-    enum : int { KindRaster = 4, KindPdf = 5 };
+    // The kind of back end: every raster back end, or the PDF one.
+    enum Kind : int { KindRaster = 4, KindPdf = 5 };
     enum : int { EnhNone = 0, EnhThinLines = 1, EnhGrey = 2 };
 
     CSorbelImg();
@@ -98,7 +109,7 @@ public:
     // its virtual and inline members.
     int GetWidth() const { return m_width; }
     int GetRotation() const { return m_rotation; }
-    int GetKind() const { return m_kind; }
+    Kind GetKind() const { return m_kind; }
     int GetEnhanceMode() const { return m_enhMode; }
     int GetEnhanceLevel() const { return m_enhLevel; }
     bool IsConvertLocked() const { return m_convertLocked; }
@@ -130,7 +141,7 @@ protected:
     int m_resY;
     int m_enhMode = EnhThinLines;
     int m_enhLevel = 80;
-    int m_kind = KindRaster;
+    Kind m_kind = KindRaster;
     int m_height = 100;
     int m_rotation = 0;
     int m_width = 100;
@@ -142,9 +153,8 @@ protected:
 void InitImaging();
 void ExitImaging();
 
-// The kind of drawing file a path names by its extension: 1 PDF, 2 TIFF, 3 CALS, 5 not an
-// image (".dwg", ".dxf"), 6 the common raster formats, 7 anything else.
-int GetDwgImgKind(const QString& path);
+// The extension is the text from the last '.' after the last '\', '/' or ':', lower-cased.
+RDwgImgKind GetDwgImgKind(const QString& path);
 
 // Opens the file with the back end of its type; null on failure, with the reason shown when
 // asked. The PDF handling state (0 check once, 1 keep as PDF, 2 the scan became a raster page)

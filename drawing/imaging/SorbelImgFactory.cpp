@@ -16,12 +16,16 @@ namespace {
 
 struct ExtKind {
     const char* ext;
-    int kind;
+    RDwgImgKind kind;
 };
 
 constexpr ExtKind kExtKinds[] = {
-    {".pdf", 1}, {".tif", 2}, {".tiff", 2}, {".ivs", 2}, {".pln", 2}, {".cal", 3}, {".dwg", 5}, {".dxf", 5},
-    {".bmp", 6}, {".gif", 6}, {".jpg", 6}, {".jpeg", 6}, {".png", 6}, {nullptr, 7},
+    {".pdf", DwgImgPdf},
+    {".tif", DwgImgTiff}, {".tiff", DwgImgTiff}, {".ivs", DwgImgTiff}, {".pln", DwgImgTiff},
+    {".cal", DwgImgCals},
+    {".dwg", DwgImgNotImage}, {".dxf", DwgImgNotImage},
+    {".bmp", DwgImgKit}, {".gif", DwgImgKit}, {".jpg", DwgImgKit}, {".jpeg", DwgImgKit}, {".png", DwgImgKit},
+    {nullptr, DwgImgOther},
 };
 
 void Say(bool show, const QString& text)
@@ -43,13 +47,13 @@ void ExitImaging()
     StopPdfKit();
 }
 
-int GetDwgImgKind(const QString& path)
+RDwgImgKind GetDwgImgKind(const QString& path)
 {
     const qsizetype sep = std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')),
                                     path.lastIndexOf(QLatin1Char(':'))});
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || dot < sep)
-        return 7;
+        return DwgImgOther;
     const QString ext = path.mid(dot).toLower();
     const ExtKind* e = kExtKinds;
     for (; e->ext; ++e) {
@@ -65,12 +69,12 @@ std::unique_ptr<CSorbelImg> OpenDwgImg(const QString& path, bool showMessages, i
         Say(showMessages, QString::asprintf("File \"%s\" doesn't exist", path.toUtf8().constData()));
         return nullptr;
     }
-    const int kind = GetDwgImgKind(path);
+    const RDwgImgKind kind = GetDwgImgKind(path);
     std::unique_ptr<CSorbelImg> image;
     {
         CRWaitCursor wait;
         switch (kind) {
-        case 1: {
+        case DwgImgPdf: {
             auto pdf = std::make_unique<CSorbelImgPdf>();
             if (!pdf->OpenPdf(path))
                 break;
@@ -90,25 +94,26 @@ std::unique_ptr<CSorbelImg> OpenDwgImg(const QString& path, bool showMessages, i
                 *pdfState = state;
             break;
         }
-        case 2: {
+        case DwgImgTiff: {
             auto tiff = std::make_unique<CSorbelImgTiff>();
             if (tiff->OpenTiff(path))
                 image = std::move(tiff);
             break;
         }
-        case 3: {
+        case DwgImgCals: {
             auto cal = std::make_unique<CSorbelImgCal>();
             if (cal->OpenCals(path))
                 image = std::move(cal);
             break;
         }
-        case 6: {
+        case DwgImgKit: {
             auto kit = std::make_unique<CSorbelImgXI>();
             if (kit->OpenKitImage(path))
                 image = std::move(kit);
             break;
         }
-        default:
+        case DwgImgNotImage:
+        case DwgImgOther:
             break;
         }
     }

@@ -401,10 +401,9 @@ void CSorbelDwg::MarkModified()
 int CSorbelDwg::GetNegWarn()
 {
     CSbvPrefs* prefs = GetAppPrefs();
-    if (prefs && prefs->GetWriteCount() != m_prefsStamp) {
+    if (m_prefsStamp.Moved(prefs)) {
         m_negWarn = 0;
         prefs->ReadInt(RPref::Takeoff_NegWarn, m_negWarn);
-        m_prefsStamp = prefs->GetWriteCount();
     }
     return m_negWarn;
 }

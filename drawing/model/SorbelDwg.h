@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/Kwd.h"
+#include "foundation/Prefs.h"
 #include "foundation/Scale.h"
 #include "model/doxels/DoxDwg.h"
 #include "foundation/Xlate.h"
@@ -379,7 +380,7 @@ private:
     void RemoveDoxAt(int index);
 
     RDwgVals m_vals;
-    int m_prefsStamp = -1;
+    CRPrefsStamp m_prefsStamp;  // "Takeoff/NegWarn" was read from this state
     int m_negWarn = 0;
     int m_notify = 1;
     int m_maySave = 1;

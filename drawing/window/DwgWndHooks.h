@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 #include <memory>
 #include <optional>
@@ -42,12 +43,32 @@ struct RDlgMaskBits {
     };
 };
 
+// Event indexes of the mouse-tool stack (RDwgToolStack::Dispatch, DispatchMsMgr and
+// CSbvMsMgr::CallEvent). The windows send every one but the middle double click.
+enum RMsMgrEvent : int {
+    EvLButtonDblClk = 0,
+    EvLButtonDown = 1,
+    EvLButtonUp = 2,
+    EvMButtonDblClk = 3,
+    EvMButtonDown = 4,
+    EvMButtonUp = 5,
+    EvMouseMove = 6,
+    EvRButtonDblClk = 7,
+    EvRButtonDown = 8,
+    EvRButtonUp = 9,
+    EvTimer = 10,  // x is the timer's id
+};
+
+// The key flags of a mouse event as the tools read them (MK_LBUTTON, MK_RBUTTON, MK_MBUTTON,
+// MK_SHIFT, MK_CONTROL).
+int MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+
 // The mouse-tool stack of one window, made by the editing tools. Destroying it frees every tool,
-// top to bottom. Event indexes: 0 left double-click, 1 left down, 2 left up, 4 middle down, 5
-// middle up, 6 move, 7 right double-click, 8 right down, 9 right up, 10 timer (x is the id).
+// top to bottom.
 class RDwgToolStack {
 public:
     virtual ~RDwgToolStack();
+    // An RMsMgrEvent with the key flags and the client point.
     virtual void Dispatch(int event, int keys, int x, int y) = 0;
     // A tool of the factory type over the top; false for a type the factory does not know.
     virtual bool Push(int type) = 0;

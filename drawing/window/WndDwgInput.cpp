@@ -19,42 +19,25 @@
 
 namespace {
 
-// Tool-stack events.
-enum : int {
-    EvLDblClk = 0,
-    EvLDown = 1,
-    EvLUp = 2,
-    EvMDown = 4,
-    EvMUp = 5,
-    EvMove = 6,
-    EvRDblClk = 7,
-    EvRDown = 8,
-    EvRUp = 9,
-    EvTimer = 10
-};
-
-// Key flags of a mouse event as the tools read them.
-enum : int { MkLButton = 1, MkRButton = 2, MkShift = 4, MkControl = 8, MkMButton = 16 };
-
-int KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
-{
-    int flags = 0;
-    if (buttons & Qt::LeftButton)
-        flags |= MkLButton;
-    if (buttons & Qt::RightButton)
-        flags |= MkRButton;
-    if (buttons & Qt::MiddleButton)
-        flags |= MkMButton;
-    if (mods & Qt::ShiftModifier)
-        flags |= MkShift;
-    if (mods & Qt::ControlModifier)
-        flags |= MkControl;
-    return flags;
-}
-
 bool ShiftHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
 
 }  // namespace
+
+int MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    int flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
 
 QPoint CRWndDwgLt::CursorPos() const
 {
@@ -67,7 +50,7 @@ void CRWndDwgLt::DispatchTool(int event, const QMouseEvent& mouse)
     if (!m_tools || !GetDwg())
         return;
     const QPoint at = mouse.position().toPoint();
-    m_tools->Dispatch(event, KeyFlags(mouse.buttons(), mouse.modifiers()), at.x(), at.y());
+    m_tools->Dispatch(event, MouseKeyFlags(mouse.buttons(), mouse.modifiers()), at.x(), at.y());
     viewport()->setCursor(m_tools->TopCursor());
 }
 
@@ -107,10 +90,10 @@ void CRWndDwgLt::mousePressEvent(QMouseEvent* event)
     case Qt::LeftButton:
         if (!hasFocus())
             setFocus(Qt::MouseFocusReason);
-        DispatchTool(EvLDown, *event);
+        DispatchTool(EvLButtonDown, *event);
         break;
-    case Qt::MiddleButton: DispatchTool(EvMDown, *event); break;
-    case Qt::RightButton: DispatchTool(EvRDown, *event); break;
+    case Qt::MiddleButton: DispatchTool(EvMButtonDown, *event); break;
+    case Qt::RightButton: DispatchTool(EvRButtonDown, *event); break;
     default: break;
     }
 }
@@ -118,9 +101,9 @@ void CRWndDwgLt::mousePressEvent(QMouseEvent* event)
 void CRWndDwgLt::mouseReleaseEvent(QMouseEvent* event)
 {
     switch (event->button()) {
-    case Qt::LeftButton: DispatchTool(EvLUp, *event); break;
-    case Qt::MiddleButton: DispatchTool(EvMUp, *event); break;
-    case Qt::RightButton: DispatchTool(EvRUp, *event); break;
+    case Qt::LeftButton: DispatchTool(EvLButtonUp, *event); break;
+    case Qt::MiddleButton: DispatchTool(EvMButtonUp, *event); break;
+    case Qt::RightButton: DispatchTool(EvRButtonUp, *event); break;
     default: break;
     }
 }
@@ -128,12 +111,12 @@ void CRWndDwgLt::mouseReleaseEvent(QMouseEvent* event)
 void CRWndDwgLt::mouseDoubleClickEvent(QMouseEvent* event)
 {
     switch (event->button()) {
-    case Qt::LeftButton: DispatchTool(EvLDblClk, *event); break;
+    case Qt::LeftButton: DispatchTool(EvLButtonDblClk, *event); break;
     case Qt::MiddleButton:
         if (GetDwg())
             PostToSelf(CmdZoomFull);
         break;
-    case Qt::RightButton: DispatchTool(EvRDblClk, *event); break;
+    case Qt::RightButton: DispatchTool(EvRButtonDblClk, *event); break;
     default: break;
     }
 }
@@ -145,7 +128,7 @@ void CRWndDwgLt::mouseMoveEvent(QMouseEvent* event)
         QToolTip::hideText();
         m_tipShown = false;
     }
-    DispatchTool(EvMove, *event);
+    DispatchTool(EvMouseMove, *event);
     UpdateCrosshair(at.x(), at.y());
     if (m_rubber != RubberOff)
         viewport()->update();
@@ -323,9 +306,8 @@ void CRWndDwgLt::SetModifierKey(bool down)
 void CRWndDwgLt::ReadCrosshairSettings()
 {
     CSbvPrefs* prefs = GetAppPrefs();
-    if (!prefs || prefs->GetWriteCount() == m_xhairStamp)
+    if (!m_xhairStamp.Moved(prefs))
         return;
-    m_xhairStamp = prefs->GetWriteCount();
     const RXHairLinePrefs lines = ReadXHairLinePrefs();
     m_xhairWidth = lines.width;
     m_xhairUse = lines.use;

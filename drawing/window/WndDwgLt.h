@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drawing/window/DwgWndHooks.h"
+#include "foundation/Prefs.h"
 #include "platform/app/CmdTarget.h"
 #include "platform/wintypes.h"
 #include "standards/dialogs/ScaleDwgWnd.h"
@@ -222,7 +223,7 @@ private:
 
     int m_screenRes = 0;
     short m_wheelRest = 0;
-    int m_xhairStamp = -1;
+    CRPrefsStamp m_xhairStamp;
     int m_xhairWidth = 3;
     int m_xhairCursor = 1;
     int m_xhairUse = 0;

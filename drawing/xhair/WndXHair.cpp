@@ -73,7 +73,7 @@ QRect CWndXHair::GetClientRect() const { return m_window ? m_window->contentsRec
 void CWndXHair::ReadSettings()
 {
     CSbvPrefs* prefs = GetAppPrefs();
-    if (!prefs || (prefs->GetInstanceId() == m_prefsId && prefs->GetWriteCount() <= m_stamp))
+    if (!m_stamp.Moved(prefs))
         return;
     m_dim = 1;
     m_size = 125;
@@ -88,8 +88,6 @@ void CWndXHair::ReadSettings()
     m_lines = lines.use;
     m_lineWidth = lines.width;
     m_lineColor = lines.colour;
-    m_stamp = prefs->GetWriteCount();
-    m_prefsId = prefs->GetInstanceId();
 }
 
 bool CWndXHair::Show(QWidget& dwgWnd, CSorbelDwg* dwg, const QCursor& toolCursor, RXHairTool* tool)

@@ -3,6 +3,7 @@
 // crosshair tool drags at low magnification. The tools decide when it shows; it decides where.
 #pragma once
 
+#include "foundation/Prefs.h"
 #include "platform/wintypes.h"
 
 #include <QPointer>
@@ -70,8 +71,7 @@ private:
     void Paint(QPainter& dc, const QRect& client);
     void OnModifierKey(bool down);
 
-    int m_stamp = -1;
-    int m_prefsId = -1;
+    CRPrefsStamp m_stamp;
     int m_dim = 1;
     int m_size = 125;
     int m_lineWidth = 3;

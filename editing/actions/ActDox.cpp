@@ -15,9 +15,9 @@ CSbvDoxActDoxCopy::CSbvDoxActDoxCopy(CSbvDoxEd* editor, int dx, int dy) : CSbvDo
 QStringList CSbvDoxActDoxCopy::GetCopyIds() const
 {
     QStringList ids;
-    for (const RCopy& c : m_copies)
-        if (!c.id.isEmpty())
-            ids << c.id;
+    for (const RDoxRef& copy : m_copies)
+        if (!copy.GetID().isEmpty())
+            ids << copy.GetID();
     return ids;
 }
 
@@ -42,7 +42,7 @@ void CSbvDoxActDoxCopy::CopyOne(const CSbvDox& source)
     // Write failures are collected by the database manager and not shown: the copy is not made.
     QString error;
     if (CSbvDox* added = AddNewDox(*m_editor, std::move(copy), error))
-        m_copies.push_back({added->GetOwnID(), added});
+        m_copies.emplace_back(*added);
 }
 
 void CSbvDoxActDoxCopy::Finish()
@@ -58,10 +58,10 @@ void CSbvDoxActDoxCopy::Do()
     if (CSbvDox* work = m_editor->GetEditDox()) {
         CopyOne(*work);
     } else if (CSorbelDwg* dwg = m_editor->GetDwg()) {
-        // A copy of the list: copies join the drawing while it is walked.
-        const CSbvDoxPtrList selection = dwg->GetSelection();
-        for (const CSbvDox* dox : selection)
-            CopyOne(*dox);
+        // Each looked up in turn: copies join the drawing while the sources are walked.
+        for (const RDoxRef& source : Targets(*dwg))
+            if (const CSbvDox* dox = source.Find(*dwg))
+                CopyOne(*dox);
     }
     Finish();
 }
@@ -70,7 +70,7 @@ void CSbvDoxActDoxCopy::Undo()
 {
     QString error;
     for (auto it = m_copies.rbegin(); it != m_copies.rend(); ++it)
-        RemoveNewDox(*m_editor, it->id, it->dox, error);
+        RemoveNewDox(*m_editor, *it, error);
     m_copies.clear();
     Finish();
 }
@@ -103,35 +103,54 @@ void CSbvDoxActDoxMove::RestoreOn(CSbvDox* dox, int)
         dox->CheckDetailScale(false, 1);
 }
 
-CSbvDoxActMultSel::CSbvDoxActMultSel(CSbvDoxEd* editor, CSbvDox* dox) : CSbvDoxAct(editor, 0), m_dox(dox) {}
+namespace {
 
-void CSbvDoxActMultSel::Do()
+// The doxel gets the state; false when it had it already.
+bool SetSelected(CSorbelDwg& dwg, CSbvDox& dox, bool on)
+{
+    if ((dox.IsSelected() != 0) == on)
+        return false;
+    dwg.ToggleSelect(&dox);
+    return true;
+}
+
+}  // namespace
+
+CSbvDoxActMultSel::CSbvDoxActMultSel(CSbvDoxEd* editor, CSbvDox* dox)
+    : CSbvDoxAct(editor, 0), m_dox(dox ? RDoxRef(*dox) : RDoxRef()), m_select(dox && !dox->IsSelected())
+{
+}
+
+void CSbvDoxActMultSel::Select(bool on)
 {
     CSorbelDwg* dwg = m_editor->GetDwg();
-    if (!dwg || dwg->IndexOfDox(m_dox) < 0)
+    CSbvDox* dox = dwg ? m_dox.Find(*dwg) : nullptr;
+    if (!dox || !SetSelected(*dwg, *dox, on))
         return;
-    dwg->ToggleSelect(m_dox);
-    m_editor->GetWindow().InvalidateDox(m_dox, 0);
+    m_editor->GetWindow().InvalidateDox(dox, 0);
     m_editor->UpdatePanes();
 }
 
 CSbvDoxActMultSelRect::CSbvDoxActMultSelRect(CSbvDoxEd* editor, const std::vector<CSbvDox*>& doxs)
-    : CSbvDoxAct(editor, 0), m_doxs(doxs)
+    : CSbvDoxAct(editor, 0)
 {
     const bool anySelected = std::any_of(doxs.begin(), doxs.end(), [](const CSbvDox* d) { return d->IsSelected(); });
     const bool anyUnselected = std::any_of(doxs.begin(), doxs.end(), [](const CSbvDox* d) { return !d->IsSelected(); });
-    if (anySelected && anyUnselected)
-        std::erase_if(m_doxs, [](const CSbvDox* d) { return d->IsSelected(); });
+    // Mixed: the unselected ones are kept and get selected; else all get the other state.
+    m_select = anyUnselected;
+    for (const CSbvDox* dox : doxs)
+        if (!(anySelected && anyUnselected && dox->IsSelected()))
+            m_doxs.emplace_back(*dox);
 }
 
-void CSbvDoxActMultSelRect::Do()
+void CSbvDoxActMultSelRect::Select(bool on)
 {
     CSorbelDwg* dwg = m_editor->GetDwg();
     if (!dwg)
         return;
-    for (CSbvDox* dox : m_doxs)
-        if (dwg->IndexOfDox(dox) >= 0)
-            dwg->ToggleSelect(dox);
+    for (const RDoxRef& ref : m_doxs)
+        if (CSbvDox* dox = ref.Find(*dwg))
+            SetSelected(*dwg, *dox, on);
     m_editor->GetWindow().InvalidateAll();
     m_editor->UpdatePanes();
 }

@@ -2,6 +2,7 @@
 // drawing's multiple selection one doxel at a time or by a dragged rectangle.
 #pragma once
 
+#include "editing/actions/ActKeys.h"
 #include "editing/editor/SbvDoxAct.h"
 
 #include <QSet>
@@ -22,16 +23,12 @@ public:
     int GetCopyCount() const { return int(m_copies.size()); }
 
 private:
-    struct RCopy {
-        QString id;
-        CSbvDox* dox = nullptr;  // the drawing's; checked against its list before use
-    };
     void CopyOne(const CSbvDox& source);
     void Finish();
 
     int m_dx;
     int m_dy;
-    std::vector<RCopy> m_copies;
+    std::vector<RDoxRef> m_copies;
 };
 
 class CSbvDoxActDoxMove : public CSbvDoxAct {
@@ -50,27 +47,33 @@ private:
     QSet<QString> m_refused;  // doxels whose move a detail scale refused
 };
 
-// Toggles one doxel in the drawing's multiple selection; Undo toggles it back.
+// Toggles one doxel in the drawing's multiple selection; Undo gives it its state from before.
 class CSbvDoxActMultSel : public CSbvDoxAct {
 public:
     CSbvDoxActMultSel(CSbvDoxEd* editor, CSbvDox* dox);
-    void Do() override;
-    void Undo() override { Do(); }
+    void Do() override { Select(m_select); }
+    void Undo() override { Select(!m_select); }
 
 private:
-    CSbvDox* m_dox;  // the drawing's; checked against its list before use
+    void Select(bool on);
+
+    RDoxRef m_dox;
+    bool m_select;  // the state Do gives
 };
 
 // Toggles the doxels of a dragged rectangle: the unselected ones when some are selected
-// already, else all of them.
+// already, else all of them. Undo gives them their state from before.
 class CSbvDoxActMultSelRect : public CSbvDoxAct {
 public:
     CSbvDoxActMultSelRect(CSbvDoxEd* editor, const std::vector<CSbvDox*>& doxs);
-    void Do() override;
-    void Undo() override { Do(); }
+    void Do() override { Select(m_select); }
+    void Undo() override { Select(!m_select); }
 
     int GetKeptCount() const { return int(m_doxs.size()); }
 
 private:
-    std::vector<CSbvDox*> m_doxs;  // the drawing's; checked against its list before use
+    void Select(bool on);
+
+    std::vector<RDoxRef> m_doxs;
+    bool m_select = true;  // the state Do gives every kept doxel
 };

@@ -3,6 +3,7 @@
 
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
+#include "editing/actions/ActKeys.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvDox.h"
@@ -37,13 +38,16 @@ CSbvDox* AddNewDox(CSbvDoxEd& editor, std::unique_ptr<CSbvDox> dox, QString& err
     return added;
 }
 
-bool RemoveNewDox(CSbvDoxEd& editor, const QString& id, CSbvDox* dox, QString& error)
+bool RemoveNewDox(CSbvDoxEd& editor, const RDoxRef& dox, QString& error)
 {
     CSorbelDwg* dwg = editor.GetDwg();
     if (!dwg)
         return false;
     if (dwg->GetID().isEmpty())
-        return dwg->DeleteDox(dox);
+        return dwg->DeleteDox(dox.Find(*dwg));
+    const QString& id = dox.GetID();
+    if (id.isEmpty())
+        return false;
     CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
     if (std::unique_ptr<CSbvDox> stored = mgr ? mgr->LoadDox(id, 0, 3) : nullptr) {
         // A row that stays keeps its doxel on the drawing.

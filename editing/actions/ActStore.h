@@ -8,6 +8,7 @@
 
 class CSbvDox;
 class CSbvDoxEd;
+class RDoxRef;
 
 // The doxel as a new row of a stored drawing (new ID, written, announced, assigned to the
 // current item when automatic assignment is on and then read back), then added to the editor's
@@ -16,10 +17,10 @@ class CSbvDoxEd;
 CSbvDox* AddNewDox(CSbvDoxEd& editor, std::unique_ptr<CSbvDox> dox, QString& error);
 
 // Takes the doxel added by AddNewDox back: its rows deleted and the deletion announced on a
-// stored drawing, then off the drawing (the doxel is checked against the drawing's list before
-// use). A row that another user deleted already is skipped. False, with the database's message,
-// when the row could not be deleted: the doxel stays.
-bool RemoveNewDox(CSbvDoxEd& editor, const QString& id, CSbvDox* dox, QString& error);
+// stored drawing, then off the drawing. A row that another user deleted already is skipped, and
+// a doxel no longer on the drawing is left alone. False, with the database's message, when the
+// row could not be deleted: the doxel stays.
+bool RemoveNewDox(CSbvDoxEd& editor, const RDoxRef& dox, QString& error);
 
 // The set of doxels the drawing shows changed (layers, traces, new or deleted doxels).
 void AnnounceDoxSetChanged();

@@ -57,12 +57,13 @@ void CSbvDoxActTkoGrpSplt::Do()
     split->Recalc(3);
     // The groups leave the working measurement only once the new one is stored.
     m_error.clear();
-    m_newDox = AddNewDox(*m_editor, std::move(split), m_error);
-    if (!m_newDox) {
+    const CSbvDox* added = AddNewDox(*m_editor, std::move(split), m_error);
+    if (!added) {
         m_first = m_last = -1;
         return;
     }
-    m_newId = m_newDox->GetOwnID();
+    m_newDox = RDoxRef(*added);
+    m_newId = added->GetOwnID();
     for (int g = m_last; g >= m_first; --g)
         m_moved.emplace_back(g, tko->DetachItem(g));
     tko->Recalc(2);
@@ -83,8 +84,8 @@ void CSbvDoxActTkoGrpSplt::Undo()
     tko->Recalc(2);
     m_editor->AfterAction();
     m_editor->RefreshLegend();
-    RemoveNewDox(*m_editor, m_newId, m_newDox, m_error);
-    m_newDox = nullptr;
+    RemoveNewDox(*m_editor, m_newDox, m_error);
+    m_newDox = RDoxRef();
     m_editor->InvalidateEditDox();
     m_editor->UpdatePanes();
 }
@@ -117,9 +118,10 @@ void CSbvDoxActTkoCutout::Do()
     cut->Recalc(3);
     cut->CheckDetailScale(true, 1);
     m_error.clear();
-    m_newDox = AddNewDox(*m_editor, std::move(cut), m_error);
-    if (m_newDox)
-        m_newId = m_newDox->GetOwnID();
+    if (const CSbvDox* added = AddNewDox(*m_editor, std::move(cut), m_error)) {
+        m_newDox = RDoxRef(*added);
+        m_newId = added->GetOwnID();
+    }
     m_editor->RefreshLegend();
     m_editor->UpdatePanes();
     AnnounceDoxSetChanged();
@@ -127,11 +129,11 @@ void CSbvDoxActTkoCutout::Do()
 
 void CSbvDoxActTkoCutout::Undo()
 {
-    if (!m_newDox)
+    if (m_newDox.IsEmpty())
         return;
     m_editor->InvalidateEditDox();
-    RemoveNewDox(*m_editor, m_newId, m_newDox, m_error);
-    m_newDox = nullptr;
+    RemoveNewDox(*m_editor, m_newDox, m_error);
+    m_newDox = RDoxRef();
     m_editor->RefreshLegend();
     m_editor->InvalidateEditDox();
     m_editor->UpdatePanes();

@@ -3,6 +3,7 @@
 // group, stored). Cancel undoes both: the measurement they stored is deleted again.
 #pragma once
 
+#include "editing/actions/ActKeys.h"
 #include "editing/editor/SbvDoxAct.h"
 #include "model/doxels/TkoItem.h"
 
@@ -13,7 +14,6 @@
 #include <vector>
 
 class CRTrace;
-class CSbvDox;
 class CSbvDoxTko;
 class CSbvMPTko;
 
@@ -36,7 +36,7 @@ private:
     int m_toEnd;
     QString m_newId;
     QString m_error;
-    CSbvDox* m_newDox = nullptr;  // the drawing's; checked against its list before use
+    RDoxRef m_newDox;  // the measurement Do stored; empty when none
     std::unique_ptr<CRTrace> m_trace;
     // Taken out of the working measurement, with their indexes, highest index first.
     std::vector<std::pair<int, CRTkoItem>> m_moved;
@@ -56,7 +56,7 @@ private:
     int m_number;
     QString m_newId;
     QString m_error;
-    CSbvDox* m_newDox = nullptr;  // the drawing's; checked against its list before use
+    RDoxRef m_newDox;  // the measurement Do stored; empty when none
     std::unique_ptr<CRTrace> m_trace;
 };
 

@@ -2,30 +2,19 @@
 #include "editing/checks/TypedLength.h"
 
 #include "foundation/FeetInch.h"
+#include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"
-#include "foundation/SbvPrefs.h"
 
 namespace {
 
-// The dimension format, read again only when the settings were written since.
+// "XHair/Dim"; 0 when missing.
 int DimFormat()
 {
-    struct Cache {
-        int writeCount = -1;
-        decltype(GetAppPrefs()->GetInstanceId()) source{};
-        int format = 0;
-    };
-    static Cache cache;
-    CSbvPrefs* prefs = GetAppPrefs();
-    if (!prefs)
-        return 0;
-    if (prefs->GetWriteCount() != cache.writeCount || prefs->GetInstanceId() != cache.source) {
-        cache.writeCount = prefs->GetWriteCount();
-        cache.source = prefs->GetInstanceId();
-        int format = 0;
-        cache.format = prefs->ReadInt(RPref::XHair_Dim, format) ? format : 0;
-    }
-    return cache.format;
+    static CRPrefCache<int> format(0, [](CRPrefs& prefs, int& value) {
+        value = 0;
+        prefs.ReadInt(RPref::XHair_Dim, value);
+    });
+    return format.Get();
 }
 
 } // namespace

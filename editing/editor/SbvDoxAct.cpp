@@ -33,6 +33,16 @@ void CSbvDoxAct::Revert()
 
 void CSbvDoxAct::SetMeasEdit(std::unique_ptr<CSbvMeasEdit> edit) { m_measEdit = std::move(edit); }
 
+const std::vector<RDoxRef>& CSbvDoxAct::Targets(const CSorbelDwg& dwg)
+{
+    if (!m_targets) {
+        m_targets.emplace();
+        for (const CSbvDox* dox : dwg.GetSelection())
+            m_targets->emplace_back(*dox);
+    }
+    return *m_targets;
+}
+
 void CSbvDoxAct::Run(bool undo)
 {
     if (!m_editor)
@@ -53,12 +63,13 @@ void CSbvDoxAct::Run(bool undo)
     CSorbelDwg* dwg = m_editor->GetDwg();
     if (dwg) {
         QStringList failures;
-        // A copy of the list: notifications may change the drawing's selection.
-        const CSbvDoxPtrList selection = dwg->GetSelection();
+        // Each looked up in turn: notifications may change the drawing meanwhile.
+        const std::vector<RDoxRef>& targets = Targets(*dwg);
         if (!dwg->GetID().isEmpty()) {
             CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
-            for (CSbvDox* dox : selection) {
-                if (dwg->IndexOfDox(dox) < 0)
+            for (const RDoxRef& target : targets) {
+                CSbvDox* dox = target.Find(*dwg);
+                if (!dox)
                     continue;
                 CSbvDoxUpdAct update(*dox, *this, 1, undo ? 1 : 0);
                 mgr->ApplyDoxAct(update);
@@ -76,7 +87,10 @@ void CSbvDoxAct::Run(bool undo)
                     hook(m_editor->GetOwner(), dox->GetID(), m_qty == 1 && dox->IsAssignable());
             }
         } else {
-            for (CSbvDox* dox : selection) {
+            for (const RDoxRef& target : targets) {
+                CSbvDox* dox = target.Find(*dwg);
+                if (!dox)
+                    continue;
                 if (undo)
                     RestoreOn(dox, 1);
                 else

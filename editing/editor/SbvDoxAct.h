@@ -3,13 +3,17 @@
 // to the working doxel or, through update records, to every selected doxel.
 #pragma once
 
+#include "editing/actions/ActKeys.h"
 #include "model/doxels/SbvDoxUpd.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class CSbvDox;
 class CSbvDoxEd;
 class CSbvMeasEdit;
+class CSorbelDwg;
 
 class CSbvDoxAct {
 public:
@@ -18,7 +22,8 @@ public:
     CSbvDoxAct(const CSbvDoxAct&) = delete;
     CSbvDoxAct& operator=(const CSbvDoxAct&) = delete;
 
-    // The working doxel when there is one, else every doxel of the drawing's selection.
+    // The working doxel when there is one, else every doxel of the drawing's selection (the
+    // doxels selected at the first run: Undo, and Do again, reach the same ones).
     virtual void Do();
     virtual void Undo();
     // inSelection 0: the working doxel (old values in the action's fields); 1: one doxel of the
@@ -39,12 +44,18 @@ public:
 protected:
     // The base Do (undo false) and Undo (undo true).
     void Run(bool undo);
+    // The doxels of the drawing's selection when first asked, the same ones after. Each is
+    // looked up when it is used: one gone meanwhile is skipped.
+    const std::vector<RDoxRef>& Targets(const CSorbelDwg& dwg);
 
     int m_qty = -1;  // 1: the change can alter quantities
     int m_legend = 0;
     int m_revert = 0;
     std::unique_ptr<CSbvMeasEdit> m_measEdit;
     CSbvDoxEd* m_editor = nullptr;  // not owned
+
+private:
+    std::optional<std::vector<RDoxRef>> m_targets;
 };
 
 // Runs an action on the stored copy of one selected doxel that the project database re-reads

@@ -105,18 +105,13 @@ bool CSbvDoxEd::IsFullWindow() const { return m_window.IsFullWindow(); }
 
 CSbvDox* CSbvDoxEd::GetSourceDox() const
 {
-    CSorbelDwg* dwg = GetDwg();
-    if (!dwg || (!m_source && m_sourceId.isEmpty()))
-        return nullptr;
-    if (!m_sourceId.isEmpty())
-        return dwg->FindDoxById(m_sourceId);
-    return dwg->IndexOfDox(m_source) >= 0 ? m_source : nullptr;
+    const CSorbelDwg* dwg = GetDwg();
+    return dwg ? m_source.Find(*dwg) : nullptr;
 }
 
 void CSbvDoxEd::SetSource(CSbvDox* dox)
 {
-    m_source = dox;
-    m_sourceId = dox ? dox->GetOwnID() : QString();
+    m_source = dox ? RDoxRef(*dox) : RDoxRef();
 }
 
 void CSbvDoxEd::SetGrabbedPt(int index, int inserting)
@@ -338,8 +333,17 @@ void CSbvDoxEd::UpdatePanes()
 void CSbvDoxEd::ReloadSettings()
 {
     CSbvPrefs* prefs = GetAppPrefs();
-    if (!prefs || (prefs->GetWriteCount() == m_prefsGen && prefs->GetInstanceId() == m_prefsInst))
+    if (!m_prefsGen.Moved(prefs))
         return;
+    // Defaults first: a replaced settings object (another user's) may lack what the last one had.
+    m_polarCntOff = 0;
+    m_rband = 0;
+    m_rbandCnt = 0;
+    m_rbandTrace = 1;
+    m_pickSense = 6;
+    m_snapSense = 25;
+    m_editTrace.clear();
+    m_lastTrace.clear();
     prefs->ReadBool(RPref::DwgView_PolarCntOff, m_polarCntOff);
     prefs->ReadBool(RPref::DwgView_RBand, m_rband);
     prefs->ReadBool(RPref::DwgView_RBandCnt, m_rbandCnt);
@@ -349,8 +353,6 @@ void CSbvDoxEd::ReloadSettings()
     prefs->ReadInt(RPref::DwgView_SnapSense, m_snapSense);
     prefs->ReadStr(RPref::DwgView_EditTrace, m_editTrace);
     prefs->ReadStr(RPref::TraceLastSelect, m_lastTrace);
-    m_prefsGen = prefs->GetWriteCount();
-    m_prefsInst = prefs->GetInstanceId();
 }
 
 int CSbvDoxEd::WndToDwgLen(int pixels) const

@@ -2,6 +2,8 @@
 // on the window's drawing through undoable edit actions, and stores what was drawn.
 #pragma once
 
+#include "editing/actions/ActKeys.h"
+#include "foundation/Prefs.h"
 #include "platform/wintypes.h"
 
 #include <QString>
@@ -272,10 +274,10 @@ protected:
     int m_tool = ToolSelect;
     int m_tkoSubMode = ToolAddPts;
     UINT m_newTkoCmd = 32803;
-    int m_prefsGen = -1;
-    int m_prefsInst = -1;
-    int m_pickSense = 6;
-    int m_snapSense = 25;
+    // The settings ReloadSettings reads (defaults and values) were read from this state.
+    CRPrefsStamp m_prefsGen;
+    int m_pickSense = 0;
+    int m_snapSense = 0;
     int m_snapMode = 1;
     int m_repeatCmd = 0;
     int m_disconnected = 0;
@@ -292,8 +294,8 @@ protected:
     int m_polarCntOff = 0;
     int m_rband = 0;
     int m_rbandCnt = 0;
-    int m_rbandTrace = 1;
-    int m_polarAngles[5] = {1, 0, 0, 0, 0};
+    int m_rbandTrace = 0;
+    int m_polarAngles[5] = {};
     int m_repeatRunning = 0;
     int m_snapAlternate = 0;
     int m_snapOn = 0;
@@ -301,9 +303,8 @@ protected:
     QString m_editTrace;
     QString m_lastTrace;
     QString m_itemEntry;
-    // The source doxel by its ID when stored: a doxel deleted by another window leaves no dangling pointer.
-    QString m_sourceId;
-    CSbvDox* m_source = nullptr;  // checked against the drawing's list before use
+    // The doxel the working doxel was copied from: one deleted meanwhile is not found.
+    RDoxRef m_source;
     std::vector<std::unique_ptr<CSbvDox>> m_selCopies;
     std::unique_ptr<CSbvDox> m_workDox;
     std::vector<std::unique_ptr<CSbvDoxAct>> m_undo;

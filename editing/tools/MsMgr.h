@@ -2,6 +2,7 @@
 // mouse and timer event to the top tool first, pushing, popping and the tool factory.
 #pragma once
 
+#include "drawing/window/DwgWndHooks.h"
 #include "platform/wintypes.h"
 
 #include <QCursor>
@@ -16,21 +17,6 @@ class RMsMgrWnd;
 
 // Tool results: handled, remove this tool, pass on, remove this tool and pass on.
 enum RMsMgrResult : int { MsHandled = 0, MsRemove = 1, MsPass = 2, MsRemovePass = 3 };
-
-// Event indices of CallEvent and DispatchMsMgr.
-enum RMsMgrEvent : int {
-    EvLButtonDblClk = 0,
-    EvLButtonDown = 1,
-    EvLButtonUp = 2,
-    EvMButtonDblClk = 3,
-    EvMButtonDown = 4,
-    EvMButtonUp = 5,
-    EvMouseMove = 6,
-    EvRButtonDblClk = 7,
-    EvRButtonDown = 8,
-    EvRButtonUp = 9,
-    EvTimer = 10,
-};
 
 // The stack slot of a window. A tool removed while a dispatch runs (by its own result, by a
 // nested message loop or by its owner popping it) leaves the stack at once but is deleted only

@@ -4,8 +4,8 @@
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "editing/tools/MsMgrWnd.h"
+#include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"
-#include "foundation/SbvPrefs.h"
 #include "standards/dialogs/ScaleDwgWnd.h"
 
 #include <QPainter>
@@ -15,14 +15,23 @@
 
 namespace {
 
-// One cache of the rubber-band pen for the whole program.
-struct RTrackPenCache {
-    int instance = -1;
-    int stamp = -1;
+struct RTrackPen {
     COLORREF colour = 0x00FFFFFF;
     int width = 1;
 };
-RTrackPenCache g_pen;
+
+// One cache of the rubber-band pen for the whole program.
+CRPrefCache<RTrackPen>& TrackPen()
+{
+    static CRPrefCache<RTrackPen> pen({}, [](CRPrefs& prefs, RTrackPen& p) {
+        DWORD colour = 0;
+        prefs.ReadHex(RPref::DwgView_RBandColor, colour);
+        p.colour = ~colour & 0x00FFFFFF;
+        p.width = 1;
+        prefs.ReadInt(RPref::DwgView_RBandWidth, p.width);
+    });
+    return pen;
+}
 
 }  // namespace
 
@@ -63,15 +72,15 @@ void CSbvMsMgrX::ShowMagnifier()
 
 void CSbvMsMgrX::BeginDrag(int x, int y)
 {
-    if (CSbvPrefs* prefs = GetAppPrefs(); prefs && prefs->GetWriteCount() > m_settingsGen) {
+    if (CSbvPrefs* prefs = GetAppPrefs(); m_settingsGen.Moved(prefs)) {
         m_magAlways = 0;
         prefs->ReadBool(RPref::XHair_Always, m_magAlways);
         int zoom = 0;
+        m_zoomThreshold = 1.0;
         if (prefs->ReadInt(RPref::XHair_Zoom, zoom))
             m_zoomThreshold = zoom > 0 ? 100.0 / zoom : std::numeric_limits<double>::infinity();
         m_delay = 0;
         prefs->ReadInt(RPref::XHair_Delay, m_delay);
-        m_settingsGen = prefs->GetWriteCount();
     }
     m_magShown = 0;
     m_timerRunning = 0;
@@ -137,18 +146,9 @@ void CSbvMsMgrX::DrawTracking(QPainter&, const CRDwgVwMap&, int, const RECT*) {}
 
 COLORREF CSbvMsMgrX::GetTrackPen(int& width)
 {
-    CSbvPrefs* prefs = GetAppPrefs();
-    if (prefs && (prefs->GetInstanceId() != g_pen.instance || prefs->GetWriteCount() != g_pen.stamp)) {
-        g_pen.instance = prefs->GetInstanceId();
-        g_pen.stamp = prefs->GetWriteCount();
-        DWORD colour = 0;
-        prefs->ReadHex(RPref::DwgView_RBandColor, colour);
-        g_pen.colour = ~colour & 0x00FFFFFF;
-        g_pen.width = 1;
-        prefs->ReadInt(RPref::DwgView_RBandWidth, g_pen.width);
-    }
-    width = g_pen.width;
-    return g_pen.colour;
+    const RTrackPen& pen = TrackPen().Get();
+    width = pen.width;
+    return pen.colour;
 }
 
 int CSbvMsMgrX::OnLButtonDown(UINT, int x, int y)

@@ -5,6 +5,7 @@
 
 #include "drawing/xhair/WndXHair.h"
 #include "editing/tools/MsMgr.h"
+#include "foundation/Prefs.h"
 
 #include <QPicture>
 
@@ -63,7 +64,8 @@ protected:
     void RecordFeedback();
     void ShowMagnifier();
 
-    int m_settingsGen = -1;
+    // The magnifier settings (always, zoom threshold, delay) were read from this state.
+    CRPrefsStamp m_settingsGen;
     int m_delay = 0;
     int m_feedbackEnabled = 0;
     int m_magAlways = 0;

@@ -26,7 +26,7 @@ public:
 
     void SetCaption(const QString& text);
     // Clamped to 0 ... 100; shown when there is a bar.
-    void SetPercent(int percent);
+    void SetPercent(int percent) override;
     int GetPercent() const { return m_percent; }
     // The text line of a control of the caller's layout, made when first set.
     void SetItemText(int id, const QString& text) override;

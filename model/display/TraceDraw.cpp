@@ -4,8 +4,8 @@
 
 #include "drawing/imaging/GdipMgr.h"
 #include "foundation/Geometry.h"
+#include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"
-#include "foundation/SbvPrefs.h"
 #include "foundation/ScreenFns.h"
 #include "model/doxels/DoxSettings.h"
 #include "model/records/PtSymLib.h"
@@ -25,21 +25,14 @@ namespace {
 // Hatch styles of fill styles 2 to 7 in the renderer's numbering.
 constexpr int kHatchOfFill[6] = {3, 4, 5, 2, 0, 1};
 
-// "Print/AdjLnWd", cached against the settings' change counter: pens are made for every
-// measurement on every paint.
+// "Print/AdjLnWd", cached: pens are made for every measurement on every paint.
 bool AdjustLineWidthOn()
 {
-    static int readCount = -1;
-    static CSbvPrefs* readFrom = nullptr;
-    static int on = 0;
-    CSbvPrefs* prefs = GetAppPrefs();
-    if (prefs && (prefs != readFrom || prefs->GetWriteCount() != readCount)) {
-        readFrom = prefs;
-        readCount = prefs->GetWriteCount();
-        on = 0;
-        prefs->ReadBool(RPref::Print_AdjLnWd, on);
-    }
-    return on != 0;
+    static CRPrefCache<int> on(0, [](CRPrefs& prefs, int& value) {
+        value = 0;
+        prefs.ReadBool(RPref::Print_AdjLnWd, value);
+    });
+    return on.Get() != 0;
 }
 
 QFont PixelFont(int pixels)

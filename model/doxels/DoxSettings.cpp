@@ -2,37 +2,30 @@
 #include "model/doxels/DoxSettings.h"
 
 #include "foundation/Kwd.h"
+#include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"
-#include "foundation/SbvPrefs.h"
 
 namespace {
 
 const RKwdEntry kDragTypes[] = {{DragValue, "DragValue"}, {DragLink, "DragLink"}, {DragBdCd, "DragBdCd"}, {0, nullptr}};
 
-RDoxSettings g_settings;
-int g_readCount = -1;
-CSbvPrefs* g_readFrom = nullptr;
-
 }  // namespace
 
 const RDoxSettings& LoadDoxSettings()
 {
-    CSbvPrefs* prefs = GetAppPrefs();
-    if (!prefs || (prefs == g_readFrom && prefs->GetWriteCount() == g_readCount))
-        return g_settings;
-    g_readFrom = prefs;
-    g_readCount = prefs->GetWriteCount();
-    g_settings.ArcLine = 45;
-    prefs->ReadInt(RPref::DwgView_ArcLine, g_settings.ArcLine);
-    // A missing or unknown keyword keeps the type read before.
-    prefs->ReadKwd(RPref::DoxDragType, kDragTypes, g_settings.DragType);
-    g_settings.XHairDim = 1;
-    prefs->ReadInt(RPref::XHair_Dim, g_settings.XHairDim);
-    g_settings.InclDet = 0;
-    prefs->ReadBool(RPref::DoxDesc_InclDet, g_settings.InclDet);
-    g_settings.Shadow = 0;
-    prefs->ReadInt(RPref::Look_Shadow, g_settings.Shadow);
-    return g_settings;
+    static CRPrefCache<RDoxSettings> settings({}, [](CRPrefs& prefs, RDoxSettings& s) {
+        s.ArcLine = 45;
+        prefs.ReadInt(RPref::DwgView_ArcLine, s.ArcLine);
+        // A missing or unknown keyword keeps the type read before.
+        prefs.ReadKwd(RPref::DoxDragType, kDragTypes, s.DragType);
+        s.XHairDim = 1;
+        prefs.ReadInt(RPref::XHair_Dim, s.XHairDim);
+        s.InclDet = 0;
+        prefs.ReadBool(RPref::DoxDesc_InclDet, s.InclDet);
+        s.Shadow = 0;
+        prefs.ReadInt(RPref::Look_Shadow, s.Shadow);
+    });
+    return settings.Get();
 }
 
 int GetDoxDragType() { return LoadDoxSettings().DragType; }

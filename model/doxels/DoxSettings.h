@@ -1,5 +1,5 @@
-// The doxel settings, read into one process-wide record again whenever the settings store's
-// change counter has moved.
+// The doxel settings, read into one process-wide record again whenever the settings object was
+// written or replaced.
 #pragma once
 
 struct RDoxSettings {

@@ -11,6 +11,8 @@
 #include "model/records/Trace.h"
 #include "projects/records/SbvDwgTag.h"
 
+#include <atomic>
+
 RDoxDwg::~RDoxDwg() = default;
 
 CRScaleDet* RDoxDwg::FindDetScale(const QString& id) const
@@ -48,7 +50,17 @@ bool ReadUserID(QString& user)
     return prefs && prefs->ReadStr(RPref::UserID, user);
 }
 
-CSbvDox::CSbvDox(RDoxDwg* dwg) : m_dwg(dwg)
+namespace {
+
+quint64 NextDoxSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+}  // namespace
+
+CSbvDox::CSbvDox(RDoxDwg* dwg) : m_dwg(dwg), m_serial(NextDoxSerial())
 {
     if (dwg) {
         m_vals.Page = dwg->GetImgPage();

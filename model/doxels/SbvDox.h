@@ -144,6 +144,9 @@ public:
     void SetFilterFlag(int flag) { m_filter = flag; }
     int IsVisible() const { return m_visible; }
     void SetVisible(int visible) { m_visible = visible; }
+    // Different for every doxel the process makes and never given again: it tells apart the
+    // doxels that have no ID (those of a drawing that is not stored). Copies get their own.
+    quint64 GetSerial() const { return m_serial; }
 
 protected:
     // The base part of every kind's copy: all but the selected, filter and visible flags.
@@ -158,6 +161,7 @@ private:
     int m_selected = 0;
     int m_filter = 0;
     int m_visible = 1;
+    quint64 m_serial;
 };
 
 // The kind of the type name (exact case), on the drawing or detached; none for another name.

@@ -1,17 +1,15 @@
 // The trace panel's rows and their pick.
 #include "panels/meas/TraceList.h"
 
-#include "data/DataLayer.h"
 #include "drawing/imaging/GdipMgr.h"
+#include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"
-#include "foundation/SbvPrefs.h"
 #include "foundation/TreeNode.h"
 #include "guikit/GuiDropTarget.h"
 #include "guikit/GuiMenuItem.h"
 #include "guikit/GuiRoot.h"
 #include "guikit/GuiSkin.h"
 #include "model/records/Trace.h"
-#include "model/records/TraceCols.h"
 #include "panels/meas/MeasHost.h"
 #include "panels/meas/MeasRows.h"
 #include "standards/SbvStdsDBMgr.h"
@@ -31,31 +29,16 @@ bool ReadFlag(QLatin1String name, int fallback)
 
 const QString& GetLastTraceSelect()
 {
-    static QString cached;
-    static int seen = -1;
-    static const CSbvPrefs* seenPrefs = nullptr;
-    CSbvPrefs* prefs = GetAppPrefs();
-    if (prefs != seenPrefs || prefs->GetWriteCount() != seen) {
-        seenPrefs = prefs;
-        seen = prefs->GetWriteCount();
-        cached.clear();
-        prefs->ReadStr(RPref::TraceLastSelect, cached);
-    }
-    return cached;
+    static CRPrefCache<QString> last({}, [](CRPrefs& prefs, QString& value) {
+        value.clear();
+        prefs.ReadStr(RPref::TraceLastSelect, value);
+    });
+    return last.Get();
 }
 
 void LoadStdTraces(std::vector<std::unique_ptr<CRTrace>>& traces)
 {
-    CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
-    const CRTraceCols* cols = stds.GetTraceCols();
-    CRDataSrc* table = stds.GetTable(CSbvStdsDBMgr::StdTraces);
-    if (!cols || !table)
-        return;
-    for (int r = table->First(FALSE, 0); r == DataOk; r = table->Next(FALSE, 0)) {
-        auto trace = std::make_unique<CRTrace>();
-        cols->Read(*trace);
-        traces.push_back(std::move(trace));
-    }
+    CSbvStdsDBMgr::Get().ListStdTraces(traces, true, -1);
 }
 
 // --- rows ---------------------------------------------------------------------------------------

@@ -289,12 +289,15 @@ TEST_F(TiffRead, ExtensionTableIsCaseBlindAndExact)
 {
     struct KindCase {
         const char* path;
-        int kind;
+        RDwgImgKind kind;
     };
-    const KindCase cases[] = {{"a/b.PDF", 1}, {"x.tif", 2}, {"x.TIFF", 2}, {"x.ivs", 2},  {"x.pln", 2},
-                              {"x.cal", 3},   {"x.dwg", 5}, {"x.DXF", 5},  {"x.jpeg", 6}, {"x.png", 6},
-                              {"x.gif", 6},   {"x.bmp", 6}, {"x.jpg", 6},  {"x.tifx", 7}, {"dir.v1/plan", 7},
-                              {"c:plan", 7},  {"x.", 7}};
+    const KindCase cases[] = {
+        {"a/b.PDF", DwgImgPdf},
+        {"x.tif", DwgImgTiff}, {"x.TIFF", DwgImgTiff}, {"x.ivs", DwgImgTiff}, {"x.pln", DwgImgTiff},
+        {"x.cal", DwgImgCals},
+        {"x.dwg", DwgImgNotImage}, {"x.DXF", DwgImgNotImage},
+        {"x.jpeg", DwgImgKit}, {"x.png", DwgImgKit}, {"x.gif", DwgImgKit}, {"x.bmp", DwgImgKit}, {"x.jpg", DwgImgKit},
+        {"x.tifx", DwgImgOther}, {"dir.v1/plan", DwgImgOther}, {"c:plan", DwgImgOther}, {"x.", DwgImgOther}};
     for (const KindCase& c : cases)
         EXPECT_EQ(GetDwgImgKind(c.path), c.kind) << c.path;
 }

@@ -408,10 +408,11 @@ TEST_P(WndDwgMainTest, MouseEventsReachTheToolStackOnlyWithADrawing)
     QTest::mouseClick(wnd->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
     QTest::mouseClick(wnd->viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(30, 30));
     std::vector<int> got = stack->events;
-    EXPECT_GE(std::count(got.begin(), got.end(), 6), 1);
+    EXPECT_GE(std::count(got.begin(), got.end(), EvMouseMove), 1);
     // Synthetic clicks may bring moves of their own: the buttons' order is what counts.
-    got.erase(std::remove(got.begin(), got.end(), 6), got.end());
-    EXPECT_EQ(got, std::vector<int>({1, 2, 8, 9, 4, 5}));
+    got.erase(std::remove(got.begin(), got.end(), EvMouseMove), got.end());
+    EXPECT_EQ(got, std::vector<int>({EvLButtonDown, EvLButtonUp, EvRButtonDown, EvRButtonUp, EvMButtonDown,
+                                     EvMButtonUp}));
     // The left press took the keyboard focus (the window is not active offscreen).
     EXPECT_EQ(wnd->focusWidget(), wnd.get());
 }

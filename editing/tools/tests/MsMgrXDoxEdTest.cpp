@@ -210,6 +210,38 @@ TEST_F(MeasuringTool, TheMagnifierWaitsForTheMouseToRest)
     Release(&wnd, Qt::LeftButton, QPoint(100, 100));
 }
 
+TEST_F(MeasuringTool, AReplacedSettingsObjectGivesTheMagnifierAndThePenItsOwnValues)
+{
+    CSbvPrefs* prefs = GetAppPrefs();
+    prefs->WriteInt(RPref::XHair_Zoom, 100);
+    prefs->WriteInt(RPref::XHair_Delay, 5);
+    prefs->WriteInt(RPref::XHair_Always, 0);
+    prefs->WriteStr(RPref::DwgView_RBandColor, QStringLiteral("0000FF"));
+    const int oldWrites = prefs->GetWriteCount();
+    RTestWnd wnd;
+    CSbvMsMgrXDoxEd& tool = Attach(wnd, 2.0);
+    Press(&wnd, Qt::LeftButton, QPoint(100, 100));
+    EXPECT_FALSE(wnd.magnifier);
+    EXPECT_EQ(wnd.timers[CSbvMsMgrX::kTimerMagnifier], 500);
+    Release(&wnd, Qt::LeftButton, QPoint(100, 100));
+    int width = 0;
+    EXPECT_EQ(tool.GetTrackPen(width), COLORREF(0x00FFFF00));
+
+    // Another user's settings replace the object; it has written less than the old one.
+    ClearUserPrefs();
+    CSbvPrefs* next = GetAppPrefs();
+    next->WriteInt(RPref::XHair_Always, 1);
+    next->WriteStr(RPref::DwgView_RBandColor, QStringLiteral("00FF00"));
+    ASSERT_LE(next->GetWriteCount(), oldWrites);
+    wnd.timers.clear();
+    Press(&wnd, Qt::LeftButton, QPoint(100, 100));
+    // Always on, and no delay: the old object's delay is not kept.
+    EXPECT_TRUE(wnd.magnifier);
+    EXPECT_EQ(wnd.timers.count(CSbvMsMgrX::kTimerMagnifier), 0u);
+    Release(&wnd, Qt::LeftButton, QPoint(100, 100));
+    EXPECT_EQ(tool.GetTrackPen(width), COLORREF(0x00FF00FF));
+}
+
 TEST_F(MeasuringTool, ALostReleaseEndsTheDragAndTheToolStays)
 {
     GetAppPrefs()->WriteInt(RPref::XHair_Always, 1);

@@ -77,22 +77,7 @@ QImage RTestWnd::Render()
 
 namespace {
 
-// The key flags of the event as the drawing window hands them to the tools.
-int KeyFlags(const QMouseEvent& e)
-{
-    int flags = 0;
-    if (e.buttons() & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (e.buttons() & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (e.buttons() & Qt::MiddleButton)
-        flags |= MK_MBUTTON;
-    if (e.modifiers() & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (e.modifiers() & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
+int KeyFlags(const QMouseEvent& e) { return MouseKeyFlags(e.buttons(), e.modifiers()); }
 
 int EventOf(Qt::MouseButton button, int left, int middle, int right)
 {

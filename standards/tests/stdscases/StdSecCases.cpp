@@ -205,6 +205,7 @@ TEST_P(StdSecTest, EveryWriteOfAProtectedKindIsRefused)
         {"DeleteBrkdnDflts", CSbvStdSec::Categories, [&](QString&) { return m_stds.DeleteBrkdnDflts(dflt.CatID) == 0; }},
         {"AddStdTrace", CSbvStdSec::Traces, [&](QString& m) { return m_stds.AddStdTrace(trace, m); }},
         {"UpdateStdTrace", CSbvStdSec::Traces, [&](QString& m) { return m_stds.UpdateStdTrace(trace, nullptr, m); }},
+        {"DeleteStdTrace", CSbvStdSec::Traces, [&](QString& m) { return m_stds.DeleteStdTrace(trace.Desc, m); }},
     };
     for (const auto& w : writes) {
         QString text;

@@ -7,6 +7,7 @@
 #include "foundation/CNum.h"
 #include "foundation/Strm.h"
 #include "foundation/Var.h"
+#include "model/records/PtSymLib.h"
 #include "data/fields/FieldBind.h"
 #include "standards/SbvStdSec.h"
 
@@ -31,6 +32,8 @@ void StdsDbTest::SetUp()
 void StdsDbTest::TearDown()
 {
     CSbvStdSec::Free();
+    // The symbols belong to this test's database.
+    FreePtSymLib();
     m_stds.Close();
     ProjDbTest::TearDown();
 }
