@@ -2,16 +2,12 @@
 // installation with one project, as a ratio against the same process showing a bare Qt main
 // window (so with the same libraries loaded), the two started in turn in each run.
 #include "bench/BenchRatio.h"
-#include "editing/editor/DwgDoxEd.h"
-#include "editing/tools/WndToolStack.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "panels/bar/BarCPnl.h"
 #include "platform/testing/TestEnv.h"
-#include "shell/CmdMgrPanelsHost.h"
+#include "shell/AppRoot.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelApp.h"
-#include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
 
 #include <QApplication>
@@ -92,11 +88,7 @@ int RunChild(const char* mode, int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Veltrano"));
     QApplication::setOrganizationName(QStringLiteral("Veltrano"));
     QApplication::setQuitOnLastWindowClosed(false);
-    InstallShellDwgWnd();
-    InstallCtrlPanels();
-    InstallDoxEdWndHooks();
-    InstallWndToolStack();
-    InstallCmdMgrPanels();
+    InstallAppServices();
     CSorbelApp program;
     if (!program.InitInstance({}))
         return 1;

@@ -12,7 +12,7 @@
 #include "shell/CmdMgrBar.h"
 #include "shell/CmdMgrPickers.h"
 #include "shell/CmdMgrRibbon.h"
-#include "shell/CtrlPanel.h"
+#include "panels/bar/CtrlPanel.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
 #include "standards/SbvStdsDBMgr.h"

@@ -5,7 +5,7 @@
 #include "projects/widgets/ToolBarProj.h"
 #include "shell/BarIfc.h"
 #include "shell/CmdMgrPickers.h"
-#include "shell/CtrlPanel.h"
+#include "panels/bar/CtrlPanel.h"
 #include "shell/MainFrame.h"
 #include "shell/MainMenu.h"
 #include "shell/ShellHooks.h"

@@ -16,13 +16,14 @@
 #include "model/records/PnlBrkdn.h"
 #include "panels/bar/CPnlHost.h"
 #include "panels/bar/CPnlSet.h"
+#include "panels/bar/DwgListImages.h"
 #include "panels/bar/GuiCPnlDwgTree.h"
 #include "panels/meas/GuiCPnlTrace.h"
 #include "panels/meas/MeasHost.h"
 #include "projects/dwgwnd/DlgDwg.h"
 #include "projects/dwgwnd/DlgDwgMgr.h"
+#include "projects/records/SbvProj.h"
 #include "shell/CmdMgr.h"
-#include "shell/CmdMgrPanels.h"
 #include "shell/DwgHistory.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
@@ -34,6 +35,12 @@
 namespace {
 
 CSbvCmdMgr* Mgr() { return CSbvCmdMgr::Find(); }
+
+CMainFrame* Frame()
+{
+    CSbvCmdMgr* mgr = Mgr();
+    return mgr ? mgr->GetFrame() : nullptr;
+}
 
 // The drawing the main drawing window shows; null without one.
 CSorbelDwg* ShownDwg()
@@ -69,6 +76,28 @@ void ToPanelKinds(CRTreeNode& node)
 
 class CSbvCPnlHost : public RCPnlHost {
 public:
+    bool HasFrame() const override { return CSbvViewNotify::GetHead() != nullptr; }
+    bool HasCmdMgr() const override { return Mgr() != nullptr; }
+    QString GetCurProjId() const override
+    {
+        const CSbvCmdMgr* mgr = Mgr();
+        return mgr && mgr->IsProjOpen() ? mgr->GetCurProjId() : QString();
+    }
+    QString GetCurProjKey() const override
+    {
+        const CSbvCmdMgr* mgr = Mgr();
+        if (!mgr || !mgr->IsProjOpen())
+            return {};
+        const QString id = mgr->GetCurProjId();
+        return id.isEmpty() ? mgr->GetCurProj().RemoteID : id;
+    }
+    void Broadcast(int event) override { NotifyCtrlPanels(event); }
+    bool CanEdit() const override { return ViewCanEdit(); }
+    void PostMainCommand(int id) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->PostCommand(UINT(id));
+    }
     void ShowObsoleteDwgMenu(CRGuiRoot& root, const CSbvDwgTag& dwg, POINT at) override
     {
         if (CSbvCmdMgr* mgr = Mgr())
@@ -119,8 +148,8 @@ public:
     {
         if (CRWndDwg* wnd = GetMainDwgWnd(); wnd && wnd->isVisible())
             wnd->setFocus();
-        else
-            RCPnlHost::FocusBack();
+        else if (CMainFrame* frame = Frame(); frame && frame->GetActiveView())
+            frame->GetActiveView()->setFocus();
     }
     bool GetActiveView(RCPnlView& out) const override
     {

@@ -3,5 +3,5 @@
 #pragma once
 
 // Sets both hosts and lets the command manager follow the main window's working measurement.
-// Called once at start-up, after the drawing window's and the editor's hooks.
+// Called by the composition root, after the drawing window's and the editor's hooks.
 void InstallCmdMgrPanels();

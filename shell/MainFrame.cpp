@@ -130,6 +130,12 @@ bool CMainFrame::Create()
     return true;
 }
 
+void CMainFrame::SetMessageText(const QString& text)
+{
+    if (m_messagePane)
+        m_messagePane->setText(text);
+}
+
 void CMainFrame::DestroyWindow()
 {
     m_receiver.Close();

@@ -55,6 +55,8 @@ public:
     void WatchMenu(QMenu& menu);
     // The idle refresh: title and the tool bars' buttons.
     void OnIdleUpdate();
+    // The message pane of the status line.
+    void SetMessageText(const QString& text);
 
     // The plain title, followed by the open project's description.
     void UpdateFrameTitle();

@@ -3,30 +3,21 @@
 
 #include "data/DBaseCtr.h"
 #include "stores/SbvProjDBMgr.h"
-#include "stores/SbvProjDfltStore.h"
-#include "drawing/display/DwgCmpOvl.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImg.h"
-#include "drawing/model/DwgHooks.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/SysUtil.h"
-#include "foundation/widgets/DlgPswd.h"
-#include "foundation/widgets/MsgBoxShow.h"
 #include "foundation/widgets/OwnerBtns.h"
 #include "guikit/ColorIcon.h"
 #include "platform/registry/Registry.h"
-#include "projects/dialogs/DlgDocImpErr.h"
-#include "projects/dialogs/DlgDocImpXst.h"
-#include "projects/dialogs/DlgProjImpWBS.h"
 #include "projects/records/SbvDwgTag.h"
-#include "projects/xfer/DwgXfer.h"
-#include "projects/xfer/SbvProjXfer.h"
 #include "shell/AboutDlg.h"
 #include "shell/CmdLineInfo.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
+#include "shell/ServiceCheck.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
 #include "shell/SorbelDoc.h"
@@ -56,45 +47,6 @@ const RLinkExt kLinkExts[] = {
 
 constexpr char kDocTypeId[] = "Veltrano.Document";
 
-// What the drawing model tells the program: changed scales go to the panes, the bars and the
-// legend; a drawing read from a transfer whose file is found nowhere asks the user.
-void InstallDwgModelHooks()
-{
-    RDwgHooks hooks = GetDwgHooks();
-    hooks.scalesChanged = [](CSorbelDwg&) {
-        NotifyScalesChanged();
-        if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
-            mgr->UpdateScaleText();
-    };
-    hooks.askDwgImportError = [](const QString& projFolder, const CSorbelDwg& dwg, QString& chosen) {
-        return CDlgDocImpErr::Ask(projFolder, dwg.GetVals().Desc, dwg.GetVals().File, chosen, GetMainFrame());
-    };
-    // A drawing converted to TIFF: the project's list and the history name the new file, so
-    // that opening the drawing again does not look for the renamed original.
-    hooks.fileChanged = [](CSorbelDwg& dwg) {
-        const RDwgVals& vals = dwg.GetVals();
-        CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
-        if (vals.ID.isEmpty() || !mgr)
-            return;
-        CSbvDwgTag* record = mgr->FindDwgById(vals.ID);
-        // The web address stays the record's: the conversion changes only the local file.
-        mgr->SetDwgFileAndUrl(vals.ID, vals.File, record ? record->RemoteURL : vals.RemUrl);
-        if (record)
-            record->DocType = vals.Type;
-    };
-    SetDwgHooks(std::move(hooks));
-}
-
-// Project transfers carry each drawing's content (pages, scales, measurements) through the
-// drawing's own writer and reader; without them only the drawing records would travel.
-void InstallXferHooks()
-{
-    RProjXferHooks hooks = GetProjXferHooks();
-    SetDwgXferHooks(hooks);
-    SetProjXferHooks(std::move(hooks));
-    CDlgDocImpXst::Install();
-    CDlgProjImpWBS::Install();
-}
 constexpr char kDocTypeName[] = "Veltrano Document";
 
 }  // namespace
@@ -128,8 +80,11 @@ bool CSorbelApp::InitInstance(const QStringList& args)
 {
     // What start-up writes to the settings is saved once, when it is done.
     RRegChangeSet settings;
-    InstallWidgetMessageBox();
-    InstallWidgetPasswordPrompt();
+    // Every service the built subsystems need is installed by now, or the program does not run.
+    if (!CheckAppServices()) {
+        m_servicesMissing = true;
+        return false;
+    }
     CSbvPrefs* prefs = GetAppPrefs();
     if (!prefs)
         return false;
@@ -148,10 +103,6 @@ bool CSorbelApp::InitInstance(const QStringList& args)
         return false;
     if (!CSbvProjDBMgr::Get()->IsOpen() || !CSbvStdsDBMgr::Get().Open())
         return false;
-    InstallProjDbDflts();
-    InstallVrnoClipQty(CSbvProjDBMgr::Get());
-    InstallDwgModelHooks();
-    InstallXferHooks();
     // The colour dialogs of buttons and icons keep their 16 custom colours across runs.
     SetColorBtnPrefs(prefs, QString(RPref::CustomColors));
     SetColorIconPrefs(prefs, QString(RPref::CustomColors));
@@ -162,7 +113,6 @@ bool CSorbelApp::InitInstance(const QStringList& args)
     if (hooks.startupNotify && hooks.startupNotify())
         return false;
     InitImaging();
-    InstallDwgCmpOverlay();
 
     RegisterFileTypes();
     if (!ProcessShellCommand(cmdLine))
@@ -279,6 +229,8 @@ int CSorbelApp::Run(const QStringList& args)
         code = QApplication::exec();
     }
     const int exitCode = ExitInstance();
+    if (m_servicesMissing)
+        return 1;
     return code ? code : exitCode;
 }
 

@@ -27,8 +27,11 @@ public:
     void OnIdle(int count);
     // The shut-down order; the process's exit code.
     int ExitInstance();
-    // Start-up, the event loop and shut-down.
+    // Start-up, the event loop and shut-down; the exit code is 1 when the start stopped for a
+    // required service that was not installed.
     int Run(const QStringList& args);
+    // The start stopped for a required service that was not installed.
+    bool ServicesMissing() const { return m_servicesMissing; }
 
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override { return m_cmds.Dispatch(id, code, ui); }
     // The shell registration of the document type and the link and project file extensions.
@@ -52,4 +55,6 @@ private:
     QTimer m_idle;
     int m_idleCount = 0;
     int m_restart = 0;
+    // The start found a required service not installed: the process ends with an error.
+    bool m_servicesMissing = false;
 };

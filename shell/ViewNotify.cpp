@@ -8,7 +8,7 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvMPTko.h"
 #include "shell/CmdMgr.h"
-#include "shell/CtrlPanel.h"
+#include "panels/bar/CtrlPanel.h"
 #include "shell/DwgViewWnd.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
@@ -79,9 +79,14 @@ void RepaintDwgLegend()
 
 RViewCompanions& GetViewCompanions()
 {
-    static RViewCompanions companions;
-    return companions;
+    static RSlotTable<RViewCompanions> companions;
+    return companions.Get();
 }
+
+namespace {
+// Listed with the service slots from the start, for the start-up check.
+[[maybe_unused]] const bool kSlotsListed = (GetViewCompanions(), true);
+}  // namespace
 
 CSbvViewNotify::CSbvViewNotify()
 {
@@ -115,6 +120,12 @@ void CSbvViewNotify::SetDoxFilter(int kind, const QString& text)
 {
     m_filterKind = kind;
     m_filterText = text;
+}
+
+void CSbvViewNotify::ApplyDoxFilter(CSorbelDwg& dwg)
+{
+    if (g_head)
+        dwg.SetDoxFilter(g_head->m_filterKind, g_head->m_filterText);
 }
 
 bool ViewNoDlgOpen() { return !g_head || g_head->NoDlgOpen(); }

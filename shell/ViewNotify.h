@@ -3,59 +3,43 @@
 // that tell the command panes and the other windows what changed.
 #pragma once
 
+#include "drawing/window/DwgWndHooks.h"
+#include "foundation/ServiceSlot.h"
 #include "platform/wintypes.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class CSbvDox;
 class CSbvMPTko;
+class CSorbelDwg;
 class QWidget;
 
 // The companion windows of the active drawing window that other subsystems own: the quantity
-// worksheet window and the measurement list. Their owners set the entries at start-up; an
-// entry that is not set stands for a window that does not exist.
+// worksheet window and the measurement list. The slots wait for those windows; an empty one
+// stands for a window that does not exist.
 struct RViewCompanions {
     // The worksheet window: whether it shows, whether it may be left, and what it is told.
-    std::function<bool()> itemTreeShown;
-    std::function<bool()> itemTreeCanLeave;
-    std::function<void()> itemTreeRebuild;
-    std::function<void(const QString& doxId)> itemTreeRefreshDox;
-    std::function<void(const QString& doxId)> itemTreeRemoveDox;
+    RSlot<bool()> itemTreeShown{"RViewCompanions.itemTreeShown"};
+    RSlot<bool()> itemTreeCanLeave{"RViewCompanions.itemTreeCanLeave"};
+    RSlot<void()> itemTreeRebuild{"RViewCompanions.itemTreeRebuild"};
+    RSlot<void(const QString& doxId)> itemTreeRefreshDox{"RViewCompanions.itemTreeRefreshDox"};
+    RSlot<void(const QString& doxId)> itemTreeRemoveDox{"RViewCompanions.itemTreeRemoveDox"};
     // The assignment row under the item's row (row < 0: the window finds it by the item's ID).
-    std::function<void(const QString& itemId, const QString& doxId, int row)> itemTreeAddAsn;
-    std::function<void(const QString& itemId, const QString& doxId)> itemTreeRemoveAsn;
+    RSlot<void(const QString& itemId, const QString& doxId, int row)> itemTreeAddAsn{"RViewCompanions.itemTreeAddAsn"};
+    RSlot<void(const QString& itemId, const QString& doxId)> itemTreeRemoveAsn{"RViewCompanions.itemTreeRemoveAsn"};
     // The measurement list.
-    std::function<void(const QString& doxId)> doxListSelect;
-    std::function<void(const QString& doxId)> doxListAdd;
-    std::function<void(const QString& doxId)> doxListRefresh;
-    std::function<void(const QString& doxId)> doxListRemove;
+    RSlot<void(const QString& doxId)> doxListSelect{"RViewCompanions.doxListSelect"};
+    RSlot<void(const QString& doxId)> doxListAdd{"RViewCompanions.doxListAdd"};
+    RSlot<void(const QString& doxId)> doxListRefresh{"RViewCompanions.doxListRefresh"};
+    RSlot<void(const QString& doxId)> doxListRemove{"RViewCompanions.doxListRemove"};
 };
 
 RViewCompanions& GetViewCompanions();
 
-class CSbvViewNotify {
+// The mask bits are the drawing windows' (RDlgMaskBits).
+class CSbvViewNotify : public RDlgMaskBits {
 public:
-    // Bits of the open-dialog mask: each modeless tool dialog or mouse mode holds its bit while
-    // it runs.
-    enum : WORD {
-        DlgCmpAlign = 0x0001,
-        DlgHLnkHint = 0x0002,
-        DlgImgEnh = 0x0004,
-        PSrchRunning = 0x0008,
-        PSrchShown = 0x0010,
-        DlgScaleList = 0x0020,
-        DlgShare = 0x0040,
-        RectMode = 0x0080,
-        ExtMove = 0x0100,
-        LineCrawl = 0x0200,
-        PtSymCapture = 0x0400,
-        DlgNotToScale = 0x0800,
-        DlgRiser = 0x1000,
-        DlgRename = 0x2000,
-    };
     // The change events of NotifyCtrlPanels.
     enum Event : int {
         DwgRecsChanged = 0,
@@ -96,6 +80,9 @@ public:
     // The doxel display filter in force (kinds 1 issue, 2 layers, 3 one doxel, 4 worksheet
     // item, 5 share-import view); kept across drawings until changed.
     void SetDoxFilter(int kind, const QString& text);
+    // The drawing applies the kept kind and text (its doxels were reloaded); nothing without a
+    // frame.
+    static void ApplyDoxFilter(CSorbelDwg& dwg);
     int GetFilterKind() const { return m_filterKind; }
     const QString& GetFilterText() const { return m_filterText; }
 

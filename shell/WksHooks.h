@@ -1,23 +1,19 @@
 // What the command manager asks of the quantity worksheet and the measurement list that the
 // drawing window owns: whether each shows, the worksheet selecting an item, the list filtering
-// on a bid code. The worksheet windows set the entries when they are installed; an entry not
-// set stands for a window that does not exist yet.
+// on a bid code. The slots wait for those windows; until then they stay empty and callers
+// go on as when the window does not show.
 #pragma once
+
+#include "foundation/ServiceSlot.h"
 
 #include <QString>
 
-#include <functional>
-
 struct RWksHooks {
-    std::function<bool()> isItemTreeVisible;
-    std::function<void(const QString& itemId)> selectItem;
-    std::function<bool()> isDoxListVisible;
+    RSlot<bool()> isItemTreeVisible{"RWksHooks.isItemTreeVisible"};
+    RSlot<void(const QString& itemId)> selectItem{"RWksHooks.selectItem"};
+    RSlot<bool()> isDoxListVisible{"RWksHooks.isDoxListVisible"};
     // Through the list's bid-code column.
-    std::function<void(const QString& bidCode)> filterOnBidCode;
+    RSlot<void(const QString& bidCode)> filterOnBidCode{"RWksHooks.filterOnBidCode"};
 };
 
-inline RWksHooks& GetWksHooks()
-{
-    static RWksHooks hooks;
-    return hooks;
-}
+RWksHooks& GetWksHooks();

@@ -74,12 +74,15 @@ CSbvProjDBMgr::CSbvProjDBMgr()
         m_database.reset();
     SetProjPrefStore(this);
     SetDoxStore(this);
+    SetDefaultDwgStore(this);
 }
 
 CSbvProjDBMgr::~CSbvProjDBMgr()
 {
     SetProjPrefStore(nullptr);
     SetDoxStore(nullptr);
+    if (GetDefaultDwgStore() == this)
+        SetDefaultDwgStore(nullptr);
 }
 
 bool CSbvProjDBMgr::HasExtVariable(const QString& extId, const QString& name)

@@ -2,6 +2,7 @@
 // and written, created and opened on first use. One source file per group of operations.
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "stores/SbvProjColumns.h"
 #include "drawing/model/DwgStore.h"
 #include "model/itemcalc/ItemCalcStore.h"
@@ -71,17 +72,20 @@ private:
     QString m_projId;
 };
 
-// Services of other subsystems that the operations call, set at start-up by their owners.
-// An operation whose hook is not set leaves that part undone, as its own comment says.
+// Services of other subsystems that the operations call. A manager takes the program's table
+// (installed at start-up) when it is made; tests hand a manager their own. An operation whose
+// hook is not set leaves that part undone, as its own comment says.
 struct RProjDBHooks {
     // Stores the standards' extension change count as the project's setting.
-    std::function<void(const QString& projId)> storeStdExtChgCnt;
+    RSlot<void(const QString& projId)> storeStdExtChgCnt{"RProjDBHooks.storeStdExtChgCnt"};
     // Whether the standard extension has a variable of that name.
-    std::function<bool(const QString& extId, const QString& name)> hasExtVariable;
+    RSlot<bool(const QString& extId, const QString& name)> hasExtVariable{"RProjDBHooks.hasExtVariable"};
     // The unit of a variable of the standard extension (-1 for none); false when the extension
     // or the variable is unknown.
-    std::function<bool(const QString& extId, const QString& name, int& uom)> extVariableUnit;
+    RSlot<bool(const QString& extId, const QString& name, int& uom)> extVariableUnit{"RProjDBHooks.extVariableUnit"};
 };
+
+RProjDBHooks& GetProjDBHooks();
 
 using CSbvProjPtrArray = std::vector<std::unique_ptr<CSbvProj>>;
 using CSbvItemNodePtrArray = std::vector<std::unique_ptr<CSbvItemNode>>;
@@ -602,7 +606,7 @@ private:
     CRDataSrc* m_tables[TableCount] = {};
     CSbvProjChgStamp* m_stamp = nullptr;
     std::vector<std::unique_ptr<CSbvItemBrkdn>> m_brkdns;
-    RProjDBHooks m_hooks;
+    RProjDBHooks m_hooks = GetProjDBHooks();
 };
 
 // Computes those items and their users with the item calculator.

@@ -1,12 +1,13 @@
 // What the open drawing asks of the program around it (the document that holds it, the change
-// broadcast, the windows and the trace legend), set at start-up by their owners. A hook that
-// is not set does nothing: programs without windows (the automation library) set none.
+// broadcast, the windows and the trace legend), installed by the program's composition root.
+// An empty slot does nothing: programs without windows (the automation library) fill none.
 #pragma once
+
+#include "foundation/ServiceSlot.h"
 
 #include <QHash>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class CRDwgVwMap;
@@ -35,37 +36,38 @@ public:
 struct RDwgHooks {
     // The display-filter focus the change broadcast keeps for the whole program, applied to a
     // drawing whose doxels were reloaded.
-    std::function<void(CSorbelDwg& dwg)> applyDoxFilter;
+    RSlot<void(CSorbelDwg& dwg)> applyDoxFilter{"RDwgHooks.applyDoxFilter"};
     // Scales of a primary drawing changed: the command panes (event 9), the active drawing's
     // legend and the active drawing window.
-    std::function<void(CSorbelDwg& dwg)> scalesChanged;
+    RSlot<void(CSorbelDwg& dwg)> scalesChanged{"RDwgHooks.scalesChanged"};
     // Measurements of a stored drawing were recalculated and rewritten (written: whether any
     // row changed): the worksheet items, the Quantity Worksheet and the measurement list.
-    std::function<void(CSorbelDwg& dwg, bool written)> tkosRecalculated;
+    RSlot<void(CSorbelDwg& dwg, bool written)> tkosRecalculated{"RDwgHooks.tkosRecalculated"};
     // The drawing's file changed (conversion to TIFF): the drawing lists.
-    std::function<void(CSorbelDwg& dwg)> fileChanged;
+    RSlot<void(CSorbelDwg& dwg)> fileChanged{"RDwgHooks.fileChanged"};
     // The "Drawing Import Error" question for a drawing read from a stream whose file was
     // found nowhere: 0 import anyway, 1 the file the user picked (in chosen), 2 skip the
     // drawing, 3 cancel the import. Not set: the drawing is imported with its paths as read.
-    std::function<int(const QString& projFolder, const CSorbelDwg& dwg, QString& chosen)> askDwgImportError;
+    RSlot<int(const QString& projFolder, const CSorbelDwg& dwg, QString& chosen)>
+        askDwgImportError{"RDwgHooks.askDwgImportError"};
     // The main frame's status line.
-    std::function<void(const QString& text)> statusText;
+    RSlot<void(const QString& text)> statusText{"RDwgHooks.statusText"};
     // The trace legend of the drawing's current page (subsystem 6): whether the page shows
     // one, storing that it does or not, and making one.
-    std::function<bool(const QString& dwgId, int page)> legendShown;
-    std::function<void(const QString& dwgId, int page, bool shown)> storeLegendShown;
-    std::function<std::unique_ptr<RDwgLegend>(CSorbelDwg& dwg)> makeLegend;
+    RSlot<bool(const QString& dwgId, int page)> legendShown{"RDwgHooks.legendShown"};
+    RSlot<void(const QString& dwgId, int page, bool shown)> storeLegendShown{"RDwgHooks.storeLegendShown"};
+    RSlot<std::unique_ptr<RDwgLegend>(CSorbelDwg& dwg)> makeLegend{"RDwgHooks.makeLegend"};
     // The standard layers with their visibility on the drawing (1 shown, 0 hidden), for the
     // display filter's layer focus (the standards subsystem).
-    std::function<void(const CSorbelDwg& dwg, QHash<QString, int>& layers)> listLayers;
+    RSlot<void(const CSorbelDwg& dwg, QHash<QString, int>& layers)> listLayers{"RDwgHooks.listLayers"};
     // Paints one doxel in window pixels with the drawing flags, clipped (the measurement
     // painting of the model).
-    std::function<void(const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)>
-        drawDox;
+    RSlot<void(const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)>
+        drawDox{"RDwgHooks.drawDox"};
     // Painted last over the drawing window that shows the drawing: the overlay of the current
     // tool of the window's editor (subsystem 7), in window pixels, clipped to the image.
-    std::function<void(CSorbelDwg& dwg, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)>
-        drawToolOverlay;
+    RSlot<void(CSorbelDwg& dwg, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)>
+        drawToolOverlay{"RDwgHooks.drawToolOverlay"};
 };
 
 void SetDwgHooks(RDwgHooks hooks);

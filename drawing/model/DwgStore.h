@@ -71,3 +71,8 @@ public:
     virtual void ListChildNodeIds(const QString& nodeId, QStringList& ids) = 0;
     virtual void ListIssueAsnsOfIssue(const QString& issueId, std::vector<std::unique_ptr<CSbvIssAsn>>& asns) = 0;
 };
+
+// The store a drawing made without one uses: the project-database manager sets itself while it
+// lives.
+void SetDefaultDwgStore(RDwgStore* store);
+RDwgStore* GetDefaultDwgStore();

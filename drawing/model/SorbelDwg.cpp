@@ -24,8 +24,18 @@ namespace {
 
 RDwgHooks& Hooks()
 {
-    static RDwgHooks hooks;
-    return hooks;
+    static RSlotTable<RDwgHooks> hooks;
+    return hooks.Get();
+}
+
+// Listed with the service slots from the start, for the start-up check.
+[[maybe_unused]] const bool kSlotsListed = (Hooks(), true);
+
+// The project store of the process, read at each use: the manager may be made again.
+RDwgStore*& DefaultStore()
+{
+    static RDwgStore* store = nullptr;
+    return store;
 }
 
 RDwgCmpOpener& CmpOpener()
@@ -57,7 +67,17 @@ CSorbelDwg::~CSorbelDwg()
     m_remembered.clear();
 }
 
-RDwgStore* CSorbelDwg::OpenStore() const { return m_store && m_store->IsOpen() ? m_store : nullptr; }
+RDwgStore* CSorbelDwg::GetStore() const { return m_store ? m_store : DefaultStore(); }
+
+RDwgStore* CSorbelDwg::OpenStore() const
+{
+    RDwgStore* store = GetStore();
+    return store && store->IsOpen() ? store : nullptr;
+}
+
+void SetDefaultDwgStore(RDwgStore* store) { DefaultStore() = store; }
+
+RDwgStore* GetDefaultDwgStore() { return DefaultStore(); }
 
 // --- Coordinate spaces ---
 

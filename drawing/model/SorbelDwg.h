@@ -78,13 +78,14 @@ using CSbvDoxPtrList = std::vector<CSbvDox*>;
 class CSorbelDwg : public RDoxDwg, public RScaleDetOwner {
 public:
     // The store of a drawing that may be stored in a project (not owned); without one the
-    // drawing keeps everything to itself, as a loose drawing file does.
+    // drawing uses the process's project store (SetDefaultDwgStore), and with neither it keeps
+    // everything to itself, as a loose drawing file does.
     explicit CSorbelDwg(RDwgStore* store = nullptr);
     ~CSorbelDwg() override;
     CSorbelDwg(const CSorbelDwg&) = delete;
     CSorbelDwg& operator=(const CSorbelDwg&) = delete;
 
-    RDwgStore* GetStore() const { return m_store; }
+    RDwgStore* GetStore() const;
     // The store when there is one and it is open, else null.
     RDwgStore* OpenStore() const;
     const RDwgVals& GetVals() const { return m_vals; }

@@ -43,9 +43,14 @@ void SetDwgDropHooks(RDwgDropHooks hooks) { GetDwgDropHooks() = std::move(hooks)
 
 RDwgDropHooks& GetDwgDropHooks()
 {
-    static RDwgDropHooks hooks;
-    return hooks;
+    static RSlotTable<RDwgDropHooks> hooks;
+    return hooks.Get();
 }
+
+namespace {
+// Listed with the service slots from the start, for the start-up check.
+[[maybe_unused]] const bool kSlotsListed = (GetDwgDropHooks(), true);
+}  // namespace
 
 CSbvDropTarget::CSbvDropTarget(CRWndDwg& wnd) : m_wnd(wnd) {}
 

@@ -3,11 +3,11 @@
 // of the page or as new doxels of the drawing and its project.
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/wintypes.h"
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,23 +20,24 @@ class QMimeData;
 class QWidget;
 
 // What the drop and the placing of a chosen favourite need of the favourites list and the
-// document editor, set at start-up by their owners.
+// document editor, installed by the program's composition root.
 struct RDwgDropHooks {
     // The favourite of the dragging list's row that the "RGuiLRowFavorite" text names (owned
     // by the list); null when the list has none.
-    std::function<const CSbvFav*(const QString& text)> findDraggedFav;
+    RSlot<const CSbvFav*(const QString& text)> findDraggedFav{"RDwgDropHooks.findDraggedFav"};
     // The editor's check that the page has a usable scale before measurements are placed; it
     // may ask the user. Not set: the page must have a scale that is set.
-    std::function<bool(CRWndDwg& wnd)> checkPageScale;
+    RSlot<bool(CRWndDwg& wnd)> checkPageScale{"RDwgDropHooks.checkPageScale"};
     // A doxel stored for the drawing: announced to the other windows (the origin is the window
     // that shows it already), assigned to the current worksheet item in automatic-assignment
     // mode (true when it was), and the set of shown doxels changed.
-    std::function<void(QWidget* origin, const QString& id, bool isTko, const QString& dwgId)> doxAdded;
-    std::function<bool(const QString& id)> autoAssign;
-    std::function<void()> doxSetChanged;
+    RSlot<void(QWidget* origin, const QString& id, bool isTko, const QString& dwgId)>
+        doxAdded{"RDwgDropHooks.doxAdded"};
+    RSlot<bool(const QString& id)> autoAssign{"RDwgDropHooks.autoAssign"};
+    RSlot<void()> doxSetChanged{"RDwgDropHooks.doxSetChanged"};
     // The favourite a double click in the list chose for placing (command 33319), taken from
     // the list; null when none waits.
-    std::function<const CSbvFav*()> takePendingFav;
+    RSlot<const CSbvFav*()> takePendingFav{"RDwgDropHooks.takePendingFav"};
 };
 
 void SetDwgDropHooks(RDwgDropHooks hooks);

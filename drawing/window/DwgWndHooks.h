@@ -1,15 +1,16 @@
 // What the drawing windows use of the editing tools (the mouse-tool stack and the document
-// editor) and of the main frame, installed at start-up by their owners. Without hooks a window
-// still opens, paints, zooms, scrolls and steps pages; its mouse events then reach no tool.
+// editor) and of the main frame, installed by the program's composition root. Without them a
+// window still opens, paints, zooms, scrolls and steps pages; its mouse events then reach no
+// tool.
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/wintypes.h"
 
 #include <QPoint>
 #include <QString>
 #include <QtCore/qnamespace.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,27 @@ class CSorbelDwg;
 class QCursor;
 class QPainter;
 class QWidget;
+
+// Bits of the main frame's open-dialog mask: each modeless tool dialog or mouse mode holds its
+// bit while it runs.
+struct RDlgMaskBits {
+    enum : WORD {
+        DlgCmpAlign = 0x0001,
+        DlgHLnkHint = 0x0002,
+        DlgImgEnh = 0x0004,
+        PSrchRunning = 0x0008,
+        PSrchShown = 0x0010,
+        DlgScaleList = 0x0020,
+        DlgShare = 0x0040,
+        RectMode = 0x0080,
+        ExtMove = 0x0100,
+        LineCrawl = 0x0200,
+        PtSymCapture = 0x0400,
+        DlgNotToScale = 0x0800,
+        DlgRiser = 0x1000,
+        DlgRename = 0x2000,
+    };
+};
 
 // Event indexes of the mouse-tool stack (RDwgToolStack::Dispatch, DispatchMsMgr and
 // CSbvMsMgr::CallEvent). The windows send every one but the middle double click.
@@ -112,31 +134,37 @@ public:
 struct RDwgWndHooks {
     // Editing tools: the stack with its bottom tool for a new window, and the editor, made on
     // first use with the window's command pane (may be null) and initialised.
-    std::function<std::unique_ptr<RDwgToolStack>(CRWndDwgLt& wnd)> createToolStack;
-    std::function<std::unique_ptr<RDwgEditor>(CRWndDwgLt& wnd, RDwgCmdPane* pane)> createDoxEd;
+    RSlot<std::unique_ptr<RDwgToolStack>(CRWndDwgLt& wnd)> createToolStack{"RDwgWndHooks.createToolStack"};
+    RSlot<std::unique_ptr<RDwgEditor>(CRWndDwgLt& wnd, RDwgCmdPane* pane)> createDoxEd{"RDwgWndHooks.createDoxEd"};
 
     // The main frame: its open-dialog mask (none when no frame exists: every test passes), a
     // command queued to it, the command panes told that the view moved (0 new view, 1
     // scrolled) and the control panels told of a change event.
-    std::function<std::optional<WORD>()> dlgMask;
-    std::function<void(bool set, WORD bits)> setDlgOpen;
-    std::function<void(UINT command)> postFrameCommand;
-    std::function<void(int value)> notifyPanesViewMoved;
-    std::function<void(int event)> notifyCtrlPanels;
+    RSlot<std::optional<WORD>()> dlgMask{"RDwgWndHooks.dlgMask"};
+    RSlot<void(bool set, WORD bits)> setDlgOpen{"RDwgWndHooks.setDlgOpen"};
+    RSlot<void(UINT command)> postFrameCommand{"RDwgWndHooks.postFrameCommand"};
+    RSlot<void(int value)> notifyPanesViewMoved{"RDwgWndHooks.notifyPanesViewMoved"};
+    RSlot<void(int event)> notifyCtrlPanels{"RDwgWndHooks.notifyCtrlPanels"};
     // Message 1135 of the main window: a code and the object it concerns for the panels.
-    std::function<void(int value, void* object)> notifyPanesDwgMsg;
+    RSlot<void(int value, void* object)> notifyPanesDwgMsg{"RDwgWndHooks.notifyPanesDwgMsg"};
     // The document's drawing history: opens the drawing (drawing ID, view name, doxel ID,
     // check), whether it can step back or forward, and the step.
-    std::function<int(const QString& dwgId, const QString& view, const QString& doxId, int check)> goToDwg;
-    std::function<bool(int step)> historyCanStep;
-    std::function<void(int step)> historyStep;
+    RSlot<int(const QString& dwgId, const QString& view, const QString& doxId, int check)>
+        goToDwg{"RDwgWndHooks.goToDwg"};
+    RSlot<bool(int step)> historyCanStep{"RDwgWndHooks.historyCanStep"};
+    RSlot<void(int step)> historyStep{"RDwgWndHooks.historyStep"};
     // The modal pan/zoom hint, shown while its setting is on.
-    std::function<void(QWidget* parent)> showPanZoomHint;
+    RSlot<void(QWidget* parent)> showPanZoomHint{"RDwgWndHooks.showPanZoomHint"};
 
     // The mouse cursor in screen coordinates; the platform's own when not set.
-    std::function<QPoint()> cursorPos;
-    std::function<void(QPoint screen)> setCursorPos;
+    RSlot<QPoint()> cursorPos{"RDwgWndHooks.cursorPos"};
+    RSlot<void(QPoint screen)> setCursorPos{"RDwgWndHooks.setCursorPos"};
 };
 
 void SetDwgWndHooks(RDwgWndHooks hooks);
 RDwgWndHooks& GetDwgWndHooks();
+
+// The drawing windows paint the model's doxels through its painting on the overlay renderer,
+// and the tool overlay through the editor of the window being painted: fills those of the
+// drawing hooks (RDwgHooks) that are not set yet.
+void InstallDwgPainting();

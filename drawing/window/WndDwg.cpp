@@ -25,11 +25,13 @@ void SetDwgToolWndHooks(RDwgToolWndHooks hooks) { GetDwgToolWndHooks() = std::mo
 
 RDwgToolWndHooks& GetDwgToolWndHooks()
 {
-    static RDwgToolWndHooks hooks;
-    return hooks;
+    static RSlotTable<RDwgToolWndHooks> hooks;
+    return hooks.Get();
 }
 
 namespace {
+// Listed with the service slots from the start, for the start-up check.
+[[maybe_unused]] const bool kSlotsListed = (GetDwgToolWndHooks(), true);
 
 CSbvProjDBMgr* OpenDb()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drawing/window/WndDwgLt.h"
+#include "foundation/ServiceSlot.h"
 
 #include <QPointer>
 
@@ -12,25 +13,26 @@ class CStdScaleStoreDB;
 
 // The tool windows of the main drawing window that other subsystems own: the bird's-eye view,
 // the measurement list, the quantity worksheet, the issue list, the download queue and the
-// extra drawing windows. A hook that is not set stands for a window that does not exist.
+// extra drawing windows, installed by the program's composition root. An empty slot stands
+// for a window that does not exist.
 struct RDwgToolWndHooks {
     // The bird's-eye dialog: closed, refreshed after the view moved, and whether it shows.
-    std::function<void()> closeBirdsEye;
-    std::function<void()> refreshBirdsEye;
+    RSlot<void()> closeBirdsEye{"RDwgToolWndHooks.closeBirdsEye"};
+    RSlot<void()> refreshBirdsEye{"RDwgToolWndHooks.refreshBirdsEye"};
     // The tool windows finish their pending edits, each unless it is the window to skip; false
     // at the first refusal (the worksheet's cell edit, the issue list, an extra window).
-    std::function<bool(QWidget* skip)> finishEdits;
+    RSlot<bool(QWidget* skip)> finishEdits{"RDwgToolWndHooks.finishEdits"};
     // The tool windows follow the project of the drawing now shown (the measurement list is
     // destroyed and the worksheet and issue list closed when they show another one).
-    std::function<void(const QString& projId)> followProject;
+    RSlot<void(const QString& projId)> followProject{"RDwgToolWndHooks.followProject"};
     // Commands of those windows (33202, 33203, 33023, 33080, 33085, 33092, 33129, 32775, the
     // tool bars, the dialogs of other subsystems); false when nobody handles the id.
-    std::function<BOOL(UINT id, int code, RCmdUI* ui)> commands;
+    RSlot<BOOL(UINT id, int code, RCmdUI* ui)> commands{"RDwgToolWndHooks.commands"};
     // Escape while the drawing-comparison point picker is the top tool: the comparison dialog
     // ends the pick.
-    std::function<void()> endDwgCmpPick;
+    RSlot<void()> endDwgCmpPick{"RDwgToolWndHooks.endDwgCmpPick"};
     // The document's close permission, cleared when the window refuses to be left.
-    std::function<void()> refuseDocClose;
+    RSlot<void()> refuseDocClose{"RDwgToolWndHooks.refuseDocClose"};
 };
 
 void SetDwgToolWndHooks(RDwgToolWndHooks hooks);

@@ -36,11 +36,13 @@ void SetDwgWndHooks(RDwgWndHooks hooks) { GetDwgWndHooks() = std::move(hooks); }
 
 RDwgWndHooks& GetDwgWndHooks()
 {
-    static RDwgWndHooks hooks;
-    return hooks;
+    static RSlotTable<RDwgWndHooks> hooks;
+    return hooks.Get();
 }
 
 namespace {
+// Listed with the service slots from the start, for the start-up check.
+[[maybe_unused]] const bool kSlotsListed = (GetDwgWndHooks(), true);
 
 // The window being painted: the tool overlay of the drawing hooks paints its editor's tool.
 CRWndDwgLt* g_painting = nullptr;
@@ -51,9 +53,11 @@ CSbvProjDBMgr* OpenDb()
     return db && db->IsOpen() ? db : nullptr;
 }
 
-// Doxels are painted by the measurement model's drawing on the overlay renderer, and the tool
-// overlay by the editor of the window being painted; installed once a window exists.
-void InstallPainting()
+QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+}  // namespace
+
+void InstallDwgPainting()
 {
     const RDwgHooks& now = GetDwgHooks();
     if (now.drawDox && now.drawToolOverlay)
@@ -73,10 +77,6 @@ void InstallPainting()
     }
     SetDwgHooks(std::move(hooks));
 }
-
-QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
-
-}  // namespace
 
 // The window's two scroll bars as the view manager sets them. Values change without signals,
 // so that setting a bar never scrolls the view a second time.
@@ -110,7 +110,6 @@ private:
 CRWndDwgLt::CRWndDwgLt(QWidget* parent)
     : QAbstractScrollArea(parent), m_view(std::make_unique<CRDwgVwMgr>()), m_bars(std::make_unique<RBars>(*this))
 {
-    InstallPainting();
     // The window paints every pixel itself.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);

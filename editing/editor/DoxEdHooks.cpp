@@ -6,9 +6,12 @@
 namespace {
 RDoxEdHooks& Hooks()
 {
-    static RDoxEdHooks hooks;
-    return hooks;
+    static RSlotTable<RDoxEdHooks> hooks;
+    return hooks.Get();
 }
+
+// Listed with the service slots from the start, for the start-up check.
+[[maybe_unused]] const bool kSlotsListed = (Hooks(), true);
 }  // namespace
 
 void SetDoxEdHooks(RDoxEdHooks hooks) { Hooks() = std::move(hooks); }

@@ -1,10 +1,11 @@
 // What the document editor tells the rest of the program (the change broadcast, the command
-// panes, the worksheet), set at start-up by the shell. A hook that is not set does nothing.
+// panes, the worksheet), installed by the program's composition root. An empty slot does
+// nothing.
 #pragma once
 
-#include <QString>
+#include "foundation/ServiceSlot.h"
 
-#include <functional>
+#include <QString>
 
 class CRTrace;
 class CSbvDox;
@@ -16,32 +17,33 @@ class QWidget;
 
 struct RDoxEdHooks {
     // A stored doxel changed (empty ID: several); recalc recomputes its worksheet items.
-    std::function<void(QWidget* origin, const QString& id, bool recalc)> doxChanged;
+    RSlot<void(QWidget* origin, const QString& id, bool recalc)> doxChanged{"RDoxEdHooks.doxChanged"};
     // A doxel was stored as a new row.
-    std::function<void(QWidget* origin, const QString& id, const QString& group, bool isTko, const QString& dwgId)>
-        doxAdded;
+    RSlot<void(QWidget* origin, const QString& id, const QString& group, bool isTko, const QString& dwgId)>
+        doxAdded{"RDoxEdHooks.doxAdded"};
     // A doxel's rows were deleted (the object is not freed).
-    std::function<void(const CSbvDox& dox)> doxDeleted;
-    std::function<void()> doxSetChanged;
+    RSlot<void(const CSbvDox& dox)> doxDeleted{"RDoxEdHooks.doxDeleted"};
+    RSlot<void()> doxSetChanged{"RDoxEdHooks.doxSetChanged"};
     // The pages of a multi-page measurement changed.
-    std::function<void(QWidget* origin)> mpGroupChanged;
+    RSlot<void(QWidget* origin)> mpGroupChanged{"RDoxEdHooks.mpGroupChanged"};
     // The command panes show the typed-value box of the editor, or remove it for none.
-    std::function<void(CSbvMeasEdit* edit)> panesMeasEdit;
+    RSlot<void(CSbvMeasEdit* edit)> panesMeasEdit{"RDoxEdHooks.panesMeasEdit"};
     // The command panes show the working annotation or measurement with the selection flags.
-    std::function<void(const CSbvDoxAno* ano, const CSbvDoxTko* tko, int selFlags, bool mainWindow)> showWorkDox;
+    RSlot<void(const CSbvDoxAno* ano, const CSbvDoxTko* tko, int selFlags, bool mainWindow)>
+        showWorkDox{"RDoxEdHooks.showWorkDox"};
     // New measurements go to the current worksheet item (clear: drop the one-shot toggle).
-    std::function<bool(bool clear)> isAutoAssign;
-    std::function<bool(const QString& id)> assignToCurItem;
+    RSlot<bool(bool clear)> isAutoAssign{"RDoxEdHooks.isAutoAssign"};
+    RSlot<bool(const QString& id)> assignToCurItem{"RDoxEdHooks.assignToCurItem"};
     // The trace of the current worksheet item; false when there is none or it has no trace.
-    std::function<bool(CRTrace& trace)> curItemTrace;
+    RSlot<bool(CRTrace& trace)> curItemTrace{"RDoxEdHooks.curItemTrace"};
     // The standard traces changed (one was chosen last).
-    std::function<void()> tracesChanged;
+    RSlot<void()> tracesChanged{"RDoxEdHooks.tracesChanged"};
     // The frame's open-dialog bits (0: none open); without the hook no dialog is open.
-    std::function<int()> openDlgBits;
+    RSlot<int()> openDlgBits{"RDoxEdHooks.openDlgBits"};
     // Switches the one-shot "Assign New Measurements" off.
-    std::function<void()> clearAutoAssign;
+    RSlot<void()> clearAutoAssign{"RDoxEdHooks.clearAutoAssign"};
     // Opens the modeless not-to-scale lengths dialog for the editor's working measurement.
-    std::function<void(CSbvDoxEd& editor, CSbvDoxTko& tko)> openNtsDlg;
+    RSlot<void(CSbvDoxEd& editor, CSbvDoxTko& tko)> openNtsDlg{"RDoxEdHooks.openNtsDlg"};
 };
 
 void SetDoxEdHooks(RDoxEdHooks hooks);

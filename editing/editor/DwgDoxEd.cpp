@@ -31,9 +31,14 @@ CSbvDwgDoxEd::~CSbvDwgDoxEd()
 
 RDoxEdTrackerHooks& GetDoxEdTrackerHooks()
 {
-    static RDoxEdTrackerHooks hooks;
-    return hooks;
+    static RSlotTable<RDoxEdTrackerHooks> hooks;
+    return hooks.Get();
 }
+
+namespace {
+// Listed with the service slots from the start, for the start-up check.
+[[maybe_unused]] const bool kSlotsListed = (GetDoxEdTrackerHooks(), true);
+}  // namespace
 
 RDwgCmdState CSbvDwgDoxEd::UpdateCmd(int command)
 {

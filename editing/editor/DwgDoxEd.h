@@ -4,23 +4,23 @@
 
 #include "drawing/window/DwgWndHooks.h"
 #include "editing/editor/DoxEdHost.h"
-#include "editing/tools/MsMgrDoxEd.h"
+#include "editing/editor/MsMgrDoxEd.h"
+#include "foundation/ServiceSlot.h"
 
-#include <functional>
 #include <memory>
 
 class CRWndDwgLt;
 class CSbvDoxEd;
 
 // The measuring tool that a window's tool stack pushes for the window's editor, its removal
-// and the editor's dialogs that live with the tools; set by the tool stack's installation.
+// and the editor's dialogs that live with the tools; installed with the tool stack.
 // Without them the editor gets no points.
 struct RDoxEdTrackerHooks {
-    std::function<RDoxEdTracker*(CRWndDwgLt& wnd, RMsMgrDoxEd& editor)> push;
-    std::function<void(CRWndDwgLt& wnd, RDoxEdTracker* tracker)> pop;
+    RSlot<RDoxEdTracker*(CRWndDwgLt& wnd, RMsMgrDoxEd& editor)> push{"RDoxEdTrackerHooks.push"};
+    RSlot<void(CRWndDwgLt& wnd, RDoxEdTracker* tracker)> pop{"RDoxEdTrackerHooks.pop"};
     // The question before a multi-page measurement is deleted: -1 cancel, 0 the whole
     // measurement, 1 this page. Not set: this page.
-    std::function<int(QWidget* parent)> askDeleteMultiPage;
+    RSlot<int(QWidget* parent)> askDeleteMultiPage{"RDoxEdTrackerHooks.askDeleteMultiPage"};
 };
 RDoxEdTrackerHooks& GetDoxEdTrackerHooks();
 

@@ -2,7 +2,7 @@
 #include "editing/tools/MsMgr.h"
 
 #include "drawing/display/DwgVwMap.h"
-#include "editing/tools/MsMgrDoxEd.h"
+#include "editing/editor/MsMgrDoxEd.h"
 #include "editing/tools/MsMgrWnd.h"
 #include "foundation/MsgBox.h"
 

@@ -2,11 +2,11 @@
 #include "editing/tools/MsMgrDrag.h"
 
 #include "drawing/display/DwgVwMap.h"
+#include "drawing/window/DwgWndHooks.h"
 #include "editing/tools/MsMgrWnd.h"
 #include "foundation/Geometry.h"
 #include "foundation/PaintFns.h"
 #include "guikit/GuiSkin.h"
-#include "shell/ViewNotify.h"
 
 CSbvMsMgrDragWnd::CSbvMsMgrDragWnd(CSbvMsMgr& over) : CSbvMsMgr(TypeDragWnd, over)
 {
@@ -77,10 +77,10 @@ void CSbvMsMgrDragWnd::Pan()
 CSbvMsMgrZoomRect::CSbvMsMgrZoomRect(CSbvMsMgr& over) : CSbvMsMgr(TypeZoomRect, over), m_client(m_wnd.GetClientRect())
 {
     SetCursor(GetGuiSkin().GetCursor(22), true);
-    m_wnd.SetDlgOpen(true, CSbvViewNotify::RectMode);
+    m_wnd.SetDlgOpen(true, RDlgMaskBits::RectMode);
 }
 
-CSbvMsMgrZoomRect::~CSbvMsMgrZoomRect() { m_wnd.SetDlgOpen(false, CSbvViewNotify::RectMode); }
+CSbvMsMgrZoomRect::~CSbvMsMgrZoomRect() { m_wnd.SetDlgOpen(false, RDlgMaskBits::RectMode); }
 
 int CSbvMsMgrZoomRect::OnLButtonDown(UINT, int x, int y)
 {

@@ -2,7 +2,8 @@
 #include "editing/tools/MsMgrRect.h"
 
 #include "drawing/display/DwgVwMap.h"
-#include "editing/tools/MsMgrDoxEd.h"
+#include "drawing/window/DwgWndHooks.h"
+#include "editing/editor/MsMgrDoxEd.h"
 #include "editing/tools/MsMgrWnd.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PaintFns.h"
@@ -10,7 +11,6 @@
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiSkin.h"
 #include "model/records/PtSymLib.h"
-#include "shell/ViewNotify.h"
 
 namespace {
 
@@ -35,10 +35,10 @@ CSbvMsMgrMultSelRect::CSbvMsMgrMultSelRect(CSbvMsMgr& over) : CSbvMsMgrMultSelRe
 
 CSbvMsMgrMultSelRect::CSbvMsMgrMultSelRect(int type, CSbvMsMgr& over) : CSbvMsMgr(type, over), m_editor(m_wnd.GetDoxEd())
 {
-    m_wnd.SetDlgOpen(true, CSbvViewNotify::RectMode);
+    m_wnd.SetDlgOpen(true, RDlgMaskBits::RectMode);
 }
 
-CSbvMsMgrMultSelRect::~CSbvMsMgrMultSelRect() { m_wnd.SetDlgOpen(false, CSbvViewNotify::RectMode); }
+CSbvMsMgrMultSelRect::~CSbvMsMgrMultSelRect() { m_wnd.SetDlgOpen(false, RDlgMaskBits::RectMode); }
 
 int CSbvMsMgrMultSelRect::OnLButtonDown(UINT, int x, int y)
 {

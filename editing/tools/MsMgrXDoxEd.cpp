@@ -5,7 +5,7 @@
 #include "drawing/model/SorbelDwg.h"
 #include "editing/snap/SnapDraw.h"
 #include "editing/snap/SnapMgr.h"
-#include "editing/tools/MsMgrDoxEd.h"
+#include "editing/editor/MsMgrDoxEd.h"
 #include "editing/tools/MsMgrWnd.h"
 #include "guikit/GuiSkin.h"
 

@@ -6,7 +6,7 @@
 #include "drawing/xhair/WndXHair.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/DlgDltMPTko.h"
-#include "editing/tools/MsMgrDoxEd.h"
+#include "editing/editor/MsMgrDoxEd.h"
 #include "editing/tools/MsMgrRect.h"
 #include "editing/tools/MsMgrX.h"
 #include "editing/tools/MsMgrXDoxEd.h"

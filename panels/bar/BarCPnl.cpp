@@ -7,7 +7,6 @@
 #include "panels/bar/CPnlSet.h"
 #include "panels/bar/GuiCPnl.h"
 #include "panels/bar/GuiCPnlFav.h"
-#include "shell/ShellHooks.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -155,11 +154,8 @@ std::unique_ptr<CRBarCPnl> CreateCtrlPnlBar(int barIndex, QWidget* parent)
     return std::make_unique<CRBarCPnl>(barIndex, parent);
 }
 
-void InstallCtrlPanels()
+void InstallCtrlPanelDrop()
 {
-    GetShellHooks().createCtrlPanel = [](int pane, QWidget* parent) -> std::unique_ptr<RCtrlPanel> {
-        return CreateCtrlPnlBar(pane, parent);
-    };
     // The main drawing window takes favourites dragged from the bars' lists.
     GetDwgDropHooks().findDraggedFav = [](const QString& text) { return FindDraggedFav(text); };
     GetDwgDropHooks().takePendingFav = [] { return TakePendingFav(); };

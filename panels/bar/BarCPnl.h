@@ -2,7 +2,7 @@
 // the factory the program installs so that the shell's panes carry these bars.
 #pragma once
 
-#include "shell/CtrlPanel.h"
+#include "panels/bar/CtrlPanel.h"
 
 #include <QWidget>
 
@@ -57,5 +57,5 @@ private:
 
 // The bar of pane index (0 to 3) inside parent.
 std::unique_ptr<CRBarCPnl> CreateCtrlPnlBar(int barIndex, QWidget* parent);
-// Makes the shell's command panes carry control-panel bars.
-void InstallCtrlPanels();
+// The main drawing window's drop target finds the favourites dragged from the bars' lists.
+void InstallCtrlPanelDrop();

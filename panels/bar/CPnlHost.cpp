@@ -1,4 +1,5 @@
-// The program's own control-panel host over the command manager and the main frame.
+// The control panel's host: what it answers while the program has set none (no frame, no
+// project, nothing open), and the one in force.
 #include "panels/bar/CPnlHost.h"
 
 #include "stores/SbvProjDBMgr.h"
@@ -6,12 +7,8 @@
 #include "model/doxels/SbvDox.h"
 #include "foundation/TreeNode.h"
 #include "projects/records/SbvProj.h"
-#include "shell/CmdMgr.h"
 #include "standards/SbvLayerLists.h"
 #include "standards/SbvStdsDBMgr.h"
-#include "shell/MainFrame.h"
-#include "shell/SorbelVw.h"
-#include "shell/ViewNotify.h"
 
 #include <QGuiApplication>
 
@@ -23,34 +20,17 @@ std::unique_ptr<RCPnlHost>& HostSlot()
     return host;
 }
 
-CMainFrame* Frame()
-{
-    CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
-    return mgr ? mgr->GetFrame() : nullptr;
-}
-
 }  // namespace
 
 RCPnlHost::~RCPnlHost() = default;
 
-bool RCPnlHost::HasFrame() const { return CSbvViewNotify::GetHead() != nullptr; }
+bool RCPnlHost::HasFrame() const { return false; }
 
-bool RCPnlHost::HasCmdMgr() const { return CSbvCmdMgr::Find() != nullptr; }
+bool RCPnlHost::HasCmdMgr() const { return false; }
 
-QString RCPnlHost::GetCurProjId() const
-{
-    CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
-    return mgr && mgr->IsProjOpen() ? mgr->GetCurProjId() : QString();
-}
+QString RCPnlHost::GetCurProjId() const { return {}; }
 
-QString RCPnlHost::GetCurProjKey() const
-{
-    CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
-    if (!mgr || !mgr->IsProjOpen())
-        return {};
-    const QString id = mgr->GetCurProjId();
-    return id.isEmpty() ? mgr->GetCurProj().RemoteID : id;
-}
+QString RCPnlHost::GetCurProjKey() const { return {}; }
 
 const CSbvDwgTagArray& RCPnlHost::GetDwgTags() const
 {
@@ -146,9 +126,9 @@ bool RCPnlHost::HasCurDox() const
     return dwg && dwg->GetEditDox();
 }
 
-void RCPnlHost::Broadcast(int event) { NotifyCtrlPanels(event); }
+void RCPnlHost::Broadcast(int) {}
 
-bool RCPnlHost::CanEdit() const { return ViewCanEdit(); }
+bool RCPnlHost::CanEdit() const { return true; }
 
 bool RCPnlHost::IsShiftDown() const
 {
@@ -164,11 +144,7 @@ void RCPnlHost::OpenDwg(const QString&) {}
 
 void RCPnlHost::OpenPage(int) {}
 
-void RCPnlHost::PostMainCommand(int id)
-{
-    if (CMainFrame* frame = Frame())
-        frame->PostCommand(UINT(id));
-}
+void RCPnlHost::PostMainCommand(int) {}
 
 void RCPnlHost::PostFocusCommand(int id)
 {
@@ -176,11 +152,7 @@ void RCPnlHost::PostFocusCommand(int id)
     PostMainCommand(id);
 }
 
-void RCPnlHost::FocusBack()
-{
-    if (CMainFrame* frame = Frame(); frame && frame->GetActiveView())
-        frame->GetActiveView()->setFocus();
-}
+void RCPnlHost::FocusBack() {}
 
 void RCPnlHost::ReapplyDoxFilter()
 {

@@ -1,6 +1,6 @@
 // What the control panel asks of the rest of the program: the open project and its drawing
-// records, the active drawing, the modifier keys, and where its commands go. The program sets
-// one host at start-up; tests set their own.
+// records, the active drawing, the modifier keys, and where its commands go. The program hands
+// its host in at start-up; tests set their own.
 #pragma once
 
 #include "foundation/Layer.h"
@@ -111,8 +111,7 @@ public:
     virtual void ReapplyDoxFilter();
 };
 
-// The host in force: the one set, else the program's own over the command manager and the
-// main frame.
+// The host in force: the one set, else one that knows no program (no frame, no project).
 RCPnlHost& GetCPnlHost();
-// Replaces the host; null puts the program's own back.
+// Replaces the host; null puts the one that knows no program back.
 void SetCPnlHost(std::unique_ptr<RCPnlHost> host);

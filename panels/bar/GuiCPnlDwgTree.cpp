@@ -13,7 +13,7 @@
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/GuiCPnlDwgLst.h"
 #include "projects/records/SbvDwgTag.h"
-#include "shell/CmdMgrPanels.h"
+#include "panels/bar/DwgListImages.h"
 
 namespace {
 

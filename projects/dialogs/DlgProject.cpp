@@ -44,8 +44,8 @@ bool ReadFlag(const QString& name, int def)
 
 CDlgProject::Services& CDlgProject::GetServices()
 {
-    static Services services;
-    return services;
+    static RSlotTable<Services> services;
+    return services.Get();
 }
 
 CDlgProject::CDlgProject(QWidget* parent) : QDialog(parent)

@@ -2,6 +2,7 @@
 // the record, the automatic-backup flag and the FTP site it hands back.
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "projects/records/DlgProjectRec.h"
 
 #include <QDialog>
@@ -25,22 +26,24 @@ public:
     // End codes besides OK and Cancel.
     enum : int { EndDelete = 3000, EndMove = 3001 };
 
-    // What the dialog needs of other parts of the program; each is set at start-up.
+    // What the dialog needs of other parts of the program, installed by the program's
+    // composition root.
     struct Services {
         // The standard scale descriptions.
-        std::function<QStringList()> standardScales;
-        // Lets the user choose a folder; false when cancelled.
+        RSlot<QStringList()> standardScales{"RDlgProjectServices.standardScales"};
+        // Lets the user choose a folder; false when cancelled. Tests stand in for the folder
+        // window here; without one the dialog shows its own.
         std::function<bool(const QString& caption, const QString& start, QString& chosen)> chooseFolder;
         // The FTP settings dialog, started from site; false when not confirmed.
-        std::function<bool(RProjFtpSite& site, const CSbvProj& proj)> editFtpSite;
+        RSlot<bool(RProjFtpSite& site, const CSbvProj& proj)> editFtpSite{"RDlgProjectServices.editFtpSite"};
         // The stored FTP settings of a project; false when it has none.
-        std::function<bool(const QString& projId, RProjFtpSite& site)> readProjFtpSite;
+        RSlot<bool(const QString& projId, RProjFtpSite& site)> readProjFtpSite{"RDlgProjectServices.readProjFtpSite"};
         // The extension-defaults and work-breakdown-defaults dialogs; the first is true when
         // the user kept the defaults edited there.
-        std::function<bool(bool newProj, QWidget* parent)> editExtDefaults;
+        RSlot<bool(bool newProj, QWidget* parent)> editExtDefaults{"RDlgProjectServices.editExtDefaults"};
         // Hands the kept extension defaults to the extension manager for the project.
-        std::function<void(const QString& projId)> saveExtDefaults;
-        std::function<void(QWidget* parent)> editWbsDefaults;
+        RSlot<void(const QString& projId)> saveExtDefaults{"RDlgProjectServices.saveExtDefaults"};
+        RSlot<void(QWidget* parent)> editWbsDefaults{"RDlgProjectServices.editWbsDefaults"};
     };
     static Services& GetServices();
 

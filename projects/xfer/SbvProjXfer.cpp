@@ -30,9 +30,12 @@ namespace {
 
 RProjXferHooks& Hooks()
 {
-    static RProjXferHooks hooks;
-    return hooks;
+    static RSlotTable<RProjXferHooks> hooks;
+    return hooks.Get();
 }
+
+// Listed with the service slots from the start, for the start-up check.
+[[maybe_unused]] const bool kSlotsListed = (Hooks(), true);
 
 // The message line of the export's progress window.
 constexpr int kProgressLine = 1005;

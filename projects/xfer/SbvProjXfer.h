@@ -3,6 +3,7 @@
 // transfer that other subsystems write and read.
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "projects/records/SbvDwgTag.h"
 #include "projects/xfer/SbvProjImpExp.h"
 #include "projects/xfer/SbvStrmMgr.h"
@@ -22,30 +23,33 @@ class CSbvStrmMgrImp;
 class RProgress;
 class RZipReader;
 
-// The parts of a transfer that belong to other subsystems, set at start-up by their owners.
+// The parts of a transfer that belong to other subsystems, installed by the program's
+// composition root.
 // An export leaves out a part whose writer is not set; an import skips the objects of a part
 // whose reader is not set and names them in its warnings.
 struct RProjXferHooks {
     // One "BrkdnCat" object per work-breakdown category, in the categories' order.
-    std::function<void(CRStrmOut& out, CSbvStrmMgr& mgr)> writeBrkdnCats;
+    RSlot<void(CRStrmOut& out, CSbvStrmMgr& mgr)> writeBrkdnCats{"RProjXferHooks.writeBrkdnCats"};
     // For each category, one "BrkdnDflt" object per default of the project.
-    std::function<void(CRStrmOut& out, const QString& projId, CSbvStrmMgr& mgr)> writeBrkdnDflts;
+    RSlot<void(CRStrmOut& out, const QString& projId, CSbvStrmMgr& mgr)>
+        writeBrkdnDflts{"RProjXferHooks.writeBrkdnDflts"};
     // What a drawing writes beside its record into its "Document" object (pages, scales,
     // measurements); the export stream manager lets it export extensions and symbols once.
-    std::function<void(CRStrmOut& out, const CSbvDwgTag& dwg, CSbvStrmMgr& mgr)> writeDwgContent;
+    RSlot<void(CRStrmOut& out, const CSbvDwgTag& dwg, CSbvStrmMgr& mgr)>
+        writeDwgContent{"RProjXferHooks.writeDwgContent"};
 
     // Readers, each positioned inside its object; false when the object could not be taken
     // (the message goes to the manager's error text).
-    std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readBrkdnCat;
-    std::function<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readBrkdnDflt;
+    RSlot<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readBrkdnCat{"RProjXferHooks.readBrkdnCat"};
+    RSlot<bool(CRStrmIn& in, CSbvStrmMgrImp& mgr)> readBrkdnDflt{"RProjXferHooks.readBrkdnDflt"};
     // A drawing's plan-room source from its "Dnld" object (the source writes itself).
-    std::function<bool(CRStrmIn& in, CSbvDwgTag& dwg, CSbvStrmMgrImp& mgr)> readDnld;
+    RSlot<bool(CRStrmIn& in, CSbvDwgTag& dwg, CSbvStrmMgrImp& mgr)> readDnld{"RProjXferHooks.readDnld"};
     // The drawing's own reader of a whole "Document" object: 0 when the drawing was read and
     // stored in the new project. Without it the drawing record alone is stored.
-    std::function<int(CRStrmIn& in, CSbvStrmMgrImp& mgr)> importDwg;
+    RSlot<int(CRStrmIn& in, CSbvStrmMgrImp& mgr)> importDwg{"RProjXferHooks.importDwg"};
 
     // The project dialog over the imported record: false when the user cancelled.
-    std::function<bool(CSbvProj& proj)> editImportedProject;
+    RSlot<bool(CSbvProj& proj)> editImportedProject{"RProjXferHooks.editImportedProject"};
 };
 
 void SetProjXferHooks(RProjXferHooks hooks);

@@ -104,13 +104,9 @@ void InstallDwgSelector()
         if (CRDlgDwgMgr* mgr = GetMainDlgDwgMgr())
             mgr->OnDwgListChanged();
     };
-    // The tool-window hooks chain: they are joined once per process, and find the manager of
-    // whichever main window exists when they run.
-    static bool connected = false;
-    if (!connected) {
-        connected = true;
-        ConnectDlgDwgMgr(&GetMainDlgDwgMgr);
-    }
+    // The tool-window hooks find the manager of whichever main window exists when they run;
+    // the composition root empties them before it installs them again.
+    ConnectDlgDwgMgr(&GetMainDlgDwgMgr);
 }
 
 CSbvDwgHistory* History()

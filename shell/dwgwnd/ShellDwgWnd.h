@@ -5,8 +5,8 @@ class CRDlgDwgMgr;
 class CRWndDwg;
 
 // Lets the view make its drawing window with its extra drawing windows, and gives the drawing
-// windows the main frame's mask, commands, pane notices and the document's history. Called once
-// at start-up.
+// windows the main frame's mask, commands, pane notices and the document's history. Called by
+// the composition root.
 void InstallShellDwgWnd();
 // The document editor's notices go to the change broadcast and new measurements to the
 // current item (part of InstallShellDwgWnd).

@@ -46,7 +46,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        InstallMeasuring();
         // Fake panes stand in for the control panels: they record the change events, and the
         // first one shows the worksheet.
         GetShellHooks().createCtrlPanel = [this](int pane, QWidget* parent) {

@@ -3,7 +3,7 @@
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"
 #include "shell/CmdMgr.h"
-#include "shell/CtrlPanel.h"
+#include "panels/bar/CtrlPanel.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
 #include "shell/tests/ShellEnv.h"

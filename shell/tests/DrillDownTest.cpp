@@ -69,7 +69,7 @@ protected:
     }
 
     QString m_proj, m_other;
-    decltype(RDwgToolWndHooks::commands) m_programCommands;
+    std::function<BOOL(UINT, int, RCmdUI*)> m_programCommands;
     bool m_treeShown = false;
     bool m_listShown = false;
     std::vector<UINT> m_commands;

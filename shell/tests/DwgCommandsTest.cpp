@@ -146,7 +146,6 @@ TEST_F(DwgCommandsTest, GoingToAMeasurementOnAnotherPageShowsThatPage)
 {
     const QString threePages =
         AddPagesDrawing(m_proj, QStringLiteral("E Three Pages"), {{600, 400}, {600, 400}, {600, 400}});
-    InstallMeasuring();
     Start();
     Open(threePages);
     ASSERT_EQ(Doc().GetDwg()->GetImgPage(), 0);

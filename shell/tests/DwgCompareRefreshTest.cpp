@@ -148,7 +148,6 @@ TEST_F(DwgCompareTest, CompareMenuKeepsThePairAndStartsTheComparison)
 
 TEST_F(DwgCompareTest, TheDrawingPanelsObsoleteDrawingMenuIsTheCompareMenu)
 {
-    InstallMeasuring();
     Start();
     Listed(m_a).CurrVersRemID = QStringLiteral("R1");
     Listed(m_a).NextVersRemID = QStringLiteral("R2");

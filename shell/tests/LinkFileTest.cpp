@@ -7,6 +7,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/DlgPswd.h"
 #include "platform/testing/TestEnv.h"
+#include "projects/dialogs/DlgProject.h"
 #include "platform/zip/Zip.h"
 #include "projects/records/SbvProj.h"
 #include "projects/xfer/SbvProjXfer.h"
@@ -48,7 +49,23 @@ protected:
         ASSERT_EQ(CreateExportFile(m_proj, nullptr, tpx, nullptr, error), 1) << qPrintable(error);
     }
 
+    // The import shows the project dialog over the record it read; the user keeps it as it is,
+    // the original's folder included, which the dialog asks to confirm.
+    void KeepImportedProjectWhenAsked()
+    {
+        vrnotest::WhenModalShows([this](QWidget* w) {
+            auto* dialog = dynamic_cast<CDlgProject*>(w);
+            ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+            m_editedDesc = dialog->GetProj().Desc;
+            m_boxes->QueueAnswer(IDYES);
+            dialog->accept();
+            EXPECT_TRUE(m_boxes->Texts().last().contains(QStringLiteral("already used by another project")))
+                << qPrintable(m_boxes->Texts().join('|'));
+        });
+    }
+
     QString m_proj, m_a;
+    QString m_editedDesc;
 };
 
 TEST_F(LinkFileTest, ATransferFileBecomesAnotherVersionOfItsProjectAndOpens)
@@ -58,11 +75,13 @@ TEST_F(LinkFileTest, ATransferFileBecomesAnotherVersionOfItsProjectAndOpens)
 
     // The project exists already: the import asks for another version.
     m_boxes->QueueAnswer(IDYES);
+    KeepImportedProjectWhenAsked();
     m_app->GetFrame()->SetOpenPath(tpx);
     m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
     ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Mgr().GetCurProjId() != m_proj; }))
         << qPrintable(m_boxes->Texts().join('|'));
     EXPECT_TRUE(Mgr().GetCurProjDesc().startsWith(QStringLiteral("Mall - "))) << qPrintable(Mgr().GetCurProjDesc());
+    EXPECT_EQ(m_editedDesc, Mgr().GetCurProjDesc());
     ASSERT_EQ(Mgr().GetDwgs().size(), 1u);
     EXPECT_EQ(Mgr().GetDwgs().front()->Desc, QStringLiteral("A Ground Floor"));
     EXPECT_NE(Mgr().GetDwgs().front()->DocID, m_a);
@@ -82,11 +101,12 @@ TEST_F(LinkFileTest, AProtectedPackageAsksForItsPasswordInTheProgram)
         ASSERT_TRUE(zip.Close(&error)) << qPrintable(error);
     }
     int asked = 0;
-    vrnotest::WhenModalShows([&asked](QWidget* w) {
+    vrnotest::WhenModalShows([this, &asked](QWidget* w) {
         auto* dialog = dynamic_cast<CDlgPswd*>(w);
         ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
         ++asked;
         dialog->GetEdit()->setText(QStringLiteral("harbour"));
+        KeepImportedProjectWhenAsked();
         dialog->accept();
     });
     m_boxes->QueueAnswer(IDYES);
@@ -95,6 +115,7 @@ TEST_F(LinkFileTest, AProtectedPackageAsksForItsPasswordInTheProgram)
     ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Mgr().GetCurProjId() != m_proj; }))
         << qPrintable(m_boxes->Texts().join('|'));
     EXPECT_EQ(asked, 1);
+    EXPECT_EQ(m_editedDesc, Mgr().GetCurProjDesc());
     ASSERT_EQ(Mgr().GetDwgs().size(), 1u);
     EXPECT_EQ(Mgr().GetDwgs().front()->Desc, QStringLiteral("A Ground Floor"));
     EXPECT_TRUE(QFile::exists(package));

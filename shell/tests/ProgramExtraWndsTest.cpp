@@ -32,7 +32,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        InstallMeasuring();
         m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
         m_first = AddDrawing(m_proj, QStringLiteral("A Ground Floor"));
         m_second = AddDrawing(m_proj, QStringLiteral("B Second Floor"));

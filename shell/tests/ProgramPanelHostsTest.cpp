@@ -41,7 +41,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        InstallMeasuring();
         m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
         m_dwgId = AddDrawing(m_proj, QStringLiteral("A Ground Floor"), 1700, 1100);
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);

@@ -47,7 +47,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        InstallMeasuring();
         m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
         m_second = AddDrawing(m_proj, QStringLiteral("B Second Floor"));
         m_first = AddDrawing(m_proj, QStringLiteral("A Ground Floor"));

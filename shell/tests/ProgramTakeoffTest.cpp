@@ -93,7 +93,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        InstallMeasuring();
         MakeDatabases();
         // The project's folder in the data folder, where a new project is placed.
         m_folder = m_dataFolder + QStringLiteral("/Harbour");

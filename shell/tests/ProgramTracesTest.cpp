@@ -46,7 +46,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        InstallMeasuring();
         m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
         m_dwg = AddDrawing(m_proj, QStringLiteral("A Ground Floor"));
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);

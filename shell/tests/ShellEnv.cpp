@@ -4,19 +4,16 @@
 #include "data/DBaseCtr.h"
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
-#include "editing/editor/DwgDoxEd.h"
-#include "editing/tools/WndToolStack.h"
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/ServiceSlot.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
 #include "projects/records/SbvDwgTag.h"
-#include "panels/bar/BarCPnl.h"
 #include "projects/records/SbvProj.h"
-#include "shell/CmdMgrPanelsHost.h"
+#include "shell/AppRoot.h"
 #include "shell/SorbelApp.h"
 #include "shell/UserId.h"
-#include "shell/dwgwnd/ShellDwgWnd.h"
 #include "standards/SbvStdsDBMgr.h"
 
 #include <QApplication>
@@ -43,8 +40,9 @@ BOOL RCmdRecorder::OnCmdMsg(UINT id, int code, RCmdUI* ui)
 void ShellTest::SetUp()
 {
     m_boxes = std::make_unique<RMsgBoxRecorder>();
-    // The program shows its drawings in the main drawing window, as its start sets up.
-    InstallShellDwgWnd();
+    // Every service as the program installs it; a test replaces the ones it watches after this.
+    InstallAppServices();
+    m_unsetCallsBefore = RServiceSlots::UnsetCalls().size();
     FreeAppPrefs();
     QFile::remove(RReg::HiveFile(RRegRoot::CurrentUser));
     m_dataFolder = vrnotest::MakeTempFolder(QStringLiteral("data"));
@@ -64,6 +62,9 @@ void ShellTest::TearDown()
     CSbvProjDBMgr::Release();
     CSbvStdsDBMgr::Get().Close();
     EndCTreeSession();
+    // A required service called while it was not installed fails the test that called it.
+    const QStringList unsetCalls = RServiceSlots::UnsetCalls().mid(m_unsetCallsBefore);
+    EXPECT_TRUE(unsetCalls.isEmpty()) << unsetCalls.join(QLatin1Char(' ')).toStdString();
     SetUserIdDlgRunner({});
     FreeAppPrefs();
     for (const QString& text : m_boxes->Texts())
@@ -226,12 +227,4 @@ bool ShellTest::WaitFor(const std::function<bool()>& done, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
-}
-
-void ShellTest::InstallMeasuring()
-{
-    InstallCtrlPanels();
-    InstallDoxEdWndHooks();
-    InstallWndToolStack();
-    InstallCmdMgrPanels();
 }

@@ -4,7 +4,7 @@
 
 #include "foundation/MsgBox.h"
 #include "platform/app/CmdTarget.h"
-#include "shell/CtrlPanel.h"
+#include "panels/bar/CtrlPanel.h"
 #include "shell/SorbelApp.h"
 
 #include <gtest/gtest.h>
@@ -91,13 +91,11 @@ protected:
     static bool SaveScreenshot(const QImage& shot, const QString& name);
     // Runs the event loop until the test holds or the time is up.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
-    // The control panels with their hosts, the document editor and the mouse tools in the
-    // drawing windows, as the program installs them.
-    static void InstallMeasuring();
 
     // Messages are recorded and answered with their default button.
     std::unique_ptr<RMsgBoxRecorder> m_boxes;
     QString m_dataFolder;
     QHash<QString, QString> m_projFolders;
     std::unique_ptr<CSorbelApp> m_app;
+    qsizetype m_unsetCallsBefore = 0;
 };

@@ -6,7 +6,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "shell/CmdMgr.h"
-#include "shell/CtrlPanel.h"
+#include "panels/bar/CtrlPanel.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
 #include "shell/SorbelDoc.h"

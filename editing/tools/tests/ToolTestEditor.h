@@ -2,7 +2,7 @@
 // tool hands it and answers with set results and snap settings.
 #pragma once
 
-#include "editing/tools/MsMgrDoxEd.h"
+#include "editing/editor/MsMgrDoxEd.h"
 
 #include <optional>
 #include <vector>

@@ -1,5 +1,5 @@
 // The images the drawing lists show for drawing records and pages.
-#include "shell/CmdMgrPanels.h"
+#include "panels/bar/DwgListImages.h"
 
 #include <iterator>
 

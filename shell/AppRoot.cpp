@@ -1,0 +1,305 @@
+// The program's composition root: every service of the layers below the shell, installed in
+// one place, from the records up to the windows.
+#include "shell/AppRoot.h"
+
+#include "drawing/display/DwgCmpOvl.h"
+#include "drawing/imaging/GdipMgr.h"
+#include "drawing/model/DwgHooks.h"
+#include "projects/xfer/DwgXfer.h"
+#include "drawing/model/SorbelDwg.h"
+#include "drawing/window/DwgWndHooks.h"
+#include "editing/editor/DwgDoxEd.h"
+#include "editing/tools/WndToolStack.h"
+#include "extensions/inst/SbvExtInst.h"
+#include "foundation/Layer.h"
+#include "foundation/Scale.h"
+#include "foundation/Strm.h"
+#include "foundation/widgets/DlgPswd.h"
+#include "foundation/widgets/MsgBoxShow.h"
+#include "model/doxels/SbvDoxAno.h"
+#include "model/fields/TraceDSrc.h"
+#include "model/records/BrkdnMgr.h"
+#include "panels/bar/BarCPnl.h"
+#include "projects/dialogs/DlgDocImpErr.h"
+#include "projects/dialogs/DlgDocImpXst.h"
+#include "projects/dialogs/DlgProjImpWBS.h"
+#include "projects/dialogs/DlgProject.h"
+#include "projects/records/SbvDwgTag.h"
+#include "projects/xfer/SbvProjXfer.h"
+#include "shell/AppRootShell.h"
+#include "shell/CmdMgr.h"
+#include "shell/CmdMgrPanelsHost.h"
+#include "shell/MainFrame.h"
+#include "shell/ServiceCheck.h"
+#include "shell/ShellHooks.h"
+#include "shell/ViewNotify.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
+#include "standards/SbvStdsDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
+#include "stores/SbvProjDfltStore.h"
+#include "vrnoInfc/qty/VrnoClipQty.h"
+
+#include <QDialog>
+
+namespace {
+
+// What the drawing model tells the program: changed scales go to the panes, the bars and the
+// legend; a drawing read from a transfer whose file is found nowhere asks the user; reloaded
+// doxels take the kept display filter; recalculated measurements reach the worksheet items.
+void InstallDwgModelHooks()
+{
+    RDwgHooks hooks = GetDwgHooks();
+    hooks.scalesChanged = [](CSorbelDwg&) {
+        NotifyScalesChanged();
+        if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
+            mgr->UpdateScaleText();
+    };
+    hooks.askDwgImportError = [](const QString& projFolder, const CSorbelDwg& dwg, QString& chosen) {
+        return CDlgDocImpErr::Ask(projFolder, dwg.GetVals().Desc, dwg.GetVals().File, chosen, GetMainFrame());
+    };
+    // A drawing converted to TIFF: the project's list and the history name the new file, so
+    // that opening the drawing again does not look for the renamed original.
+    hooks.fileChanged = [](CSorbelDwg& dwg) {
+        const RDwgVals& vals = dwg.GetVals();
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+        if (vals.ID.isEmpty() || !mgr)
+            return;
+        CSbvDwgTag* record = mgr->FindDwgById(vals.ID);
+        // The web address stays the record's: the conversion changes only the local file.
+        mgr->SetDwgFileAndUrl(vals.ID, vals.File, record ? record->RemoteURL : vals.RemUrl);
+        if (record)
+            record->DocType = vals.Type;
+    };
+    hooks.applyDoxFilter = [](CSorbelDwg& dwg) { CSbvViewNotify::ApplyDoxFilter(dwg); };
+    hooks.tkosRecalculated = [](CSorbelDwg& dwg, bool written) {
+        const RViewCompanions& windows = GetViewCompanions();
+        if (written) {
+            RecalcProjItems(dwg.GetProjID());
+            windows.itemTreeRebuild();
+        }
+        windows.doxListSelect(QString());
+    };
+    hooks.statusText = [](const QString& text) {
+        if (CMainFrame* frame = GetMainFrame())
+            frame->SetMessageText(text);
+    };
+    hooks.listLayers = [](const CSorbelDwg& dwg, QHash<QString, int>& layers) {
+        CRLayerArray list;
+        const QString id = dwg.GetID();
+        CSbvStdsDBMgr::Get().ListLayers(list, &id);
+        for (const auto& layer : list)
+            layers.insert(layer->ID, layer->IsVisible() ? 1 : 0);
+    };
+    SetDwgHooks(std::move(hooks));
+}
+
+// The breakdown categories travel with a project transfer; the project's own defaults of each
+// category come along and are stored under the receiving project.
+void InstallBrkdnXfer(RProjXferHooks& hooks)
+{
+    hooks.writeBrkdnCats = [](CRStrmOut& out, CSbvStrmMgr&) {
+        for (const auto& cat : CSbvBrkdnMgr::Get().Cats()) {
+            out.BeginObject(QStringLiteral("BrkdnCat"));
+            cat->Write(out, false);
+            out.EndObject();
+        }
+    };
+    hooks.writeBrkdnDflts = [](CRStrmOut& out, const QString& projId, CSbvStrmMgr&) {
+        CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+        for (const auto& cat : CSbvBrkdnMgr::Get().Cats()) {
+            CSbvBrkdnDfltPtrArray dflts;
+            db->ListProjDflts(projId, cat->ID, dflts);
+            for (const auto& dflt : dflts) {
+                out.BeginObject(QStringLiteral("BrkdnDflt"));
+                dflt->Write(out, false);
+                out.EndObject();
+            }
+        }
+    };
+    // The map keeps each category under the ID it had in the file; its own ID is filled once
+    // the category is matched to (or added to) the standards.
+    hooks.readBrkdnCat = [](CRStrmIn& in, CSbvStrmMgrImp& mgr) {
+        auto cat = std::make_unique<CSbvBrkdnCat>();
+        cat->Read(in);
+        const QString oldId = cat->ID;
+        if (oldId.isEmpty())
+            return false;
+        cat->ID.clear();
+        mgr.GetBrkdnCatMap()[oldId] = std::move(cat);
+        return true;
+    };
+    // The defaults of a category the user chose to leave out are left out with it.
+    hooks.readBrkdnDflt = [](CRStrmIn& in, CSbvStrmMgrImp& mgr) {
+        CSbvBrkdnDflt dflt;
+        dflt.Read(in);
+        QString catId;
+        if (!mgr.MapBrkdnCat(dflt.CatID, catId))
+            return true;
+        dflt.CatID = catId;
+        dflt.ProjID = mgr.GetProjId();
+        dflt.DfltID.clear();
+        QString error;
+        if (CSbvProjDBMgr::Get()->AddProjDflt(dflt, &error))
+            return true;
+        mgr.GetImporter().SetError(error);
+        return false;
+    };
+}
+
+// Project transfers carry each drawing's content (pages, scales, measurements) through the
+// drawing's own writer and reader, and the breakdown categories through the model's; the
+// imported project record goes through the project dialog.
+void InstallXferHooks()
+{
+    RProjXferHooks hooks = GetProjXferHooks();
+    SetDwgXferHooks(hooks);
+    InstallBrkdnXfer(hooks);
+    hooks.editImportedProject = [](CSbvProj& proj) {
+        CDlgProject dialog(GetMainFrame());
+        dialog.SetProj(&proj);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        proj = dialog.GetProj();
+        return true;
+    };
+    SetProjXferHooks(std::move(hooks));
+    CDlgDocImpXst::Install();
+    CDlgProjImpWBS::Install();
+}
+
+// The project-database manager asks the extension manager about template variables.
+void InstallProjDbHooks()
+{
+    RProjDBHooks& hooks = GetProjDBHooks();
+    hooks.hasExtVariable = [](const QString& extId, const QString& name) {
+        const CSbvExtStd* std = CSbvExtMgr::Get().FindStd(extId);
+        int index = -1;
+        return std && std->FindVar(name, true, &index);
+    };
+    hooks.extVariableUnit = [](const QString& extId, const QString& name, int& uom) {
+        const CSbvExtStd* std = CSbvExtMgr::Get().FindStd(extId);
+        int index = -1;
+        if (!std || !std->FindVar(name, true, &index))
+            return false;
+        uom = std->GetVarInfo(index).Uom;
+        return true;
+    };
+}
+
+// The smaller services of the lower layers that the standards and the overlay renderer give:
+// the trace's layer field lists the standard layers, bid codes are checked against the
+// standard list, annotations take the renderer's opacity levels, and the project dialog offers
+// the standard scales.
+void InstallStdsServices()
+{
+    SetTraceLayerLister([] {
+        CRLayerArray layers;
+        CSbvStdsDBMgr::Get().ListLayers(layers);
+        std::vector<std::pair<QString, QString>> listed;
+        for (const auto& layer : layers)
+            listed.emplace_back(layer->ID, layer->Desc);
+        return listed;
+    });
+    CSbvStdsDBMgr::InstallStdBidCodeFinder();
+    CSbvDoxAno::SetOpacitySource([](int level) { return GetGdipMgr()->GetAlpha(level); });
+    CDlgProject::GetServices().standardScales = [] {
+        CRScalePtrArray scales;
+        CSbvStdsDBMgr::Get().ListStdScales(scales);
+        QStringList descs;
+        for (const auto& scale : scales)
+            descs << scale->Desc;
+        return descs;
+    };
+}
+
+// A test names one slot to see the start refuse without it.
+void LeaveOutForTest()
+{
+    const QByteArray name = qgetenv("VRNO_TEST_SKIP_SLOT");
+    if (name.isEmpty())
+        return;
+    if (RServiceSlot* slot = RServiceSlots::Find(QString::fromUtf8(name)))
+        slot->Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The project-database manager is made again after a release, so the quantity record asks for
+// the one of the moment at every read.
+class RCurrentQtyStore final : public RVrnoQtyStore {
+public:
+    bool IsOpen() const override
+    {
+        const RVrnoQtyStore* db = Db();
+        return db && db->IsOpen();
+    }
+    std::unique_ptr<CSbvDox> LoadDox(const QString& doxId, int lock, int level) override
+    {
+        RVrnoQtyStore* db = Db();
+        return db ? db->LoadDox(doxId, lock, level) : nullptr;
+    }
+    int GetProj(const QString& projId, CSbvProj& proj, std::unique_ptr<CRDataRec>* copy) override
+    {
+        RVrnoQtyStore* db = Db();
+        return db ? db->GetProj(projId, proj, copy) : 0;
+    }
+    int GetDocDescAndFile(const QString& docId, QString* desc, QString* file) override
+    {
+        RVrnoQtyStore* db = Db();
+        return db ? db->GetDocDescAndFile(docId, desc, file) : 0;
+    }
+
+private:
+    static RVrnoQtyStore* Db() { return CSbvProjDBMgr::Find(); }
+};
+
+RVrnoQtyStore& OpenQtyStore()
+{
+    static RCurrentQtyStore store;
+    return store;
+}
+
+}  // namespace
+
+void InstallAppServices()
+{
+    for (RServiceSlot* slot : RServiceSlots::All())
+        slot->Reset();
+    RServiceSlots::SetWaiting(WaitingServices());
+
+    // Messages and password prompts show as windows.
+    InstallWidgetMessageBox();
+    InstallWidgetPasswordPrompt();
+
+    // The records and their stores.
+    InstallProjDbDflts();
+    InstallProjDbHooks();
+    InstallXferHooks();
+    InstallDwgModelHooks();
+    InstallStdsServices();
+
+    // The drawing windows paint the model's doxels, and the mouse tools and the document
+    // editor come into them.
+    InstallDwgPainting();
+    InstallDwgCmpOverlay();
+    InstallVrnoClipQty(&OpenQtyStore());
+    InstallDoxEdWndHooks();
+    InstallWndToolStack();
+
+    // The command panes carry control-panel bars; the drawing window takes their favourites.
+    GetShellHooks().createCtrlPanel = [](int pane, QWidget* parent) -> std::unique_ptr<RCtrlPanel> {
+        return CreateCtrlPnlBar(pane, parent);
+    };
+    InstallCtrlPanelDrop();
+
+    // The shell's own: the main drawing window and its companions, the panels' hosts (after the
+    // editor's hooks, which they extend), the tool bars and the process-wide services.
+    InstallShellDwgWnd();
+    InstallCmdMgrPanels();
+    InstallShellServices();
+
+    LeaveOutForTest();
+}
+

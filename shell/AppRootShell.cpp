@@ -1,0 +1,81 @@
+// The shell's own slots as the composition root fills them.
+#include "shell/AppRootShell.h"
+
+#include "drawing/window/DwgWndHooks.h"
+#include "drawing/window/WndDwg.h"
+#include "editing/editor/MeasChecks.h"
+#include "extensions/inst/SbvExtInst.h"
+#include "guikit/GuiSkin.h"
+#include "model/doxels/SbvTkoQty.h"
+#include "model/records/BrkdnMgr.h"
+#include "model/records/PtSymLib.h"
+#include "shell/CmdMgrBar.h"
+#include "shell/MainFrame.h"
+#include "shell/SbvBarAno.h"
+#include "shell/SbvBarTko.h"
+#include "shell/ShellHooks.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
+
+#include <QCursor>
+
+#include <memory>
+
+namespace {
+
+// The bar, created on the frame; null when it cannot be made.
+template <class Bar>
+std::unique_ptr<Bar> MakeBar(CMainFrame& frame)
+{
+    auto bar = std::make_unique<Bar>();
+    return bar->Create(&frame) ? std::move(bar) : nullptr;
+}
+
+// The measurement bar checks a chosen area quantity for a negative value and gives the focus
+// back to the main drawing window.
+std::unique_ptr<CSbvBarTko> MakeTkoBar(CMainFrame& frame)
+{
+    std::unique_ptr<CSbvBarTko> bar = MakeBar<CSbvBarTko>(frame);
+    if (!bar)
+        return nullptr;
+    bar->SetNegCheck([](CRXComboMeas& combo) {
+        if (const CSbvTkoQty* qty = combo.GetQty(combo.currentIndex()))
+            WarnNegArea(combo.GetBound(), qty->Code, &combo);
+    });
+    bar->SetFocusTarget([]() -> QWidget* { return GetMainDwgWnd(); });
+    return bar;
+}
+
+// The editing tools' bars; the item bar belongs to the quantity worksheet, not built yet.
+QToolBar* CreateBar(int id, CMainFrame& frame)
+{
+    switch (id) {
+    case CSbvCmdMgrBar::BarTko:
+        return MakeTkoBar(frame).release();
+    case CSbvCmdMgrBar::BarAno:
+        return MakeBar<CSbvBarAno>(frame).release();
+    case CSbvCmdMgrBar::BarPSrch:
+        return MakeBar<CRToolBarPSrch>(frame).release();
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void InstallShellServices()
+{
+    RShellHooks& hooks = GetShellHooks();
+    // The frame owns the bars it is given.
+    hooks.createBar = CreateBar;
+    hooks.brkdnSetProject = [](const QString& projId) { CSbvBrkdnMgr::Get().SetProject(projId); };
+    hooks.freeBrkdnMgr = DestroyBrkdnMgr;
+    // The templates go before the standards database that holds them closes.
+    hooks.releaseExtMgr = [] { CSbvExtMgr::Get().Clear(); };
+    hooks.freePtSymLib = FreePtSymLib;
+    hooks.freeGuiSkin = FreeGuiSkin;
+
+    // The drawing windows keep the cursor on the image point under it through the platform.
+    RDwgWndHooks& wnd = GetDwgWndHooks();
+    wnd.cursorPos = [] { return QCursor::pos(); };
+    wnd.setCursorPos = [](QPoint screen) { QCursor::setPos(screen); };
+}

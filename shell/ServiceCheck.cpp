@@ -1,0 +1,96 @@
+// The waiting slots and the start-up's check of the required ones.
+#include "shell/ServiceCheck.h"
+
+#include <QtGlobal>
+
+namespace {
+
+constexpr char kWorksheet[] = "the quantity worksheet";
+constexpr char kDoxList[] = "the measurement list";
+constexpr char kPSrch[] = "pattern search";
+constexpr char kImport[] = "drawing import";
+constexpr char kDwgCmp[] = "drawing comparison";
+constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
+constexpr char kFtp[] = "plan rooms: FTP sites";
+constexpr char kDnld[] = "plan rooms: drawing downloads";
+constexpr char kExtensions[] = "extensions";
+constexpr char kExtDialogs[] = "extensions dialogs";
+
+}  // namespace
+
+std::vector<RServiceSlots::Waiting> WaitingServices()
+{
+    return {
+        {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
+        {"RShellHooks.importQueryClose", kImport},
+        {"RShellHooks.psrchQueryClose", kPSrch},
+        {"RShellHooks.bchPrtQueryClose", "batch printing"},
+        {"RShellHooks.psrchConfirmLeave", kPSrch},
+        {"RShellHooks.openDwgCmpAlign", kDwgCmp},
+        {"RShellHooks.extSetProject", kExtensions},
+        {"RShellHooks.psrchSetProject", kPSrch},
+        {"RShellHooks.backupProject", "project backup and automatic export"},
+        {"RShellHooks.autoImportStds", "standards transfer (.tsx)"},
+        {"RShellHooks.startupNotify", "the notification window and update check"},
+        {"RShellHooks.freePSrchMgr", kPSrch},
+        {"RShellHooks.freeImpMgr", kImport},
+        {"RShellHooks.freeProxySet", "online services: HTTP and proxy settings"},
+
+        {"RWksHooks.isItemTreeVisible", kWorksheet},
+        {"RWksHooks.selectItem", kWorksheet},
+        {"RWksHooks.isDoxListVisible", kDoxList},
+        {"RWksHooks.filterOnBidCode", kDoxList},
+
+        {"RPlanroomHooks.hasLabelMgr", kLabelSync},
+        {"RPlanroomHooks.labelPrepare", kLabelSync},
+        {"RPlanroomHooks.labelSync", kLabelSync},
+        {"RPlanroomHooks.labelRebuildFolders", kLabelSync},
+        {"RPlanroomHooks.labelCompleteUpdate", kLabelSync},
+        {"RPlanroomHooks.hasFtpSite", kFtp},
+        {"RPlanroomHooks.refreshFromFtp", kFtp},
+        {"RPlanroomHooks.downloadDwg", kDnld},
+        {"RPlanroomHooks.copyDwgIntoProj", kDnld},
+
+        {"RViewCompanions.itemTreeShown", kWorksheet},
+        {"RViewCompanions.itemTreeCanLeave", kWorksheet},
+        {"RViewCompanions.itemTreeRebuild", kWorksheet},
+        {"RViewCompanions.itemTreeRefreshDox", kWorksheet},
+        {"RViewCompanions.itemTreeRemoveDox", kWorksheet},
+        {"RViewCompanions.itemTreeAddAsn", kWorksheet},
+        {"RViewCompanions.itemTreeRemoveAsn", kWorksheet},
+        {"RViewCompanions.doxListSelect", kDoxList},
+        {"RViewCompanions.doxListAdd", kDoxList},
+        {"RViewCompanions.doxListRefresh", kDoxList},
+        {"RViewCompanions.doxListRemove", kDoxList},
+
+        {"RDwgHooks.legendShown", "the trace legend"},
+        {"RDwgHooks.storeLegendShown", "the trace legend"},
+        {"RDwgHooks.makeLegend", "the trace legend"},
+
+        {"RDwgWndHooks.showPanZoomHint", "the hint windows"},
+
+        {"RDwgToolWndHooks.closeBirdsEye", "the bird's-eye view"},
+        {"RDwgToolWndHooks.refreshBirdsEye", "the bird's-eye view"},
+        {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
+
+        {"RDoxEdHooks.openNtsDlg", "the quantity worksheet: not-to-scale lengths"},
+
+        {"RProjXferHooks.readDnld", "plan rooms: download sources"},
+
+        {"RProjDBHooks.storeStdExtChgCnt", kExtensions},
+
+        {"RDlgProjectServices.editFtpSite", kFtp},
+        {"RDlgProjectServices.readProjFtpSite", kFtp},
+        {"RDlgProjectServices.editExtDefaults", kExtDialogs},
+        {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
+        {"RDlgProjectServices.editWbsDefaults", "work breakdown: the project defaults dialog"},
+    };
+}
+
+bool CheckAppServices()
+{
+    const QStringList missing = RServiceSlots::UnsetRequired();
+    for (const QString& name : missing)
+        qCritical("Start-up stopped: the required service %s is not installed", qPrintable(name));
+    return missing.isEmpty();
+}

@@ -1,0 +1,127 @@
+// The program's start checks its service slots: every required one is installed, and leaving
+// one installation out stops the start with a message that names the slot.
+#include "foundation/ServiceSlot.h"
+#include "shell/AppRoot.h"
+#include "shell/SorbelApp.h"
+#include "shell/tests/ShellEnv.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+
+namespace {
+
+// The slots a test leaves out, one from each kind of owner: the shell's own table, a table of
+// the drawing model, of the drawing windows, of the editor, of the stores and of a dialog.
+const char* const kLeftOut[] = {
+    "RShellHooks.createBar",         "RShellHooks.brkdnSetProject", "RDwgHooks.statusText",
+    "RDwgHooks.listLayers",          "RDwgWndHooks.createDoxEd",    "RDoxEdHooks.doxChanged",
+    "RProjXferHooks.writeBrkdnCats", "RProjDBHooks.hasExtVariable", "RDlgProjectServices.standardScales",
+};
+
+// Collects the critical messages while it lives.
+class RCriticalRecorder {
+public:
+    RCriticalRecorder() { m_previous = qInstallMessageHandler(&RCriticalRecorder::Handle); }
+    ~RCriticalRecorder() { qInstallMessageHandler(m_previous); }
+    static QStringList& Texts()
+    {
+        static QStringList texts;
+        return texts;
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtCriticalMsg)
+            Texts() << text;
+    }
+    QtMessageHandler m_previous;
+};
+
+class ProgramServicesTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
+    }
+    void TearDown() override
+    {
+        qunsetenv("VRNO_TEST_SKIP_SLOT");
+        ShellTest::TearDown();
+    }
+};
+
+TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
+{
+    ASSERT_TRUE(StartProgram());
+    EXPECT_EQ(RServiceSlots::UnsetRequired(), QStringList());
+    // Each waiting entry names a slot that exists and is still empty.
+    EXPECT_EQ(RServiceSlots::StaleWaiting(), QStringList());
+    // Every table of the program took part: the shell's, the drawing model's and windows', the
+    // editor's, the transfers' and the project database's.
+    QStringList tables;
+    for (const RServiceSlot* slot : RServiceSlots::All()) {
+        const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
+        if (!tables.contains(table))
+            tables << table;
+    }
+    tables.sort();
+    EXPECT_EQ(tables, (QStringList{QStringLiteral("RDlgProjectServices"), QStringLiteral("RDoxEdHooks"),
+                                   QStringLiteral("RDoxEdTrackerHooks"),
+                                   QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"),
+                                   QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
+                                   QStringLiteral("RPlanroomHooks"), QStringLiteral("RProjDBHooks"),
+                                   QStringLiteral("RProjXferHooks"), QStringLiteral("RShellHooks"),
+                                   QStringLiteral("RViewCompanions"), QStringLiteral("RWksHooks")}));
+}
+
+TEST_F(ProgramServicesTest, LeavingOneInstallationOutStopsTheStartNamingTheSlot)
+{
+    for (const char* name : kLeftOut) {
+        SCOPED_TRACE(name);
+        EndProgram();
+        qputenv("VRNO_TEST_SKIP_SLOT", name);
+        InstallAppServices();
+        RCriticalRecorder critical;
+        RCriticalRecorder::Texts().clear();
+        EXPECT_FALSE(StartProgram());
+        EXPECT_TRUE(m_app->ServicesMissing());
+        EXPECT_EQ(m_app->GetFrame(), nullptr);
+        EXPECT_EQ(RServiceSlots::UnsetRequired(), QStringList{QString::fromLatin1(name)});
+        const QStringList& texts = RCriticalRecorder::Texts();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].contains(QLatin1String(name))) << texts[0].toStdString();
+    }
+    // With nothing left out the same process starts again.
+    EndProgram();
+    qunsetenv("VRNO_TEST_SKIP_SLOT");
+    InstallAppServices();
+    EXPECT_TRUE(StartProgram());
+}
+
+TEST_F(ProgramServicesTest, AWaitingSlotLeftOutDoesNotStopTheStart)
+{
+    qputenv("VRNO_TEST_SKIP_SLOT", "RViewCompanions.itemTreeRebuild");
+    InstallAppServices();
+    EXPECT_STREQ(RServiceSlots::WaitsFor(QStringLiteral("RViewCompanions.itemTreeRebuild")), "the quantity worksheet");
+    EXPECT_TRUE(StartProgram());
+}
+
+TEST_F(ProgramServicesTest, TheProgramExitsWithAnErrorNamingTheMissingService)
+{
+    QProcess program;
+    program.setProgram(QStringLiteral(VRNO_PROGRAM));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VRNO_TEST_SKIP_SLOT"), QStringLiteral("RDwgHooks.statusText"));
+    program.setProcessEnvironment(env);
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("RDwgHooks.statusText"));
+}
+
+}  // namespace
