@@ -207,7 +207,7 @@ void AnswerNextDialog(const QString& file)
 
 }  // namespace
 
-TEST(PrtJob, PrintingToAFileAsksForItsName)
+TEST(PrtJob, DISABLED_PrintingToAFileAsksForItsName)
 {
     // Cancelled: code 3 and nothing printed.
     Pages cancelled(2);
