@@ -32,8 +32,7 @@ TEST(FolderBrowse, WarnsOutsideTheRootAndReturnsTheChoice)
         EXPECT_EQ(rec.Texts(), QStringList{"Keep to the project folders"});
         ASSERT_EQ(rec.Requests().size(), 1u);
         EXPECT_EQ(rec.Requests()[0].caption, "Veltrano Corvada");
-        dlg->selectFile(base.filePath("Other"));
-        static_cast<QDialog*>(dlg)->accept();
+        vrnotest::ChooseFile(*dlg, base.filePath("Other"));
     });
     const QString message = "Keep to the project folders";
     ASSERT_TRUE(browse.Browse("Select a folder", false, &root, &message));

@@ -182,24 +182,22 @@ TEST(PrtJob, TheProgramsPrinterChoiceIsTakenWhenThePrintableHasNone)
 
 namespace {
 
-// Answers the next modal dialog of the kind once it shows: accepted with the file when one
-// is given, else cancelled.
+// Answers the next modal dialog of the kind once it shows: accepted when a text is given, else
+// cancelled.
 template <class Dialog>
-void AnswerNextDialog(const QString& file)
+void AnswerNextDialog(const QString& answer)
 {
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, file] {
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
         auto* dlg = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         if (!dlg)
             return;
         poll->stop();
         poll->deleteLater();
-        if (file.isEmpty()) {
+        if (answer.isEmpty()) {
             dlg->reject();
             return;
         }
-        if constexpr (std::is_same_v<Dialog, QFileDialog>)
-            dlg->selectFile(file);
         static_cast<QDialog*>(dlg)->accept();
     });
     poll->start(10);
@@ -207,12 +205,12 @@ void AnswerNextDialog(const QString& file)
 
 }  // namespace
 
-TEST(PrtJob, DISABLED_PrintingToAFileAsksForItsName)
+TEST(PrtJob, PrintingToAFileAsksForItsName)
 {
     // Cancelled: code 3 and nothing printed.
     Pages cancelled(2);
     cancelled.SetOutputFile(QString());
-    AnswerNextDialog<QFileDialog>(QString());
+    vrnotest::AnswerFileDialog(QString());
     EXPECT_EQ(RunPrintJob(cancelled), PRT_NO_FILE);
     EXPECT_EQ(cancelled.printed, 0);
     EXPECT_EQ(cancelled.ended, 0);
@@ -221,7 +219,7 @@ TEST(PrtJob, DISABLED_PrintingToAFileAsksForItsName)
     const QString out = PdfPath("named.pdf");
     Pages named(2);
     named.SetOutputFile(QString());
-    AnswerNextDialog<QFileDialog>(out);
+    vrnotest::AnswerFileDialog(out);
     EXPECT_EQ(RunPrintJob(named), PRT_DONE);
     EXPECT_EQ(named.GetPrinter()->outputFileName(), out);
     EXPECT_EQ(PdfPageCount(out), 2);

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 
@@ -80,6 +82,29 @@ void WhenModalShows(std::function<void(QWidget*)> act)
         act(shown);
     });
     timer->start(10);
+}
+
+void ChooseFile(QFileDialog& dlg, const QString& path)
+{
+    dlg.selectFile(path);
+    if (auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    static_cast<QDialog&>(dlg).accept();
+}
+
+void AnswerFileDialog(const QString& path)
+{
+    WhenModalShows([path](QWidget* shown) {
+        auto* dlg = qobject_cast<QFileDialog*>(shown);
+        if (!dlg) {
+            qWarning("a file dialog was expected, %s showed", shown->metaObject()->className());
+            return;
+        }
+        if (path.isEmpty())
+            dlg->reject();
+        else
+            ChooseFile(*dlg, path);
+    });
 }
 
 }  // namespace vrnotest

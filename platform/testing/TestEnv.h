@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 
+class QFileDialog;
 class QWidget;
 
 namespace vrnotest {
@@ -23,6 +24,13 @@ QByteArray ReadFile(const QString& path);
 // Once a modal dialog or popup shows (it runs its own event loop), hands it to act. A responder
 // lasts for the case that armed it: the test main ends it when the case ends.
 void WhenModalShows(std::function<void(QWidget*)> act);
+
+// Accepts a file dialog with the path. QFileDialog::selectFile leaves a name box that has the
+// focus as it is, so the name is typed into the box whatever has the focus.
+void ChooseFile(QFileDialog& dlg, const QString& path);
+
+// Answers the next file dialog with the path (ChooseFile), or cancels it for an empty path.
+void AnswerFileDialog(const QString& path);
 
 // Ends the responders whose dialog never showed; how many there were.
 int EndPendingResponders();

@@ -332,8 +332,7 @@ TEST_F(MissingFileTest, LocatedFileBecomesTheRecordsFileEverywhere)
             return;
         poll->stop();
         poll->deleteLater();
-        files->selectFile(moved);
-        static_cast<QDialog*>(files)->accept();
+        vrnotest::ChooseFile(*files, moved);
     });
     poll->start(10);
     Open(m_c);

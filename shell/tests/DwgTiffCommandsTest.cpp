@@ -67,8 +67,7 @@ protected:
             poll->deleteLater();
             m_dialogFolder = files->directory().absolutePath();
             m_dialogTitle = files->windowTitle();
-            files->selectFile(path);
-            static_cast<QDialog*>(files)->accept();
+            vrnotest::ChooseFile(*files, path);
         });
         poll->start(10);
     }

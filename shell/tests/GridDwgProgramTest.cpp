@@ -61,8 +61,7 @@ void FillAndAccept(CDlgGridGen& dlg, const QString& size, int dpi, const QString
     EXPECT_TRUE(add->isEnabled());
     add->setChecked(true);
     OnNextModal<QFileDialog>([path](QFileDialog& files) {
-        files.selectFile(path);
-        static_cast<QDialog&>(files).accept();
+        vrnotest::ChooseFile(files, path);
     });
     dlg.accept();
 }

@@ -24,20 +24,7 @@
 
 namespace {
 
-// Answers the next file dialog with the path, or cancels it for an empty path.
-void AnswerFileDialog(const QString& path)
-{
-    vrnotest::WhenModalShows([path](QWidget* shown) {
-        auto* dlg = qobject_cast<QFileDialog*>(shown);
-        ASSERT_NE(dlg, nullptr);
-        if (path.isEmpty()) {
-            dlg->reject();
-            return;
-        }
-        dlg->selectFile(path);
-        static_cast<QDialog*>(dlg)->accept();
-    });
-}
+using vrnotest::AnswerFileDialog;
 
 struct RTiffRead {
     uint32_t width = 0, height = 0;
