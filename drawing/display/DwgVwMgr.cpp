@@ -3,6 +3,7 @@
 #include "drawing/display/DwgVwMap.h"
 
 #include "stores/SbvProjDBMgr.h"
+#include "drawing/model/DwgDesk.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/Geometry.h"
 #include "foundation/PrefNames.h"
@@ -23,10 +24,11 @@ CSbvProjDBMgr* OpenDb()
     return db && db->IsOpen() ? db : nullptr;
 }
 
-void FillWhite(QPainter& dc, const RECT& r)
+void FillDesk(QPainter& dc, const RECT& r)
 {
     if (r.right > r.left && r.bottom > r.top)
-        dc.fillRect(r.left, r.top, r.Width(), r.Height(), Qt::white);
+        dc.fillRect(r.left, r.top, r.Width(), r.Height(),
+                    QColor(GetRValue(kDwgDeskColor), GetGValue(kDwgDeskColor), GetBValue(kDwgDeskColor)));
 }
 
 }  // namespace
@@ -322,13 +324,13 @@ void CRDwgVwMgr::Reload(int cx, int cy)
 void CRDwgVwMgr::Paint(QPainter& dc, const RECT& rect)
 {
     if (!m_dwg) {
-        FillWhite(dc, rect);
+        FillDesk(dc, rect);
         return;
     }
     if (m_drawnW < rect.right)
-        FillWhite(dc, {std::max(m_drawnW, int(rect.left)), rect.top, rect.right, rect.bottom});
+        FillDesk(dc, {std::max(m_drawnW, int(rect.left)), rect.top, rect.right, rect.bottom});
     if (m_drawnH < rect.bottom)
-        FillWhite(dc, {rect.left, std::max(m_drawnH, int(rect.top)), rect.right, rect.bottom});
+        FillDesk(dc, {rect.left, std::max(m_drawnH, int(rect.top)), rect.right, rect.bottom});
     const RECT drawn{std::max(0, int(rect.left)), std::max(0, int(rect.top)), std::min(m_drawnW, int(rect.right)),
                      std::min(m_drawnH, int(rect.bottom))};
     if (drawn.right > drawn.left && drawn.bottom > drawn.top)
