@@ -3,6 +3,7 @@
 // plus plain QPainter calls of the same shapes; a full repaint against those QPainter calls; a
 // pan step and a zoom step of a window against the 16.7 ms frame.
 #include "bench/BenchRatio.h"
+#include "data/DataLayer.h"
 #include "data/DbEnv.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/GdipMgr.h"
@@ -57,6 +58,12 @@ CRTrace AreaTrace()
     return trace;
 }
 
+bool Fail(const char* what, const QString& error)
+{
+    std::fprintf(stderr, "the %s could not be stored: %s\n", what, qPrintable(error));
+    return false;
+}
+
 struct RStoredPage {
     QTemporaryDir folder;
     CSbvProjDBMgr* mgr = nullptr;
@@ -71,11 +78,11 @@ struct RStoredPage {
         const CSbvDBLogin login;  // local files
         prefs->GetLogin() = login;
         if (!InitCTreeSession(login))
-            return false;
+            return Fail("session", {});
         dbPath = DbFilePath(QStringLiteral("Corvada50ProjData.ctr"));
         mgr = CSbvProjDBMgr::Get();
         if (!mgr || !mgr->IsOpen())
-            return false;
+            return Fail("database", {});
         CSbvStdsDBMgr::Get();
         CSbvProj proj;
         proj.ProjID = QStringLiteral("5");
@@ -84,12 +91,12 @@ struct RStoredPage {
         QDir().mkpath(proj.Folder);
         QString error;
         if (!mgr->AddProj(proj, &error))
-            return false;
+            return Fail("project", error);
         CSorbelDwg dwg(mgr);
         dwg.SetID(kDocId);
         dwg.SetProjID(proj.ProjID);
         if (!mgr->AddDwg(dwg, &error))
-            return false;
+            return Fail("drawing", error);
         const CRTrace trace = AreaTrace();
         auto* db = static_cast<CRDBaseCtr*>(mgr->GetDatabase());
         db->BeginWork();
@@ -107,11 +114,11 @@ struct RStoredPage {
                 tko.Recalc(1);
                 if (!mgr->NewDoxId(tko) || !mgr->AddDox(tko, error)) {
                     db->EndWork(false);
-                    return false;
+                    return Fail("measurement", error);
                 }
             }
         }
-        return db->EndWork(true) != 0;
+        return db->EndWork(true) == DataOk || Fail("measurements' transaction", {});
     }
 };
 
@@ -161,9 +168,9 @@ void PlainPaint(QImage& target, const std::vector<QPolygon>& shapes)
 {
     QPainter dc(&target);
     dc.fillRect(target.rect(), Qt::white);
-    dc.setRenderHint(QPainter::Antialiasing);
+    // The pen and fill of the measurements' trace: round joins, half-opaque fill.
     QColor fill(0xFF, 0xC0, 0x80, 128);
-    QPen pen(QColor(0xFF, 0xC0, 0x80), 2);
+    QPen pen(QColor(0xFF, 0xC0, 0x80), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     for (const QPolygon& poly : shapes) {
         QPainterPath path;
         path.addPolygon(poly);
@@ -246,7 +253,7 @@ void BM_FullRepaint10k(benchmark::State& state)
         state, [&] { PlainPaint(plain, shapes); }, "vs_qpainter", [] {},
         [&] { open.Paint(); });
 }
-BENCHMARK(BM_FullRepaint10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaint10k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A pan step of a window at half size (about 5,000 measurements in view).
 void BM_PanFrame10k(benchmark::State& state)
