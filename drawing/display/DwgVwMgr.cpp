@@ -324,7 +324,7 @@ void CRDwgVwMgr::Reload(int cx, int cy)
 void CRDwgVwMgr::Paint(QPainter& dc, const RECT& rect)
 {
     if (!m_dwg) {
-        FillDesk(dc, rect);
+        dc.fillRect(rect.left, rect.top, rect.Width(), rect.Height(), Qt::white);
         return;
     }
     if (m_drawnW < rect.right)
