@@ -3,6 +3,8 @@
 // plus plain QPainter calls of the same shapes; a full repaint against those QPainter calls; a
 // pan step and a zoom step of a window against the 16.7 ms frame.
 #include "bench/BenchRatio.h"
+#include "bench/BenchRings.h"
+#include "bench/ThrowawayHome.h"
 #include "data/DataLayer.h"
 #include "data/DbEnv.h"
 #include "drawing/display/DwgVwMap.h"
@@ -29,7 +31,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -44,19 +45,6 @@ constexpr int kWndW = 1920;
 constexpr int kWndH = 1080;
 constexpr double kFrameSeconds = 1.0 / 60;
 const QString kDocId = QStringLiteral("5.1");
-
-CRTrace AreaTrace()
-{
-    CRTrace trace;
-    trace.Unset = 0;
-    trace.DataTypes[0] = CRTrace::Area;
-    trace.FillStyle = CRTrace::FillSolid;
-    trace.FillColor = 0x80C0FF;
-    trace.LineStyle = CRTrace::LineSolid;
-    trace.LineWidth = 2;
-    trace.LineClosed = 1;
-    return trace;
-}
 
 bool Fail(const char* what, const QString& error)
 {
@@ -97,21 +85,14 @@ struct RStoredPage {
         dwg.SetProjID(proj.ProjID);
         if (!mgr->AddDwg(dwg, &error))
             return Fail("drawing", error);
-        const CRTrace trace = AreaTrace();
+        const CRTrace trace = bench::AreaTrace();
         auto* db = static_cast<CRDBaseCtr*>(mgr->GetDatabase());
         db->BeginWork();
         for (int gy = 0; gy < kGrid; ++gy) {
             for (int gx = 0; gx < kGrid; ++gx) {
                 CSbvDoxTko tko;
-                tko.SetTrace(trace, nullptr);
                 tko.SetDwgID(kDocId);
-                const double cx = gx * kCell + kCell / 2.0;
-                const double cy = gy * kCell + kCell / 2.0;
-                for (int k = 0; k < 12; ++k) {
-                    const double a = k * 3.14159 / 6;
-                    tko.AddPt(int(cx + 16 * std::cos(a)), int(cy + 16 * std::sin(a)), false);
-                }
-                tko.Recalc(1);
+                bench::MakeRing(tko, trace, gx, gy, kCell);
                 if (!mgr->NewDoxId(tko) || !mgr->AddDox(tko, error)) {
                     db->EndWork(false);
                     return Fail("measurement", error);
@@ -300,10 +281,7 @@ BENCHMARK(BM_ZoomFrame10k)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // The settings, the standards database and the project database of a throwaway home.
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "VRNO_MACHINE_CONFIG_DIR"})
-        qputenv(name, home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::RThrowawayHome home;
     QGuiApplication app(argc, argv);
     RDwgHooks hooks;
     hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
@@ -317,9 +295,7 @@ int main(int argc, char** argv)
         return 1;
     }
     g_stored = &stored;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RunBenchmarks(argc, argv);
     SetDwgHooks({});
     return 0;
 }
