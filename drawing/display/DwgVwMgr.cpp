@@ -3,7 +3,6 @@
 #include "drawing/display/DwgVwMap.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/DwgDesk.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/Geometry.h"
 #include "foundation/PrefNames.h"
@@ -22,13 +21,6 @@ CSbvProjDBMgr* OpenDb()
 {
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
     return db && db->IsOpen() ? db : nullptr;
-}
-
-void FillDesk(QPainter& dc, const RECT& r)
-{
-    if (r.right > r.left && r.bottom > r.top)
-        dc.fillRect(r.left, r.top, r.Width(), r.Height(),
-                    QColor(GetRValue(kDwgDeskColor), GetGValue(kDwgDeskColor), GetBValue(kDwgDeskColor)));
 }
 
 }  // namespace
@@ -327,12 +319,8 @@ void CRDwgVwMgr::Paint(QPainter& dc, const RECT& rect)
         dc.fillRect(rect.left, rect.top, rect.Width(), rect.Height(), Qt::white);
         return;
     }
-    if (m_drawnW < rect.right)
-        FillDesk(dc, {std::max(m_drawnW, int(rect.left)), rect.top, rect.right, rect.bottom});
-    if (m_drawnH < rect.bottom)
-        FillDesk(dc, {rect.left, std::max(m_drawnH, int(rect.top)), rect.right, rect.bottom});
-    const RECT drawn{std::max(0, int(rect.left)), std::max(0, int(rect.top)), std::min(m_drawnW, int(rect.right)),
-                     std::min(m_drawnH, int(rect.bottom))};
-    if (drawn.right > drawn.left && drawn.bottom > drawn.top)
-        m_dwg->DrawImgGdip(dc, *this, drawn);
+    // The whole rectangle: beyond the page the drawing paints its desk, the page's edge and
+    // the measurements placed in the margin.
+    if (rect.right > rect.left && rect.bottom > rect.top)
+        m_dwg->DrawImgGdip(dc, *this, rect);
 }

@@ -92,6 +92,15 @@ TEST_F(DwgPagePaint, ThePageIsFramedOnTheDeskAndMeasurementsInTheMarginShow)
     EXPECT_EQ(image.pixelColor(kCx - 1, kCy - 1), desk) << "the desk's far corner";
     EXPECT_EQ(image.pixelColor(mark.x, mark.y), QColor(Qt::red)) << "the measurement in the margin";
 
+    // The window's own painting shows the same.
+    QImage window(kCx, kCy, QImage::Format_RGB32);
+    window.fill(Qt::black);
+    {
+        QPainter dc(&window);
+        view.Paint(dc, {0, 0, kCx, kCy});
+    }
+    EXPECT_EQ(window, image);
+
     // A repaint of a part of the desk alone paints the measurement and leaves the edge outside it.
     QImage part(kCx, kCy, QImage::Format_RGB32);
     part.fill(Qt::black);
