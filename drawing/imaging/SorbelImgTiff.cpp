@@ -2,6 +2,7 @@
 #include "drawing/imaging/SorbelImgTiff.h"
 
 #include "drawing/imaging/BilevelOps.h"
+#include "drawing/imaging/PagePaper.h"
 #include "foundation/MsgBox.h"
 #include "platform/image/TiffOpen.h"
 
@@ -12,38 +13,6 @@
 
 namespace {
 
-// The byte whose pixels all show white on this page, or -1 for a depth without one.
-int WhiteByte(const CRPageDib& dib)
-{
-    switch (dib.BitCount()) {
-    case 1:
-    case 24:
-    case 32: return 0xFF;
-    case 4:
-    case 8: {
-        int best = 0;
-        for (int i = 1; i < dib.ColorCount(); ++i) {
-            const RGBQUAD& c = dib.Colors()[i];
-            const RGBQUAD& b = dib.Colors()[best];
-            if (c.rgbRed + c.rgbGreen + c.rgbBlue > b.rgbRed + b.rgbGreen + b.rgbBlue)
-                best = i;
-        }
-        return dib.BitCount() == 4 ? (best << 4 | best) : best;
-    }
-    default: return -1;
-    }
-}
-
-// The rows and columns a page bitmap adds to the file's (its height rounded up, its rows
-// widened) lie inside the page: they are made white paper, not the zero bits' black.
-void WhitenRowTail(BYTE* row, qint64 used, int width, int bits, int stride, int white)
-{
-    const int spare = int((qint64(width) * bits) % 8);
-    if (spare != 0 && used > 0 && (bits == 1 || bits == 4))
-        row[used - 1] = BYTE(row[used - 1] | (white & (0xFF >> spare)));
-    if (used < stride)
-        std::memset(row + used, white, size_t(stride - used));
-}
 
 void ShowMissingProperty(const char* name)
 {
@@ -213,7 +182,7 @@ bool CSorbelImgBmp::ReadTiffPage(TIFF* tif)
     // A bilevel page gets its quarter copy while it is read: each block row of four is reduced
     // as soon as its last row is in, while the rows are still in cache.
     CRPageDib quarter = bits == 1 ? NewPageDib(dib.Width() / 4, dib.Height() / 4, 1) : CRPageDib();
-    const int white = WhiteByte(dib);
+    const int white = PaperByte(dib);
     const qint64 used = qint64(TIFFScanlineSize64(tif));
     if (white >= 0) {
         for (int r = int(length); r < dib.Height(); ++r)
