@@ -34,6 +34,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ViewNotify.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/pswd/PswdMgrSbv.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
@@ -272,6 +273,9 @@ void InstallAppServices()
     // Messages and password prompts show as windows.
     InstallWidgetMessageBox();
     InstallWidgetPasswordPrompt();
+    // A protected PDF drawing asks through the program's drawing-password memory.
+    static std::unique_ptr<CRPswdMgrSbv> drawingPasswords;
+    SetPswdDwg(drawingPasswords, {});
 
     // The records and their stores.
     InstallProjDbDflts();
