@@ -71,9 +71,9 @@ void CDlgDocScan::SetPaths(const QStringList& paths)
     const int wanted = longest + m_tree->frameWidth() * 2 + 48;
     const QScreen* screen = this->screen();
     const int most = screen ? screen->availableGeometry().width() * 4 / 5 : wanted;
-    const int grow = std::min(wanted, most) - m_tree->viewport()->width();
-    if (grow > 0)
-        resize(width() + grow, height());
+    const QMargins margins = layout()->contentsMargins();
+    const int target = std::min(wanted + margins.left() + margins.right(), most);
+    resize(std::max(target, sizeHint().width()), sizeHint().height());
 }
 
 QStringList CDlgDocScan::CheckedPaths() const

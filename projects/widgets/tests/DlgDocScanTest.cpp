@@ -99,7 +99,10 @@ TEST(DlgDocScan, ALongPathShowsItsFileNameWholeWithThePathInItsTip)
     const QString folder = QStringLiteral("/srv/projects/2026/Harbour Terminal Extension/Issued for Tender/Architectural");
     const QString path = folder + QStringLiteral("/A-201 Ground Floor Plan Rev C.pdf");
     CDlgDocScan dlg;
+    dlg.SetPaths({QStringLiteral("/p/a.pdf")});
+    const int shortWidth = dlg.width();
     dlg.SetPaths({path, QStringLiteral("/p/b.pdf")});
+    EXPECT_GT(dlg.width(), shortWidth);
     dlg.show();
     QApplication::processEvents();
     auto* tree = dlg.findChild<QTreeWidget*>();
