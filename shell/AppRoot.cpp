@@ -44,12 +44,21 @@
 
 namespace {
 
+// The drawing-password memory, named after each drawing as it opens.
+std::unique_ptr<CRPswdMgrSbv>& DrawingPasswords()
+{
+    static std::unique_ptr<CRPswdMgrSbv> memory;
+    return memory;
+}
+
 // What the drawing model tells the program: changed scales go to the panes, the bars and the
 // legend; a drawing read from a transfer whose file is found nowhere asks the user; reloaded
-// doxels take the kept display filter; recalculated measurements reach the worksheet items.
+// doxels take the kept display filter; recalculated measurements reach the worksheet items; a
+// drawing about to open names itself to the password memory.
 void InstallDwgModelHooks()
 {
     RDwgHooks hooks = GetDwgHooks();
+    hooks.opening = [](const QString& dwgId) { SetPswdDwg(DrawingPasswords(), dwgId); };
     hooks.scalesChanged = [](CSorbelDwg&) {
         NotifyScalesChanged();
         if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
@@ -274,8 +283,7 @@ void InstallAppServices()
     InstallWidgetMessageBox();
     InstallWidgetPasswordPrompt();
     // A protected PDF drawing asks through the program's drawing-password memory.
-    static std::unique_ptr<CRPswdMgrSbv> drawingPasswords;
-    SetPswdDwg(drawingPasswords, {});
+    SetPswdDwg(DrawingPasswords(), {});
 
     // The records and their stores.
     InstallProjDbDflts();
