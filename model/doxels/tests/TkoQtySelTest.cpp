@@ -95,6 +95,21 @@ TEST(TkoQtySel, SelectorListsFollowTheShowFlagsGroupsAndPages)
     EXPECT_EQ(codes, (std::vector<int>{1, 2, 3, 11, 12, 13}));
 }
 
+TEST(TkoQtySel, ACountListsOnlyItsCountsWhateverItsShowFlags)
+{
+    CSbvDoxTko tko;
+    tko.SetTrace(MakeTrace(CRTrace::Count, true), nullptr);
+    Points(tko, 3);
+    tko.NewItem();
+    Points(tko, 2);
+    CSbvTkoQtyArray list;
+    tko.GetQtySelectors(list);
+    std::vector<int> codes;
+    for (const auto& qty : list)
+        codes.push_back(qty->Code);
+    EXPECT_EQ(codes, (std::vector<int>{0, 10}));
+}
+
 TEST(TkoQtySel, DraggedMeasurementsCarryTheValueOrAFormulaByTheDragType)
 {
     CSbvDoxTko tko;
