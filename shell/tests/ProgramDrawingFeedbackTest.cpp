@@ -95,6 +95,18 @@ protected:
         return false;
     }
     static QPoint Mid(QPoint a, QPoint b) { return (a + b) / 2; }
+    // The Quantity List's rows below its heading as "label=value".
+    static QStringList QtyRows()
+    {
+        QStringList shown;
+        auto* panel = GetBarCPnlSet(1)->GetPanelAs<CRGuiCPnlQtyLst>(RCPnlKind::QtyLst);
+        CRGuiListQty* list = panel ? panel->GetList() : nullptr;
+        for (int i = 1; list && i < list->GetCount(); ++i) {
+            const auto* row = static_cast<const CRGuiLRowQty*>(list->GetChild(i));
+            shown << row->m_strLabel + QLatin1Char('=') + row->m_strValue;
+        }
+        return shown;
+    }
     static QString ShotPath(const QString& name) { return QStringLiteral("/tmp/vrno-feedback-%1.png").arg(name); }
 
     QString m_proj;
@@ -222,19 +234,8 @@ TEST_F(ProgramDrawingFeedbackTest, ACountListsItsCountAndEveryQuantityItsUnit)
     StartMeasuring(QStringLiteral("Count"));
     for (const QPoint& p : {QPoint(300, 300), QPoint(300, 500), QPoint(500, 500), QPoint(500, 300)})
         Click(p);
-    auto* panel = GetBarCPnlSet(1)->GetPanelAs<CRGuiCPnlQtyLst>(RCPnlKind::QtyLst);
-    ASSERT_NE(panel, nullptr);
-    const auto rows = [panel] {
-        QStringList shown;
-        CRGuiListQty* list = panel->GetList();
-        for (int i = 1; i < list->GetCount(); ++i) {
-            const auto* row = static_cast<const CRGuiLRowQty*>(list->GetChild(i));
-            shown << row->m_strLabel + QLatin1Char('=') + row->m_strValue;
-        }
-        return shown;
-    };
-    ASSERT_TRUE(WaitFor([&] { return rows().size() == 1; })) << qPrintable(rows().join(u'|'));
-    EXPECT_EQ(rows().front(), QStringLiteral("Point Count (Ea)=4"));
+    ASSERT_TRUE(WaitFor([] { return QtyRows().size() == 1; })) << qPrintable(QtyRows().join(u'|'));
+    EXPECT_EQ(QtyRows().front(), QStringLiteral("Point Count (Ea)=4"));
     EXPECT_TRUE(m_app->GetFrame()->grab().save(ShotPath(QStringLiteral("count"))));
 }
 
@@ -243,17 +244,10 @@ TEST_F(ProgramDrawingFeedbackTest, AnAreaListsItsQuantitiesWithTheirUnits)
     StartMeasuring(QStringLiteral("Area"));
     for (const QPoint& p : {QPoint(300, 300), QPoint(500, 300), QPoint(500, 500), QPoint(300, 500)})
         Click(p);
-    auto* panel = GetBarCPnlSet(1)->GetPanelAs<CRGuiCPnlQtyLst>(RCPnlKind::QtyLst);
-    ASSERT_NE(panel, nullptr);
-    QStringList labels;
-    ASSERT_TRUE(WaitFor([&] {
-        labels.clear();
-        CRGuiListQty* list = panel->GetList();
-        for (int i = 1; i < list->GetCount(); ++i)
-            labels << static_cast<const CRGuiLRowQty*>(list->GetChild(i))->m_strLabel;
-        return labels.size() == 4;
-    })) << qPrintable(labels.join(u'|'));
-    for (const QString& label : labels)
-        EXPECT_TRUE(label.endsWith(u')') && label.contains(QStringLiteral(" ("))) << qPrintable(label);
+    ASSERT_TRUE(WaitFor([] { return QtyRows().size() == 4; })) << qPrintable(QtyRows().join(u'|'));
+    for (const QString& row : QtyRows()) {
+        const QString label = row.section(u'=', 0, 0);
+        EXPECT_TRUE(label.endsWith(u')') && label.contains(QStringLiteral(" ("))) << qPrintable(row);
+    }
     EXPECT_TRUE(m_app->GetFrame()->grab().save(ShotPath(QStringLiteral("area"))));
 }
