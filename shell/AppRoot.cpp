@@ -2,6 +2,8 @@
 // one place, from the records up to the windows.
 #include "shell/AppRoot.h"
 
+#include "data/widgets/DlgDBLogin.h"
+#include "data/widgets/DlgDCvtProgress.h"
 #include "drawing/display/DwgCmpOvl.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/model/DwgHooks.h"
@@ -269,9 +271,11 @@ void InstallAppServices()
         slot->Reset();
     RServiceSlots::SetWaiting(WaitingServices());
 
-    // Messages and password prompts show as windows.
+    // Messages, the password and server-login prompts and the conversion progress show as windows.
     InstallWidgetMessageBox();
     InstallWidgetPasswordPrompt();
+    InstallDbLoginPrompt();
+    InstallDbConvertProgress();
 
     // The records and their stores.
     InstallProjDbDflts();

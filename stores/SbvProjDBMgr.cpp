@@ -59,8 +59,11 @@ void CSbvProjChgStamp::Touch(const QString& recordId)
 
 CSbvProjDBMgr* CSbvProjDBMgr::Get()
 {
-    if (!g_projDBMgr)
+    if (!g_projDBMgr) {
         g_projDBMgr.reset(new CSbvProjDBMgr);
+        if (g_projDBMgr->IsOpen() && g_projDBMgr->IsConverted())
+            g_projDBMgr->FixUpAfterConversion();
+    }
     return g_projDBMgr.get();
 }
 
@@ -68,9 +71,9 @@ CSbvProjDBMgr* CSbvProjDBMgr::Find() { return g_projDBMgr.get(); }
 
 void CSbvProjDBMgr::Release() { g_projDBMgr.reset(); }
 
-CSbvProjDBMgr::CSbvProjDBMgr()
+CSbvProjDBMgr::CSbvProjDBMgr(const QString& path)
 {
-    if (!Open())
+    if (!Open(path))
         m_database.reset();
     SetProjPrefStore(this);
     SetDoxStore(this);
@@ -97,10 +100,13 @@ bool CSbvProjDBMgr::ExtVariableUnit(const QString& extId, const QString& name, i
 
 CRDataBase* CSbvProjDBMgr::GetDatabase() const { return m_database.get(); }
 
-int CSbvProjDBMgr::Open()
+int CSbvProjDBMgr::Open(const QString& path)
 {
-    ROpenedDb opened = OpenSystemDatabase(QStringLiteral("Corvada50ProjData.ctr"), QStringLiteral("SbvProjSchema"),
-                                          QStringLiteral("0015"), kTables, TableCount);
+    const QString schema = QStringLiteral("SbvProjSchema");
+    const QString version = QStringLiteral("0015");
+    ROpenedDb opened = path.isEmpty()
+                           ? OpenSystemDatabase(QStringLiteral("Corvada50ProjData.ctr"), schema, version, kTables, TableCount)
+                           : OpenSystemDatabaseAt(path, schema, version, kTables, TableCount, false);
     m_converted = opened.converted;
     m_oldVersion = opened.oldVersion;
     if (!opened.database)

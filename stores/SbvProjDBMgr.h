@@ -123,6 +123,14 @@ public:
     // Whether opening converted an older file, and the version it had.
     int IsConverted() const { return m_converted; }
     const QString& GetOldVersion() const { return m_oldVersion; }
+    // After an upgrade from version "0008" or older, whose files kept no item-usage rows: every
+    // item's formula is evaluated again, keeping the rows there are, so that each formula item
+    // has one row per item it names. Get does it once when opening converted the file. The
+    // number of items evaluated; 0 when nothing needed it.
+    int FixUpAfterConversion();
+    // A manager of its own on the project database at the path, for the conversion program
+    // after it upgraded the file from the old version; none when it does not open (told).
+    static std::unique_ptr<CSbvProjDBMgr> OpenConverted(const QString& path, const QString& oldVersion);
 
     ~CSbvProjDBMgr() override;
 
@@ -513,10 +521,11 @@ public:
 
 
 private:
-    CSbvProjDBMgr();
+    // The settings' database, or the one at the path.
+    explicit CSbvProjDBMgr(const QString& path = {});
     CSbvProjDBMgr(const CSbvProjDBMgr&) = delete;
     CSbvProjDBMgr& operator=(const CSbvProjDBMgr&) = delete;
-    int Open();
+    int Open(const QString& path);
     void BindColumns();
 
     CRDataSrc* T(Table table) const { return m_tables[table]; }
