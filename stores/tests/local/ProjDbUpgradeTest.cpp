@@ -1,12 +1,12 @@
 // Opening a project database of version 0008: the program upgrades it with the conversion
 // window showing, and the formula items get back the item-usage rows that version never kept.
 #include "stores/tests/cases/ProjDbEnv.h"
+#include "stores/tests/upgrade/OldProjDb.h"
 
 #include "data/DCvt.h"
 #include "data/DbEnv.h"
 #include "data/widgets/DlgDCvtProgress.h"
 #include "foundation/MsgBox.h"
-#include "foundation/Strm.h"
 #include "projects/records/SbvItemNode.h"
 
 #include <QApplication>
@@ -16,20 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Writes the current file back in the layout of version 0008: the "older" schema of the
-// conversion is the current one and the "current" one is 0008's.
-class RDownToVersion8 : public CRDCvtBase {
-public:
-    std::unique_ptr<CRStrmIn> OpenSchemaStream(const QString& schemaName) override
-    {
-        if (schemaName == QLatin1String("SbvProjSchema"))
-            return ShippedStream(QStringLiteral("SbvProjSchema0008"));
-        if (schemaName == QLatin1String("SbvProjSchema0015"))
-            return ShippedStream(QStringLiteral("SbvProjSchema"));
-        return nullptr;
-    }
-};
 
 // Notes what the conversion window shows while it is up.
 class RCvtWindowWatch {
@@ -67,41 +53,14 @@ private:
 
 class ProjDbUpgradeTest : public ProjDbTest {
 protected:
-    // Project 5 with a number item "01" of 7 and a formula item "02" that doubles it; the IDs.
-    std::pair<QString, QString> AddItems()
-    {
-        AddProject(QStringLiteral("5"));
-        CSbvItemBrkdnPtrArray levels;
-        for (const char sep : {'-', '.'}) {
-            auto level = std::make_unique<CSbvItemBrkdn>();
-            level->Level = QString::number(levels.size());
-            level->Separator = QLatin1Char(sep);
-            levels.push_back(std::move(level));
-        }
-        m_mgr->SaveItemBrkdns(levels);
-        CSbvItemNode number;
-        number.ContID = QStringLiteral("5");
-        number.BrkdnCode = QStringLiteral("01");
-        QString error;
-        EXPECT_EQ(m_mgr->AddItemNode(QStringLiteral("5"), number, &error), 1) << qPrintable(error);
-        EXPECT_EQ(m_mgr->SetItemNodeValue(number.NodeID, QStringLiteral("7")), 1);
-        CSbvItemNode formula;
-        formula.ContID = QStringLiteral("5");
-        formula.BrkdnCode = QStringLiteral("02");
-        formula.DataType = ItemTypeFormula;
-        formula.Fmla = QStringLiteral("Up.{01} * 2");
-        EXPECT_EQ(m_mgr->AddItemNode(QStringLiteral("5"), formula, &error), 1) << qPrintable(error);
-        return {number.NodeID, formula.NodeID};
-    }
-
-    // The database file made version 0008 again, without its item-usage table.
-    void MakeVersion8()
+    // The fixture's database file made version 0008, with project 5's two items.
+    ROldProjItems MakeVersion8()
     {
         CSbvProjDBMgr::Release();
         m_mgr = nullptr;
-        RDownToVersion8 down;
-        ASSERT_EQ(down.ConvertFile(QStringLiteral("SbvProjSchema"), m_dbPath, QStringLiteral("0015")), 1);
-        QFile::remove(CRDCvtBase::SavedPath(m_dbPath, QStringLiteral("0015")));
+        std::optional<ROldProjItems> items = MakeVersion8ProjDb(m_dbPath);
+        EXPECT_TRUE(items);
+        return items.value_or(ROldProjItems{});
     }
 
     QStringList Users(const QString& itemId)
@@ -114,9 +73,8 @@ protected:
 
 TEST_P(ProjDbUpgradeTest, TheProgramUpgradesAVersion8FileWithItsWindowAndRebuildsTheItemUsage)
 {
-    const auto [number, formula] = AddItems();
-    ASSERT_EQ(Users(number), QStringList{formula});
-    MakeVersion8();
+    const auto [number, formula] = MakeVersion8();
+    ASSERT_FALSE(formula.isEmpty());
 
     InstallDbConvertProgress();
     RMsgBoxRecorder boxes;
@@ -147,8 +105,8 @@ TEST_P(ProjDbUpgradeTest, TheProgramUpgradesAVersion8FileWithItsWindowAndRebuild
 
 TEST_P(ProjDbUpgradeTest, TheFixUpRunsOnlyForFilesOfVersion8OrOlder)
 {
-    const auto [number, formula] = AddItems();
-    MakeVersion8();
+    const auto [number, formula] = MakeVersion8();
+    ASSERT_FALSE(formula.isEmpty());
     // Converted as the conversion program does, then opened at the path.
     {
         CRDCvtBaseSbv converter;
