@@ -70,16 +70,9 @@ RDbLogin CTreeEngineLogin(const CSbvDBLogin& login)
     return l;
 }
 
-RDbLoginHooks& GetDbLoginHooks()
-{
-    static RSlotTable<RDbLoginHooks> hooks;
-    return hooks.Get();
-}
+RDbLoginHooks& GetDbLoginHooks() { return RSlotTableOf<RDbLoginHooks>::Get(); }
 
 namespace {
-
-// Listed with the service slots from the start, for the start-up check.
-[[maybe_unused]] const bool kSlotsListed = (GetDbLoginHooks(), true);
 
 void ShowSessionError(const CSbvDBLogin& login, int err)
 {

@@ -12,6 +12,7 @@
 #include "projects/records/SbvProj.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 namespace {
 
@@ -71,17 +72,49 @@ CSbvProjDBMgr* CSbvProjDBMgr::Find() { return g_projDBMgr.get(); }
 
 void CSbvProjDBMgr::Release() { g_projDBMgr.reset(); }
 
-CSbvProjDBMgr::CSbvProjDBMgr(const QString& path)
+CSbvProjDBMgr::CSbvProjDBMgr()
 {
-    if (!Open(path))
+    if (!Open())
         m_database.reset();
     SetProjPrefStore(this);
     SetDoxStore(this);
     SetDefaultDwgStore(this);
 }
 
+CSbvProjDBMgr::CSbvProjDBMgr(std::unique_ptr<CRDBaseCtr> workerDb) : m_worker(true)
+{
+    Attach(std::move(workerDb));
+}
+
+std::unique_ptr<CSbvProjDBMgr> CSbvProjDBMgr::OpenForWorker(QString* error)
+{
+    CSbvProjDBMgr* shared = Find();
+    if (!shared || !shared->IsOpen()) {
+        *error = QStringLiteral("The project database is not open");
+        return nullptr;
+    }
+    std::unique_ptr<CRDBaseCtr> db = OpenWorkerDatabase(*shared->m_database, QStringLiteral("SbvProjSchema"), error);
+    if (!db)
+        return nullptr;
+    return std::unique_ptr<CSbvProjDBMgr>(new CSbvProjDBMgr(std::move(db)));
+}
+
+std::unique_ptr<CSbvProjDBMgr> CSbvProjDBMgr::OpenConverted(const QString& path, const QString& oldVersion)
+{
+    ROpenedDb opened = OpenSystemDatabaseAt(QFileInfo(path).absoluteFilePath(), QStringLiteral("SbvProjSchema"),
+                                            QStringLiteral("0015"), kTables, TableCount, false);
+    if (!opened.database)
+        return nullptr;
+    std::unique_ptr<CSbvProjDBMgr> mgr(new CSbvProjDBMgr(std::move(opened.database)));
+    mgr->m_converted = 1;
+    mgr->m_oldVersion = oldVersion;
+    return mgr;
+}
+
 CSbvProjDBMgr::~CSbvProjDBMgr()
 {
+    if (m_worker)
+        return;
     SetProjPrefStore(nullptr);
     SetDoxStore(nullptr);
     if (GetDefaultDwgStore() == this)
@@ -100,25 +133,27 @@ bool CSbvProjDBMgr::ExtVariableUnit(const QString& extId, const QString& name, i
 
 CRDataBase* CSbvProjDBMgr::GetDatabase() const { return m_database.get(); }
 
-int CSbvProjDBMgr::Open(const QString& path)
+int CSbvProjDBMgr::Open()
 {
-    const QString schema = QStringLiteral("SbvProjSchema");
-    const QString version = QStringLiteral("0015");
-    ROpenedDb opened = path.isEmpty()
-                           ? OpenSystemDatabase(QStringLiteral("Corvada50ProjData.ctr"), schema, version, kTables, TableCount)
-                           : OpenSystemDatabaseAt(path, schema, version, kTables, TableCount, false);
+    ROpenedDb opened = OpenSystemDatabase(QStringLiteral("Corvada50ProjData.ctr"), QStringLiteral("SbvProjSchema"),
+                                          QStringLiteral("0015"), kTables, TableCount);
     m_converted = opened.converted;
     m_oldVersion = opened.oldVersion;
     if (!opened.database)
         return 0;
-    m_database = std::move(opened.database);
+    Attach(std::move(opened.database));
+    return 1;
+}
+
+void CSbvProjDBMgr::Attach(std::unique_ptr<CRDBaseCtr> database)
+{
+    m_database = std::move(database);
     for (int i = 0; i < TableCount; ++i)
         m_tables[i] = m_database->GetSource(QString::fromLatin1(kTables[i].name));
     BindColumns();
     m_infoRec = T(SorbelInfo)->NewRec();
     m_projRec = T(Projects)->NewRec();
     ReloadItemBrkdns();
-    return 1;
 }
 
 void CSbvProjDBMgr::BindColumns()

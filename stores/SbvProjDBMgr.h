@@ -116,6 +116,11 @@ public:
     static CSbvProjDBMgr* Find();
     // Deletes the manager; called once at exit.
     static void Release();
+    // A manager of its own for a worker thread: a second session on the database of the
+    // program's manager (which must be open), made on the interface thread and then used and
+    // deleted by the worker alone. It is no store of the process (the drawings, doxels and
+    // settings keep the program's manager). Null with the error text when it cannot open.
+    static std::unique_ptr<CSbvProjDBMgr> OpenForWorker(QString* error);
 
     bool IsOpen() const override { return m_database != nullptr; }
     CRDataBase* GetDatabase() const override;
@@ -128,8 +133,9 @@ public:
     // has one row per item it names. Get does it once when opening converted the file. The
     // number of items evaluated; 0 when nothing needed it.
     int FixUpAfterConversion();
-    // A manager of its own on the project database at the path, for the conversion program
-    // after it upgraded the file from the old version; none when it does not open (told).
+    // A manager of its own on the project database at the path (made when missing), for the
+    // conversion program after it upgraded the file from the old version; like a worker's, it
+    // is no store of the process. None when it does not open (told).
     static std::unique_ptr<CSbvProjDBMgr> OpenConverted(const QString& path, const QString& oldVersion);
 
     ~CSbvProjDBMgr() override;
@@ -521,11 +527,13 @@ public:
 
 
 private:
-    // The settings' database, or the one at the path.
-    explicit CSbvProjDBMgr(const QString& path = {});
+    CSbvProjDBMgr();
+    explicit CSbvProjDBMgr(std::unique_ptr<CRDBaseCtr> workerDb);
     CSbvProjDBMgr(const CSbvProjDBMgr&) = delete;
     CSbvProjDBMgr& operator=(const CSbvProjDBMgr&) = delete;
-    int Open(const QString& path);
+    int Open();
+    // Takes an opened database: its tables and columns, the breakdown cache.
+    void Attach(std::unique_ptr<CRDBaseCtr> database);
     void BindColumns();
 
     CRDataSrc* T(Table table) const { return m_tables[table]; }
@@ -608,6 +616,8 @@ private:
     int m_converted = 0;
     QString m_oldVersion;
     std::unique_ptr<CRDBaseCtr> m_database;
+    // A worker's manager: not the process's store of drawings, doxels and settings.
+    bool m_worker = false;
     CRDataFld* m_cols[ProjColCount] = {};
     std::unique_ptr<CRScaleFlds> m_scaleFlds;
     std::unique_ptr<CRDataRec> m_infoRec;

@@ -4,8 +4,6 @@
 #include "data/DataLayer.h"
 #include "projects/records/SbvItemNode.h"
 
-#include <QFileInfo>
-
 #include <vector>
 
 int CSbvProjDBMgr::FixUpAfterConversion()
@@ -22,14 +20,4 @@ int CSbvProjDBMgr::FixUpAfterConversion()
     for (CSbvItemNode& node : nodes)
         EvalFormula(node, true);
     return int(nodes.size());
-}
-
-std::unique_ptr<CSbvProjDBMgr> CSbvProjDBMgr::OpenConverted(const QString& path, const QString& oldVersion)
-{
-    std::unique_ptr<CSbvProjDBMgr> mgr(new CSbvProjDBMgr(QFileInfo(path).absoluteFilePath()));
-    if (!mgr->IsOpen())
-        return nullptr;
-    mgr->m_converted = 1;
-    mgr->m_oldVersion = oldVersion;
-    return mgr;
 }

@@ -22,14 +22,7 @@ RDwgLegend::~RDwgLegend() = default;
 
 namespace {
 
-RDwgHooks& Hooks()
-{
-    static RSlotTable<RDwgHooks> hooks;
-    return hooks.Get();
-}
-
-// Listed with the service slots from the start, for the start-up check.
-[[maybe_unused]] const bool kSlotsListed = (Hooks(), true);
+RDwgHooks& Hooks() { return RSlotTableOf<RDwgHooks>::Get(); }
 
 // The project store of the process, read at each use: the manager may be made again.
 RDwgStore*& DefaultStore()
