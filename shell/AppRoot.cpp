@@ -163,6 +163,14 @@ void InstallXferHooks()
         return true;
     };
     SetProjXferHooks(std::move(hooks));
+    // Leaving a project that changed since its last backup writes its automatic backup.
+    GetShellHooks().backupProject = [](const QString& projId) {
+        CSbvProjImpExp exporter;
+        if (exporter.Backup(projId))
+            return true;
+        RMessageBox(exporter.GetError());
+        return false;
+    };
     CDlgDocImpXst::Install();
     CDlgProjImpWBS::Install();
 }
