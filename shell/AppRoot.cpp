@@ -12,6 +12,7 @@
 #include "editing/tools/WndToolStack.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/Layer.h"
+#include "foundation/MsgBox.h"
 #include "foundation/Scale.h"
 #include "foundation/Strm.h"
 #include "foundation/widgets/DlgPswd.h"

@@ -49,18 +49,16 @@ protected:
         ASSERT_EQ(CreateExportFile(m_proj, nullptr, tpx, nullptr, error), 1) << qPrintable(error);
     }
 
-    // The import shows the project dialog over the record it read; the user keeps it as it is,
-    // the original's folder included, which the dialog asks to confirm.
+    // The import shows the project dialog over the record it read, with a new folder of its
+    // own beside the original's; the user keeps it as it is.
     void KeepImportedProjectWhenAsked()
     {
         vrnotest::WhenModalShows([this](QWidget* w) {
             auto* dialog = dynamic_cast<CDlgProject*>(w);
             ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
             m_editedDesc = dialog->GetProj().Desc;
-            m_boxes->QueueAnswer(IDYES);
+            EXPECT_NE(QDir::fromNativeSeparators(dialog->GetProj().Folder), ProjectFolder(m_proj));
             dialog->accept();
-            EXPECT_TRUE(m_boxes->Texts().last().contains(QStringLiteral("already used by another project")))
-                << qPrintable(m_boxes->Texts().join('|'));
         });
     }
 

@@ -80,11 +80,14 @@ TEST_P(XferTest, ATpxCarriesTheProjectIntoAnotherDatabase)
     EXPECT_FALSE(text.contains("planroom:abc/123")) << "drawing sources travel scrambled";
 
     SwitchDatabase(22);
+    // The same machine: the user picks the project's folder, which holds its drawings.
+    m_pickFolder = m_sampleFolder;
     RMsgBoxRecorder box;
+    box.QueueAnswer(IDYES);
     CSbvProjImpExp importer;
     QString projId, guid;
     ASSERT_TRUE(ImportExportFile(importer, path, QString(), projId, guid, 0)) << qPrintable(box.Texts().join('|'));
-    EXPECT_TRUE(box.Texts().isEmpty()) << qPrintable(box.Texts().join('|'));
+    EXPECT_EQ(box.Texts().size(), 1) << qPrintable(box.Texts().join('|'));
     EXPECT_TRUE(importer.GetWarnings().isEmpty()) << qPrintable(importer.GetWarnings().join('|'));
     EXPECT_EQ(projId, QLatin1String("22"));
     EXPECT_EQ(Listing(projId), before);
@@ -162,18 +165,22 @@ TEST_P(XferTest, AnotherVersionGetsANewGuidAndTodaysDate)
     QString error;
     ASSERT_EQ(CreateExportFile(QStringLiteral("7"), nullptr, path, nullptr, error), 1) << qPrintable(error);
     SwitchDatabase(22);
+    m_pickFolder = m_sampleFolder;
+    RMsgBoxRecorder box;
+    box.QueueAnswer(IDYES);
     CSbvProjImpExp first;
     QString projId, guid;
-    ASSERT_TRUE(ImportExportFile(first, path, QString(), projId, guid, 0));
+    ASSERT_TRUE(ImportExportFile(first, path, QString(), projId, guid, 0)) << qPrintable(box.Texts().join('|'));
     CSbvItemNode firstItem;
     ASSERT_TRUE(m_mgr->GetItemNode(QStringLiteral("22.15"), 0, &firstItem));
 
-    RMsgBoxRecorder box;
+    box.Clear();
+    box.QueueAnswer(IDYES);
     box.QueueAnswer(IDYES);
     CSbvProjImpExp second;
     QString secondId, secondGuid;
     ASSERT_TRUE(ImportExportFile(second, path, QString(), secondId, secondGuid, 0));
-    ASSERT_EQ(box.Texts().size(), 1);
+    ASSERT_EQ(box.Texts().size(), 2) << "another version, then the folder with files";
     EXPECT_EQ(box.Texts()[0], QStringLiteral("The project you're importing already exists as:\n    Tower\n\n"
                                              "Do you want to create ANOTHER VERSION?"));
     EXPECT_EQ(box.Requests()[0].type, UINT(MB_YESNO));

@@ -85,16 +85,23 @@ TEST_P(XferTest, AnImportedProjectGetsANewFolderOfItsOwnUnderTheProjectsFolder)
     ASSERT_TRUE(ImportText(text, QString(), second)) << qPrintable(box.Texts().join('|'));
     EXPECT_EQ(ProjFolder(*m_mgr, second), m_folder + QStringLiteral("/Documents 02"));
 
-    // Names that cannot be a folder's fall back to the description, cut to a sensible length.
+    // A long folder name is cut to a sensible length; names that cannot be a folder's fall back
+    // to the description, then to a plain name.
     QString third, fourth;
-    const QByteArray wide = "Project{ Desc(\"" + QByteArray(10000, 'w') + "\") Folder(\"/" + QByteArray(10000, 'f') +
-                            "\") }\nItemTree{ }\n";
+    const QByteArray wide = "Project{ Desc(\"Wide\") Folder(\"/" + QByteArray(10000, 'f') + "\") }\nItemTree{ }\n";
     ASSERT_TRUE(ImportText(wide, QString(), third)) << qPrintable(box.Texts().join('|'));
     const QString wideFolder = ProjFolder(*m_mgr, third);
-    EXPECT_TRUE(wideFolder.startsWith(m_folder + QStringLiteral("/fff"))) << qPrintable(wideFolder.left(200));
-    EXPECT_LE(GetPathFileName(wideFolder).size(), 64);
+    EXPECT_EQ(wideFolder, m_folder + QLatin1Char('/') + QString(64, QLatin1Char('f')));
     ASSERT_TRUE(ImportText("Project{ Desc(\"..\") Folder(\"/..\") }\nItemTree{ }\n", QString(), fourth));
     EXPECT_EQ(ProjFolder(*m_mgr, fourth), m_folder + QStringLiteral("/Project"));
+    // A description over the column's limit is refused whole: no project, no folder left.
+    box.Clear();
+    QString refused;
+    EXPECT_FALSE(ImportText("Project{ Desc(\"" + QByteArray(10000, 'w') + "\") }\nItemTree{ }\n", QString(), refused));
+    ASSERT_EQ(box.Texts().size(), 1);
+    EXPECT_TRUE(box.Texts()[0].contains(QLatin1String("characters"))) << qPrintable(box.Texts()[0].left(300));
+    EXPECT_EQ(Tree(m_folder).filter(QLatin1String("www")), QStringList());
+    EXPECT_EQ(CountRows(CSbvProjDBMgr::Projects, QString()), 4);
     EXPECT_EQ(Tree(Outside()), outsideBefore) << "nothing outside the projects folder was touched";
 }
 

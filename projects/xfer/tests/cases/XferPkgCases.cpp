@@ -109,7 +109,8 @@ TEST_P(XferTest, PackageFilesAlreadyThereAreOverwrittenKeptOrDroppedAsTheUserAns
     m_pickFolder = m_sampleFolder;
     RXstRecorder xst({{XstOverwrite}, {XstUseExisting}, {XstDeleteDwg}});
     RMsgBoxRecorder box;
-    for (int i = 0; i < 3; ++i)
+    // Yes to the folder, then to another version and the folder for each import after.
+    for (int i = 0; i < 5; ++i)
         box.QueueAnswer(IDYES);
     QString projId;
     ASSERT_TRUE(Import(package, Outside() + QStringLiteral("/unused"), projId)) << qPrintable(box.Texts().join('|'));
@@ -161,6 +162,7 @@ TEST_P(XferTest, PackageFilesTakeAnotherNameCancelTheImportOrGoBesideWithNobodyT
         xst.Answer(answers);
         RMsgBoxRecorder cancel;
         cancel.QueueAnswer(IDYES);
+        cancel.QueueAnswer(IDYES);
         QString cancelled;
         EXPECT_FALSE(Import(package, Outside() + QStringLiteral("/unused"), cancelled));
         EXPECT_EQ(xst.asked.size(), 1);
@@ -172,6 +174,7 @@ TEST_P(XferTest, PackageFilesTakeAnotherNameCancelTheImportOrGoBesideWithNobodyT
     SetDocImpXstAsk(nullptr);
     DocImpXstState() = RDocImpXstState();
     ASSERT_TRUE(vrnotest::WriteFile(m_sampleFolder + QStringLiteral("/S1.pdf"), "mine"));
+    box.QueueAnswer(IDYES);
     box.QueueAnswer(IDYES);
     ASSERT_TRUE(Import(package, Outside() + QStringLiteral("/unused"), projId));
     const QString placed = FileOf(*m_mgr, projId + QStringLiteral(".22"));

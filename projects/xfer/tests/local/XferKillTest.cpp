@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <cstdlib>
 
@@ -30,6 +32,23 @@ QByteArray ManyItems()
         text += "INodeLink{ ItemNode{ NodeID(\"3." + QByteArray::number(i) + "\") BrkdnCode(\"" + QByteArray::number(i) +
                 "\") Desc(\"Item " + QByteArray::number(i) + "\") } } ";
     return text + "}\nPref{ Key(\"Done\") Data(\"1\") }\n";
+}
+
+// Rows of the member, read with a connection of its own: nothing of this process's database
+// layer stays open while the child writes and dies.
+int CountMember(const QString& dbPath, const char* member)
+{
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = QByteArray("SELECT COUNT(*) FROM \"t_") + member + "\"";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            count = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return count;
 }
 
 // Starts this program again on the child case, importing into the database of folder.
@@ -76,6 +95,10 @@ TEST_P(XferTest, AnImportKilledAtAnyMomentLeavesItsProjectWholeOrAbsent)
 {
     const QString file = Outside() + QStringLiteral("/many.tpx");
     ASSERT_TRUE(vrnotest::WriteFile(file, ManyItems()));
+    // The children own the database files from here on.
+    CSbvProjDBMgr::Release();
+    m_mgr = nullptr;
+    auto count = [this](const char* member) { return CountMember(m_dbPath, member); };
     QObject owner;
     // One import to the end: the time it takes spreads the kills over all of it.
     QElapsedTimer clock;
@@ -85,9 +108,9 @@ TEST_P(XferTest, AnImportKilledAtAnyMomentLeavesItsProjectWholeOrAbsent)
     ASSERT_EQ(whole->exitCode(), 0) << whole->readAll().constData();
     const qint64 span = std::max<qint64>(50, clock.elapsed());
     int expectedProjects = 1;
-    ASSERT_EQ(CountRows(CSbvProjDBMgr::Projects, QString()), 1);
-    ASSERT_EQ(CountRows(CSbvProjDBMgr::ItemNode, QString()), kItems);
-    const int prefsEach = CountRows(CSbvProjDBMgr::ProjPrefs, QString());
+    ASSERT_EQ(count("Projects"), 1);
+    ASSERT_EQ(count("ItemNode"), kItems);
+    const int prefsEach = count("ProjPrefs");
     ASSERT_GT(prefsEach, 0);
 
     int killedMidway = 0;
@@ -102,12 +125,12 @@ TEST_P(XferTest, AnImportKilledAtAnyMomentLeavesItsProjectWholeOrAbsent)
             ASSERT_TRUE(child->waitForFinished(10000));
         }
         // Each project there is whole: every item of it and its last object.
-        const int projects = CountRows(CSbvProjDBMgr::Projects, QString());
+        const int projects = count("Projects");
         ASSERT_TRUE(projects == expectedProjects || projects == expectedProjects + 1) << projects;
         killedMidway += projects == expectedProjects ? 1 : 0;
         expectedProjects = projects;
-        EXPECT_EQ(CountRows(CSbvProjDBMgr::ItemNode, QString()), kItems * projects);
-        EXPECT_EQ(CountRows(CSbvProjDBMgr::ProjPrefs, QString()), prefsEach * projects);
+        EXPECT_EQ(count("ItemNode"), kItems * projects);
+        EXPECT_EQ(count("ProjPrefs"), prefsEach * projects);
     }
     // The kills did stop imports on the way (the rest ran to their end).
     EXPECT_GT(killedMidway, 0);
