@@ -343,7 +343,7 @@ qint64 RZipReader::EntryLimit(int index, const QString& folder, QString* error) 
         return -1;
     }
     if (entry.size > kRatioFloor && entry.size / std::max<qint64>(1, entry.packedSize) > kMaxRatio) {
-        SetError(error, QStringLiteral("The entry \"%1\" unpacks to %2 bytes from %3: not a drawing file")
+        SetError(error, QStringLiteral("The entry \"%1\" unpacks to %2 bytes from only %3 packed bytes")
                             .arg(entry.name)
                             .arg(entry.size)
                             .arg(entry.packedSize));

@@ -53,6 +53,13 @@ const QString kItemPtSym = QStringLiteral("ItemPtSym");
 
 QString InvalidUnexpected() { return QStringLiteral("Invalid file, Unexpected information"); }
 
+// The reader's first error, never an empty message for a stream that stopped.
+QString StreamErrorText(CRStrmIn& in)
+{
+    const QString text = in.GetErrorText(0);
+    return text.isEmpty() ? QStringLiteral("Invalid file, the stream cannot be read to its end") : text;
+}
+
 // --- The project heading ("Project" object) ---
 
 enum RHeadProp : int {
@@ -577,7 +584,7 @@ void CSbvProjImpExp::FinishImport(const QString& projId)
 bool CSbvProjImpExp::ImportBody(CRStrmIn& in, CSbvStrmMgrImp& mgr)
 {
     if (!in.Next() || !in.IsObject() || in.GetName() != kItemTree) {
-        m_error = in.HasErrors() ? in.GetErrorText(0) : QStringLiteral("Invalid file, \"ItemTree\" information missing");
+        m_error = in.HasErrors() ? StreamErrorText(in) : QStringLiteral("Invalid file, \"ItemTree\" information missing");
         return false;
     }
     while (in.Next()) {
@@ -599,7 +606,7 @@ bool CSbvProjImpExp::ImportBody(CRStrmIn& in, CSbvStrmMgrImp& mgr)
             return false;
     }
     if (in.HasErrors()) {
-        m_error = in.GetErrorText(0);
+        m_error = StreamErrorText(in);
         return false;
     }
     return true;
@@ -641,7 +648,11 @@ bool CSbvProjImpExp::ImportItemLink(CRStrmIn& in, CSbvStrmMgrImp& mgr, const QSt
             return false;
         }
     }
-    return !in.HasErrors();
+    if (in.HasErrors()) {
+        m_error = StreamErrorText(in);
+        return false;
+    }
+    return true;
 }
 
 namespace {

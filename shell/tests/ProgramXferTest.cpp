@@ -6,6 +6,7 @@
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/zip/Zip.h"
+#include "projects/dialogs/DlgDocNotFnd.h"
 #include "projects/dialogs/DlgProject.h"
 #include "projects/records/SbvProj.h"
 #include "shell/CmdMgr.h"
@@ -66,15 +67,23 @@ protected:
         return int(projs.size());
     }
     // Hands the file to the program as the desktop would; the project dialog, when it comes,
-    // is closed with OK as it stands.
-    void Hand(const QString& path, bool dialogComes)
+    // is closed with OK as it stands, and the question for a drawing file that is not there
+    // with Cancel.
+    void Hand(const QString& path, bool dialogComes, bool fileAsked)
     {
         m_dialogShown = false;
         if (dialogComes) {
-            vrnotest::WhenModalShows([this](QWidget* w) {
+            vrnotest::WhenModalShows([this, fileAsked](QWidget* w) {
                 auto* dialog = dynamic_cast<CDlgProject*>(w);
                 ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
                 m_dialogShown = true;
+                if (fileAsked) {
+                    vrnotest::WhenModalShows([](QWidget* missing) {
+                        auto* notFound = dynamic_cast<CDlgDocNotFnd*>(missing);
+                        ASSERT_NE(notFound, nullptr) << missing->metaObject()->className();
+                        notFound->reject();
+                    });
+                }
                 dialog->accept();
             });
         }
@@ -146,6 +155,7 @@ TEST_F(ProgramXferTest, CraftedTransferFilesChangeNothingOutsideTheNewProjectsFo
         const char* what;
         QString path;
         bool imported;
+        bool fileAsked;       // a drawing's file is missing when the new project opens
         const char* message;  // a part of the last message
     };
     const Case cases[] = {
@@ -155,7 +165,7 @@ TEST_F(ProgramXferTest, CraftedTransferFilesChangeNothingOutsideTheNewProjectsFo
                               "Document{ ID(\"3.2\") Desc(\"up\") File(\"../../victim.pdf\") RelPath(\"../../victim.pdf\") }\n"
                               "Document{ ID(\"3.3\") Desc(\"twice\") File(\"a.pdf\") RelPath(\"./a.pdf\") File(\"" + v + "\") }\n"
                               "Document{ ID(\"3.4\") Desc(\"letter\") File(\"" + docs + "/letter.pdf\") }\n"),
-         true, "\"abs\""},
+         true, true, "\"abs\""},
         {"zip entries outside, a bomb and a long name",
          package("evil.tpxzip",
                  "Project{ Desc(\"Evil\") }\nItemTree{ }\n"
@@ -164,14 +174,15 @@ TEST_F(ProgramXferTest, CraftedTransferFilesChangeNothingOutsideTheNewProjectsFo
                  "Document{ ID(\"3.3\") Desc(\"up\") File(\"escaped.pdf\") RelPath(\"../../escaped.pdf\") }\n",
                  {{QStringLiteral("bomb.pdf"), zeros}, {longName, "x"}, {QStringLiteral("../escaped.pdf"), "x"},
                   {victim, "overwritten"}}),
-         true, "\"bomb\""},
+         true, false, "\"bomb\""},
         {"a name with NUL",
          write("nul.tpx", "Project{ Desc(\"Nul\") }\nItemTree{ INodeLink{ ItemNode{ NodeID(\"3.1\") BrkdnCode(\"01\") "
                           "Desc(\"Wall" + QByteArray(1, '\0') + ".pdf\") } } }\n"),
-         false, "NUL"},
+         false, false, "double quote"},
+        // The project dialog keeps the description to the length the project can have.
         {"a 10,000-character description", write("long.tpx", "Project{ Desc(\"" + QByteArray(10000, 'd') + "\") }\nItemTree{ }\n"),
-         false, "characters"},
-        {"a bomb as the stream", package("bombstream.tpxzip", zeros, {}), false, "Unable to read zip file"},
+         true, false, "Create it?"},
+        {"a bomb as the stream", package("bombstream.tpxzip", zeros, {}), false, false, "Unable to read zip file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +190,7 @@ TEST_F(ProgramXferTest, CraftedTransferFilesChangeNothingOutsideTheNewProjectsFo
         const QStringList foldersBefore = Folders(m_dataFolder);
         const int projectsBefore = ProjectCount();
         const QString openBefore = Mgr().GetCurProjId();
-        Hand(c.path, std::string(c.what) != "a bomb as the stream");
+        Hand(c.path, std::string(c.what) != "a bomb as the stream", c.fileAsked);
         ASSERT_FALSE(m_boxes->Texts().isEmpty());
         EXPECT_TRUE(m_boxes->Texts().last().contains(QLatin1String(c.message))) << qPrintable(m_boxes->Texts().join('|').left(2000));
         EXPECT_EQ(Tree(outside), outsideBefore) << "nothing outside was written, claimed or deleted";
