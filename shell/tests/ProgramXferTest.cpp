@@ -2,6 +2,7 @@
 // backup once, and crafted transfer files handed to the program change nothing outside the
 // folder of the project they would make.
 #include "stores/SbvProjDBMgr.h"
+#include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"
@@ -9,6 +10,7 @@
 #include "projects/dialogs/DlgDocNotFnd.h"
 #include "projects/dialogs/DlgProject.h"
 #include "projects/records/SbvProj.h"
+#include "projects/xfer/SbvProjXfer.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
@@ -77,6 +79,7 @@ protected:
                 auto* dialog = dynamic_cast<CDlgProject*>(w);
                 ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
                 m_dialogShown = true;
+                SaveScreenshot(dialog->grab().toImage(), QStringLiteral("xfer-import-dialog"));
                 if (fileAsked) {
                     vrnotest::WhenModalShows([](QWidget* missing) {
                         auto* notFound = dynamic_cast<CDlgDocNotFnd*>(missing);
@@ -120,6 +123,36 @@ TEST_F(ProgramXferTest, LeavingAChangedProjectWritesItsBackupOnce)
     ASSERT_TRUE(Mgr().OpenProject(m_depot, true, false, true, false));
     EXPECT_FALSE(QFileInfo::exists(backup));
     EXPECT_FALSE(QFileInfo::exists(ProjectFolder(m_depot) + QStringLiteral("/AutoExport.tpx")));
+}
+
+TEST_F(ProgramXferTest, AnExportedPackageComesBackWithItsDrawingsThatOpen)
+{
+    AddDrawing(m_mall, QStringLiteral("B Roof"));
+    ASSERT_NO_FATAL_FAILURE(StartOnMall());
+    QString error;
+    const QString package = vrnotest::MakeTempFolder(QStringLiteral("handed")) + QStringLiteral("/Mall.tpxzip");
+    ASSERT_EQ(CreateExportZip(m_mall, nullptr, package, nullptr, error), 1) << qPrintable(error);
+    // Another version of the project, in a new folder of its own.
+    m_boxes->QueueAnswer(IDYES);
+    const QStringList before = Folders(m_dataFolder);
+    Hand(package, true, false);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().GetCurProjId() != m_mall && Doc().GetDwg(); }))
+        << qPrintable(m_boxes->Texts().join('|'));
+    QStringList added = Folders(m_dataFolder);
+    for (const QString& f : before)
+        added.removeAll(f);
+    ASSERT_EQ(added.size(), 1) << qPrintable(added.join('|'));
+    const QString folder = m_dataFolder + QLatin1Char('/') + added[0];
+    ASSERT_EQ(Mgr().GetDwgs().size(), 2u);
+    for (const auto& dwg : Mgr().GetDwgs()) {
+        EXPECT_EQ(QFileInfo(dwg->DocFile).absolutePath(), folder) << qPrintable(dwg->DocFile);
+        EXPECT_EQ(vrnotest::ReadFile(dwg->DocFile), vrnotest::ReadFile(DrawingFile(m_mall, dwg->Desc))) << qPrintable(dwg->Desc);
+    }
+    // The drawing that opened is the unpacked copy, and its pages are there.
+    ASSERT_NE(Doc().GetDwg(), nullptr);
+    EXPECT_TRUE(Doc().GetDwg()->GetVals().File.startsWith(folder + QLatin1Char('/'))) << qPrintable(Doc().GetDwg()->GetVals().File);
+    EXPECT_GT(Doc().GetDwg()->GetPageCount(), 0);
+    EXPECT_TRUE(SaveScreenshot(m_app->GetFrame()->grab().toImage(), QStringLiteral("xfer-imported-package")));
 }
 
 TEST_F(ProgramXferTest, CraftedTransferFilesChangeNothingOutsideTheNewProjectsFolder)
