@@ -24,21 +24,6 @@
 
 namespace {
 
-// Every file and folder under the folder with its size.
-QStringList Tree(const QString& folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        entries << QDir(folder).relativeFilePath(it.filePath()) + QLatin1Char(' ') +
-                       QString::number(it.fileInfo().isDir() ? 0 : it.fileInfo().size());
-    }
-    entries.sort();
-    return entries;
-}
-
 QStringList Folders(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
@@ -219,14 +204,14 @@ TEST_F(ProgramXferTest, CraftedTransferFilesChangeNothingOutsideTheNewProjectsFo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList outsideBefore = Tree(outside);
+        const QStringList outsideBefore = vrnotest::ListTree(outside);
         const QStringList foldersBefore = Folders(m_dataFolder);
         const int projectsBefore = ProjectCount();
         const QString openBefore = Mgr().GetCurProjId();
         Hand(c.path, std::string(c.what) != "a bomb as the stream", c.fileAsked);
         ASSERT_FALSE(m_boxes->Texts().isEmpty());
         EXPECT_TRUE(m_boxes->Texts().last().contains(QLatin1String(c.message))) << qPrintable(m_boxes->Texts().join('|').left(2000));
-        EXPECT_EQ(Tree(outside), outsideBefore) << "nothing outside was written, claimed or deleted";
+        EXPECT_EQ(vrnotest::ListTree(outside), outsideBefore) << "nothing outside was written, claimed or deleted";
         EXPECT_EQ(ProjectCount(), projectsBefore + (c.imported ? 1 : 0));
         QStringList added = Folders(m_dataFolder);
         for (const QString& f : foldersBefore)

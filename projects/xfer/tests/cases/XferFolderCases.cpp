@@ -14,7 +14,6 @@
 #include "projects/xfer/SbvProjXfer.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 namespace {
@@ -29,20 +28,6 @@ bool ImportText(const QByteArray& text, const QString& importFolder, QString& pr
     if (warnings)
         *warnings = importer.GetWarnings();
     return added;
-}
-
-// Every file and folder under the folder, with its size, for before-and-after comparisons.
-QStringList Tree(const QString& folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        entries << QDir(folder).relativeFilePath(it.filePath()) + QLatin1Char(' ') + QString::number(it.fileInfo().size());
-    }
-    entries.sort();
-    return entries;
 }
 
 QString ProjFolder(CSbvProjDBMgr& db, const QString& projId)
@@ -71,7 +56,7 @@ TEST_P(XferTest, AnImportedProjectGetsANewFolderOfItsOwnUnderTheProjectsFolder)
 {
     const QString elsewhere = Outside() + QStringLiteral("/Documents");
     ASSERT_TRUE(vrnotest::WriteFile(elsewhere + QStringLiteral("/letter.pdf"), "mine"));
-    const QStringList outsideBefore = Tree(Outside());
+    const QStringList outsideBefore = vrnotest::ListTree(Outside());
     const QByteArray text = "Project{ Desc(\"Job\") Folder(\"" + elsewhere.toUtf8() + "\") }\nItemTree{ }\n"
                             "Document{ ID(\"3.1\") Desc(\"letter\") File(\"" + elsewhere.toUtf8() + "/letter.pdf\") }\n";
     RMsgBoxRecorder box;
@@ -100,9 +85,9 @@ TEST_P(XferTest, AnImportedProjectGetsANewFolderOfItsOwnUnderTheProjectsFolder)
     EXPECT_FALSE(ImportText("Project{ Desc(\"" + QByteArray(10000, 'w') + "\") }\nItemTree{ }\n", QString(), refused));
     ASSERT_EQ(box.Texts().size(), 1);
     EXPECT_TRUE(box.Texts()[0].contains(QLatin1String("characters"))) << qPrintable(box.Texts()[0].left(300));
-    EXPECT_EQ(Tree(m_folder).filter(QLatin1String("www")), QStringList());
+    EXPECT_EQ(vrnotest::ListTree(m_folder).filter(QLatin1String("www")), QStringList());
     EXPECT_EQ(CountRows(CSbvProjDBMgr::Projects, QString()), 4);
-    EXPECT_EQ(Tree(Outside()), outsideBefore) << "nothing outside the projects folder was touched";
+    EXPECT_EQ(vrnotest::ListTree(Outside()), outsideBefore) << "nothing outside the projects folder was touched";
 }
 
 TEST_P(XferTest, AFolderThatHoldsFilesBecomesTheProjectsOnlyOnTheUsersYes)
@@ -122,7 +107,7 @@ TEST_P(XferTest, AFolderThatHoldsFilesBecomesTheProjectsOnlyOnTheUsersYes)
                                       .arg(full));
         EXPECT_EQ(box.Requests()[0].type, UINT(MB_YESNO | MB_DEFBUTTON2)) << "No unless the user says yes";
         EXPECT_EQ(CountRows(CSbvProjDBMgr::Projects, QString()), 0);
-        EXPECT_EQ(Tree(full), QStringList{QStringLiteral("keep.txt 4")});
+        EXPECT_EQ(vrnotest::ListTree(full), QStringList{QStringLiteral("keep.txt 4")});
     }
     {
         RMsgBoxRecorder box;
@@ -242,7 +227,7 @@ TEST_P(XferTest, AFailedImportLeavesNoPartOfTheProjectAndSaysSo)
         SCOPED_TRACE(c.what);
         if (c.refuseItems)
             RefuseOps("ItemNode", {"INSERT"});
-        const QStringList before = Tree(m_folder);
+        const QStringList before = vrnotest::ListTree(m_folder);
         RMsgBoxRecorder box;
         QString projId;
         EXPECT_FALSE(ImportText(c.text, QString(), projId));
@@ -253,7 +238,7 @@ TEST_P(XferTest, AFailedImportLeavesNoPartOfTheProjectAndSaysSo)
         EXPECT_EQ(CountRows(CSbvProjDBMgr::ItemNode, QString()), 0);
         EXPECT_EQ(CountRows(CSbvProjDBMgr::Guids, QString()), 0);
         EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("/Half"))) << "the folder the import made is gone";
-        EXPECT_EQ(Tree(m_folder), before);
+        EXPECT_EQ(vrnotest::ListTree(m_folder), before);
     }
 }
 
@@ -281,7 +266,7 @@ TEST_P(XferTest, AFailedPackageImportRemovesTheFilesItUnpackedIntoAChosenFolder)
     EXPECT_FALSE(ImportExportZip(importer, package, Outside(), projId, guid, 0));
     ASSERT_EQ(box.Texts().size(), 2) << qPrintable(box.Texts().join('|'));
     EXPECT_EQ(box.Texts()[1], QStringLiteral("Invalid file, Unexpected information"));
-    EXPECT_EQ(Tree(chosen), QStringList{QStringLiteral("keep.txt 4")}) << "the unpacked drawing and the project list are gone";
+    EXPECT_EQ(vrnotest::ListTree(chosen), QStringList{QStringLiteral("keep.txt 4")}) << "the unpacked drawing and the project list are gone";
     EXPECT_EQ(CountRows(CSbvProjDBMgr::Projects, QString()), 0);
     EXPECT_EQ(CountRows(CSbvProjDBMgr::Documents, QString()), 0);
 }
