@@ -14,6 +14,7 @@
 #include "editing/tools/WndToolStack.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/Layer.h"
+#include "foundation/MsgBox.h"
 #include "foundation/Scale.h"
 #include "foundation/Strm.h"
 #include "foundation/widgets/DlgPswd.h"
@@ -175,6 +176,14 @@ void InstallXferHooks()
         return true;
     };
     SetProjXferHooks(std::move(hooks));
+    // Leaving a project that changed since its last backup writes its automatic backup.
+    GetShellHooks().backupProject = [](const QString& projId) {
+        CSbvProjImpExp exporter;
+        if (exporter.Backup(projId))
+            return true;
+        RMessageBox(exporter.GetError());
+        return false;
+    };
     CDlgDocImpXst::Install();
     CDlgProjImpWBS::Install();
 }

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 enum : int {
@@ -139,6 +141,27 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFol
         return 0;
     };
     auto mapId = [mgr](int kind, const QString& id) { return mgr ? mgr->MapID(kind, id) : id; };
+    // The file is placed once, at its "RelPath" or, for a record without one, at the end of
+    // the object; empty to read on, else what ReadProps returns.
+    bool placed = false;
+    auto place = [&](bool insideObject) -> std::optional<int> {
+        placed = true;
+        int choice = mgr ? mgr->ResolveDwgFile(*this, projFolder) : RDwgStrmCtx::DwgFileLocate;
+        if (choice == RDwgStrmCtx::DwgFileLocate)
+            choice = LocateFile(projFolder);
+        if (choice == RDwgStrmCtx::DwgFileDrop) {
+            // The rest of the drawing's object is passed over; the import goes on.
+            if (insideObject)
+                in.LeaveLevels(-1);
+            rollBack();
+            return 1;
+        }
+        if (choice == RDwgStrmCtx::DwgFileCancel) {
+            error.clear();
+            return rollBack();
+        }
+        return std::nullopt;
+    };
     int ok = 1;
     while (ok && in.Next()) {
         if (in.IsObject()) {
@@ -196,26 +219,21 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFol
         case KwType: m_vals.Type = in.GetStr(); break;
         case KwID: m_vals.ID = mapId(RDwgStrmCtx::IdDrawing, in.GetStr()); break;
         case KwDesc: m_vals.Desc = in.GetStr(); break;
-        case KwFile: m_vals.File = in.GetStr(); break;
-        case KwRelPath: {
+        case KwFile:
+            // Once placed, the file stays where it was checked: a later "File" would name
+            // any path again.
+            if (!placed)
+                m_vals.File = in.GetStr();
+            break;
+        case KwRelPath:
+            if (placed)
+                break;
             m_vals.RelPath = in.GetStr();
             if (m_vals.RelPath.isEmpty() && m_vals.File.isEmpty())
                 break;
-            int choice = mgr ? mgr->ResolveDwgFile(*this, projFolder) : RDwgStrmCtx::DwgFileLocate;
-            if (choice == RDwgStrmCtx::DwgFileLocate)
-                choice = LocateFile(projFolder);
-            if (choice == RDwgStrmCtx::DwgFileDrop) {
-                // The rest of the drawing's object is passed over; the import goes on.
-                in.LeaveLevels(-1);
-                rollBack();
-                return 1;
-            }
-            if (choice == RDwgStrmCtx::DwgFileCancel) {
-                error.clear();
-                return rollBack();
-            }
+            if (const std::optional<int> end = place(true))
+                return *end;
             break;
-        }
         case KwRemUrl: m_vals.RemUrl = in.GetStr(); break;
         case KwSource: m_vals.Source = in.GetStr(); break;
         case KwRot: SetRotationNoSave(in.GetInt()); break;
@@ -240,6 +258,10 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFol
     }
     if (!ok)
         return rollBack();
+    if (!placed && !m_vals.File.isEmpty()) {
+        if (const std::optional<int> end = place(false))
+            return *end;
+    }
     QString text;
     if (!db->AddDwg(*this, &text)) {
         error = text;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <ostream>
@@ -20,6 +21,9 @@ QString MakeTempFolder(const QString& hint = QStringLiteral("dir"));
 // Writes bytes to a file (creating parent folders); returns false on failure.
 bool WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
+// Every file and folder under the folder as "<relative path> <size>" (folders size 0), sorted:
+// compared before and after, it shows what a step wrote, claimed or deleted there.
+QStringList ListTree(const QString& folder);
 
 // Once a modal dialog or popup shows (it runs its own event loop), hands it to act. A responder
 // lasts for the case that armed it: the test main ends it when the case ends.

@@ -3,7 +3,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QStringList>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -259,6 +262,7 @@ RZipEntry RZipReader::GetEntry(int index) const
         return entry;
     entry.name = QString::fromUtf8(st.name);
     entry.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+    entry.packedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
     entry.isDir = entry.name.endsWith(QLatin1Char('/'));
     entry.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     zip_uint8_t opsys = 0;
@@ -271,9 +275,9 @@ RZipEntry RZipReader::GetEntry(int index) const
 
 namespace {
 
-// Reads the whole entry through the sink; the result maps the "no password" and "wrong
-// password" errors alike.
-RZipRead ReadEntry(zip_t* za, int index, const QString& password, QString* error,
+// Reads the whole entry through the sink, no more than limit bytes (the stated size may lie);
+// the result maps the "no password" and "wrong password" errors alike.
+RZipRead ReadEntry(zip_t* za, int index, const QString& password, qint64 limit, QString* error,
                    const std::function<bool(const char*, qint64)>& sink)
 {
     if (!za) {
@@ -291,6 +295,7 @@ RZipRead ReadEntry(zip_t* za, int index, const QString& password, QString* error
     }
     char buffer[64 * 1024];
     RZipRead result = RZipRead::Ok;
+    qint64 total = 0;
     for (;;) {
         const zip_int64_t got = zip_fread(f, buffer, sizeof buffer);
         if (got < 0) {
@@ -302,6 +307,12 @@ RZipRead ReadEntry(zip_t* za, int index, const QString& password, QString* error
         }
         if (got == 0)
             break;
+        total += got;
+        if (total > limit) {
+            SetError(error, QStringLiteral("The entry unpacks to more than the %1 bytes it states").arg(limit));
+            result = RZipRead::Failed;
+            break;
+        }
         if (!sink(buffer, got)) {
             SetError(error, QStringLiteral("Unable to write the extracted file"));
             result = RZipRead::Failed;
@@ -314,10 +325,41 @@ RZipRead ReadEntry(zip_t* za, int index, const QString& password, QString* error
 
 }  // namespace
 
+qint64 RZipReader::EntryLimit(int index, const QString& folder, QString* error) const
+{
+    qint64 limit = m_maxEntry;
+    if (!folder.isEmpty()) {
+        const QStorageInfo storage(folder);
+        constexpr qint64 kMargin = qint64(64) << 20;
+        if (storage.isValid() && storage.bytesAvailable() >= 0)
+            limit = std::min(limit, std::max<qint64>(0, storage.bytesAvailable() - kMargin));
+    }
+    const RZipEntry entry = GetEntry(index);
+    if (entry.size > limit) {
+        SetError(error, QStringLiteral("The entry \"%1\" unpacks to %2 bytes, more than the %3 bytes allowed here")
+                            .arg(entry.name)
+                            .arg(entry.size)
+                            .arg(limit));
+        return -1;
+    }
+    if (entry.size > kRatioFloor && entry.size / std::max<qint64>(1, entry.packedSize) > kMaxRatio) {
+        SetError(error, QStringLiteral("The entry \"%1\" unpacks to %2 bytes from only %3 packed bytes")
+                            .arg(entry.name)
+                            .arg(entry.size)
+                            .arg(entry.packedSize));
+        return -1;
+    }
+    // A stated size that lies is caught while reading: no more than it says is taken.
+    return std::min(limit, entry.size);
+}
+
 RZipRead RZipReader::Read(int index, const QString& password, QByteArray& out, QString* error)
 {
+    const qint64 limit = EntryLimit(index, {}, error);
+    if (limit < 0)
+        return RZipRead::Failed;
     QByteArray bytes;
-    const RZipRead result = ReadEntry(m->za, index, password, error, [&bytes](const char* data, qint64 size) {
+    const RZipRead result = ReadEntry(m->za, index, password, limit, error, [&bytes](const char* data, qint64 size) {
         bytes.append(data, size);
         return true;
     });
@@ -328,12 +370,15 @@ RZipRead RZipReader::Read(int index, const QString& password, QByteArray& out, Q
 
 RZipRead RZipReader::Extract(int index, const QString& password, const QString& filePath, QString* error)
 {
+    const qint64 limit = EntryLimit(index, QFileInfo(filePath).absolutePath(), error);
+    if (limit < 0)
+        return RZipRead::Failed;
     QFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         SetError(error, file.errorString());
         return RZipRead::Failed;
     }
-    const RZipRead result = ReadEntry(m->za, index, password, error, [&file](const char* data, qint64 size) {
+    const RZipRead result = ReadEntry(m->za, index, password, limit, error, [&file](const char* data, qint64 size) {
         return file.write(data, size) == size;
     });
     file.close();

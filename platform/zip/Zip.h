@@ -12,6 +12,7 @@
 struct RZipEntry {
     QString name;
     qint64 size = 0;
+    qint64 packedSize = 0;
     bool isDir = false;
     bool isLink = false;  // a symbolic link, as Unix archivers store them
     bool encrypted = false;
@@ -62,15 +63,32 @@ public:
     // The password that reads and extractions given none use, once the user gave the
     // archive's; empty: none.
     void SetPassword(const QString& password);
+    // The most bytes one entry may unpack to (Read and Extract alike); an entry that states
+    // or turns out to be larger, or that unpacks to far more than its packed size, is refused
+    // before anything big is written or held.
+    void SetMaxEntrySize(qint64 bytes) { m_maxEntry = bytes; }
+    qint64 GetMaxEntrySize() const { return m_maxEntry; }
     // A missing or wrong password gives PasswordRequired.
     RZipRead Read(int index, const QString& password, QByteArray& out, QString* error);
     // Writes the entry, in pieces, to a new file: nothing (no file, no link) may be at the
-    // path, so an extraction never writes through a link or over a file.
+    // path, so an extraction never writes through a link or over a file. The entry must fit
+    // the free space of the file's folder as well as the cap.
     RZipRead Extract(int index, const QString& password, const QString& filePath, QString* error);
 
+    static constexpr qint64 kDefaultMaxEntry = qint64(1) << 30;
+    // Unpacked bytes per packed byte above which an entry larger than kRatioFloor is taken for
+    // a zip bomb: drawing files are compressed already, or compress far less than that.
+    static constexpr qint64 kMaxRatio = 200;
+    static constexpr qint64 kRatioFloor = qint64(32) << 20;
+
 private:
+    // The bytes the entry may unpack to: the cap, and for a file the free space less a margin;
+    // -1 with the message when the entry's stated sizes are over it already.
+    qint64 EntryLimit(int index, const QString& folder, QString* error) const;
+
     struct Impl;
     std::unique_ptr<Impl> m;
+    qint64 m_maxEntry = kDefaultMaxEntry;
 };
 
 // The file name an entry may be given outside the archive: its last part, or empty when the

@@ -7,12 +7,12 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "foundation/SbvPrefs.h"
+#include "projects/dialogs/DlgRFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -261,8 +261,8 @@ bool CDlgProject::ChooseFolder(bool firstTime)
         if (!chooser(caption, GetStartFolder(), chosen))
             return false;
     } else {
-        chosen = QFileDialog::getExistingDirectory(this, caption, GetStartFolder());
-        if (chosen.isEmpty())
+        chosen = GetStartFolder();
+        if (!SelectProjectFolder(chosen, true, caption, QString(), this) || chosen.isEmpty())
             return false;
     }
     ApplyChosenFolder(chosen);

@@ -32,21 +32,11 @@ QString CDlgProjectRec::NewProjectBaseFolder()
 
 void CDlgProjectRec::ApplyChosenFolder(const QString& chosen)
 {
-    QString path = chosen;
+    // The folder the user picked is the project's, wherever it is.
+    QString path = QDir::cleanPath(chosen);
     StripPathSlash(path);
     QString desc = GetPathFileName(path);
     StripPathExt(desc);
     m_proj.Desc = desc;
-    const QString base = NewProjectBaseFolder();
-    QString parent = path;
-    StripPathName(parent);
-    // Deeper inside the base folder means the user picked the folder itself. Folders compare
-    // as canonical paths, case-sensitively on this file system.
-    if (!base.isEmpty() && PathStartsWith(base, parent) && MakeCanonicalPath(parent) != MakeCanonicalPath(base)) {
-        m_proj.Folder = QDir::cleanPath(parent);
-        return;
-    }
-    QString folder = base;
-    AppendPathPart(folder, desc);
-    m_proj.Folder = folder;
+    m_proj.Folder = path;
 }

@@ -9,10 +9,8 @@ public:
     // A copy of the project (none: a new, empty one). An existing project (one with an ID)
     // brings its automatic-backup flag from its additional information; a new one gets 1.
     void SetProj(const CSbvProj* proj);
-    // For a new project, the path the user chose: its last name without extension becomes the
-    // description, and the folder becomes that name in the base folder for new projects
-    // ("FolderProjNew", else the data folder), or the chosen path's parent when that lies deeper
-    // inside the base folder.
+    // For a new project, the folder the user chose: it becomes the project's folder, and its
+    // last name without extension the description.
     void ApplyChosenFolder(const QString& chosen);
     // "FolderProjNew", else the data folder of the settings.
     static QString NewProjectBaseFolder();

@@ -74,8 +74,10 @@ public:
     CSbvDwgSource* GetSource() const { return m_source.get(); }
 
     // The drawing record inside a drawing's "Document" object of a transfer file: the file is
-    // left out for a temporary drawing, the source text is written protected ("SrcEnc").
-    void WriteProps(CRStrmOut& out) const;
+    // left out for a temporary drawing, the source text is written protected ("SrcEnc"). With
+    // the project's folder, the file's "RelPath" follows it: its path inside that folder, or
+    // "./<name>" for a file elsewhere, which is where a package's import unpacks it.
+    void WriteProps(CRStrmOut& out, const QString& projFolder = {}) const;
     // One property at the reader's current item; false when it is none of the record's. A
     // "Dnld" object (the plan-room source, which an import reads itself) is passed over.
     bool ReadProp(CRStrmIn& in);

@@ -3,6 +3,7 @@
 #include "projects/records/SbvDwgTag.h"
 
 #include "foundation/Kwd.h"
+#include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Scramble.h"
@@ -76,12 +77,20 @@ void WriteIfSet(CRStrmOut& out, const char* name, const QString& text)
 
 void CSbvDwgSource::WriteProps(CRStrmOut&) const {}
 
-void CSbvDwgTag::WriteProps(CRStrmOut& out) const
+void CSbvDwgTag::WriteProps(CRStrmOut& out, const QString& projFolder) const
 {
     out.WriteInt(QStringLiteral("Rot"), Rotation);
     out.WriteStr(QStringLiteral("Desc"), Desc);
-    if (!Temporary)
+    if (!Temporary) {
         out.WriteStr(QStringLiteral("File"), DocFile);
+        const QString name = GetPathFileName(DocFile);
+        if (!projFolder.isEmpty() && !name.isEmpty()) {
+            QString rel;
+            if (!MakeRelPath(projFolder, DocFile, rel) || !rel.startsWith(QLatin1String("./")))
+                rel = QStringLiteral("./") + name;
+            out.WriteStr(QStringLiteral("RelPath"), rel);
+        }
+    }
     WriteIfSet(out, "Url", RemoteURL);
     out.WriteStr(QStringLiteral("ID"), DocID);
     if (!Source.isEmpty())

@@ -9,6 +9,7 @@
 
 class CRStrmIn;
 class CRStrmOut;
+class CSbvProj;
 class CSbvStrmMgrImp;
 class RProgress;
 class RZipReader;
@@ -32,6 +33,14 @@ public:
     bool ImportFile(CRStrmIn& in, const QString& importFolder, QString& projId, QString& guid);
     // After the heading: the item tree, then every further object by its name.
     bool ImportBody(CRStrmIn& in, CSbvStrmMgrImp& mgr);
+
+    // The automatic backup: the project's ".tpx" written to its backup location, replacing the
+    // earlier backup only when complete; false with GetError when it was not written.
+    bool Backup(const QString& projId);
+    // "<fixed part>[ <day>].tpx" in the project's folder, or, with a folder for all backups,
+    // "<project folder name> <fixed part>[ <day>].tpx" there ("AutoExportDir",
+    // "AutoExportFixed", "AutoExportDay"); empty without a folder.
+    static QString BackupPath(const CSbvProj& proj);
 
     // "<project>.<n>" of the receiving project for an old compound ID; the receiving project's
     // ID for an ID without a separator. Remembers the first source project and the largest n.

@@ -3,6 +3,7 @@
 #include "projects/xfer/SbvProjXfer.h"
 
 #include "stores/SbvProjDBMgr.h"
+#include "data/DBaseCtr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/DateText.h"
 #include "foundation/DesktopOpen.h"
@@ -17,6 +18,8 @@
 #include "foundation/StrmProps.h"
 #include "model/records/Trace.h"
 #include "online/records/SbvIssue.h"
+#include "projects/records/DlgProjectRec.h"
+#include "projects/records/ProjFolderList.h"
 #include "projects/records/SbvItemNode.h"
 #include "projects/records/SbvProj.h"
 #include "projects/xfer/SbvLabelFolders.h"
@@ -24,6 +27,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -41,6 +45,13 @@ const QString kItemExt = QStringLiteral("ItemExt");
 const QString kItemPtSym = QStringLiteral("ItemPtSym");
 
 QString InvalidUnexpected() { return QStringLiteral("Invalid file, Unexpected information"); }
+
+// The reader's first error, never an empty message for a stream that stopped.
+QString StreamErrorText(CRStrmIn& in)
+{
+    const QString text = in.GetErrorText(0);
+    return text.isEmpty() ? QStringLiteral("Invalid file, the stream cannot be read to its end") : text;
+}
 
 // --- The project heading ("Project" object) ---
 
@@ -111,6 +122,110 @@ void ReadHeading(CRStrmIn& in, CSbvProj& proj, QString& ftpSite)
     });
 }
 
+void AppendLine(QString& text, const QString& line)
+{
+    if (!line.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+}
+
+// A folder with nothing in it, or none at all.
+bool IsEmptyOrMissing(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return info.isDir() && !info.isSymLink()
+           && QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// The imported project's own new folder under the projects folder, named after the folder the
+// file suggests (else the description) and numbered past folders of that name that hold
+// files; empty without a projects folder.
+QString DefaultImportFolder(const CSbvProj& proj, const QString& suggested)
+{
+    const QString base = CDlgProjectRec::NewProjectBaseFolder();
+    if (base.isEmpty())
+        return {};
+    constexpr qsizetype kNameChars = 64;
+    QString name = MakeValidFileName(GetPathFileName(suggested)).left(kNameChars).trimmed();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name = MakeValidFileName(proj.Desc).left(kNameChars).trimmed();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name = QStringLiteral("Project");
+    QString folder = base;
+    AppendPathPart(folder, name);
+    for (int n = 2; !IsEmptyOrMissing(folder); ++n) {
+        folder = base;
+        AppendPathPart(folder, name + QString::asprintf(" %02d", n));
+    }
+    return folder;
+}
+
+// The project folder of an import, and whether the import made it.
+struct RImportFolder {
+    QString path;
+    bool created = false;
+};
+
+// The chosen folder made ready: created when missing; one that holds files already is taken
+// only on the user's yes. False with the message (empty when the user said no).
+bool TakeImportFolder(const QString& chosen, RImportFolder& folder, QString& error)
+{
+    error.clear();
+    if (chosen.isEmpty() || !QDir::isAbsolutePath(chosen)) {
+        error = QStringLiteral("The imported project needs a folder of its own:\n    %1").arg(chosen);
+        return false;
+    }
+    folder.path = QDir::cleanPath(chosen);
+    const QFileInfo info(folder.path);
+    if ((info.exists() || info.isSymLink()) && (!info.isDir() || info.isSymLink())) {
+        error = QStringLiteral("Unable to use this as the project's folder, it is not a folder:\n    %1").arg(folder.path);
+        return false;
+    }
+    if (!IsEmptyOrMissing(folder.path)) {
+        return RMessageBox(QStringLiteral("The folder\n    %1\nholds files already.  Import the project into it anyway?")
+                               .arg(folder.path),
+                           MB_YESNO | MB_DEFBUTTON2)
+               == IDYES;
+    }
+    folder.created = !info.exists();
+    QString createError;
+    if (folder.created && !CreateFolderPath(folder.path, &createError)) {
+        error = QStringLiteral("Unable to create folder:\n    %1").arg(folder.path);
+        return false;
+    }
+    return true;
+}
+
+// What an import that was thrown away left on disk: the folder it made, or in a folder that
+// was there, the files it unpacked and its line in the folder's project list. The message
+// names what could not be removed; empty when all is gone.
+QString DiscardImportFiles(const QString& projId, const RImportFolder& folder, const QStringList& created)
+{
+    if (folder.path.isEmpty())
+        return {};
+    if (folder.created) {
+        QDir(folder.path).removeRecursively();
+        return QFileInfo::exists(folder.path)
+                   ? QStringLiteral("Unable to remove the folder of the failed import:\n    %1").arg(folder.path)
+                   : QString();
+    }
+    QStringList kept;
+    for (const QString& file : created) {
+        if (PathStartsWith(folder.path, file) && !QFile::remove(file) && QFileInfo(file).isFile())
+            kept << file;
+    }
+    if (!projId.isEmpty()) {
+        const QString list = FolderListPath(folder.path);
+        QStringList lines;
+        if (ReadFolderList(list, &lines, &projId) >= 0 && lines.removeAll(projId) > 0 && !WriteFolderList(list, lines))
+            kept << list;
+    }
+    return kept.isEmpty() ? QString()
+                          : QStringLiteral("Unable to remove these files of the failed import:\n    %1")
+                                .arg(kept.join(QStringLiteral("\n    ")));
+}
+
 // The folder a heading names, as an absolute clean path; empty when it is relative or climbs
 // with "..", so that a crafted file cannot point the project somewhere unexpected.
 QString CleanProjFolder(const QString& folder)
@@ -151,7 +266,7 @@ void WriteItemLinks(CSbvProjDBMgr& db, CRStrmOut& out, const QString& contId, CS
     }
 }
 
-void WriteDocuments(CSbvProjDBMgr& db, CRStrmOut& out, const QString& projId, const CSbvDwgTagArray* dwgs,
+void WriteDocuments(CSbvProjDBMgr& db, CRStrmOut& out, const CSbvProj& proj, const CSbvDwgTagArray* dwgs,
                     CSbvStrmMgr& mgr)
 {
     QStringList ids;
@@ -159,14 +274,14 @@ void WriteDocuments(CSbvProjDBMgr& db, CRStrmOut& out, const QString& projId, co
         for (const auto& dwg : *dwgs)
             ids.append(dwg->DocID);
     } else {
-        db.ListProjDwgIdsWithFile(projId, ids);
+        db.ListProjDwgIdsWithFile(proj.ProjID, ids);
     }
     for (const QString& id : ids) {
         CSbvDwgTag dwg;
         if (!db.LoadDwgTag(id, dwg))
             continue;
         out.BeginObject(QStringLiteral("Document"));
-        dwg.WriteProps(out);
+        dwg.WriteProps(out, proj.Folder);
         if (Hooks().writeDwgContent)
             Hooks().writeDwgContent(out, dwg, mgr);
         out.EndObject();
@@ -216,7 +331,7 @@ int CSbvProjImpExp::Export(const QString& projId, CRStrmOut& out, const CSbvDwgT
                  if (hooks.writeBrkdnCats)
                      hooks.writeBrkdnCats(out, mgr);
              }) &&
-        part("Saving Drawing Information", [&] { WriteDocuments(*db, out, projId, dwgs, mgr); }) &&
+        part("Saving Drawing Information", [&] { WriteDocuments(*db, out, proj, dwgs, mgr); }) &&
         part("Saving Issue Information", [&] { db->ExportProjIssues(out, projId, QStringLiteral("Issue")); }) &&
         part("Saving Folder Structure",
              [&] {
@@ -277,12 +392,26 @@ int CSbvStrmMgrImp::ResolveDwgFile(CSorbelDwg& dwg, const QString&)
     if (m_package)
         return PlacePackageFile(dwg.Vals().File, dwg.Vals().RelPath, dwg.GetVals().Desc);
     const QString placed = ResolveDwgFile(dwg.GetVals().File);
+    NoteDwgFile(dwg.GetVals().Desc, dwg.GetVals().File, placed);
     if (placed.isEmpty())
         return DwgFileDrop;
     QString rel;
     dwg.Vals().File = placed;
     dwg.Vals().RelPath = MakeRelPath(m_projFolder, placed, rel) ? rel : QString();
     return DwgFilePlaced;
+}
+
+void CSbvStrmMgrImp::NoteDwgFile(const QString& desc, const QString& oldFile, const QString& placed)
+{
+    constexpr qsizetype kShown = 200;
+    if (placed.isEmpty()) {
+        Warnings.append(QStringLiteral("Drawing \"%1\" skipped: its file cannot be placed in the project's folder:\n    %2")
+                            .arg(desc, oldFile.left(kShown)));
+    } else if (!QFileInfo(placed).isFile() && !oldFile.isEmpty()) {
+        Warnings.append(QStringLiteral("Drawing \"%1\": its file\n    %2\nis not in the project's folder or beside the "
+                                       "transfer file; the drawing expects it at\n    %3")
+                            .arg(desc, oldFile.left(kShown), placed));
+    }
 }
 
 QString CSbvStrmMgrImp::MapGuid(const QString& oldGuid)
@@ -376,42 +505,62 @@ bool CSbvProjImpExp::ImportFile(CRStrmIn& in, const QString& importFolder, QStri
 
     const QString oldFolder = CleanProjFolder(proj.Folder);
     proj.ProjID.clear();
-    proj.Folder = oldFolder;
-    if (!importFolder.isEmpty() && (proj.Folder.isEmpty() || !QFileInfo(proj.Folder).isDir()))
-        proj.Folder = importFolder;
+    // The folder the file names is only a suggestion: the project gets a new folder of its
+    // own under the projects folder, or the one the user picks in the dialog.
+    proj.Folder = DefaultImportFolder(proj, oldFolder);
     if (Hooks().editImportedProject && !Hooks().editImportedProject(proj))
         return false;
+    RImportFolder folder;
+    if (!TakeImportFolder(proj.Folder, folder, m_error)) {
+        if (!m_error.isEmpty())
+            RMessageBox(m_error);
+        return false;
+    }
+
+    // Everything the import stores is one unit: a failure, a full disk or a killed program
+    // leaves no part of the project behind.
+    auto* work = static_cast<CRDBaseCtr*>(db->GetDatabase());
+    work->BeginWork();
+    CSbvStrmMgrImp mgr(*this, proj.Folder, importFolder, oldFolder);
     QString error;
-    if (!db->SetNewProjId(proj) || !db->AddProj(proj, &error)) {
+    bool ok = db->SetNewProjId(proj) && db->AddProj(proj, &error);
+    if (!ok) {
         m_error = error.isEmpty() ? QStringLiteral("Unable to add project \"%1\"").arg(proj.Desc) : error;
+    } else {
+        SetTargetProjId(proj.ProjID);
+        m_sourceProjId.clear();
+        m_largestId = 0;
+        if (!ftpSite.isEmpty())
+            db->SetProjPref(proj.ProjID, RProjPref::FtpSite, ftpSite, false);
+        if (m_package)
+            mgr.SetPackage(m_package);
+        ok = ImportBody(in, mgr);
+        if (ok)
+            FinishImport(proj.ProjID);
+    }
+    m_warnings = mgr.Warnings;
+    if (!ok) {
+        work->EndWork(false);
+        AppendLine(m_error, DiscardImportFiles(proj.ProjID, folder, mgr.CreatedFiles));
         RMessageBox(m_error);
         return false;
     }
-    SetTargetProjId(proj.ProjID);
-    m_sourceProjId.clear();
-    m_largestId = 0;
-    if (!ftpSite.isEmpty())
-        db->SetProjPref(proj.ProjID, RProjPref::FtpSite, ftpSite, false);
+    const int stored = work->EndWork(true);
+    // A unit that a nested step gave up on is thrown away as a whole: the project row is
+    // looked for, not only the answer of the commit.
+    CSbvProj check;
+    if (stored != DataOk || !db->GetProj(proj.ProjID, check)) {
+        m_error = QStringLiteral("Unable to store the imported project \"%1\" (%2): nothing of it was kept")
+                      .arg(proj.Desc)
+                      .arg(stored);
+        AppendLine(m_error, DiscardImportFiles(proj.ProjID, folder, mgr.CreatedFiles));
+        RMessageBox(m_error);
+        return false;
+    }
     projId = proj.ProjID;
     guid = proj.Guid;
-
-    CSbvStrmMgrImp mgr(*this, proj.Folder, importFolder, oldFolder);
-    if (m_package)
-        mgr.SetPackage(m_package);
-    const bool ok = ImportBody(in, mgr);
-    m_warnings = mgr.Warnings;
-    if (ok) {
-        FinishImport(proj.ProjID);
-        return true;
-    }
-    RMessageBox(m_error);
-    if (RMessageBox(QStringLiteral("Project Partially added.  Delete it?"), MB_YESNO) == IDYES) {
-        QString deleteError;
-        if (db->DeleteProj(proj.ProjID, deleteError))
-            return false;
-        RMessageBox(deleteError);
-    }
-    FinishImport(proj.ProjID);
+    if (!m_warnings.isEmpty())
+        RMessageBox(QStringLiteral("Project \"%1\" imported, with these notes:\n%2").arg(proj.Desc, m_warnings.join(QLatin1Char('\n'))));
     return true;
 }
 
@@ -428,7 +577,7 @@ void CSbvProjImpExp::FinishImport(const QString& projId)
 bool CSbvProjImpExp::ImportBody(CRStrmIn& in, CSbvStrmMgrImp& mgr)
 {
     if (!in.Next() || !in.IsObject() || in.GetName() != kItemTree) {
-        m_error = in.HasErrors() ? in.GetErrorText(0) : QStringLiteral("Invalid file, \"ItemTree\" information missing");
+        m_error = in.HasErrors() ? StreamErrorText(in) : QStringLiteral("Invalid file, \"ItemTree\" information missing");
         return false;
     }
     while (in.Next()) {
@@ -450,7 +599,7 @@ bool CSbvProjImpExp::ImportBody(CRStrmIn& in, CSbvStrmMgrImp& mgr)
             return false;
     }
     if (in.HasErrors()) {
-        m_error = in.GetErrorText(0);
+        m_error = StreamErrorText(in);
         return false;
     }
     return true;
@@ -492,7 +641,11 @@ bool CSbvProjImpExp::ImportItemLink(CRStrmIn& in, CSbvStrmMgrImp& mgr, const QSt
             return false;
         }
     }
-    return !in.HasErrors();
+    if (in.HasErrors()) {
+        m_error = StreamErrorText(in);
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -544,7 +697,9 @@ bool ImportDwgRecord(CRStrmIn& in, CSbvStrmMgrImp& mgr)
             return false;
         }
     } else {
-        dwg.DocFile = mgr.ResolveDwgFile(dwg.DocFile);
+        const QString placed = mgr.ResolveDwgFile(dwg.DocFile);
+        mgr.NoteDwgFile(dwg.Desc, dwg.DocFile, placed);
+        dwg.DocFile = placed;
     }
     QString rel;
     const bool hasRel = !dwg.DocFile.isEmpty() && MakeRelPath(mgr.GetProjFolder(), dwg.DocFile, rel)

@@ -89,6 +89,9 @@ public:
     // The file an imported drawing names, as a path inside the new project's folder (or the
     // folder the archive's drawings were unpacked into); empty when it cannot be placed there.
     QString ResolveDwgFile(const QString& oldFile) const;
+    // A warning for a drawing whose file was not found where the stream named it: dropped
+    // (nothing placed), or expected at its place in the project's folder.
+    void NoteDwgFile(const QString& desc, const QString& oldFile, const QString& placed);
     // The open ".tpxzip" (borrowed): drawing files then come from its entries, which follow
     // the drawing records from entry 1 on.
     void SetPackage(RZipReader* package)
@@ -111,6 +114,8 @@ public:
 
     // Warnings for objects that were read but could not be taken.
     QStringList Warnings;
+    // The files unpacked where nothing was before, removed again when the import fails.
+    QStringList CreatedFiles;
 
 private:
     CSbvProjImpExp& m_importer;

@@ -193,7 +193,7 @@ bool ImportExportZip(CSbvProjImpExp& importer, const QString& path, const QStrin
     // empty answer ends the import without a message. The password then serves every entry.
     for (RZipRead read; (read = zip.Extract(0, {}, streamPath, &error)) != RZipRead::Ok;) {
         if (read != RZipRead::PasswordRequired) {
-            RMessageBox(QStringLiteral("Unable to read zip file:\n    %1").arg(path));
+            RMessageBox(QStringLiteral("Unable to read zip file:\n    %1\n(%2)").arg(path, error));
             return false;
         }
         QString password;

@@ -10,6 +10,9 @@
 
 namespace {
 
+// A crafted name is shown cut short in messages.
+constexpr qsizetype kShownNameChars = 200;
+
 RDocImpXstAsk& Ask()
 {
     static RDocImpXstAsk ask;
@@ -54,8 +57,13 @@ int CSbvStrmMgrImp::PlacePackageFile(QString& file, QString& relPath, const QStr
 {
     const QString folder = m_projFolder.isEmpty() ? m_importFolder : m_projFolder;
     const QString name = PlainFileName(file);
-    if (!m_package || folder.isEmpty() || name.isEmpty())
+    if (!m_package || folder.isEmpty())
         return DwgFileDrop;
+    if (name.isEmpty()) {
+        Warnings.append(QStringLiteral("Drawing \"%1\" skipped: its file name is not one a file can have:\n    %2")
+                            .arg(desc, file.left(kShownNameChars)));
+        return DwgFileDrop;
+    }
     // Entries follow the drawing records, but the writer leaves out a drawing whose file was
     // missing: the drawing's entry is the next one of its name, and entries before it that
     // belong to no drawing are passed over.
@@ -65,11 +73,15 @@ int CSbvStrmMgrImp::PlacePackageFile(QString& file, QString& relPath, const QStr
         if (!e.isDir && ZipEntryFileName(e.name).compare(name, Qt::CaseInsensitive) == 0)
             entry = i;
     }
-    if (entry < 0)
+    if (entry < 0) {
+        Warnings.append(QStringLiteral("Drawing \"%1\" skipped: the package holds no file \"%2\"").arg(desc, name));
         return DwgFileDrop;
+    }
     m_nextEntry = entry + 1;
-    if (m_package->GetEntry(entry).isLink)
+    if (m_package->GetEntry(entry).isLink) {
+        Warnings.append(QStringLiteral("Drawing \"%1\" skipped: its entry \"%2\" is a link").arg(desc, name));
         return DwgFileDrop;
+    }
 
     // The relative path may choose a sub-folder of the project folder, never a place outside.
     QString target;
@@ -119,13 +131,16 @@ int CSbvStrmMgrImp::PlacePackageFile(QString& file, QString& relPath, const QStr
     if (extract) {
         // Overwriting replaces a file or a link, never what a link points at.
         const QFileInfo old(target);
+        const bool newFile = !old.exists() && !old.isSymLink();
         QString error;
         if ((old.isSymLink() || old.isFile()) && !QFile::remove(target))
             error = QStringLiteral("the file there cannot be replaced");
         else if (CreateFolderPath(QFileInfo(target).absolutePath(), &error)
-                 && m_package->Extract(entry, {}, target, &error) == RZipRead::Ok)
+                 && m_package->Extract(entry, {}, target, &error) == RZipRead::Ok) {
             error.clear();
-        else if (error.isEmpty())
+            if (newFile)
+                CreatedFiles << target;
+        } else if (error.isEmpty())
             error = QStringLiteral("the entry cannot be read");
         if (!error.isEmpty()) {
             Warnings.append(QStringLiteral("Drawing \"%1\" skipped: unable to unpack its file to\n    %2\n(%3)")

@@ -7,6 +7,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/DlgPswd.h"
 #include "platform/testing/TestEnv.h"
+#include "projects/dialogs/DlgDocNotFnd.h"
 #include "projects/dialogs/DlgProject.h"
 #include "platform/zip/Zip.h"
 #include "projects/records/SbvProj.h"
@@ -49,18 +50,24 @@ protected:
         ASSERT_EQ(CreateExportFile(m_proj, nullptr, tpx, nullptr, error), 1) << qPrintable(error);
     }
 
-    // The import shows the project dialog over the record it read; the user keeps it as it is,
-    // the original's folder included, which the dialog asks to confirm.
-    void KeepImportedProjectWhenAsked()
+    // The import shows the project dialog over the record it read, with a new folder of its
+    // own beside the original's; the user keeps it as it is. The drawing's file stays in the
+    // original's folder, so opening the drawing asks for it: the user closes that question.
+    void KeepImportedProjectWhenAsked(bool fileAsked)
     {
-        vrnotest::WhenModalShows([this](QWidget* w) {
+        vrnotest::WhenModalShows([this, fileAsked](QWidget* w) {
             auto* dialog = dynamic_cast<CDlgProject*>(w);
             ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
             m_editedDesc = dialog->GetProj().Desc;
-            m_boxes->QueueAnswer(IDYES);
+            EXPECT_NE(QDir::fromNativeSeparators(dialog->GetProj().Folder), ProjectFolder(m_proj));
+            if (fileAsked) {
+                vrnotest::WhenModalShows([](QWidget* missing) {
+                    auto* notFound = dynamic_cast<CDlgDocNotFnd*>(missing);
+                    ASSERT_NE(notFound, nullptr) << missing->metaObject()->className();
+                    notFound->reject();
+                });
+            }
             dialog->accept();
-            EXPECT_TRUE(m_boxes->Texts().last().contains(QStringLiteral("already used by another project")))
-                << qPrintable(m_boxes->Texts().join('|'));
         });
     }
 
@@ -75,7 +82,7 @@ TEST_F(LinkFileTest, ATransferFileBecomesAnotherVersionOfItsProjectAndOpens)
 
     // The project exists already: the import asks for another version.
     m_boxes->QueueAnswer(IDYES);
-    KeepImportedProjectWhenAsked();
+    KeepImportedProjectWhenAsked(true);
     m_app->GetFrame()->SetOpenPath(tpx);
     m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
     ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Mgr().GetCurProjId() != m_proj; }))
@@ -106,7 +113,7 @@ TEST_F(LinkFileTest, AProtectedPackageAsksForItsPasswordInTheProgram)
         ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
         ++asked;
         dialog->GetEdit()->setText(QStringLiteral("harbour"));
-        KeepImportedProjectWhenAsked();
+        KeepImportedProjectWhenAsked(false);
         dialog->accept();
     });
     m_boxes->QueueAnswer(IDYES);
@@ -116,8 +123,11 @@ TEST_F(LinkFileTest, AProtectedPackageAsksForItsPasswordInTheProgram)
         << qPrintable(m_boxes->Texts().join('|'));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(m_editedDesc, Mgr().GetCurProjDesc());
-    ASSERT_EQ(Mgr().GetDwgs().size(), 1u);
-    EXPECT_EQ(Mgr().GetDwgs().front()->Desc, QStringLiteral("A Ground Floor"));
+    // The package holds the stream alone: its drawing has no file to unpack and is left out,
+    // which the import says.
+    EXPECT_TRUE(Mgr().GetDwgs().empty());
+    EXPECT_FALSE(m_boxes->Texts().filter(QStringLiteral("Drawing \"A Ground Floor\" skipped")).isEmpty())
+        << qPrintable(m_boxes->Texts().join('|'));
     EXPECT_TRUE(QFile::exists(package));
 }
 

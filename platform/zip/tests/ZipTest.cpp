@@ -225,3 +225,45 @@ TEST(Zip, SafeFileNamesOfEntries)
     for (const Case& c : cases)
         EXPECT_EQ(ZipEntryFileName(QString::fromUtf8(c.entry)), QString::fromUtf8(c.name)) << c.entry;
 }
+
+TEST(Zip, EntriesOverTheCapOrFarBeyondTheirPackedSizeAreRefusedBeforeAnythingIsWritten)
+{
+    const QString dir = vrnotest::MakeTempFolder(QStringLiteral("zip"));
+    const QString path = dir + QStringLiteral("/bomb.zip");
+    QByteArray noise(5000, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + i / 13) & 0xff);
+    {
+        RRawZip raw(path);
+        // 64 MiB of zeros pack into well under 1 MB.
+        raw.Add("bomb.tif", QByteArray(qsizetype(64) << 20, '\0'));
+        raw.Add("noise.pdf", noise);
+        ASSERT_TRUE(raw.Close());
+    }
+    ASSERT_LT(QFileInfo(path).size(), 1 << 20);
+    RZipReader reader;
+    ASSERT_TRUE(reader.Open(path, nullptr));
+
+    QString error;
+    const QString bomb = dir + QStringLiteral("/bomb.tif");
+    EXPECT_EQ(reader.Extract(0, {}, bomb, &error), RZipRead::Failed);
+    EXPECT_TRUE(error.contains(QLatin1String("bomb.tif"))) << qPrintable(error);
+    EXPECT_FALSE(QFileInfo::exists(bomb)) << "nothing is written for a refused entry";
+    QByteArray bytes;
+    EXPECT_EQ(reader.Read(0, {}, bytes, &error), RZipRead::Failed);
+    EXPECT_TRUE(bytes.isEmpty());
+
+    // Under the cap an entry comes out whole; over it, it is refused with the cap named.
+    const QString file = dir + QStringLiteral("/noise.pdf");
+    ASSERT_EQ(reader.Extract(1, {}, file, &error), RZipRead::Ok) << qPrintable(error);
+    EXPECT_EQ(vrnotest::ReadFile(file), noise);
+    reader.SetMaxEntrySize(4999);
+    const QString capped = dir + QStringLiteral("/capped.pdf");
+    EXPECT_EQ(reader.Extract(1, {}, capped, &error), RZipRead::Failed);
+    EXPECT_TRUE(error.contains(QLatin1String("4999"))) << qPrintable(error);
+    EXPECT_FALSE(QFileInfo::exists(capped));
+    EXPECT_EQ(reader.Read(1, {}, bytes, &error), RZipRead::Failed);
+    reader.SetMaxEntrySize(5000);
+    EXPECT_EQ(reader.Read(1, {}, bytes, &error), RZipRead::Ok) << qPrintable(error);
+    EXPECT_EQ(bytes, noise);
+}

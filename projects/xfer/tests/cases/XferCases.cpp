@@ -80,11 +80,14 @@ TEST_P(XferTest, ATpxCarriesTheProjectIntoAnotherDatabase)
     EXPECT_FALSE(text.contains("planroom:abc/123")) << "drawing sources travel scrambled";
 
     SwitchDatabase(22);
+    // The same machine: the user picks the project's folder, which holds its drawings.
+    m_pickFolder = m_sampleFolder;
     RMsgBoxRecorder box;
+    box.QueueAnswer(IDYES);
     CSbvProjImpExp importer;
     QString projId, guid;
     ASSERT_TRUE(ImportExportFile(importer, path, QString(), projId, guid, 0)) << qPrintable(box.Texts().join('|'));
-    EXPECT_TRUE(box.Texts().isEmpty()) << qPrintable(box.Texts().join('|'));
+    EXPECT_EQ(box.Texts().size(), 1) << qPrintable(box.Texts().join('|'));
     EXPECT_TRUE(importer.GetWarnings().isEmpty()) << qPrintable(importer.GetWarnings().join('|'));
     EXPECT_EQ(projId, QLatin1String("22"));
     EXPECT_EQ(Listing(projId), before);
@@ -102,7 +105,7 @@ TEST_P(XferTest, ATpxCarriesTheProjectIntoAnotherDatabase)
     EXPECT_EQ(ftp, QLatin1String("ftp.example;/plans"));
 }
 
-TEST_P(XferTest, ATpxzipHoldsTheStreamFirstAndUnpacksTheDrawingsIntoTheImportFolder)
+TEST_P(XferTest, ATpxzipHoldsTheStreamFirstAndUnpacksTheDrawingsIntoTheProjectsNewFolder)
 {
     BuildSample();
     const QStringList before = Listing(QStringLiteral("7"));
@@ -133,7 +136,8 @@ TEST_P(XferTest, ATpxzipHoldsTheStreamFirstAndUnpacksTheDrawingsIntoTheImportFol
         EXPECT_EQ(zip.GetCount(), 4);
         EXPECT_EQ(zip.GetEntry(0).name, QLatin1String("Whole.tpx"));
     }
-    // Another machine: the project's folder is not there, the import folder takes its place.
+    // Another machine: the project's folder is not there; the project gets a new one under
+    // the projects folder, and nothing goes into the folder of the package.
     ASSERT_TRUE(QDir(m_sampleFolder).removeRecursively());
     SwitchDatabase(22);
     const QString into = Outside() + QStringLiteral("/Imported");
@@ -144,11 +148,12 @@ TEST_P(XferTest, ATpxzipHoldsTheStreamFirstAndUnpacksTheDrawingsIntoTheImportFol
     EXPECT_EQ(WithoutDrawings(Listing(projId)), WithoutDrawings(before));
     CSbvProj proj;
     ASSERT_TRUE(m_mgr->GetProj(projId, proj));
-    EXPECT_EQ(proj.Folder, into);
+    EXPECT_EQ(proj.Folder, m_folder + QStringLiteral("/Tower"));
+    EXPECT_TRUE(QDir(into).isEmpty());
     for (const char* id : {"22.20", "22.21", "22.22"}) {
         CSbvDwgTag dwg;
         ASSERT_TRUE(m_mgr->LoadDwgTag(QLatin1String(id), dwg));
-        EXPECT_TRUE(PathStartsWith(into, dwg.DocFile)) << qPrintable(dwg.DocFile);
+        EXPECT_TRUE(PathStartsWith(proj.Folder, dwg.DocFile)) << qPrintable(dwg.DocFile);
         EXPECT_EQ(vrnotest::ReadFile(dwg.DocFile), QByteArray("drawing 7.") + QByteArray(id + 3)) << id;
     }
 }
@@ -160,18 +165,22 @@ TEST_P(XferTest, AnotherVersionGetsANewGuidAndTodaysDate)
     QString error;
     ASSERT_EQ(CreateExportFile(QStringLiteral("7"), nullptr, path, nullptr, error), 1) << qPrintable(error);
     SwitchDatabase(22);
+    m_pickFolder = m_sampleFolder;
+    RMsgBoxRecorder box;
+    box.QueueAnswer(IDYES);
     CSbvProjImpExp first;
     QString projId, guid;
-    ASSERT_TRUE(ImportExportFile(first, path, QString(), projId, guid, 0));
+    ASSERT_TRUE(ImportExportFile(first, path, QString(), projId, guid, 0)) << qPrintable(box.Texts().join('|'));
     CSbvItemNode firstItem;
     ASSERT_TRUE(m_mgr->GetItemNode(QStringLiteral("22.15"), 0, &firstItem));
 
-    RMsgBoxRecorder box;
+    box.Clear();
+    box.QueueAnswer(IDYES);
     box.QueueAnswer(IDYES);
     CSbvProjImpExp second;
     QString secondId, secondGuid;
     ASSERT_TRUE(ImportExportFile(second, path, QString(), secondId, secondGuid, 0));
-    ASSERT_EQ(box.Texts().size(), 1);
+    ASSERT_EQ(box.Texts().size(), 2) << "another version, then the folder with files";
     EXPECT_EQ(box.Texts()[0], QStringLiteral("The project you're importing already exists as:\n    Tower\n\n"
                                              "Do you want to create ANOTHER VERSION?"));
     EXPECT_EQ(box.Requests()[0].type, UINT(MB_YESNO));
@@ -215,12 +224,12 @@ TEST_P(XferTest, CraftedDrawingPathsStayInsideTheProjectFolder)
     ASSERT_TRUE(ImportText(text, into, projId)) << qPrintable(box.Texts().join('|'));
     CSbvProj proj;
     ASSERT_TRUE(m_mgr->GetProj(projId, proj));
-    EXPECT_EQ(proj.Folder, into) << "a folder that climbs is not taken";
+    EXPECT_EQ(proj.Folder, m_folder + QStringLiteral("/Crafted")) << "a folder that climbs is not taken";
     for (const char* n : {".1", ".2", ".3"}) {
         CSbvDwgTag dwg;
         ASSERT_TRUE(m_mgr->LoadDwgTag(projId + QLatin1String(n), dwg));
         EXPECT_NE(MakeCanonicalPath(dwg.DocFile), MakeCanonicalPath(victim)) << qPrintable(dwg.DocFile);
-        EXPECT_TRUE(dwg.DocFile.isEmpty() || PathStartsWith(into, dwg.DocFile)) << qPrintable(dwg.DocFile);
+        EXPECT_TRUE(dwg.DocFile.isEmpty() || PathStartsWith(proj.Folder, dwg.DocFile)) << qPrintable(dwg.DocFile);
     }
     // Deleting the project's files later cannot reach the file outside.
     m_mgr->DeleteProjDwgFiles(proj);
@@ -228,8 +237,8 @@ TEST_P(XferTest, CraftedDrawingPathsStayInsideTheProjectFolder)
     EXPECT_TRUE(m_mgr->DeleteProj(projId, error)) << qPrintable(error);
     EXPECT_EQ(vrnotest::ReadFile(victim), QByteArray("keep me"));
 
-    // A folder that holds other files of the user: only drawings and documents may become a
-    // drawing's file, so none of them is the project's to delete later.
+    // A folder of the user's other files picked as the project's: only drawings and documents
+    // may become a drawing's file, so none of them is the project's to delete later.
     const QString home = Outside() + QStringLiteral("/Home");
     ASSERT_TRUE(vrnotest::WriteFile(home + QStringLiteral("/.profile"), "mine"));
     ASSERT_TRUE(vrnotest::WriteFile(home + QStringLiteral("/keys/id.key"), "mine"));
@@ -238,6 +247,8 @@ TEST_P(XferTest, CraftedDrawingPathsStayInsideTheProjectFolder)
                             "Document{ ID(\"4.1\") File(\"" + home.toUtf8() + "/.profile\") }\n"
                             "Document{ ID(\"4.2\") File(\"" + home.toUtf8() + "/keys/id.key\") }\n"
                             "Document{ ID(\"4.3\") File(\"" + home.toUtf8() + "/Plans/A1.pdf\") }\n";
+    m_pickFolder = home;
+    box.QueueAnswer(IDYES);
     ASSERT_TRUE(ImportText(wide, QString(), projId)) << qPrintable(box.Texts().join('|'));
     CSbvDwgTag profile, key, plan;
     ASSERT_TRUE(m_mgr->LoadDwgTag(projId + QStringLiteral(".1"), profile));
@@ -279,7 +290,9 @@ TEST_P(XferTest, ACraftedArchiveCannotWriteOutsideTheImportFolder)
         add("nested/ok.pdf", "fine");
         ASSERT_EQ(zip_close(za), 0);
     }
+    m_pickFolder = into;
     RMsgBoxRecorder box;
+    box.QueueAnswer(IDYES);
     CSbvProjImpExp importer;
     QString projId, guid;
     ASSERT_TRUE(ImportExportZip(importer, path, into, projId, guid, 0)) << qPrintable(box.Texts().join('|'));
@@ -328,53 +341,39 @@ TEST_P(XferTest, ACancelledExportLeavesNoFile)
     EXPECT_EQ(error, QStringLiteral("Project \"99\" not found"));
 }
 
-TEST_P(XferTest, DamagedFilesAreReportedAndAPartialProjectMayBeDeleted)
+TEST_P(XferTest, DamagedFilesAreReportedAndLeaveNoProject)
 {
-    struct Case {
-        const char* what;
-        QByteArray text;
-        int answer;  // to "Project Partially added.  Delete it?", 0 when not asked
-        const char* message;
-    };
     QByteArray deep = "Project{ Desc(\"Deep\") }\nItemTree{ ";
     for (int i = 0; i < 300; ++i)
         deep += "INodeLink{ ItemNode{ NodeID(\"3." + QByteArray::number(i + 1) + "\") } ";
     for (int i = 0; i < 300; ++i)
         deep += "} ";
     deep += "}\n";
-    const Case cases[] = {
-        {"item tree first", "ItemTree{ }\nProject{ }\n", 0, "Invalid file, doesn't start with \"Project\""},
-        {"empty", "", 0, "Invalid file, doesn't start with \"Project\""},
-        {"no item tree", "Project{ Desc(\"P\") }\nDocument{ }\n", IDYES, "Invalid file, \"ItemTree\" information missing"},
-        {"unknown object", "Project{ Desc(\"P\") }\nItemTree{ }\nBogus{ }\n", IDNO,
+    const struct {
+        const char* what;
+        QByteArray text;
+        const char* message;
+    } cases[] = {
+        {"item tree first", "ItemTree{ }\nProject{ }\n", "Invalid file, doesn't start with \"Project\""},
+        {"empty", "", "Invalid file, doesn't start with \"Project\""},
+        {"no item tree", "Project{ Desc(\"P\") }\nDocument{ }\n", "Invalid file, \"ItemTree\" information missing"},
+        {"unknown object", "Project{ Desc(\"P\") }\nItemTree{ }\nBogus{ }\n", "Invalid file, Unexpected information"},
+        {"child before its node", "Project{ Desc(\"P\") }\nItemTree{ INodeLink{ INodeLink{ } } }\n",
          "Invalid file, Unexpected information"},
-        {"child before its node", "Project{ Desc(\"P\") }\nItemTree{ INodeLink{ INodeLink{ } } }\n", IDYES,
-         "Invalid file, Unexpected information"},
-        {"nested too deeply", deep, IDYES, "Invalid file, the item tree is nested too deeply"},
-        {"broken stream", "Project{ Desc(\"P\") }\nItemTree{ }\nPref{ Key(\"a\" }\n", IDYES, nullptr},
+        {"nested too deeply", deep, "Invalid file, the item tree is nested too deeply"},
+        {"broken stream", "Project{ Desc(\"P\") }\nItemTree{ }\nPref{ Key(\"a\" }\n", nullptr},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RMsgBoxRecorder box;
-        if (c.answer) {
-            box.QueueAnswer(IDOK);
-            box.QueueAnswer(c.answer);
-        }
         QString projId;
-        const bool added = ImportText(c.text, QString(), projId);
-        ASSERT_FALSE(box.Texts().isEmpty());
+        EXPECT_FALSE(ImportText(c.text, QString(), projId));
+        EXPECT_TRUE(projId.isEmpty());
+        ASSERT_EQ(box.Texts().size(), 1) << qPrintable(box.Texts().join('|'));
         if (c.message)
             EXPECT_EQ(box.Texts().first(), QString::fromLatin1(c.message));
-        if (!c.answer) {
-            EXPECT_FALSE(added);
-            EXPECT_EQ(box.Texts().size(), 1);
-            continue;
-        }
-        ASSERT_EQ(box.Texts().size(), 2);
-        EXPECT_EQ(box.Texts()[1], QStringLiteral("Project Partially added.  Delete it?"));
-        CSbvProj proj;
-        EXPECT_EQ(m_mgr->GetProj(projId, proj), c.answer == IDNO);
-        EXPECT_EQ(added, c.answer == IDNO);
+        EXPECT_EQ(CountRows(CSbvProjDBMgr::Projects, QString()), 0);
+        EXPECT_EQ(CountRows(CSbvProjDBMgr::ItemNode, QString()), 0);
     }
 }
 
@@ -418,8 +417,10 @@ TEST_P(XferTest, OlderHeadingsAndPartsWithoutAReaderStillImport)
     RMsgBoxRecorder box;
     QString projId, guid;
     ASSERT_TRUE(importer.Import(in, QString(), projId, guid, 0));
-    EXPECT_TRUE(box.Texts().isEmpty());
-    EXPECT_EQ(importer.GetWarnings(), (QStringList{QStringLiteral("\"ItemExt\" information skipped"),
-                                                   QStringLiteral("\"BrkdnCat\" information skipped"),
-                                                   QStringLiteral("\"BrkdnDflt\" information skipped")}));
+    const QStringList skipped{QStringLiteral("\"ItemExt\" information skipped"),
+                              QStringLiteral("\"BrkdnCat\" information skipped"),
+                              QStringLiteral("\"BrkdnDflt\" information skipped")};
+    EXPECT_EQ(importer.GetWarnings(), skipped);
+    EXPECT_EQ(box.Texts(), QStringList{QStringLiteral("Project \"Parts\" imported, with these notes:\n") +
+                                       skipped.join(QLatin1Char('\n'))});
 }

@@ -47,11 +47,15 @@ TEST_P(XferTest, ATpxInTheWindowsCodePageImportsWholeAndRoundTripsAsUtf8)
     const QString cpPath = Outside() + QStringLiteral("/Cafe 1252.tpx");
     ASSERT_TRUE(vrnotest::WriteFile(cpPath, tpx));
 
+    // The user picks the folder that holds the drawing.
+    m_pickFolder = folder;
     RMsgBoxRecorder box;
+    box.QueueAnswer(IDYES);
+    box.QueueAnswer(IDYES);
     CSbvProjImpExp first;
     QString projId, guid;
     ASSERT_TRUE(ImportExportFile(first, cpPath, QString(), projId, guid, 0)) << qPrintable(box.Texts().join('|'));
-    EXPECT_TRUE(box.Texts().isEmpty()) << qPrintable(box.Texts().join('|'));
+    EXPECT_EQ(box.Texts().size(), 1) << qPrintable(box.Texts().join('|'));
     CSbvProj proj;
     ASSERT_TRUE(m_mgr->GetProj(projId, proj));
     EXPECT_EQ(proj.Desc, QStringLiteral("Café Süd ½"));

@@ -107,6 +107,11 @@ void XferTest::SetUp()
         return AddRow(CSbvProjDBMgr::WBProjDflt, {{"WBProjID", mgr.GetProjId()}, {"WBStdsCatID", cat},
                                                    {"WBProjDfltID", mgr.MapId(id)}, {"DfltKey", key}}) == DataOk;
     };
+    hooks.editImportedProject = [this](CSbvProj& proj) {
+        if (!m_pickFolder.isEmpty())
+            proj.Folder = m_pickFolder;
+        return true;
+    };
     SetProjXferHooks(hooks);
 }
 

@@ -44,4 +44,7 @@ protected:
 
     QString m_sampleFolder;
     QString m_outside;
+    // The folder the project dialog of an import is answered with, as the user would pick it;
+    // empty: the dialog's default is kept.
+    QString m_pickFolder;
 };

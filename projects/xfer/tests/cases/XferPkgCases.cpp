@@ -105,8 +105,13 @@ TEST_P(XferTest, PackageFilesAlreadyThereAreOverwrittenKeptOrDroppedAsTheUserAns
     for (const char* f : {"A101.pdf", "Arch/A102.tif", "S1.pdf"})
         ASSERT_TRUE(vrnotest::WriteFile(m_sampleFolder + QLatin1Char('/') + QLatin1String(f), "edited here"));
     SwitchDatabase(22);
+    // The user picks the project's old folder for the import, and says yes to its files.
+    m_pickFolder = m_sampleFolder;
     RXstRecorder xst({{XstOverwrite}, {XstUseExisting}, {XstDeleteDwg}});
     RMsgBoxRecorder box;
+    // Yes to the folder, then to another version and the folder for each import after.
+    for (int i = 0; i < 5; ++i)
+        box.QueueAnswer(IDYES);
     QString projId;
     ASSERT_TRUE(Import(package, Outside() + QStringLiteral("/unused"), projId)) << qPrintable(box.Texts().join('|'));
     EXPECT_EQ(xst.asked, (QStringList{QStringLiteral("Sheet 7.20|") + m_sampleFolder + QStringLiteral("/A101.pdf"),
@@ -137,11 +142,13 @@ TEST_P(XferTest, PackageFilesTakeAnotherNameCancelTheImportOrGoBesideWithNobodyT
     const QString package = ExportPackage(QStringLiteral("7"), Outside());
     ASSERT_FALSE(package.isEmpty());
     SwitchDatabase(22);
+    m_pickFolder = m_sampleFolder;
     // "Another name" with "handle all" still asks for every clash.
     const QString other = m_sampleFolder + QStringLiteral("/renamed.pdf");
     RXstRecorder xst({{XstOtherName, true, other}, {XstOtherName, true, m_sampleFolder + QStringLiteral("/Arch/r2.tif")},
                       {XstUseExisting}});
     RMsgBoxRecorder box;
+    box.QueueAnswer(IDYES);
     QString projId;
     ASSERT_TRUE(Import(package, Outside() + QStringLiteral("/unused"), projId)) << qPrintable(box.Texts().join('|'));
     EXPECT_EQ(xst.asked.size(), 3);
@@ -149,21 +156,26 @@ TEST_P(XferTest, PackageFilesTakeAnotherNameCancelTheImportOrGoBesideWithNobodyT
     EXPECT_EQ(vrnotest::ReadFile(m_sampleFolder + QStringLiteral("/A101.pdf")), QByteArray("drawing 7.20"));
     EXPECT_EQ(MakeCanonicalPath(FileOf(*m_mgr, projId + QStringLiteral(".20"))), MakeCanonicalPath(other));
 
-    // Cancelling the import (or closing the question) stops it; the partial project may go.
+    // Cancelling the import (or closing the question) stops it and keeps nothing of it.
+    const int projects = CountRows(CSbvProjDBMgr::Projects, QString());
     for (const std::vector<RXstAnswer>& answers : {std::vector<RXstAnswer>{{XstCancel}}, std::vector<RXstAnswer>{}}) {
         xst.Answer(answers);
         RMsgBoxRecorder cancel;
+        cancel.QueueAnswer(IDYES);
+        cancel.QueueAnswer(IDYES);
         QString cancelled;
         EXPECT_FALSE(Import(package, Outside() + QStringLiteral("/unused"), cancelled));
         EXPECT_EQ(xst.asked.size(), 1);
-        EXPECT_TRUE(cancel.Texts().contains(QStringLiteral("Project Partially added.  Delete it?")))
-            << qPrintable(cancel.Texts().join('|'));
+        EXPECT_EQ(cancel.Texts().last(), QStringLiteral("Import canceled")) << qPrintable(cancel.Texts().join('|'));
+        EXPECT_EQ(CountRows(CSbvProjDBMgr::Projects, QString()), projects);
     }
 
     // Without anyone to ask, the package's file goes beside the one there under a new name.
     SetDocImpXstAsk(nullptr);
     DocImpXstState() = RDocImpXstState();
     ASSERT_TRUE(vrnotest::WriteFile(m_sampleFolder + QStringLiteral("/S1.pdf"), "mine"));
+    box.QueueAnswer(IDYES);
+    box.QueueAnswer(IDYES);
     ASSERT_TRUE(Import(package, Outside() + QStringLiteral("/unused"), projId));
     const QString placed = FileOf(*m_mgr, projId + QStringLiteral(".22"));
     EXPECT_NE(MakeCanonicalPath(placed), MakeCanonicalPath(m_sampleFolder + QStringLiteral("/S1.pdf")));
@@ -262,7 +274,9 @@ TEST_P(XferTest, APackageDrawingsRelativePathNeverTakesItsFileOutsideTheProjectF
     }
     const QString package = Outside() + QStringLiteral("/crafted.tpxzip");
     WritePackage(package, stream, entries);
+    m_pickFolder = into;
     RMsgBoxRecorder box;
+    box.QueueAnswer(IDYES);
     QString projId;
     ASSERT_TRUE(Import(package, into, projId)) << qPrintable(box.Texts().join('|'));
     EXPECT_TRUE(QDir(outsideFolder).entryList(QDir::Files).isEmpty());
