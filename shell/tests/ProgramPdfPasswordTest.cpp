@@ -42,8 +42,9 @@ protected:
             auto* dlg = dynamic_cast<CDlgPswd*>(w);
             ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
             ++m_prompts;
-            if (m_prompts == 1)
+            if (m_prompts == 1) {
                 EXPECT_TRUE(dlg->grab().save(QStringLiteral("/tmp/vrno-pdf-password.png")));
+            }
             if (then)
                 then();
             dlg->GetEdit()->setFocus();
