@@ -10,13 +10,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -148,8 +145,8 @@ private:
     bool m_private = false;
     std::shared_ptr<CRDbLockFile> m_locks;
     std::uint64_t m_epoch = 0;
-    const unsigned char* m_walIndex = nullptr;
-    size_t m_walIndexSize = 0;
+    // The log index file ("-shm"), read for its header; -1 when it is not used.
+    int m_walIndexFd = -1;
     unsigned char m_walSeen[kWalHeaderBytes] = {};
     int m_dataVersion = -1;
     CRStmt m_readRes;
@@ -250,8 +247,8 @@ CRSqliteFile::~CRSqliteFile()
     if (m_inTx)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_session->Unregister(this);
-    if (m_walIndex)
-        ::munmap(const_cast<unsigned char*>(m_walIndex), m_walIndexSize);
+    if (m_walIndexFd >= 0)
+        ::close(m_walIndexFd);
     // The connection closes once the last statement is finalised, members' included.
     sqlite3_close_v2(m_db);
 }
@@ -316,38 +313,29 @@ int CRSqliteFile::Initialise(bool created, RDbOpenFlags flags)
 
 void CRSqliteFile::MapWalIndex()
 {
-    // Reading the log index's header where SQLite keeps it costs no system call, so a walk
-    // can look for others' commits before every record. Without it, data_version tells.
+    // Reading the log index's header where SQLite keeps it costs one read and no statement, so
+    // a walk can look for others' commits before every record. Without it, data_version tells.
+    // The file is read, never mapped: SQLite empties it when a connection opens it first, and a
+    // mapped page beyond its end would kill the process.
     const int fd = ::open(QFile::encodeName(m_path + QStringLiteral("-shm")).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
-    struct stat st = {};
-    const size_t size = size_t(::sysconf(_SC_PAGESIZE));
-    if (::fstat(fd, &st) == 0 && size_t(st.st_size) >= size) {
-        void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-        std::uint32_t version = 0;
-        if (p != MAP_FAILED) {
-            std::memcpy(&version, p, sizeof version);
-            if (version == kWalIndexVersion) {
-                m_walIndex = static_cast<const unsigned char*>(p);
-                m_walIndexSize = size;
-            } else {
-                ::munmap(p, size);
-            }
-        }
-    }
-    ::close(fd);
+    std::uint32_t version = 0;
+    if (::pread(fd, &version, sizeof version, 0) == ssize_t(sizeof version) && version == kWalIndexVersion)
+        m_walIndexFd = fd;
+    else
+        ::close(fd);
 }
 
 std::uint64_t CRSqliteFile::ChangeEpoch()
 {
     if (m_private)
         return m_epoch;
-    if (m_walIndex) {
-        unsigned char now[kWalHeaderBytes];
-        std::atomic_thread_fence(std::memory_order_acquire);
-        std::memcpy(now, m_walIndex, sizeof now);
-        if (std::memcmp(now, m_walSeen, sizeof now) != 0) {
+    if (m_walIndexFd >= 0) {
+        unsigned char now[kWalHeaderBytes] = {};
+        // A short read (the file emptied meanwhile) counts as a change.
+        const bool whole = ::pread(m_walIndexFd, now, sizeof now, 0) == ssize_t(sizeof now);
+        if (!whole || std::memcmp(now, m_walSeen, sizeof now) != 0) {
             std::memcpy(m_walSeen, now, sizeof now);
             ++m_epoch;
         }
