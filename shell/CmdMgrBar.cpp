@@ -9,6 +9,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MainMenu.h"
 #include "shell/ShellHooks.h"
+#include "shell/UnbuiltCommands.h"
 #include "shell/WndImgLst.h"
 #include "shell/XEditPage.h"
 
@@ -57,6 +58,22 @@ private:
     CMainFrame& m_frame;
 };
 
+// The bar's own buttons and controls (not the frame's command actions, which their commands'
+// update handlers follow) whose commands nothing carries out yet.
+void DisableUnbuilt(QToolBar& bar)
+{
+    for (QAction* action : bar.actions()) {
+        if (FindUnbuiltCmd(action->data().toUInt()))
+            action->setEnabled(false);
+    }
+    for (QWidget* control : bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        bool number = false;
+        const UINT id = control->objectName().toUInt(&number);
+        if (number && FindUnbuiltCmd(id))
+            control->setEnabled(false);
+    }
+}
+
 }  // namespace
 
 CSbvCmdMgrBar::CSbvCmdMgrBar() = default;
@@ -94,6 +111,8 @@ int CSbvCmdMgrBar::CreateBars(CMainFrame& frame)
         if (!bar)
             continue;
         bar->setObjectName(QStringLiteral("Bar%1").arg(id));
+        AddBarButtons(*bar, id, frame);
+        DisableUnbuilt(*bar);
         m_bars[id] = bar;
     }
     if (!CreatePanes(frame))

@@ -11,6 +11,7 @@
 #include "shell/ShellIds.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
+#include "shell/UnbuiltCommands.h"
 #include "shell/UserId.h"
 #include "shell/ViewNotify.h"
 #include "standards/dialogs/DlgTraceStdList.h"
@@ -82,6 +83,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
                   NotifyTracesChanged();
               },
               [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    AddStdsAndBarCmds();
     // The command manager's range; its update rules come with its bodies.
     m_cmds.OnRange(33350, 33449, [](UINT id) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(id, CN_COMMAND, nullptr); },
                    [](RCmdUI& ui) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(ui.GetID(), CN_UPDATE_COMMAND_UI, &ui); });
@@ -90,8 +92,10 @@ CMainFrame::CMainFrame(RCmdTarget* app)
                    [](RCmdUI& ui) {
                        CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
                        const int n = int(ui.GetID() - RCmd::RecentFirst);
-                       ui.Enable(TRUE);
-                       ui.SetCheck(mgr->IsRecentCurrent(n) ? 1 : 0);
+                       // The open project is shown, not opened again.
+                       const bool current = mgr->IsRecentCurrent(n);
+                       ui.Enable(!current);
+                       ui.SetCheck(current ? 1 : 0);
                    });
     if (!g_mainFrame)
         g_mainFrame = this;
@@ -148,6 +152,12 @@ bool CMainFrame::IsReceiving() const { return !m_receiver.Path().isEmpty(); }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, RCmdUI* ui)
 {
+    // Ahead of every target: a window that answers a whole range would show them enabled.
+    if (FindUnbuiltCmd(id)) {
+        if (ui)
+            ui->Enable(FALSE);
+        return TRUE;
+    }
     if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); mgr && mgr->OnCmdMsg(id, code, ui))
         return TRUE;
     if (m_view->OnCmdMsg(id, code, ui))
@@ -211,8 +221,12 @@ void CMainFrame::OnIdleUpdate()
         bool onBar = false;
         for (QObject* w : action->associatedObjects())
             onBar = onBar || qobject_cast<QToolBar*>(w->parent()) || qobject_cast<QToolBar*>(w);
-        if (onBar)
-            action->setEnabled(UpdateCmdUI(id).IsEnabled());
+        if (!onBar)
+            continue;
+        const RCmdUI ui = UpdateCmdUI(id);
+        action->setEnabled(ui.IsEnabled());
+        action->setCheckable(ui.GetCheck() != 0 || action->isCheckable());
+        action->setChecked(ui.GetCheck() != 0);
     }
 }
 

@@ -102,6 +102,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // MainFrameCmds.cpp.
+    void AddStdsAndBarCmds();
     bool CanClose();
     // The registry key of the bar layout: company, product and the bar profile name.
     static QString BarStateKey();

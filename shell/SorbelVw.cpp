@@ -2,6 +2,7 @@
 // and "Add Control Panel".
 #include "shell/SorbelVw.h"
 
+#include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "shell/CmdMgr.h"
@@ -56,8 +57,16 @@ CSorbelVw::~CSorbelVw()
 
 BOOL CSorbelVw::OnCmdMsg(UINT id, int code, RCmdUI* ui)
 {
-    if (m_dwgWnd && m_dwgWnd->GetCmdTarget() && m_dwgWnd->GetCmdTarget()->OnCmdMsg(id, code, ui))
+    RCmdTarget* target = m_dwgWnd ? m_dwgWnd->GetCmdTarget() : nullptr;
+    // The window steps pages by itself (keys, page commands); the page display follows.
+    const CSorbelDwg* dwg = m_doc.GetDwg();
+    const int page = dwg ? dwg->GetImgPage() : -1;
+    if (target && target->OnCmdMsg(id, code, ui)) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+        if (code == CN_COMMAND && mgr && m_doc.GetDwg() == dwg && dwg && dwg->GetImgPage() != page)
+            mgr->PageChanged();
         return TRUE;
+    }
     return m_cmds.Dispatch(id, code, ui);
 }
 
