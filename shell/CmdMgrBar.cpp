@@ -129,6 +129,9 @@ int CSbvCmdMgrBar::DockDefault(CMainFrame& frame)
     frame.addToolBar(Qt::TopToolBarArea, m_mainBar);
     for (int id : {BarProj, BarTko, BarAno, BarItem, BarPSrch}) {
         if (QToolBar* bar = GetBar(id)) {
+            // The takeoff bar's buttons need a row of their own beside the main and project bars.
+            if (id == BarTko)
+                frame.addToolBarBreak(Qt::TopToolBarArea);
             frame.addToolBar(Qt::TopToolBarArea, bar);
             bar->setVisible(id == BarProj || id == BarTko);
         }

@@ -182,6 +182,7 @@ protected:
 TEST_F(ProgramMenusTest, EveryMenuItemAndButtonRunsOrIsListedAsToCome)
 {
     Start();
+    EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("menus-bar")));
     const std::map<UINT, RFound> commands = Commands();
     // The bars' own controls named by their command.
     QHash<UINT, QWidget*> controls;
