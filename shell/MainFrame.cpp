@@ -32,6 +32,10 @@ namespace {
 
 CMainFrame* g_mainFrame = nullptr;
 
+// The document editor's command range.
+constexpr UINT kEditorFirst = 32800;
+constexpr UINT kEditorLast = 33000;
+
 // The version of our bar layout inside the saved state.
 constexpr int kBarStateVersion = 1;
 
@@ -152,12 +156,23 @@ bool CMainFrame::IsReceiving() const { return !m_receiver.Path().isEmpty(); }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, RCmdUI* ui)
 {
-    // Ahead of every target: a window that answers a whole range would show them enabled.
-    if (FindUnbuiltCmd(id)) {
+    // The editor answers its whole range and would show them enabled: they stop here. Others
+    // reach a handler when one is installed, and are shown disabled otherwise.
+    const bool unbuilt = FindUnbuiltCmd(id) != nullptr;
+    if (unbuilt && id >= kEditorFirst && id <= kEditorLast) {
         if (ui)
             ui->Enable(FALSE);
         return TRUE;
     }
+    if (RouteCmdMsg(id, code, ui))
+        return TRUE;
+    if (unbuilt && ui)
+        ui->Enable(FALSE);
+    return unbuilt;
+}
+
+BOOL CMainFrame::RouteCmdMsg(UINT id, int code, RCmdUI* ui)
+{
     if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); mgr && mgr->OnCmdMsg(id, code, ui))
         return TRUE;
     if (m_view->OnCmdMsg(id, code, ui))
