@@ -231,12 +231,13 @@ void CMainFrame::WatchMenu(QMenu& menu)
 void CMainFrame::OnIdleUpdate()
 {
     UpdateFrameTitle();
-    // Buttons on tool bars follow their commands; menu items are updated when they open.
+    // Buttons on tool bars follow their commands; other menu items are updated when they open.
     for (const auto& [id, action] : m_actions) {
         bool onBar = false;
         for (QObject* w : action->associatedObjects())
             onBar = onBar || qobject_cast<QToolBar*>(w->parent()) || qobject_cast<QToolBar*>(w);
-        if (!onBar)
+        // A disabled action's key does nothing: items with a key follow their commands too.
+        if (!onBar && action->shortcut().isEmpty())
             continue;
         const RCmdUI ui = UpdateCmdUI(id);
         action->setEnabled(ui.IsEnabled());

@@ -14,7 +14,6 @@ constexpr char kAno[] = "annotations: the editor's annotation properties";
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {57644, "&Redo", "the editor: redo of undone edit actions"},
     {57607, "&Print...", kPrint},
     {57609, "Print Pre&view", kPrint},
     {57606, "P&rint Setup...", "printing: printer settings"},
