@@ -63,6 +63,8 @@ protected:
     void Start(bool ribbon)
     {
         GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, ribbon ? 1 : 0);
+        // The look is read when the settings are made.
+        FreeAppPrefs();
         ASSERT_TRUE(StartProgram());
         m_app->GetFrame()->showNormal();
         m_app->GetFrame()->resize(1600, 950);
@@ -235,5 +237,6 @@ TEST_F(ProgramLayerWalkTest, HidingAMeasurementsLayerInTheLayerListHidesItOnTheD
 TEST_F(ProgramLayerWalkTest, RibbonVariantShowsItsBarsAndTheDrawing)
 {
     Start(true);
+    EXPECT_EQ(CSbvCmdMgr::Get()->GetBar(CSbvCmdMgrBar::BarTko), nullptr) << "the ribbon has no tool bars";
     EXPECT_TRUE(SaveScreenshot(m_app->GetFrame()->grab().toImage(), QStringLiteral("walk-ribbon")));
 }
