@@ -1,6 +1,8 @@
 // Measurement painting: a repaint of an update rectangle that holds about 100 of 10,000 filled
 // and outlined measurements, as a ratio against the full repaint of all of them; regions are
 // clipped before they are combined, so the small repaint must cost a small part of the full one.
+#include "bench/BenchRings.h"
+#include "bench/ThrowawayHome.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "model/display/DoxDraw.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -9,12 +11,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -43,26 +43,11 @@ struct RPage {
 
     RPage()
     {
-        CRTrace trace;
-        trace.Unset = 0;
-        trace.DataTypes[0] = CRTrace::Area;
-        trace.FillStyle = CRTrace::FillSolid;
-        trace.FillColor = 0x80C0FF;
-        trace.LineStyle = CRTrace::LineSolid;
-        trace.LineWidth = 2;
-        trace.LineClosed = 1;
+        const CRTrace trace = bench::AreaTrace();
         for (int gy = 0; gy < kGrid; ++gy) {
             for (int gx = 0; gx < kGrid; ++gx) {
                 auto tko = std::make_unique<CSbvDoxTko>();
-                tko->SetTrace(trace, nullptr);
-                const double cx = gx * kCell + kCell / 2.0;
-                const double cy = gy * kCell + kCell / 2.0;
-                // A twelve-point ring, clockwise on the screen.
-                for (int k = 0; k < 12; ++k) {
-                    const double a = k * 3.14159 / 6;
-                    tko->AddPt(int(cx + 16 * std::cos(a)), int(cy + 16 * std::sin(a)), false);
-                }
-                tko->Recalc(1);
+                bench::MakeRing(*tko, trace, gx, gy, kCell);
                 tkos.push_back(std::move(tko));
             }
         }
@@ -132,14 +117,9 @@ BENCHMARK(BM_UpdateRectRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The settings and the standards database of a throwaway home, never the user's.
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "VRNO_MACHINE_CONFIG_DIR"})
-        qputenv(name, home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The settings and the standards database of a throwaway home.
+    bench::RThrowawayHome home;
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RunBenchmarks(argc, argv);
     return 0;
 }

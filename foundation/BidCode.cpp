@@ -3,6 +3,7 @@
 
 #include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"
+#include "foundation/ServiceSlot.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"
 
@@ -27,11 +28,11 @@ CRPrefCache<RBidCodePrefs>& Cache()
     return cache;
 }
 
-RStdBidCodeFinder& Finder()
-{
-    static RStdBidCodeFinder finder;
-    return finder;
-}
+struct RBidCodeServices {
+    RSlot<bool(const QString& code, CRBidCode& found)> stdFinder{"RBidCodeServices.stdFinder"};
+};
+
+RSlot<bool(const QString& code, CRBidCode& found)>& Finder() { return RSlotTableOf<RBidCodeServices>::Get().stdFinder; }
 
 const RKwdEntry kBidCodeProps[] = {{0, "Code"}, {1, "Desc"}, {0, nullptr}};
 
@@ -108,7 +109,7 @@ bool ValidateStdBidCode(const QString& typed, QString& code, QString& message)
         return false;
     if (!IsNonStdBidCodeOK()) {
         CRBidCode found;
-        const RStdBidCodeFinder& finder = Finder();
+        const auto& finder = Finder();
         if (!finder || !finder(code, found)) {
             message = QStringLiteral("Bid code \"%1\" isn't a standard bid code").arg(code);
             return false;

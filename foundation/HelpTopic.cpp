@@ -1,12 +1,19 @@
 // The help-topic hook.
 #include "foundation/HelpTopic.h"
 
+#include "foundation/ServiceSlot.h"
+
 #include <mutex>
 
 namespace {
 
 std::mutex g_lock;
-RHelpTopicHandler g_handler;
+
+struct RHelpServices {
+    RSlot<void(int helpId)> topic{"RHelpServices.topic"};
+};
+
+RSlot<void(int helpId)>& Handler() { return RSlotTableOf<RHelpServices>::Get().topic; }
 
 }  // namespace
 
@@ -15,7 +22,7 @@ void ShowHelpTopic(int helpId)
     RHelpTopicHandler handler;
     {
         std::lock_guard hold(g_lock);
-        handler = g_handler;
+        handler = static_cast<const RHelpTopicHandler&>(Handler());
     }
     if (handler)
         handler(helpId);
@@ -24,6 +31,7 @@ void ShowHelpTopic(int helpId)
 RHelpTopicHandler SetHelpTopicHandler(RHelpTopicHandler handler)
 {
     std::lock_guard hold(g_lock);
-    std::swap(g_handler, handler);
-    return handler;
+    RHelpTopicHandler previous = static_cast<const RHelpTopicHandler&>(Handler());
+    Handler() = std::move(handler);
+    return previous;
 }

@@ -1,13 +1,21 @@
 // Password-prompt seam.
 #include "foundation/PswdPrompt.h"
 
+#include "foundation/ServiceSlot.h"
+
 #include <mutex>
 
 namespace {
 
 std::mutex g_lock;
-RPswdPromptHandler g_shower;
 RPswdPromptHandler g_responder;
+
+// The program's password dialog.
+struct RPswdServices {
+    RSlot<int(QString& password, QWidget* parent)> dialog{"RPswdServices.dialog"};
+};
+
+RSlot<int(QString& password, QWidget* parent)>& Shower() { return RSlotTableOf<RPswdServices>::Get().dialog; }
 
 }  // namespace
 
@@ -16,7 +24,7 @@ int RPasswordPrompt(QString& password, QWidget* parent)
     RPswdPromptHandler handler;
     {
         std::lock_guard<std::mutex> hold(g_lock);
-        handler = g_responder ? g_responder : g_shower;
+        handler = g_responder ? g_responder : static_cast<const RPswdPromptHandler&>(Shower());
     }
     if (!handler)
         return 0;
@@ -30,7 +38,7 @@ int RPasswordPrompt(QString& password, QWidget* parent)
 void SetPasswordPromptShower(RPswdPromptHandler shower)
 {
     std::lock_guard<std::mutex> hold(g_lock);
-    g_shower = std::move(shower);
+    Shower() = std::move(shower);
 }
 
 RPswdPromptHandler SetPasswordPromptResponder(RPswdPromptHandler responder)

@@ -121,3 +121,19 @@ public:
 private:
     T m_table;
 };
+
+// The process-wide table of type T: made at its first use, and listed with the service slots
+// from the start (the start-up check reads the registry before anything calls the table).
+template <class T>
+class RSlotTableOf {
+public:
+    static T& Get()
+    {
+        static RSlotTable<T> table;
+        (void)s_listed;
+        return table.Get();
+    }
+
+private:
+    static inline const bool s_listed = (Get(), true);
+};

@@ -34,6 +34,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ViewNotify.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/pswd/PswdMgrSbv.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
@@ -43,12 +44,21 @@
 
 namespace {
 
+// The drawing-password memory, named after each drawing as it opens.
+std::unique_ptr<CRPswdMgrSbv>& DrawingPasswords()
+{
+    static std::unique_ptr<CRPswdMgrSbv> memory;
+    return memory;
+}
+
 // What the drawing model tells the program: changed scales go to the panes, the bars and the
 // legend; a drawing read from a transfer whose file is found nowhere asks the user; reloaded
-// doxels take the kept display filter; recalculated measurements reach the worksheet items.
+// doxels take the kept display filter; recalculated measurements reach the worksheet items; a
+// drawing about to open names itself to the password memory.
 void InstallDwgModelHooks()
 {
     RDwgHooks hooks = GetDwgHooks();
+    hooks.opening = [](const QString& dwgId) { SetPswdDwg(DrawingPasswords(), dwgId); };
     hooks.scalesChanged = [](CSorbelDwg&) {
         NotifyScalesChanged();
         if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
@@ -272,6 +282,8 @@ void InstallAppServices()
     // Messages and password prompts show as windows.
     InstallWidgetMessageBox();
     InstallWidgetPasswordPrompt();
+    // A protected PDF drawing asks through the program's drawing-password memory.
+    SetPswdDwg(DrawingPasswords(), {});
 
     // The records and their stores.
     InstallProjDbDflts();

@@ -21,6 +21,7 @@ constexpr char kExtDialogs[] = "extensions dialogs";
 std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
+        {"RHelpServices.topic", "help topics: the HTML help viewer and its shipped folder"},
         {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
         {"RShellHooks.importQueryClose", kImport},
         {"RShellHooks.psrchQueryClose", kPSrch},

@@ -4,25 +4,6 @@
 #include "shell/PlanroomHooks.h"
 #include "shell/WksHooks.h"
 
-RShellHooks& GetShellHooks()
-{
-    static RSlotTable<RShellHooks> hooks;
-    return hooks.Get();
-}
-
-RWksHooks& GetWksHooks()
-{
-    static RSlotTable<RWksHooks> hooks;
-    return hooks.Get();
-}
-
-RPlanroomHooks& GetPlanroomHooks()
-{
-    static RSlotTable<RPlanroomHooks> hooks;
-    return hooks.Get();
-}
-
-namespace {
-// Listed with the service slots from the start, for the start-up check.
-[[maybe_unused]] const bool kSlotsListed = (GetShellHooks(), GetWksHooks(), GetPlanroomHooks(), true);
-}  // namespace
+RShellHooks& GetShellHooks() { return RSlotTableOf<RShellHooks>::Get(); }
+RWksHooks& GetWksHooks() { return RSlotTableOf<RWksHooks>::Get(); }
+RPlanroomHooks& GetPlanroomHooks() { return RSlotTableOf<RPlanroomHooks>::Get(); }

@@ -77,16 +77,7 @@ void RepaintDwgLegend()
 
 }  // namespace
 
-RViewCompanions& GetViewCompanions()
-{
-    static RSlotTable<RViewCompanions> companions;
-    return companions.Get();
-}
-
-namespace {
-// Listed with the service slots from the start, for the start-up check.
-[[maybe_unused]] const bool kSlotsListed = (GetViewCompanions(), true);
-}  // namespace
+RViewCompanions& GetViewCompanions() { return RSlotTableOf<RViewCompanions>::Get(); }
 
 CSbvViewNotify::CSbvViewNotify()
 {

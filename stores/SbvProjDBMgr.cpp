@@ -77,8 +77,28 @@ CSbvProjDBMgr::CSbvProjDBMgr()
     SetDefaultDwgStore(this);
 }
 
+CSbvProjDBMgr::CSbvProjDBMgr(std::unique_ptr<CRDBaseCtr> workerDb) : m_worker(true)
+{
+    Attach(std::move(workerDb));
+}
+
+std::unique_ptr<CSbvProjDBMgr> CSbvProjDBMgr::OpenForWorker(QString* error)
+{
+    CSbvProjDBMgr* shared = Find();
+    if (!shared || !shared->IsOpen()) {
+        *error = QStringLiteral("The project database is not open");
+        return nullptr;
+    }
+    std::unique_ptr<CRDBaseCtr> db = OpenWorkerDatabase(*shared->m_database, QStringLiteral("SbvProjSchema"), error);
+    if (!db)
+        return nullptr;
+    return std::unique_ptr<CSbvProjDBMgr>(new CSbvProjDBMgr(std::move(db)));
+}
+
 CSbvProjDBMgr::~CSbvProjDBMgr()
 {
+    if (m_worker)
+        return;
     SetProjPrefStore(nullptr);
     SetDoxStore(nullptr);
     if (GetDefaultDwgStore() == this)
@@ -105,14 +125,19 @@ int CSbvProjDBMgr::Open()
     m_oldVersion = opened.oldVersion;
     if (!opened.database)
         return 0;
-    m_database = std::move(opened.database);
+    Attach(std::move(opened.database));
+    return 1;
+}
+
+void CSbvProjDBMgr::Attach(std::unique_ptr<CRDBaseCtr> database)
+{
+    m_database = std::move(database);
     for (int i = 0; i < TableCount; ++i)
         m_tables[i] = m_database->GetSource(QString::fromLatin1(kTables[i].name));
     BindColumns();
     m_infoRec = T(SorbelInfo)->NewRec();
     m_projRec = T(Projects)->NewRec();
     ReloadItemBrkdns();
-    return 1;
 }
 
 void CSbvProjDBMgr::BindColumns()

@@ -116,6 +116,11 @@ public:
     static CSbvProjDBMgr* Find();
     // Deletes the manager; called once at exit.
     static void Release();
+    // A manager of its own for a worker thread: a second session on the database of the
+    // program's manager (which must be open), made on the interface thread and then used and
+    // deleted by the worker alone. It is no store of the process (the drawings, doxels and
+    // settings keep the program's manager). Null with the error text when it cannot open.
+    static std::unique_ptr<CSbvProjDBMgr> OpenForWorker(QString* error);
 
     bool IsOpen() const override { return m_database != nullptr; }
     CRDataBase* GetDatabase() const override;
@@ -514,9 +519,12 @@ public:
 
 private:
     CSbvProjDBMgr();
+    explicit CSbvProjDBMgr(std::unique_ptr<CRDBaseCtr> workerDb);
     CSbvProjDBMgr(const CSbvProjDBMgr&) = delete;
     CSbvProjDBMgr& operator=(const CSbvProjDBMgr&) = delete;
     int Open();
+    // Takes an opened database: its tables and columns, the breakdown cache.
+    void Attach(std::unique_ptr<CRDBaseCtr> database);
     void BindColumns();
 
     CRDataSrc* T(Table table) const { return m_tables[table]; }
@@ -599,6 +607,8 @@ private:
     int m_converted = 0;
     QString m_oldVersion;
     std::unique_ptr<CRDBaseCtr> m_database;
+    // A worker's manager: not the process's store of drawings, doxels and settings.
+    bool m_worker = false;
     CRDataFld* m_cols[ProjColCount] = {};
     std::unique_ptr<CRScaleFlds> m_scaleFlds;
     std::unique_ptr<CRDataRec> m_infoRec;

@@ -2,6 +2,7 @@
 // storing, locked rewrites through update records, deletes, and the quantities of an item.
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjMsg.h"
+#include "stores/VarBytes.h"
 
 #include "data/DBaseCtr.h"
 #include "data/DataLayer.h"
@@ -47,9 +48,9 @@ void CSbvProjDBMgr::ReadDoxRow(CSbvDox& dox, int level)
     dox.SetPage(CurInt(Doxels_DoxPage));
     dox.SetGuid(CurText(Doxels_DoxGuid));
     dox.SetRowVersion(CurRowVersion(Doxels));
-    const QString body = CurVarText(Doxels);
+    const QByteArray body = CurVarBytesOf(*static_cast<const CRDSrcCtr*>(T(Doxels)));
     if (!body.isEmpty()) {
-        CRStrmStrIn in(body.toUtf8());
+        CRStrmStrIn in(body);
         dox.ReadProps(in, nullptr);
     }
     if (level != 0)

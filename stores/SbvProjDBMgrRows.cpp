@@ -2,6 +2,7 @@
 // Update and Delete families with their messages, delete-all walks and partial-key walks.
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjMsg.h"
+#include "stores/VarBytes.h"
 
 #include "data/DBaseCtr.h"
 #include "data/DataItr.h"
@@ -57,11 +58,7 @@ bool CSbvProjDBMgr::CurFlag(RProjCol column) const
 
 QString CSbvProjDBMgr::CurVarText(Table table) const
 {
-    const auto* t = static_cast<const CRDSrcCtr*>(T(table));
-    if (!t->HasCurrent() || t->GetCurLength() <= t->GetFixedLength())
-        return {};
-    const QByteArray bytes = t->GetCurBytes().mid(t->GetFixedLength());
-    return QString::fromUtf8(bytes.constData(), qsizetype(::strnlen(bytes.constData(), size_t(bytes.size()))));
+    return QString::fromUtf8(CurVarBytesOf(*static_cast<const CRDSrcCtr*>(T(table))));
 }
 
 void CSbvProjDBMgr::PutVar(CRDataRec& record, RProjCol column, const CRVar& value)

@@ -23,12 +23,6 @@ CSbvProjDBMgr* OpenDb()
     return db && db->IsOpen() ? db : nullptr;
 }
 
-void FillWhite(QPainter& dc, const RECT& r)
-{
-    if (r.right > r.left && r.bottom > r.top)
-        dc.fillRect(r.left, r.top, r.Width(), r.Height(), Qt::white);
-}
-
 }  // namespace
 
 RDwgScrollBars::~RDwgScrollBars() = default;
@@ -322,15 +316,11 @@ void CRDwgVwMgr::Reload(int cx, int cy)
 void CRDwgVwMgr::Paint(QPainter& dc, const RECT& rect)
 {
     if (!m_dwg) {
-        FillWhite(dc, rect);
+        dc.fillRect(rect.left, rect.top, rect.Width(), rect.Height(), Qt::white);
         return;
     }
-    if (m_drawnW < rect.right)
-        FillWhite(dc, {std::max(m_drawnW, int(rect.left)), rect.top, rect.right, rect.bottom});
-    if (m_drawnH < rect.bottom)
-        FillWhite(dc, {rect.left, std::max(m_drawnH, int(rect.top)), rect.right, rect.bottom});
-    const RECT drawn{std::max(0, int(rect.left)), std::max(0, int(rect.top)), std::min(m_drawnW, int(rect.right)),
-                     std::min(m_drawnH, int(rect.bottom))};
-    if (drawn.right > drawn.left && drawn.bottom > drawn.top)
-        m_dwg->DrawImgGdip(dc, *this, drawn);
+    // The whole rectangle: beyond the page the drawing paints its desk, the page's edge and
+    // the measurements placed in the margin.
+    if (rect.right > rect.left && rect.bottom > rect.top)
+        m_dwg->DrawImgGdip(dc, *this, rect);
 }

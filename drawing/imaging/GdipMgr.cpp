@@ -51,6 +51,19 @@ Qt::BrushStyle HatchToQt(int style)
     }
 }
 
+// The height of a 9-point Arial line on a device of that resolution. A font lookup costs more
+// than drawing a measurement, and a graphics object is made for each one painted.
+int LineHeightAt(QPaintDevice* device)
+{
+    thread_local int dpi = -1;
+    thread_local int height = 0;
+    if (device->logicalDpiY() != dpi) {
+        height = int(std::ceil(QFontMetricsF(QFont(QStringLiteral("Arial"), 9), device).height()));
+        dpi = device->logicalDpiY();
+    }
+    return height;
+}
+
 }  // namespace
 
 CRGdipGraphics::CRGdipGraphics(QPainter& painter) : m_painter(painter)
@@ -58,7 +71,7 @@ CRGdipGraphics::CRGdipGraphics(QPainter& painter) : m_painter(painter)
     if (QPaintDevice* device = painter.device()) {
         m_dpiX = device->logicalDpiX();
         m_dpiY = device->logicalDpiY();
-        m_lineHeight = int(std::ceil(QFontMetricsF(QFont(QStringLiteral("Arial"), 9), device).height()));
+        m_lineHeight = LineHeightAt(device);
     }
 }
 

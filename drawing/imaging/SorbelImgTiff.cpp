@@ -2,6 +2,7 @@
 #include "drawing/imaging/SorbelImgTiff.h"
 
 #include "drawing/imaging/BilevelOps.h"
+#include "drawing/imaging/PagePaper.h"
 #include "foundation/MsgBox.h"
 #include "platform/image/TiffOpen.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 
 namespace {
+
 
 void ShowMissingProperty(const char* name)
 {
@@ -180,6 +182,12 @@ bool CSorbelImgBmp::ReadTiffPage(TIFF* tif)
     // A bilevel page gets its quarter copy while it is read: each block row of four is reduced
     // as soon as its last row is in, while the rows are still in cache.
     CRPageDib quarter = bits == 1 ? NewPageDib(dib.Width() / 4, dib.Height() / 4, 1) : CRPageDib();
+    const int white = PaperByte(dib);
+    const qint64 used = qint64(TIFFScanlineSize64(tif));
+    if (white >= 0) {
+        for (int r = int(length); r < dib.Height(); ++r)
+            std::memset(dib.Bits() + qint64(r) * dib.Stride(), white, size_t(dib.Stride()));
+    }
     for (uint32_t i = 0; i < length; ++i) {
         const int stored = int(length - 1 - i);
         BYTE* row = dib.Bits() + qint64(stored) * dib.Stride();
@@ -187,8 +195,15 @@ bool CSorbelImgBmp::ReadTiffPage(TIFF* tif)
             return false;
         if (invert)
             InvertBytes(row, dib.Stride());
+        if (white >= 0)
+            WhitenRowTail(row, used, int(width), bits, dib.Stride(), white);
         if (quarter && stored % 4 == 0)
             ReduceQuarterRows(dib, stored / 4, 1, quarter);
+    }
+    if (quarter) {
+        // Blocks of rows above the file's top row were never reduced while reading.
+        const int first = int((length + 3) / 4);
+        ReduceQuarterRows(dib, first, dib.Height() / 4 - first, quarter);
     }
 
     if (photometric == PHOTOMETRIC_RGB && (bits == 24 || bits == 32)) {

@@ -2,6 +2,8 @@
 // as the TIFF reader places them (the picture's top row below the rows added by rounding).
 #include "drawing/imaging/SorbelImgXI.h"
 
+#include "drawing/imaging/PagePaper.h"
+
 #include "foundation/MsgBox.h"
 #include "platform/image/KitImage.h"
 
@@ -40,6 +42,7 @@ bool CSorbelImgXI::OpenKitImage(const QString& path)
     const size_t bytes = size_t((qint64(kit.image.width()) * kit.bitsPerPixel + 7) / 8);
     for (int y = 0; y < rows; ++y)
         std::memcpy(dib.Bits() + qint64(rows - 1 - y) * dib.Stride(), kit.image.constScanLine(y), bytes);
+    WhitenPadding(dib, kit.image.width(), rows);
     m_resX = dpiX;
     m_resY = dpiY;
     m_rotation = 0;

@@ -45,6 +45,9 @@ struct RDwgHooks {
     RSlot<void(CSorbelDwg& dwg, bool written)> tkosRecalculated{"RDwgHooks.tkosRecalculated"};
     // The drawing's file changed (conversion to TIFF): the drawing lists.
     RSlot<void(CSorbelDwg& dwg)> fileChanged{"RDwgHooks.fileChanged"};
+    // The drawing of the record (an empty ID for a file without one) is about to open its
+    // file: a password the file asks for is remembered for that drawing.
+    RSlot<void(const QString& dwgId)> opening{"RDwgHooks.opening"};
     // The "Drawing Import Error" question for a drawing read from a stream whose file was
     // found nowhere: 0 import anyway, 1 the file the user picked (in chosen), 2 skip the
     // drawing, 3 cancel the import. Not set: the drawing is imported with its paths as read.

@@ -22,14 +22,7 @@ RDwgLegend::~RDwgLegend() = default;
 
 namespace {
 
-RDwgHooks& Hooks()
-{
-    static RSlotTable<RDwgHooks> hooks;
-    return hooks.Get();
-}
-
-// Listed with the service slots from the start, for the start-up check.
-[[maybe_unused]] const bool kSlotsListed = (Hooks(), true);
+RDwgHooks& Hooks() { return RSlotTableOf<RDwgHooks>::Get(); }
 
 // The project store of the process, read at each use: the manager may be made again.
 RDwgStore*& DefaultStore()
@@ -316,6 +309,10 @@ int CSorbelDwg::GetDefaultEnh(int& level) const
     int mode = 0;
     level = 0;
     if (m_img && m_img->GetKind() == RDwgImg::KindRaster) {
+        // Until the user picks one: the thin-line reduction at level 80, which keeps the
+        // one-pixel lines of a scan black when the sheet is fitted to the window.
+        mode = 1;
+        level = 80;
         if (CSbvPrefs* prefs = GetAppPrefs()) {
             prefs->ReadInt(RPref::DwgView_EnhMode, mode);
             prefs->ReadInt(RPref::DwgView_EnhLevel, level);

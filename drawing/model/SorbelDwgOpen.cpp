@@ -120,6 +120,8 @@ int CSorbelDwg::Open(CSbvDwgTag& tag, int notify)
     const int page = ReadListInt(view, pos);
 
     m_vals.BmpX = tag.BmpX;
+    if (const auto& hook = GetDwgHooks().opening)
+        hook(tag.DocID);
     if (!LoadImage(tag.DocFile, page))
         return 0;
     m_vals.PageCntDB = tag.PageCount;

@@ -2,6 +2,7 @@
 // and the frames of its detail scales.
 #include "drawing/model/SorbelDwg.h"
 
+#include "drawing/model/DwgDesk.h"
 #include "drawing/model/DwgHooks.h"
 #include "drawing/model/DwgImg.h"
 #include "drawing/model/DwgVwMap.h"
@@ -10,6 +11,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+
+#include <climits>
 
 namespace {
 
@@ -23,13 +26,29 @@ void Fill(QPainter& dc, const RECT& r, const QColor& colour)
         dc.fillRect(r.left, r.top, r.Width(), r.Height(), colour);
 }
 
-// The bands of the outer rectangle that the inner one does not cover, white.
-void FillAround(QPainter& dc, const RECT& outer, const RECT& inner)
+// The bands of the outer rectangle that the inner one does not cover.
+void FillAround(QPainter& dc, const RECT& outer, const RECT& inner, const QColor& colour)
 {
-    Fill(dc, {outer.left, outer.top, outer.right, inner.top}, Qt::white);
-    Fill(dc, {outer.left, inner.bottom, outer.right, outer.bottom}, Qt::white);
-    Fill(dc, {outer.left, inner.top, inner.left, inner.bottom}, Qt::white);
-    Fill(dc, {inner.right, inner.top, outer.right, inner.bottom}, Qt::white);
+    Fill(dc, {outer.left, outer.top, outer.right, inner.top}, colour);
+    Fill(dc, {outer.left, inner.bottom, outer.right, outer.bottom}, colour);
+    Fill(dc, {outer.left, inner.top, inner.left, inner.bottom}, colour);
+    Fill(dc, {inner.right, inner.top, outer.right, inner.bottom}, colour);
+}
+
+// The page on its desk: the desk around the page and a dark line just outside the page's edge,
+// so that the edge shows on a white page and measurements in the margin are seen to lie off it.
+void PaintDesk(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, const RECT& shown)
+{
+    FillAround(dc, wndRect, shown, ToColor(kDwgDeskColor));
+    RECT page{};
+    view.ClipToImage(page, {INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4});
+    if (IsEmpty(page))
+        return;
+    const RECT frame{page.left - 1, page.top - 1, page.right + 1, page.bottom + 1};
+    dc.save();
+    dc.setClipRect(QRect(wndRect.left, wndRect.top, wndRect.Width(), wndRect.Height()), Qt::IntersectClip);
+    FillAround(dc, frame, page, ToColor(kDwgPageEdgeColor));
+    dc.restore();
 }
 
 // Sets the image's source part to what the window rectangle shows of it.
@@ -88,11 +107,13 @@ void CSorbelDwg::DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT& w
     view.ClipToImage(shown, wndRect);
     if (m_img && !IsEmpty(shown)) {
         SetVisibleSource(*m_img, view, shown);
-        FillAround(dc, wndRect, shown);
+        PaintDesk(dc, view, wndRect, shown);
         if (m_overlay)
             m_overlay->Draw(dc, shown);
         else
             m_img->Draw(dc, shown, 1);
+    } else if (m_img) {
+        PaintDesk(dc, view, wndRect, shown);
     } else {
         Fill(dc, wndRect, Qt::white);
     }
@@ -102,13 +123,15 @@ void CSorbelDwg::DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT& w
         if (entry->Page == page && !entry->Desc.isEmpty())
             DrawDetScaleFrame(dc, view, *entry);
     }
+    // Measurements and the tool's feedback are clipped to the repainted rectangle, not to the
+    // page: points placed in the margin show on the desk.
     const auto& drawDox = GetDwgHooks().drawDox;
     if (drawDox) {
         for (const auto& dox : m_doxs) {
             if (dox.get() == m_doxUnderEdit || dox->IsSelected() || dox->GetVals().Page != page || !dox->IsVisible())
                 continue;
             if (RectsOverlap(dox->GetBoundRect(&view, 0), cull))
-                drawDox(*dox, dc, view, flags, shown);
+                drawDox(*dox, dc, view, flags, wndRect);
         }
     }
     if (m_legend)
@@ -137,12 +160,12 @@ void CSorbelDwg::DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT& w
     if (drawDox) {
         // The filter applies to the working copy too: a hidden layer hides it.
         if (m_editDox && m_editDox->IsVisible())
-            drawDox(*m_editDox, dc, view, flags, shown);
+            drawDox(*m_editDox, dc, view, flags, wndRect);
         for (const CSbvDox* dox : m_selection)
-            drawDox(*dox, dc, view, flags, shown);
+            drawDox(*dox, dc, view, flags, wndRect);
     }
     if (const auto& hook = GetDwgHooks().drawToolOverlay)
-        hook(*this, dc, view, flags, shown);
+        hook(*this, dc, view, flags, wndRect);
 }
 
 void CSorbelDwg::DrawImgRect(QPainter& dc, const RECT& dest, const RECT* part)

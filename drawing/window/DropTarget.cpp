@@ -41,16 +41,7 @@ QString ProjectOf(const QString& id) { return id.section(QLatin1Char('.'), 0, 0)
 
 void SetDwgDropHooks(RDwgDropHooks hooks) { GetDwgDropHooks() = std::move(hooks); }
 
-RDwgDropHooks& GetDwgDropHooks()
-{
-    static RSlotTable<RDwgDropHooks> hooks;
-    return hooks.Get();
-}
-
-namespace {
-// Listed with the service slots from the start, for the start-up check.
-[[maybe_unused]] const bool kSlotsListed = (GetDwgDropHooks(), true);
-}  // namespace
+RDwgDropHooks& GetDwgDropHooks() { return RSlotTableOf<RDwgDropHooks>::Get(); }
 
 CSbvDropTarget::CSbvDropTarget(CRWndDwg& wnd) : m_wnd(wnd) {}
 

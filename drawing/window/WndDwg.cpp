@@ -23,16 +23,9 @@
 
 void SetDwgToolWndHooks(RDwgToolWndHooks hooks) { GetDwgToolWndHooks() = std::move(hooks); }
 
-RDwgToolWndHooks& GetDwgToolWndHooks()
-{
-    static RSlotTable<RDwgToolWndHooks> hooks;
-    return hooks.Get();
-}
+RDwgToolWndHooks& GetDwgToolWndHooks() { return RSlotTableOf<RDwgToolWndHooks>::Get(); }
 
 namespace {
-// Listed with the service slots from the start, for the start-up check.
-[[maybe_unused]] const bool kSlotsListed = (GetDwgToolWndHooks(), true);
-
 CSbvProjDBMgr* OpenDb()
 {
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();

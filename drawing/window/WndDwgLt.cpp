@@ -34,16 +34,9 @@ RDwgCmdPane::~RDwgCmdPane() = default;
 
 void SetDwgWndHooks(RDwgWndHooks hooks) { GetDwgWndHooks() = std::move(hooks); }
 
-RDwgWndHooks& GetDwgWndHooks()
-{
-    static RSlotTable<RDwgWndHooks> hooks;
-    return hooks.Get();
-}
+RDwgWndHooks& GetDwgWndHooks() { return RSlotTableOf<RDwgWndHooks>::Get(); }
 
 namespace {
-// Listed with the service slots from the start, for the start-up check.
-[[maybe_unused]] const bool kSlotsListed = (GetDwgWndHooks(), true);
-
 // The window being painted: the tool overlay of the drawing hooks paints its editor's tool.
 CRWndDwgLt* g_painting = nullptr;
 

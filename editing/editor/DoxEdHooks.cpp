@@ -4,14 +4,7 @@
 #include "editing/editor/DoxEdHost.h"
 
 namespace {
-RDoxEdHooks& Hooks()
-{
-    static RSlotTable<RDoxEdHooks> hooks;
-    return hooks.Get();
-}
-
-// Listed with the service slots from the start, for the start-up check.
-[[maybe_unused]] const bool kSlotsListed = (Hooks(), true);
+RDoxEdHooks& Hooks() { return RSlotTableOf<RDoxEdHooks>::Get(); }
 }  // namespace
 
 void SetDoxEdHooks(RDoxEdHooks hooks) { Hooks() = std::move(hooks); }

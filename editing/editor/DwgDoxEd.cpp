@@ -29,16 +29,7 @@ CSbvDwgDoxEd::~CSbvDwgDoxEd()
         PopTracker(tracker);
 }
 
-RDoxEdTrackerHooks& GetDoxEdTrackerHooks()
-{
-    static RSlotTable<RDoxEdTrackerHooks> hooks;
-    return hooks.Get();
-}
-
-namespace {
-// Listed with the service slots from the start, for the start-up check.
-[[maybe_unused]] const bool kSlotsListed = (GetDoxEdTrackerHooks(), true);
-}  // namespace
+RDoxEdTrackerHooks& GetDoxEdTrackerHooks() { return RSlotTableOf<RDoxEdTrackerHooks>::Get(); }
 
 RDwgCmdState CSbvDwgDoxEd::UpdateCmd(int command)
 {

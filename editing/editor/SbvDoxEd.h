@@ -232,6 +232,9 @@ protected:
     void NewMeasurement(UINT id);
     void SelectTool();
     void Cancel();
+    // Before Cancel throws a new measurement away: asks whether its points may go; false keeps
+    // them.
+    bool AgreeToDiscard();
     void DeleteCmd();
     bool IsWorkDone() const;
     bool IsReady() const;

@@ -159,7 +159,8 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool /*fromMenu*/)
         Undo();
         break;
     case 32802:
-        Cancel();
+        if (AgreeToDiscard())
+            Cancel();
         break;
     case 32803:
     case 32874:
@@ -308,6 +309,18 @@ void CSbvDoxEd::SelectTool()
     SetTool(ToolSelect, 32811);
     m_tkoSubMode = ToolAddPts;
     UpdatePanes();
+}
+
+bool CSbvDoxEd::AgreeToDiscard()
+{
+    // A stored measurement only loses the changes of this edit; a new one loses every point.
+    const CSbvDoxTko* tko = m_tool == ToolMultSel ? nullptr : GetEditTko();
+    if (!tko || !tko->GetOwnID().isEmpty() || tko->GetPtCount() == 0)
+        return true;
+    const QString text = QStringLiteral("Discard the %1 point(s) of this new %2?")
+                             .arg(tko->GetPtCount())
+                             .arg(tko->GetKindName(false));
+    return RMessageBox(text, MB_YESNO | MB_ICONQUESTION, {}, GetOwner()) == IDYES;
 }
 
 void CSbvDoxEd::Cancel()

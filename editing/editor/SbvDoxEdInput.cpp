@@ -43,6 +43,13 @@ constexpr int kOpenDlgDetScales = 32;
 constexpr int kScaleToolType = 12;
 constexpr int kMultSelRectTool = 3;
 
+// Whether the trace draws its point groups as closed outlines.
+bool ClosesGroups(const CRTrace& trace)
+{
+    return !trace.IsUnset() &&
+           (trace.FillStyle != CRTrace::FillNone || (trace.LineStyle != CRTrace::LineNone && trace.LineClosed));
+}
+
 }  // namespace
 
 void CSbvDoxEd::DoAction(std::unique_ptr<CSbvDoxAct> action)
@@ -558,8 +565,17 @@ void CSbvDoxEd::ShowRubberFromLast(int dotted)
     const CRTrace* trace = tko->GetTrace();
     const bool count = trace && tko->GetDataTypeCode(0) == 2;
     if (!count || m_rbandCnt) {
-        if (std::unique_ptr<CSbvSnapDrawPts> drawer = m_tracker->MakeDrawer(GetRubberShape(), false)) {
+        const int shape = GetRubberShape();
+        if (std::unique_ptr<CSbvSnapDrawPts> drawer = m_tracker->MakeDrawer(shape, false)) {
             drawer->AddPt(anchor.x, anchor.y, dotted != 0);
+            // A group that the trace closes shows its closing edge from the cursor back to the
+            // group's first point, as the finished outline will run.
+            const int group = tko->GetItemCount() - 1;
+            if (shape == 0 && !dotted && m_tool != Tool1PtLines && trace && ClosesGroups(*trace) && group >= 0 &&
+                tko->GetLastItemPtCount() >= 2) {
+                const POINT first = tko->GetItemPts(group).front();
+                drawer->AddPt(first.x, first.y, false);
+            }
             m_tracker->SetDrawer(std::move(drawer));
         }
         m_tracker->SetKeepFeedback(m_rband != 0);

@@ -12,6 +12,8 @@
 
 RMsMgrWnd::~RMsMgrWnd() = default;
 
+void RMsMgrWnd::UpdateFeedbackIn(const QRect&) { UpdateFeedback(); }
+
 RMsMgrStack::RMsMgrStack() = default;
 
 RMsMgrStack::~RMsMgrStack() { ClearMsMgrStack(*this); }
@@ -69,10 +71,13 @@ void CSbvMsMgr::EndDrag()
 
 void CSbvMsMgr::ToggleFeedback() { m_feedbackShown = 0; }
 
-void CSbvMsMgr::FlipFeedback()
+void CSbvMsMgr::FlipFeedback(const QRect& area)
 {
     m_feedbackShown = !m_feedbackShown;
-    m_wnd.UpdateFeedback();
+    if (area.isEmpty())
+        m_wnd.UpdateFeedback();
+    else
+        m_wnd.UpdateFeedbackIn(area);
 }
 
 void CSbvMsMgr::DrawFeedback(QPainter&) const {}

@@ -6,6 +6,7 @@
 #include "platform/wintypes.h"
 
 #include <QCursor>
+#include <QRect>
 
 #include <memory>
 #include <optional>
@@ -113,8 +114,9 @@ protected:
 
     bool IsButtonHeld(Qt::MouseButton button) const;
     bool IsFitToWindow() const;
-    // Flips the shown flag and repaints the feedback.
-    void FlipFeedback();
+    // Flips the shown flag and repaints the feedback inside the area (window pixels; empty:
+    // the whole window).
+    void FlipFeedback(const QRect& area = {});
     RECT NormalDragRect() const;
 
     int m_type;

@@ -13,6 +13,7 @@ class CRDwgVwMgr;
 class CSorbelDwg;
 class CSbvMsMgrX;
 class QCursor;
+class QRect;
 class QWidget;
 class RDwgScrollBars;
 class RMsMgrDoxEd;
@@ -40,6 +41,9 @@ public:
 
     // Repaints the tool feedback (painted after the drawing from the tools' state).
     virtual void UpdateFeedback() = 0;
+    // Repaints the feedback inside the area, window pixels; a window that cannot repaint a
+    // part repaints it all.
+    virtual void UpdateFeedbackIn(const QRect& area);
     // After the view scrolled or zoomed: the scroll bars follow and the whole window repaints.
     virtual void UpdateScroll() = 0;
     virtual void InvalidateAll() = 0;

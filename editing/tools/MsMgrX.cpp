@@ -117,9 +117,9 @@ void CSbvMsMgrX::RecordFeedback()
     // Drawing into a scratch picture keeps the figures that alternate between drawing and
     // erasing in step; only the figure of the showing pass stays on the screen.
     QPicture picture;
+    int width = 1;
     {
         QPainter painter(&picture);
-        int width = 1;
         const COLORREF colour = GetTrackPen(width);
         QPen pen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)), std::max(width, 1));
         painter.setPen(pen);
@@ -127,11 +127,15 @@ void CSbvMsMgrX::RecordFeedback()
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         DrawTracking(painter, m_wnd.GetViewMgr(), 0, nullptr);
     }
+    // Only what the old and the new figure cover is painted again; a pen's width and its
+    // antialiased edge reach a little beyond the figure's bounds.
+    QRect area = m_figure.boundingRect() | picture.boundingRect();
     if (!m_feedbackShown)
         m_figure = picture;
     else
         m_figure = QPicture();
-    FlipFeedback();
+    const int margin = std::max(width, 1) + 2;
+    FlipFeedback(area.isValid() ? area.adjusted(-margin, -margin, margin, margin) : QRect());
 }
 
 void CSbvMsMgrX::ToggleFeedback()

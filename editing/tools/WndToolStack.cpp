@@ -118,6 +118,8 @@ void CSbvWndToolStack::SetMouseCursor(const QCursor& cursor) { m_wnd.viewport()-
 
 void CSbvWndToolStack::UpdateFeedback() { m_wnd.viewport()->update(); }
 
+void CSbvWndToolStack::UpdateFeedbackIn(const QRect& area) { m_wnd.viewport()->update(area); }
+
 void CSbvWndToolStack::UpdateScroll() { m_wnd.UpdateScroll(); }
 
 void CSbvWndToolStack::InvalidateAll() { m_wnd.viewport()->update(); }

@@ -39,6 +39,7 @@ public:
     void SetCapture(bool take) override;
     void SetMouseCursor(const QCursor& cursor) override;
     void UpdateFeedback() override;
+    void UpdateFeedbackIn(const QRect& area) override;
     void UpdateScroll() override;
     void InvalidateAll() override;
     int OnDblClkHit(int x, int y) override;

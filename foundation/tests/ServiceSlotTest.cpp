@@ -20,6 +20,13 @@ RTestHooks& TestHooks()
     return hooks.Get();
 }
 
+// A table that nothing has called yet when the case looks for it.
+struct RListedHooks {
+    RSlot<void()> ping{"RListedHooks.ping"};
+};
+
+RListedHooks& ListedHooks() { return RSlotTableOf<RListedHooks>::Get(); }
+
 QStringList TestSlotNames()
 {
     QStringList names;
@@ -49,6 +56,12 @@ TEST_F(ServiceSlotTest, TheTableRegistersEachSlotOnceAndItsCopiesNot)
                                             QStringLiteral("RTestHooks.make")}));
     EXPECT_EQ(RServiceSlots::Find(QStringLiteral("RTestHooks.twice")), &TestHooks().twice);
     EXPECT_EQ(RServiceSlots::Find(QStringLiteral("RTestHooks.none")), nullptr);
+}
+
+TEST(ServiceSlots, AProcessTableIsListedBeforeItsFirstUse)
+{
+    ASSERT_NE(RServiceSlots::Find(QStringLiteral("RListedHooks.ping")), nullptr);
+    EXPECT_FALSE(ListedHooks().ping.IsSet());
 }
 
 TEST_F(ServiceSlotTest, AssigningATableIntoTheRegisteredOneSetsItsSlots)

@@ -7,6 +7,7 @@
 #include "foundation/Geometry.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/ServiceSlot.h"
 #include "foundation/Scale.h"
 #include "foundation/ScreenFns.h"
 #include "foundation/Units.h"
@@ -28,11 +29,12 @@ const char* const kTypeNames[] = {"AnoText", "AnoLine",   "AnoRect",   "AnoOval"
 const int kShapes[] = {DoxShapeRect, DoxShapePolygon, DoxShapeRect,    DoxShapeOval,    DoxShapeRect,    DoxShapePolygon,
                        DoxShapePolygon, DoxShapePolygon, DoxShapeRect, DoxShapePolygon, DoxShapePolygon, DoxShapePolygon};
 
-std::function<int(int)>& OpacitySource()
-{
-    static std::function<int(int)> source;
-    return source;
-}
+// The opacity of a level as the user set it; the factory table until the program installs it.
+struct RDoxAnoServices {
+    RSlot<int(int level)> opacity{"RDoxAnoServices.opacity"};
+};
+
+RSlot<int(int level)>& OpacitySource() { return RSlotTableOf<RDoxAnoServices>::Get().opacity; }
 
 void Grow(RECT& rect, int by)
 {

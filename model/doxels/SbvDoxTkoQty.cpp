@@ -498,6 +498,9 @@ double CSbvDoxTko::HitTest(int x, int y, double tolerance, const RDoxViewMap* vi
 bool CSbvDoxTko::IsQtyShown(int code) const
 {
     const int* show = m_trace->ShowQtys;  // Area, Count, Length, Perimeter
+    // The lengths and areas of the points of a count mean nothing.
+    if (m_trace->DataTypes[0] == CRTrace::Count && code != 4 && code != 9 && code % 5 != 0)
+        return false;
     switch (code) {
     case 0: case 5: case 10: return show[1] != 0;
     case 1: case 6: case 11: return show[2] != 0;

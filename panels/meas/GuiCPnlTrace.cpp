@@ -3,6 +3,7 @@
 
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/ServiceSlot.h"
 #include "guikit/Font.h"
 #include "guikit/GuiRoot.h"
 #include "guikit/GuiSkin.h"
@@ -15,10 +16,13 @@
 
 namespace {
 
-RTraceDropDialog& DropDialog()
+struct RTracePanelServices {
+    RSlot<bool(bool easy, CRTrace& trace, bool& newMeas)> dropDialog{"RTracePanelServices.dropDialog"};
+};
+
+RSlot<bool(bool easy, CRTrace& trace, bool& newMeas)>& DropDialog()
 {
-    static RTraceDropDialog dialog;
-    return dialog;
+    return RSlotTableOf<RTracePanelServices>::Get().dropDialog;
 }
 
 const QString kHint = QStringLiteral("(Double-click to measure)");

@@ -35,6 +35,18 @@ int HeaderFont(CRGuiRoot* root)
     return root->AddFont(font);
 }
 
+// The unit a plain quantity is measured in (-1 for none): counts in each, lengths and
+// perimeters in the measurement's length unit, areas in the matching area unit.
+int QtyUnit(const CSbvDoxTko& tko, int code)
+{
+    static constexpr int kKinds[] = {CRTrace::Count, CRTrace::Length, CRTrace::Perimeter, CRTrace::Area};
+    const CRTrace* trace = tko.GetTrace();
+    if (code < 0 || code > 13 || code % 5 == 4 || !trace || trace->IsUnset() || tko.GetPtCount() == 0 ||
+        tko.GetLengthUom() < 0)
+        return -1;
+    return SlotUomOf(tko.GetLengthUom(), kKinds[code % 5]);
+}
+
 }  // namespace
 
 int MainQtyCode(const CSbvDoxTko& tko, QString* varName)
@@ -225,6 +237,8 @@ void CRGuiListQty::LoadRows()
     bool pageHeader = false;
     bool allHeader = false;
     for (size_t i = 0; i < m_qtys.size(); ++i) {
+        if (m_qtys[i]->Uom < 0)
+            m_qtys[i]->Uom = QtyUnit(*tko, m_qtys[i]->Code);
         const CSbvTkoQty& qty = *m_qtys[i];
         const QString full = qty.GetLabel();
         QString label = full;

@@ -42,11 +42,7 @@ bool ReadFlag(const QString& name, int def)
 
 }  // namespace
 
-CDlgProject::Services& CDlgProject::GetServices()
-{
-    static RSlotTable<Services> services;
-    return services.Get();
-}
+CDlgProject::Services& CDlgProject::GetServices() { return RSlotTableOf<Services>::Get(); }
 
 CDlgProject::CDlgProject(QWidget* parent) : QDialog(parent)
 {

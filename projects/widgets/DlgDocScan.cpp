@@ -11,9 +11,12 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,8 @@ CDlgDocScan::CDlgDocScan(QWidget* parent) : QDialog(parent)
     m_tree = new QTreeWidget(this);
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(false);
+    // Long paths lose their middle, not the file name at their end; the tip shows them whole.
+    m_tree->setTextElideMode(Qt::ElideMiddle);
     layout->addWidget(m_tree);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Add"));
@@ -48,14 +53,27 @@ void CDlgDocScan::SetPaths(const QStringList& paths)
         auto* item = new QTreeWidgetItem(m_tree);
         if (entry.endsWith(kInProject)) {
             item->setText(0, entry.chopped(kInProject.size()) + QStringLiteral("  (already in the project)"));
+            item->setToolTip(0, item->text(0));
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
             continue;
         }
         item->setText(0, entry);
+        item->setToolTip(0, entry);
         item->setData(0, Qt::UserRole, entry);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
     }
+    // Wide enough for the longest path, within the screen.
+    int longest = 0;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        longest = std::max(longest, m_tree->fontMetrics().horizontalAdvance(m_tree->topLevelItem(i)->text(0)));
+    // Room for the check box and the margins beside the text.
+    const int wanted = longest + m_tree->frameWidth() * 2 + 48;
+    const QScreen* screen = this->screen();
+    const int most = screen ? screen->availableGeometry().width() * 4 / 5 : wanted;
+    const QMargins margins = layout()->contentsMargins();
+    const int target = std::min(wanted + margins.left() + margins.right(), most);
+    resize(std::max(target, sizeHint().width()), sizeHint().height());
 }
 
 QStringList CDlgDocScan::CheckedPaths() const

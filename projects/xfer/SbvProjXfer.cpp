@@ -28,14 +28,7 @@
 
 namespace {
 
-RProjXferHooks& Hooks()
-{
-    static RSlotTable<RProjXferHooks> hooks;
-    return hooks.Get();
-}
-
-// Listed with the service slots from the start, for the start-up check.
-[[maybe_unused]] const bool kSlotsListed = (Hooks(), true);
+RProjXferHooks& Hooks() { return RSlotTableOf<RProjXferHooks>::Get(); }
 
 // The message line of the export's progress window.
 constexpr int kProgressLine = 1005;

@@ -60,7 +60,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // Each waiting entry names a slot that exists and is still empty.
     EXPECT_EQ(RServiceSlots::StaleWaiting(), QStringList());
     // Every table of the program took part: the shell's, the drawing model's and windows', the
-    // editor's, the transfers' and the project database's.
+    // editor's, the transfers' and the project database's, and the single services (bid codes,
+    // annotation opacity, help, the password dialog, the trace panel's drop dialog).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
         const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
@@ -68,13 +69,16 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
             tables << table;
     }
     tables.sort();
-    EXPECT_EQ(tables, (QStringList{QStringLiteral("RDlgProjectServices"), QStringLiteral("RDoxEdHooks"),
+    EXPECT_EQ(tables, (QStringList{QStringLiteral("RBidCodeServices"), QStringLiteral("RDlgProjectServices"),
+                                   QStringLiteral("RDoxAnoServices"), QStringLiteral("RDoxEdHooks"),
                                    QStringLiteral("RDoxEdTrackerHooks"),
                                    QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
-                                   QStringLiteral("RPlanroomHooks"), QStringLiteral("RProjDBHooks"),
-                                   QStringLiteral("RProjXferHooks"), QStringLiteral("RShellHooks"),
-                                   QStringLiteral("RViewCompanions"), QStringLiteral("RWksHooks")}));
+                                   QStringLiteral("RHelpServices"), QStringLiteral("RPlanroomHooks"),
+                                   QStringLiteral("RProjDBHooks"), QStringLiteral("RProjXferHooks"),
+                                   QStringLiteral("RPswdServices"), QStringLiteral("RShellHooks"),
+                                   QStringLiteral("RTracePanelServices"), QStringLiteral("RViewCompanions"),
+                                   QStringLiteral("RWksHooks")}));
 }
 
 TEST_F(ProgramServicesTest, LeavingOneInstallationOutStopsTheStartNamingTheSlot)

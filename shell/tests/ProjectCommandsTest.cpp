@@ -169,8 +169,9 @@ TEST_P(DeleteProjectTest, DeleteFromThePropertiesRemovesRowsAndOnlyAnEmptyFolder
 {
     const bool otherFile = GetParam();
     const QString folder = m_projFolders.value(m_mall);
-    if (otherFile)
+    if (otherFile) {
         ASSERT_TRUE(vrnotest::WriteFile(folder + QStringLiteral("/notes/budget.txt"), "kept"));
+    }
     Start();
     EndProjectDialog(QString(), CDlgProject::EndDelete);
     // The delete dialog follows once the properties have closed.

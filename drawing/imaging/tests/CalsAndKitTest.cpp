@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using imgtest::IsWhite;
@@ -259,6 +261,32 @@ TEST_F(KitRead, TwoColourPicturesBecomeBilevelPagesWithWhiteSet)
         EXPECT_FALSE(IsWhite(Dib(img), 3, 2)) << path.toStdString();
         EXPECT_TRUE(IsWhite(Dib(img), 4, 2)) << path.toStdString();
         EXPECT_TRUE(IsWhite(Dib(img), 3, 3)) << path.toStdString();
+    }
+}
+
+TEST_F(KitRead, RowsAndColumnsAddedAroundAPictureArePaper)
+{
+    QImage colour(50, 21, QImage::Format_RGB32);
+    colour.fill(qRgb(10, 20, 30));
+    QImage mono(41, 13, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mono.fill(0);
+    for (const QImage& picture : {colour, mono}) {
+        const auto img = OpenDwgImgPage(Save(picture, "edge.png", "png"), true, 0);
+        ASSERT_TRUE(img);
+        const int above = img->GetHeight() - picture.height();
+        ASSERT_GT(above, 0);
+        QImage shown(img->GetWidth(), img->GetHeight(), QImage::Format_RGB32);
+        shown.fill(Qt::red);
+        {
+            QPainter dc(&shown);
+            ASSERT_TRUE(img->Draw(dc, {0, 0, shown.width(), shown.height()}, 0));
+        }
+        for (int y = 0; y < above; ++y)
+            EXPECT_EQ(shown.pixel(picture.width() / 2, y), qRgb(255, 255, 255)) << "row " << y;
+        for (int x = picture.width(); x < shown.width(); ++x)
+            EXPECT_EQ(shown.pixel(x, above + 2), qRgb(255, 255, 255)) << "column " << x;
+        EXPECT_NE(shown.pixel(picture.width() / 2, above + 2), qRgb(255, 255, 255)) << "the picture itself";
     }
 }
 

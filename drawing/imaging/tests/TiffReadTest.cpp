@@ -92,10 +92,53 @@ TEST_F(TiffRead, FileRowsFillTheBottomOfTheRoundedPage)
         EXPECT_FALSE(IsWhite(dib, x, 7)) << x;
     EXPECT_TRUE(IsWhite(dib, 1, 8));
     EXPECT_FALSE(IsWhite(dib, 96, 8));  // (96 + 1) % 97 == 0 in file row 1
+    // The rows added above the file's top and the widened columns are paper.
     for (int y = 0; y < 7; ++y)
-        EXPECT_FALSE(IsWhite(dib, 10, y)) << y;
+        EXPECT_TRUE(IsWhite(dib, 10, y)) << y;
     for (int x = 1700; x < 1728; ++x)
         EXPECT_TRUE(IsWhite(dib, x, 100)) << x;
+}
+
+bool NoInk(int, int) { return false; }
+
+TEST_F(TiffRead, AWhiteSheetShowsNoEdgeLineAtAnyScale)
+{
+    for (const int photometric : {PHOTOMETRIC_MINISWHITE, PHOTOMETRIC_MINISBLACK}) {
+        TiffPage p;
+        p.width = 1701;
+        p.height = 2201;
+        p.compression = photometric == PHOTOMETRIC_MINISWHITE ? COMPRESSION_CCITTFAX4 : COMPRESSION_NONE;
+        p.photometric = photometric;
+        p.pixels = imgtest::BilevelRows(p.width, p.height, NoInk);
+        if (photometric == PHOTOMETRIC_MINISWHITE) {
+            for (char& b : p.pixels)
+                b = char(~b);
+        }
+        const QString path = Path("white.tif");
+        QFile::remove(path);
+        ASSERT_TRUE(imgtest::WriteTiff(path, {p}));
+        const auto img = Open(path);
+        ASSERT_TRUE(img);
+        // Fit to a window, through the quarter copy, and at full size from the page itself.
+        for (const int width : {173, 430, 1728}) {
+            const int height = width * img->GetHeight() / img->GetWidth();
+            const RECT dest{0, 0, width, height};
+            QImage painted(width, height, QImage::Format_RGB32);
+            painted.fill(Qt::red);
+            {
+                QPainter dc(&painted);
+                ASSERT_TRUE(img->Draw(dc, dest, 0));
+            }
+            int dark = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    dark += qGray(painted.pixel(x, y)) < 250;
+            }
+            EXPECT_EQ(dark, 0) << "photometric " << photometric << " at width " << width << ": top row gray "
+                               << qGray(painted.pixel(width / 2, 0)) << ", right column gray "
+                               << qGray(painted.pixel(width - 1, height / 2));
+        }
+    }
 }
 
 TEST_F(TiffRead, PagesOfAMultiPageFileLoadInAnyOrder)

@@ -2,6 +2,7 @@
 // that started (or none without it), the turned coordinate spaces, page names and enhancement
 // kept per stored drawing, painting into a window and the grab of a bilevel page's own bits.
 #include "drawing/model/SorbelDwg.h"
+#include "drawing/model/DwgDesk.h"
 
 #include "drawing/model/DwgVwMap.h"
 #include "drawing/model/tests/DwgTestStores.h"
@@ -146,7 +147,8 @@ TEST_F(DwgImgTest, PaintingShowsThePagePartAndHighlightsAtTheImagingOpacity)
         dwg.DrawImgGdip(dc, view, {0, 0, 300, 200});
     }
     EXPECT_EQ(image.pixelColor(150, 100), QColor(Qt::black)) << "the page as the image draws it";
-    EXPECT_EQ(image.pixelColor(250, 100), QColor(Qt::white)) << "beyond the page";
+    EXPECT_EQ(image.pixelColor(250, 100), QColor(GetRValue(kDwgDeskColor), GetGValue(kDwgDeskColor), GetBValue(kDwgDeskColor)))
+        << "beyond the page, the desk";
     const QColor blended = image.pixelColor(25, 25);
     EXPECT_EQ(blended.green(), 0);
     EXPECT_NEAR(blended.red(), 64, 2) << "the highlight fill at the imaging's fill opacity";

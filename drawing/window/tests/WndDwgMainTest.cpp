@@ -5,6 +5,7 @@
 
 #include "stores/tests/cases/ProjDbEnv.h"
 #include "drawing/display/DwgVwMap.h"
+#include "drawing/model/DwgDesk.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"
 #include "foundation/MsgBox.h"
@@ -427,7 +428,9 @@ TEST_P(WndDwgMainTest, CopyViewPutsThePictureOnTheClipboard)
     ASSERT_EQ(copied.size(), wnd->viewport()->size());
     // The ink of the page's top-left corner shows at the window's corner.
     EXPECT_EQ(copied.pixelColor(2, 2), QColor(Qt::black));
-    EXPECT_EQ(copied.pixelColor(copied.width() - 2, copied.height() - 2), QColor(Qt::white));
+    // Beyond the page lies the desk, as on the screen.
+    EXPECT_EQ(copied.pixelColor(copied.width() - 2, copied.height() - 2),
+              QColor(GetRValue(kDwgDeskColor), GetGValue(kDwgDeskColor), GetBValue(kDwgDeskColor)));
 }
 
 TEST_P(WndDwgMainTest, ShowingADrawingMovesTheToolWindowsToItsProjectAndBringsBackTheBirdsEye)

@@ -587,3 +587,42 @@ TEST_P(DoxEdWndTest, EachToolShowsItsCursorOfTheSkin)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, DoxEdWndTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);
+
+TEST_P(DoxEdWndTest, TheBandOfAnAreaClosesBackToItsFirstPointAndThatOfALengthDoesNot)
+{
+    DrawArea({{50, 50}, {250, 50}});
+    ASSERT_TRUE(Tool());
+    const auto* band = dynamic_cast<const CSbvSnapDrawPts*>(Tool()->GetDrawer());
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->GetCount(), 2) << "the last point and the first";
+    RMsgBoxRecorder boxes;
+    wnd->GetDoxEd()->OnCmd(32802);
+    wnd->GetDoxEd()->OnCmd(32876);
+    ASSERT_TRUE(ed->GetEditTko());
+    Click({50, 50});
+    Click({250, 50});
+    band = dynamic_cast<const CSbvSnapDrawPts*>(Tool()->GetDrawer());
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->GetCount(), 1);
+}
+
+TEST_P(DoxEdWndTest, CancelAsksBeforeANewMeasurementLosesItsPointsAndNotWhenItHasNone)
+{
+    RMsgBoxRecorder boxes;
+    wnd->GetDoxEd()->OnCmd(32876);
+    ASSERT_TRUE(ed->GetEditTko());
+    wnd->GetDoxEd()->OnCmd(32802);
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
+    EXPECT_FALSE(ed->GetEditTko());
+
+    DrawArea({{50, 50}, {250, 50}});
+    boxes.QueueAnswer(IDNO);
+    wnd->GetDoxEd()->OnCmd(32802);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Discard the 2 point(s) of this new measurement?")});
+    ASSERT_TRUE(ed->GetEditTko());
+    EXPECT_EQ(ed->GetEditTko()->GetPtCount(), 2);
+    boxes.QueueAnswer(IDYES);
+    wnd->GetDoxEd()->OnCmd(32802);
+    EXPECT_FALSE(ed->GetEditTko());
+    EXPECT_TRUE(dwg.GetDoxs().empty());
+}

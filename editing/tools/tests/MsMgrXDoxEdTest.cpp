@@ -285,3 +285,25 @@ TEST_F(MeasuringTool, TheEditorsRubberBandStartsAtItsPointWhileTheSettingIsOn)
     Move(&wnd, QPoint(500, 341));
     EXPECT_EQ(wnd.Render().pixelColor(300, 320), QColor(Qt::white));
 }
+
+TEST_F(MeasuringTool, AMovingRubberBandRepaintsOnlyWhatItCoveredAndCovers)
+{
+    RTestWnd wnd;
+    CSbvMsMgrXDoxEd& tool = Attach(wnd, 1.0);
+    RDoxEdTracker& tracker = tool;
+    tracker.ShowRubberFrom({100, 300});
+    Move(&wnd, QPoint(160, 320));
+    wnd.feedbackAreas.clear();
+    Move(&wnd, QPoint(180, 340));
+    // The old band is taken away and the new one drawn: each repaint holds the band it
+    // changes and stays near the two short segments.
+    ASSERT_FALSE(wnd.feedbackAreas.empty());
+    QRect all;
+    for (const QRect& r : wnd.feedbackAreas)
+        all |= r;
+    EXPECT_TRUE(all.contains(QPoint(100, 300)));
+    EXPECT_TRUE(all.contains(QPoint(160, 320)));
+    EXPECT_TRUE(all.contains(QPoint(180, 340)));
+    EXPECT_LE(all.width(), 80 + 12) << all.width();
+    EXPECT_LE(all.height(), 40 + 12) << all.height();
+}

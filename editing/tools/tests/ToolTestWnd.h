@@ -36,6 +36,11 @@ public:
     void SetCapture(bool take) override { captured = take; }
     void SetMouseCursor(const QCursor& c) override { cursor = c.shape(); }
     void UpdateFeedback() override { ++feedbackUpdates; }
+    void UpdateFeedbackIn(const QRect& area) override
+    {
+        ++feedbackUpdates;
+        feedbackAreas.push_back(area);
+    }
     void UpdateScroll() override { ++scrollUpdates; }
     void InvalidateAll() override { ++invalidations; }
     int OnDblClkHit(int x, int y) override;
@@ -64,6 +69,7 @@ public:
     bool captured = false;
     Qt::CursorShape cursor = Qt::BlankCursor;
     int feedbackUpdates = 0;
+    std::vector<QRect> feedbackAreas;
     int scrollUpdates = 0;
     int invalidations = 0;
     int dlgMask = 0;

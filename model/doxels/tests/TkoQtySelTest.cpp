@@ -19,6 +19,16 @@ void Points(CSbvDoxTko& tko, int n)
         tko.AddPt(i * 10, (i % 2) * 10, false);
 }
 
+std::vector<int> SelectorCodes(const CSbvDoxTko& tko)
+{
+    CSbvTkoQtyArray list;
+    tko.GetQtySelectors(list);
+    std::vector<int> codes;
+    for (const auto& qty : list)
+        codes.push_back(qty->Code);
+    return codes;
+}
+
 }  // namespace
 
 TEST(TkoQtySel, SlotsGiveTheirCodesFormatsAndLabels)
@@ -80,19 +90,20 @@ TEST(TkoQtySel, SelectorListsFollowTheShowFlagsGroupsAndPages)
     trace.ShowQtys[1] = 0;  // no counts
     tko.SetTrace(trace, nullptr);
     Points(tko, 3);
-    CSbvTkoQtyArray list;
-    tko.GetQtySelectors(list);
-    std::vector<int> codes;
-    for (const auto& qty : list)
-        codes.push_back(qty->Code);
-    EXPECT_EQ(codes, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(SelectorCodes(tko), (std::vector<int>{1, 2, 3}));
     tko.NewItem();
     Points(tko, 2);
-    tko.GetQtySelectors(list);
-    codes.clear();
-    for (const auto& qty : list)
-        codes.push_back(qty->Code);
-    EXPECT_EQ(codes, (std::vector<int>{1, 2, 3, 11, 12, 13}));
+    EXPECT_EQ(SelectorCodes(tko), (std::vector<int>{1, 2, 3, 11, 12, 13}));
+}
+
+TEST(TkoQtySel, ACountListsOnlyItsCountsWhateverItsShowFlags)
+{
+    CSbvDoxTko tko;
+    tko.SetTrace(MakeTrace(CRTrace::Count, true), nullptr);
+    Points(tko, 3);
+    tko.NewItem();
+    Points(tko, 2);
+    EXPECT_EQ(SelectorCodes(tko), (std::vector<int>{0, 10}));
 }
 
 TEST(TkoQtySel, DraggedMeasurementsCarryTheValueOrAFormulaByTheDragType)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -91,4 +92,30 @@ TEST(DlgDocScan, FilesAlreadyInTheProjectAreShownButNotOffered)
     EXPECT_FALSE(tree->topLevelItem(1)->flags() & Qt::ItemIsEnabled);
     tree->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(dlg.CheckedPaths(), QStringList{QStringLiteral("/p/a.pdf")});
+}
+
+TEST(DlgDocScan, ALongPathShowsItsFileNameWholeWithThePathInItsTip)
+{
+    const QString folder = QStringLiteral("/srv/projects/2026/Harbour Terminal Extension/Issued for Tender/Architectural");
+    const QString path = folder + QStringLiteral("/A-201 Ground Floor Plan Rev C.pdf");
+    CDlgDocScan dlg;
+    dlg.SetPaths({QStringLiteral("/p/a.pdf")});
+    const int shortWidth = dlg.width();
+    dlg.SetPaths({path, QStringLiteral("/p/b.pdf")});
+    EXPECT_GT(dlg.width(), shortWidth);
+    dlg.show();
+    QApplication::processEvents();
+    auto* tree = dlg.findChild<QTreeWidget*>();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(tree->topLevelItem(0)->toolTip(0), path);
+    // The dialog grew to the path where the screen leaves room; where it does not, the end of
+    // the path, the file name, still shows.
+    const QRect row = tree->visualItemRect(tree->topLevelItem(0));
+    const int textWidth = tree->fontMetrics().horizontalAdvance(path);
+    const QRect screen = dlg.screen()->availableGeometry();
+    if (textWidth + 80 < screen.width() * 4 / 5)
+        EXPECT_GE(tree->viewport()->width(), textWidth) << row.width();
+    const QImage shot = dlg.grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral("/tmp/vrno-docscan-long.png")));
 }

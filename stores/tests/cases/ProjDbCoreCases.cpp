@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <future>
+#include <thread>
+
 TEST(ProjChgStamp, TouchRecordsOnlyTheTrackedProjectsIds)
 {
     struct Case {
@@ -47,6 +50,45 @@ TEST(CompoundIds, SplitNumbersAndOwners)
     EXPECT_FALSE(HasIdSeparator(QStringLiteral(".2")));
     EXPECT_TRUE(IsSameOrChildId(QStringLiteral("4"), QStringLiteral("4.1")));
     EXPECT_FALSE(IsSameOrChildId(QStringLiteral("4"), QStringLiteral("41.1")));
+}
+
+TEST_P(ProjDbTest, AWorkersManagerWritesWhileTheInterfaceThreadKeepsItsOwn)
+{
+    AddProject(QStringLiteral("1"), QStringLiteral("first"));
+    QString error;
+    std::unique_ptr<CSbvProjDBMgr> worker = CSbvProjDBMgr::OpenForWorker(&error);
+    ASSERT_TRUE(worker) << qPrintable(error);
+    EXPECT_NE(worker->GetDatabase(), m_mgr->GetDatabase());
+    std::promise<void> wrote;
+    std::promise<void> goOn;
+    int added = 0;
+    int read = 0;
+    CSbvProj seen;
+    std::thread thread([&, mgr = std::move(worker)]() mutable {
+        CSbvProj proj;
+        proj.ProjID = QStringLiteral("2");
+        proj.Desc = QStringLiteral("from the worker");
+        proj.Folder = m_folder + QStringLiteral("/p2");
+        added = mgr->AddProj(proj);
+        wrote.set_value();
+        goOn.get_future().wait();
+        read = mgr->GetProj(QStringLiteral("3"), seen);
+        mgr.reset();  // the worker's session ends with it
+    });
+    wrote.get_future().wait();
+    CSbvProj proj;
+    ASSERT_EQ(m_mgr->GetProj(QStringLiteral("2"), proj), 1);
+    EXPECT_EQ(proj.Desc, QLatin1String("from the worker"));
+    AddProject(QStringLiteral("3"), QStringLiteral("from the interface"));
+    goOn.set_value();
+    thread.join();
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(read, 1);
+    EXPECT_EQ(seen.Desc, QLatin1String("from the interface"));
+    // The program's manager is still the process's store, and still open.
+    EXPECT_EQ(CSbvProjDBMgr::Find(), m_mgr);
+    EXPECT_EQ(GetDefaultDwgStore(), m_mgr);
+    ASSERT_EQ(m_mgr->GetProj(QStringLiteral("1"), proj), 1);
 }
 
 TEST_P(ProjDbTest, ProjectAndRecordIdsComeFromTheCounters)

@@ -43,7 +43,7 @@ QString AddItemTo(CSbvProjDBMgr* mgr, const QString& parent, const QString& code
 
 #define ITEM_SETUP()                                                                       \
     PrepareItems(*this, m_mgr, [this](const QString& p) { AddProject(p); });               \
-    auto AddItem = [this](const QString& parent, const QString& code, int level, const QString& bid = {}) { \
+    [[maybe_unused]] auto AddItem = [this](const QString& parent, const QString& code, int level, const QString& bid = {}) { \
         return AddItemTo(m_mgr, parent, code, level, bid);                                   \
     }
 

@@ -1,0 +1,301 @@
+// A stored drawing with 10,000 area measurements on one page: opening it (the doxels read from
+// the project database and the page painted once) against a plain SQLite read of the same rows
+// plus plain QPainter calls of the same shapes; a full repaint against those QPainter calls; a
+// pan step and a zoom step of a window against the 16.7 ms frame.
+#include "bench/BenchRatio.h"
+#include "bench/BenchRings.h"
+#include "bench/ThrowawayHome.h"
+#include "data/DataLayer.h"
+#include "data/DbEnv.h"
+#include "drawing/display/DwgVwMap.h"
+#include "drawing/imaging/GdipMgr.h"
+#include "drawing/imaging/SorbelImgBmp.h"
+#include "drawing/model/DwgHooks.h"
+#include "drawing/model/SorbelDwg.h"
+#include "foundation/SbvPrefs.h"
+#include "model/display/DoxDraw.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
+#include "platform/registry/Registry.h"
+#include "projects/records/SbvProj.h"
+#include "standards/SbvStdsDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kGrid = 100;  // 100 × 100 measurements
+constexpr int kCell = 40;   // page pixels per grid cell
+constexpr int kPage = kGrid * kCell;
+constexpr int kWndW = 1920;
+constexpr int kWndH = 1080;
+constexpr double kFrameSeconds = 1.0 / 60;
+const QString kDocId = QStringLiteral("5.1");
+
+bool Fail(const char* what, const QString& error)
+{
+    std::fprintf(stderr, "the %s could not be stored: %s\n", what, qPrintable(error));
+    return false;
+}
+
+struct RStoredPage {
+    QTemporaryDir folder;
+    CSbvProjDBMgr* mgr = nullptr;
+    QString dbPath;
+
+    bool Open()
+    {
+        const RRegKey install = HKEY_LOCAL_MACHINE.Sub(QString::fromLatin1(CSbvPrefs::kInstallKey));
+        RReg::CreateKey(install);
+        RReg::SetValue(install, RRegValue::FromText(QStringLiteral("ProjectDir"), folder.path()));
+        CSbvPrefs* prefs = GetAppPrefs();
+        const CSbvDBLogin login;  // local files
+        prefs->GetLogin() = login;
+        if (!InitCTreeSession(login))
+            return Fail("session", {});
+        dbPath = DbFilePath(QStringLiteral("Corvada50ProjData.ctr"));
+        mgr = CSbvProjDBMgr::Get();
+        if (!mgr || !mgr->IsOpen())
+            return Fail("database", {});
+        CSbvStdsDBMgr::Get();
+        CSbvProj proj;
+        proj.ProjID = QStringLiteral("5");
+        proj.Desc = QStringLiteral("Tower");
+        proj.Folder = folder.path() + QStringLiteral("/p5");
+        QDir().mkpath(proj.Folder);
+        QString error;
+        if (!mgr->AddProj(proj, &error))
+            return Fail("project", error);
+        CSorbelDwg dwg(mgr);
+        dwg.SetID(kDocId);
+        dwg.SetProjID(proj.ProjID);
+        if (!mgr->AddDwg(dwg, &error))
+            return Fail("drawing", error);
+        const CRTrace trace = bench::AreaTrace();
+        auto* db = static_cast<CRDBaseCtr*>(mgr->GetDatabase());
+        db->BeginWork();
+        for (int gy = 0; gy < kGrid; ++gy) {
+            for (int gx = 0; gx < kGrid; ++gx) {
+                CSbvDoxTko tko;
+                tko.SetDwgID(kDocId);
+                bench::MakeRing(tko, trace, gx, gy, kCell);
+                if (!mgr->NewDoxId(tko) || !mgr->AddDox(tko, error)) {
+                    db->EndWork(false);
+                    return Fail("measurement", error);
+                }
+            }
+        }
+        return db->EndWork(true) == DataOk || Fail("measurements' transaction", {});
+    }
+};
+
+RStoredPage* g_stored = nullptr;
+
+// The drawing as a window shows it: a white bilevel page and the measurements read from the
+// database.
+struct ROpenDwg {
+    CSorbelDwg dwg{g_stored->mgr};
+    CRDwgVwMgr view;
+    QImage target{kWndW, kWndH, QImage::Format_RGB32};
+
+    ROpenDwg()
+    {
+        CRPageDib dib = NewPageDib(kPage, kPage, 1);
+        std::memset(dib.Bits(), 0xFF, size_t(dib.ImageBytes()));
+        dwg.SetImg(std::make_unique<CSorbelImgBmp>(std::move(dib)));
+        dwg.SetID(kDocId);
+        dwg.SetProjID(QStringLiteral("5"));
+        view.SetDwg(&dwg);
+    }
+
+    void Paint()
+    {
+        QPainter dc(&target);
+        view.Paint(dc, RECT{0, 0, kWndW, kWndH});
+    }
+};
+
+// The shapes as window polygons, for the plain QPainter side.
+std::vector<QPolygon> WindowShapes(const CSorbelDwg& dwg, const CRDwgVwMap& view)
+{
+    std::vector<QPolygon> shapes;
+    for (const auto& dox : dwg.GetDoxs()) {
+        const auto& tko = static_cast<const CSbvDoxTko&>(*dox);
+        QPolygon poly;
+        for (const CRTkoPt& p : tko.GetItem(0).Pts) {
+            const POINT w = view.DwgToWnd(p.Pt());
+            poly << QPoint(w.x, w.y);
+        }
+        shapes.push_back(poly);
+    }
+    return shapes;
+}
+
+void PlainPaint(QImage& target, const std::vector<QPolygon>& shapes)
+{
+    QPainter dc(&target);
+    dc.fillRect(target.rect(), Qt::white);
+    // The pen and fill of the measurements' trace: round joins, half-opaque fill.
+    QColor fill(0xFF, 0xC0, 0x80, 128);
+    QPen pen(QColor(0xFF, 0xC0, 0x80), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    for (const QPolygon& poly : shapes) {
+        QPainterPath path;
+        path.addPolygon(poly);
+        path.closeSubpath();
+        dc.fillPath(path, fill);
+        dc.setPen(pen);
+        dc.drawPolygon(poly);
+    }
+}
+
+// Every column of every doxel row of the drawing, read with SQLite alone.
+size_t PlainRowRead(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM \"t_Doxels\"", -1, &stmt, nullptr);
+    size_t bytes = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c) {
+            const void* data = sqlite3_column_blob(stmt, c);
+            const int n = sqlite3_column_bytes(stmt, c);
+            if (data && n > 0)
+                bytes += QByteArray(static_cast<const char*>(data), n).size();
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return bytes;
+}
+
+void BM_OpenDwg10kDoxels(benchmark::State& state)
+{
+    std::vector<QPolygon> shapes;
+    QImage plain(kWndW, kWndH, QImage::Format_RGB32);
+    {
+        ROpenDwg probe;
+        probe.dwg.ReloadDoxs();
+        probe.view.SetFullView(kWndW, kWndH);
+        shapes = WindowShapes(probe.dwg, probe.view);
+        state.counters["doxels"] = double(probe.dwg.GetDoxs().size());
+    }
+    std::unique_ptr<ROpenDwg> open;
+    bench::RunPaired(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(PlainRowRead(g_stored->dbPath));
+            PlainPaint(plain, shapes);
+        },
+        "vs_plain", [&] { open.reset(); },
+        [&] {
+            open = std::make_unique<ROpenDwg>();
+            open->dwg.ReloadDoxs();
+            open->view.SetFullView(kWndW, kWndH);
+            open->Paint();
+        });
+}
+BENCHMARK(BM_OpenDwg10kDoxels)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+ROpenDwg& Opened()
+{
+    static ROpenDwg* open = [] {
+        auto* o = new ROpenDwg;
+        o->dwg.ReloadDoxs();
+        o->view.SetFullView(kWndW, kWndH);
+        return o;
+    }();
+    return *open;
+}
+
+// Every measurement painted again after a change of all of them: nothing kept can serve.
+void BM_FullRepaint10k(benchmark::State& state)
+{
+    ROpenDwg& open = Opened();
+    open.view.SetFullView(kWndW, kWndH);
+    const std::vector<QPolygon> shapes = WindowShapes(open.dwg, open.view);
+    QImage plain(kWndW, kWndH, QImage::Format_RGB32);
+    bench::RunPaired(
+        state, [&] { PlainPaint(plain, shapes); }, "vs_qpainter", [] {},
+        [&] { open.Paint(); });
+}
+BENCHMARK(BM_FullRepaint10k)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A pan step of a window at half size (about 5,000 measurements in view).
+void BM_PanFrame10k(benchmark::State& state)
+{
+    ROpenDwg& open = Opened();
+    open.view.ApplyView(kWndW, kWndH, QStringLiteral("2000;0;0"), false);
+    open.Paint();
+    int step = 40;
+    bench::RunRatio(
+        state, kFrameSeconds, "vs_frame",
+        [&] {
+            const POINT at = open.view.GetOrigin();
+            if (at.x + step < 0 || at.x + step + 2 * kWndW > kPage)
+                step = -step;
+            open.view.SetOrigin(at.x + step, at.y);
+        },
+        [&] { open.Paint(); });
+}
+BENCHMARK(BM_PanFrame10k)->Unit(benchmark::kMillisecond);
+
+// A wheel-zoom step in and out again at the window's centre.
+void BM_ZoomFrame10k(benchmark::State& state)
+{
+    ROpenDwg& open = Opened();
+    open.view.ApplyView(kWndW, kWndH, QStringLiteral("2000;400;400"), false);
+    open.Paint();
+    bool in = true;
+    const POINT centre{kWndW / 2, kWndH / 2};
+    bench::RunRatio(
+        state, kFrameSeconds, "vs_frame",
+        [&] {
+            if (in)
+                open.view.ZoomIn(kWndW, kWndH, &centre);
+            else
+                open.view.ZoomOut(kWndW, kWndH, &centre);
+            in = !in;
+        },
+        [&] { open.Paint(); });
+}
+BENCHMARK(BM_ZoomFrame10k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The settings, the standards database and the project database of a throwaway home.
+    bench::RThrowawayHome home;
+    QGuiApplication app(argc, argv);
+    RDwgHooks hooks;
+    hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
+        CRGdipGraphics g(dc);
+        DrawDoxPlus(dox, g, view, flags, clip);
+    };
+    SetDwgHooks(hooks);
+    RStoredPage stored;
+    if (!stored.Open()) {
+        std::fprintf(stderr, "the project database could not be prepared\n");
+        return 1;
+    }
+    g_stored = &stored;
+    bench::RunBenchmarks(argc, argv);
+    SetDwgHooks({});
+    return 0;
+}
