@@ -225,7 +225,8 @@ TEST_F(ProgramLayerWalkTest, HidingAMeasurementsLayerInTheLayerListHidesItOnTheD
     ASSERT_TRUE(WaitFor([&] { return LayerRow(layer.ID) && !LayerRow(layer.ID)->GetLayer().IsVisible(); }))
         << "the click hides the layer";
     EXPECT_TRUE(WaitFor([&] { return !Dwg()->GetDoxs().front()->IsVisible(); })) << "the filter hides it";
-    EXPECT_TRUE(WaitFor([&] { return Painted(inside) < shown / 20; })) << Painted(inside) << " of " << shown << " selected " << Dwg()->GetSelection().size() << " edit " << (Dwg()->GetEditDox() != nullptr);
+    // The fill goes; the editor's thin feedback lines over the working copy may stay.
+    EXPECT_TRUE(WaitFor([&] { return Painted(inside) < shown / 10; })) << Painted(inside) << " of " << shown << " selected " << Dwg()->GetSelection().size() << " edit " << (Dwg()->GetEditDox() != nullptr);
     row = LayerRow(dox.GetLayerID());
     ASSERT_NE(row, nullptr);
     const RECT again = row->GetChild(0)->GetRect();
