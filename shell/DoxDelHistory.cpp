@@ -19,8 +19,12 @@ void CSbvDoxDelHistory::Begin(const QString& dwgId) { m_open = RStep{dwgId, {}};
 
 void CSbvDoxDelHistory::Record(const CSbvDox& dox)
 {
-    if (m_open)
-        m_open->doxs.push_back(dox.Clone());
+    if (!m_open)
+        return;
+    // The kept copy belongs to no drawing: the drawing may close before it comes back.
+    std::unique_ptr<CSbvDox> kept = dox.Clone();
+    kept->SetDwg(nullptr);
+    m_open->doxs.push_back(std::move(kept));
 }
 
 void CSbvDoxDelHistory::End()
@@ -52,6 +56,7 @@ bool CSbvDoxDelHistory::Undo(CSorbelDwg& dwg, QWidget* parent)
     QStringList errors;
     for (auto& kept : step.doxs) {
         std::unique_ptr<CSbvDox> dox = kept->Clone();
+        dox->SetDwg(&dwg);
         QString error;
         if (!db->AddDox(*dox, error)) {
             errors << error;
@@ -95,7 +100,9 @@ bool CSbvDoxDelHistory::Redo(CSorbelDwg& dwg, QWidget* parent)
             continue;
         }
         CSbvViewNotify::OnDoxDeleted(*dox);
-        again.doxs.push_back(dox->Clone());
+        std::unique_ptr<CSbvDox> copy = dox->Clone();
+        copy->SetDwg(nullptr);
+        again.doxs.push_back(std::move(copy));
         dwg.DeleteDox(dox);
     }
     if (!again.doxs.empty())

@@ -53,6 +53,8 @@ CSorbelVw::CSorbelVw(CSorbelDoc& doc, QWidget* parent) : QWidget(parent), m_doc(
 
 CSorbelVw::~CSorbelVw()
 {
+    // The deletes kept for undo end with the program's view.
+    CSbvDoxDelHistory::Get().Clear();
     if (m_dwgWnd)
         m_dwgWnd->SetDwg(nullptr);
 }
