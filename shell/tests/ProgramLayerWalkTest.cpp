@@ -69,13 +69,7 @@ protected:
         m_app->GetFrame()->showNormal();
         m_app->GetFrame()->resize(1600, 950);
         ASSERT_TRUE(WaitFor([] { return Dwg() != nullptr; }, 10000));
-        CRScale scale;
-        scale.Unset = 0;
-        scale.DwgDist = 1.0;
-        scale.ActDist = 4.0;
-        scale.CalcPerPixel(Dwg()->GetDpiX(), Dwg()->GetDpiX());
-        GetMainDwgWnd()->SetPageScale(scale);
-        GetSorbelDoc()->GetView().SetViewText(QStringLiteral("2000;0;0"));
+        ScaleOpenDwg(4.0, QStringLiteral("2000;0;0"));
         m_app->GetFrame()->OnIdleUpdate();
         WaitFor([] { return false; }, 200);
     }
@@ -143,12 +137,7 @@ TEST_F(ProgramLayerWalkTest, AMeasurementMadeWithANewTraceFromTheTakeoffBarShows
     EXPECT_TRUE(CSbvStdsDBMgr::Get().LoadStdTrace(QStringLiteral("Slab on grade"), made));
 
     QWidget* view = GetMainDwgWnd()->viewport();
-    for (const QPoint& p : {QPoint(100, 100), QPoint(300, 100), QPoint(300, 250), QPoint(100, 250)}) {
-        QTest::mouseMove(view, p);
-        QTest::mousePress(view, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(view, Qt::LeftButton, {}, p);
-        QApplication::processEvents();
-    }
+    ClickPoints(view, {{100, 100}, {300, 100}, {300, 250}, {100, 250}});
     // While it is drawn, the bar's quantity box lists its area.
     auto* combo = dynamic_cast<CRXComboMeas*>(CSbvCmdMgr::Get()->GetTkoInfoCtl());
     ASSERT_NE(combo, nullptr);
@@ -197,12 +186,7 @@ TEST_F(ProgramLayerWalkTest, HidingAMeasurementsLayerInTheLayerListHidesItOnTheD
     const RECT r = pick->GetRect();
     QTest::mouseDClick(pick->m_pRoot, Qt::LeftButton, {}, QPoint(r.right - 10, (r.top + r.bottom) / 2));
     QWidget* view = GetMainDwgWnd()->viewport();
-    for (const QPoint& p : {QPoint(100, 100), QPoint(300, 100), QPoint(300, 250), QPoint(100, 250)}) {
-        QTest::mouseMove(view, p);
-        QTest::mousePress(view, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(view, Qt::LeftButton, {}, p);
-        QApplication::processEvents();
-    }
+    ClickPoints(view, {{100, 100}, {300, 100}, {300, 250}, {100, 250}});
     frame->OnIdleUpdate();
     QTest::mouseClick(TkoButton(32811), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 1 && !Dwg()->GetDoxs().front()->GetOwnID().isEmpty(); }));

@@ -54,13 +54,6 @@ protected:
         }
         return nullptr;
     }
-    static void Click(QWidget* view, QPoint p)
-    {
-        QTest::mouseMove(view, p);
-        QTest::mousePress(view, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(view, Qt::LeftButton, {}, p);
-        QApplication::processEvents();
-    }
 
     QString m_proj, m_dwg;
 };
@@ -83,13 +76,7 @@ TEST_F(ProgramUndoTest, DeletedMeasurementComesBackWithUndoAndGoesAgainWithRedo)
     QString message;
     ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(trace, message)) << qPrintable(message);
     GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, trace.Desc);
-    CRScale scale;
-    scale.Unset = 0;
-    scale.DwgDist = 1.0;
-    scale.ActDist = 4.0;
-    scale.CalcPerPixel(Dwg()->GetDpiX(), Dwg()->GetDpiX());
-    GetMainDwgWnd()->SetPageScale(scale);
-    GetSorbelDoc()->GetView().SetViewText(QStringLiteral("2000;0;0"));
+    ScaleOpenDwg(4.0, QStringLiteral("2000;0;0"));
     frame->OnIdleUpdate();
 
     // An area from the takeoff bar, four corners, finished with Select.
@@ -98,8 +85,7 @@ TEST_F(ProgramUndoTest, DeletedMeasurementComesBackWithUndoAndGoesAgainWithRedo)
     ASSERT_TRUE(area->isEnabled());
     QTest::mouseClick(area, Qt::LeftButton);
     QWidget* view = GetMainDwgWnd()->viewport();
-    for (const QPoint& p : {QPoint(100, 100), QPoint(300, 100), QPoint(300, 250), QPoint(100, 250)})
-        Click(view, p);
+    ClickPoints(view, {{100, 100}, {300, 100}, {300, 250}, {100, 250}});
     frame->OnIdleUpdate();
     QToolButton* select = TkoButton(32811);
     ASSERT_NE(select, nullptr);
@@ -111,7 +97,7 @@ TEST_F(ProgramUndoTest, DeletedMeasurementComesBackWithUndoAndGoesAgainWithRedo)
     EXPECT_FALSE(frame->UpdateCmdUI(RCmd::Undo).IsEnabled());
 
     // Picked on its edge and deleted with the key (the question answered Yes).
-    Click(view, QPoint(200, 100));
+    ClickPoints(view, {{200, 100}});
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Delete);
     ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().empty(); })) << qPrintable(m_boxes->Texts().join(u'|'));
