@@ -60,7 +60,8 @@ function(vrno_add_library name)
 endfunction()
 
 # vrno_add_tests(<name> LIBS <libs...> [DIR <dir>] [SOURCES <extra files...>] [TIMEOUT <seconds>]
-#                [SHARDS <n>] [ISOLATE <gtest patterns...>] [PROPERTIES <test properties...>])
+#                [SHARDS <n>] [ISOLATE <gtest patterns...>] [PROPERTIES <test properties...>]
+#                [ISOLATE_PROPERTIES <test properties...>])
 # One GoogleTest program from <folder>/tests/*.cpp, run by CTest as one test: all its cases in one
 # process, in order, so a case leaves nothing behind that the next one sees. The shared test main
 # gives the process its own empty home, config, data and runtime folders and names every case as it
@@ -71,9 +72,10 @@ endfunction()
 # (Suite.Case, or Suite.* for a whole suite) that need a process of their own each; they become
 # CTest tests of their own and the rest of the program skips them. SOURCES adds test bodies
 # shared with another program; PROPERTIES (for example FIXTURES_REQUIRED) apply to every test of
-# the program.
+# the program, ISOLATE_PROPERTIES (for example DEPENDS on the program's main test) to the isolated
+# cases only.
 function(vrno_add_tests name)
-  cmake_parse_arguments(ARG "" "DIR;TIMEOUT;SHARDS" "LIBS;SOURCES;ISOLATE;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT;SHARDS" "LIBS;SOURCES;ISOLATE;PROPERTIES;ISOLATE_PROPERTIES" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
@@ -103,7 +105,7 @@ function(vrno_add_tests name)
       TEST_FILTER "${_isolated}"
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300 ${_props})
+      PROPERTIES TIMEOUT 300 ${_props} ${ARG_ISOLATE_PROPERTIES})
   endif()
 
   if(ARG_SHARDS EQUAL 1)

@@ -70,10 +70,64 @@ RDbLogin CTreeEngineLogin(const CSbvDBLogin& login)
     return l;
 }
 
+RDbLoginHooks& GetDbLoginHooks() { return RSlotTableOf<RDbLoginHooks>::Get(); }
+
+namespace {
+
+void ShowSessionError(const CSbvDBLogin& login, int err)
+{
+    if (login.IsServer)
+        RMessageBox(QStringLiteral("Could not connect to CTree Server \"%1\" (%2)\nMake sure the Veltrano server "
+                                   "is running and/or\nUse application vrnoCnfg.exe to change the server settings")
+                        .arg(CTreeServerName(login))
+                        .arg(err),
+                    MB_OK);
+    else
+        RMessageBox(QStringLiteral("Could not initialize CTree (%1)").arg(err), MB_OK);
+}
+
+void UseSession(std::shared_ptr<CRDbSession> session)
+{
+    session->SetLockMode(RDbLockMode::Free);
+    g_session = std::move(session);
+}
+
+}  // namespace
+
 int InitCTreeSession()
 {
-    const CSbvPrefs* prefs = GetAppPrefs();
-    return InitCTreeSession(prefs ? prefs->GetLogin() : CSbvDBLogin{});
+    CSbvPrefs* prefs = GetAppPrefs();
+    if (!prefs)
+        return InitCTreeSession(CSbvDBLogin{});
+    CSbvDBLogin login = prefs->GetLogin();
+    const auto& ask = GetDbLoginHooks().askLogin;
+    bool keep = false;
+    bool asked = false;
+    for (;;) {
+        int err = DbOk;
+        QString detail;
+        std::shared_ptr<CRDbSession> session = CRDbSession::Start(CTreeEngineLogin(login), &err, &detail);
+        if (session) {
+            UseSession(std::move(session));
+            break;
+        }
+        const bool canAsk = login.IsServer && err == DbBadLogin && ask;
+        // Without a stored password the server's refusal is no news: the prompt comes at once.
+        if (!(canAsk && !asked && login.Password.isEmpty()))
+            ShowSessionError(login, err);
+        if (!canAsk || !ask(login, keep))
+            return 0;
+        asked = true;
+    }
+    if (asked) {
+        CSbvDBLogin& used = prefs->GetLogin();
+        used.User = login.User;
+        used.Password = login.Password;
+        // Without keep the password lives only in this run's memory.
+        if (keep)
+            used.Save(*prefs);
+    }
+    return 1;
 }
 
 int InitCTreeSession(const CSbvDBLogin& login)
@@ -82,18 +136,10 @@ int InitCTreeSession(const CSbvDBLogin& login)
     QString detail;
     std::shared_ptr<CRDbSession> session = CRDbSession::Start(CTreeEngineLogin(login), &err, &detail);
     if (!session) {
-        if (login.IsServer)
-            RMessageBox(QStringLiteral("Could not connect to CTree Server \"%1\" (%2)\nMake sure the Veltrano server "
-                                       "is running and/or\nUse application vrnoCnfg.exe to change the server settings")
-                            .arg(CTreeServerName(login))
-                            .arg(err),
-                        MB_OK);
-        else
-            RMessageBox(QStringLiteral("Could not initialize CTree (%1)").arg(err), MB_OK);
+        ShowSessionError(login, err);
         return 0;
     }
-    session->SetLockMode(RDbLockMode::Free);
-    g_session = std::move(session);
+    UseSession(std::move(session));
     return 1;
 }
 

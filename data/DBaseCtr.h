@@ -3,13 +3,25 @@
 #pragma once
 
 #include "data/DataLayer.h"
+#include "foundation/ServiceSlot.h"
 #include "platform/db/DbEngine.h"
 
 class CRStrmIn;
 struct CSbvDBLogin;
 
+// How a program asks its user for the server login when the stored one does not log in: the
+// user name and password typed into the login, keep set when the password is to be kept in the
+// secret store; false when the user cancelled.
+struct RDbLoginHooks {
+    RSlot<bool(CSbvDBLogin& login, bool& keep)> askLogin{"RDbLoginHooks.askLogin"};
+};
+RDbLoginHooks& GetDbLoginHooks();
+
 // Starts the process's engine session once at start-up with the login of the application
-// settings (local files, or the server at "host" or "host:port"); 0 after a message box.
+// settings (local files, or the server at "host" or "host:port"); 0 after a message box. When
+// the server refuses the login and a program installed askLogin, the user is asked again until
+// the server takes it or the user cancels; the login that worked becomes the settings' login
+// for this run (kept, with the password in the secret store, only when the user asked).
 int InitCTreeSession();
 int InitCTreeSession(const CSbvDBLogin& login);
 // Ends the session InitCTreeSession started; every database must be deleted before.

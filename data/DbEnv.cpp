@@ -34,11 +34,17 @@ ROpenedDb OpenSystemDatabase(const QString& fileName, const QString& schemaName,
                              const RDbTableCheck* tables, int tableCount)
 {
     const CSbvPrefs* prefs = GetAppPrefs();
+    return OpenSystemDatabaseAt(DbFilePath(fileName), schemaName, version, tables, tableCount,
+                                !(prefs && prefs->IsClientServer()));
+}
+
+ROpenedDb OpenSystemDatabaseAt(const QString& path, const QString& schemaName, const QString& version,
+                               const RDbTableCheck* tables, int tableCount, bool allowConvert)
+{
     CRDCvtBaseSbv converter;
     converter.SetProgress(g_progress);
     ROpenedDb opened;
-    opened.database = converter.OpenDatabase(schemaName, DbFilePath(fileName), version,
-                                             !(prefs && prefs->IsClientServer()));
+    opened.database = converter.OpenDatabase(schemaName, path, version, allowConvert);
     opened.converted = converter.IsConverted();
     opened.oldVersion = converter.GetOldVersion();
     if (!opened.database)

@@ -29,6 +29,9 @@ struct ROpenedDb {
 // "Data source \"%s\" not in schema" and no database. Every failure has been shown.
 ROpenedDb OpenSystemDatabase(const QString& fileName, const QString& schemaName, const QString& version,
                              const RDbTableCheck* tables, int tableCount);
+// The same for the database at the path, converted only when allowed.
+ROpenedDb OpenSystemDatabaseAt(const QString& path, const QString& schemaName, const QString& version,
+                               const RDbTableCheck* tables, int tableCount, bool allowConvert);
 
 // A database of its own for a worker thread: a session of its own with the login of the
 // interface thread's database, the schema read anew, the same file opened (never created or

@@ -4,6 +4,7 @@
 #include "foundation/TextDecode.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QIODevice>
 
 #include <cstring>
@@ -225,11 +226,23 @@ void CRStrmPckOut::Attach(QIODevice* device)
     m_start = m_offset = pos < 0 ? 0 : pos;
 }
 
+BOOL CRStrmPckOut::Open(const QString& path)
+{
+    Close();
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    m_file = std::move(file);
+    Attach(m_file.get());
+    return 1;
+}
+
 void CRStrmPckOut::Close()
 {
     if (m_device)
         m_device->close();
     m_device = nullptr;
+    m_file.reset();
 }
 
 QString CRStrmPckOut::GetPosText() const

@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 
+#include <memory>
+
+class QFile;
 class QIODevice;
 
 class CRStrmPckIn : public CRStrmIn {
@@ -56,6 +59,9 @@ public:
 
     // Writes to an open device at its current position; the device is not owned.
     void Attach(QIODevice* device);
+    // Opens the file for writing from its start (made when missing, emptied when not); 1, or
+    // 0 when it cannot be opened. Close closes it.
+    BOOL Open(const QString& path);
     virtual void Close();
 
     void WriteBool(const QString& name, bool flag) override;
@@ -78,6 +84,7 @@ private:
     void PutText(const QString& text);
 
     QIODevice* m_device = nullptr;
+    std::unique_ptr<QFile> m_file;  // the file Open opened
     qint64 m_offset = 0;
     qint64 m_start = 0;
 };

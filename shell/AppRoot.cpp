@@ -2,6 +2,8 @@
 // one place, from the records up to the windows.
 #include "shell/AppRoot.h"
 
+#include "data/widgets/DlgDBLogin.h"
+#include "data/widgets/DlgDCvtProgress.h"
 #include "drawing/display/DwgCmpOvl.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/model/DwgHooks.h"
@@ -279,9 +281,11 @@ void InstallAppServices()
         slot->Reset();
     RServiceSlots::SetWaiting(WaitingServices());
 
-    // Messages and password prompts show as windows.
+    // Messages, the password and server-login prompts and the conversion progress show as windows.
     InstallWidgetMessageBox();
     InstallWidgetPasswordPrompt();
+    InstallDbLoginPrompt();
+    InstallDbConvertProgress();
     // A protected PDF drawing asks through the program's drawing-password memory.
     SetPswdDwg(DrawingPasswords(), {});
 

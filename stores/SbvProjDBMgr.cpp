@@ -12,6 +12,7 @@
 #include "projects/records/SbvProj.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 namespace {
 
@@ -59,8 +60,11 @@ void CSbvProjChgStamp::Touch(const QString& recordId)
 
 CSbvProjDBMgr* CSbvProjDBMgr::Get()
 {
-    if (!g_projDBMgr)
+    if (!g_projDBMgr) {
         g_projDBMgr.reset(new CSbvProjDBMgr);
+        if (g_projDBMgr->IsOpen() && g_projDBMgr->IsConverted())
+            g_projDBMgr->FixUpAfterConversion();
+    }
     return g_projDBMgr.get();
 }
 
@@ -93,6 +97,18 @@ std::unique_ptr<CSbvProjDBMgr> CSbvProjDBMgr::OpenForWorker(QString* error)
     if (!db)
         return nullptr;
     return std::unique_ptr<CSbvProjDBMgr>(new CSbvProjDBMgr(std::move(db)));
+}
+
+std::unique_ptr<CSbvProjDBMgr> CSbvProjDBMgr::OpenConverted(const QString& path, const QString& oldVersion)
+{
+    ROpenedDb opened = OpenSystemDatabaseAt(QFileInfo(path).absoluteFilePath(), QStringLiteral("SbvProjSchema"),
+                                            QStringLiteral("0015"), kTables, TableCount, false);
+    if (!opened.database)
+        return nullptr;
+    std::unique_ptr<CSbvProjDBMgr> mgr(new CSbvProjDBMgr(std::move(opened.database)));
+    mgr->m_converted = 1;
+    mgr->m_oldVersion = oldVersion;
+    return mgr;
 }
 
 CSbvProjDBMgr::~CSbvProjDBMgr()

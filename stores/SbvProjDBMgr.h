@@ -128,6 +128,15 @@ public:
     // Whether opening converted an older file, and the version it had.
     int IsConverted() const { return m_converted; }
     const QString& GetOldVersion() const { return m_oldVersion; }
+    // After an upgrade from version "0008" or older, whose files kept no item-usage rows: every
+    // item's formula is evaluated again, keeping the rows there are, so that each formula item
+    // has one row per item it names. Get does it once when opening converted the file. The
+    // number of items evaluated; 0 when nothing needed it.
+    int FixUpAfterConversion();
+    // A manager of its own on the project database at the path (made when missing), for the
+    // conversion program after it upgraded the file from the old version; like a worker's, it
+    // is no store of the process. None when it does not open (told).
+    static std::unique_ptr<CSbvProjDBMgr> OpenConverted(const QString& path, const QString& oldVersion);
 
     ~CSbvProjDBMgr() override;
 

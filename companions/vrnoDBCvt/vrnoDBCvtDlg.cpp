@@ -5,6 +5,7 @@
 #include "companions/vrnoDBCvt/DbFileGuard.h"
 #include "foundation/PathFns.h"
 #include "foundation/SbvPrefs.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -171,6 +172,15 @@ bool CvrnoDBCvtDlg::ConvertOne(const QString& path, const QString& schema, const
     db.reset();
     if (converter.IsConverted()) {
         made << CRDCvtBase::SavedPath(path, converter.GetOldVersion());
+        // The project database's own fix-up, as the program runs it after converting.
+        if (schema == QLatin1String("SbvProjSchema")) {
+            std::unique_ptr<CSbvProjDBMgr> mgr = CSbvProjDBMgr::OpenConverted(path, converter.GetOldVersion());
+            if (!mgr) {
+                AddLog(QStringLiteral("%1 database conversion failed\r\n==== Conversion terminated ====").arg(what), true);
+                return false;
+            }
+            mgr->FixUpAfterConversion();
+        }
         AddLog(QStringLiteral("%1 database converted").arg(what), true);
     } else {
         AddLog(QStringLiteral("%1 database did not require conversion").arg(what), true);

@@ -96,6 +96,11 @@ public:
     void DeleteSelected();
     // Writes the copies saved at selection back over the stored rows.
     void RevertSelection();
+    // Measurements drawn or changed while the project database server did not answer stay on
+    // the drawing, kept here; each store operation first stores them once the server answers
+    // and tells the user which. False while some are still kept.
+    bool StoreKept();
+    int GetKeptCount() const { return int(m_kept.size()); }
     // Multi-page measurements. A page of a group is stored as a member and the group's root
     // follows; false with the database's message when the page could not be written.
     bool StoreGroupMember(CSbvDoxTko& tko, QString& error);
@@ -248,6 +253,17 @@ protected:
     void TakeAsWorkDox(CSbvDox& dox);
     bool StoredDwg() const;
     void ShowStoreError(const QString& error) const;
+    // A doxel of the drawing waiting for the server: a new one to add, or a changed one to rewrite.
+    struct RKeptDox {
+        RDoxRef ref;
+        bool added = false;
+    };
+    bool ServerDown() const;
+    // The drawing's doxel joins the kept ones (once) and the user is told.
+    void KeepUnstored(CSbvDox& dox, bool added);
+    const RKeptDox* FindKept(const CSbvDox& dox) const;
+    void DropKept(const CSbvDox& dox);
+    bool StoreKeptDox(CSbvDox& dox, bool added, QString& error);
     // Input steps.
     void DoAction(std::unique_ptr<CSbvDoxAct> action);
     bool AddTkoPoint(POINT p, bool uncounted);
@@ -309,6 +325,7 @@ protected:
     // The doxel the working doxel was copied from: one deleted meanwhile is not found.
     RDoxRef m_source;
     std::vector<std::unique_ptr<CSbvDox>> m_selCopies;
+    std::vector<RKeptDox> m_kept;
     std::unique_ptr<CSbvDox> m_workDox;
     std::vector<std::unique_ptr<CSbvDoxAct>> m_undo;
     CSbvMeasEdit* m_pendingMeasEdit = nullptr;  // the top action's, not owned

@@ -3,6 +3,8 @@
 #include "editing/editor/SbvDoxEd.h"
 
 #include "stores/SbvProjDBMgr.h"
+#include "data/DBaseCtr.h"
+#include "data/DataLayer.h"
 #include "drawing/model/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DwgDoxEd.h"
@@ -60,8 +62,116 @@ void CSbvDoxEd::ShowStoreError(const QString& error) const
                 MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
 }
 
+bool CSbvDoxEd::ServerDown() const
+{
+    auto* db = static_cast<CRDBaseCtr*>(CSbvProjDBMgr::Get()->GetDatabase());
+    return db && db->CheckServer() == DataNoServer;
+}
+
+const CSbvDoxEd::RKeptDox* CSbvDoxEd::FindKept(const CSbvDox& dox) const
+{
+    CSorbelDwg* dwg = GetDwg();
+    if (!dwg)
+        return nullptr;
+    for (const RKeptDox& kept : m_kept)
+        if (kept.ref.Find(*dwg) == &dox)
+            return &kept;
+    return nullptr;
+}
+
+void CSbvDoxEd::DropKept(const CSbvDox& dox)
+{
+    CSorbelDwg* dwg = GetDwg();
+    std::erase_if(m_kept, [&](const RKeptDox& kept) { return !dwg || kept.ref.Find(*dwg) == &dox; });
+}
+
+void CSbvDoxEd::KeepUnstored(CSbvDox& dox, bool added)
+{
+    if (!FindKept(dox))
+        m_kept.push_back({RDoxRef(dox), added});
+    RMessageBox(QStringLiteral("The project database server is not responding.\nThe %1 \"%2\" is kept here and will be "
+                               "stored as soon as the server answers.")
+                    .arg(dox.GetKindName(false), dox.GetDisplayDesc()),
+                MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
+}
+
+bool CSbvDoxEd::StoreKeptDox(CSbvDox& dox, bool added, QString& error)
+{
+    CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+    if (!added)
+        return mgr->UpdateDox(dox, error);
+    if (dox.GetOwnID().isEmpty() && !mgr->NewDoxId(dox))
+        return false;
+    const QString guid = dox.GetVals().Guid;
+    if (!guid.isEmpty()) {
+        // An earlier add may have reached the database though its answer never came back: the
+        // row is brought up to date instead of being added twice.
+        if (std::unique_ptr<CSbvDox> row = mgr->LoadDox(dox.GetOwnID(), 0, 0); row && row->GetVals().Guid == guid) {
+            dox.SetRowVersion(row->GetRowVersion());
+            if (!mgr->UpdateDox(dox, error))
+                return false;
+            if (!mgr->FindGuid(guid, nullptr, nullptr))
+                mgr->AddGuid(guid, QStringLiteral("D"), dox.GetOwnID());
+            return true;
+        }
+        if (ServerDown())
+            return false;
+    }
+    return mgr->AddDox(dox, error) != 0;
+}
+
+bool CSbvDoxEd::StoreKept()
+{
+    CSorbelDwg* dwg = GetDwg();
+    if (m_kept.empty() || !dwg || !StoredDwg())
+        return m_kept.empty();
+    if (ServerDown())
+        return false;
+    RBusy busy(m_busy);
+    QStringList stored;
+    QStringList errors;
+    for (auto it = m_kept.begin(); it != m_kept.end();) {
+        CSbvDox* dox = it->ref.Find(*dwg);
+        if (!dox) {
+            it = m_kept.erase(it);
+            continue;
+        }
+        QString error;
+        if (!StoreKeptDox(*dox, it->added, error)) {
+            if (ServerDown())
+                break;
+            // Refused for another reason: told, and still kept so that nothing drawn is lost.
+            errors << error;
+            ++it;
+            continue;
+        }
+        if (m_workDox && GetSourceDox() == dox) {
+            m_workDox->SetID(dox->GetOwnID());
+            m_workDox->SetGuid(dox->GetVals().Guid);
+            m_workDox->SetRowVersion(dox->GetRowVersion());
+        }
+        stored << QStringLiteral("%1 \"%2\"").arg(dox->GetKindName(true), dox->GetDisplayDesc());
+        if (it->added) {
+            if (const auto& hook = GetDoxEdHooks().doxAdded)
+                hook(GetOwner(), dox->GetOwnID(), QString(), dox->IsTko(), dwg->GetID());
+        } else {
+            TellChanged(GetOwner(), *dox);
+        }
+        it = m_kept.erase(it);
+    }
+    if (!stored.isEmpty()) {
+        RefreshLegend();
+        RMessageBox(QStringLiteral("The project database server answers again. Stored now:\n") +
+                        stored.join(QLatin1Char('\n')),
+                    MB_OK | MB_ICONINFORMATION, {}, GetOwner());
+    }
+    ShowErrors(errors);
+    return m_kept.empty();
+}
+
 bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
 {
+    StoreKept();
     if (!m_workDox || !m_changed)
         return true;
     CSorbelDwg* dwg = GetDwg();
@@ -85,22 +195,30 @@ bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
             m_changed = 0;
             return true;
         }
-        if (StoredDwg()) {
+        bool keep = false;
+        if (StoredDwg() && FindKept(*source)) {
+            // Not in the database yet: the drawing's copy takes the change and is stored later.
+        } else if (StoredDwg()) {
             RBusy busy(m_busy);
             QString error;
             CSbvDoxTko* page = GetEditTko();
             const bool member = page && page->IsMultiPage();
             if (!(member ? StoreGroupMember(*page, error) : CSbvProjDBMgr::Get()->UpdateDox(*m_workDox, error))) {
-                // The row keeps the last stored version; the user sees why and the edit stays.
-                ShowStoreError(error);
-                return false;
-            }
-            if (member)
+                keep = !member && ServerDown();
+                if (!keep) {
+                    // The row keeps the last stored version; the user sees why and the edit stays.
+                    ShowStoreError(error);
+                    return false;
+                }
+            } else if (member) {
                 TellGroupChanged(nullptr);
-            else
+            } else {
                 TellChanged(GetOwner(), *m_workDox);
+            }
         }
         m_workDox->CloneInto(*source);
+        if (keep)
+            KeepUnstored(*source, false);
         if (dwg)
             dwg->OnDoxChanged(*source);
         if (ask && reselect)
@@ -116,6 +234,7 @@ bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
         return false;
     CSbvDoxTko* page = GetEditTko();
     const bool member = page && page->IsMultiPage();
+    bool keep = false;
     if (StoredDwg()) {
         RBusy busy(m_busy);
         CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
@@ -126,19 +245,21 @@ bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
                 return false;
             }
         } else {
-            if (!mgr->NewDoxId(*m_workDox)) {
-                ShowStoreError(error);
-                return false;
-            }
+            const bool numbered = mgr->NewDoxId(*m_workDox);
             m_workDox->StampCreated();
-            if (!mgr->AddDox(*m_workDox, error)) {
-                // Not stored: the measurement stays new in the editor, never shown as stored.
-                m_workDox->SetID(QString());
-                ShowStoreError(error);
-                return false;
+            if (!numbered || !mgr->AddDox(*m_workDox, error)) {
+                // With the server gone the measurement goes on the drawing and waits there; a
+                // refusal of the database leaves it new in the editor, never shown as stored.
+                keep = ServerDown();
+                if (!keep) {
+                    m_workDox->SetID(QString());
+                    ShowStoreError(error);
+                    return false;
+                }
             }
         }
-        RefreshLegend();
+        if (!keep)
+            RefreshLegend();
     }
     if (!dwg) {
         m_changed = 0;
@@ -151,7 +272,9 @@ bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
     dwg->SetEditDox(m_workDox.get(), added);
     if (ask && reselect)
         SaveSelCopies(*added);
-    if (StoredDwg()) {
+    if (keep) {
+        KeepUnstored(*added, true);
+    } else if (StoredDwg()) {
         if (member)
             TellGroupChanged(GetOwner());
         else if (const auto& hook = GetDoxEdHooks().doxAdded)
@@ -222,7 +345,12 @@ bool CSbvDoxEd::DeleteWorkDox(bool askMultiPage)
         return false;
     if (m_workDox->IsMultiPage())
         return DeleteMultiPage(askMultiPage);
-    if (StoredDwg()) {
+    StoreKept();
+    const RKeptDox* kept = source ? FindKept(*source) : nullptr;
+    if (kept && kept->added) {
+        // Never stored: nothing to delete in the database.
+        DropKept(*source);
+    } else if (StoredDwg()) {
         if (!m_workDox->GetID().isEmpty()) {
             std::unique_ptr<CSbvDox> copy = m_workDox->Clone();
             QString error;
@@ -233,6 +361,8 @@ bool CSbvDoxEd::DeleteWorkDox(bool askMultiPage)
             if (const auto& hook = GetDoxEdHooks().doxDeleted)
                 hook(*copy);
         }
+        if (source)
+            DropKept(*source);
     }
     if (source) {
         dwg->SetEditDox(m_workDox.get(), nullptr);
@@ -248,6 +378,7 @@ void CSbvDoxEd::DeleteSelected()
     CSorbelDwg* dwg = GetDwg();
     if (!dwg)
         return;
+    StoreKept();
     RBusy busy(m_busy);
     const CSbvDoxPtrList selection = dwg->GetSelection();
     QStringList errors;
@@ -267,7 +398,8 @@ bool CSbvDoxEd::DeleteDoxRows(CSbvDox& dox, QStringList& errors)
     CSorbelDwg* dwg = GetDwg();
     if (!dwg)
         return false;
-    if (StoredDwg()) {
+    const RKeptDox* kept = FindKept(dox);
+    if (StoredDwg() && !(kept && kept->added)) {
         RBusy busy(m_busy);
         QString error;
         // The doxel stays on the drawing when its rows could not be deleted.
@@ -278,6 +410,7 @@ bool CSbvDoxEd::DeleteDoxRows(CSbvDox& dox, QStringList& errors)
         if (const auto& hook = GetDoxEdHooks().doxDeleted)
             hook(dox);
     }
+    DropKept(dox);
     dwg->DeleteDox(&dox);
     return true;
 }
@@ -293,6 +426,7 @@ void CSbvDoxEd::RevertSelection()
 {
     if (!m_workDox || !StoredDwg())
         return;
+    StoreKept();
     RBusy busy(m_busy);
     CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
     QStringList errors;

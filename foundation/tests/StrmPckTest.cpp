@@ -3,6 +3,7 @@
 
 #include "foundation/StrmPck.h"
 #include "foundation/StrmTxt.h"
+#include "platform/testing/TestEnv.h"
 
 #include <QBuffer>
 
@@ -257,4 +258,38 @@ TEST(StrmPck, PositionTextCountsFromTheStreamStart)
     in.Attach(&device);
     EXPECT_FALSE(in.Next());
     EXPECT_EQ(in.GetErrors().GetErrorAt(0)->context, QStringLiteral("Byte Offest 4"));
+}
+
+TEST(StrmPck, OpenWritesAFileFromItsStartAndEmptiesAnOldOne)
+{
+    const QString path = vrnotest::MakeTempFolder(QStringLiteral("pck")) + QStringLiteral("/out.pck");
+    auto write = [&path](const std::function<void(CRStrmOut&)>& items) {
+        CRStrmPckOut out;
+        EXPECT_EQ(out.Open(path), 1);
+        items(out);
+        const BOOL finished = out.Finish();
+        out.Close();
+        return finished;
+    };
+    EXPECT_EQ(write([](CRStrmOut& out) {
+                  out.BeginObject(QStringLiteral("O"));
+                  out.WriteInt(QStringLiteral("N"), 2);
+                  out.EndObject();
+              }),
+              1);
+    EXPECT_EQ(vrnotest::ReadFile(path), Bytes({0x50, 0x4F, 0x00, 0x4F, 0x50, 0x4E, 0x00, 0x4E, 0x02, 0x00, 0x00, 0x00,
+                                               0x45, 0x45}));
+    // Opened again: the old bytes go.
+    EXPECT_EQ(write([](CRStrmOut& out) { out.WriteStr(QStringLiteral("S"), QString()); }), 1);
+    EXPECT_EQ(vrnotest::ReadFile(path), Bytes({0x50, 0x53, 0x00, 0x53, 0x00, 0x45}));
+
+    // After Close, and for a file that cannot be made, nothing is written.
+    CRStrmPckOut closed;
+    ASSERT_EQ(closed.Open(path), 1);
+    closed.Close();
+    closed.WriteInt(QStringLiteral("A"), 1);
+    EXPECT_EQ(closed.Finish(), 0);
+    EXPECT_EQ(closed.GetErrorText(0), QStringLiteral("File descriptor has not been set"));
+    CRStrmPckOut nowhere;
+    EXPECT_EQ(nowhere.Open(path + QStringLiteral(".d/missing/out.pck")), 0);
 }

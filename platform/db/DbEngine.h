@@ -26,6 +26,7 @@ enum RDbError : int {
     DbNoAnswer = 128,      // no answer from the server
     DbShutdown = 150,      // server shutting down
     DbServerGone = 162,    // connection to the server lost
+    DbBadLogin = 451,      // the server refused the user name or the password
     DbNotLocal = 400,      // file operation that only local databases offer
 };
 

@@ -438,10 +438,16 @@ std::shared_ptr<CRDbSession> StartPgSession(const RPgConnInfo& info, int* error,
     const auto [keys, values] = info.Arrays();
     PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        QString text = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
+        // The server answered but wants a password, or refused the one given: the login is
+        // wrong, not the server away.
+        const bool refused = conn && (PQconnectionNeedsPassword(conn) ||
+                                      (PQconnectionUsedPassword(conn) &&
+                                       text.contains(QLatin1String("authentication failed"))));
         if (detail)
-            *detail = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
+            *detail = std::move(text);
         PQfinish(conn);
-        *error = DbNoRequest;
+        *error = refused ? DbBadLogin : DbNoRequest;
         return nullptr;
     }
     *error = DbOk;

@@ -60,7 +60,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // Each waiting entry names a slot that exists and is still empty.
     EXPECT_EQ(RServiceSlots::StaleWaiting(), QStringList());
     // Every table of the program took part: the shell's, the drawing model's and windows', the
-    // editor's, the transfers' and the project database's, and the single services (bid codes,
+    // editor's, the transfers', the project database's and its login's, and the single services (bid codes,
     // annotation opacity, help, the password dialog, the trace panel's drop dialog).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
@@ -69,7 +69,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
             tables << table;
     }
     tables.sort();
-    EXPECT_EQ(tables, (QStringList{QStringLiteral("RBidCodeServices"), QStringLiteral("RDlgProjectServices"),
+    EXPECT_EQ(tables, (QStringList{QStringLiteral("RBidCodeServices"), QStringLiteral("RDbLoginHooks"),
+                                   QStringLiteral("RDlgProjectServices"),
                                    QStringLiteral("RDoxAnoServices"), QStringLiteral("RDoxEdHooks"),
                                    QStringLiteral("RDoxEdTrackerHooks"),
                                    QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"),

@@ -100,8 +100,9 @@ QString ShellTest::AddProject(const QString& id, const QString& desc)
     QString error;
     EXPECT_TRUE(CSbvProjDBMgr::Get()->IsOpen());
     EXPECT_TRUE(CSbvStdsDBMgr::Get().Open());
-    if (proj.ProjID.isEmpty())
+    if (proj.ProjID.isEmpty()) {
         EXPECT_EQ(CSbvProjDBMgr::Get()->SetNewProjId(proj), 1);
+    }
     EXPECT_EQ(CSbvProjDBMgr::Get()->AddProj(proj, &error), 1) << error.toStdString();
     m_projFolders.insert(proj.ProjID, proj.Folder);
     CSbvProjDBMgr::Release();

@@ -9,6 +9,8 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
 #include "platform/testing/TestEnv.h"
+#include "stores/SbvProjDBMgr.h"
+#include "stores/tests/upgrade/OldProjDb.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +178,24 @@ TEST_F(DbCvtDlgTest, CurrentFilesThatNeedNothingAreReportedAndKept)
     EXPECT_TRUE(dlg.GetLog().endsWith(QLatin1String("Project database did not require conversion\r\nStandards database "
                                                     "did not require conversion\r\n==== Conversion Completed ====")));
     EXPECT_EQ(ReadCurrent(QStringLiteral("SbvProjSchema"), kProj).second, QLatin1String("School"));
+}
+
+TEST_F(DbCvtDlgTest, AVersion8ProjectDatabaseGetsItsItemUsageRowsBack)
+{
+    const std::optional<ROldProjItems> items = MakeVersion8ProjDb(Path(kProj));
+    ASSERT_TRUE(items);
+    MakeDb(QStringLiteral("SbvStdsSchema"), kStds, QStringLiteral("Walls"));
+    RMsgBoxRecorder box;
+    CvrnoDBCvtDlg dlg(m_folder);
+    Run(dlg);
+    EXPECT_TRUE(dlg.IsCompleted()) << qPrintable(dlg.GetLog());
+    EXPECT_TRUE(dlg.GetLog().contains(QLatin1String("\r\nProject database converted\r\n"))) << qPrintable(dlg.GetLog());
+    EXPECT_TRUE(box.Texts().isEmpty()) << qPrintable(box.Texts().join(QLatin1Char('\n')));
+    std::unique_ptr<CSbvProjDBMgr> mgr = CSbvProjDBMgr::OpenConverted(Path(kProj), QStringLiteral("0015"));
+    ASSERT_TRUE(mgr);
+    QStringList users;
+    mgr->ListItemUserIds(items->number, users);
+    EXPECT_EQ(users, QStringList{items->formula});
 }
 
 TEST_F(DbCvtDlgTest, NoDatabasesAbortsAtOnce)

@@ -44,9 +44,9 @@ void ProjDbTest::SetUp()
     ASSERT_EQ(RReg::SetValue(install, RRegValue::FromText(QStringLiteral("ProjectDir"), m_folder)), ERROR_SUCCESS);
     CSbvPrefs* prefs = GetAppPrefs();
     ASSERT_TRUE(prefs);
-    CSbvDBLogin login = TestLogin(Engine());
+    CSbvDBLogin login = TestLogin(Engine(), m_cluster);
     if (Engine() == RTestEngine::Pg) {
-        ASSERT_GT(TestServerPort(), 0);
+        ASSERT_GT(TestServerPort(m_cluster), 0);
         login.Folder = QStringLiteral("/srv/vrno/") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     }
     prefs->GetLogin() = login;
@@ -146,7 +146,7 @@ void ProjDbTest::RefuseOps(const char* table, std::initializer_list<const char*>
         sqlite3_close(db);
         return;
     }
-    const QByteArray port = QByteArray::number(TestServerPort());
+    const QByteArray port = QByteArray::number(TestServerPort(m_cluster));
     const char* keys[] = {"host", "port", "dbname", "user", nullptr};
     const char* values[] = {"127.0.0.1", port.constData(), "AFQIZVAG", "postgres", nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 0);

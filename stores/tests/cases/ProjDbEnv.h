@@ -27,6 +27,8 @@ protected:
     // The same for the statements named ("INSERT", "UPDATE", "DELETE").
     void RefuseOps(const char* table, std::initializer_list<const char*> events);
 
+    // The fixture's server the database lives on ("stoppable" for the cases that stop it).
+    QString m_cluster = QStringLiteral("main");
     CSbvProjDBMgr* m_mgr = nullptr;
     CSbvProjChgStamp m_stamp;
     QString m_folder;
