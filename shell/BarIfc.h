@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class CSbvDoxTko;
 class QComboBox;
 class QSlider;
 class QWidget;
@@ -28,4 +29,6 @@ public:
     virtual ~RTkoBar() = default;
     virtual QWidget* GetTkoInfoCtl() = 0;
     virtual void SetScaleText(const QString& text) = 0;
+    // The quantities of the working measurement (none: nothing to show).
+    virtual void ShowTko(const CSbvDoxTko* tko) = 0;
 };

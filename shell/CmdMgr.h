@@ -248,6 +248,9 @@ public:
     const QString& GetStdsFile() const { return m_stdsFile; }
     void UpdatePageInfo();
     void PageChanged();
+    // Before a drawing file from outside opens: the user agrees to leave the open project
+    // (true without one).
+    bool MayCloseProjForFile();
     // 1 when the page changed.
     int GoToPage(int page);
     void NextPage(bool shift);

@@ -9,6 +9,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MainMenu.h"
 #include "shell/ShellHooks.h"
+#include "shell/UnbuiltCommands.h"
 #include "shell/WndImgLst.h"
 #include "shell/XEditPage.h"
 
@@ -57,6 +58,22 @@ private:
     CMainFrame& m_frame;
 };
 
+// The bar's own buttons and controls (not the frame's command actions, which their commands'
+// update handlers follow) whose commands nothing carries out yet.
+void DisableUnbuilt(QToolBar& bar)
+{
+    for (QAction* action : bar.actions()) {
+        if (FindUnbuiltCmd(action->data().toUInt()))
+            action->setEnabled(false);
+    }
+    for (QWidget* control : bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        bool number = false;
+        const UINT id = control->objectName().toUInt(&number);
+        if (number && FindUnbuiltCmd(id))
+            control->setEnabled(false);
+    }
+}
+
 }  // namespace
 
 CSbvCmdMgrBar::CSbvCmdMgrBar() = default;
@@ -94,6 +111,8 @@ int CSbvCmdMgrBar::CreateBars(CMainFrame& frame)
         if (!bar)
             continue;
         bar->setObjectName(QStringLiteral("Bar%1").arg(id));
+        AddBarButtons(*bar, id, frame);
+        DisableUnbuilt(*bar);
         m_bars[id] = bar;
     }
     if (!CreatePanes(frame))
@@ -110,6 +129,9 @@ int CSbvCmdMgrBar::DockDefault(CMainFrame& frame)
     frame.addToolBar(Qt::TopToolBarArea, m_mainBar);
     for (int id : {BarProj, BarTko, BarAno, BarItem, BarPSrch}) {
         if (QToolBar* bar = GetBar(id)) {
+            // The takeoff bar's buttons need a row of their own beside the main and project bars.
+            if (id == BarTko)
+                frame.addToolBarBreak(Qt::TopToolBarArea);
             frame.addToolBar(Qt::TopToolBarArea, bar);
             bar->setVisible(id == BarProj || id == BarTko);
         }

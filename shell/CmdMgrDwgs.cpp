@@ -382,6 +382,22 @@ void CSbvCmdMgr::StepDwg(int direction)
     }
 }
 
+bool CSbvCmdMgr::MayCloseProjForFile()
+{
+    if (GetCurProjId().isEmpty())
+        return true;
+    BOOL ask = TRUE;
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->ReadBool(RPref::HintUse_OpenDwg, ask);
+    if (!ask)
+        return true;
+    // A file opened from outside has no place in the project: the project is left for it.
+    const QString text = QStringLiteral("The drawing file opens outside of the project, and the project \"%1\" "
+                                        "will be closed.\nDo you want to continue?")
+                             .arg(GetCurProjDesc());
+    return RMessageBox(text, MB_YESNO | MB_ICONQUESTION, {}, GetMainFrame()) == IDYES;
+}
+
 void CSbvCmdMgr::SetKeptDwg(const CSbvDwgTag& record) { m_keptDwg = CopyDwgTag(record); }
 
 void CSbvCmdMgr::UpdatePageInfo()
@@ -611,9 +627,9 @@ void CSbvCmdMgr::AddDwgCommands()
         [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && !GetCurProjId().isEmpty()); });
     m_rangeCmds.On(
         RCmd::OpenDwgFile,
-        [](UINT) {
+        [this](UINT) {
             CMainFrame* frame = GetMainFrame();
-            if (!frame || !CanLeaveDwgView())
+            if (!frame || !CanLeaveDwgView() || !MayCloseProjForFile())
                 return;
             const QString path = QFileDialog::getOpenFileName(frame, QStringLiteral("Open"), QString(),
                                                               DwgOpenFilter(), nullptr,

@@ -1,6 +1,9 @@
 // The command manager's current worksheet item and the assignment of new measurements to it,
 // the scale text of the bars, the trace of a new measurement and the colour picker.
 #include "shell/CmdMgr.h"
+#include "shell/BarIfc.h"
+
+#include <QToolBar>
 
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
@@ -91,11 +94,20 @@ bool CSbvCmdMgr::CanAssignTo(const QString& doxId)
     return !items.contains(m_curItemId);
 }
 
+namespace {
+
+// The takeoff tool bar of the bar variant.
+constexpr int kTkoBarId = 140;
+
+}  // namespace
+
 void CSbvCmdMgr::SetCurTko(const CSbvDoxTko* tko, bool force)
 {
     if (force || tko != m_curTko) {
         m_curTko = tko;
         NotifyDoxValueChanged();
+        if (auto* bar = dynamic_cast<RTkoBar*>(GetBar(kTkoBarId)))
+            bar->ShowTko(tko);
     }
     if (QWidget* info = GetTkoInfoCtl())
         info->update();

@@ -120,6 +120,13 @@ public:
         return mgr ? mgr->GetCurDwgRec() : nullptr;
     }
     CSorbelDwg* GetActiveDwg() const override { return ShownDwg(); }
+    // The doxels of a hidden layer leave the drawing at once, not at the next repaint.
+    void ReapplyDoxFilter() override
+    {
+        RCPnlHost::ReapplyDoxFilter();
+        if (CRWndDwg* wnd = GetMainDwgWnd())
+            wnd->viewport()->update();
+    }
     int GetDwgStatusImage(const CSbvDwgTag& dwg) const override
     {
         return ::GetDwgStatusImage(GetDwgTagIcon(dwg.GetStatus()));

@@ -11,6 +11,7 @@
 #include "shell/ShellIds.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
+#include "shell/UnbuiltCommands.h"
 #include "shell/UserId.h"
 #include "shell/ViewNotify.h"
 #include "standards/dialogs/DlgTraceStdList.h"
@@ -30,6 +31,10 @@
 namespace {
 
 CMainFrame* g_mainFrame = nullptr;
+
+// The document editor's command range.
+constexpr UINT kEditorFirst = 32800;
+constexpr UINT kEditorLast = 33000;
 
 // The version of our bar layout inside the saved state.
 constexpr int kBarStateVersion = 1;
@@ -82,6 +87,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
                   NotifyTracesChanged();
               },
               [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    AddStdsAndBarCmds();
     // The command manager's range; its update rules come with its bodies.
     m_cmds.OnRange(33350, 33449, [](UINT id) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(id, CN_COMMAND, nullptr); },
                    [](RCmdUI& ui) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(ui.GetID(), CN_UPDATE_COMMAND_UI, &ui); });
@@ -90,8 +96,10 @@ CMainFrame::CMainFrame(RCmdTarget* app)
                    [](RCmdUI& ui) {
                        CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
                        const int n = int(ui.GetID() - RCmd::RecentFirst);
-                       ui.Enable(TRUE);
-                       ui.SetCheck(mgr->IsRecentCurrent(n) ? 1 : 0);
+                       // The open project is shown, not opened again.
+                       const bool current = mgr->IsRecentCurrent(n);
+                       ui.Enable(!current);
+                       ui.SetCheck(current ? 1 : 0);
                    });
     if (!g_mainFrame)
         g_mainFrame = this;
@@ -147,6 +155,23 @@ void CMainFrame::DestroyWindow()
 bool CMainFrame::IsReceiving() const { return !m_receiver.Path().isEmpty(); }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, RCmdUI* ui)
+{
+    // The editor answers its whole range and would show them enabled: they stop here. Others
+    // reach a handler when one is installed, and are shown disabled otherwise.
+    const bool unbuilt = FindUnbuiltCmd(id) != nullptr;
+    if (unbuilt && id >= kEditorFirst && id <= kEditorLast) {
+        if (ui)
+            ui->Enable(FALSE);
+        return TRUE;
+    }
+    if (RouteCmdMsg(id, code, ui))
+        return TRUE;
+    if (unbuilt && ui)
+        ui->Enable(FALSE);
+    return unbuilt;
+}
+
+BOOL CMainFrame::RouteCmdMsg(UINT id, int code, RCmdUI* ui)
 {
     if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); mgr && mgr->OnCmdMsg(id, code, ui))
         return TRUE;
@@ -206,13 +231,18 @@ void CMainFrame::WatchMenu(QMenu& menu)
 void CMainFrame::OnIdleUpdate()
 {
     UpdateFrameTitle();
-    // Buttons on tool bars follow their commands; menu items are updated when they open.
+    // Buttons on tool bars follow their commands; other menu items are updated when they open.
     for (const auto& [id, action] : m_actions) {
         bool onBar = false;
         for (QObject* w : action->associatedObjects())
             onBar = onBar || qobject_cast<QToolBar*>(w->parent()) || qobject_cast<QToolBar*>(w);
-        if (onBar)
-            action->setEnabled(UpdateCmdUI(id).IsEnabled());
+        // A disabled action's key does nothing: items with a key follow their commands too.
+        if (!onBar && action->shortcut().isEmpty())
+            continue;
+        const RCmdUI ui = UpdateCmdUI(id);
+        action->setEnabled(ui.IsEnabled());
+        action->setCheckable(ui.GetCheck() != 0 || action->isCheckable());
+        action->setChecked(ui.GetCheck() != 0);
     }
 }
 

@@ -102,6 +102,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // MainFrameCmds.cpp.
+    void AddStdsAndBarCmds();
+    BOOL RouteCmdMsg(UINT id, int code, RCmdUI* ui);
     bool CanClose();
     // The registry key of the bar layout: company, product and the bar profile name.
     static QString BarStateKey();

@@ -3,6 +3,7 @@
 #include "shell/MainMenu.h"
 
 #include "shell/CmdMgr.h"
+#include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
 
@@ -12,6 +13,7 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <span>
 #include <utility>
 
 namespace {
@@ -55,6 +57,11 @@ void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
     frame.WatchMenu(*batch);
     AddItems(*file, frame, {{0, ""}, {RCmd::Exit, "E&xit"}});
 
+    AddMenu(bar, frame, "&Edit",
+            {{RCmd::Undo, "&Undo\tCtrl+Z"}, {RCmd::Redo, "&Redo\tCtrl+Y"}, {0, ""}, {33131, "Copy/Drag Values"},
+             {33132, "Copy/Drag Measurement Links"}, {33133, "Copy/Drag Bid Code Links"}, {0, ""},
+             {33207, "Copy View to Clipboard"}});
+
     QMenu* project = AddMenu(bar, frame, "&Project",
                              {{RCmd::NewProject, "Create New Project..."}, {33386, "Project List"},
                               {33392, "Project Tree"}, {33385, "Project Properties"}, {RCmd::RefreshAll, "Refresh All"},
@@ -69,7 +76,12 @@ void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
     QMenu* drawing = AddMenu(bar, frame, "&Drawing",
                              {{33360, "New Drawing"}, {33371, "Open Drawing File..."}, {0, ""}, {33355, "Drawing List"},
                               {33365, "Drawing Tree"}, {33381, "Select Page Number"}, {33354, "Drawing Properties"},
-                              {0, ""}, {33361, "Next Drawing"}, {33363, "Previous Drawing"}, {0, ""}});
+                              {0, ""}, {33361, "Next Drawing"}, {33363, "Previous Drawing"}, {33383, "Next Page"},
+                              {33384, "Previous Page"}, {33029, "Back"}, {33030, "Forward"}, {0, ""},
+                              {32795, "Set Drawing Scale..."}, {33007, "Set Detail Scales..."},
+                              {33031, "Edit Standard Layers..."}, {33293, "Rename Drawing/Page...\tF2"},
+                              {32781, "Image Enhancement..."}, {32782, "Drawing Legend"},
+                              {33074, "Compare to New Drawing..."}, {0, ""}});
     // The rotations the ribbon offers in its popups.
     for (const auto& [title, first] : {std::pair{"Rotate Drawing", 32777u}, {"Rotate ALL Pages in Drawing", 33321u},
                                        {"Rotate ALL Drawings in Project", 33059u}}) {
@@ -83,10 +95,17 @@ void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
               {33373, "Generate Grid Drawing..."}, {0, ""}, {33311, "Drawing List Window..."},
               {33276, "Import and Rename Drawings..."}, {33399, "Import Drawings from Zip File..."},
               {33126, "Purge Unused Drawings..."}});
-    AddMenu(bar, frame, "&View", {{157, "&Project Toolbar"}, {33123, "Add Control Panel"}});
+    AddMenu(bar, frame, "&View",
+            {{RCmd::ProjBar, "&Project Toolbar"}, {RCmd::TkoBar, "&Measurement Toolbar"},
+             {RCmd::AnoBar, "&Annotation Toolbar"}, {33049, "&Quantity Worksheet Toolbar"},
+             {RCmd::PSrchBar, "Pattern Search Toolbar"}, {0, ""}, {33123, "Add Control Panel"},
+             {32775, "Bird's Eye Window"}, {33080, "Measurement List Window"}, {33023, "Quantity Worksheet Window"},
+             {33092, "Issues Window"}, {33129, "Open Extra Drawing Window"}, {0, ""}, {32771, "Zoom Full Size"},
+             {32772, "Zoom In"}, {32773, "Zoom Out"}, {32774, "Zoom Rectangle"}});
+
     AddMenu(bar, frame, "&Tools",
             {{33043, "User Preferences..."}, {RCmd::UserID, "Set User ID..."}, {33312, "Network Proxy Settings..."},
-             {33346, "Standards Security Setup..."}, {0, ""}, {33003, "Edit Standard Scales..."},
+             {RCmd::StdSecSetup, "Standards Security Setup..."}, {0, ""}, {RCmd::EditStdScales, "Edit Standard Scales..."},
              {33004, "Edit Standard Traces..."}, {33095, "Edit Standard Bid Codes..."},
              {33089, "Edit Standard Extensions..."}, {33336, "Edit Point Symbols..."},
              {33344, "Edit Work Breakdown Categories..."}, {33022, "Edit Item Breakdown Structure..."},
@@ -131,5 +150,31 @@ void BuildMainToolBar(QToolBar& bar, CMainFrame& frame, bool large)
         QAction* action = frame.CommandAction(b.id, QString::fromUtf8(b.tip));
         action->setIcon(style->standardIcon(b.icon));
         bar.addAction(action);
+    }
+}
+
+void AddBarButtons(QToolBar& bar, int barId, CMainFrame& frame)
+{
+    // The takeoff bar: tools first, then taking back, scale and zoom; its quantity combo box
+    // and scale display follow.
+    static const RMenuItem tko[] = {
+        {32811, "Select"}, {32830, "Multi-Select"}, {0, ""}, {32874, "Area"}, {32875, "Count"}, {32876, "Length"},
+        {32877, "Perimeter"}, {32827, "2 Point Line"}, {32828, "2 Point Rect"}, {32807, "Disconnected Point"},
+        {32896, "Polar Mode"}, {0, ""}, {32801, "Undo"}, {32802, "Cancel"}, {32805, "Add Points"}, {0, ""},
+        {32795, "Set Drawing Scale"}, {32771, "Zoom Full"}, {32772, "Zoom In"}, {32773, "Zoom Out"},
+        {32774, "Zoom Rectangle"}, {0, ""}};
+    static const RMenuItem psrch[] = {
+        {32783, "Start/Resume"}, {32859, "Add Search Rectangle"}, {32860, "Add Search Polygon"}, {32250, "Show Search Areas"}};
+    std::span<const RMenuItem> items;
+    if (barId == CSbvCmdMgrBar::BarTko)
+        items = tko;
+    else if (barId == CSbvCmdMgrBar::BarPSrch)
+        items = psrch;
+    QAction* before = bar.actions().value(0);
+    for (const RMenuItem& item : items) {
+        if (item.id == 0)
+            bar.insertSeparator(before);
+        else
+            bar.insertAction(before, frame.CommandAction(item.id, QString::fromUtf8(item.text)));
     }
 }

@@ -8,3 +8,6 @@ class QToolBar;
 void BuildMainMenu(QMenuBar& bar, CMainFrame& frame);
 // Large buttons with "Look/Toolbar24".
 void BuildMainToolBar(QToolBar& bar, CMainFrame& frame, bool large);
+// The command buttons of the takeoff (140) and pattern-search (399) tool bars, ahead of the
+// bar's own controls.
+void AddBarButtons(QToolBar& bar, int barId, CMainFrame& frame);

@@ -3,10 +3,21 @@
 #pragma once
 
 #include "editing/tools/ToolBars.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvTkoQty.h"
 #include "shell/BarIfc.h"
 
 class CSbvBarTko : public CRToolBarTko, public RTkoBar {
 public:
+    CSbvBarTko();
+    ~CSbvBarTko() override;
+
     QWidget* GetTkoInfoCtl() override;
     void SetScaleText(const QString& text) override;
+    // One row per quantity of the measurement (none: empty and disabled), the row of its main
+    // quantity selected.
+    void ShowTko(const CSbvDoxTko* tko) override;
+
+private:
+    CSbvTkoQtyArray m_qtys;
 };

@@ -7,6 +7,8 @@
 namespace RCmd {
 enum : UINT {
     // Framework commands.
+    Undo = 57643,
+    Redo = 57644,
     FileSave = 57603,
     PrintSetup = 57606,
     Print = 57607,
@@ -30,7 +32,13 @@ enum : UINT {
     OpenLinkFile = 33055,
     NoOp = 33208,
     // Main frame.
+    ProjBar = 157,
+    TkoBar = 32797,
+    AnoBar = 32798,
+    PSrchBar = 33248,
+    EditStdScales = 33003,
     EditStdTraces = 33004,
+    StdSecSetup = 33346,
     Back = 33029,
     Forward = 33030,
     ImportStds = 33098,

@@ -2,10 +2,13 @@
 // and "Add Control Panel".
 #include "shell/SorbelVw.h"
 
+#include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "shell/CmdMgr.h"
+#include "shell/DoxDelHistory.h"
 #include "shell/DwgViewWnd.h"
+#include "shell/ShellIds.h"
 #include "shell/ShellHooks.h"
 #include "shell/SorbelDoc.h"
 
@@ -50,14 +53,55 @@ CSorbelVw::CSorbelVw(CSorbelDoc& doc, QWidget* parent) : QWidget(parent), m_doc(
 
 CSorbelVw::~CSorbelVw()
 {
+    // The deletes kept for undo end with the program's view.
+    CSbvDoxDelHistory::Get().Clear();
     if (m_dwgWnd)
         m_dwgWnd->SetDwg(nullptr);
 }
 
+// Edit > Undo takes back the editor's last step while it has one, else the user's last delete;
+// Edit > Redo deletes again what was brought back.
+BOOL CSorbelVw::OnDelHistoryCmd(UINT id, int code, RCmdUI* ui, RCmdTarget* target)
+{
+    if (id == RCmd::Undo && target) {
+        RCmdUI editor(id);
+        if (target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &editor) && editor.IsEnabled())
+            return FALSE;
+    }
+    CSbvDoxDelHistory& history = CSbvDoxDelHistory::Get();
+    CSorbelDwg* dwg = m_doc.GetDwg();
+    const bool can = id == RCmd::Undo ? history.CanUndo(dwg) : history.CanRedo(dwg);
+    if (code == CN_UPDATE_COMMAND_UI) {
+        if (!can && id == RCmd::Undo)
+            return FALSE;
+        ui->Enable(can);
+        return TRUE;
+    }
+    if (!can || !CanLeaveDwg())
+        return id == RCmd::Redo;
+    if (id == RCmd::Undo)
+        history.Undo(*dwg, this);
+    else
+        history.Redo(*dwg, this);
+    if (m_dwgWnd)
+        m_dwgWnd->GetWidget()->update();
+    return TRUE;
+}
+
 BOOL CSorbelVw::OnCmdMsg(UINT id, int code, RCmdUI* ui)
 {
-    if (m_dwgWnd && m_dwgWnd->GetCmdTarget() && m_dwgWnd->GetCmdTarget()->OnCmdMsg(id, code, ui))
+    RCmdTarget* target = m_dwgWnd ? m_dwgWnd->GetCmdTarget() : nullptr;
+    if ((id == RCmd::Undo || id == RCmd::Redo) && OnDelHistoryCmd(id, code, ui, target))
         return TRUE;
+    // The window steps pages by itself (keys, page commands); the page display follows.
+    const CSorbelDwg* dwg = m_doc.GetDwg();
+    const int page = dwg ? dwg->GetImgPage() : -1;
+    if (target && target->OnCmdMsg(id, code, ui)) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+        if (code == CN_COMMAND && mgr && m_doc.GetDwg() == dwg && dwg && dwg->GetImgPage() != page)
+            mgr->PageChanged();
+        return TRUE;
+    }
     return m_cmds.Dispatch(id, code, ui);
 }
 

@@ -45,6 +45,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    BOOL OnDelHistoryCmd(UINT id, int code, RCmdUI* ui, RCmdTarget* target);
     // Command 33123: the first hidden command pane is shown and remembered as shown.
     void OnAddCtrlPanel();
 

@@ -158,7 +158,8 @@ void CSorbelDwg::DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT& w
     }
     flags |= 1;
     if (drawDox) {
-        if (m_editDox)
+        // The filter applies to the working copy too: a hidden layer hides it.
+        if (m_editDox && m_editDox->IsVisible())
             drawDox(*m_editDox, dc, view, flags, wndRect);
         for (const CSbvDox* dox : m_selection)
             drawDox(*dox, dc, view, flags, wndRect);

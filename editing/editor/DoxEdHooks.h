@@ -23,6 +23,9 @@ struct RDoxEdHooks {
         doxAdded{"RDoxEdHooks.doxAdded"};
     // A doxel's rows were deleted (the object is not freed).
     RSlot<void(const CSbvDox& dox)> doxDeleted{"RDoxEdHooks.doxDeleted"};
+    // Brackets the user's delete of the selection (true before, false after): the doxels
+    // reported deleted in between are the ones the user chose to delete.
+    RSlot<void(bool begin)> userDelete{"RDoxEdHooks.userDelete"};
     RSlot<void()> doxSetChanged{"RDoxEdHooks.doxSetChanged"};
     // The pages of a multi-page measurement changed.
     RSlot<void(QWidget* origin)> mpGroupChanged{"RDoxEdHooks.mpGroupChanged"};

@@ -367,7 +367,13 @@ void CSbvDoxEd::DeleteCmd()
                 return;
         }
         InvalidateEditDox();
-        if (!DeleteWorkDox(true))
+        const auto& bracket = GetDoxEdHooks().userDelete;
+        if (bracket)
+            bracket(true);
+        const bool deleted = DeleteWorkDox(true);
+        if (bracket)
+            bracket(false);
+        if (!deleted)
             return;
         Reset(false, ToolSelect);
         RefreshLegend();
@@ -389,7 +395,12 @@ void CSbvDoxEd::DeleteCmd()
         if (RMessageBox(text, MB_YESNO | MB_ICONQUESTION, {}, GetOwner()) != IDYES)
             return;
     }
+    const auto& bracket = GetDoxEdHooks().userDelete;
+    if (bracket)
+        bracket(true);
     DeleteSelected();
+    if (bracket)
+        bracket(false);
     Reset(false, -1);
     m_window.InvalidateAll();
     UpdatePanes();

@@ -10,6 +10,9 @@
 #include "projects/records/SbvItemNode.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
+#include "drawing/model/SorbelDwg.h"
+#include "shell/DoxDelHistory.h"
+#include "shell/SorbelDoc.h"
 #include "shell/ViewNotify.h"
 
 namespace {
@@ -36,7 +39,19 @@ void InstallShellDoxEdHooks()
     hooks.doxAdded = [](QWidget* origin, const QString& id, const QString& group, bool isTko, const QString& dwgId) {
         NotifyDoxAdded(origin, id, group, isTko, dwgId);
     };
-    hooks.doxDeleted = [](const CSbvDox& dox) { CSbvViewNotify::OnDoxDeleted(dox); };
+    hooks.doxDeleted = [](const CSbvDox& dox) {
+        CSbvDoxDelHistory::Get().Record(dox);
+        CSbvViewNotify::OnDoxDeleted(dox);
+    };
+    hooks.userDelete = [](bool begin) {
+        CSbvDoxDelHistory& history = CSbvDoxDelHistory::Get();
+        if (!begin) {
+            history.End();
+            return;
+        }
+        const CSorbelDoc* doc = GetSorbelDoc();
+        history.Begin(doc && doc->GetDwg() ? doc->GetDwg()->GetID() : QString());
+    };
     hooks.doxSetChanged = [] { NotifyDoxSetChanged(); };
     hooks.mpGroupChanged = [](QWidget* origin) {
         if (const CSbvMPTko* group = EditedGroup(origin))

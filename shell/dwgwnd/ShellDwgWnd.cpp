@@ -5,6 +5,10 @@
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
+#include "editing/editor/DwgDoxEd.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
 #include "projects/dwgwnd/DlgDwgMgr.h"
 #include "shell/DwgHistory.h"
 #include "shell/DwgViewWnd.h"
@@ -13,10 +17,37 @@
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
+#include "standards/dialogs/DlgTraceEasy.h"
 
 namespace {
 
-class RShellDwgWnd : public RDwgViewWnd {
+// "Easy trace" of the measurement being started: the editor asks for it when the user wants
+// the easy trace dialog at the start of each measurement.
+constexpr UINT kCmdTraceEasy = 32878;
+constexpr UINT kCmdSelectTrace = 32809;
+
+// The dialog on the working measurement's trace; OK gives the measurement the trace.
+void EditTraceEasy(CRWndDwg& wnd)
+{
+    auto* editor = dynamic_cast<CSbvDwgDoxEd*>(wnd.GetDoxEd());
+    const CSbvDoxTko* tko = editor ? editor->GetEditTko() : nullptr;
+    if (!tko)
+        return;
+    CRTrace start;
+    if (const CRTrace* trace = tko->GetTrace())
+        start = *trace;
+    else
+        start.SetDefaults();
+    CDlgTraceEasy dlg(start, &wnd);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    // The dialog keeps the trace as a standard itself when asked; the lists learn of it.
+    if (dlg.GetSaveAsStd())
+        NotifyTracesChanged();
+    editor->GetEditor().SetTraceFromPanel(dlg.GetTrace());
+}
+
+class RShellDwgWnd : public RDwgViewWnd, public RCmdTarget {
 public:
     explicit RShellDwgWnd(QWidget* parent)
         : m_wnd(new CRWndDwg(parent)), m_extra(std::make_unique<CRDlgDwgMgr>(*m_wnd))
@@ -29,7 +60,21 @@ public:
     CRDlgDwgMgr& GetExtraWnds() const { return *m_extra; }
 
     QWidget* GetWidget() override { return m_wnd; }
-    RCmdTarget* GetCmdTarget() override { return m_wnd; }
+    RCmdTarget* GetCmdTarget() override { return this; }
+    BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override
+    {
+        if (id != kCmdTraceEasy)
+            return m_wnd->OnCmdMsg(id, code, ui);
+        // Offered while the measurement's trace may still be chosen.
+        if (code == CN_UPDATE_COMMAND_UI) {
+            RCmdUI select(kCmdSelectTrace);
+            m_wnd->OnCmdMsg(kCmdSelectTrace, code, &select);
+            ui->Enable(select.IsEnabled());
+            return TRUE;
+        }
+        EditTraceEasy(*m_wnd);
+        return TRUE;
+    }
     void SetDwg(CSorbelDwg* dwg) override { m_wnd->SetDwg(dwg); }
     bool CanLeave() override { return m_wnd->CanLeave(); }
     void ReloadDox(const QString& doxId) override

@@ -2,6 +2,12 @@
 #include "shell/tests/ShellEnv.h"
 
 #include "data/DBaseCtr.h"
+#include "drawing/model/SorbelDwg.h"
+#include "drawing/window/WndDwg.h"
+#include "foundation/Scale.h"
+#include "shell/SorbelDoc.h"
+#include "shell/SorbelVw.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
 #include "foundation/MsgBox.h"
@@ -24,6 +30,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QThread>
 
 #include <cstdio>
@@ -228,4 +235,27 @@ bool ShellTest::WaitFor(const std::function<bool()>& done, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
+}
+
+void ShellTest::ScaleOpenDwg(double actPerInch, const QString& viewText)
+{
+    CSorbelDwg* dwg = GetSorbelDoc() ? GetSorbelDoc()->GetDwg() : nullptr;
+    ASSERT_NE(dwg, nullptr);
+    CRScale scale;
+    scale.Unset = 0;
+    scale.DwgDist = 1.0;
+    scale.ActDist = actPerInch;
+    scale.CalcPerPixel(dwg->GetDpiX(), dwg->GetDpiX());
+    GetMainDwgWnd()->SetPageScale(scale);
+    GetSorbelDoc()->GetView().SetViewText(viewText);
+}
+
+void ShellTest::ClickPoints(QWidget* widget, const std::vector<QPoint>& points)
+{
+    for (const QPoint& p : points) {
+        QTest::mouseMove(widget, p);
+        QTest::mousePress(widget, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, p);
+        QApplication::processEvents();
+    }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QPoint>
 #include <QLabel>
 #include <QSize>
 #include <QString>
@@ -89,6 +90,10 @@ protected:
     void EndProgram();
     // Saves a picture as "<name>.png" in $VRNO_SCREENSHOT_DIR, else in a temporary folder.
     static bool SaveScreenshot(const QImage& shot, const QString& name);
+    // The open drawing measured at 1 inch = actPerInch feet, shown at the view text.
+    static void ScaleOpenDwg(double actPerInch, const QString& viewText);
+    // Clicks with the left button at each point of the widget, moving there first.
+    static void ClickPoints(QWidget* widget, const std::vector<QPoint>& points);
     // Runs the event loop until the test holds or the time is up.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 

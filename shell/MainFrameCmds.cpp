@@ -1,0 +1,86 @@
+// The frame's commands of the standards and of the bars: standard scales, the standards lock,
+// and the tool bars shown or hidden from the View menu.
+#include "shell/MainFrame.h"
+
+#include "drawing/model/SorbelDwg.h"
+#include "foundation/MsgBox.h"
+#include "foundation/PswdPrompt.h"
+#include "shell/CmdMgr.h"
+#include "shell/CmdMgrBar.h"
+#include "shell/ShellIds.h"
+#include "shell/SorbelDoc.h"
+#include "shell/UserId.h"
+#include "shell/ViewNotify.h"
+#include "standards/SbvStdSec.h"
+#include "standards/dialogs/DlgScaleStdList.h"
+#include "standards/dialogs/DlgStdSecSetup.h"
+#include "standards/dialogs/StdScaleStoreDB.h"
+
+namespace {
+
+void ToggleBar(int bar)
+{
+    CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+    mgr->ShowBar(bar, !mgr->IsBarVisible(bar));
+}
+
+// Shows the bar's state; a bar the variant does not have (the ribbon) stays disabled.
+void BarState(RCmdUI& ui, int bar, bool enable)
+{
+    CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+    const bool exists = mgr && mgr->GetBar(bar);
+    ui.Enable(exists && enable);
+    ui.SetCheck(exists && mgr->IsBarVisible(bar) ? 1 : 0);
+}
+
+bool DwgHasId()
+{
+    const CSorbelDoc* doc = GetSorbelDoc();
+    return doc && doc->GetDwg() && !doc->GetDwg()->GetID().isEmpty();
+}
+
+void EditStdSecurity(QWidget* parent)
+{
+    CSbvStdSec& lock = CSbvStdSec::Get();
+    // Opened with the temporary password of the day, the lock stays open until tomorrow.
+    if (lock.GetMode() == CSbvStdSec::ByTempPassword) {
+        RMessageBox(QStringLiteral("Standards security is disabled for the rest of the day."), MB_OK, {}, parent);
+        return;
+    }
+    if (!lock.RequestAccess([parent](QString& typed) { return RPasswordPrompt(typed, parent) == 1; }))
+        return;
+    CDlgStdSecSetup dlg(lock, parent);
+    dlg.exec();
+}
+
+}  // namespace
+
+void CMainFrame::AddStdsAndBarCmds()
+{
+    m_cmds.On(
+        RCmd::EditStdScales,
+        [this](UINT) {
+            if (!CanLeaveDwgTool())
+                return;
+            CStdScaleStoreDB store;
+            CDlgScaleStdList dlg(&store, this);
+            dlg.exec();
+        },
+        [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    m_cmds.On(RCmd::StdSecSetup, [this](UINT) { EditStdSecurity(this); });
+
+    struct RBarCmd {
+        UINT id;
+        int bar;
+    };
+    for (const RBarCmd& cmd : {RBarCmd{RCmd::ProjBar, CSbvCmdMgrBar::BarProj}, RBarCmd{RCmd::TkoBar, CSbvCmdMgrBar::BarTko},
+                               RBarCmd{RCmd::AnoBar, CSbvCmdMgrBar::BarAno}}) {
+        m_cmds.On(cmd.id, [bar = cmd.bar](UINT) { ToggleBar(bar); }, [bar = cmd.bar](RCmdUI& ui) { BarState(ui, bar, true); });
+    }
+    m_cmds.On(
+        RCmd::PSrchBar, [](UINT) { ToggleBar(CSbvCmdMgrBar::BarPSrch); },
+        [](RCmdUI& ui) {
+            const bool shown = CSbvCmdMgr::Find() && CSbvCmdMgr::Find()->IsBarVisible(CSbvCmdMgrBar::BarPSrch);
+            BarState(ui, CSbvCmdMgrBar::BarPSrch, shown || (ViewNoDlgOpen() && DwgHasId()));
+        });
+}

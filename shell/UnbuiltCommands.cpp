@@ -1,0 +1,82 @@
+// The commands of menus and bars whose subsystem is not there yet.
+#include "shell/UnbuiltCommands.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kPrint[] = "printing: the drawing print layout and preview";
+constexpr char kBchPrt[] = "batch printing";
+constexpr char kWeb[] = "online services: the maker's web pages";
+constexpr char kNtfy[] = "the notification window and update check";
+constexpr char kImport[] = "drawing import";
+constexpr char kAno[] = "annotations: the editor's annotation properties";
+constexpr char kPSrch[] = "pattern search";
+
+constexpr RUnbuiltCmd kUnbuilt[] = {
+    {57607, "&Print...", kPrint},
+    {57609, "Print Pre&view", kPrint},
+    {57606, "P&rint Setup...", "printing: printer settings"},
+    {33294, "Add Current Drawing to Queue", kBchPrt},
+    {33295, "Add Drawings via List", kBchPrt},
+    {33297, "Print Drawings in Queue", kBchPrt},
+    {33298, "Edit/Review Printing Queue", kBchPrt},
+    {33296, "Edit Default Printer Configuration", kBchPrt},
+    {33246, "Project List Window...", "the project list dialog"},
+    {33035, "Project Backup...", "project backup and restore through transfer files"},
+    {33128, "Project Backup and Zip...", "project backup to a zip archive"},
+    {33034, "Project Restore...", "project backup and restore through transfer files"},
+    {33311, "Drawing List Window...", "the drawing list dialog"},
+    {33276, "Import and Rename Drawings...", kImport},
+    {33399, "Import Drawings from Zip File...", "drawings from a zip file"},
+    {33126, "Purge Unused Drawings...", "purging unused drawings"},
+    {33043, "User Preferences...", "the preferences sheet"},
+    {33312, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
+    {33095, "Edit Standard Bid Codes...", "standards editing: bid codes"},
+    {33089, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
+    {33336, "Edit Point Symbols...", "standards editing: point symbols"},
+    {33344, "Edit Work Breakdown Categories...", "standards editing: work breakdown categories"},
+    {33022, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
+    {33274, "Edit Import Name Mappings...", "drawing import: the name-mapping editor"},
+    {33275, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
+    {33096, "Export Standards...", "standards transfer: the import/export standards dialog"},
+    {33097, "Import Standards...", "standards transfer: the import/export standards dialog"},
+    {57667, "Corvada &Help", "the help topics"},
+    {33038, "&Tip of the Day", "the tip of the day"},
+    {33238, "Learn about Corvada Features...", kWeb},
+    {33239, "Watch Training Videos...", kWeb},
+    {33345, "Display Online Training Guide", kWeb},
+    {33320, "&Join an Online Demonstration...", kWeb},
+    {33247, "Visit the Veltrano Forum...", kWeb},
+    {33209, "Join a &Support Session...", kWeb},
+    {33471, "Visit the Support Center", kWeb},
+    {33328, "Check for Software Updates...", kNtfy},
+    {33242, "Display Notification Messages...", kNtfy},
+    {33049, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
+    {32775, "Bird's Eye Window", "the bird's-eye view"},
+    {33080, "Measurement List Window", "the measurement list"},
+    {33023, "Quantity Worksheet Window", "the quantity worksheet"},
+    {33092, "Issues Window", "the issue list"},
+    {33031, "Edit Standard Layers...", "standards editing: layers"},
+    {33293, "Rename Drawing/Page...", "renaming drawings and pages"},
+    {32781, "Image Enhancement...", "image enhancement"},
+    {33074, "Compare to New Drawing...", "drawing comparison"},
+    {32817, "Text/Line Color", kAno},
+    {32818, "Background Color", kAno},
+    {32821, "Line Thickness", kAno},
+    {32823, "Layer", kAno},
+    {32852, "Transparency", kAno},
+    {32783, "Start/Resume", kPSrch},
+    {32859, "Add Search Rectangle", kPSrch},
+    {32860, "Add Search Polygon", kPSrch},
+};
+
+}  // namespace
+
+std::span<const RUnbuiltCmd> UnbuiltCommands() { return kUnbuilt; }
+
+const RUnbuiltCmd* FindUnbuiltCmd(UINT id)
+{
+    const auto* it = std::find_if(std::begin(kUnbuilt), std::end(kUnbuilt), [id](const RUnbuiltCmd& row) { return row.id == id; });
+    return it == std::end(kUnbuilt) ? nullptr : it;
+}

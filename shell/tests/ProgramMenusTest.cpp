@@ -1,0 +1,314 @@
+// Every menu item and tool-bar button of the bar variant, on a project with a drawing open:
+// each either runs (its update handler gives it a state, and choosing it changes something the
+// user sees or opens a window) or is disabled and listed among the commands still to come.
+#include "data/DBaseCtr.h"
+#include "drawing/model/SorbelDwg.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "platform/testing/TestEnv.h"
+#include "projects/records/SbvDwgTag.h"
+#include "shell/CmdMgr.h"
+#include "shell/CmdMgrBar.h"
+#include "shell/DwgViewWnd.h"
+#include "shell/ShellIds.h"
+#include "shell/XEditPage.h"
+#include "shell/MainFrame.h"
+#include "shell/SorbelDoc.h"
+#include "shell/SorbelVw.h"
+#include "shell/UnbuiltCommands.h"
+#include "shell/ViewNotify.h"
+#include "shell/tests/ShellEnv.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <map>
+#include <set>
+
+namespace {
+
+// Where a command was found, for the failure texts.
+struct RFound {
+    QAction* action;
+    QString where;
+};
+
+void CollectMenu(QMenu& menu, const QString& path, std::map<UINT, RFound>& found)
+{
+    // The items take their state as the menu opens.
+    QMetaObject::invokeMethod(&menu, "aboutToShow");
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString where = path + QStringLiteral(" > ") + action->text();
+        if (QMenu* sub = action->menu())
+            CollectMenu(*sub, where, found);
+        else
+            found.emplace(action->data().toUInt(), RFound{action, where});
+    }
+}
+
+// What a user could see change after a command.
+struct RSeen {
+    QStringList windows;
+    QString view;
+    QString dwg;
+    int page = -1;
+    QString proj;
+    qint64 clipboard = 0;
+    QString bars;
+    QString checks;
+    QString title;
+    size_t doxels = 0;
+    size_t records = 0;
+    size_t selected = 0;
+    int shown = 0;
+
+    bool operator==(const RSeen&) const = default;
+};
+
+class ProgramMenusTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
+        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
+        m_first = AddPagesDrawing(m_proj, QStringLiteral("A Ground Floor"), {{3400, 2200}, {3400, 2200}});
+        m_second = AddDrawing(m_proj, QStringLiteral("B Second Floor"), 3400, 2200);
+        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+        ASSERT_TRUE(InitCTreeSession());
+        CSbvProjDBMgr::Get()->SetProjPref(m_proj, QStringLiteral("LastDwgID"), m_first, true);
+        CSbvProjDBMgr::Release();
+        EndCTreeSession();
+        // Every window a command opens is noted and closed again.
+        m_closer = new QTimer;
+        QObject::connect(m_closer, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                m_opened << QString::fromLatin1(dialog->metaObject()->className());
+                dialog->reject();
+            }
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                m_opened << QString::fromLatin1(popup->metaObject()->className());
+                popup->close();
+            }
+        });
+        m_closer->start(20);
+    }
+    void TearDown() override
+    {
+        delete m_closer;
+        ShellTest::TearDown();
+    }
+
+    CMainFrame* Frame() const { return m_app->GetFrame(); }
+    static CSorbelDwg* OpenDwg()
+    {
+        const CSorbelDoc* doc = GetSorbelDoc();
+        return doc ? doc->GetDwg() : nullptr;
+    }
+    void Start()
+    {
+        ASSERT_TRUE(StartProgram());
+        Frame()->showNormal();
+        Frame()->resize(1400, 900);
+        ASSERT_TRUE(WaitFor([&] { return OpenDwg() && OpenDwg()->GetID() == m_first; }));
+        WaitFor([] { return false; }, 200);
+    }
+    std::map<UINT, RFound> Commands() const
+    {
+        std::map<UINT, RFound> found;
+        for (QAction* top : Frame()->menuBar()->actions()) {
+            if (QMenu* menu = top->menu())
+                CollectMenu(*menu, top->text(), found);
+        }
+        for (QToolBar* bar : Frame()->findChildren<QToolBar*>()) {
+            for (QAction* action : bar->actions()) {
+                // Controls of a bar (combo boxes, displays) are not buttons.
+                if (action->isSeparator() || bar->widgetForAction(action)->inherits("QToolButton") == false)
+                    continue;
+                found.emplace(action->data().toUInt(), RFound{action, bar->windowTitle() + QStringLiteral(" button ") +
+                                                                          action->text()});
+            }
+        }
+        return found;
+    }
+    RSeen Seen(const std::map<UINT, RFound>& commands) const
+    {
+        RSeen seen;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w != Frame())
+                seen.windows << QString::fromLatin1(w->metaObject()->className()) + w->windowTitle();
+        }
+        seen.windows.sort();
+        const CSorbelDoc* doc = GetSorbelDoc();
+        seen.view = doc ? doc->GetView().GetViewText(true) : QString();
+        if (CSorbelDwg* dwg = OpenDwg()) {
+            seen.dwg = dwg->GetID();
+            seen.page = dwg->GetImgPage();
+            seen.doxels = dwg->GetDoxs().size();
+            seen.selected = dwg->GetSelection().size();
+            seen.view += QString::number(dwg->GetRotation()) + (dwg->GetLegend() ? u'L' : u'-');
+        }
+        seen.proj = CSbvCmdMgr::Get()->GetCurProjId();
+        seen.records = CSbvCmdMgr::Get()->GetDwgs().size();
+        seen.clipboard = QApplication::clipboard()->image().cacheKey();
+        for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
+            seen.bars += bar->isHidden() ? u'0' : u'1';
+        for (int n = 0; n < CSbvCmdMgr::kPaneCount; ++n)
+            seen.bars += CSbvCmdMgr::Get()->IsPaneVisible(n) ? u'1' : u'0';
+        for (const auto& [id, found] : commands)
+            seen.checks += QString::number(Frame()->UpdateCmdUI(id).GetCheck());
+        seen.title = Frame()->windowTitle();
+        seen.shown = int(m_opened.size() + m_boxes->Texts().size());
+        return seen;
+    }
+
+    QString m_proj, m_first, m_second;
+    QTimer* m_closer = nullptr;
+    QStringList m_opened;
+};
+
+}  // namespace
+
+TEST_F(ProgramMenusTest, EveryMenuItemAndButtonRunsOrIsListedAsToCome)
+{
+    Start();
+    EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("menus-bar")));
+    const std::map<UINT, RFound> commands = Commands();
+    // The bars' own controls named by their command.
+    QHash<UINT, QWidget*> controls;
+    for (QToolBar* bar : Frame()->findChildren<QToolBar*>()) {
+        for (QWidget* control : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            bool number = false;
+            const UINT id = control->objectName().toUInt(&number);
+            if (number)
+                controls.insert(id, control);
+        }
+    }
+    ASSERT_GT(commands.size(), 80u);
+
+    // Listed commands are disabled wherever they show, and the list names only shown ones
+    // with their shown text.
+    for (const RUnbuiltCmd& row : UnbuiltCommands()) {
+        if (QWidget* control = controls.value(row.id)) {
+            EXPECT_FALSE(control->isEnabled()) << row.id << " " << row.text;
+            continue;
+        }
+        auto it = commands.find(row.id);
+        if (it == commands.end()) {
+            ADD_FAILURE() << row.id << " " << row.text << " is listed but nowhere shown";
+            continue;
+        }
+        EXPECT_FALSE(Frame()->UpdateCmdUI(row.id).IsEnabled()) << row.id;
+        EXPECT_FALSE(it->second.action->isEnabled()) << qPrintable(it->second.where);
+        const auto plain = [](QString text) { return text.section(u'\t', 0, 0).remove(u'&'); };
+        EXPECT_EQ(plain(it->second.action->text()), plain(QString::fromUtf8(row.text))) << row.id;
+        EXPECT_TRUE(row.builder && *row.builder) << row.id;
+    }
+
+    // The others have a state; run each that is enabled here and look for its effect. Exit
+    // goes last.
+    std::set<UINT> ran;
+    for (const auto& [id, found] : commands) {
+        if (FindUnbuiltCmd(id) || id == 57665)
+            continue;
+        const RCmdUI ui = Frame()->UpdateCmdUI(id);
+        EXPECT_TRUE(ui.IsHandled()) << id << " " << qPrintable(found.where) << " has no handler";
+        if (!ui.IsEnabled())
+            continue;
+        const RSeen before = Seen(commands);
+        Frame()->OnCommand(id);
+        WaitFor([] { return false; }, 150);
+        const RSeen after = Seen(commands);
+        // Choosing the option already chosen changes nothing, nor does refreshing a project
+        // nobody else changed.
+        EXPECT_TRUE(after != before || ui.GetCheck() != 0 || id == RCmd::RefreshAll)
+            << id << " " << qPrintable(found.where) << " did nothing to be seen on " << qPrintable(before.dwg) << " page "
+            << before.page << " " << qPrintable(before.view) << " mask " << Frame()->GetNotify().GetDlgMask();
+        ran.insert(id);
+        // Modes and tools end before the next command: the zoom rectangle, a measurement begun.
+        if (Frame()->UpdateCmdUI(32774).GetCheck())
+            Frame()->OnCommand(32774);
+        for (const UINT end : {32802u, 32811u}) {
+            if (Frame()->UpdateCmdUI(end).IsEnabled())
+                Frame()->OnCommand(end);
+        }
+        // Back to a drawing of the project for the next command.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w != Frame() && !w->inherits("QDockWidget"))
+                w->close();
+        }
+        if (!OpenDwg() || CSbvCmdMgr::Get()->GetCurProjId() != m_proj) {
+            CSbvCmdMgr::Get()->OpenProject(m_proj, true, true, false, false);
+            WaitFor([] { return OpenDwg() != nullptr; });
+        }
+    }
+    // The commands of a project with a drawing open run here.
+    EXPECT_GT(ran.size(), 40u);
+}
+
+TEST_F(ProgramMenusTest, PageDisplayFollowsPagingWithTheKeys)
+{
+    const QString pages = AddPagesDrawing(m_proj, QStringLiteral("C Details"), {{1700, 1100}, {1700, 1100}, {1700, 1100}});
+    Start();
+    CSbvDwgTag* record = CSbvCmdMgr::Get()->FindDwgById(pages);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(CSbvCmdMgr::Get()->OpenDwgRecord(*record));
+    ASSERT_TRUE(WaitFor([&] { return OpenDwg() && OpenDwg()->GetID() == pages; }));
+    auto* bar = dynamic_cast<CSbvCmdMgrBar*>(CSbvCmdMgr::Get());
+    ASSERT_NE(bar, nullptr);
+    CXEditPage* display = bar->GetPageEdit();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->text(), QStringLiteral("Pg 1 of 3"));
+
+    // Shift with the arrow keys steps whole pages in the drawing window.
+    QWidget* wnd = GetSorbelDoc()->GetView().GetDwgWnd()->GetWidget();
+    wnd->setFocus();
+    QTest::keyClick(wnd, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([] { return OpenDwg()->GetImgPage() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return display->text() == QStringLiteral("Pg 2 of 3"); })) << qPrintable(display->text());
+    QTest::keyClick(wnd, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([] { return OpenDwg()->GetImgPage() == 2; }));
+    EXPECT_TRUE(WaitFor([&] { return display->text() == QStringLiteral("Pg 3 of 3"); })) << qPrintable(display->text());
+    QTest::keyClick(wnd, Qt::Key_Up, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([] { return OpenDwg()->GetImgPage() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return display->text() == QStringLiteral("Pg 2 of 3"); })) << qPrintable(display->text());
+}
+
+TEST_F(ProgramMenusTest, OpeningADrawingFileAsksBeforeTheProjectCloses)
+{
+    Start();
+    const QString outside = m_dataFolder + QStringLiteral("/Outside.tif");
+    WritePagesTiff(outside, 1);
+
+    // No: the project and its drawing stay, and no file is asked for.
+    const qsizetype before = m_boxes->Texts().size();
+    m_opened.clear();
+    m_boxes->QueueAnswer(IDNO);
+    Frame()->OnCommand(RCmd::OpenDwgFile);
+    WaitFor([] { return false; }, 200);
+    ASSERT_EQ(m_boxes->Texts().size(), before + 1);
+    EXPECT_TRUE(m_boxes->Texts().back().contains(QStringLiteral("\"Mall\""))) << qPrintable(m_boxes->Texts().back());
+    EXPECT_EQ(CSbvCmdMgr::Get()->GetCurProjId(), m_proj);
+    ASSERT_NE(OpenDwg(), nullptr);
+    EXPECT_EQ(OpenDwg()->GetID(), m_first);
+    EXPECT_TRUE(m_opened.isEmpty()) << qPrintable(m_opened.join(u' '));
+
+    // Yes: the file is chosen and opens outside the project.
+    m_closer->stop();
+    m_boxes->QueueAnswer(IDYES);
+    vrnotest::AnswerFileDialog(outside);
+    Frame()->OnCommand(RCmd::OpenDwgFile);
+    ASSERT_TRUE(WaitFor([] { return OpenDwg() && OpenDwg()->GetID().isEmpty(); }));
+    EXPECT_EQ(m_boxes->Texts().size(), before + 2);
+    EXPECT_TRUE(CSbvCmdMgr::Get()->GetCurProjId().isEmpty());
+}
