@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -145,8 +146,8 @@ private:
     bool m_private = false;
     std::shared_ptr<CRDbLockFile> m_locks;
     std::uint64_t m_epoch = 0;
-    // The log index file ("-shm"), read for its header; -1 when it is not used.
-    int m_walIndexFd = -1;
+    // SQLite's own mapping of the log index's first page, valid while the connection is open.
+    const volatile unsigned char* m_walIndex = nullptr;
     unsigned char m_walSeen[kWalHeaderBytes] = {};
     int m_dataVersion = -1;
     CRStmt m_readRes;
@@ -247,8 +248,6 @@ CRSqliteFile::~CRSqliteFile()
     if (m_inTx)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_session->Unregister(this);
-    if (m_walIndexFd >= 0)
-        ::close(m_walIndexFd);
     // The connection closes once the last statement is finalised, members' included.
     sqlite3_close_v2(m_db);
 }
@@ -313,29 +312,35 @@ int CRSqliteFile::Initialise(bool created, RDbOpenFlags flags)
 
 void CRSqliteFile::MapWalIndex()
 {
-    // Reading the log index's header where SQLite keeps it costs one read and no statement, so
-    // a walk can look for others' commits before every record. Without it, data_version tells.
-    // The file is read, never mapped: SQLite empties it when a connection opens it first, and a
-    // mapped page beyond its end would kill the process.
-    const int fd = ::open(QFile::encodeName(m_path + QStringLiteral("-shm")).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Reading the log index's header where SQLite keeps it costs no system call, so a walk
+    // can look for others' commits before every record. Without it, data_version tells.
+    // The page is the one SQLite mapped for this connection: a file of our own on "-shm" would
+    // drop the process's locks on it when closed, and another process would then empty it.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
         return;
+    volatile void* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region)
+        return;
+    const auto* page = static_cast<const volatile unsigned char*>(region);
     std::uint32_t version = 0;
-    if (::pread(fd, &version, sizeof version, 0) == ssize_t(sizeof version) && version == kWalIndexVersion)
-        m_walIndexFd = fd;
-    else
-        ::close(fd);
+    for (size_t i = 0; i < sizeof version; ++i)
+        reinterpret_cast<unsigned char*>(&version)[i] = page[i];
+    if (version == kWalIndexVersion)
+        m_walIndex = page;
 }
 
 std::uint64_t CRSqliteFile::ChangeEpoch()
 {
     if (m_private)
         return m_epoch;
-    if (m_walIndexFd >= 0) {
-        unsigned char now[kWalHeaderBytes] = {};
-        // A short read (the file emptied meanwhile) counts as a change.
-        const bool whole = ::pread(m_walIndexFd, now, sizeof now, 0) == ssize_t(sizeof now);
-        if (!whole || std::memcmp(now, m_walSeen, sizeof now) != 0) {
+    if (m_walIndex) {
+        unsigned char now[kWalHeaderBytes];
+        std::atomic_thread_fence(std::memory_order_acquire);
+        for (int i = 0; i < kWalHeaderBytes; ++i)
+            now[i] = m_walIndex[i];
+        if (std::memcmp(now, m_walSeen, sizeof now) != 0) {
             std::memcpy(m_walSeen, now, sizeof now);
             ++m_epoch;
         }

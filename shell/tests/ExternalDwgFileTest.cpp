@@ -70,8 +70,9 @@ TEST_F(ExternalDwgFileTest, OnlyDocumentsReachTheDesktopOpener)
         // Handed outside, the file is not the program's drawing.
         EXPECT_EQ(CSbvCmdMgr::Get()->OpenDwgTag(*record, false), 0);
         EXPECT_EQ(opened.size(), c.opened ? 1 : 0);
-        if (c.opened)
+        if (c.opened) {
             EXPECT_EQ(opened.value(0).toLocalFile(), record->DocFile);
+        }
         // A refused program is explained; a document opens without a word.
         EXPECT_EQ(m_boxes->Texts().isEmpty(), c.opened && !c.answer) << qPrintable(m_boxes->Texts().join('|'));
     }
