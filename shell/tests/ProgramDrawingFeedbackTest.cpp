@@ -54,10 +54,8 @@ protected:
     // The program with the drawing open and a measurement started in the standard trace.
     void StartMeasuring(const QString& traceDesc)
     {
-        ASSERT_TRUE(StartProgram());
-        CMainFrame* frame = m_app->GetFrame();
-        frame->showNormal();
-        frame->resize(1280, 900);
+        CMainFrame* frame = StartProgramShown();
+        ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         ASSERT_TRUE(WaitFor([] { return GetSorbelDoc() && GetSorbelDoc()->GetDwg(); }));
         CRScale scale;

@@ -48,10 +48,8 @@ protected:
     }
     void Start()
     {
-        ASSERT_TRUE(StartProgram());
-        CMainFrame* frame = m_app->GetFrame();
-        frame->showNormal();
-        frame->resize(1280, 900);
+        CMainFrame* frame = StartProgramShown();
+        ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(WaitFor([&] { return Dwg() && Dwg()->GetID() == m_dwgId; }));
         WaitFor([] { return false; }, 200);
         ASSERT_NE(GetMainDwgWnd(), nullptr);

@@ -57,10 +57,8 @@ protected:
     }
     void Start()
     {
-        ASSERT_TRUE(StartProgram());
-        CMainFrame* frame = m_app->GetFrame();
-        frame->showNormal();
-        frame->resize(1280, 900);
+        CMainFrame* frame = StartProgramShown();
+        ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(WaitFor([&] { return OpenId() == m_second || OpenId() == m_first; })) << OpenId().toStdString();
         WaitFor([] { return false; }, 200);
         ASSERT_NE(GetBarCPnlSet(0), nullptr);

@@ -53,10 +53,8 @@ protected:
     }
     void Start()
     {
-        ASSERT_TRUE(StartProgram());
-        CMainFrame* frame = m_app->GetFrame();
-        frame->showNormal();
-        frame->resize(1280, 900);
+        CMainFrame* frame = StartProgramShown();
+        ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         ASSERT_TRUE(WaitFor([] { return GetSorbelDoc() && GetSorbelDoc()->GetDwg(); }));
         ASSERT_NE(GetBarCPnlSet(0), nullptr);

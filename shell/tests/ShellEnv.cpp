@@ -5,6 +5,7 @@
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/Scale.h"
+#include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
@@ -206,6 +207,16 @@ bool ShellTest::StartProgram(const QStringList& args)
 {
     m_app = std::make_unique<CSorbelApp>();
     return m_app->InitInstance(args);
+}
+
+CMainFrame* ShellTest::StartProgramShown()
+{
+    if (!StartProgram())
+        return nullptr;
+    CMainFrame* frame = m_app->GetFrame();
+    frame->showNormal();
+    frame->resize(1280, 900);
+    return frame;
 }
 
 void ShellTest::EndProgram()

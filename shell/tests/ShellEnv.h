@@ -59,6 +59,8 @@ private:
     bool m_psrch;
 };
 
+class CMainFrame;
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -87,6 +89,9 @@ protected:
     QString DrawingFile(const QString& projId, const QString& desc) const;
     // Starts the program on the arguments; false when it stopped without a window.
     bool StartProgram(const QStringList& args = {});
+    // Starts the program and shows its main window at 1280 x 900, not maximised; the window, or
+    // null when the start failed.
+    CMainFrame* StartProgramShown();
     void EndProgram();
     // Saves a picture as "<name>.png" in $VRNO_SCREENSHOT_DIR, else in a temporary folder.
     static bool SaveScreenshot(const QImage& shot, const QString& name);
