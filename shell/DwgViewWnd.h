@@ -18,6 +18,8 @@ public:
     virtual void SetDwg(CSorbelDwg* dwg) = 0;
     // Pending edits finished, the view remembered; false when the current tool refuses.
     virtual bool CanLeave() = 0;
+    // CanLeave before the window shows another drawing or none: the editor may refuse too.
+    virtual bool CanLeaveDwg() = 0;
     // The doxel (a multi-page root: its group; empty: all) read again from the project
     // database, repainted, and the window's editor told.
     virtual void ReloadDox(const QString& doxId) = 0;

@@ -153,7 +153,7 @@ void CSorbelVw::SetViewText(const QString& text)
         m_dwgWnd->SetViewText(text);
 }
 
-bool CSorbelVw::CanLeaveDwg() { return !m_dwgWnd || !m_doc.GetDwg() || m_dwgWnd->CanLeave(); }
+bool CSorbelVw::CanLeaveDwg() { return !m_dwgWnd || !m_doc.GetDwg() || m_dwgWnd->CanLeaveDwg(); }
 
 bool CSorbelVw::ShowDox(const QString& doxId) { return m_dwgWnd && m_doc.GetDwg() && m_dwgWnd->ShowDox(doxId); }
 

@@ -106,6 +106,9 @@ public:
     // Whether the editor may be deleted (it finishes or abandons the measurement being drawn,
     // asking the user when needed).
     virtual bool AgreeToClose() = 0;
+    // Before the window shows another drawing or none: false when the user keeps the drawing
+    // (work of it not stored yet would be lost).
+    virtual bool AgreeToLeaveDwg() = 0;
     // Ends the active tool before a dialog opens; false when refused.
     virtual bool EndTool() = 0;
     // Another window deleted the doxel: the editor drops it when it is the one under edit.

@@ -107,6 +107,8 @@ bool CRWndDwg::CanLeave()
     return true;
 }
 
+bool CRWndDwg::CanLeaveDwg() { return CanLeave() && (!m_editor || m_editor->AgreeToLeaveDwg()); }
+
 int CRWndDwg::OnDblClk(int x, int y)
 {
     CSorbelDwg* dwg = GetDwg();

@@ -68,6 +68,8 @@ public:
 
     void SetDwg(CSorbelDwg* dwg) override;
     bool CanLeave() override;
+    // CanLeave, and the editor agrees that the drawing goes.
+    bool CanLeaveDwg();
     int OnDblClk(int x, int y) override;
     void RefreshView() override;
     void OnDeleteKey() override;

@@ -51,6 +51,8 @@ bool CSbvDwgDoxEd::FinishSubEditor() { return true; }
 
 bool CSbvDwgDoxEd::AgreeToClose() { return m_editor->Close(); }
 
+bool CSbvDwgDoxEd::AgreeToLeaveDwg() { return m_editor->AgreeToLeaveDwg(); }
+
 bool CSbvDwgDoxEd::EndTool() { return m_editor->EndTool(); }
 
 bool CSbvDwgDoxEd::DeleteSelection() { return m_editor->OnDeleteKey(); }

@@ -39,6 +39,7 @@ public:
     void OnViewChanged() override;
     bool FinishSubEditor() override;
     bool AgreeToClose() override;
+    bool AgreeToLeaveDwg() override;
     bool EndTool() override;
     bool DeleteSelection() override;
     void OnDoxDeleted(const QString& doxId) override;

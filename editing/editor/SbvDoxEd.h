@@ -100,6 +100,9 @@ public:
     // the drawing, kept here; each store operation first stores them once the server answers
     // and tells the user which. False while some are still kept.
     bool StoreKept();
+    // Before the drawing goes: true when nothing is kept or all of it is stored now, else the
+    // user's answer to losing what is kept.
+    bool AgreeToLeaveDwg();
     int GetKeptCount() const { return int(m_kept.size()); }
     // Multi-page measurements. A page of a group is stored as a member and the group's root
     // follows; false with the database's message when the page could not be written.

@@ -32,8 +32,6 @@ qint64 Dist2(POINT a, POINT b)
     return dx * dx + dy * dy;
 }
 
-bool Within(POINT a, POINT b, int tolerance) { return Dist2(a, b) <= qint64(tolerance) * tolerance; }
-
 RECT Grown(RECT r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
@@ -319,7 +317,7 @@ void CSbvDoxEd::CompleteAno()
 
 void CSbvDoxEd::EditPtRelease(POINT p, bool uncounted)
 {
-    if (CSbvDoxAno* ano = GetEditAno()) {
+    if (GetEditAno()) {
         if (m_grabbedPt == -2)
             DoAction(std::make_unique<CSbvDoxActDoxMove>(this, p.x - m_press.x, p.y - m_press.y));
         else if (m_grabbedPt >= 0)

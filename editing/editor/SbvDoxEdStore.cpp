@@ -120,6 +120,17 @@ bool CSbvDoxEd::StoreKeptDox(CSbvDox& dox, bool added, QString& error)
     return mgr->AddDox(dox, error) != 0;
 }
 
+bool CSbvDoxEd::AgreeToLeaveDwg()
+{
+    if (m_kept.empty() || StoreKept())
+        return true;
+    const QString text =
+        QStringLiteral("The project database server is still not responding.\n%1 measurement(s) of this drawing "
+                       "are not stored yet and are lost if the drawing is left now.\n\nLeave the drawing anyway?")
+            .arg(m_kept.size());
+    return RMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {}, GetOwner()) == IDYES;
+}
+
 bool CSbvDoxEd::StoreKept()
 {
     CSorbelDwg* dwg = GetDwg();

@@ -77,6 +77,7 @@ public:
     }
     void SetDwg(CSorbelDwg* dwg) override { m_wnd->SetDwg(dwg); }
     bool CanLeave() override { return m_wnd->CanLeave(); }
+    bool CanLeaveDwg() override { return m_wnd->CanLeaveDwg(); }
     void ReloadDox(const QString& doxId) override
     {
         CSorbelDwg* dwg = m_wnd->GetDwg();

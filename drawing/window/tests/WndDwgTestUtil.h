@@ -56,6 +56,7 @@ public:
     void OnViewChanged() override {}
     bool FinishSubEditor() override { return finish; }
     bool AgreeToClose() override { return true; }
+    bool AgreeToLeaveDwg() override { return true; }
     bool EndTool() override { return true; }
     bool DeleteSelection() override { return false; }
     void OnDoxDeleted(const QString&) override {}

@@ -114,8 +114,9 @@ TEST_P(ActDbTest, EveryPropertyKindChangesTheSelectionAndUndoGivesEachDoxelItsOw
             act->Undo();
             for (size_t i = 0; i < doxs.size(); ++i) {
                 EXPECT_EQ(Text(*doxs[i]), before[i]) << i;
-                if (stored)
+                if (stored) {
                     EXPECT_EQ(RowText(doxs[i]->GetOwnID()), rowsBefore[i]) << i;
+                }
             }
         }
     }

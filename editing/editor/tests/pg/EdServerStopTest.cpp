@@ -196,3 +196,34 @@ TEST_P(DoxEdServerStopTest, DeletingAMeasurementThatWasNeverStoredTouchesNoRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pg, DoxEdServerStopTest, ::testing::Values(RTestEngine::Pg), ProjDbEngineName);
+
+TEST_P(DoxEdServerStopTest, LeavingTheDrawingWhileMeasurementsAreKeptAsksAndNoKeepsThem)
+{
+    ASSERT_TRUE(Cluster("stop-one"));
+    {
+        RMsgBoxRecorder told;
+        EXPECT_TRUE(DrawAndCommit(50));
+    }
+    ASSERT_EQ(ed->GetKeptCount(), 1);
+    {
+        // No, the default: the drawing stays with the measurement still kept.
+        RMsgBoxRecorder boxes;
+        boxes.QueueAnswer(IDNO);
+        EXPECT_FALSE(ed->AgreeToLeaveDwg());
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts().front().contains(QLatin1String("1 measurement(s) of this drawing are not stored yet")))
+            << qPrintable(boxes.Texts().front());
+        EXPECT_EQ(boxes.Requests()[0].type & MB_DEFMASK, UINT(MB_DEFBUTTON2));
+        EXPECT_EQ(ed->GetKeptCount(), 1);
+        boxes.QueueAnswer(IDYES);
+        EXPECT_TRUE(ed->AgreeToLeaveDwg());
+    }
+    // Once the server answers, leaving stores the kept measurement and asks nothing.
+    ASSERT_TRUE(Cluster("start-one"));
+    RMsgBoxRecorder boxes;
+    EXPECT_TRUE(ed->AgreeToLeaveDwg());
+    EXPECT_EQ(ed->GetKeptCount(), 0);
+    EXPECT_EQ(StoredRows(), 1);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts().front().startsWith(QLatin1String("The project database server answers again.")));
+}
