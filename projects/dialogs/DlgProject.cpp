@@ -163,8 +163,10 @@ bool CDlgProject::OnInitDialog()
     m_pScale->setCurrentIndex(sel);
     m_pScan->setVisible(m_bScan);
     m_pDelete->setVisible(!IsNewProj());
-    m_pExt->setEnabled(true);
-    m_pWbs->setEnabled(true);
+    // A button whose dialog is not installed in the program shows disabled.
+    m_pFtp->setEnabled(bool(GetServices().editFtpSite));
+    m_pExt->setEnabled(bool(GetServices().editExtDefaults));
+    m_pWbs->setEnabled(bool(GetServices().editWbsDefaults));
     m_pDesc->setFocus();
     return true;
 }

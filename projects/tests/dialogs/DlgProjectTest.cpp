@@ -226,3 +226,29 @@ TEST_F(DlgProjectTest, ExtensionDefaultsGoToTheProjectOnlyWhenEditedAndKept)
     dlg.SaveExtProjDflts(QStringLiteral("57"));
     EXPECT_EQ(saved, QStringList{"57"});
 }
+
+TEST_F(DlgProjectTest, ButtonsOfDialogsTheProgramLacksShowDisabled)
+{
+    auto& s = CDlgProject::GetServices();
+    const CSbvProj proj = Existing(base);
+    struct Case {
+        bool ftp, ext, wbs;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, false}}) {
+        s.editFtpSite = nullptr;
+        s.editExtDefaults = nullptr;
+        s.editWbsDefaults = nullptr;
+        if (c.ftp)
+            s.editFtpSite = [](RProjFtpSite&, const CSbvProj&) { return false; };
+        if (c.ext)
+            s.editExtDefaults = [](bool, QWidget*) { return false; };
+        if (c.wbs)
+            s.editWbsDefaults = [](QWidget*) {};
+        CDlgProject dlg;
+        dlg.SetProj(&proj);
+        ASSERT_TRUE(dlg.OnInitDialog());
+        EXPECT_EQ(dlg.Control(3014)->isEnabled(), c.ftp);
+        EXPECT_EQ(dlg.Control(3024)->isEnabled(), c.ext);
+        EXPECT_EQ(dlg.Control(3025)->isEnabled(), c.wbs);
+    }
+}
