@@ -116,7 +116,7 @@ void CSorbelVw::OnUpdate(int hint)
             m_dwgWnd->RefreshView();
         break;
     case CSorbelDoc::HintCanLeave:
-        if (!CanLeaveDwg())
+        if (!CanCloseDwg())
             m_doc.RefuseClose();
         break;
     case CSorbelDoc::HintStartPage:
@@ -153,7 +153,9 @@ void CSorbelVw::SetViewText(const QString& text)
         m_dwgWnd->SetViewText(text);
 }
 
-bool CSorbelVw::CanLeaveDwg() { return !m_dwgWnd || !m_doc.GetDwg() || m_dwgWnd->CanLeaveDwg(); }
+bool CSorbelVw::CanLeaveDwg() { return !m_dwgWnd || !m_doc.GetDwg() || m_dwgWnd->CanLeave(); }
+
+bool CSorbelVw::CanCloseDwg() { return !m_dwgWnd || !m_doc.GetDwg() || m_dwgWnd->CanLeaveDwg(); }
 
 bool CSorbelVw::ShowDox(const QString& doxId) { return m_dwgWnd && m_doc.GetDwg() && m_dwgWnd->ShowDox(doxId); }
 

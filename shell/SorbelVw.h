@@ -33,6 +33,9 @@ public:
     void SetViewText(const QString& text);
     // The drawing window's leave check; true without a window.
     bool CanLeaveDwg();
+    // Before the document lets its drawing go: the leave check, and the editor's agreement that
+    // work not stored yet may go with it.
+    bool CanCloseDwg();
     bool ShowDox(const QString& doxId);
     bool IsDwgAtTop() const;
     bool IsDwgAtBottom() const;

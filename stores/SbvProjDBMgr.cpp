@@ -81,9 +81,9 @@ CSbvProjDBMgr::CSbvProjDBMgr()
     SetDefaultDwgStore(this);
 }
 
-CSbvProjDBMgr::CSbvProjDBMgr(std::unique_ptr<CRDBaseCtr> workerDb) : m_worker(true)
+CSbvProjDBMgr::CSbvProjDBMgr(std::unique_ptr<CRDBaseCtr> database) : m_private(true)
 {
-    Attach(std::move(workerDb));
+    Attach(std::move(database));
 }
 
 std::unique_ptr<CSbvProjDBMgr> CSbvProjDBMgr::OpenForWorker(QString* error)
@@ -113,7 +113,7 @@ std::unique_ptr<CSbvProjDBMgr> CSbvProjDBMgr::OpenConverted(const QString& path,
 
 CSbvProjDBMgr::~CSbvProjDBMgr()
 {
-    if (m_worker)
+    if (m_private)
         return;
     SetProjPrefStore(nullptr);
     SetDoxStore(nullptr);

@@ -528,7 +528,7 @@ public:
 
 private:
     CSbvProjDBMgr();
-    explicit CSbvProjDBMgr(std::unique_ptr<CRDBaseCtr> workerDb);
+    explicit CSbvProjDBMgr(std::unique_ptr<CRDBaseCtr> database);
     CSbvProjDBMgr(const CSbvProjDBMgr&) = delete;
     CSbvProjDBMgr& operator=(const CSbvProjDBMgr&) = delete;
     int Open();
@@ -616,8 +616,9 @@ private:
     int m_converted = 0;
     QString m_oldVersion;
     std::unique_ptr<CRDBaseCtr> m_database;
-    // A worker's manager: not the process's store of drawings, doxels and settings.
-    bool m_worker = false;
+    // A manager of its own (a worker's, the converter's): not the process's store of drawings,
+    // doxels and settings.
+    bool m_private = false;
     CRDataFld* m_cols[ProjColCount] = {};
     std::unique_ptr<CRScaleFlds> m_scaleFlds;
     std::unique_ptr<CRDataRec> m_infoRec;

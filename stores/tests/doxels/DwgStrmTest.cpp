@@ -218,8 +218,9 @@ TEST_P(DwgStrmTest, AFileFoundNowhereIsImportedPickedSkippedOrCancelsAsTheUserAn
         if (!c.stored)
             continue;
         EXPECT_EQ(stored.GetVals().File, c.file);
-        if (c.answer == 1)
+        if (c.answer == 1) {
             EXPECT_EQ(stored.GetVals().RelPath, QLatin1String("./p6/found/ground-floor.pdf"));
+        }
         QString error;
         ASSERT_EQ(m_mgr->DeleteDwg(QStringLiteral("6.1"), error, true), 1) << qPrintable(error);
     }

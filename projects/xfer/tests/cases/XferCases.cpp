@@ -370,8 +370,9 @@ TEST_P(XferTest, DamagedFilesAreReportedAndLeaveNoProject)
         EXPECT_FALSE(ImportText(c.text, QString(), projId));
         EXPECT_TRUE(projId.isEmpty());
         ASSERT_EQ(box.Texts().size(), 1) << qPrintable(box.Texts().join('|'));
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(box.Texts().first(), QString::fromLatin1(c.message));
+        }
         EXPECT_EQ(CountRows(CSbvProjDBMgr::Projects, QString()), 0);
         EXPECT_EQ(CountRows(CSbvProjDBMgr::ItemNode, QString()), 0);
     }
