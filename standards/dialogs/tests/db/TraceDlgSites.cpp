@@ -7,8 +7,6 @@
 #include "standards/SbvStdSec.h"
 #include "standards/dialogs/tests/ScaleSites.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -50,20 +48,6 @@ QString TraceDlgTest::Shot(QWidget* window, const QString& name)
     EXPECT_TRUE(window->grab().save(path)) << qPrintable(path);
     std::printf("screenshot: %s\n", qPrintable(path));
     return path;
-}
-
-void PickInCombo(QComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << qPrintable(text);
-    QTest::mouseClick(combo, Qt::LeftButton);
-    QAbstractItemView* view = combo->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
-    // The list ignores the release of the click that opened it for a double-click interval.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QRect item = view->visualRect(combo->model()->index(index, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    QTRY_VERIFY(!view->window()->isVisible());
 }
 
 void PickColor(CRBtnColor* button, const QString& html)
