@@ -140,33 +140,24 @@ void CDlgLayerMntList::UpdateButtons()
         radio->setEnabled(selected && !m_docId.isEmpty());
 }
 
-void CDlgLayerMntList::OnUserRadio(int id)
-{
-    CRLayer* selected = m_list->GetSelLayer();
-    if (!selected)
-        return;
-    const int shown = id == M::IdcUserShow ? 1 : 0;
-    if (CtrlHeld()) {
-        for (const auto& layer : m_layers)
-            layer->DfltVis = shown;
-    } else {
-        selected->DfltVis = shown;
-    }
-    m_list->viewport()->update();
-    m_changed = true;
-}
+void CDlgLayerMntList::OnUserRadio(int id) { ApplySetting(&CRLayer::DfltVis, id == M::IdcUserShow ? 1 : 0); }
 
 void CDlgLayerMntList::OnDwgRadio(int id)
 {
+    ApplySetting(&CRLayer::DwgVis,
+                 id == M::IdcDwgShow ? CRLayer::Shown : id == M::IdcDwgHide ? CRLayer::Hidden : CRLayer::AsDefault);
+}
+
+void CDlgLayerMntList::ApplySetting(int CRLayer::*setting, int value)
+{
     CRLayer* selected = m_list->GetSelLayer();
     if (!selected)
         return;
-    const int state = id == M::IdcDwgShow ? CRLayer::Shown : id == M::IdcDwgHide ? CRLayer::Hidden : CRLayer::AsDefault;
     if (CtrlHeld()) {
         for (const auto& layer : m_layers)
-            layer->DwgVis = state;
+            (*layer).*setting = value;
     } else {
-        selected->DwgVis = state;
+        (*selected).*setting = value;
     }
     m_list->viewport()->update();
     m_changed = true;

@@ -47,6 +47,8 @@ private:
     void UpdateButtons();
     void OnUserRadio(int id);
     void OnDwgRadio(int id);
+    // The selected layer, or every layer while Ctrl is held, takes the value.
+    void ApplySetting(int CRLayer::*setting, int value);
     void OnStateClicked();
     void OnAdd();
     void OnEdit();

@@ -5,18 +5,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 #include <array>
 
 namespace {
 
 constexpr int kIcon = 16;
-
-CRLayer* LayerOf(const QModelIndex& index)
-{
-    return static_cast<CRLayer*>(index.data(Qt::UserRole).value<void*>());
-}
 
 QPixmap Dot(const QColor& fill, const QColor& ring)
 {
@@ -55,91 +49,33 @@ const std::array<QPixmap, 12>& StateIcons()
     return icons;
 }
 
-class RLayerRowDelegate : public QStyledItemDelegate {
-public:
-    explicit RLayerRowDelegate(CListBoxLayer& list) : QStyledItemDelegate(&list), m_list(list) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), m_list.GetItemHeight()};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QRect& r = option.rect;
-        const bool selected = option.state & QStyle::State_Selected;
-        const QPalette& pal = option.palette;
-        painter->fillRect(r, selected ? pal.highlight() : pal.base());
-        const int h = r.height();
-        if (const CRLayer* layer = LayerOf(index)) {
-            const int state = CListBoxLayer::StateOf(*layer);
-            const int top = r.top() + (h - kIcon) / 2;
-            painter->drawPixmap(r.left() + (h - kIcon) / 2, top, StateIcons()[2 * state]);
-            painter->drawPixmap(r.left() + h + (h - kIcon) / 2, top, StateIcons()[2 * state + 1]);
-        }
-        const QRect text(r.left() + 2 * h + 4, r.top(), r.width() - 2 * h - 4, h);
-        painter->setPen(selected ? pal.highlightedText().color() : pal.text().color());
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data().toString());
-        painter->setPen(pal.button().color());
-        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-        if (option.state & QStyle::State_HasFocus) {
-            painter->setPen(QPen(selected ? pal.highlightedText().color() : pal.text().color(), 1, Qt::DotLine));
-            painter->drawRect(r.adjusted(0, 0, -1, -1));
-        }
-    }
-
-private:
-    CListBoxLayer& m_list;
-};
-
 }  // namespace
 
-CListBoxLayer::CListBoxLayer(QWidget* parent) : QListWidget(parent)
+CListBoxLayer::CListBoxLayer(QWidget* parent) : CListBoxPictured(2, parent) {}
+
+int CListBoxLayer::MeasureItemHeight() const
 {
-    setItemDelegate(new RLayerRowDelegate(*this));
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    const int text = fontMetrics().height();
+    return std::max(20, text + text / 4);
 }
 
-int CListBoxLayer::GetItemHeight() const
+void CListBoxLayer::PaintPicture(QPainter& painter, const QRect& area, const void* object) const
 {
-    if (m_itemHeight < 0) {
-        const int text = fontMetrics().height();
-        m_itemHeight = std::max(20, text + text / 4);
-    }
-    return m_itemHeight;
+    const int h = area.height();
+    const int state = StateOf(*static_cast<const CRLayer*>(object));
+    const int top = area.top() + (h - kIcon) / 2;
+    painter.drawPixmap(area.left() + (h - kIcon) / 2, top, StateIcons()[2 * state]);
+    painter.drawPixmap(area.left() + h + (h - kIcon) / 2, top, StateIcons()[2 * state + 1]);
 }
 
-int CListBoxLayer::AddLayer(CRLayer* layer)
-{
-    int at = count();
-    while (at > 0 && layer->Desc.compare(item(at - 1)->text(), Qt::CaseInsensitive) < 0)
-        --at;
-    auto* row = new QListWidgetItem(layer->Desc);
-    row->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(layer)));
-    insertItem(at, row);
-    return at;
-}
+int CListBoxLayer::AddLayer(CRLayer* layer) { return AddObject(layer->Desc, layer); }
 
-CRLayer* CListBoxLayer::GetLayer(int row) const
-{
-    const QListWidgetItem* it = item(row);
-    return it ? static_cast<CRLayer*>(it->data(Qt::UserRole).value<void*>()) : nullptr;
-}
+// The rows hold the caller's own layers, which it may change.
+CRLayer* CListBoxLayer::GetLayer(int row) const { return const_cast<CRLayer*>(static_cast<const CRLayer*>(GetObject(row))); }
 
 CRLayer* CListBoxLayer::GetSelLayer() const
 {
-    const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? nullptr : GetLayer(row(selected.front()));
-}
-
-int CListBoxLayer::FindLayer(const CRLayer* layer) const
-{
-    for (int i = 0; i < count(); ++i) {
-        if (GetLayer(i) == layer)
-            return i;
-    }
-    return -1;
+    return const_cast<CRLayer*>(static_cast<const CRLayer*>(GetSelObject()));
 }
 
 int CListBoxLayer::StateOf(const CRLayer& layer) { return layer.DwgVis + (layer.DfltVis ? 0 : 3); }

@@ -3,24 +3,21 @@
 // regard to case. A click on the icons of the selected row steps the state.
 #pragma once
 
-#include <QListWidget>
+#include "standards/dialogs/ListBoxPictured.h"
 
 class CRLayer;
 
-class CListBoxLayer : public QListWidget {
+class CListBoxLayer : public CListBoxPictured {
     Q_OBJECT
 public:
     explicit CListBoxLayer(QWidget* parent = nullptr);
 
-    // The layer is the caller's and must outlive its row; after the rows of an equal
-    // description. The row's index.
+    // The layer is the caller's and must outlive its row. The row's index.
     int AddLayer(CRLayer* layer);
     CRLayer* GetLayer(int row) const;
     // The selected row's layer; null when no row is selected.
     CRLayer* GetSelLayer() const;
-    int FindLayer(const CRLayer* layer) const;
-    // The text height and a quarter of it, at least 20 pixels.
-    int GetItemHeight() const;
+    int FindLayer(const CRLayer* layer) const { return FindObject(layer); }
 
     // The visibility state 0 to 5: the drawing state, plus 3 when hidden by default.
     static int StateOf(const CRLayer& layer);
@@ -33,8 +30,8 @@ signals:
     void StateClicked();
 
 protected:
+    // The text height and a quarter of it, at least 20 pixels.
+    int MeasureItemHeight() const override;
+    void PaintPicture(QPainter& painter, const QRect& area, const void* object) const override;
     void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    mutable int m_itemHeight = -1;
 };

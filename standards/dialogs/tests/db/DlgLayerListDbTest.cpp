@@ -22,13 +22,7 @@ protected:
             m_ids << layer.ID;
         }
     }
-    static QStringList Entries(const CDlgLayerList& dlg)
-    {
-        QStringList texts;
-        for (int i = 0; i < dlg.GetList()->count(); ++i)
-            texts << dlg.GetList()->item(i)->text();
-        return texts;
-    }
+    static QStringList Entries(const CDlgLayerList& dlg) { return ListTexts(dlg.GetList()); }
     static QPoint EntryCentre(const CDlgLayerList& dlg, int row)
     {
         return dlg.GetList()->visualItemRect(dlg.GetList()->item(row)).center();

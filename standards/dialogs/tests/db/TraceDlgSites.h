@@ -14,6 +14,7 @@ class CRBtnColor;
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QListWidget;
 class QSpinBox;
 
 class TraceDlgTest : public StdsDbTest {
@@ -47,3 +48,5 @@ void TypeSpin(QSpinBox* spin, int value);
 // OK as the user clicks it; whether the dialog accepted.
 bool ClickOk(QDialog& dialog);
 QStringList ComboTexts(QComboBox* combo);
+// The texts of the list's rows, in order.
+QStringList ListTexts(const QListWidget* list);
