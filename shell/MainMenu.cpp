@@ -107,7 +107,8 @@ void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
             {{33043, "User Preferences..."}, {RCmd::UserID, "Set User ID..."}, {33312, "Network Proxy Settings..."},
              {RCmd::StdSecSetup, "Standards Security Setup..."}, {0, ""}, {RCmd::EditStdScales, "Edit Standard Scales..."},
              {33004, "Edit Standard Traces..."}, {33095, "Edit Standard Bid Codes..."},
-             {33089, "Edit Standard Extensions..."}, {33336, "Edit Point Symbols..."},
+             {33089, "Edit Standard Extensions..."}, {RCmd::EditStdLayers, "Edit Standard Layers..."},
+             {33336, "Edit Point Symbols..."},
              {33344, "Edit Work Breakdown Categories..."}, {33022, "Edit Item Breakdown Structure..."},
              {33274, "Edit Import Name Mappings..."}, {33275, "Edit Import Text Substitution..."}, {0, ""},
              {33096, "Export Standards..."}, {33097, "Import Standards..."}});

@@ -57,7 +57,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33080, "Measurement List Window", "the measurement list"},
     {33023, "Quantity Worksheet Window", "the quantity worksheet"},
     {33092, "Issues Window", "the issue list"},
-    {33031, "Edit Standard Layers...", "standards editing: layers"},
     {33293, "Rename Drawing/Page...", "renaming drawings and pages"},
     {32781, "Image Enhancement...", "image enhancement"},
     {33074, "Compare to New Drawing...", "drawing comparison"},
