@@ -98,6 +98,7 @@ QToolBar* CSbvCmdMgr::GetBar(int id) { return nullptr; }
 int CSbvCmdMgr::ResetBarState(CMainFrame& frame)
 {
     FillLayerCombo(nullptr);
+    ShowAnoOf(nullptr, nullptr, 0);
     SetCurTko(nullptr, false);
     return 1;
 }

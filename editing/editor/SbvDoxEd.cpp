@@ -324,8 +324,12 @@ int CSbvDoxEd::GetSelFlags() const
 
 void CSbvDoxEd::UpdatePanes()
 {
-    if (const auto& hook = GetDoxEdHooks().showWorkDox)
-        hook(GetEditAno(), IsFullWindow() ? GetEditTko() : nullptr, GetSelFlags(), IsFullWindow());
+    const RDoxEdHooks& hooks = GetDoxEdHooks();
+    const int flags = GetSelFlags();
+    if (hooks.showAno)
+        hooks.showAno(m_anoBar, GetEditAno(), flags);
+    if (hooks.showWorkDox)
+        hooks.showWorkDox(GetEditAno(), IsFullWindow() ? GetEditTko() : nullptr, flags, IsFullWindow());
 }
 
 // Settings cache.

@@ -55,6 +55,8 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     check = false;
     if (id < 32801 || id > 32901)
         return 0;
+    if (GetAnoCmdState(id, enable, check))
+        return check ? 1 : 0;
     CSorbelDwg* dwg = GetDwg();
     const bool drawing = dwg != nullptr;
     const bool ready = IsReady();
@@ -150,10 +152,14 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     return check ? 1 : 0;
 }
 
-int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool /*fromMenu*/)
+int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
 {
     if (id < 32801 || id > 32901)
         return 0;
+    if (OnAnoCmd(id, fromMenu)) {
+        SetCursorForTool();
+        return 1;
+    }
     switch (id) {
     case 32801:
         Undo();

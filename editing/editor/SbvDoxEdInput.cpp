@@ -356,6 +356,12 @@ int CSbvDoxEd::OnLButtonUp(POINT p)
     case ToolMultSel:
         ToggleMultiSel(p);
         break;
+    case ToolAnoHLnk:
+        AddLinkPoint(p);
+        break;
+    case ToolAnoText:
+        AddTextPoint(p);
+        break;
     case ToolAnoLine:
     case ToolAnoCloud:
     case ToolPSrchPoly:
