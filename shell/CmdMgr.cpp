@@ -7,6 +7,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ValueList.h"
+#include "model/doxels/SbvDoxAno.h"
 #include "projects/records/SbvItemNode.h"
 #include "projects/records/SbvProj.h"
 #include "shell/CmdMgrBar.h"

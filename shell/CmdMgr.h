@@ -98,7 +98,7 @@ public:
     // The annotation (none: the defaults) shown in the given bar, else in the variant's own
     // controls: its text/line colour, background colour (white for kinds without one) and
     // transparency, and its layer and line thickness when the editor's selection flags ask.
-    // Remembered as the current annotation for the scale display.
+    // A dimension is remembered for the scale display.
     virtual void ShowAnoOf(QToolBar* bar, const CSbvDoxAno* ano, int selFlags);
     virtual bool IsWksShown();
     virtual void SetAnoBarMode(int value) = 0;
@@ -175,13 +175,9 @@ public:
     // The takeoff measurement the bars describe (not owned; none: cleared).
     void SetCurTko(const CSbvDoxTko* tko, bool force);
     const CSbvDoxTko* GetCurTko() const { return m_curTko; }
-    // Forgets the current takeoff measurement and annotation without telling anyone: their
+    // Forgets the current takeoff measurement and dimension without telling anyone: their
     // drawing is going.
-    void ClearCurTko()
-    {
-        m_curTko = nullptr;
-        m_curAno = nullptr;
-    }
+    void ClearCurTko();
     // The scale and its scope ("Drawing", "Page %d" or a detail scale) to the bars.
     void UpdateScaleText();
     // The current item's trace while assigning, else the last standard trace, else defaults.
@@ -358,7 +354,9 @@ private:
     int m_reqPage = -1;
     bool m_autoAssignOnce = false;
     const CSbvDoxTko* m_curTko = nullptr;
-    const CSbvDoxAno* m_curAno = nullptr;
+    // A copy of the dimension the annotation bar shows, for its scale: the editor may drop the
+    // annotation itself at any time.
+    std::unique_ptr<CSbvDoxAno> m_curDim;
     QString m_stdsFile;
 
     int m_hiddenProjCount = 0;

@@ -54,9 +54,17 @@ bool CSbvCmdMgr::PickAnoColor(QToolBar* bar, int which, bool fromMenu, QWidget* 
     return true;
 }
 
+void CSbvCmdMgr::ClearCurTko()
+{
+    m_curTko = nullptr;
+    m_curDim.reset();
+}
+
 void CSbvCmdMgr::ShowAnoOf(QToolBar* bar, const CSbvDoxAno* ano, int selFlags)
 {
-    m_curAno = ano;
+    m_curDim.reset();
+    if (ano && ano->GetAnoVals().KindCode == CSbvDoxAno::KindDim && ano->GetPointCount() > 0)
+        m_curDim.reset(static_cast<CSbvDoxAno*>(ano->Clone().release()));
     COLORREF text = 0;
     COLORREF back = kWhite;
     // Without an annotation the slider stays where the user left it.

@@ -122,8 +122,7 @@ void CSbvCmdMgr::UpdateScaleText()
     const CSorbelDoc* doc = GetSorbelDoc();
     const CSorbelDwg* dwg = doc ? doc->GetDwg() : nullptr;
     // A dimension shows the scale it measures with, as a measurement does.
-    const bool dim = m_curAno && m_curAno->GetAnoVals().KindCode == CSbvDoxAno::KindDim && m_curAno->GetPointCount() > 0;
-    const CRScale* scale = m_curTko ? m_curTko->GetScaleInForce() : dim ? m_curAno->GetScale() : nullptr;
+    const CRScale* scale = m_curTko ? m_curTko->GetScaleInForce() : m_curDim ? m_curDim->GetScale() : nullptr;
     const CRScaleDet* det = dwg && scale ? dwg->FindDetScaleByPtr(scale) : nullptr;
     if (det && det != dwg->GetPageScaleDet() && !scale->Unset) {
         scaleText = FormatScaleText(*scale);

@@ -326,10 +326,11 @@ void CSbvDoxEd::UpdatePanes()
 {
     const RDoxEdHooks& hooks = GetDoxEdHooks();
     const int flags = GetSelFlags();
-    if (hooks.showAno)
-        hooks.showAno(m_anoBar, GetEditAno(), flags);
+    // The measurement first: the annotation's display reads the scale of the current one.
     if (hooks.showWorkDox)
         hooks.showWorkDox(GetEditAno(), IsFullWindow() ? GetEditTko() : nullptr, flags, IsFullWindow());
+    if (hooks.showAno)
+        hooks.showAno(m_anoBar, GetEditAno(), flags);
 }
 
 // Settings cache.

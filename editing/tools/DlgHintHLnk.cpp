@@ -24,13 +24,16 @@ namespace {
 
 constexpr WORD kDlgBit = 2;
 
-void SetDlgBit(bool set)
+}  // namespace
+
+void CDlgHintHLnk::SetDlgBit(bool set)
 {
+    if (set == m_dlgBit)
+        return;
+    m_dlgBit = set;
     if (const auto& hook = GetDwgWndHooks().setDlgOpen)
         hook(set, kDlgBit);
 }
-
-}  // namespace
 
 CDlgHintHLnk* CDlgHintHLnk::Begin(CRWndDwgLt& wnd, const CSbvDoxAnoHLnk& link)
 {
@@ -208,6 +211,8 @@ void CDlgHintHLnk::done(int result)
         EndLinkBackTool();
         GoBackIfAsked();
     }
+    // The other tools work again as soon as the hint is gone from the screen.
+    SetDlgBit(false);
     QDialog::done(result);
     deleteLater();
 }

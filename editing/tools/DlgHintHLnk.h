@@ -44,6 +44,8 @@ private:
     void Finish();
     void GoBackIfAsked();
     void EndLinkBackTool();
+    // The open-dialog bit of the hint, set while it is on the screen.
+    void SetDlgBit(bool set);
 
     QPointer<CRWndDwgLt> m_wnd;
     std::unique_ptr<CSbvDoxAnoHLnk> m_link;
@@ -52,6 +54,7 @@ private:
     // The tool that waits for the point of the link back (the window's); none before.
     CSbvMsMgrXHLnk* m_tool = nullptr;
     bool m_ended = false;
+    bool m_dlgBit = false;
     QLabel* m_text;
     QPushButton* m_set;
     QCheckBox* m_goBack;

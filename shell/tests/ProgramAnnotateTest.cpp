@@ -25,7 +25,9 @@
 #include "standards/SbvStdsDBMgr.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QLabel>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -314,6 +316,77 @@ TEST_F(ProgramAnnotateTest, ADrawingLinkGetsItsDestinationInItsHint)
     EXPECT_EQ(link->DstDocID, m_dwg);
     EXPECT_EQ(link->GetDesc(), QStringLiteral("Ground Floor"));
     EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(ProgramAnnotateTest, ALinkBackIsPlacedWhereTheUserClicksOnTheTarget)
+{
+    Start();
+    Frame()->OnCommand(RCmd::AnoBar);
+    ASSERT_TRUE(WaitFor([] { return Bar(CSbvCmdMgrBar::BarAno)->isVisible(); }));
+    ClickButton(CSbvCmdMgrBar::BarAno, 32816);
+    ClickPoints(View(), {{300, 200}});
+    CDlgHintHLnk* hint = nullptr;
+    ASSERT_TRUE(WaitFor([&hint] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<CDlgHintHLnk*>(w); found && found->isVisible())
+                hint = found;
+        return hint != nullptr;
+    }));
+    // While the hint waits, no other annotation starts.
+    Idle();
+    EXPECT_FALSE(Frame()->UpdateCmdUI(32814).IsEnabled());
+    QTest::mouseClick(hint->GetLinkBackBox(), Qt::LeftButton, {}, QPoint(8, hint->GetLinkBackBox()->height() / 2));
+    ASSERT_TRUE(hint->GetLinkBackBox()->isChecked());
+    m_boxes->QueueAnswer(IDYES);
+    QTest::mouseClick(hint->GetSetButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return Annotations().size() == 1; })) << qPrintable(m_boxes->Texts().join(u'|'));
+    EXPECT_EQ(hint->GetText()->text(),
+              QStringLiteral("Click on the point where the link back to the original drawing should go."));
+    EXPECT_FALSE(hint->GetSetButton()->isVisible());
+    // The point of the link back, clicked on the target (here the same drawing).
+    ClickPoints(View(), {{700, 450}});
+    ASSERT_TRUE(WaitFor([] { return Annotations().size() == 2; })) << qPrintable(m_boxes->Texts().join(u'|'));
+    EXPECT_FALSE(hint->isVisible());
+    const auto* there = static_cast<const CSbvDoxAnoHLnk*>(Annotations()[0]);
+    const auto* back = static_cast<const CSbvDoxAnoHLnk*>(Annotations()[1]);
+    EXPECT_NE(there->GetOwnID(), back->GetOwnID());
+    EXPECT_EQ(back->DstDocID, m_dwg);
+    POINT a{};
+    POINT b{};
+    ASSERT_TRUE(there->GetPoint(0, a));
+    ASSERT_TRUE(back->GetPoint(0, b));
+    EXPECT_GT(b.x, a.x);
+    EXPECT_GT(b.y, a.y);
+    // The tool is gone: the editor's tool takes clicks again.
+    Idle();
+    EXPECT_TRUE(Frame()->UpdateCmdUI(32814).IsEnabled());
+}
+
+TEST_F(ProgramAnnotateTest, ACtrlClickOnTheRectangleButtonDrawsOneRectangleAfterTheOther)
+{
+    Start();
+    Frame()->OnCommand(RCmd::AnoBar);
+    ASSERT_TRUE(WaitFor([] { return Bar(CSbvCmdMgrBar::BarAno)->isVisible(); }));
+    Idle();
+    QToolButton* rect = Button(CSbvCmdMgrBar::BarAno, 32814);
+    ASSERT_NE(rect, nullptr);
+    QTest::mouseClick(rect, Qt::LeftButton, Qt::ControlModifier);
+    ClickPoints(View(), {{100, 100}, {200, 180}});
+    ASSERT_TRUE(WaitFor([] { return Annotations().size() == 1; }));
+    // The next one starts at once, without the button.
+    ASSERT_TRUE(WaitFor([this] { return Frame()->UpdateCmdUI(32814).GetCheck() != 0; }));
+    ClickPoints(View(), {{300, 100}, {400, 180}});
+    ASSERT_TRUE(WaitFor([] { return Annotations().size() == 2; }));
+    EXPECT_TRUE(WaitFor([this] { return Frame()->UpdateCmdUI(32814).GetCheck() != 0; }));
+    // Select ends the run; a plain click on the button draws one rectangle.
+    Idle();
+    QTest::mouseClick(Button(CSbvCmdMgrBar::BarTko, 32811), Qt::LeftButton);
+    Idle();
+    QTest::mouseClick(rect, Qt::LeftButton);
+    ClickPoints(View(), {{500, 100}, {600, 180}});
+    ASSERT_TRUE(WaitFor([] { return Annotations().size() == 3; }));
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(Frame()->UpdateCmdUI(32814).GetCheck(), 0);
 }
 
 TEST_F(ProgramAnnotateTest, TheTakeoffBarShowsEveryButtonAtSixteenHundredPixels)
