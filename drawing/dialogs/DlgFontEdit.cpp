@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -157,6 +158,16 @@ void CDlgFontEdit::LoadControls()
     m_italic->setChecked(m_font.m_bItalic != 0);
     m_underline->setChecked(m_font.m_bUnderline != 0);
     QListWidgetItem* face = FirstBeginningWith(*m_faceList, m_font.m_strFace);
+    if (!face && !m_font.m_strFace.isEmpty()) {
+        // A face the system stands in for (a Windows face and its metric-compatible free face)
+        // is a valid choice under its own name, which drawings and settings keep.
+        const QString standIn = QFontInfo(QFont(m_font.m_strFace)).family();
+        if (!standIn.isEmpty() && !m_faceList->findItems(standIn, Qt::MatchFixedString).isEmpty()) {
+            m_faceList->addItem(m_font.m_strFace);
+            m_faceList->sortItems();
+            face = m_faceList->findItems(m_font.m_strFace, Qt::MatchFixedString).value(0);
+        }
+    }
     m_faceList->setCurrentItem(face);
     m_faceEdit->setText(face ? face->text() : m_font.m_strFace);
     const double size = m_font.m_dPointSize;
@@ -173,12 +184,17 @@ void CDlgFontEdit::LoadControls()
     Repaint();
 }
 
+void CDlgFontEdit::ClearChoice(QListWidget& list)
+{
+    m_loading = true;
+    list.setCurrentItem(nullptr);
+    m_loading = false;
+}
+
 void CDlgFontEdit::OnFaceTyped(const QString& text)
 {
     // A typed name is not a choice from the list: OK asks for one.
-    m_loading = true;
-    m_faceList->setCurrentItem(nullptr);
-    m_loading = false;
+    ClearChoice(*m_faceList);
     m_font.m_strFace = text;
     Repaint();
 }
@@ -194,9 +210,7 @@ void CDlgFontEdit::OnFaceChosen(QListWidgetItem* item)
 
 void CDlgFontEdit::OnSizeTyped(const QString& text)
 {
-    m_loading = true;
-    m_sizeList->setCurrentItem(nullptr);
-    m_loading = false;
+    ClearChoice(*m_sizeList);
     double size = 0;
     if (ParseSize(text, size)) {
         m_font.m_dPointSize = size;

@@ -32,6 +32,8 @@ public:
 private:
     // The font into the controls.
     void LoadControls();
+    // No row of the list is chosen, without taking that as a choice.
+    void ClearChoice(QListWidget& list);
     void OnFaceTyped(const QString& text);
     void OnFaceChosen(QListWidgetItem* item);
     void OnSizeTyped(const QString& text);

@@ -234,6 +234,9 @@ public:
     const QString& GetLastTraceName();
 
 protected:
+    // The frame's open-dialog bits (0: none open), and whether Ctrl is held now.
+    static int OpenDlgBits();
+    static bool CtrlHeld();
     void DropWorkDox();
     void SetSource(CSbvDox* dox);
     // Undo (true) or drop (false) the top action.

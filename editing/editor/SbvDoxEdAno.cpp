@@ -18,8 +18,6 @@
 #include "foundation/widgets/DlgArrow.h"
 #include "model/doxels/SbvDoxAno.h"
 
-#include <QGuiApplication>
-
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
@@ -58,14 +56,6 @@ const RAnoCmd* FindAnoCmd(UINT id)
         if (cmd.id == id)
             return &cmd;
     return nullptr;
-}
-
-bool CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
-
-int OpenDlgBits()
-{
-    const auto& bits = GetDoxEdHooks().openDlgBits;
-    return bits ? bits() : 0;
 }
 
 bool HasCap(const CSbvDoxAno& ano, int cap) { return (ano.GetAnoVals().Caps & cap) == cap; }

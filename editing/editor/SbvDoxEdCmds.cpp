@@ -23,14 +23,6 @@ namespace {
 
 bool ShiftHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
 
-bool CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
-
-int OpenDlgBits()
-{
-    const auto& bits = GetDoxEdHooks().openDlgBits;
-    return bits ? bits() : 0;
-}
-
 // Holds a flag for the length of a command and refuses re-entry.
 class RGuard {
 public:
@@ -44,6 +36,14 @@ private:
 };
 
 }  // namespace
+
+bool CSbvDoxEd::CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
+
+int CSbvDoxEd::OpenDlgBits()
+{
+    const auto& bits = GetDoxEdHooks().openDlgBits;
+    return bits ? bits() : 0;
+}
 
 bool CSbvDoxEd::IsWorkDone() const { return !m_workDox || m_workDox->IsEmpty() || m_workDox->IsComplete(); }
 

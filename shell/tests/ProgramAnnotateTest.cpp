@@ -98,6 +98,37 @@ protected:
         QApplication::processEvents();
     }
     static QWidget* View() { return GetMainDwgWnd()->viewport(); }
+    // The colour dialog, once it shows, takes the colour.
+    static void AnswerColour(QColor colour)
+    {
+        vrnotest::WhenModalShows([colour](QWidget* w) {
+            auto* dlg = qobject_cast<QColorDialog*>(w);
+            ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+            dlg->setCurrentColor(colour);
+            dlg->accept();
+        });
+    }
+    static CDlgHintHLnk* VisibleHint()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<CDlgHintHLnk*>(w); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
+    // The link tool from the annotation bar and a click: the link's hint, none when it did not
+    // show.
+    CDlgHintHLnk* PlaceLink(QPoint at)
+    {
+        Frame()->OnCommand(RCmd::AnoBar);
+        Idle();
+        QToolButton* link = Button(CSbvCmdMgrBar::BarAno, 32816);
+        if (!link || !link->isEnabled())
+            return nullptr;
+        QTest::mouseClick(link, Qt::LeftButton);
+        ClickPoints(View(), {at});
+        WaitFor([] { return VisibleHint() != nullptr; });
+        return VisibleHint();
+    }
     // The stored annotations of the drawing, in the order drawn.
     static std::vector<const CSbvDoxAno*> Annotations()
     {
@@ -208,12 +239,7 @@ TEST_F(ProgramAnnotateTest, AnnotationsAreDrawnChangedFromTheBarUndoneAndStored)
     EXPECT_EQ(Pixels(edge, Green), 0);
 
     // Text/line colour: green, picked in the colour dialog.
-    vrnotest::WhenModalShows([](QWidget* w) {
-        auto* dlg = qobject_cast<QColorDialog*>(w);
-        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
-        dlg->setCurrentColor(QColor(0, 160, 0));
-        dlg->accept();
-    });
+    AnswerColour(QColor(0, 160, 0));
     QTest::mouseClick(qobject_cast<QToolButton*>(anoBar->widgetForAction(anoBar->GetColorAction(true))), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([] { return OfType(QStringLiteral("AnoRect"))->GetAnoVals().LineColor == RGB(0, 160, 0); }));
     WaitFor([] { return false; }, 200);
@@ -242,12 +268,7 @@ TEST_F(ProgramAnnotateTest, AnnotationsAreDrawnChangedFromTheBarUndoneAndStored)
     // Background colour: yellow, seen through the rectangle's transparency.
     const QRect inside(470, 140, 120, 80);
     EXPECT_EQ(Pixels(inside, Yellow), 0);
-    vrnotest::WhenModalShows([](QWidget* w) {
-        auto* dlg = qobject_cast<QColorDialog*>(w);
-        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
-        dlg->setCurrentColor(QColor(255, 230, 0));
-        dlg->accept();
-    });
+    AnswerColour(QColor(255, 230, 0));
     QTest::mouseClick(qobject_cast<QToolButton*>(anoBar->widgetForAction(anoBar->GetColorAction(false))), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([] { return OfType(QStringLiteral("AnoRect"))->GetAnoVals().BkColor == RGB(255, 230, 0); }));
     WaitFor([] { return false; }, 200);
@@ -295,17 +316,8 @@ TEST_F(ProgramAnnotateTest, AnnotationsAreDrawnChangedFromTheBarUndoneAndStored)
 TEST_F(ProgramAnnotateTest, ADrawingLinkGetsItsDestinationInItsHint)
 {
     Start();
-    Frame()->OnCommand(RCmd::AnoBar);
-    ASSERT_TRUE(WaitFor([] { return Bar(CSbvCmdMgrBar::BarAno)->isVisible(); }));
-    ClickButton(CSbvCmdMgrBar::BarAno, 32816);
-    ClickPoints(View(), {{300, 200}});
-    CDlgHintHLnk* hint = nullptr;
-    ASSERT_TRUE(WaitFor([&hint] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* found = dynamic_cast<CDlgHintHLnk*>(w); found && found->isVisible())
-                hint = found;
-        return hint != nullptr;
-    }));
+    CDlgHintHLnk* hint = PlaceLink({300, 200});
+    ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(SaveScreenshot(hint->grab().toImage(), QStringLiteral("annotate-link-hint")));
     // The same drawing and view: asked first, Yes.
     m_boxes->QueueAnswer(IDYES);
@@ -321,17 +333,8 @@ TEST_F(ProgramAnnotateTest, ADrawingLinkGetsItsDestinationInItsHint)
 TEST_F(ProgramAnnotateTest, ALinkBackIsPlacedWhereTheUserClicksOnTheTarget)
 {
     Start();
-    Frame()->OnCommand(RCmd::AnoBar);
-    ASSERT_TRUE(WaitFor([] { return Bar(CSbvCmdMgrBar::BarAno)->isVisible(); }));
-    ClickButton(CSbvCmdMgrBar::BarAno, 32816);
-    ClickPoints(View(), {{300, 200}});
-    CDlgHintHLnk* hint = nullptr;
-    ASSERT_TRUE(WaitFor([&hint] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* found = dynamic_cast<CDlgHintHLnk*>(w); found && found->isVisible())
-                hint = found;
-        return hint != nullptr;
-    }));
+    CDlgHintHLnk* hint = PlaceLink({300, 200});
+    ASSERT_NE(hint, nullptr);
     // While the hint waits, no other annotation starts.
     Idle();
     EXPECT_FALSE(Frame()->UpdateCmdUI(32814).IsEnabled());

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -111,6 +112,21 @@ TEST(DlgFontEdit, OkRefusesATypedFaceAndSizesOutOfRange)
         EXPECT_EQ(boxes.Texts().value(0), c.accepted ? QString() : QStringLiteral("Invalid font point size")) << c.size;
     }
     EXPECT_DOUBLE_EQ(d.dlg.GetFont().m_dPointSize, 200.0);
+}
+
+TEST(DlgFontEdit, AFaceTheSystemStandsInForIsChosenUnderItsOwnName)
+{
+    // "Arial" resolves to its metric-compatible free face on this system.
+    const QString standIn = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    ASSERT_FALSE(standIn.isEmpty());
+    if (!QFontDatabase::families().contains(standIn))
+        GTEST_SKIP() << "no face stands in for Arial";
+    RFontDlg d(CRFont(QStringLiteral("Arial"), 9, false, false, false));
+    ASSERT_NE(d.faces->currentItem(), nullptr);
+    EXPECT_EQ(d.faces->currentItem()->text(), QStringLiteral("Arial"));
+    d.dlg.accept();
+    EXPECT_EQ(d.dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(d.dlg.GetFont().m_strFace, QStringLiteral("Arial"));
 }
 
 TEST(WndFontPrvw, TheSampleIsCentredAtEachRotation)
