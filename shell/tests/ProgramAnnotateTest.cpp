@@ -328,6 +328,8 @@ TEST_F(ProgramAnnotateTest, ADrawingLinkGetsItsDestinationInItsHint)
     EXPECT_EQ(link->DstDocID, m_dwg);
     EXPECT_EQ(link->GetDesc(), QStringLiteral("Ground Floor"));
     EXPECT_FALSE(hint->isVisible());
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("annotate-link")));
 }
 
 TEST_F(ProgramAnnotateTest, ALinkBackIsPlacedWhereTheUserClicksOnTheTarget)
