@@ -104,6 +104,8 @@ protected:
 private:
     // MainFrameCmds.cpp.
     void AddStdsAndBarCmds();
+    // MainFrameBackup.cpp.
+    void AddBackupCmds();
     BOOL RouteCmdMsg(UINT id, int code, RCmdUI* ui);
     bool CanClose();
     // The registry key of the bar layout: company, product and the bar profile name.

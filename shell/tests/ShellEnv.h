@@ -22,6 +22,7 @@
 
 // Records the commands that reach the end of a route, in order.
 class QImage;
+class QMenuBar;
 
 class RCmdRecorder : public RCmdTarget {
 public:
@@ -101,6 +102,11 @@ protected:
     static void ClickPoints(QWidget* widget, const std::vector<QPoint>& points);
     // Runs the event loop until the test holds or the time is up.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+    // Opens the menu of the bar with a click on its title and clicks the item, as a user does.
+    // arm runs once the menu is open, before the click: a responder armed earlier would meet
+    // the menu instead of the window the item opens.
+    static void ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText,
+                              const std::function<void()>& arm = {});
 
     // Messages are recorded and answered with their default button.
     std::unique_ptr<RMsgBoxRecorder> m_boxes;
