@@ -90,17 +90,6 @@ protected:
     }
     static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     CMainFrame& Frame() const { return *m_app->GetFrame(); }
-    static CSorbelDwg* Dwg()
-    {
-        const CSorbelDoc* doc = GetSorbelDoc();
-        return doc ? doc->GetDwg() : nullptr;
-    }
-    static CSbvDoxEd& Editor()
-    {
-        auto* editor = dynamic_cast<CSbvDwgDoxEd*>(GetMainDwgWnd()->GetDoxEd());
-        EXPECT_NE(editor, nullptr);
-        return editor->GetEditor();
-    }
     void Start()
     {
         ASSERT_NE(StartProgramShown(), nullptr);
@@ -116,15 +105,6 @@ protected:
         CRScale scale;
         scale.Unset = 0;
         Dwg()->SetPageScale(scale, 0);
-    }
-    // A rectangle measured as an area and stored; it stays the measurement in work.
-    static QString StoreArea(const RECT& r)
-    {
-        CSbvDoxEd& ed = Editor();
-        ed.OnCmd(32874, -1, false);
-        ed.AddPoints({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}});
-        ed.OnCmd(32811, -1, false);
-        return ed.GetEditTko() ? ed.GetEditTko()->GetOwnID() : QString();
     }
     // Two measurements on the ground floor, one on the roof.
     void Measure()
@@ -165,18 +145,25 @@ protected:
         }
         return ids;
     }
+    // Project > the item; its file window, known by its title, is answered by act.
+    void FromProjectMenu(const QString& item, const QString& fileTitle, std::function<void(QFileDialog&)> act)
+    {
+        ClickMenuItem(Frame().menuBar(), QStringLiteral("&Project"), item, [=] {
+            vrnotest::WhenModalShows([=](QWidget* w) {
+                auto* files = qobject_cast<QFileDialog*>(w);
+                ASSERT_NE(files, nullptr) << w->metaObject()->className();
+                EXPECT_EQ(files->windowTitle(), fileTitle);
+                act(*files);
+            });
+        });
+    }
     // Project > Project Backup... to the path, the hint closed with the link box as given.
     void BackUpTo(const QString& path, bool copyLink)
     {
         m_hintShown = false;
-        ClickMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Project Backup..."), [=] {
-            vrnotest::WhenModalShows([=](QWidget* w) {
-                auto* files = qobject_cast<QFileDialog*>(w);
-                ASSERT_NE(files, nullptr) << w->metaObject()->className();
-                EXPECT_EQ(files->windowTitle(), QStringLiteral("Save project as..."));
-                ArmHint(copyLink);
-                vrnotest::ChooseFile(*files, path);
-            });
+        FromProjectMenu(QStringLiteral("Project Backup..."), QStringLiteral("Save project as..."), [=](QFileDialog& files) {
+            ArmHint(copyLink);
+            vrnotest::ChooseFile(files, path);
         });
         EXPECT_TRUE(WaitFor([&] { return m_hintShown; })) << qPrintable(m_boxes->Texts().join('|'));
     }
@@ -199,7 +186,7 @@ protected:
             m_hintShown = true;
             EXPECT_TRUE(SaveScreenshot(hint->grab().toImage(), QStringLiteral("backup-hint")));
             if (hint->GetCopyLinkBox()->isChecked() != copyLink)
-                QTest::mouseClick(hint->GetCopyLinkBox(), Qt::LeftButton);
+                QTest::mouseClick(hint->GetCopyLinkBox(), Qt::LeftButton, {}, QPoint(8, hint->GetCopyLinkBox()->height() / 2));
             QTest::keyClick(hint, Qt::Key_Return);
         });
     }
@@ -207,17 +194,12 @@ protected:
     void Restore(const QString& path)
     {
         m_dialogShown = false;
-        ClickMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Project Restore..."), [=] {
-            vrnotest::WhenModalShows([=](QWidget* w) {
-                auto* files = qobject_cast<QFileDialog*>(w);
-                ASSERT_NE(files, nullptr) << w->metaObject()->className();
-                EXPECT_EQ(files->windowTitle(), QStringLiteral("Import project..."));
-                WhenModalIs<CDlgProject>([this](CDlgProject* dialog) {
-                    m_dialogShown = true;
-                    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-                });
-                vrnotest::ChooseFile(*files, path);
+        FromProjectMenu(QStringLiteral("Project Restore..."), QStringLiteral("Import project..."), [=](QFileDialog& files) {
+            WhenModalIs<CDlgProject>([this](CDlgProject* dialog) {
+                m_dialogShown = true;
+                QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
             });
+            vrnotest::ChooseFile(files, path);
         });
         EXPECT_TRUE(m_dialogShown) << qPrintable(m_boxes->Texts().join('|'));
     }
@@ -301,41 +283,48 @@ TEST_F(ProgramBackupTest, ABackupAndZipOfTheChosenDrawingsRestoresWithItsFilesUn
     ASSERT_NO_FATAL_FAILURE(Measure());
     const QString archive = vrnotest::MakeTempFolder(QStringLiteral("backups")) + QStringLiteral("/Mall backup.tpxzip");
 
-    // The wizard: the parameters, then the drawings in use ticked and the unused one not.
+    // The wizard: the parameters, then the drawings in use ticked and the unused one not;
+    // with "Select Unused Drawings" every drawing starts ticked.
     QStringList rows;
     QList<bool> ticked;
+    QList<bool> allTicked;
     bool wizardShown = false;
     m_hintShown = false;
-    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Project Backup and Zip..."), [&] {
-        vrnotest::WhenModalShows([&](QWidget* w) {
-            auto* files = qobject_cast<QFileDialog*>(w);
-            ASSERT_NE(files, nullptr) << w->metaObject()->className();
-            EXPECT_EQ(files->windowTitle(), QStringLiteral("Export and Zip Project as..."));
-            EXPECT_EQ(QFileInfo(files->selectedFiles().value(0)).fileName(), QStringLiteral("MallExport.tpxzip"));
-            WhenModalIs<CPShtExpZip>([&](CPShtExpZip* sheet) {
-                wizardShown = true;
-                WaitFor([] { return false; }, 100);
-                EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("backup-zip-parameters")));
-                EXPECT_FALSE(sheet->GetFltPage()->GetSelUnusedBox()->isChecked());
-                QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
-                ASSERT_EQ(sheet->currentPage(), sheet->GetSelPage());
-                WaitFor([] { return false; }, 100);
-                EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("backup-zip-drawings")));
-                CPPgExpZipSel* page = sheet->GetSelPage();
-                for (int i = 0; i < page->GetRowCount(); ++i) {
-                    rows << page->GetRow(i)->m_strText;
-                    ticked << (page->GetRow(i)->m_bSelected != 0);
-                }
-                ArmHint(false);
-                QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
-            });
-            vrnotest::ChooseFile(*files, archive);
+    FromProjectMenu(QStringLiteral("Project Backup and Zip..."), QStringLiteral("Export and Zip Project as..."),
+                    [&](QFileDialog& files) {
+        EXPECT_EQ(QFileInfo(files.selectedFiles().value(0)).fileName(), QStringLiteral("MallExport.tpxzip"));
+        WhenModalIs<CPShtExpZip>([&](CPShtExpZip* sheet) {
+            wizardShown = true;
+            WaitFor([] { return false; }, 100);
+            EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("backup-zip-parameters")));
+            QCheckBox* unused = sheet->GetFltPage()->GetSelUnusedBox();
+            EXPECT_FALSE(unused->isChecked());
+            CPPgExpZipSel* page = sheet->GetSelPage();
+            QTest::mouseClick(unused, Qt::LeftButton, {}, QPoint(8, unused->height() / 2));
+            QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+            for (int i = 0; i < page->GetRowCount(); ++i)
+                allTicked << (page->GetRow(i)->m_bSelected != 0);
+            QTest::mouseClick(sheet->button(QWizard::BackButton), Qt::LeftButton);
+            EXPECT_TRUE(unused->isChecked()) << "the page shows the sheet's choice again";
+            QTest::mouseClick(unused, Qt::LeftButton, {}, QPoint(8, unused->height() / 2));
+            QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+            ASSERT_EQ(sheet->currentPage(), page);
+            WaitFor([] { return false; }, 100);
+            EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("backup-zip-drawings")));
+            for (int i = 0; i < page->GetRowCount(); ++i) {
+                rows << page->GetRow(i)->m_strText;
+                ticked << (page->GetRow(i)->m_bSelected != 0);
+            }
+            ArmHint(false);
+            QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
         });
+        vrnotest::ChooseFile(files, archive);
     });
     ASSERT_TRUE(WaitFor([&] { return m_hintShown; })) << qPrintable(m_boxes->Texts().join('|'));
     ASSERT_TRUE(wizardShown);
     EXPECT_EQ(rows, QStringList({"A Ground Floor", "B Roof", "C Unused"}));
     EXPECT_EQ(ticked, QList<bool>({true, true, false}));
+    EXPECT_EQ(allTicked, QList<bool>({true, true, true}));
 
     // The archive: the stream under the archive's own name, then the files of the two drawings.
     RZipReader zip;
@@ -495,14 +484,10 @@ TEST_F(ProgramBackupTest, ACancelledBackupKeepsTheEarlierBackupAndItsTime)
     m_boxes->Clear();
     m_boxes->QueueAnswer(IDNO);
     bool stayedOpen = false;
-    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Project Backup..."), [&] {
-        vrnotest::WhenModalShows([&](QWidget* w) {
-            auto* files = qobject_cast<QFileDialog*>(w);
-            ASSERT_NE(files, nullptr);
-            vrnotest::ChooseFile(*files, backup);
-            stayedOpen = files->isVisible();
-            files->reject();
-        });
+    FromProjectMenu(QStringLiteral("Project Backup..."), QStringLiteral("Save project as..."), [&](QFileDialog& files) {
+        vrnotest::ChooseFile(files, backup);
+        stayedOpen = files.isVisible();
+        files.reject();
     });
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(m_boxes->Texts().size(), 1);

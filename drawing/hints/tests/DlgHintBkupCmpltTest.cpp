@@ -39,9 +39,9 @@ TEST_F(DlgHintBkupCmpltTest, BothBoxesAreStoredHoweverTheHintCloses)
         CDlgHintBkupCmplt dlg(QStringLiteral("/jobs/Mall/MallExport.tpx"));
         dlg.show();
         if (c.show != dlg.GetShowBox()->isChecked())
-            QTest::mouseClick(dlg.GetShowBox(), Qt::LeftButton);
+            QTest::mouseClick(dlg.GetShowBox(), Qt::LeftButton, {}, QPoint(8, dlg.GetShowBox()->height() / 2));
         if (c.copy != dlg.GetCopyLinkBox()->isChecked())
-            QTest::mouseClick(dlg.GetCopyLinkBox(), Qt::LeftButton);
+            QTest::mouseClick(dlg.GetCopyLinkBox(), Qt::LeftButton, {}, QPoint(8, dlg.GetCopyLinkBox()->height() / 2));
         if (c.viaOk)
             QTest::keyClick(&dlg, Qt::Key_Return);
         else if (std::string(c.what).find("Escape") != std::string::npos)

@@ -368,6 +368,20 @@ TEST_P(XferTest, AnExportThatCannotBeWrittenKeepsTheFileItWouldReplace)
         EXPECT_EQ(vrnotest::ListTree(Outside()), before) << "nothing is left beside the file, nothing replaced";
     }
     EXPECT_EQ(vrnotest::ReadFile(tpx), QByteArray("an older export"));
+    // An archive cancelled while its drawings are zipped keeps the older archive too.
+    const QString zipPath = Outside() + QStringLiteral("/Tower.tpxzip");
+    ASSERT_TRUE(vrnotest::WriteFile(zipPath, "an older archive"));
+    CSbvDwgTagArray dwgs;
+    for (const char* id : {"7.20", "7.21"}) {
+        dwgs.push_back(std::make_unique<CSbvDwgTag>());
+        ASSERT_TRUE(m_mgr->LoadDwgTag(QLatin1String(id), *dwgs.back()));
+    }
+    RTestProgress cancelZip(11);
+    QString error;
+    EXPECT_EQ(CreateExportZip(QStringLiteral("7"), &dwgs, zipPath, &cancelZip, error), 0);
+    EXPECT_EQ(error, QStringLiteral("Export canceled"));
+    EXPECT_EQ(vrnotest::ReadFile(zipPath), QByteArray("an older archive"));
+    ASSERT_TRUE(QFile::remove(zipPath));
     // Written, the new export takes the older one's place.
     const RExportResult written = WriteExportFile(QStringLiteral("7"), nullptr, tpx, nullptr);
     EXPECT_EQ(written.end, RExportResult::Written) << qPrintable(written.error);
