@@ -46,11 +46,10 @@ CDlgFolderUsed::CDlgFolderUsed(const QString& folder, QWidget* parent) : QDialog
 
 CDlgFolderUsed::~CDlgFolderUsed() = default;
 
-bool CDlgFolderUsed::OnInitDialog()
+void CDlgFolderUsed::OnInitDialog()
 {
     m_tree->ShowPath(QDir::cleanPath(m_folder), false);
     m_no->setFocus();
-    return false;
 }
 
 int CDlgFolderUsed::exec()

@@ -14,8 +14,8 @@ public:
     CDlgFolderUsed(const QString& folder, QWidget* parent = nullptr);
     ~CDlgFolderUsed() override;
 
-    // Shows the folder in the tree.
-    bool OnInitDialog();
+    // Shows the folder in the tree, the focus on No.
+    void OnInitDialog();
     int exec() override;
 
     const QString& GetFolder() const { return m_folder; }

@@ -71,11 +71,8 @@ bool CPShtExpZip::Run()
     const QString archive =
         CRSaveFileDlg::Ask(parentWidget(), QStringLiteral("Export and Zip Project as..."), start,
                            QStringLiteral("Project Export/Zip (*.tpxzip);;All files (*)"), QStringLiteral("tpxzip"));
-    return !archive.isEmpty() && RunWizard(archive);
-}
-
-bool CPShtExpZip::RunWizard(const QString& archive)
-{
+    if (archive.isEmpty())
+        return false;
     m_strArchive = archive;
     m_bWritten = false;
     exec();

@@ -22,8 +22,6 @@ public:
 
     // The save window, then the pages; true only when the archive was written.
     bool Run();
-    // The pages with the archive already chosen; true only when the archive was written.
-    bool RunWizard(const QString& archive);
 
     // The drawings of the selection page, rebuilt: every drawing that has an ID and a file,
     // ticked when "Select Unused Drawings" is on, else only when it is in use (measurements,
@@ -44,7 +42,6 @@ public:
     void SetSelUnused(bool on) { m_bSelUnused = on; }
     const QString& GetArchive() const { return m_strArchive; }
     const QString& GetProjDesc() const { return m_strDesc; }
-    bool IsWritten() const { return m_bWritten; }
     CPPgExpZipSel* GetSelPage() const { return m_pSel; }
     CPPgExpZipFlt* GetFltPage() const { return m_pFlt; }
 
@@ -52,9 +49,8 @@ private:
     QString m_strProjId;
     QString m_strDesc;
     QString m_strFolder;
+    // Written without a password: the parameters page offers none.
     QString m_strArchive;
-    // The archive is written without a password: the parameters page offers none.
-    QString m_strPassword;
     const CSbvDwgTagArray& m_dwgs;
     bool m_bSelUnused = false;
     bool m_bWritten = false;
