@@ -310,6 +310,9 @@ public:
     // file (".tpx", ".tpxzip") is imported and its project opened.
     void OpenLinkFile(const QString& path);
     void ImportProjectFile(const QString& path);
+    // After a manual backup (CmdMgrBackup.cpp): the backup-complete hint while it is on; when
+    // the user asks for it there, a link to the file goes to the clipboard as text and HTML.
+    void ShowBackupDoneHint(const QString& backupFile);
     // Commands 3400 to 3402 and 3411 of other programs. A quantity request keeps its
     // connection; the picked quantity's text goes back on it once (0 when none is pending or
     // the requester is gone).

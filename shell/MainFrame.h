@@ -106,6 +106,8 @@ private:
     void AddStdsAndBarCmds();
     // The layer visibility list for the open drawing (33031).
     void EditStdLayers();
+    // MainFrameBackup.cpp.
+    void AddBackupCmds();
     BOOL RouteCmdMsg(UINT id, int code, RCmdUI* ui);
     bool CanClose();
     // The registry key of the bar layout: company, product and the bar profile name.

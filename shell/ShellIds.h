@@ -44,6 +44,9 @@ enum : UINT {
     Forward = 33030,
     ImportStds = 33098,
     MoveProjFolder = 33316,
+    ProjRestore = 33034,
+    ProjBackup = 33035,
+    ProjBackupZip = 33128,
     // Command manager.
     GoToPage = 33351,
     OpenKeptDwg = 33352,

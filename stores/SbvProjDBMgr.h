@@ -642,6 +642,3 @@ void WriteProjPrefItem(CRStrmOut& out, const QString& key, const QString& value)
 
 // Another existing project uses the folder; stale IDs are dropped from the lists on the way.
 bool IsFolderUsed(const QString& folder);
-// True when the folder is free, or when the user, told that another project uses it, chooses
-// to reuse it.
-bool ConfirmFolder(const QString& folder);

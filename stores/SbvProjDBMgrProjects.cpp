@@ -7,14 +7,13 @@
 #include "foundation/CNum.h"
 #include "foundation/DateText.h"
 #include "foundation/GuidText.h"
-#include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "foundation/Strm.h"
 #include "foundation/Var.h"
 #include "projects/records/SbvProj.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -435,17 +434,4 @@ bool IsFolderUsed(const QString& folder)
         path = parent;
     }
     return false;
-}
-
-bool ConfirmFolder(const QString& folder)
-{
-    if (!IsFolderUsed(folder))
-        return true;
-    const QString text = QStringLiteral("The folder below is already used by another project.\n\n%1\n\n"
-                                        "We STRONGLY ENCOURAGE use of a unique folder for each project.\n\n"
-                                        " Are you SURE you want to reuse this folder?")
-                             .arg(QDir::toNativeSeparators(folder));
-    // The warning icon gives the box its error sound; No is the default answer.
-    return RMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, QStringLiteral("Project Folder Already Used")) ==
-           IDYES;
 }

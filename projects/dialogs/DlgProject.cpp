@@ -7,6 +7,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "foundation/SbvPrefs.h"
+#include "projects/dialogs/DlgFolderUsed.h"
 #include "projects/dialogs/DlgRFolder.h"
 
 #include <QCheckBox>
@@ -244,7 +245,7 @@ bool CDlgProject::Validate()
             m_pBrowse->setFocus();
             return false;
         }
-    } else if (!ConfirmFolder(folder)) {
+    } else if (!CheckProjFolderUsed(folder, this)) {
         // Asked again: the user chooses another folder.
         QMetaObject::invokeMethod(this, &CDlgProject::OnBrowse, Qt::QueuedConnection);
         return false;

@@ -16,6 +16,7 @@
 #include "foundation/Progress.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"
+#include "foundation/ValueList.h"
 #include "model/records/Trace.h"
 #include "online/records/SbvIssue.h"
 #include "projects/records/DlgProjectRec.h"
@@ -681,6 +682,23 @@ void ReadDwgRecord(CRStrmIn& in, CSbvDwgTag& dwg, CSbvStrmMgrImp& mgr)
     dwg.EndReadProps();
 }
 
+// A setting's list of breakdown category IDs as the IDs of the categories matched here: a
+// category of the file that the standards lack is offered to them, one the user leaves out is
+// dropped; an ID the file carries no category for stays as it is.
+QString MapBrkdnCatList(const QString& list, CSbvStrmMgrImp& mgr)
+{
+    const CSbvBrkdnCatMap& cats = mgr.GetBrkdnCatMap();
+    QString mapped;
+    for (qsizetype pos = 0; pos < list.size();) {
+        const QString id = ReadCommaStr(list, pos);
+        QString local = id;
+        if (id.isEmpty() || (cats.count(id) && !mgr.MapBrkdnCat(id, local)))
+            continue;
+        AppendCommaStr(mapped, local);
+    }
+    return mapped;
+}
+
 // A drawing whose own reader is not there: its record alone.
 bool ImportDwgRecord(CRStrmIn& in, CSbvStrmMgrImp& mgr)
 {
@@ -778,6 +796,8 @@ bool CSbvProjImpExp::ImportObject(CRStrmIn& in, CSbvStrmMgrImp& mgr)
         // The last drawing opened is one of the project's, under its new ID.
         if (key == RProjPref::LastDwgID && HasIdSeparator(value))
             value = mgr.MapId(value);
+        if (key == RProjPref::WorkBrkdnLock || key == RProjPref::WorkBrkdnUsed)
+            value = MapBrkdnCatList(value, mgr);
         if (!key.isEmpty() && !IsDwgPasswordPref(key))
             db->SetProjPref(mgr.GetProjId(), key, value, false);
         return true;

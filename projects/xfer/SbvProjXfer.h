@@ -126,6 +126,16 @@ private:
     int m_nextEntry = 0;
 };
 
+// How a ".tpx" export ended: written; no file could be made beside the path (an older file
+// there is untouched in every case but Written); the export failed or was cancelled; or the
+// complete file could not take the place of the older one.
+struct RExportResult {
+    enum End : int { Written, NotCreated, Stopped, NotReplaced };
+    End end = Written;
+    QString error;
+};
+RExportResult WriteExportFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path,
+                              RProgress* progress);
 // The ".tpx" writer; 0 with the message in error (nothing is left at the path then).
 int CreateExportFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path, RProgress* progress,
                      QString& error);

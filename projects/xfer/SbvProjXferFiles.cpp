@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <filesystem>
+
 namespace {
 
 constexpr int kProgressLine = 1005;
@@ -68,26 +70,43 @@ int WriteStreamFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QS
 
 }  // namespace
 
-int CreateExportFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path, RProgress* progress,
-                     QString& error)
+RExportResult WriteExportFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path,
+                              RProgress* progress)
 {
+    RExportResult result;
     // The stream goes to a new file beside the target and replaces it only when complete, so
     // neither a failure nor a cancel leaves a partial file or loses an older export.
     QTemporaryFile temp(QFileInfo(path).absolutePath() + QStringLiteral("/.ExpTpx-XXXXXX"));
     if (!temp.open()) {
-        error = QStringLiteral("Unable to create export file:\n    %1").arg(path);
-        return 0;
+        result.end = RExportResult::NotCreated;
+        result.error = QStringLiteral("Unable to create export file:\n    %1").arg(path);
+        return result;
     }
     temp.close();
-    if (!WriteStreamFile(projId, dwgs, temp.fileName(), progress, error))
-        return 0;
-    QFile::remove(path);
-    if (!temp.rename(path)) {
-        error = QStringLiteral("Unable to create export file:\n    %1").arg(path);
-        return 0;
+    if (!WriteStreamFile(projId, dwgs, temp.fileName(), progress, result.error)) {
+        result.end = RExportResult::Stopped;
+        return result;
+    }
+    // One rename replaces the older file: there is no moment without either of them.
+    std::error_code renamed;
+    std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(), QFile::encodeName(path).toStdString(),
+                            renamed);
+    if (renamed) {
+        result.end = RExportResult::NotReplaced;
+        result.error = QStringLiteral("Unable to create export file:\n    %1").arg(path);
+        return result;
     }
     temp.setAutoRemove(false);
-    return 1;
+    result.end = RExportResult::Written;
+    return result;
+}
+
+int CreateExportFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path, RProgress* progress,
+                     QString& error)
+{
+    const RExportResult result = WriteExportFile(projId, dwgs, path, progress);
+    error = result.error;
+    return result.end == RExportResult::Written ? 1 : 0;
 }
 
 int CreateExportZip(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& path, RProgress* progress,

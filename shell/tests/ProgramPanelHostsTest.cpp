@@ -57,26 +57,6 @@ protected:
         scale.Unset = 0;
         Dwg()->SetPageScale(scale, 0);
     }
-    static CSorbelDwg* Dwg()
-    {
-        const CSorbelDoc* doc = GetSorbelDoc();
-        return doc ? doc->GetDwg() : nullptr;
-    }
-    static CSbvDoxEd& Editor()
-    {
-        auto* editor = dynamic_cast<CSbvDwgDoxEd*>(GetMainDwgWnd()->GetDoxEd());
-        EXPECT_NE(editor, nullptr);
-        return editor->GetEditor();
-    }
-    // A rectangle measured as an area and stored by the select command; its ID.
-    static QString StoreArea(const RECT& r)
-    {
-        CSbvDoxEd& ed = Editor();
-        ed.OnCmd(32874, -1, false);
-        ed.AddPoints({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}});
-        ed.OnCmd(32811, -1, false);
-        return ed.GetEditTko() ? ed.GetEditTko()->GetOwnID() : QString();
-    }
     // The multiple selection of every doxel of the page.
     static void SelectAll()
     {

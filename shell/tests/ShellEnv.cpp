@@ -4,6 +4,9 @@
 #include "data/DBaseCtr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
+#include "editing/editor/DwgDoxEd.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "model/doxels/SbvDoxTko.h"
 #include "foundation/Scale.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
@@ -211,6 +214,48 @@ bool ShellTest::StartProgram(const QStringList& args)
     return m_app->InitInstance(args);
 }
 
+CSorbelDwg* ShellTest::Dwg()
+{
+    const CSorbelDoc* doc = GetSorbelDoc();
+    return doc ? doc->GetDwg() : nullptr;
+}
+
+CSbvDoxEd& ShellTest::Editor()
+{
+    auto* editor = dynamic_cast<CSbvDwgDoxEd*>(GetMainDwgWnd()->GetDoxEd());
+    EXPECT_NE(editor, nullptr);
+    return editor->GetEditor();
+}
+
+QString ShellTest::StoreArea(const RECT& r)
+{
+    CSbvDoxEd& ed = Editor();
+    ed.OnCmd(32874, -1, false);
+    ed.AddPoints({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}});
+    ed.OnCmd(32811, -1, false);
+    return ed.GetEditTko() ? ed.GetEditTko()->GetOwnID() : QString();
+}
+
+void ShellTest::ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText,
+                              const std::function<void()>& arm)
+{
+    QAction* menuAction = nullptr;
+    for (QAction* a : bar->actions())
+        menuAction = a->text() == menuTitle ? a : menuAction;
+    ASSERT_NE(menuAction, nullptr) << qPrintable(menuTitle);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
+    QMenu* menu = menuAction->menu();
+    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        item = a->text() == itemText ? a : item;
+    ASSERT_NE(item, nullptr) << qPrintable(itemText);
+    ASSERT_TRUE(item->isEnabled()) << qPrintable(itemText);
+    if (arm)
+        arm();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
 CMainFrame* ShellTest::StartProgramShown()
 {
     if (!StartProgram())
@@ -252,7 +297,7 @@ bool ShellTest::WaitFor(const std::function<bool()>& done, int timeoutMs)
 
 void ShellTest::ScaleOpenDwg(double actPerInch, const QString& viewText)
 {
-    CSorbelDwg* dwg = GetSorbelDoc() ? GetSorbelDoc()->GetDwg() : nullptr;
+    CSorbelDwg* dwg = Dwg();
     ASSERT_NE(dwg, nullptr);
     CRScale scale;
     scale.Unset = 0;

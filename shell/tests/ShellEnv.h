@@ -61,6 +61,8 @@ private:
 };
 
 class CMainFrame;
+class CSbvDoxEd;
+class CSorbelDwg;
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -98,6 +100,13 @@ protected:
     static bool SaveScreenshot(const QImage& shot, const QString& name);
     // The open drawing measured at 1 inch = actPerInch feet, shown at the view text.
     static void ScaleOpenDwg(double actPerInch, const QString& viewText);
+    // The drawing the document shows; null for none.
+    static CSorbelDwg* Dwg();
+    // The document editor of the main drawing window.
+    static CSbvDoxEd& Editor();
+    // A rectangle of drawing pixels measured as an area by the editor and stored by the select
+    // command; the new measurement's ID (it stays the one in work).
+    static QString StoreArea(const RECT& r);
     // Clicks with the left button at each point of the widget, moving there first.
     static void ClickPoints(QWidget* widget, const std::vector<QPoint>& points);
     // Opens the menu of the bar with a click on its title and clicks the item, as a user does;
@@ -105,6 +114,11 @@ protected:
     static void ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText);
     // Runs the event loop until the test holds or the time is up.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+    // Opens the menu of the bar with a click on its title and clicks the item, as a user does.
+    // arm runs once the menu is open, before the click: a responder armed earlier would meet
+    // the menu instead of the window the item opens.
+    static void ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText,
+                              const std::function<void()>& arm = {});
 
     // Messages are recorded and answered with their default button.
     std::unique_ptr<RMsgBoxRecorder> m_boxes;

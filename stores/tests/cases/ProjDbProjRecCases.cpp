@@ -1,8 +1,7 @@
-// Project rows as other records need them: the description and GUID behind a record ID, the
-// confirmation of a folder another project uses, and the project dialog's record.
+// Project rows as other records need them: the description and GUID behind a record ID, whether
+// another project uses a folder, and the project dialog's record.
 #include "stores/tests/cases/ProjDbEnv.h"
 
-#include "foundation/MsgBox.h"
 #include "projects/records/DlgProjectRec.h"
 #include "projects/records/SbvProj.h"
 
@@ -26,23 +25,15 @@ TEST_P(ProjDbTest, ProjectDescriptionAndGuidComeFromTheRecordIdsProject)
     EXPECT_EQ(desc, QLatin1String("kept"));
 }
 
-TEST_P(ProjDbTest, AFolderAnotherProjectUsesIsReusedOnlyWhenTheUserSaysSo)
+TEST_P(ProjDbTest, AFolderIsUsedWhenAnExistingProjectHasItOrAFolderAboveIt)
 {
     AddProject(QStringLiteral("4"));
     const QString used = m_folder + QStringLiteral("/p4");
     const QString free = m_folder + QStringLiteral("/other");
     QDir().mkpath(free);
-    RMsgBoxRecorder boxes;
-    EXPECT_TRUE(ConfirmFolder(free));
-    EXPECT_TRUE(boxes.Requests().empty());
-    // No is the default answer.
-    EXPECT_FALSE(ConfirmFolder(used));
-    ASSERT_EQ(boxes.Requests().size(), 1u);
-    EXPECT_EQ(boxes.Requests()[0].caption, QLatin1String("Project Folder Already Used"));
-    EXPECT_TRUE(boxes.Requests()[0].text.contains(used));
-    EXPECT_EQ(boxes.Requests()[0].type & MB_DEFMASK, UINT(MB_DEFBUTTON2));
-    boxes.QueueAnswer(IDYES);
-    EXPECT_TRUE(ConfirmFolder(used + QStringLiteral("/sub")));
+    EXPECT_FALSE(IsFolderUsed(free));
+    EXPECT_TRUE(IsFolderUsed(used));
+    EXPECT_TRUE(IsFolderUsed(used + QStringLiteral("/sub")));
 }
 
 TEST_P(ProjDbTest, TheProjectDialogTakesTheBackupFlagOfAnExistingProject)

@@ -341,6 +341,54 @@ TEST_P(XferTest, ACancelledExportLeavesNoFile)
     EXPECT_EQ(error, QStringLiteral("Project \"99\" not found"));
 }
 
+TEST_P(XferTest, AnExportThatCannotBeWrittenKeepsTheFileItWouldReplace)
+{
+    BuildSample();
+    const QString tpx = Outside() + QStringLiteral("/Tower.tpx");
+    ASSERT_TRUE(vrnotest::WriteFile(tpx, "an older export"));
+    const struct {
+        const char* what;
+        QString path;
+        QString projId;
+        RExportResult::End end;
+    } cases[] = {
+        {"no folder to write in", Outside() + QStringLiteral("/gone/Tower.tpx"), QStringLiteral("7"),
+         RExportResult::NotCreated},
+        {"the export fails", tpx, QStringLiteral("99"), RExportResult::Stopped},
+        {"a folder stands at the path", Outside() + QStringLiteral("/Folder.tpx"), QStringLiteral("7"),
+         RExportResult::NotReplaced},
+    };
+    ASSERT_TRUE(vrnotest::WriteFile(Outside() + QStringLiteral("/Folder.tpx/inside.txt"), "kept"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = vrnotest::ListTree(Outside());
+        const RExportResult result = WriteExportFile(c.projId, nullptr, c.path, nullptr);
+        EXPECT_EQ(result.end, c.end);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_EQ(vrnotest::ListTree(Outside()), before) << "nothing is left beside the file, nothing replaced";
+    }
+    EXPECT_EQ(vrnotest::ReadFile(tpx), QByteArray("an older export"));
+    // An archive cancelled while its drawings are zipped keeps the older archive too.
+    const QString zipPath = Outside() + QStringLiteral("/Tower.tpxzip");
+    ASSERT_TRUE(vrnotest::WriteFile(zipPath, "an older archive"));
+    CSbvDwgTagArray dwgs;
+    for (const char* id : {"7.20", "7.21"}) {
+        dwgs.push_back(std::make_unique<CSbvDwgTag>());
+        ASSERT_TRUE(m_mgr->LoadDwgTag(QLatin1String(id), *dwgs.back()));
+    }
+    RTestProgress cancelZip(11);
+    QString error;
+    EXPECT_EQ(CreateExportZip(QStringLiteral("7"), &dwgs, zipPath, &cancelZip, error), 0);
+    EXPECT_EQ(error, QStringLiteral("Export canceled"));
+    EXPECT_EQ(vrnotest::ReadFile(zipPath), QByteArray("an older archive"));
+    ASSERT_TRUE(QFile::remove(zipPath));
+    // Written, the new export takes the older one's place.
+    const RExportResult written = WriteExportFile(QStringLiteral("7"), nullptr, tpx, nullptr);
+    EXPECT_EQ(written.end, RExportResult::Written) << qPrintable(written.error);
+    EXPECT_TRUE(vrnotest::ReadFile(tpx).startsWith("Project {"));
+    EXPECT_EQ(QDir(Outside()).entryList(QDir::Files | QDir::Hidden), QStringList({"Tower.tpx"}));
+}
+
 TEST_P(XferTest, DamagedFilesAreReportedAndLeaveNoProject)
 {
     QByteArray deep = "Project{ Desc(\"Deep\") }\nItemTree{ ";
