@@ -201,7 +201,14 @@ public:
     // Per-project settings: project-wide (empty user) or the current user's ("UserID").
     int GetProjPref(const QString& projId, const QString& key, QString& value, bool perUser) override;
     int GetProjPrefBool(const QString& projId, const QString& key, int& flag, bool perUser);
+    // The last writer's value is kept: for values each user sets as a whole.
     void SetProjPref(const QString& projId, const QString& key, const QString& value, bool perUser) override;
+    int GetProjPrefVersion(const QString& projId, const QString& key, QString& value, bool perUser,
+                           QByteArray& version) override;
+    // A row another user wrote since the version was read answers "Project has been changed by
+    // another user".
+    int SetProjPrefIfVersion(const QString& projId, const QString& key, const QString& value, bool perUser,
+                             QByteArray& version, QString& error) override;
     void SetProjPrefBool(const QString& projId, const QString& key, bool flag, bool perUser);
     int DeleteProjPref(const QString& projId, const QString& key, bool perUser) override;
     int DeleteProjPrefs(const QString& projId, bool* complete = nullptr);
@@ -601,6 +608,9 @@ private:
     void Walk(Table table, int index, const QStringList& values, bool prefix, const std::function<bool()>& visit,
               int lock = 0);
 
+    // SetProjPref, compared with the version when one is given (it then becomes the new one).
+    int PutProjPref(const QString& projId, const QString& key, const QString& value, bool perUser,
+                    QByteArray* version, QString* error);
     // Rewrites the locked row of the drawing through change; reported when asked.
     int SetDwgColumns(const QString& docId, const std::function<void(CRDataRec&)>& change, bool report,
                       const QString* path = nullptr);

@@ -6,10 +6,13 @@
 #include "foundation/Scale.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxUpd.h"
+#include "model/records/BrkdnMgr.h"
 #include "online/records/SbvIssue.h"
+#include "projects/records/SbvProj.h"
 #include "search/records/PSrchPatDef.h"
 
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -219,4 +222,84 @@ TEST_P(ProjDbTest, IssuesDrawingSearchesAndDetailScalesRefuseAStaleCopy)
     }
     EXPECT_EQ(issueB.Desc, QLatin1String("Door width, second"));
     EXPECT_EQ(detB.Desc, QLatin1String("Stair B"));
+}
+
+TEST_P(ProjDbTest, AProjectSettingAnotherUserAddedChangedOrDeletedSinceItWasReadIsNotReplaced)
+{
+    AddProject(QStringLiteral("5"));
+    const QByteArray schema = ProjSchemaText();
+    ASSERT_FALSE(schema.isEmpty());
+    CRTestPeer peer(Engine(), m_dbPath, schema);
+    const QString key = QStringLiteral("5||AddlInfo");
+    const QString theirs = QStringLiteral("1;11;22;33;44;theirs;");
+    auto stored = [&] {
+        QString value;
+        return m_mgr->GetProjPref(QStringLiteral("5"), QStringLiteral("AddlInfo"), value, false) ? value
+                                                                                                  : QStringLiteral("<none>");
+    };
+
+    // Each case: this user reads the setting, the other user writes it, this user's write of
+    // the copy read is refused and the other user's value stays.
+    struct Case {
+        const char* name;
+        QStringList peer;
+        QString after;
+    };
+    const Case cases[] = {
+        {"added", {QStringLiteral("add"), QStringLiteral("ProjPrefs"), key, QStringLiteral("#var"), theirs}, theirs},
+        {"changed",
+         {QStringLiteral("change"), QStringLiteral("ProjPrefs"), key, QStringLiteral("#var"), theirs + QLatin1Char('2')},
+         theirs + QLatin1Char('2')},
+        {"deleted", {QStringLiteral("delete"), QStringLiteral("ProjPrefs"), key}, QStringLiteral("<none>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSbvProjAddlInfo mine;
+        mine.Load(QStringLiteral("5"));
+        ASSERT_EQ(peer.Run(c.peer), 0);
+        mine.Flag = 0;
+        mine.Text = QStringLiteral("mine");
+        QString error;
+        EXPECT_EQ(mine.Save(&error), 0);
+        EXPECT_EQ(error, QLatin1String("Project has been changed by another user"));
+        EXPECT_EQ(stored(), c.after);
+        // The refused copy keeps its values; read again, they are stored over the other user's.
+        EXPECT_EQ(mine.Text, QLatin1String("mine"));
+        if (std::string_view(c.name) == "deleted")
+            continue;
+        CSbvProjAddlInfo again;
+        again.Load(QStringLiteral("5"));
+        again.Text = mine.Text;
+        EXPECT_EQ(again.Save(&error), 1) << qPrintable(error);
+        EXPECT_TRUE(stored().endsWith(QLatin1String(";mine"))) << qPrintable(stored());
+        // A copy goes on writing with the version it wrote.
+        again.Flag = 0;
+        EXPECT_EQ(again.Save(&error), 1) << qPrintable(error);
+    }
+
+    // A change of one value reads the setting as it now is: the other user's values stay.
+    ASSERT_EQ(peer.Run({QStringLiteral("add"), QStringLiteral("ProjPrefs"), key, QStringLiteral("#var"), theirs}), 0);
+    CSbvProjAddlInfo backup;
+    backup.SetBackupTime(QStringLiteral("5"), 4102444800);
+    CSbvProjAddlInfo read;
+    ASSERT_EQ(read.Load(QStringLiteral("5")), 1);
+    EXPECT_EQ(read.Times[2], 4102444800);
+    EXPECT_EQ(read.Times[0], 11) << qPrintable(stored());
+    EXPECT_EQ(read.Times[3], 44);
+    EXPECT_EQ(read.Text, QLatin1String("theirs"));
+}
+
+TEST_P(ProjDbTest, ACountThatAnotherUserRaisesWhileThisUserRaisesItCountsBoth)
+{
+    const QByteArray schema = ProjSchemaText();
+    ASSERT_FALSE(schema.isEmpty());
+    CRTestPeer peer(Engine(), m_dbPath, schema);
+    m_mgr->SetProjPref(QString(), QStringLiteral("WorkBrkdnChgCnt"), QStringLiteral("5"), false);
+    // The other user holds the row while this user reads 5, then stores 6 before this user's
+    // write: the write finds the row changed, reads 6 and stores 7.
+    ASSERT_TRUE(peer.StartHold({QStringLiteral("hold"), QStringLiteral("ProjPrefs"), QStringLiteral("||WorkBrkdnChgCnt"),
+                                QStringLiteral("#var"), QStringLiteral("6"), QStringLiteral("1500")}));
+    EXPECT_EQ(BumpBrkdnChgCnt(), 7);
+    EXPECT_EQ(peer.FinishHold(), 0);
+    EXPECT_EQ(ReadBrkdnChgCnt(), 7);
 }
