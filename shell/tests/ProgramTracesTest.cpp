@@ -33,7 +33,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -76,23 +75,6 @@ protected:
         return descs;
     }
     static QPoint Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-    // Opens the menu of the bar with a click on its title and clicks the item, as a user does.
-    static void ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText)
-    {
-        QAction* menuAction = nullptr;
-        for (QAction* a : bar->actions())
-            menuAction = a->text() == menuTitle ? a : menuAction;
-        ASSERT_NE(menuAction, nullptr) << qPrintable(menuTitle);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
-        QMenu* menu = menuAction->menu();
-        ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
-        QAction* item = nullptr;
-        for (QAction* a : menu->actions())
-            item = a->text() == itemText ? a : item;
-        ASSERT_NE(item, nullptr) << qPrintable(itemText);
-        ASSERT_TRUE(item->isEnabled()) << qPrintable(itemText);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    }
     static QString ShotPath(const QString& name) { return QStringLiteral("/tmp/vrno-traces-%1.png").arg(name); }
 
     QString m_proj, m_dwg;

@@ -30,6 +30,8 @@
 #include <QFont>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTest>
 #include <QThread>
@@ -269,4 +271,21 @@ void ShellTest::ClickPoints(QWidget* widget, const std::vector<QPoint>& points)
         QTest::mouseRelease(widget, Qt::LeftButton, {}, p);
         QApplication::processEvents();
     }
+}
+
+void ShellTest::ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText)
+{
+    QAction* menuAction = nullptr;
+    for (QAction* a : bar->actions())
+        menuAction = a->text() == menuTitle ? a : menuAction;
+    ASSERT_NE(menuAction, nullptr) << qPrintable(menuTitle);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
+    QMenu* menu = menuAction->menu();
+    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        item = a->text() == itemText ? a : item;
+    ASSERT_NE(item, nullptr) << qPrintable(itemText);
+    ASSERT_TRUE(item->isEnabled()) << qPrintable(itemText);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }

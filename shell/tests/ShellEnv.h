@@ -22,6 +22,7 @@
 
 // Records the commands that reach the end of a route, in order.
 class QImage;
+class QMenuBar;
 
 class RCmdRecorder : public RCmdTarget {
 public:
@@ -99,6 +100,8 @@ protected:
     static void ScaleOpenDwg(double actPerInch, const QString& viewText);
     // Clicks with the left button at each point of the widget, moving there first.
     static void ClickPoints(QWidget* widget, const std::vector<QPoint>& points);
+    // Opens the menu of the bar with a click on its title and clicks the item, as a user does.
+    static void ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText);
     // Runs the event loop until the test holds or the time is up.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
