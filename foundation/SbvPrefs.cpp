@@ -398,6 +398,8 @@ void CSbvPrefs::ApplyPaintMgr()
     const RLookColors& look = kLooks[GetPaintMgr()];
     QPalette palette(QColor::fromRgb(look.button), QColor::fromRgb(look.window));
     palette.setColor(QPalette::Highlight, QColor::fromRgb(look.highlight));
+    // Every look highlights in a light colour: the default white text would not show on it.
+    palette.setColor(QPalette::HighlightedText, Qt::black);
     QGuiApplication::setPalette(palette);
 }
 

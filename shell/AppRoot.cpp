@@ -31,6 +31,7 @@
 #include "projects/xfer/SbvProjXfer.h"
 #include "shell/AppRootShell.h"
 #include "shell/CmdMgr.h"
+#include "shell/CmdMgrAno.h"
 #include "shell/CmdMgrPanelsHost.h"
 #include "shell/MainFrame.h"
 #include "shell/ServiceCheck.h"
@@ -323,6 +324,7 @@ void InstallAppServices()
     // editor's hooks, which they extend), the tool bars and the process-wide services.
     InstallShellDwgWnd();
     InstallCmdMgrPanels();
+    InstallCmdMgrAno();
     InstallShellServices();
 
     LeaveOutForTest();

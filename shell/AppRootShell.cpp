@@ -10,10 +10,12 @@
 #include "model/records/BrkdnMgr.h"
 #include "model/records/PtSymLib.h"
 #include "shell/CmdMgrBar.h"
+#include "shell/DwgViewWnd.h"
 #include "shell/MainFrame.h"
 #include "shell/SbvBarAno.h"
 #include "shell/SbvBarTko.h"
 #include "shell/ShellHooks.h"
+#include "shell/SorbelVw.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 
 #include <QCursor>
@@ -45,6 +47,19 @@ std::unique_ptr<CSbvBarTko> MakeTkoBar(CMainFrame& frame)
     return bar;
 }
 
+// The annotation bar's choices go to the main drawing window's editor through the frame's
+// command routing; the focus goes back to that window.
+std::unique_ptr<CSbvBarAno> MakeAnoBar(CMainFrame& frame)
+{
+    std::unique_ptr<CSbvBarAno> bar = MakeBar<CSbvBarAno>(frame);
+    if (!bar)
+        return nullptr;
+    const CSorbelVw* view = frame.GetActiveView();
+    RDwgViewWnd* wnd = view ? view->GetDwgWnd() : nullptr;
+    bar->SetTarget(wnd ? wnd->GetWidget() : nullptr, [frame = &frame](int command) { frame->PostCommand(UINT(command)); });
+    return bar;
+}
+
 // The editing tools' bars; the item bar belongs to the quantity worksheet, not built yet.
 QToolBar* CreateBar(int id, CMainFrame& frame)
 {
@@ -52,7 +67,7 @@ QToolBar* CreateBar(int id, CMainFrame& frame)
     case CSbvCmdMgrBar::BarTko:
         return MakeTkoBar(frame).release();
     case CSbvCmdMgrBar::BarAno:
-        return MakeBar<CSbvBarAno>(frame).release();
+        return MakeAnoBar(frame).release();
     case CSbvCmdMgrBar::BarPSrch:
         return MakeBar<CRToolBarPSrch>(frame).release();
     default:

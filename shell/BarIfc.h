@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class CRColorIcon;
 class CSbvDoxTko;
 class QComboBox;
 class QSlider;
@@ -21,6 +24,10 @@ public:
     virtual void ShowAnoProps(COLORREF textColor, COLORREF backColor, int transparency, const QString& layerId,
                               const QString& thickness) = 0;
     virtual void SetMode(int value) = 0;
+    // which 1: the text/line colour's icon, 0: the background colour's.
+    virtual CRColorIcon* GetColorIcon(int which) = 0;
+    // The bar's own buttons and controls follow their commands' enabled state.
+    virtual void UpdateCmdStates(const std::function<bool(UINT command)>& enabled) = 0;
 };
 
 // The takeoff tool bar (140): measurement information control and scale display.

@@ -7,6 +7,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ValueList.h"
+#include "model/doxels/SbvDoxAno.h"
 #include "projects/records/SbvItemNode.h"
 #include "projects/records/SbvProj.h"
 #include "shell/CmdMgrBar.h"
@@ -98,6 +99,7 @@ QToolBar* CSbvCmdMgr::GetBar(int id) { return nullptr; }
 int CSbvCmdMgr::ResetBarState(CMainFrame& frame)
 {
     FillLayerCombo(nullptr);
+    ShowAnoOf(nullptr, nullptr, 0);
     SetCurTko(nullptr, false);
     return 1;
 }

@@ -17,10 +17,12 @@
 #include <vector>
 
 class CMainFrame;
+class CRColorIcon;
 class CRWndImgLst;
 class CRTrace;
 class CRTreeNode;
 class CSbvCmdMgrPickers;
+class CSbvDoxAno;
 class CSbvDoxTko;
 class CSbvProj;
 class QMenu;
@@ -56,6 +58,13 @@ public:
 
     // Slots, in their order.
     virtual ~CSbvCmdMgr();
+    // The annotation colours: which 1 is the text/line colour, 0 the background colour, of the
+    // given tool bar or, without one, of the variant's own controls. Set: 1 when it changed
+    // (the bars are repainted).
+    virtual int SetColorIcon(QToolBar* bar, int which, COLORREF colour);
+    virtual int SetAnoColor(QToolBar* bar, int which, COLORREF colour);
+    // 0 without a colour icon.
+    virtual COLORREF GetAnoColor(QToolBar* bar, int which);
     // Values the annotation controls show; without a given tool bar the variant's own ones.
     virtual QString GetAnoLayer(QToolBar* bar);
     virtual int GetAnoLineThickness(QToolBar* bar);
@@ -86,11 +95,18 @@ public:
     virtual void SetScaleText(const QString& scale, const QString& scope) = 0;
     virtual void ShowAnoProps(COLORREF textColor, COLORREF backColor, int transparency, const QString& layerId,
                               const QString& thickness) = 0;
+    // The annotation (none: the defaults) shown in the given bar, else in the variant's own
+    // controls: its text/line colour, background colour (white for kinds without one) and
+    // transparency, and its layer and line thickness when the editor's selection flags ask.
+    // A dimension is remembered for the scale display.
+    virtual void ShowAnoOf(QToolBar* bar, const CSbvDoxAno* ano, int selFlags);
     virtual bool IsWksShown();
     virtual void SetAnoBarMode(int value) = 0;
     virtual CRWndImgLst* GetDwgCombo() = 0;
     virtual CXEditPage* GetPageEdit() = 0;
     virtual CRWndImgLst* GetProjCtl() = 0;
+    // which 1: the text/line colour's icon, 0: the background colour's; none without one.
+    virtual CRColorIcon* GetColorIcon(QToolBar* bar, int which) { return nullptr; }
     virtual QComboBox* GetLayerCombo(QToolBar* bar) = 0;
     virtual QComboBox* GetThicknessCombo(QToolBar* bar) = 0;
     virtual QSlider* GetTransparencySlider(QToolBar* bar) = 0;
@@ -159,8 +175,9 @@ public:
     // The takeoff measurement the bars describe (not owned; none: cleared).
     void SetCurTko(const CSbvDoxTko* tko, bool force);
     const CSbvDoxTko* GetCurTko() const { return m_curTko; }
-    // Forgets the current takeoff measurement without telling anyone: its drawing is going.
-    void ClearCurTko() { m_curTko = nullptr; }
+    // Forgets the current takeoff measurement and dimension without telling anyone: their
+    // drawing is going.
+    void ClearCurTko();
     // The scale and its scope ("Drawing", "Page %d" or a detail scale) to the bars.
     void UpdateScaleText();
     // The current item's trace while assigning, else the last standard trace, else defaults.
@@ -168,6 +185,11 @@ public:
     // The colour dialog with the 16 custom colours of "CustomColors"; true when the user picked
     // another colour (which replaces the given one).
     bool PickColor(COLORREF& color, bool fullOpen, bool atCursor, QWidget* owner);
+    // The editor asks for an annotation colour (which as for GetAnoColor): the colour dialog
+    // opens on the colour icon (at the cursor for the context menu) and the chosen colour
+    // becomes the icon's; false when the user chose nothing. Without an icon the colour held
+    // is ready at once, except from the context menu, where the dialog opens on it.
+    bool PickAnoColor(QToolBar* bar, int which, bool fromMenu, QWidget* owner);
     const QString& GetCurItemText() const { return m_curItemText; }
     int GetAssignMode() const { return m_assignMode; }
 
@@ -307,6 +329,9 @@ protected:
     int m_assignMode = 0;
 
 private:
+    // The colour dialog on the colour; true when the user accepted it (the colour is then the
+    // chosen one, which may be the same).
+    bool RunColorDialog(COLORREF& color, bool fullOpen, bool atCursor, QWidget* owner);
     void LoadRecent();
     void AddDwgCommands();
     void AddProjCommands();
@@ -329,6 +354,9 @@ private:
     int m_reqPage = -1;
     bool m_autoAssignOnce = false;
     const CSbvDoxTko* m_curTko = nullptr;
+    // A copy of the dimension the annotation bar shows, for its scale: the editor may drop the
+    // annotation itself at any time.
+    std::unique_ptr<CSbvDoxAno> m_curDim;
     QString m_stdsFile;
 
     int m_hiddenProjCount = 0;

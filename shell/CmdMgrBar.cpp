@@ -15,6 +15,7 @@
 
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -129,8 +130,8 @@ int CSbvCmdMgrBar::DockDefault(CMainFrame& frame)
     frame.addToolBar(Qt::TopToolBarArea, m_mainBar);
     for (int id : {BarProj, BarTko, BarAno, BarItem, BarPSrch}) {
         if (QToolBar* bar = GetBar(id)) {
-            // The takeoff bar's buttons need a row of their own beside the main and project bars.
-            if (id == BarTko)
+            // The takeoff and annotation bars' buttons need rows of their own.
+            if (id == BarTko || id == BarAno)
                 frame.addToolBarBreak(Qt::TopToolBarArea);
             frame.addToolBar(Qt::TopToolBarArea, bar);
             bar->setVisible(id == BarProj || id == BarTko);
@@ -208,8 +209,18 @@ void CSbvCmdMgrBar::SetScaleText(const QString& scale, const QString& scope)
 void CSbvCmdMgrBar::ShowAnoProps(COLORREF textColor, COLORREF backColor, int transparency, const QString& layerId,
                                  const QString& thickness)
 {
-    if (auto* bar = dynamic_cast<RAnoBar*>(GetBar(BarAno)))
-        bar->ShowAnoProps(textColor, backColor, transparency, layerId, thickness);
+    QToolBar* toolBar = GetBar(BarAno);
+    auto* bar = dynamic_cast<RAnoBar*>(toolBar);
+    if (!bar)
+        return;
+    bar->ShowAnoProps(textColor, backColor, transparency, layerId, thickness);
+    // The controls are usable exactly while their commands have something to change. Asked
+    // once the editor that shows its annotation here is done with its change (it may be in
+    // the middle of being made).
+    QTimer::singleShot(0, toolBar, [this, bar] {
+        CMainFrame* frame = GetFrame();
+        bar->UpdateCmdStates([frame](UINT id) { return frame && frame->UpdateCmdUI(id).IsEnabled(); });
+    });
 }
 
 bool CSbvCmdMgrBar::IsWksShown()
@@ -242,6 +253,12 @@ CRWndImgLst* CSbvCmdMgrBar::GetProjCtl()
 {
     CRToolBarProj* bar = GetProjBar();
     return bar ? dynamic_cast<CRWndImgLst*>(bar->GetWnd(CRToolBarProj::IdProjStrip)) : nullptr;
+}
+
+CRColorIcon* CSbvCmdMgrBar::GetColorIcon(QToolBar* bar, int which)
+{
+    auto* ano = dynamic_cast<RAnoBar*>(bar ? bar : GetBar(BarAno));
+    return ano ? ano->GetColorIcon(which) : nullptr;
 }
 
 QComboBox* CSbvCmdMgrBar::GetLayerCombo(QToolBar* bar)

@@ -37,6 +37,7 @@ public:
     CRWndImgLst* GetDwgCombo() override;
     CXEditPage* GetPageEdit() override;
     CRWndImgLst* GetProjCtl() override;
+    CRColorIcon* GetColorIcon(QToolBar* bar, int which) override;
     QComboBox* GetLayerCombo(QToolBar* bar) override;
     QComboBox* GetThicknessCombo(QToolBar* bar) override;
     QSlider* GetTransparencySlider(QToolBar* bar) override;

@@ -10,6 +10,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"
 #include "foundation/ValueList.h"
+#include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
 #include "projects/records/SbvDwgTag.h"
@@ -120,7 +121,8 @@ void CSbvCmdMgr::UpdateScaleText()
     QString scope;
     const CSorbelDoc* doc = GetSorbelDoc();
     const CSorbelDwg* dwg = doc ? doc->GetDwg() : nullptr;
-    const CRScale* scale = m_curTko ? m_curTko->GetScaleInForce() : nullptr;
+    // A dimension shows the scale it measures with, as a measurement does.
+    const CRScale* scale = m_curTko ? m_curTko->GetScaleInForce() : m_curDim ? m_curDim->GetScale() : nullptr;
     const CRScaleDet* det = dwg && scale ? dwg->FindDetScaleByPtr(scale) : nullptr;
     if (det && det != dwg->GetPageScaleDet() && !scale->Unset) {
         scaleText = FormatScaleText(*scale);
@@ -153,6 +155,15 @@ void CSbvCmdMgr::ChooseNewTrace(CRTrace& trace)
 }
 
 bool CSbvCmdMgr::PickColor(COLORREF& color, bool fullOpen, bool atCursor, QWidget* owner)
+{
+    COLORREF chosen = color;
+    if (!RunColorDialog(chosen, fullOpen, atCursor, owner) || chosen == color)
+        return false;
+    color = chosen;
+    return true;
+}
+
+bool CSbvCmdMgr::RunColorDialog(COLORREF& color, bool fullOpen, bool atCursor, QWidget* owner)
 {
     COLORREF custom[kCustomColorCount];
     std::fill(std::begin(custom), std::end(custom), kWhite);
@@ -189,9 +200,6 @@ bool CSbvCmdMgr::PickColor(COLORREF& color, bool fullOpen, bool atCursor, QWidge
         AppendListHex(list, ToColorRef(QColorDialog::customColor(n)));
     if (prefs)
         prefs->WriteStr(RPref::CustomColors, list);
-    const COLORREF chosen = ToColorRef(dialog.selectedColor());
-    if (chosen == color)
-        return false;
-    color = chosen;
+    color = ToColorRef(dialog.selectedColor());
     return true;
 }

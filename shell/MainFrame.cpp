@@ -1,12 +1,16 @@
 // The main frame: creation, command routing, title, bar layout, closing and activation.
 #include "shell/MainFrame.h"
 
+#include "drawing/model/SorbelDwg.h"
+#include "drawing/window/WndDwg.h"
 #include "foundation/CNum.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "model/records/StdsFmt.h"
 #include "platform/registry/Registry.h"
 #include "projects/records/SbvProj.h"
 #include "shell/CmdMgr.h"
+#include "shell/DwgViewWnd.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
 #include "shell/SorbelDoc.h"
@@ -14,6 +18,7 @@
 #include "shell/UnbuiltCommands.h"
 #include "shell/UserId.h"
 #include "shell/ViewNotify.h"
+#include "standards/dialogs/DlgLayerMntList.h"
 #include "standards/dialogs/DlgTraceStdList.h"
 
 #include <QAction>
@@ -87,6 +92,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
                   NotifyTracesChanged();
               },
               [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    m_cmds.On(RCmd::EditStdLayers, [this](UINT) { EditStdLayers(); }, [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     AddStdsAndBarCmds();
     // The command manager's range; its update rules come with its bodies.
     m_cmds.OnRange(33350, 33449, [](UINT id) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(id, CN_COMMAND, nullptr); },
@@ -103,6 +109,28 @@ CMainFrame::CMainFrame(RCmdTarget* app)
                    });
     if (!g_mainFrame)
         g_mainFrame = this;
+}
+
+void CMainFrame::EditStdLayers()
+{
+    RDwgViewWnd* view = m_view->GetDwgWnd();
+    auto* wnd = view ? qobject_cast<CRWndDwg*>(view->GetWidget()) : nullptr;
+    if (wnd && !wnd->EndOtherEdits(nullptr))
+        return;
+    CDlgLayerMntList dlg(this);
+    if (const CSorbelDwg* dwg = m_doc->GetDwg()) {
+        if (!dwg->GetVals().Desc.isEmpty())
+            dlg.SetTitle(StdsFmt("Edit layers for drawing \"%s\"", dwg->GetVals().Desc));
+        dlg.SetDwgId(dwg->GetID());
+    }
+    dlg.exec();
+    // Visibility and layers may have changed: the panels, the filter and the window follow.
+    NotifyDoxSetChanged();
+    if (CSorbelDwg* dwg = m_doc->GetDwg()) {
+        dwg->SetDoxFilter(0, QString());
+        if (wnd)
+            wnd->viewport()->update();
+    }
 }
 
 CMainFrame::~CMainFrame()

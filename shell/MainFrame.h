@@ -104,6 +104,8 @@ protected:
 private:
     // MainFrameCmds.cpp.
     void AddStdsAndBarCmds();
+    // The layer visibility list for the open drawing (33031).
+    void EditStdLayers();
     BOOL RouteCmdMsg(UINT id, int code, RCmdUI* ui);
     bool CanClose();
     // The registry key of the bar layout: company, product and the bar profile name.

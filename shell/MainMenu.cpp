@@ -2,6 +2,7 @@
 // also decides its enabled and checked state.
 #include "shell/MainMenu.h"
 
+#include "shell/BarIcons.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
@@ -103,11 +104,19 @@ void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
              {33092, "Issues Window"}, {33129, "Open Extra Drawing Window"}, {0, ""}, {32771, "Zoom Full Size"},
              {32772, "Zoom In"}, {32773, "Zoom Out"}, {32774, "Zoom Rectangle"}});
 
+    AddMenu(bar, frame, "&Annotate",
+            {{32812, "Add Text Annotation"}, {32813, "Add Line Annotation"}, {32814, "Add Rectangle Annotation"},
+             {32815, "Add Oval Annotation"}, {32838, "Add Cloud Annotation"}, {32872, "Add Polygon Annotation"},
+             {32835, "Add Freehand Annotation"}, {32853, "Add Highlight Annotation"},
+             {32861, "Add Dimension Annotation"}, {32816, "Add Drawing Link"}, {0, ""}, {32817, "Text/Line Color..."},
+             {32818, "Background Color..."}, {32819, "Change Font..."}, {32820, "Auto-resize Font"},
+             {32851, "Add Arrows to Line..."}});
     AddMenu(bar, frame, "&Tools",
             {{33043, "User Preferences..."}, {RCmd::UserID, "Set User ID..."}, {33312, "Network Proxy Settings..."},
              {RCmd::StdSecSetup, "Standards Security Setup..."}, {0, ""}, {RCmd::EditStdScales, "Edit Standard Scales..."},
              {33004, "Edit Standard Traces..."}, {33095, "Edit Standard Bid Codes..."},
-             {33089, "Edit Standard Extensions..."}, {33336, "Edit Point Symbols..."},
+             {33089, "Edit Standard Extensions..."}, {RCmd::EditStdLayers, "Edit Standard Layers..."},
+             {33336, "Edit Point Symbols..."},
              {33344, "Edit Work Breakdown Categories..."}, {33022, "Edit Item Breakdown Structure..."},
              {33274, "Edit Import Name Mappings..."}, {33275, "Edit Import Text Substitution..."}, {0, ""},
              {33096, "Export Standards..."}, {33097, "Import Standards..."}});
@@ -165,16 +174,40 @@ void AddBarButtons(QToolBar& bar, int barId, CMainFrame& frame)
         {32774, "Zoom Rectangle"}, {0, ""}};
     static const RMenuItem psrch[] = {
         {32783, "Start/Resume"}, {32859, "Add Search Rectangle"}, {32860, "Add Search Polygon"}, {32250, "Show Search Areas"}};
+    // The annotation bar: the kinds before its layer, thickness, transparency and colour
+    // controls, the font and arrows after them.
+    static const RMenuItem anoKinds[] = {
+        {32811, "Select"}, {0, ""}, {32812, "Text"}, {32813, "Line"}, {32814, "Rectangle"}, {32815, "Oval"},
+        {32838, "Cloud"}, {32872, "Polygon"}, {32835, "Freehand"}, {32853, "Highlight"}, {32861, "Dimension"},
+        {32816, "Drawing Link"}, {0, ""}};
+    static const RMenuItem anoAfter[] = {{0, ""}, {32819, "Font"}, {32820, "Auto-resize Font"}, {32851, "Arrows"}};
     std::span<const RMenuItem> items;
+    std::span<const RMenuItem> after;
     if (barId == CSbvCmdMgrBar::BarTko)
         items = tko;
     else if (barId == CSbvCmdMgrBar::BarPSrch)
         items = psrch;
+    else if (barId == CSbvCmdMgrBar::BarAno) {
+        items = anoKinds;
+        after = anoAfter;
+    }
+    const auto action = [&frame](const RMenuItem& item) {
+        QAction* a = frame.CommandAction(item.id, QString::fromUtf8(item.text));
+        if (const QIcon icon = BarCmdIcon(item.id); !icon.isNull())
+            a->setIcon(icon);
+        return a;
+    };
     QAction* before = bar.actions().value(0);
     for (const RMenuItem& item : items) {
         if (item.id == 0)
             bar.insertSeparator(before);
         else
-            bar.insertAction(before, frame.CommandAction(item.id, QString::fromUtf8(item.text)));
+            bar.insertAction(before, action(item));
+    }
+    for (const RMenuItem& item : after) {
+        if (item.id == 0)
+            bar.addSeparator();
+        else
+            bar.addAction(action(item));
     }
 }

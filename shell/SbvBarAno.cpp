@@ -12,10 +12,9 @@ QSlider* CSbvBarAno::GetTransparencySlider() { return GetTransSlider(); }
 void CSbvBarAno::ShowAnoProps(COLORREF textColor, COLORREF backColor, int transparency, const QString& layerId,
                               const QString& thickness)
 {
+    // The icons give every button of their command the new colour.
     GetTextColorIcon().SetColor(textColor);
     GetBkColorIcon().SetColor(backColor);
-    GetColorAction(true)->setIcon(GetCmdIcon(CmdAnoTextColor));
-    GetColorAction(false)->setIcon(GetCmdIcon(CmdAnoBkColor));
     GetTransSlider()->setValue(transparency);
     QComboBox* layer = CRToolBarAno::GetLayerCombo();
     layer->setCurrentIndex(layerId.isEmpty() ? -1 : layer->findData(layerId));
@@ -24,3 +23,14 @@ void CSbvBarAno::ShowAnoProps(COLORREF textColor, COLORREF backColor, int transp
 }
 
 void CSbvBarAno::SetMode(int value) { SetupControls(value != 0); }
+
+CRColorIcon* CSbvBarAno::GetColorIcon(int which) { return which ? &GetTextColorIcon() : &GetBkColorIcon(); }
+
+void CSbvBarAno::UpdateCmdStates(const std::function<bool(UINT command)>& enabled)
+{
+    GetColorAction(true)->setEnabled(enabled(CmdAnoTextColor));
+    GetColorAction(false)->setEnabled(enabled(CmdAnoBkColor));
+    CRToolBarAno::GetLayerCombo()->setEnabled(enabled(CmdAnoLayer));
+    GetThkCombo()->setEnabled(enabled(CmdAnoLineThk));
+    GetTransSlider()->setEnabled(enabled(CmdAnoTrans));
+}

@@ -16,4 +16,6 @@ public:
                       const QString& thickness) override;
     // The look of the controls: large (non-zero) or small.
     void SetMode(int value) override;
+    CRColorIcon* GetColorIcon(int which) override;
+    void UpdateCmdStates(const std::function<bool(UINT command)>& enabled) override;
 };

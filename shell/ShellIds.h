@@ -38,6 +38,7 @@ enum : UINT {
     PSrchBar = 33248,
     EditStdScales = 33003,
     EditStdTraces = 33004,
+    EditStdLayers = 33031,
     StdSecSetup = 33346,
     Back = 33029,
     Forward = 33030,

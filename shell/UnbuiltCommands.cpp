@@ -10,7 +10,6 @@ constexpr char kBchPrt[] = "batch printing";
 constexpr char kWeb[] = "online services: the maker's web pages";
 constexpr char kNtfy[] = "the notification window and update check";
 constexpr char kImport[] = "drawing import";
-constexpr char kAno[] = "annotations: the editor's annotation properties";
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
@@ -57,15 +56,9 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33080, "Measurement List Window", "the measurement list"},
     {33023, "Quantity Worksheet Window", "the quantity worksheet"},
     {33092, "Issues Window", "the issue list"},
-    {33031, "Edit Standard Layers...", "standards editing: layers"},
     {33293, "Rename Drawing/Page...", "renaming drawings and pages"},
     {32781, "Image Enhancement...", "image enhancement"},
     {33074, "Compare to New Drawing...", "drawing comparison"},
-    {32817, "Text/Line Color", kAno},
-    {32818, "Background Color", kAno},
-    {32821, "Line Thickness", kAno},
-    {32823, "Layer", kAno},
-    {32852, "Transparency", kAno},
     {32783, "Start/Resume", kPSrch},
     {32859, "Add Search Rectangle", kPSrch},
     {32860, "Add Search Polygon", kPSrch},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/ServiceSlot.h"
+#include "platform/wintypes.h"
 
 #include <QString>
 
@@ -47,6 +48,19 @@ struct RDoxEdHooks {
     RSlot<void()> clearAutoAssign{"RDoxEdHooks.clearAutoAssign"};
     // Opens the modeless not-to-scale lengths dialog for the editor's working measurement.
     RSlot<void(CSbvDoxEd& editor, CSbvDoxTko& tko)> openNtsDlg{"RDoxEdHooks.openNtsDlg"};
+    // The annotation values the tool bars hold: of the window's own annotation tool bar, or of
+    // the command manager's (bar: none). which 1 is the text/line colour, 0 the background.
+    // The colour chooser opens (at the cursor for the context menu); false when the user chose
+    // nothing.
+    RSlot<bool(QWidget* bar, int which, bool fromMenu, QWidget* owner)> pickAnoColor{"RDoxEdHooks.pickAnoColor"};
+    RSlot<COLORREF(QWidget* bar, int which)> anoColor{"RDoxEdHooks.anoColor"};
+    // The layer ID chosen, empty for none.
+    RSlot<QString(QWidget* bar)> anoLayer{"RDoxEdHooks.anoLayer"};
+    RSlot<int(QWidget* bar)> anoLineThk{"RDoxEdHooks.anoLineThk"};
+    RSlot<int(QWidget* bar)> anoTrans{"RDoxEdHooks.anoTrans"};
+    // The annotation tool bar shows the working annotation (none: the defaults) with the
+    // selection flags.
+    RSlot<void(QWidget* bar, const CSbvDoxAno* ano, int selFlags)> showAno{"RDoxEdHooks.showAno"};
 };
 
 void SetDoxEdHooks(RDoxEdHooks hooks);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CSbvDox;
+class CSbvDoxAnoHLnk;
 class CSbvSnapDraw;
 class CSbvSnapDrawItems;
 class CSbvSnapDrawPts;
@@ -16,6 +17,7 @@ class CSbvDoxEd;
 class CSorbelDwg;
 class RDoxViewMap;
 class QWidget;
+struct RDoxDescVals;
 
 // The measuring tool on the window's tool stack that hands the editor its points.
 class RDoxEdTracker {
@@ -77,4 +79,11 @@ public:
     // The active tool allows the window's crosshair lines or not; whether the window now
     // draws them.
     virtual bool SetCrosshairWanted(bool wanted) = 0;
+    // A point of the window's view (window pixels) on the screen.
+    virtual POINT WndToScreen(POINT wnd) const = 0;
+    // The description dialog, modal, on the values; true on OK with the values taken back.
+    virtual bool EditDesc(RDoxDescVals& vals) = 0;
+    // The modeless hint in which the user chooses the target drawing and view of a new drawing
+    // link; it stores a copy of the link once a target is chosen.
+    virtual void OpenLinkHint(const CSbvDoxAnoHLnk& link) = 0;
 };

@@ -143,6 +143,24 @@ int CSbvDwgDoxEd::TopToolType() const
 
 bool CSbvDwgDoxEd::SetCrosshairWanted(bool wanted) { return m_wnd.SetCrosshairWanted(wanted ? this : nullptr); }
 
+POINT CSbvDwgDoxEd::WndToScreen(POINT wnd) const
+{
+    const QPoint screen = m_wnd.viewport()->mapToGlobal(QPoint(wnd.x, wnd.y));
+    return POINT{screen.x(), screen.y()};
+}
+
+bool CSbvDwgDoxEd::EditDesc(RDoxDescVals& vals)
+{
+    const auto& edit = GetDoxEdTrackerHooks().editDesc;
+    return edit && edit(vals, GetOwner());
+}
+
+void CSbvDwgDoxEd::OpenLinkHint(const CSbvDoxAnoHLnk& link)
+{
+    if (const auto& open = GetDoxEdTrackerHooks().openLinkHint)
+        open(m_wnd, link);
+}
+
 int CSbvDwgDoxEd::GetCurTool() const { return m_editor->GetTool(); }
 
 void CSbvDwgDoxEd::SelectInRect(const RECT& dwgRect) { m_editor->SelectInRect(dwgRect); }

@@ -10,7 +10,9 @@
 #include <memory>
 
 class CRWndDwgLt;
+class CSbvDoxAnoHLnk;
 class CSbvDoxEd;
+struct RDoxDescVals;
 
 // The measuring tool that a window's tool stack pushes for the window's editor, its removal
 // and the editor's dialogs that live with the tools; installed with the tool stack.
@@ -21,6 +23,11 @@ struct RDoxEdTrackerHooks {
     // The question before a multi-page measurement is deleted: -1 cancel, 0 the whole
     // measurement, 1 this page. Not set: this page.
     RSlot<int(QWidget* parent)> askDeleteMultiPage{"RDoxEdTrackerHooks.askDeleteMultiPage"};
+    // The description dialog, modal; true on OK with the values taken back.
+    RSlot<bool(RDoxDescVals& vals, QWidget* parent)> editDesc{"RDoxEdTrackerHooks.editDesc"};
+    // The modeless hint that chooses a new drawing link's target from the window, with its
+    // own copy of the link.
+    RSlot<void(CRWndDwgLt& wnd, const CSbvDoxAnoHLnk& link)> openLinkHint{"RDoxEdTrackerHooks.openLinkHint"};
 };
 RDoxEdTrackerHooks& GetDoxEdTrackerHooks();
 
@@ -67,6 +74,9 @@ public:
     bool GotoDox(const QString& dwgId, const QString& doxId) override;
     int TopToolType() const override;
     bool SetCrosshairWanted(bool wanted) override;
+    POINT WndToScreen(POINT wnd) const override;
+    bool EditDesc(RDoxDescVals& vals) override;
+    void OpenLinkHint(const CSbvDoxAnoHLnk& link) override;
 
     // The measuring tool's side.
     int GetCurTool() const override;

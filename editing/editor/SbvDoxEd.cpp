@@ -324,8 +324,13 @@ int CSbvDoxEd::GetSelFlags() const
 
 void CSbvDoxEd::UpdatePanes()
 {
-    if (const auto& hook = GetDoxEdHooks().showWorkDox)
-        hook(GetEditAno(), IsFullWindow() ? GetEditTko() : nullptr, GetSelFlags(), IsFullWindow());
+    const RDoxEdHooks& hooks = GetDoxEdHooks();
+    const int flags = GetSelFlags();
+    // The measurement first: the annotation's display reads the scale of the current one.
+    if (hooks.showWorkDox)
+        hooks.showWorkDox(GetEditAno(), IsFullWindow() ? GetEditTko() : nullptr, flags, IsFullWindow());
+    if (hooks.showAno)
+        hooks.showAno(m_anoBar, GetEditAno(), flags);
 }
 
 // Settings cache.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -16,11 +17,13 @@
 
 class CRTrace;
 class CRVar;
+class CSbvPrefs;
 class CSbvDox;
 class CSbvDoxAct;
 class CSbvDoxActTkoMPM;
 class CSbvDoxAno;
 class CSbvDoxTko;
+struct RDoxDescVals;
 class CSbvMeasEdit;
 class CSbvSnapDrawPts;
 class CSorbelDwg;
@@ -231,6 +234,9 @@ public:
     const QString& GetLastTraceName();
 
 protected:
+    // The frame's open-dialog bits (0: none open), and whether Ctrl is held now.
+    static int OpenDlgBits();
+    static bool CtrlHeld();
     void DropWorkDox();
     void SetSource(CSbvDox* dox);
     // Undo (true) or drop (false) the top action.
@@ -287,6 +293,30 @@ protected:
     void ApplyPnlValue();
     // The working measurement or a selected one.
     bool HasTkoToEdit() const;
+    // Annotation commands (SbvDoxEdAno.cpp): false for another command.
+    bool GetAnoCmdState(UINT id, bool& enable, bool& check);
+    bool OnAnoCmd(UINT id, bool fromMenu);
+    void NewAnnotation(UINT id);
+    // The working annotation, else (cap not 0) the first selected annotation with the
+    // capability; none without one.
+    CSbvDoxAno* FindAnoToEdit(int cap) const;
+    // The command's property may change: a working annotation (with the capability when one is
+    // given), else selected doxels.
+    bool HasAnoTarget(int cap) const;
+    void ChangeAnoColor(int which, bool fromMenu);
+    void ChangeAnoFont();
+    void ToggleAnoFontSz();
+    void ChangeAnoLineThk();
+    void ChangeAnoLayer();
+    void ChangeAnoArrows();
+    void ChangeAnoTrans();
+    // The next annotation of the working annotation's kind starts with the value.
+    void WriteAnoDefault(QLatin1String pattern, const std::function<void(CSbvPrefs&, const QString&)>& write);
+    RDoxDescVals DescValsOf(const CSbvDoxAno& ano) const;
+    // The text tool's point: the first one asks for the text.
+    void AddTextPoint(POINT p);
+    // The link tool's point: the first one lets the user choose the link's target.
+    void AddLinkPoint(POINT p);
 
     RDoxEdHost& m_window;
     QWidget* m_anoBar = nullptr;  // not owned

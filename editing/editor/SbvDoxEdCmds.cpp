@@ -23,14 +23,6 @@ namespace {
 
 bool ShiftHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
 
-bool CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
-
-int OpenDlgBits()
-{
-    const auto& bits = GetDoxEdHooks().openDlgBits;
-    return bits ? bits() : 0;
-}
-
 // Holds a flag for the length of a command and refuses re-entry.
 class RGuard {
 public:
@@ -45,6 +37,14 @@ private:
 
 }  // namespace
 
+bool CSbvDoxEd::CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
+
+int CSbvDoxEd::OpenDlgBits()
+{
+    const auto& bits = GetDoxEdHooks().openDlgBits;
+    return bits ? bits() : 0;
+}
+
 bool CSbvDoxEd::IsWorkDone() const { return !m_workDox || m_workDox->IsEmpty() || m_workDox->IsComplete(); }
 
 bool CSbvDoxEd::IsReady() const { return OpenDlgBits() == 0 && !m_pendingMPM; }
@@ -55,6 +55,8 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     check = false;
     if (id < 32801 || id > 32901)
         return 0;
+    if (GetAnoCmdState(id, enable, check))
+        return check ? 1 : 0;
     CSorbelDwg* dwg = GetDwg();
     const bool drawing = dwg != nullptr;
     const bool ready = IsReady();
@@ -150,10 +152,14 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     return check ? 1 : 0;
 }
 
-int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool /*fromMenu*/)
+int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
 {
     if (id < 32801 || id > 32901)
         return 0;
+    if (OnAnoCmd(id, fromMenu)) {
+        SetCursorForTool();
+        return 1;
+    }
     switch (id) {
     case 32801:
         Undo();

@@ -22,8 +22,6 @@ namespace {
 
 bool ShiftDown() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
 
-bool CtrlDown() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
-
 // Squared distance in drawing pixels, 64-bit: sheets of large scans overflow 32 bits.
 qint64 Dist2(POINT a, POINT b)
 {
@@ -260,7 +258,7 @@ bool CSbvDoxEd::GrabAnoPoint(POINT p)
 
 void CSbvDoxEd::ArmMove(POINT p)
 {
-    m_copyOnDrop = CtrlDown() ? 1 : 0;
+    m_copyOnDrop = CtrlHeld() ? 1 : 0;
     if (CSbvDox* work = GetEditDox()) {
         if (!Inside(Grown(work->GetBoundRect(nullptr, 0), GetPickTol()), p)) {
             ClearFeedback();
@@ -355,6 +353,12 @@ int CSbvDoxEd::OnLButtonUp(POINT p)
         break;
     case ToolMultSel:
         ToggleMultiSel(p);
+        break;
+    case ToolAnoHLnk:
+        AddLinkPoint(p);
+        break;
+    case ToolAnoText:
+        AddTextPoint(p);
         break;
     case ToolAnoLine:
     case ToolAnoCloud:
@@ -595,7 +599,7 @@ int CSbvDoxEd::GetCursorSlot(const POINT* at)
     case ToolAnoScrb: return 13;
     case ToolAnoCloud: return 18;
     case ToolAnoHiLt: return 21;
-    case ToolMove: return CtrlDown() ? 17 : 16;
+    case ToolMove: return CtrlHeld() ? 17 : 16;
     case ToolAddPts: return 2;
     case ToolEditPts: {
         const CSbvDoxTko* tko = GetEditTko();
@@ -629,8 +633,7 @@ int CSbvDoxEd::SetCursorForTool(const POINT* at)
     int slot = GetCursorSlot(at);
     bool allow = true;
     if (m_tool == ToolSelect || m_tool == ToolMultSel || m_tool == ToolSearchArea) {
-        const auto& bits = GetDoxEdHooks().openDlgBits;
-        allow = bits && (bits() & kOpenDlgDetScales) && m_window.TopToolType() == kScaleToolType;
+        allow = (OpenDlgBits() & kOpenDlgDetScales) && m_window.TopToolType() == kScaleToolType;
         if (allow)
             slot = 31;
     }

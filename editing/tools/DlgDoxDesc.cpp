@@ -1,6 +1,8 @@
 // The description dialog.
 #include "editing/tools/DlgDoxDesc.h"
 
+#include "drawing/dialogs/DlgFontEdit.h"
+#include "editing/editor/DoxDescVals.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ScreenFns.h"
@@ -59,6 +61,47 @@ CDlgDoxDesc::CDlgDoxDesc(QWidget* parent)
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(0, 1);
     connect(m_ok, &QPushButton::clicked, this, &CDlgDoxDesc::SaveAndClose);
+    connect(m_font, &QPushButton::clicked, this, &CDlgDoxDesc::EditFont);
+}
+
+bool CDlgDoxDesc::Run(RDoxDescVals& vals, QWidget* parent)
+{
+    CDlgDoxDesc dlg(parent);
+    dlg.Kind = vals.Kind;
+    dlg.FontAllowed = vals.FontAllowed;
+    dlg.Font = vals.Font;
+    dlg.BkColor = vals.BkColor;
+    dlg.TextColor = vals.TextColor;
+    dlg.Text = vals.Text;
+    dlg.Placed = vals.Placed;
+    dlg.X = vals.X;
+    dlg.Y = vals.Y;
+    dlg.LabelMoved = vals.LabelMoved;
+    dlg.Prompt = vals.Prompt;
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    vals.Text = dlg.Text;
+    vals.Font = dlg.Font;
+    vals.FontChanged = dlg.FontChanged;
+    vals.TextColor = dlg.TextColor;
+    vals.TextColorChanged = dlg.TextColorChanged;
+    vals.X = dlg.X;
+    vals.Y = dlg.Y;
+    vals.LabelMoved = dlg.LabelMoved;
+    return true;
+}
+
+void CDlgDoxDesc::EditFont()
+{
+    CDlgFontEdit dlg(this);
+    dlg.SetFont(Font);
+    dlg.SetSample(m_edit->toPlainText(), BkColor, TextColor);
+    dlg.EnableRotation(true);
+    if (dlg.exec() != QDialog::Accepted || dlg.GetFont().Equal(Font))
+        return;
+    Font.Assign(dlg.GetFont());
+    FontChanged = 1;
+    ApplyFont();
 }
 
 void CDlgDoxDesc::SaveAndClose()

@@ -11,6 +11,7 @@
 
 class CDlgDoxDesc;
 class CRBtnColor;
+struct RDoxDescVals;
 class CRXButtonIcon;
 
 class CEditDesc : public QPlainTextEdit {
@@ -35,11 +36,15 @@ public:
     static constexpr int kCaptionMs = 5000;
 
     explicit CDlgDoxDesc(QWidget* parent = nullptr);
+    // Runs the dialog on the editor's values; true on OK with the values taken back.
+    static bool Run(RDoxDescVals& vals, QWidget* parent);
 
     // Text of the edit into the text, and OK.
     void SaveAndClose();
     // The display font is a copy of the font for the screen, set on the edit.
     void ApplyFont();
+    // The font editor on the font and the text; a different font is taken and shown.
+    void EditFont();
     // The next caption of the timer: the kind's hint, then the save prompt, in turn.
     void StepCaption();
     bool IsCaptionTimerRunning() const { return m_timer.isActive(); }

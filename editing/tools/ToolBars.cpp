@@ -161,7 +161,12 @@ void CRToolBarAno::SetupControls(bool large)
         addWidget(m_trans);
         connect(m_layer, &QComboBox::activated, this, [this] { PostToTarget(CmdAnoLayer); });
         connect(m_thk, &QComboBox::activated, this, [this] { PostToTarget(CmdAnoLineThk); });
+        // The end of a drag, and each step by key or by a click beside the handle.
         connect(m_trans, &QSlider::sliderReleased, this, [this] { PostToTarget(CmdAnoTrans); });
+        connect(m_trans, &QSlider::actionTriggered, this, [this](int action) {
+            if (action != QAbstractSlider::SliderMove && !m_trans->isSliderDown())
+                PostToTarget(CmdAnoTrans);
+        });
         m_textAction = addAction(QStringLiteral("Text/Line Color"));
         m_textAction->setData(int(CmdAnoTextColor));
         m_bkAction = addAction(QStringLiteral("Background Color"));
@@ -184,7 +189,10 @@ void CRToolBarAno::SetupControls(bool large)
 
 void CRToolBarAno::PostToTarget(int command)
 {
-    PostCommand(m_target, command);
+    if (m_post)
+        m_post(command);
+    else
+        PostCommand(m_target, command);
     PostCommand(this, CmdBarFocus);
 }
 

@@ -60,8 +60,13 @@ public:
     // The controls in the large or small look (the command manager calls it again when the
     // look changes).
     void SetupControls(bool large);
-    // The window that receives the bar's commands.
-    void SetTarget(QWidget* target) { m_target = target; }
+    // The window that receives the bar's commands and gets the focus back after a choice; post,
+    // when given, carries the commands there (else they are posted to it as command events).
+    void SetTarget(QWidget* target, std::function<void(int command)> post = {})
+    {
+        m_target = target;
+        m_post = std::move(post);
+    }
 
     QComboBox* GetLayerCombo() const { return m_layer; }
     QComboBox* GetThkCombo() const { return m_thk; }
@@ -85,6 +90,7 @@ private:
     QAction* m_textAction = nullptr;
     QAction* m_bkAction = nullptr;
     QPointer<QWidget> m_target;
+    std::function<void(int)> m_post;
     CRColorIcon m_bkColor;
     CRColorIcon m_textColor;
 };

@@ -6,6 +6,8 @@
 #include "drawing/xhair/WndXHair.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/DlgDltMPTko.h"
+#include "editing/tools/DlgDoxDesc.h"
+#include "editing/tools/DlgHintHLnk.h"
 #include "editing/editor/MsMgrDoxEd.h"
 #include "editing/tools/MsMgrRect.h"
 #include "editing/tools/MsMgrX.h"
@@ -221,5 +223,9 @@ void InstallWndToolStack()
     GetDoxEdTrackerHooks().askDeleteMultiPage = [](QWidget* parent) {
         CDlgDltMPTko dlg(parent);
         return dlg.exec() == QDialog::Accepted ? dlg.GetChoice() : int(CDlgDltMPTko::ChoiceNone);
+    };
+    GetDoxEdTrackerHooks().editDesc = &CDlgDoxDesc::Run;
+    GetDoxEdTrackerHooks().openLinkHint = [](CRWndDwgLt& wnd, const CSbvDoxAnoHLnk& link) {
+        CDlgHintHLnk::Begin(wnd, link);
     };
 }

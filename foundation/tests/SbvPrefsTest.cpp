@@ -388,6 +388,7 @@ TEST_F(SbvPrefsTest, PaintManagerAngleSnapsAndTheDebugLog)
     EXPECT_EQ(prefs.GetPaintMgr(), 4);
     prefs.ApplyPaintMgr();
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), QColor(0x44, 0x44, 0x44));
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::HighlightedText), QColor(Qt::black)) << "on the light highlight";
     prefs.WriteStr("Look/PaintMgr", "Off2013White");
     EXPECT_EQ(prefs.GetPaintMgr(), 3);
 

@@ -1,7 +1,9 @@
 // Per-process test environment.
 #include "platform/testing/TestEnv.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,7 +11,13 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 
@@ -120,6 +128,28 @@ void AnswerFileDialog(const QString& path)
         else
             ChooseFile(*dlg, path);
     });
+}
+
+void PickInCombo(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << qPrintable(text);
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* view = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    // The list ignores the release of the click that opened it for a double-click interval.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QRect item = view->visualRect(combo->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    QTRY_VERIFY(!view->window()->isVisible());
+}
+
+void ClickRadio(QRadioButton* radio, Qt::KeyboardModifiers keys)
+{
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    const QRect indicator = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+    QTest::mouseClick(radio, Qt::LeftButton, keys, indicator.center());
 }
 
 }  // namespace vrnotest

@@ -3,11 +3,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 #include <functional>
 #include <ostream>
 
+class QComboBox;
 class QFileDialog;
+class QRadioButton;
 class QWidget;
 
 namespace vrnotest {
@@ -35,6 +38,14 @@ void ChooseFile(QFileDialog& dlg, const QString& path);
 
 // Answers the next file dialog with the path (ChooseFile), or cancels it for an empty path.
 void AnswerFileDialog(const QString& path);
+
+// Opens the combo's list with a click and clicks the entry of that text in it, as a user does;
+// the entry is chosen even when it is the current one already.
+void PickInCombo(QComboBox* combo, const QString& text);
+
+// Clicks the radio button's indicator with the keys held: a click beside a short text misses
+// the button, as a user's does.
+void ClickRadio(QRadioButton* radio, Qt::KeyboardModifiers keys = {});
 
 // Ends the responders whose dialog never showed; how many there were.
 int EndPendingResponders();

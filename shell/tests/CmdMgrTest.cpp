@@ -121,6 +121,8 @@ public:
     QSlider* GetTransparencySlider() override { return nullptr; }
     void ShowAnoProps(COLORREF, COLORREF, int, const QString&, const QString&) override {}
     void SetMode(int) override {}
+    CRColorIcon* GetColorIcon(int) override { return nullptr; }
+    void UpdateCmdStates(const std::function<bool(UINT)>&) override {}
 
 private:
     QComboBox* m_layer;

@@ -1,44 +1,56 @@
-// A new user's walk on a fresh installation: a trace made in the easy trace dialog as the area
-// tool of the takeoff bar starts, four corners clicked, the measurement shown in the bar's
-// quantity box; a measurement on a standard layer hidden and shown again in the layer list;
-// pictures of the main window in the bar and the ribbon variant.
+// A new user's walk on a fresh installation, with the mouse and the keys only: a trace made in
+// the easy trace dialog as the area tool of the takeoff bar starts, four corners clicked, the
+// measurement shown in the bar's quantity box; the trace given a new layer in the trace editor,
+// the measurement given the trace from the trace panel; the layer hidden and shown again in the
+// layer list, then through Tools > Edit Standard Layers..., where layers are also added and
+// deleted; pictures of the main window in the bar and the ribbon variant.
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/tools/ToolBars.h"
+#include "foundation/Layer.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "foundation/Scale.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDox.h"
+#include "model/records/Trace.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/CPnlSet.h"
 #include "panels/bar/GuiCPnlLayLst.h"
 #include "panels/meas/GuiCPnlTrace.h"
 #include "panels/meas/TraceList.h"
-#include "data/DBaseCtr.h"
-#include "foundation/Layer.h"
 #include "platform/testing/TestEnv.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
-#include "shell/SorbelVw.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "standards/dialogs/DlgLayerMnt.h"
+#include "standards/dialogs/DlgLayerMntList.h"
+#include "standards/dialogs/DlgTrace.h"
 #include "standards/dialogs/DlgTraceEasy.h"
-#include "model/records/Trace.h"
+#include "standards/dialogs/DlgTraceStdList.h"
+#include "standards/dialogs/ListBoxLayer.h"
+#include "standards/dialogs/ListBoxTrace.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace {
+
+const QString kTrace = QStringLiteral("Slab on grade");
+const QString kLayer = QStringLiteral("Slabs");
 
 class ProgramLayerWalkTest : public ShellTest {
 protected:
@@ -60,6 +72,7 @@ protected:
         const CSorbelDoc* doc = GetSorbelDoc();
         return doc ? doc->GetDwg() : nullptr;
     }
+    static const CSbvDox* Dox() { return Dwg() && !Dwg()->GetDoxs().empty() ? Dwg()->GetDoxs().front().get() : nullptr; }
     void Start(bool ribbon)
     {
         GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, ribbon ? 1 : 0);
@@ -93,130 +106,277 @@ protected:
         }
         return count;
     }
-    static CRGuiLRowLay* LayerRow(const QString& layerId)
+    static CRGuiCPnlLayLst* LayerPanel()
     {
         CRCPnlSet* set = GetBarCPnlSet(0);
-        auto* panel = set ? set->GetPanelAs<CRGuiCPnlLayLst>(RCPnlKind::LayLst) : nullptr;
+        return set ? set->GetPanelAs<CRGuiCPnlLayLst>(RCPnlKind::LayLst) : nullptr;
+    }
+    static QStringList PanelLayers()
+    {
+        QStringList descs;
+        CRGuiCPnlLayLst* panel = LayerPanel();
+        for (int i = 0; panel && panel->GetRow(i); ++i)
+            descs << panel->GetRow(i)->GetLayer().Desc;
+        return descs;
+    }
+    static CRGuiLRowLay* LayerRow(const QString& desc)
+    {
+        CRGuiCPnlLayLst* panel = LayerPanel();
         for (int i = 0; panel && panel->GetRow(i); ++i) {
-            if (panel->GetRow(i)->GetLayer().ID == layerId)
+            if (panel->GetRow(i)->GetLayer().Desc == desc)
                 return panel->GetRow(i);
         }
         return nullptr;
     }
+    // A click on the row's default (0) or drawing (1) visibility button.
+    static void ClickLayerButton(const QString& desc, int button)
+    {
+        CRGuiLRowLay* row = LayerRow(desc);
+        ASSERT_NE(row, nullptr) << qPrintable(desc) << " in " << qPrintable(PanelLayers().join(u'|'));
+        const RECT b = row->GetChild(button)->GetRect();
+        QTest::mouseClick(row->m_pRoot, Qt::LeftButton, {}, QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    }
+    static CRGuiLRowTrace* TraceRow(const QString& desc)
+    {
+        CRCPnlSet* set = GetBarCPnlSet(0);
+        auto* traces = set ? set->GetPanelAs<CRGuiCPnlTrace>(RCPnlKind::Trace) : nullptr;
+        return traces ? traces->GetList()->FindTraceRow(desc) : nullptr;
+    }
+    static QString StdLayerId(const QString& desc)
+    {
+        CRLayerArray layers;
+        CSbvStdsDBMgr::Get().ListLayers(layers);
+        for (const auto& layer : layers) {
+            if (layer->Desc == desc)
+                return layer->ID;
+        }
+        return {};
+    }
+    static void ClickOk(QWidget* dlg)
+    {
+        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }
+
+    // The area tool of the takeoff bar with a new trace from the easy trace dialog, four
+    // corners, finished from the bar.
+    void MeasureAreaWithNewTrace()
+    {
+        bool easySeen = false;
+        vrnotest::WhenModalShows([&easySeen](QWidget* w) {
+            auto* dlg = dynamic_cast<CDlgTraceEasy*>(w);
+            ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+            easySeen = true;
+            auto* desc = static_cast<QLineEdit*>(dlg->GetCtrl(CDlgTraceEasy::IdcDesc));
+            desc->setFocus();
+            desc->selectAll();
+            QTest::keyClicks(desc, kTrace);
+            auto* save = static_cast<QCheckBox*>(dlg->GetCtrl(CDlgTraceEasy::IdcSaveStd));
+            if (save && !save->isChecked())
+                QTest::mouseClick(save, Qt::LeftButton);
+            ClickOk(dlg);
+        });
+        QToolButton* area = TkoButton(32874);
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(area->isEnabled());
+        QTest::mouseClick(area, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return easySeen; })) << "the easy trace dialog opens";
+        CRTrace made;
+        EXPECT_TRUE(CSbvStdsDBMgr::Get().LoadStdTrace(kTrace, made));
+
+        ClickPoints(GetMainDwgWnd()->viewport(), {{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+        // While it is drawn, the bar's quantity box lists its area.
+        auto* combo = dynamic_cast<CRXComboMeas*>(CSbvCmdMgr::Get()->GetTkoInfoCtl());
+        ASSERT_NE(combo, nullptr);
+        QStringList rows;
+        for (int i = 0; i < combo->count(); ++i)
+            rows << combo->itemText(i);
+        EXPECT_TRUE(rows.join(u'|').contains(QStringLiteral("Area"))) << qPrintable(rows.join(u'|'));
+
+        m_app->GetFrame()->OnIdleUpdate();
+        QTest::mouseClick(TkoButton(32811), Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([] { return Dox() && !Dox()->GetOwnID().isEmpty(); }));
+        ASSERT_NE(Dox()->GetTrace(), nullptr);
+        EXPECT_EQ(Dox()->GetTrace()->Desc, kTrace);
+    }
+
+    // Tools > Edit Standard Traces..., the trace edited, its layer " <new>": the layer editor
+    // makes the layer.
+    void PutTraceOnNewLayer()
+    {
+        bool layerEditorSeen = false;
+        vrnotest::WhenModalShows([&](QWidget* w) {
+            auto* list = qobject_cast<CDlgTraceStdList*>(w);
+            ASSERT_NE(list, nullptr) << w->metaObject()->className();
+            CListBoxTrace* traces = list->GetList();
+            const int row = traces->FindDesc(kTrace);
+            ASSERT_GE(row, 0);
+            QTest::mouseClick(traces->viewport(), Qt::LeftButton, {}, traces->visualItemRect(traces->item(row)).center());
+            vrnotest::WhenModalShows([&](QWidget* e) {
+                auto* editor = qobject_cast<CDlgTrace*>(e);
+                ASSERT_NE(editor, nullptr) << e->metaObject()->className();
+                auto* layers = static_cast<QComboBox*>(editor->GetCtrl(CDlgTrace::IdcLayer));
+                // A trace without a layer shows " <new>" first; the keys step off it and back.
+                EXPECT_EQ(layers->currentText(), QStringLiteral(" <new>"));
+                layers->setFocus();
+                QTest::keyClick(layers, Qt::Key_Down);
+                EXPECT_EQ(layers->currentText(), QStringLiteral(" <none>"));
+                vrnotest::WhenModalShows([&](QWidget* m) {
+                    ASSERT_NE(qobject_cast<CDlgLayerMnt*>(m), nullptr) << m->metaObject()->className();
+                    layerEditorSeen = true;
+                    auto* desc = static_cast<QLineEdit*>(static_cast<CDlgLayerMnt*>(m)->GetCtrl(CDlgLayerMnt::IdcDesc));
+                    desc->setFocus();
+                    QTest::keyClicks(desc, kLayer);
+                    EXPECT_TRUE(SaveScreenshot(m->grab().toImage(), QStringLiteral("layer-editor")));
+                    ClickOk(m);
+                });
+                QTest::keyClick(layers, Qt::Key_Up);
+                EXPECT_EQ(layers->currentText(), kLayer);
+                EXPECT_TRUE(SaveScreenshot(editor->grab().toImage(), QStringLiteral("trace-editor-layer")));
+                ClickOk(editor);
+            });
+            QTest::mouseClick(list->GetButton(CDlgTraceStdList::IdcEdit), Qt::LeftButton);
+            list->reject();
+        });
+        ClickMenuItem(m_app->GetFrame()->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Traces..."));
+        ASSERT_TRUE(layerEditorSeen);
+        ASSERT_FALSE(StdLayerId(kLayer).isEmpty()) << "the layer is a standard layer";
+        CRTrace stored;
+        ASSERT_TRUE(CSbvStdsDBMgr::Get().LoadStdTrace(kTrace, stored));
+        EXPECT_EQ(stored.LayerID, StdLayerId(kLayer));
+    }
+
+    // The measurement takes the trace through the trace panel's menu.
+    void AssignTraceFromPanel()
+    {
+        ASSERT_TRUE(WaitFor([] { return TraceRow(kTrace) != nullptr; }));
+        bool chosen = false;
+        vrnotest::WhenModalShows([&chosen](QWidget* w) {
+            auto* menu = qobject_cast<QMenu*>(w);
+            ASSERT_NE(menu, nullptr) << w->metaObject()->className();
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QStringLiteral("Assign to selected measurement(s)")) {
+                    chosen = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                }
+            }
+        });
+        CRGuiLRowTrace* row = TraceRow(kTrace);
+        const RECT r = row->GetRect();
+        QTest::mouseClick(row->m_pRoot, Qt::RightButton, {}, QPoint(r.right - 10, (r.top + r.bottom) / 2));
+        ASSERT_TRUE(WaitFor([&] { return chosen; }));
+        ASSERT_TRUE(WaitFor([] { return Dox() && Dox()->GetLayerID() == StdLayerId(kLayer); }))
+            << "the measurement's layer [" << qPrintable(Dox() ? Dox()->GetLayerID() : QString()) << "]";
+    }
 
     QString m_proj, m_dwg;
 };
+
+// Inside the measured rectangle, clear of its outline.
+const QRect kInside(120, 120, 160, 110);
 
 }  // namespace
 
 TEST_F(ProgramLayerWalkTest, AMeasurementMadeWithANewTraceFromTheTakeoffBarShowsItsArea)
 {
     Start(false);
-    CMainFrame* frame = m_app->GetFrame();
-
-    bool easySeen = false;
-    vrnotest::WhenModalShows([&easySeen](QWidget* w) {
-        auto* dlg = dynamic_cast<CDlgTraceEasy*>(w);
-        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
-        easySeen = true;
-        auto* desc = static_cast<QLineEdit*>(dlg->GetCtrl(CDlgTraceEasy::IdcDesc));
-        desc->setFocus();
-        desc->selectAll();
-        QTest::keyClicks(desc, QStringLiteral("Slab on grade"));
-        auto* save = static_cast<QCheckBox*>(dlg->GetCtrl(CDlgTraceEasy::IdcSaveStd));
-        if (save && !save->isChecked())
-            QTest::mouseClick(save, Qt::LeftButton);
-        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    QToolButton* area = TkoButton(32874);
-    ASSERT_NE(area, nullptr);
-    ASSERT_TRUE(area->isEnabled());
-    QTest::mouseClick(area, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return easySeen; })) << "the easy trace dialog opens";
-    CRTrace made;
-    EXPECT_TRUE(CSbvStdsDBMgr::Get().LoadStdTrace(QStringLiteral("Slab on grade"), made));
-
-    QWidget* view = GetMainDwgWnd()->viewport();
-    ClickPoints(view, {{100, 100}, {300, 100}, {300, 250}, {100, 250}});
-    // While it is drawn, the bar's quantity box lists its area.
-    auto* combo = dynamic_cast<CRXComboMeas*>(CSbvCmdMgr::Get()->GetTkoInfoCtl());
-    ASSERT_NE(combo, nullptr);
-    QStringList rows;
-    for (int i = 0; i < combo->count(); ++i)
-        rows << combo->itemText(i);
-    EXPECT_TRUE(rows.join(u'|').contains(QStringLiteral("Area"))) << qPrintable(rows.join(u'|'));
-
-    frame->OnIdleUpdate();
-    QTest::mouseClick(TkoButton(32811), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 1 && !Dwg()->GetDoxs().front()->GetOwnID().isEmpty(); }));
-    const CSbvDox& dox = *Dwg()->GetDoxs().front();
-    ASSERT_NE(dox.GetTrace(), nullptr);
-    EXPECT_EQ(dox.GetTrace()->Desc, QStringLiteral("Slab on grade"));
-
-    EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("walk-bar")));
+    MeasureAreaWithNewTrace();
+    EXPECT_TRUE(SaveScreenshot(m_app->GetFrame()->grab().toImage(), QStringLiteral("walk-bar")));
 }
 
 TEST_F(ProgramLayerWalkTest, HidingAMeasurementsLayerInTheLayerListHidesItOnTheDrawing)
 {
-    // The office keeps a standard layer for slabs and a trace drawn on it.
-    CRLayer layer;
-    layer.ID = QStringLiteral("SLAB");
-    layer.Desc = QStringLiteral("Slabs");
-    ASSERT_TRUE(InitCTreeSession());
-    ASSERT_TRUE(CSbvStdsDBMgr::Get().AddLayer(layer));
-    CRTrace slab;
-    slab.SetDefaults();
-    slab.Desc = QStringLiteral("Slab");
-    slab.DataTypes[0] = CRTrace::Area;
-    slab.FillStyle = CRTrace::FillSolid;
-    slab.SetLayerID(layer.ID);
-    QString message;
-    ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(slab, message)) << qPrintable(message);
-    EndCTreeSession();
-    GetAppPrefs()->WriteInt(RPref::Takeoff_TraceEasy, 0);
     Start(false);
-    CMainFrame* frame = m_app->GetFrame();
-
-    // The trace picked in the trace panel, four corners, finished from the bar.
-    CRCPnlSet* set = GetBarCPnlSet(0);
-    auto* traces = set ? set->GetPanelAs<CRGuiCPnlTrace>(RCPnlKind::Trace) : nullptr;
-    ASSERT_NE(traces, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return traces->GetList()->FindTraceRow(slab.Desc) != nullptr; }));
-    CRGuiLRowTrace* pick = traces->GetList()->FindTraceRow(slab.Desc);
-    const RECT r = pick->GetRect();
-    QTest::mouseDClick(pick->m_pRoot, Qt::LeftButton, {}, QPoint(r.right - 10, (r.top + r.bottom) / 2));
-    QWidget* view = GetMainDwgWnd()->viewport();
-    ClickPoints(view, {{100, 100}, {300, 100}, {300, 250}, {100, 250}});
-    frame->OnIdleUpdate();
-    QTest::mouseClick(TkoButton(32811), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 1 && !Dwg()->GetDoxs().front()->GetOwnID().isEmpty(); }));
-    const CSbvDox& dox = *Dwg()->GetDoxs().front();
-    EXPECT_EQ(dox.GetLayerID(), layer.ID);
+    CRLayerArray none;
+    CSbvStdsDBMgr::Get().ListLayers(none);
+    ASSERT_TRUE(none.empty()) << "a fresh installation has no layers";
+    EXPECT_TRUE(PanelLayers().isEmpty());
+    MeasureAreaWithNewTrace();
+    PutTraceOnNewLayer();
+    AssignTraceFromPanel();
+    // The measurement's trace put it on the layer: the layer list shows the layer.
+    ASSERT_TRUE(WaitFor([] { return LayerRow(kLayer) != nullptr; })) << qPrintable(PanelLayers().join(u'|'));
+    EXPECT_TRUE(LayerRow(kLayer)->HasDwgButton());
 
     // Hidden with its layer's button in the layer list, and shown again.
-    const QRect inside(120, 120, 160, 110);
     WaitFor([] { return false; }, 300);
-    const int shown = Painted(inside);
-    EXPECT_GT(shown, inside.width() * inside.height() / 2);
-    CRGuiLRowLay* row = LayerRow(dox.GetLayerID());
-    QStringList layers;
-    auto* panel = set->GetPanelAs<CRGuiCPnlLayLst>(RCPnlKind::LayLst);
-    for (int i = 0; panel && panel->GetRow(i); ++i)
-        layers << panel->GetRow(i)->GetLayer().ID;
-    ASSERT_NE(row, nullptr) << "layer [" << qPrintable(dox.GetLayerID()) << "] of " << qPrintable(layers.join(u'|')) << " panel " << (panel != nullptr);
-    const RECT b = row->GetChild(0)->GetRect();
-    QTest::mouseClick(row->m_pRoot, Qt::LeftButton, {}, QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
-    ASSERT_TRUE(WaitFor([&] { return LayerRow(layer.ID) && !LayerRow(layer.ID)->GetLayer().IsVisible(); }))
+    const int shown = Painted(kInside);
+    EXPECT_GT(shown, kInside.width() * kInside.height() / 2);
+    ClickLayerButton(kLayer, 0);
+    ASSERT_TRUE(WaitFor([] { return LayerRow(kLayer) && !LayerRow(kLayer)->GetLayer().IsVisible(); }))
         << "the click hides the layer";
-    EXPECT_TRUE(WaitFor([&] { return !Dwg()->GetDoxs().front()->IsVisible(); })) << "the filter hides it";
+    EXPECT_TRUE(WaitFor([] { return !Dox()->IsVisible(); })) << "the filter hides it";
     // The fill goes; the editor's thin feedback lines over the working copy may stay.
-    EXPECT_TRUE(WaitFor([&] { return Painted(inside) < shown / 10; })) << Painted(inside) << " of " << shown << " selected " << Dwg()->GetSelection().size() << " edit " << (Dwg()->GetEditDox() != nullptr);
-    row = LayerRow(dox.GetLayerID());
-    ASSERT_NE(row, nullptr);
-    const RECT again = row->GetChild(0)->GetRect();
-    QTest::mouseClick(row->m_pRoot, Qt::LeftButton, {}, QPoint((again.left + again.right) / 2, (again.top + again.bottom) / 2));
-    EXPECT_TRUE(WaitFor([&] { return Painted(inside) > shown / 2; })) << Painted(inside) << " of " << shown;
-    EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("layers-bar")));
+    EXPECT_TRUE(WaitFor([&] { return Painted(kInside) < shown / 10; })) << Painted(kInside) << " of " << shown;
+    EXPECT_TRUE(SaveScreenshot(m_app->GetFrame()->grab().toImage(), QStringLiteral("layers-hidden")));
+    ClickLayerButton(kLayer, 0);
+    EXPECT_TRUE(WaitFor([&] { return Painted(kInside) > shown / 2; })) << Painted(kInside) << " of " << shown;
+    EXPECT_TRUE(SaveScreenshot(m_app->GetFrame()->grab().toImage(), QStringLiteral("layers-bar")));
+}
+
+TEST_F(ProgramLayerWalkTest, EditStandardLayersHidesAddsAndDeletesTheLayersOfTheOpenDrawing)
+{
+    Start(false);
+    MeasureAreaWithNewTrace();
+    PutTraceOnNewLayer();
+    AssignTraceFromPanel();
+    WaitFor([] { return false; }, 300);
+    const int shown = Painted(kInside);
+    EXPECT_GT(shown, kInside.width() * kInside.height() / 2);
+    CMainFrame* frame = m_app->GetFrame();
+
+    // The drawing's own setting: Ctrl with "Hide" hides every layer on this drawing.
+    QString title;
+    QStringList rows;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* dlg = qobject_cast<CDlgLayerMntList*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        title = dlg->windowTitle();
+        for (int i = 0; i < dlg->GetList()->count(); ++i)
+            rows << dlg->GetList()->item(i)->text();
+        vrnotest::ClickRadio(dlg->GetRadio(CDlgLayerMnt::IdcDwgHide), Qt::ControlModifier);
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("layer-visibility")));
+        ClickOk(dlg);
+    });
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Layers..."));
+    EXPECT_EQ(title, QStringLiteral("Edit layers for drawing \"Ground Floor\""));
+    EXPECT_EQ(rows, QStringList({kLayer}));
+    EXPECT_TRUE(WaitFor([] { return !Dox()->IsVisible(); })) << "the filter hides it";
+    EXPECT_TRUE(WaitFor([&] { return Painted(kInside) < shown / 10; })) << Painted(kInside) << " of " << shown;
+    ASSERT_TRUE(WaitFor([] { return LayerRow(kLayer) && LayerRow(kLayer)->GetLayer().DwgVis == CRLayer::Hidden; }))
+        << "the layer list shows the drawing's setting";
+
+    // A layer added and the measurement's layer deleted: the measurement, on no standard layer
+    // now, is shown again; the layer list follows.
+    QStringList texts;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* dlg = qobject_cast<CDlgLayerMntList*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        vrnotest::WhenModalShows([](QWidget* e) {
+            ASSERT_NE(qobject_cast<CDlgLayerMnt*>(e), nullptr) << e->metaObject()->className();
+            auto* desc = static_cast<QLineEdit*>(static_cast<CDlgLayerMnt*>(e)->GetCtrl(CDlgLayerMnt::IdcDesc));
+            desc->setFocus();
+            QTest::keyClicks(desc, QStringLiteral("Walls"));
+            ClickOk(e);
+        });
+        QTest::mouseClick(dlg->GetButton(CDlgLayerMntList::IdcAdd), Qt::LeftButton);
+        CListBoxLayer* list = dlg->GetList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        EXPECT_EQ(list->GetSelLayer()->Desc, kLayer);
+        RMsgBoxRecorder boxes;
+        boxes.QueueAnswer(IDYES);
+        QTest::mouseClick(dlg->GetButton(CDlgLayerMntList::IdcDelete), Qt::LeftButton);
+        texts = boxes.Texts();
+        ClickOk(dlg);
+    });
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Layers..."));
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Are you sure you want to delete layer \"%1\"").arg(kLayer)}));
+    EXPECT_TRUE(StdLayerId(kLayer).isEmpty());
+    EXPECT_FALSE(StdLayerId(QStringLiteral("Walls")).isEmpty());
+    EXPECT_TRUE(WaitFor([] { return PanelLayers() == QStringList({QStringLiteral("Walls")}); }))
+        << qPrintable(PanelLayers().join(u'|'));
+    EXPECT_TRUE(WaitFor([] { return Dox()->IsVisible(); })) << "a layer the standards lack hides nothing";
+    EXPECT_TRUE(WaitFor([&] { return Painted(kInside) > shown / 2; })) << Painted(kInside) << " of " << shown;
+    EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("layers-edited")));
 }
 
 TEST_F(ProgramLayerWalkTest, RibbonVariantShowsItsBarsAndTheDrawing)

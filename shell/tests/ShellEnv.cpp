@@ -263,16 +263,6 @@ void ShellTest::ScaleOpenDwg(double actPerInch, const QString& viewText)
     GetSorbelDoc()->GetView().SetViewText(viewText);
 }
 
-void ShellTest::ClickPoints(QWidget* widget, const std::vector<QPoint>& points)
-{
-    for (const QPoint& p : points) {
-        QTest::mouseMove(widget, p);
-        QTest::mousePress(widget, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, p);
-        QApplication::processEvents();
-    }
-}
-
 void ShellTest::ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText)
 {
     QAction* menuAction = nullptr;
@@ -288,4 +278,14 @@ void ShellTest::ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QSt
     ASSERT_NE(item, nullptr) << qPrintable(itemText);
     ASSERT_TRUE(item->isEnabled()) << qPrintable(itemText);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+void ShellTest::ClickPoints(QWidget* widget, const std::vector<QPoint>& points)
+{
+    for (const QPoint& p : points) {
+        QTest::mouseMove(widget, p);
+        QTest::mousePress(widget, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, p);
+        QApplication::processEvents();
+    }
 }

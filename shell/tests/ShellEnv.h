@@ -100,7 +100,8 @@ protected:
     static void ScaleOpenDwg(double actPerInch, const QString& viewText);
     // Clicks with the left button at each point of the widget, moving there first.
     static void ClickPoints(QWidget* widget, const std::vector<QPoint>& points);
-    // Opens the menu of the bar with a click on its title and clicks the item, as a user does.
+    // Opens the menu of the bar with a click on its title and clicks the item, as a user does;
+    // the item must be enabled.
     static void ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText);
     // Runs the event loop until the test holds or the time is up.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);

@@ -8,6 +8,7 @@
 #include "foundation/widgets/OwnerBtns.h"
 #include "model/display/TraceCombos.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "standards/dialogs/DlgLayerMnt.h"
 #include "standards/dialogs/LayerCombo.h"
 #include "standards/dialogs/SelectStdTrace.h"
 #include "standards/dialogs/TraceStyleCtls.h"
@@ -259,8 +260,7 @@ void CDlgTrace::FillCombos()
     m_ext->model()->sort(0);
     m_style->Fill();
     CSbvStdsDBMgr::Get().ListLayers(m_layers);
-    // A new layer needs the layer editor, which the trace editor cannot reach yet.
-    FillStdLayerCombo(m_layers, m_layer, false);
+    FillStdLayerCombo(m_layers, m_layer, true);
     m_layer->model()->sort(0);
 }
 
@@ -404,7 +404,20 @@ void CDlgTrace::OnLayerChosen()
 {
     if (!m_init)
         return;
-    const CRLayer* layer = GetStdLayerComboSel(m_layer);
+    bool isNew = false;
+    const CRLayer* layer = GetStdLayerComboSel(m_layer, &isNew);
+    if (isNew) {
+        std::unique_ptr<CRLayer> made = CDlgLayerMnt::AddNewLayer(this);
+        if (made) {
+            AddStdLayerToCombo(*made, m_layer);
+            m_layer->model()->sort(0);
+            m_trace->SetLayerID(made->ID);
+            m_layers.push_back(std::move(made));
+        }
+        // Without a new layer the trace keeps the one it had.
+        SelectLayerComboById(m_layer, m_trace->LayerID);
+        return;
+    }
     m_trace->SetLayerID(layer ? layer->ID : QString());
 }
 

@@ -2,11 +2,11 @@
 // description without regard to case.
 #pragma once
 
-#include <QListWidget>
+#include "standards/dialogs/ListBoxPictured.h"
 
 class CRTrace;
 
-class CListBoxTrace : public QListWidget {
+class CListBoxTrace : public CListBoxPictured {
 public:
     explicit CListBoxTrace(QWidget* parent = nullptr);
 
@@ -17,9 +17,9 @@ public:
     const CRTrace* GetSelTrace() const;
     // The row of the trace described exactly so; -1 when none.
     int FindDesc(const QString& desc) const;
-    // Text height and its half.
-    int GetItemHeight() const;
 
-private:
-    mutable int m_itemHeight = -1;
+protected:
+    // Text height and its half.
+    int MeasureItemHeight() const override;
+    void PaintPicture(QPainter& painter, const QRect& area, const void* object) const override;
 };

@@ -4,3 +4,4 @@
 INSTANTIATE_TEST_SUITE_P(Sqlite, DoxEdDbTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, DoxEdCmdsTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, DoxEdChecksTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, DoxEdAnoTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);

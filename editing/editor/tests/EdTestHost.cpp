@@ -3,6 +3,7 @@
 
 #include "editing/editor/SbvDoxEd.h"
 #include "foundation/Scale.h"
+#include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 
 CRScale FortyFeetPerInch()
@@ -15,6 +16,8 @@ CRScale FortyFeetPerInch()
     scale.ActDist = 40.0;
     return scale;
 }
+
+void RTestEdHost::OpenLinkHint(const CSbvDoxAnoHLnk& link) { LinkHints.push_back(link.Clone()); }
 
 void RTestAddPt::Do()
 {

@@ -2,9 +2,11 @@
 // editor asks of it, and keeps a tracker that records resets.
 #pragma once
 
+#include "editing/editor/DoxDescVals.h"
 #include "editing/editor/DoxEdHost.h"
 #include "editing/editor/SbvDoxAct.h"
 #include "editing/snap/SnapDraw.h"
+#include "model/doxels/SbvDox.h"
 #include "model/doxels/tests/DoxTestUtil.h"
 
 #include <QString>
@@ -71,6 +73,18 @@ public:
     }
     int TopToolType() const override { return 1; }
     bool SetCrosshairWanted(bool) override { return false; }
+    // The window's view starts 1000 pixels right of and 500 below the screen's corner.
+    POINT WndToScreen(POINT wnd) const override { return POINT{wnd.x + 1000, wnd.y + 500}; }
+    // The dialog records what it was given and answers with DescAnswer (none: Cancel).
+    bool EditDesc(RDoxDescVals& vals) override
+    {
+        DescAsked.push_back(vals);
+        if (!DescAnswer)
+            return false;
+        vals = *DescAnswer;
+        return true;
+    }
+    void OpenLinkHint(const CSbvDoxAnoHLnk& link) override;
 
     CSorbelDwg* Dwg = nullptr;
     RTestView View{1.0};
@@ -82,6 +96,10 @@ public:
     std::vector<int> Posted;
     std::vector<int> ScaleDlgCmds;
     std::vector<QString> WentTo;
+    std::vector<RDoxDescVals> DescAsked;
+    std::optional<RDoxDescVals> DescAnswer;
+    // Copies of the links handed to the hint.
+    std::vector<std::unique_ptr<CSbvDox>> LinkHints;
 };
 
 // Adds one point to the working measurement and takes it back: the smallest working-doxel

@@ -1,5 +1,6 @@
-// The editor's small dialogs: the description dialog's keys and captions, the doxel selection
-// list and the multi-page delete question.
+// The editor's small dialogs: the description dialog's keys, captions and font, the doxel
+// selection list and the multi-page delete question.
+#include "drawing/dialogs/DlgFontEdit.h"
 #include "editing/tools/DlgDltMPTko.h"
 #include "editing/tools/DlgDoxDesc.h"
 #include "editing/tools/DlgDoxSelect.h"
@@ -8,9 +9,12 @@
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 
+#include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -141,4 +145,35 @@ TEST_F(EditorDlg, TheMultiPageDeleteWaitsForAChoice)
     EXPECT_TRUE(dlg.GetOk()->isEnabled());
     QTest::mouseClick(dlg.GetRadio(CDlgDltMPTko::ChoiceEntire), Qt::LeftButton);
     EXPECT_EQ(dlg.GetChoice(), CDlgDltMPTko::ChoiceEntire);
+}
+
+TEST_F(EditorDlg, TheFontButtonTakesAFontChosenInTheFontEditor)
+{
+    CDlgDoxDesc dlg;
+    dlg.Kind = CDlgDoxDesc::KindText;
+    dlg.FontAllowed = 1;
+    dlg.Text = QStringLiteral("Door");
+    dlg.show();
+    QPushButton* font = nullptr;
+    for (QPushButton* button : dlg.findChildren<QPushButton*>())
+        if (button->toolTip() == QStringLiteral("Font"))
+            font = button;
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(font->isEnabled());
+    // In the editor: the same font first (nothing changes), then 14 points.
+    for (const char* size : {"9", "14"}) {
+        QTimer::singleShot(0, [size] {
+            auto* editor = dynamic_cast<CDlgFontEdit*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            auto* sizes = editor->findChild<QListWidget*>(QStringLiteral("1318List"));
+            const QList<QListWidgetItem*> row = sizes->findItems(QString::fromLatin1(size), Qt::MatchExactly);
+            ASSERT_EQ(row.size(), 1);
+            sizes->setCurrentItem(row.front());
+            editor->accept();
+        });
+        QTest::mouseClick(font, Qt::LeftButton);
+        EXPECT_EQ(dlg.FontChanged, std::string(size) == "14" ? 1 : 0) << size;
+    }
+    EXPECT_DOUBLE_EQ(dlg.Font.m_dPointSize, 14.0);
+    EXPECT_EQ(dlg.GetEdit()->font().pixelSize(), dlg.Font.GetPixelSize(0));
 }

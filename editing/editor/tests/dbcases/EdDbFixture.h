@@ -7,7 +7,9 @@
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/editor/tests/EdTestHost.h"
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 class CSbvDoxAct;
 
@@ -47,3 +49,17 @@ protected:
     bool Enabled(UINT id);
 };
 class DoxEdChecksTest : public EdDbTest {};
+
+class CSbvDoxAno;
+
+// The annotation commands on the stored drawing, without tool-bar services unless a case
+// installs them.
+class DoxEdAnoTest : public DoxEdCmdsTest {
+protected:
+    void TearDown() override;
+    // A press and release at the point.
+    void Click(POINT p);
+    // An annotation drawn by its command and stored by the select command; its ID.
+    QString Draw(UINT command, std::initializer_list<POINT> points);
+    static std::vector<POINT> Points(const CSbvDoxAno& ano);
+};

@@ -4,3 +4,4 @@
 INSTANTIATE_TEST_SUITE_P(Pg, DoxEdDbTest, ::testing::Values(RTestEngine::Pg), ProjDbEngineName);
 INSTANTIATE_TEST_SUITE_P(Pg, DoxEdCmdsTest, ::testing::Values(RTestEngine::Pg), ProjDbEngineName);
 INSTANTIATE_TEST_SUITE_P(Pg, DoxEdChecksTest, ::testing::Values(RTestEngine::Pg), ProjDbEngineName);
+INSTANTIATE_TEST_SUITE_P(Pg, DoxEdAnoTest, ::testing::Values(RTestEngine::Pg), ProjDbEngineName);

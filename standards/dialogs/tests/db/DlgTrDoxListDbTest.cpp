@@ -32,13 +32,6 @@ protected:
             ASSERT_TRUE(m_stds.AddStdTrace(trace, message)) << qPrintable(message);
         }
     }
-    static QStringList Rows(CListBoxTrace* list)
-    {
-        QStringList rows;
-        for (int i = 0; i < list->count(); ++i)
-            rows << list->item(i)->text();
-        return rows;
-    }
     static QString LastSelect()
     {
         QString last;
@@ -56,7 +49,7 @@ TEST_P(DlgTrDoxListDbTest, ADoubleClickedTraceIsChosenAndBecomesTheLastPick)
         ASSERT_NE(dlg, nullptr);
         CListBoxTrace* list = dlg->GetList();
         // Descriptions sorted without regard to case, the caller's trace selected.
-        EXPECT_EQ(Rows(list), QStringList({"Area", "beam", "Beam 2", "Column", "Count", "Length", "Perimeter"}));
+        EXPECT_EQ(ListTexts(list), QStringList({"Area", "beam", "Beam 2", "Column", "Count", "Length", "Perimeter"}));
         EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Count"));
         Shot(dlg, QStringLiteral("trace-select.png"));
         // Through the window, as a real double click arrives: press, release, press, double click.
@@ -77,7 +70,7 @@ TEST_P(DlgTrDoxListDbTest, TheFilterKeepsTracesOfOneDataTypeAndOkTakesThePresele
     dlg.SetPreselect(QStringLiteral("Column"));
     OnNextModal([](QDialog* d) {
         auto* list = static_cast<CDlgTrDoxList*>(d)->GetList();
-        EXPECT_EQ(Rows(list), QStringList({"Column", "Count"}));
+        EXPECT_EQ(ListTexts(list), QStringList({"Column", "Count"}));
         list->setCurrentRow(-1);
         list->clearSelection();
         QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);

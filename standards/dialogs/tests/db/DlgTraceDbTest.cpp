@@ -1,6 +1,6 @@
 // The full trace editor over the standards database: it edits a copy and hands it back, shows
-// the controls of its mode, refuses what OK must refuse, and in start-new-measurement mode
-// stores the trace as a standard trace.
+// the controls of its mode, refuses what OK must refuse, makes a new layer from its layer
+// choice, and in start-new-measurement mode stores the trace as a standard trace.
 #include "standards/dialogs/tests/db/TraceDlgSites.h"
 
 #include "foundation/PrefNames.h"
@@ -9,6 +9,7 @@
 #include "model/records/Trace.h"
 #include "model/tests/TestExtStd.h"
 #include "standards/SbvStdSec.h"
+#include "standards/dialogs/DlgLayerMnt.h"
 #include "standards/dialogs/DlgTrace.h"
 #include "standards/dialogs/tests/ScaleSites.h"
 
@@ -291,6 +292,52 @@ TEST_P(DlgTraceDbTest, AnotherExtensionSendsItsVariableSlotsBackToLength)
     EXPECT_EQ(dlg.GetTrace().DataTypes[1], int(CRTrace::NoData));
     EXPECT_EQ(Ctrl<QComboBox>(&dlg, D::IdcDataType1)->currentText(), QStringLiteral("Length"));
     EXPECT_TRUE(ComboTexts(Ctrl<QComboBox>(&dlg, D::IdcDataType2)).contains(QStringLiteral("Posts")));
+}
+
+TEST_P(DlgTraceDbTest, TheLayerChoiceNewMakesALayerForTheTrace)
+{
+    CRLayer walls;
+    walls.Desc = QStringLiteral("Walls");
+    ASSERT_TRUE(m_stds.AddLayer(walls));
+    CRTrace trace = Stored(QStringLiteral("Area"));
+    trace.SetLayerID(walls.ID);
+    CDlgTrace dlg(D::ModeTko);
+    dlg.SetTrace(&trace);
+    ASSERT_TRUE(ShowActive(&dlg));
+    auto* layers = Ctrl<QComboBox>(&dlg, D::IdcLayer);
+    EXPECT_EQ(ComboTexts(layers), QStringList({" <new>", " <none>", "Walls"}));
+    EXPECT_EQ(layers->currentText(), QStringLiteral("Walls"));
+
+    // The layer editor cancelled: the trace keeps its layer.
+    OnNextModal([](QDialog* d) { d->reject(); });
+    PickInCombo(layers, QStringLiteral(" <new>"));
+    EXPECT_EQ(dlg.GetTrace().LayerID, walls.ID);
+    EXPECT_EQ(layers->currentText(), QStringLiteral("Walls"));
+
+    OnNextModal([this](QDialog* d) {
+        TypeInto(Ctrl<QLineEdit>(d, CDlgLayerMnt::IdcDesc), QStringLiteral("Slabs"));
+        Shot(d, QStringLiteral("layer-editor.png"));
+        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    PickInCombo(layers, QStringLiteral(" <new>"));
+    CRLayerArray stored;
+    m_stds.ListLayers(stored);
+    ASSERT_EQ(stored.size(), 2u);
+    const CRLayer* slabs = stored[0]->Desc == QLatin1String("Slabs") ? stored[0].get() : stored[1].get();
+    EXPECT_EQ(slabs->Desc, QStringLiteral("Slabs"));
+    EXPECT_EQ(dlg.GetTrace().LayerID, slabs->ID);
+    EXPECT_EQ(layers->currentText(), QStringLiteral("Slabs"));
+    EXPECT_EQ(ComboTexts(layers), QStringList({" <new>", " <none>", "Slabs", "Walls"}));
+    PickInCombo(layers, QStringLiteral(" <none>"));
+    EXPECT_TRUE(dlg.GetTrace().LayerID.isEmpty());
+
+    // Under a lock that protects layers no new layer is offered.
+    CSbvStdSec& lock = CSbvStdSec::Get();
+    lock.SetPassword(QStringLiteral("site"));
+    lock.SetFlag(CSbvStdSec::Layers, true);
+    lock.Save(false);
+    CDlgTrace locked(D::ModeTko);
+    EXPECT_EQ(ComboTexts(Ctrl<QComboBox>(&locked, D::IdcLayer)), QStringList({" <none>", "Slabs", "Walls"}));
 }
 
 TEST_P(DlgTraceDbTest, TheModalEditorCopiesTheResultOnlyAfterOk)

@@ -25,13 +25,7 @@ using L = CDlgTraceStdList;
 
 class DlgTraceStdListDbTest : public TraceDlgTest {
 protected:
-    static QStringList Rows(const L& dlg)
-    {
-        QStringList rows;
-        for (int i = 0; i < dlg.GetList()->count(); ++i)
-            rows << dlg.GetList()->item(i)->text();
-        return rows;
-    }
+    static QStringList Rows(const L& dlg) { return ListTexts(dlg.GetList()); }
     static QString Selected(const L& dlg)
     {
         const CRTrace* trace = dlg.GetList()->GetSelTrace();

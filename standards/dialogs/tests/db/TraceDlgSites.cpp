@@ -7,8 +7,6 @@
 #include "standards/SbvStdSec.h"
 #include "standards/dialogs/tests/ScaleSites.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -16,6 +14,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -50,20 +49,6 @@ QString TraceDlgTest::Shot(QWidget* window, const QString& name)
     EXPECT_TRUE(window->grab().save(path)) << qPrintable(path);
     std::printf("screenshot: %s\n", qPrintable(path));
     return path;
-}
-
-void PickInCombo(QComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << qPrintable(text);
-    QTest::mouseClick(combo, Qt::LeftButton);
-    QAbstractItemView* view = combo->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
-    // The list ignores the release of the click that opened it for a double-click interval.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QRect item = view->visualRect(combo->model()->index(index, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    QTRY_VERIFY(!view->window()->isVisible());
 }
 
 void PickColor(CRBtnColor* button, const QString& html)
@@ -118,5 +103,13 @@ QStringList ComboTexts(QComboBox* combo)
     QStringList texts;
     for (int i = 0; i < combo->count(); ++i)
         texts << combo->itemText(i);
+    return texts;
+}
+
+QStringList ListTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
     return texts;
 }

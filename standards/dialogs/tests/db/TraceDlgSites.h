@@ -5,6 +5,7 @@
 #include "standards/tests/stdscases/StdsDbEnv.h"
 
 #include "foundation/MsgBox.h"
+#include "platform/testing/TestEnv.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -13,6 +14,7 @@ class CRBtnColor;
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QListWidget;
 class QSpinBox;
 
 class TraceDlgTest : public StdsDbTest {
@@ -35,14 +37,16 @@ W* Ctrl(QWidget* dialog, int id)
     return dialog->findChild<W*>(QString::number(id));
 }
 
-// Opens the list with a click and clicks the entry of that text in it.
-void PickInCombo(QComboBox* combo, const QString& text);
+using vrnotest::PickInCombo;
 // Clicks the colour button and picks the colour (as "#rrggbb") in the colour dialog it opens.
 void PickColor(CRBtnColor* button, const QString& html);
 // Clicks the box itself: a click beside a short text misses it, as a user's does.
 void ClickCheck(QCheckBox* box);
+using vrnotest::ClickRadio;
 // Replaces the number with keys, as a user types it.
 void TypeSpin(QSpinBox* spin, int value);
 // OK as the user clicks it; whether the dialog accepted.
 bool ClickOk(QDialog& dialog);
 QStringList ComboTexts(QComboBox* combo);
+// The texts of the list's rows, in order.
+QStringList ListTexts(const QListWidget* list);

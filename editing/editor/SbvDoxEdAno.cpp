@@ -1,0 +1,334 @@
+// The editor's annotation commands: a new annotation of each kind with its tool, the
+// properties the annotation tool bar sets (colours, font, font sizing, line thickness, layer,
+// arrows, transparency), the defaults each change leaves for the next annotation of its kind,
+// and the text and drawing-link points that open a window.
+#include "editing/editor/SbvDoxEd.h"
+
+#include "drawing/dialogs/DlgFontEdit.h"
+#include "drawing/model/SorbelDwg.h"
+#include "editing/actions/ActAno.h"
+#include "editing/editor/DoxDescVals.h"
+#include "editing/editor/DoxEdHooks.h"
+#include "editing/editor/DoxEdHost.h"
+#include "editing/editor/SbvDoxAct.h"
+#include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/Scale.h"
+#include "foundation/widgets/DlgArrow.h"
+#include "model/doxels/SbvDoxAno.h"
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+// A new annotation command: its tool and kind; repeat: Ctrl held at the command draws one
+// after the other.
+struct RAnoCmd {
+    UINT id;
+    int tool;
+    bool repeat;
+    std::unique_ptr<CSbvDoxAno> (*make)(RDoxDwg* dwg);
+};
+
+template <class Kind>
+std::unique_ptr<CSbvDoxAno> Make(RDoxDwg* dwg)
+{
+    return std::make_unique<Kind>(dwg);
+}
+
+constexpr RAnoCmd kAnoCmds[] = {
+    {32812, CSbvDoxEd::ToolAnoText, true, &Make<CSbvDoxAnoText>},
+    {32813, CSbvDoxEd::ToolAnoLine, false, &Make<CSbvDoxAnoLine>},
+    {32814, CSbvDoxEd::ToolAnoRect, true, &Make<CSbvDoxAnoRect>},
+    {32815, CSbvDoxEd::ToolAnoOval, true, &Make<CSbvDoxAnoOval>},
+    {32816, CSbvDoxEd::ToolAnoHLnk, false, &Make<CSbvDoxAnoHLnk>},
+    {32835, CSbvDoxEd::ToolAnoScrb, false, &Make<CSbvDoxAnoScrb>},
+    {32838, CSbvDoxEd::ToolAnoCloud, false, &Make<CSbvDoxAnoCloud>},
+    {32853, CSbvDoxEd::ToolAnoHiLt, false, &Make<CSbvDoxAnoHiLt>},
+    {32861, CSbvDoxEd::ToolAnoDim, true, &Make<CSbvDoxAnoDim>},
+    {32872, CSbvDoxEd::ToolAnoPoly, false, &Make<CSbvDoxAnoPoly>},
+};
+
+const RAnoCmd* FindAnoCmd(UINT id)
+{
+    for (const RAnoCmd& cmd : kAnoCmds)
+        if (cmd.id == id)
+            return &cmd;
+    return nullptr;
+}
+
+bool HasCap(const CSbvDoxAno& ano, int cap) { return (ano.GetAnoVals().Caps & cap) == cap; }
+
+// The colour a kind draws its text in.
+COLORREF TextColorOf(const CSbvDoxAno& ano)
+{
+    return HasCap(ano, CSbvDoxAno::CapTextColor) ? ano.GetAnoVals().TextColor : ano.GetAnoVals().LineColor;
+}
+
+}  // namespace
+
+bool CSbvDoxEd::GetAnoCmdState(UINT id, bool& enable, bool& check)
+{
+    const bool drawing = GetDwg() != nullptr;
+    const bool noDlg = OpenDlgBits() == 0;
+    if (const RAnoCmd* cmd = FindAnoCmd(id)) {
+        const bool free = noDlg && (IsWorkDone() || m_undo.empty());
+        enable = IsReady() && drawing && free && m_tool != cmd->tool;
+        check = m_tool == cmd->tool;
+        return true;
+    }
+    int flag = 0;
+    switch (id) {
+    case 32817: flag = SelColor; break;
+    case 32818: flag = SelBkColor; break;
+    case 32819:
+    case 32820: flag = SelFont; break;
+    case 32821: flag = SelLineThk; break;
+    case 32823: flag = SelLayer; break;
+    case 32852: flag = SelTrans; break;
+    case 32851:
+        enable = noDlg && (GetSelFlags() & SelArrow);
+        check = false;
+        return true;
+    default: return false;
+    }
+    enable = drawing && noDlg && (GetSelFlags() & flag);
+    const CSbvDoxAno* ano = GetEditAno();
+    check = id == 32820 && ano && ano->GetAnoVals().ScaleFont;
+    return true;
+}
+
+bool CSbvDoxEd::OnAnoCmd(UINT id, bool fromMenu)
+{
+    if (FindAnoCmd(id)) {
+        NewAnnotation(id);
+        return true;
+    }
+    switch (id) {
+    case 32817: ChangeAnoColor(0, fromMenu); return true;
+    case 32818: ChangeAnoColor(1, fromMenu); return true;
+    case 32819: ChangeAnoFont(); return true;
+    case 32820: ToggleAnoFontSz(); return true;
+    case 32821: ChangeAnoLineThk(); return true;
+    case 32823: ChangeAnoLayer(); return true;
+    case 32851: ChangeAnoArrows(); return true;
+    case 32852: ChangeAnoTrans(); return true;
+    default: return false;
+    }
+}
+
+void CSbvDoxEd::NewAnnotation(UINT id)
+{
+    const RAnoCmd* cmd = FindAnoCmd(id);
+    CSorbelDwg* dwg = GetDwg();
+    if (!cmd || !dwg)
+        return;
+    if (cmd->tool == ToolAnoDim) {
+        const CRScale* scale = dwg->GetPageScale();
+        if (!scale || scale->Unset) {
+            RMessageBox(QStringLiteral("You need to set the drawing scale\nbefore adding a dimension annotation."),
+                        MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
+            return;
+        }
+    }
+    if (!Commit(true, true, false, 1))
+        return;
+    const bool armed = cmd->repeat && CtrlHeld();
+    StartTool(cmd->tool, cmd->make(dwg), true);
+    // The tools of repeatable kinds keep the remembered command; another command forgets it.
+    if (armed)
+        m_repeatCmd = int(id);
+    else if (m_repeatCmd != int(id))
+        m_repeatCmd = 0;
+}
+
+CSbvDoxAno* CSbvDoxEd::FindAnoToEdit(int cap) const
+{
+    if (CSbvDoxAno* ano = GetEditAno())
+        return ano;
+    if (const CSorbelDwg* dwg = GetDwg(); dwg && cap) {
+        for (CSbvDox* dox : dwg->GetSelection())
+            if (auto* ano = dynamic_cast<CSbvDoxAno*>(dox); ano && HasCap(*ano, cap))
+                return ano;
+    }
+    return nullptr;
+}
+
+bool CSbvDoxEd::HasAnoTarget(int cap) const
+{
+    if (const CSbvDoxAno* ano = GetEditAno())
+        return HasCap(*ano, cap);
+    // A stale shortcut arriving while a measurement is worked on changes nothing.
+    const CSorbelDwg* dwg = GetDwg();
+    return !m_workDox && dwg && !dwg->GetSelection().empty();
+}
+
+void CSbvDoxEd::WriteAnoDefault(QLatin1String pattern,
+                                const std::function<void(CSbvPrefs&, const QString&)>& write)
+{
+    const CSbvDoxAno* ano = GetEditAno();
+    CSbvPrefs* prefs = GetAppPrefs();
+    if (!ano || !prefs)
+        return;
+    write(*prefs, pattern.contains(QLatin1String("%s")) ? FormatPrefName(pattern, ano->GetTypeName()) : QString(pattern));
+}
+
+void CSbvDoxEd::ChangeAnoColor(int which, bool fromMenu)
+{
+    // which 0: the text/line colour, 1: the background (the bar's colour buttons count the
+    // other way round).
+    if (!HasAnoTarget(which ? CSbvDoxAno::CapBkColor : 0))
+        return;
+    const RDoxEdHooks& hooks = GetDoxEdHooks();
+    const int barWhich = which ? 0 : 1;
+    if (!hooks.pickAnoColor || !hooks.pickAnoColor(m_anoBar, barWhich, fromMenu, GetOwner()))
+        return;
+    const COLORREF color = hooks.anoColor ? hooks.anoColor(m_anoBar, barWhich) : 0;
+    WriteAnoDefault(which ? RPref::X_BkColor : RPref::X_Color,
+                    [color](CSbvPrefs& prefs, const QString& name) { prefs.WriteHex(name, color); });
+    DoAction(std::make_unique<CSbvDoxActAnoColor>(this, color, which));
+}
+
+void CSbvDoxEd::ChangeAnoFont()
+{
+    const CSbvDoxAno* ano = FindAnoToEdit(CSbvDoxAno::CapFont);
+    if (!ano || !HasCap(*ano, CSbvDoxAno::CapFont))
+        return;
+    CDlgFontEdit dlg(GetOwner());
+    if (const CRFont* font = ano->GetFont())
+        dlg.SetFont(*font);
+    dlg.SetSample(ano->GetDesc(), ano->GetAnoVals().BkColor, TextColorOf(*ano));
+    dlg.EnableRotation(true);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const CRFont font = dlg.GetFont();
+    CSbvPrefs* prefs = GetAppPrefs();
+    if (prefs)
+        prefs->WriteFont(FormatPrefName(RPref::X_Font, ano->GetTypeName()), font);
+    DoAction(std::make_unique<CSbvDoxActAnoFont>(this, font));
+}
+
+void CSbvDoxEd::ToggleAnoFontSz()
+{
+    if (!HasAnoTarget(CSbvDoxAno::CapFont))
+        return;
+    if (const CSbvDoxAno* ano = GetEditAno()) {
+        const int next = ano->GetAnoVals().ScaleFont ? 0 : 1;
+        WriteAnoDefault(RPref::X_FontSz, [next](CSbvPrefs& prefs, const QString& name) { prefs.WriteInt(name, next); });
+    }
+    DoAction(std::make_unique<CSbvDoxActAnoFontSz>(this));
+}
+
+void CSbvDoxEd::ChangeAnoLineThk()
+{
+    if (!HasAnoTarget(CSbvDoxAno::CapLineThk))
+        return;
+    const auto& thk = GetDoxEdHooks().anoLineThk;
+    const int thickness = thk ? std::max(1, thk(m_anoBar)) : 1;
+    WriteAnoDefault(RPref::X_LnThk, [thickness](CSbvPrefs& prefs, const QString& name) { prefs.WriteInt(name, thickness); });
+    DoAction(std::make_unique<CSbvDoxActAnoLnThk>(this, thickness));
+}
+
+void CSbvDoxEd::ChangeAnoLayer()
+{
+    if (!HasAnoTarget(0))
+        return;
+    const auto& layer = GetDoxEdHooks().anoLayer;
+    const QString id = layer ? layer(m_anoBar) : QString();
+    WriteAnoDefault(RPref::Ano_Layer, [&id](CSbvPrefs& prefs, const QString& name) { prefs.WriteStr(name, id); });
+    DoAction(std::make_unique<CSbvDoxActAnoLayer>(this, id));
+}
+
+void CSbvDoxEd::ChangeAnoArrows()
+{
+    const CSbvDoxAno* ano = FindAnoToEdit(CSbvDoxAno::CapArrow);
+    if (!ano || !HasCap(*ano, CSbvDoxAno::CapArrow))
+        return;
+    CDlgArrow dlg(GetOwner());
+    const CRArrow old = ano->GetArrow() ? *ano->GetArrow() : CRArrow();
+    dlg.SetArrow(old);
+    dlg.SetPosAtCursor(true);
+    if (dlg.exec() != QDialog::Accepted || dlg.GetArrow() == old)
+        return;
+    const CRArrow arrows = dlg.GetArrow();
+    QString list;
+    arrows.AppendToList(list);
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->WriteStr(FormatPrefName(RPref::X_Arrow, ano->GetTypeName()), list);
+    DoAction(std::make_unique<CSbvDoxActAnoArrow>(this, arrows));
+}
+
+void CSbvDoxEd::ChangeAnoTrans()
+{
+    if (!HasAnoTarget(0))
+        return;
+    const auto& trans = GetDoxEdHooks().anoTrans;
+    const int alpha = std::clamp(trans ? trans(m_anoBar) : 128, 0, 255);
+    WriteAnoDefault(RPref::X_Trans, [alpha](CSbvPrefs& prefs, const QString& name) { prefs.WriteInt(name, alpha); });
+    DoAction(std::make_unique<CSbvDoxActAnoTrans>(this, alpha));
+}
+
+RDoxDescVals CSbvDoxEd::DescValsOf(const CSbvDoxAno& ano) const
+{
+    RDoxDescVals vals;
+    const RAnoVals& values = ano.GetAnoVals();
+    const bool text = values.KindCode == CSbvDoxAno::KindText;
+    vals.Kind = text ? 2 : 3;
+    vals.FontAllowed = HasCap(ano, CSbvDoxAno::CapFont) ? 1 : 0;
+    if (const CRFont* font = ano.GetFont())
+        vals.Font = *font;
+    vals.BkColor = HasCap(ano, CSbvDoxAno::CapBkColor) ? values.BkColor : kWhite;
+    // White text would not show on the dialog's white.
+    vals.TextColor = TextColorOf(ano) == kWhite ? 0xC0C0C0 : TextColorOf(ano);
+    vals.Text = ano.GetDisplayDesc();
+    return vals;
+}
+
+void CSbvDoxEd::AddTextPoint(POINT p)
+{
+    CSbvDoxAno* ano = GetEditAno();
+    if (!ano)
+        return;
+    const int before = ano->GetPointCount();
+    AddAnoPoint(p);
+    if (before == 0 && ano->GetPointCount() == 1 && ano->GetDesc().isEmpty()) {
+        RDoxDescVals vals = DescValsOf(*ano);
+        const RDoxViewMap* view = GetViewMap();
+        const POINT screen = m_window.WndToScreen(view ? view->DwgToWnd(p) : p);
+        vals.Placed = 1;
+        vals.X = screen.x;
+        vals.Y = screen.y;
+        // A text left empty places nothing: the point goes again and the tool waits for the next.
+        if (!m_window.EditDesc(vals) || vals.Text.trimmed().isEmpty()) {
+            Undo();
+            return;
+        }
+        const QString type = ano->GetTypeName();
+        CSbvPrefs* prefs = GetAppPrefs();
+        if (prefs && vals.FontChanged)
+            prefs->WriteFont(FormatPrefName(RPref::X_Font, type), vals.Font);
+        // The colour the kind draws its text in is the one the next annotation starts with.
+        if (prefs && vals.TextColorChanged)
+            prefs->WriteHex(FormatPrefName(HasCap(*ano, CSbvDoxAno::CapTextColor) ? RPref::X_TxtColor : RPref::X_Color, type),
+                            vals.TextColor);
+        const COLORREF color = vals.TextColorChanged ? vals.TextColor : TextColorOf(*ano);
+        DoAction(std::make_unique<CSbvDoxActAnoDesc>(this, vals.Text, vals.FontChanged ? &vals.Font : nullptr, color));
+    }
+    CompleteAno();
+}
+
+void CSbvDoxEd::AddLinkPoint(POINT p)
+{
+    auto* link = dynamic_cast<CSbvDoxAnoHLnk*>(GetEditAno());
+    if (!link)
+        return;
+    const int before = link->GetPointCount();
+    AddAnoPoint(p);
+    if (!IsFullWindow() || before != 0 || link->GetPointCount() != 1)
+        return;
+    // The hint keeps its own copy and stores it once the user has chosen the target.
+    m_window.OpenLinkHint(*link);
+    ClearFeedback();
+    Reset(true, ToolSelect);
+}
