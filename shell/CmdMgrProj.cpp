@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRecentMax = 16;
@@ -109,22 +111,21 @@ void CSbvCmdMgr::LeaveProject(bool runBackup)
     const QString projId = GetCurProjId();
     if (projId.isEmpty())
         return;
-    CSbvProjAddlInfo info;
-    info.Load(projId);
-    // Times: last automatic backup, last change, last manual backup, last left.
-    info.Times[3] = QDateTime::currentSecsSinceEpoch();
+    // Times: last automatic backup, last change, last manual backup, last left. Other users
+    // write them too: each change keeps the later time.
+    const std::int64_t left = QDateTime::currentSecsSinceEpoch();
     const bool tracked = m_chgStamp.GetProjId() == projId;
     const std::int64_t changed = tracked ? m_chgStamp.GetLastChange() : 0;
-    if (changed != 0)
-        info.Times[1] = changed;
-    info.Save();
+    CSbvProjAddlInfo info;
+    info.Change(projId, [&](CSbvProjAddlInfo& i) {
+        i.Times[3] = std::max(i.Times[3], left);
+        i.Times[1] = std::max(i.Times[1], changed);
+    });
     const RShellHooks& hooks = GetShellHooks();
     if (runBackup && info.Flag && changed != 0 && changed > info.Times[0] && hooks.backupProject) {
         const std::int64_t started = QDateTime::currentSecsSinceEpoch();
-        if (hooks.backupProject(projId)) {
-            info.Times[0] = started;
-            info.Save();
-        }
+        if (hooks.backupProject(projId))
+            info.Change(projId, [&](CSbvProjAddlInfo& i) { i.Times[0] = std::max(i.Times[0], started); });
     }
 }
 

@@ -97,13 +97,16 @@ bool CSbvStdsDBMgr::ApplyTraceAct(CRTraceUpd& update)
         update.Message = QStringLiteral("Trace not found");
         return false;
     }
-    const std::unique_ptr<CRDataRec> earlier = m_tables[StdTraces]->GetCurRec();
+    // An update of one value applies to the row as it now is; a whole record is compared with
+    // the row its editor read.
+    const std::unique_ptr<CRDataRec> current = m_tables[StdTraces]->GetCurRec();
+    const CRDataRec* earlier = update.Earlier ? update.Earlier.get() : current.get();
     m_traceCols->Read(*update.Stored);
     if (!update.Apply()) {
         m_tables[StdTraces]->Unlock();
         return false;
     }
-    return UpdateStdTrace(*update.Stored, earlier.get(), update.Message);
+    return UpdateStdTrace(*update.Stored, earlier, update.Message);
 }
 
 bool CSbvStdsDBMgr::FindTraceUsingExt(const QString& extId, RProgress* progress, QString& message)

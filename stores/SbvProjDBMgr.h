@@ -201,7 +201,14 @@ public:
     // Per-project settings: project-wide (empty user) or the current user's ("UserID").
     int GetProjPref(const QString& projId, const QString& key, QString& value, bool perUser) override;
     int GetProjPrefBool(const QString& projId, const QString& key, int& flag, bool perUser);
+    // The last writer's value is kept: for values each user sets as a whole.
     void SetProjPref(const QString& projId, const QString& key, const QString& value, bool perUser) override;
+    int GetProjPrefVersion(const QString& projId, const QString& key, QString& value, bool perUser,
+                           QByteArray& version) override;
+    // A row another user wrote since the version was read answers "Project has been changed by
+    // another user".
+    int SetProjPrefIfVersion(const QString& projId, const QString& key, const QString& value, bool perUser,
+                             QByteArray& version, QString& error) override;
     void SetProjPrefBool(const QString& projId, const QString& key, bool flag, bool perUser);
     int DeleteProjPref(const QString& projId, const QString& key, bool perUser) override;
     int DeleteProjPrefs(const QString& projId, bool* complete = nullptr);
@@ -282,7 +289,8 @@ public:
     int AddIssueAsn(const CSbvIssAsn& asn, QString& error);
     int SeekIssueAsn(const QString& issueId, const QString& docDoxId, int lock, CSbvIssAsn* asn = nullptr);
     int UpdateIssueAsn(const CSbvIssAsn& asn, QString& error);
-    void SaveIssueAsn(const CSbvIssAsn& asn, QString& error);
+    // Update when the row is there, else add; 1 when stored.
+    int SaveIssueAsn(const CSbvIssAsn& asn, QString& error);
     int DeleteIssueAsn(const QString& issueId, const QString& docDoxId, QString& error);
     int DeleteIssueAsnsOfObj(const QString& docDoxId);
     int DeleteIssueAsnsOfIssue(const QString& issueId);
@@ -374,7 +382,7 @@ public:
 
     // Drawings (SbvProjDBMgrDwgs.cpp).
     int SeekDwg(const QString& docId, int lock);
-    void SetDwgRotation(const QString& docId, int rotation) override;
+    void SetDwgRotation(const QString& docId, int rotation, QByteArray* version = nullptr) override;
     void SetAllDwgRotation(const QString& projId, int rotation, const QString& skipDocId, bool clearPageRotations);
     // Deletes the project's drawing files that lie inside its folder and no other project
     // uses; 0 when a file was kept because another project uses it.
@@ -421,10 +429,10 @@ public:
     int GetDwgLastView(const QString& docId, bool secondary, QString& text) override;
     // Single columns of a Documents row: 1 when rewritten; 0 for a missing row, a failed
     // write or a path too long for its column (the row then keeps its old values).
-    int SetDwgFileTypePath(const QString& docId, const QString& file, const QString& type,
-                           const QString& relPath) override;
+    int SetDwgFileTypePath(const QString& docId, const QString& file, const QString& type, const QString& relPath,
+                           QByteArray* version = nullptr) override;
     // Not reported to the change stamp: counting pages is no change of the project.
-    int SetDwgPageCount(const QString& docId, int count) override;
+    int SetDwgPageCount(const QString& docId, int count, QByteArray* version = nullptr) override;
 
     // Drawing records, one Documents row each, and the links of drawings to labels
     // (SbvProjDBMgrDwgTags.cpp). The variable part
@@ -582,6 +590,8 @@ private:
         QString deleted;
         QString changed;
         QString duplicate;
+        // When set, every code but 2 and 3 (the server's silence too) gives this pattern with it.
+        const char* failed = nullptr;
     };
     // With a version: the row must still be the one the editor read (an empty version is not
     // compared); on success it becomes the version of the row as written.
@@ -601,9 +611,13 @@ private:
     void Walk(Table table, int index, const QStringList& values, bool prefix, const std::function<bool()>& visit,
               int lock = 0);
 
-    // Rewrites the locked row of the drawing through change; reported when asked.
+    // SetProjPref, compared with the version when one is given (it then becomes the new one).
+    int PutProjPref(const QString& projId, const QString& key, const QString& value, bool perUser,
+                    QByteArray* version, QString* error);
+    // Rewrites the locked row of the drawing through change; reported when asked. The version,
+    // when given, follows the row if it was at that version before.
     int SetDwgColumns(const QString& docId, const std::function<void(CRDataRec&)>& change, bool report,
-                      const QString* path = nullptr);
+                      const QString* path = nullptr, QByteArray* version = nullptr);
     void DeleteProjFolderEntry(const QString& folder, const QString& projId);
     void ReadItemNodeFrom(CSbvItemNode& node);
     void EvalFormula(CSbvItemNode& node, bool keepUsers);

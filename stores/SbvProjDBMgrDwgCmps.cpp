@@ -32,6 +32,7 @@ void CSbvProjDBMgr::ReadDwgCmp(CSbvDwgCmp& cmp)
     cmp.SetAlignmentText(CurText(DocDwgCmp_Alignment));
     cmp.CvtFile = CurText(DocDwgCmp_CvtFile);
     cmp.CvtRotation = CurInt(DocDwgCmp_CvtRotation);
+    cmp.RowVersion = CurRowVersion(DocDwgCmp);
 }
 
 void CSbvProjDBMgr::WriteDwgCmp(const CSbvDwgCmp& cmp, CRDataRec& record)
@@ -65,30 +66,19 @@ int CSbvProjDBMgr::AddDwgCmp(const CSbvDwgCmp& cmp, QString* error)
             *error = AddFailText(r, FormatMsg("A drawing comparison with ID \"%s\" already exists", {cmp.DwgCmpID}));
         return 0;
     }
+    cmp.RowVersion = CurRowVersion(DocDwgCmp);
     Report(cmp.DwgCmpID);
     return 1;
 }
 
 int CSbvProjDBMgr::UpdateDwgCmp(const CSbvDwgCmp& cmp, QString& error)
 {
-    CRDataSrc* t = T(DocDwgCmp);
-    if (!SeekDwgCmp(cmp.DwgCmpID, 1)) {
-        t->Unlock();
-        error = kCmpDeleted;
-        return 0;
-    }
-    std::unique_ptr<CRDataRec> rec = NewClearRec(DocDwgCmp);
-    WriteDwgCmp(cmp, *rec);
-    const int r = t->Update(*rec, nullptr);
-    t->Unlock();
-    switch (r) {
-    case DataOk: Report(cmp.DwgCmpID); return 1;
-    case DataNotFound: error = kCmpDeleted; break;
-    case DataChanged: error = QStringLiteral("Drawing comparison has been changed by another user"); break;
     // The server's silence too is reported with its code here.
-    default: error = QString::asprintf("Drawing comparison update error %d", r); break;
-    }
-    return 0;
+    RUpdateTexts texts{kCmpDeleted, QStringLiteral("Drawing comparison has been changed by another user"), QString()};
+    texts.failed = "Drawing comparison update error %d";
+    // Against the version the record was read as: another user's alignment is not replaced.
+    return UpdateRow(DocDwgCmp, {cmp.DwgCmpID}, [&](CRDataRec& rec) { WriteDwgCmp(cmp, rec); }, nullptr, cmp.DwgCmpID,
+                     texts, error, &cmp.RowVersion);
 }
 
 int CSbvProjDBMgr::DeleteDwgCmp(const QString& cmpId, QString& error)

@@ -16,6 +16,7 @@ void CSbvProjDBMgr::ReadDwgRow(CSorbelDwg& dwg)
     CSbvDwgTag tag;
     ReadDwgTag(tag);
     tag.CopyColumnsTo(dwg.Vals());
+    dwg.SetRowVersion(CurRowVersion(Documents));
     const QByteArray body = CurVarText(Documents).toUtf8();
     if (!body.isEmpty()) {
         CRStrmStrIn in(body);
@@ -70,6 +71,7 @@ int CSbvProjDBMgr::AddDwg(CSorbelDwg& dwg, QString* error)
             *error = AddFailText(r, FormatMsg("A drawing with ID \"%s\" already exists", {dwg.GetID()}));
         return 0;
     }
+    dwg.SetRowVersion(CurRowVersion(Documents));
     Report(dwg.GetID());
     return 1;
 }
@@ -85,8 +87,14 @@ int CSbvProjDBMgr::UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QStrin
     const RUpdateTexts texts{QStringLiteral("Drawing has been deleted by another user"),
                              QStringLiteral("Drawing has been changed by another user"),
                              FormatMsg("A drawing with ID \"%s\" already exists", {dwg.GetID()})};
-    return UpdateRow(Documents, {dwg.GetID()}, [&](CRDataRec& rec) { WriteDwgRow(dwg, rec); }, old, dwg.GetID(),
-                     texts, error);
+    // Without the copy read earlier, against the version the drawing was read or stored as:
+    // another user's changes to the row are not replaced, and the drawing keeps this user's.
+    QByteArray version = old ? QByteArray() : dwg.GetRowVersion();
+    const int ok = UpdateRow(Documents, {dwg.GetID()}, [&](CRDataRec& rec) { WriteDwgRow(dwg, rec); }, old,
+                             dwg.GetID(), texts, error, &version);
+    if (ok)
+        dwg.SetRowVersion(version);
+    return ok;
 }
 
 void CSbvProjDBMgr::ListDwgDoxs(const QString& docId, std::vector<std::unique_ptr<CSbvDox>>& doxs, int level)

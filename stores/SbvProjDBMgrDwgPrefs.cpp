@@ -132,13 +132,17 @@ int CSbvProjDBMgr::GetDwgLastView(const QString& docId, bool secondary, QString&
 }
 
 int CSbvProjDBMgr::SetDwgColumns(const QString& docId, const std::function<void(CRDataRec&)>& change, bool report,
-                                 const QString* path)
+                                 const QString* path, QByteArray* version)
 {
     CRDataSrc* t = T(Documents);
     bool done = false;
     // A path that does not fit its column would be cut: the row keeps its old one.
     if (SeekDwg(docId, 1) && (!path || Fits(Documents_DocFile, *path))) {
+        // The writer knew the whole row only when nobody else wrote it since.
+        const bool known = version && !version->isEmpty() && CurRowVersion(Documents) == *version;
         done = RewriteCur(Documents, change) == DataOk;
+        if (done && known)
+            *version = CurRowVersion(Documents);
         if (done && report)
             Report(docId);
     }
@@ -147,7 +151,7 @@ int CSbvProjDBMgr::SetDwgColumns(const QString& docId, const std::function<void(
 }
 
 int CSbvProjDBMgr::SetDwgFileTypePath(const QString& docId, const QString& file, const QString& type,
-                                      const QString& relPath)
+                                      const QString& relPath, QByteArray* version)
 {
     return SetDwgColumns(
         docId,
@@ -156,10 +160,11 @@ int CSbvProjDBMgr::SetDwgFileTypePath(const QString& docId, const QString& file,
             Put(rec, Documents_DocType, type);
             Put(rec, Documents_ProjRelPath, relPath);
         },
-        true, &file);
+        true, &file, version);
 }
 
-int CSbvProjDBMgr::SetDwgPageCount(const QString& docId, int count)
+int CSbvProjDBMgr::SetDwgPageCount(const QString& docId, int count, QByteArray* version)
 {
-    return SetDwgColumns(docId, [&](CRDataRec& rec) { PutNum(rec, Documents_PageCount, count); }, false);
+    return SetDwgColumns(docId, [&](CRDataRec& rec) { PutNum(rec, Documents_PageCount, count); }, false, nullptr,
+                         version);
 }

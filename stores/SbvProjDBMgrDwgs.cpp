@@ -13,14 +13,9 @@
 
 int CSbvProjDBMgr::SeekDwg(const QString& docId, int lock) { return SeekKey(Documents, 0, {docId}, lock); }
 
-void CSbvProjDBMgr::SetDwgRotation(const QString& docId, int rotation)
+void CSbvProjDBMgr::SetDwgRotation(const QString& docId, int rotation, QByteArray* version)
 {
-    CRDataSrc* t = T(Documents);
-    if (SeekDwg(docId, 1)) {
-        if (RewriteCur(Documents, [&](CRDataRec& rec) { PutNum(rec, Documents_Rotation, rotation); }) == DataOk)
-            Report(docId);
-    }
-    t->Unlock();
+    SetDwgColumns(docId, [&](CRDataRec& rec) { PutNum(rec, Documents_Rotation, rotation); }, true, nullptr, version);
 }
 
 void CSbvProjDBMgr::SetAllDwgRotation(const QString& projId, int rotation, const QString& skipDocId,

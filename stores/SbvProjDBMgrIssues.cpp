@@ -1,6 +1,7 @@
 // Issue and issue-assignment operations, and the issue summary of a measurement's target.
 #include "stores/SbvProjDBMgr.h"
 
+#include "data/DBaseCtr.h"
 #include "data/DataLayer.h"
 #include "foundation/DateText.h"
 #include "foundation/GuidText.h"
@@ -127,16 +128,38 @@ int CSbvProjDBMgr::UpdateIssue(CSbvIssue& issue, QString& error)
 {
     const RUpdateTexts texts{QStringLiteral("Issue has been deleted by another user"),
                              QStringLiteral("Issue has been changed by another user"), QString()};
-    // Against the version the issue was read as; its assignments follow only a stored issue.
-    if (!UpdateRow(Issue, {issue.GetID()}, [&](CRDataRec& r) { WriteIssue(issue, r); }, nullptr, issue.GetID(), texts,
-                   error, &issue.RowVersion))
-        return 0;
-    QString ignored;
-    for (const QString& target : issue.RemovedTargets)
-        DeleteIssueAsn(issue.GetID(), target, ignored);
+    // The issue and its assignments are stored as one unit, each against the version it was
+    // read as: an assignment another user changed since leaves the issue row as it was too, and
+    // the issue keeps this user's edits with the versions it had.
+    std::vector<QByteArray> versions{issue.RowVersion};
     for (const auto& asn : issue.Assignments)
-        SaveIssueAsn(*asn, ignored);
-    return 1;
+        versions.push_back(asn->RowVersion);
+    auto* db = static_cast<CRDBaseCtr*>(GetDatabase());
+    db->BeginWork();
+    bool done = UpdateRow(Issue, {issue.GetID()}, [&](CRDataRec& r) { WriteIssue(issue, r); }, nullptr, issue.GetID(),
+                          texts, error, &issue.RowVersion) != 0;
+    if (done) {
+        // A target another user already took off stays off.
+        QString ignored;
+        for (const QString& target : issue.RemovedTargets)
+            DeleteIssueAsn(issue.GetID(), target, ignored);
+        for (const auto& asn : issue.Assignments) {
+            done = SaveIssueAsn(*asn, error) != 0;
+            if (!done)
+                break;
+        }
+    }
+    const int stored = db->EndWork(done);
+    if (done && stored != DataOk) {
+        error = stored == DataNoServer ? ServerNotResponding() : QString::asprintf("Unable to update issue (%d)", stored);
+        done = false;
+    }
+    if (!done) {
+        issue.RowVersion = versions[0];
+        for (size_t i = 0; i < issue.Assignments.size(); ++i)
+            issue.Assignments[i]->RowVersion = versions[i + 1];
+    }
+    return done ? 1 : 0;
 }
 
 int CSbvProjDBMgr::DeleteIssue(const QString& issueId, QString& error)
@@ -160,6 +183,7 @@ void CSbvProjDBMgr::ReadIssueAsn(CSbvIssAsn& asn)
     asn.DocDoxID = CurText(IssueAsn_DocDoxID);
     asn.SetKindCode(CurText(IssueAsn_Type));
     asn.View = CurText(IssueAsn_View);
+    asn.RowVersion = CurRowVersion(IssueAsn);
 }
 
 int CSbvProjDBMgr::AddIssueAsn(const CSbvIssAsn& asn, QString& error)
@@ -168,6 +192,7 @@ int CSbvProjDBMgr::AddIssueAsn(const CSbvIssAsn& asn, QString& error)
     WriteIssueAsn(asn, *rec);
     const int r = T(IssueAsn)->Add(*rec);
     if (r == DataOk) {
+        asn.RowVersion = CurRowVersion(IssueAsn);
         Report(asn.IssueID);
         return 1;
     }
@@ -189,15 +214,14 @@ int CSbvProjDBMgr::UpdateIssueAsn(const CSbvIssAsn& asn, QString& error)
     const RUpdateTexts texts{QStringLiteral("Assignment has been deleted by another user"),
                              QStringLiteral("Assignment has been changed by another user"), QString()};
     return UpdateRow(IssueAsn, {asn.IssueID, asn.DocDoxID}, [&](CRDataRec& r) { WriteIssueAsn(asn, r); }, nullptr,
-                     asn.IssueID, texts, error);
+                     asn.IssueID, texts, error, &asn.RowVersion);
 }
 
-void CSbvProjDBMgr::SaveIssueAsn(const CSbvIssAsn& asn, QString& error)
+int CSbvProjDBMgr::SaveIssueAsn(const CSbvIssAsn& asn, QString& error)
 {
     if (SeekIssueAsn(asn.IssueID, asn.DocDoxID, 0))
-        UpdateIssueAsn(asn, error);
-    else
-        AddIssueAsn(asn, error);
+        return UpdateIssueAsn(asn, error);
+    return AddIssueAsn(asn, error);
 }
 
 int CSbvProjDBMgr::DeleteIssueAsn(const QString& issueId, const QString& docDoxId, QString& error)

@@ -320,21 +320,58 @@ int CSbvProjDBMgr::GetProjPrefBool(const QString& projId, const QString& key, in
     return 1;
 }
 
-void CSbvProjDBMgr::SetProjPref(const QString& projId, const QString& key, const QString& value, bool perUser)
+int CSbvProjDBMgr::PutProjPref(const QString& projId, const QString& key, const QString& value, bool perUser,
+                               QByteArray* version, QString* error)
 {
     const QString user = CurrentUserPart(perUser);
     CRDataSrc* t = T(ProjPrefs);
-    if (SeekProjPref(projId, user, key, 1)) {
-        RewriteCur(ProjPrefs, [&](CRDataRec& r) { r.SetVarText(value); });
+    const bool found = SeekProjPref(projId, user, key, 1);
+    int r = DataOk;
+    // Compared under the lock the find took, so no write comes between the check and ours.
+    if (version && (found ? CurRowVersion(ProjPrefs) : QByteArray()) != *version) {
+        r = DataChanged;
+    } else if (found) {
+        r = RewriteCur(ProjPrefs, [&](CRDataRec& rec) { rec.SetVarText(value); });
     } else {
         std::unique_ptr<CRDataRec> rec = NewClearRec(ProjPrefs);
         Put(*rec, ProjPrefs_ProjID, projId);
         Put(*rec, ProjPrefs_UserID, user);
         Put(*rec, ProjPrefs_PrefKey, key);
         rec->SetVarText(value);
-        t->Add(*rec);
+        r = t->Add(*rec);
+        // Another user added the row since it was found missing.
+        if (r == DataDuplicate)
+            r = DataChanged;
     }
+    if (r == DataOk && version)
+        *version = CurRowVersion(ProjPrefs);
     t->Unlock();
+    if (r != DataOk && error) {
+        *error = r == DataChanged || r == DataNotFound ? QStringLiteral("Project has been changed by another user")
+                 : r == DataNoServer                   ? ServerNotResponding()
+                                                       : FormatMsg("Unable to store the project setting \"%s\" (%d)", {key, r});
+    }
+    return r == DataOk ? 1 : 0;
+}
+
+void CSbvProjDBMgr::SetProjPref(const QString& projId, const QString& key, const QString& value, bool perUser)
+{
+    PutProjPref(projId, key, value, perUser, nullptr, nullptr);
+}
+
+int CSbvProjDBMgr::GetProjPrefVersion(const QString& projId, const QString& key, QString& value, bool perUser,
+                                      QByteArray& version)
+{
+    // The version is read before the value: a write in between then fails the compared write
+    // instead of going unseen.
+    version = SeekProjPref(projId, CurrentUserPart(perUser), key, 0) ? CurRowVersion(ProjPrefs) : QByteArray();
+    return GetProjPref(projId, key, value, perUser);
+}
+
+int CSbvProjDBMgr::SetProjPrefIfVersion(const QString& projId, const QString& key, const QString& value,
+                                        bool perUser, QByteArray& version, QString& error)
+{
+    return PutProjPref(projId, key, value, perUser, &version, &error);
 }
 
 void CSbvProjDBMgr::SetProjPrefBool(const QString& projId, const QString& key, bool flag, bool perUser)

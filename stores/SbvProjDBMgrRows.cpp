@@ -213,12 +213,16 @@ int CSbvProjDBMgr::UpdateRow(Table table, const QStringList& key, const std::fun
     t->Unlock();
     switch (r) {
     case DataOk: Report(id); return 1;
-    case DataDuplicate: error = texts.duplicate; break;
-    case DataNotFound: error = texts.deleted; break;
-    case DataChanged: error = texts.changed; break;
-    case DataNoServer: error = ServerNotResponding(); break;
+    case DataNotFound: error = texts.deleted; return 0;
+    case DataChanged: error = texts.changed; return 0;
     default: break;
     }
+    if (texts.failed)
+        error = FormatMsg(texts.failed, {r});
+    else if (r == DataDuplicate)
+        error = texts.duplicate;
+    else if (r == DataNoServer)
+        error = ServerNotResponding();
     return 0;
 }
 

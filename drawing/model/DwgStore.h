@@ -24,15 +24,18 @@ class RScaleDetOwner;
 class RDwgStore : public RDoxStore {
 public:
     // The Documents row. ReadDwg: 1 when found; the copy, when asked, is the row as read, for
-    // a later compared UpdateDwg. Add and Update: 1, or 0 with the message.
+    // a later compared UpdateDwg. Add and Update: 1, or 0 with the message. Reading, adding and
+    // updating keep the drawing's row version; an update without the copy compares with it.
     virtual int ReadDwg(const QString& docId, CSorbelDwg& dwg, std::unique_ptr<CRDataRec>* copy = nullptr) = 0;
     virtual int AddDwg(CSorbelDwg& dwg, QString* error = nullptr) = 0;
     virtual int UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QString& error) = 0;
     virtual int LoadDwgTag(const QString& docId, CSbvDwgTag& dwg) = 0;
-    virtual void SetDwgRotation(const QString& docId, int rotation) = 0;
+    // Single columns. A version given is the row version of the drawing that writes: when the
+    // row was still at it, it becomes the row's new one (nobody else wrote the row between).
+    virtual void SetDwgRotation(const QString& docId, int rotation, QByteArray* version = nullptr) = 0;
     virtual int SetDwgFileTypePath(const QString& docId, const QString& file, const QString& type,
-                                   const QString& relPath) = 0;
-    virtual int SetDwgPageCount(const QString& docId, int count) = 0;
+                                   const QString& relPath, QByteArray* version = nullptr) = 0;
+    virtual int SetDwgPageCount(const QString& docId, int count, QByteArray* version = nullptr) = 0;
 
     // Per-drawing settings.
     virtual int GetDwgLastView(const QString& docId, bool secondary, QString& text) = 0;

@@ -121,7 +121,7 @@ void CSorbelDwg::SetRotation(int degrees)
     m_vals.Rotation = degrees;
     if (!m_vals.ID.isEmpty()) {
         if (RDwgStore* db = OpenStore())
-            db->SetDwgRotation(m_vals.ID, degrees);
+            db->SetDwgRotation(m_vals.ID, degrees, &m_rowVersion);
     }
 }
 

@@ -94,6 +94,11 @@ public:
     const QString& GetProjID() const { return m_vals.ProjID; }
     void SetID(const QString& id) { m_vals.ID = id; }
     void SetProjID(const QString& id) { m_vals.ProjID = id; }
+    // The version of the Documents row the drawing was read from or last stored as (empty when
+    // it never was): the store keeps it, also through a const drawing, and a rewrite of the
+    // whole row is refused once another user wrote the row since.
+    const QByteArray& GetRowVersion() const { return m_rowVersion; }
+    void SetRowVersion(const QByteArray& version) const { m_rowVersion = version; }
 
     // Coordinate spaces: drawing pixels (the unrotated page, every doxel and scale rectangle)
     // and image pixels (the page as the back end shows it). Without an image they are one.
@@ -361,6 +366,7 @@ private:
 
     RDwgStore* m_store;
     RDwgVals m_vals;
+    mutable QByteArray m_rowVersion;
     CRPrefsStamp m_prefsStamp;  // "Takeoff/NegWarn" was read from this state
     int m_negWarn = 0;
     int m_notify = 1;

@@ -187,7 +187,7 @@ int CSorbelDwg::Open(CSbvDwgTag& tag, int notify)
     if (db && m_img && m_vals.PageCntDB == 0) {
         m_vals.PageCntDB = GetPageCount();
         tag.PageCount = m_vals.PageCntDB;
-        db->SetDwgPageCount(m_vals.ID, m_vals.PageCntDB);
+        db->SetDwgPageCount(m_vals.ID, m_vals.PageCntDB, &m_rowVersion);
     }
     LoadPageNames();
     return 1;
@@ -258,7 +258,7 @@ int CSorbelDwg::ConvertToTiff(bool showMessage, QString* error)
     UpdateTiffRelPath();
     if (!m_vals.ID.isEmpty()) {
         RDwgStore* db = OpenStore();
-        if (!db || !db->SetDwgFileTypePath(m_vals.ID, m_vals.File, m_vals.Type, m_vals.RelPath)) {
+        if (!db || !db->SetDwgFileTypePath(m_vals.ID, m_vals.File, m_vals.Type, m_vals.RelPath, &m_rowVersion)) {
             // The row still names the original: put it back under its name.
             SetImg(std::move(old));
             m_vals = kept;

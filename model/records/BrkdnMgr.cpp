@@ -14,6 +14,14 @@
 
 #include <algorithm>
 
+// The three project values of a set of categories: lock and use for all users, the last values
+// for the current user.
+struct RProjState {
+    QStringList locks;
+    QStringList used;
+    QString mru;
+};
+
 namespace {
 
 std::unique_ptr<CSbvBrkdnMgr>& Instance()
@@ -36,28 +44,63 @@ RBrkdnStore*& StdsStore()
 
 RProjPrefStore* ProjDb() { return GetProjPrefStore(); }
 
-// The three project values of a set of categories: lock and use for all users, the last values
-// for the current user.
 template <class Each>
-void StoreProjState(const QString& projId, const Each& each)
+RProjState BuildProjState(const Each& each)
 {
-    QString locks, used, mru;
+    RProjState state;
     each([&](const QString& id, const CSbvBrkdnCat& cat) {
         if (cat.ProjLock)
-            AppendCommaStr(locks, id);
+            state.locks.append(id);
         if (cat.ProjUsed)
-            AppendCommaStr(used, id);
+            state.used.append(id);
         // Behind its ID an empty value still takes its place in the list.
-        AppendCommaStr(mru, id);
-        AppendCommaStr(mru, cat.MRU);
+        AppendCommaStr(state.mru, id);
+        AppendCommaStr(state.mru, cat.MRU);
     });
-    RProjPrefStore* db = ProjDb();
-    if (!db)
-        return;
-    db->SetProjPref(projId, RProjPref::WorkBrkdnLock, locks, false);
-    db->SetProjPref(projId, RProjPref::WorkBrkdnUsed, used, false);
-    db->SetProjPref(projId, RProjPref::WorkBrkdnMRU, mru, true);
+    return state;
 }
+
+QString IdListText(const QStringList& ids)
+{
+    QString list;
+    for (const QString& id : ids)
+        AppendCommaStr(list, id);
+    return list;
+}
+
+QStringList ReadIdList(const QString& list)
+{
+    QStringList ids;
+    for (qsizetype pos = 0; pos < list.size();)
+        ids.append(ReadCommaStr(list, pos));
+    return ids;
+}
+
+// A project-wide list that other users may have changed since it was read: this user's
+// additions and removals since then go into the list as it now stands, so that both users'
+// changes are kept.
+void MergeProjIds(RProjPrefStore& db, const QString& projId, const QString& key, const QStringList& base,
+                  const QStringList& now)
+{
+    ChangeProjPref(db, projId, key, false, [&](QString& value, bool found) {
+        if (!found) {
+            value = IdListText(now);
+            return;
+        }
+        QStringList ids = ReadIdList(value);
+        for (const QString& id : base) {
+            if (!now.contains(id))
+                ids.removeAll(id);
+        }
+        for (const QString& id : now) {
+            if (!base.contains(id) && !ids.contains(id))
+                ids.append(id);
+        }
+        value = IdListText(ids);
+    });
+}
+
+int ChgCntOf(const QString& text) { return RAtoL(text.toLatin1().constData()); }
 
 }  // namespace
 
@@ -154,20 +197,36 @@ void CSbvBrkdnMgr::SetProject(const QString& projId)
             cat->ProjUsed = 1;
         cat->MRU = hasMru ? mru.value(cat->ID) : QString();
     }
+    const RProjState loaded = OwnProjState();
+    m_base = {loaded.locks, loaded.used, hasLocks, hasUsed};
 }
 
-void CSbvBrkdnMgr::SaveProjState()
+RProjState CSbvBrkdnMgr::OwnProjState() const
 {
-    StoreProjState(m_projId, [this](const auto& visit) {
+    return BuildProjState([this](const auto& visit) {
         for (const auto& cat : m_cats)
             visit(cat->ID, *cat);
     });
 }
 
+void CSbvBrkdnMgr::SaveProjState()
+{
+    RProjPrefStore* db = ProjDb();
+    if (!db)
+        return;
+    const RProjState state = OwnProjState();
+    // A list this program did not change is not written: another user may have changed it.
+    if (!m_base.hasLocks || state.locks != m_base.locks)
+        MergeProjIds(*db, m_projId, RProjPref::WorkBrkdnLock, m_base.locks, state.locks);
+    if (!m_base.hasUsed || state.used != m_base.used)
+        MergeProjIds(*db, m_projId, RProjPref::WorkBrkdnUsed, m_base.used, state.used);
+    db->SetProjPref(m_projId, RProjPref::WorkBrkdnMRU, state.mru, true);
+}
+
 void SaveBrkdnProjState(const QString& projId, const CSbvBrkdnCatMap& cats)
 {
     CSbvBrkdnMgr& mgr = CSbvBrkdnMgr::Get();
-    StoreProjState(projId, [&](const auto& visit) {
+    const RProjState state = BuildProjState([&](const auto& visit) {
         for (const auto& [key, cat] : cats) {
             QString id = cat->ID;
             if (id.isEmpty()) {
@@ -179,6 +238,12 @@ void SaveBrkdnProjState(const QString& projId, const CSbvBrkdnCatMap& cats)
             visit(id, *cat);
         }
     });
+    RProjPrefStore* db = ProjDb();
+    if (!db)
+        return;
+    db->SetProjPref(projId, RProjPref::WorkBrkdnLock, IdListText(state.locks), false);
+    db->SetProjPref(projId, RProjPref::WorkBrkdnUsed, IdListText(state.used), false);
+    db->SetProjPref(projId, RProjPref::WorkBrkdnMRU, state.mru, true);
 }
 
 int CSbvBrkdnMgr::FindCatIndex(const QString& id) const
@@ -422,13 +487,19 @@ int ReadBrkdnChgCnt()
     RProjPrefStore* db = ProjDb();
     if (!db || !db->GetProjPref(QString(), RProjPref::WorkBrkdnChgCnt, text, false))
         return 0;
-    return RAtoL(text.toLatin1().constData());
+    return ChgCntOf(text);
 }
 
 int BumpBrkdnChgCnt()
 {
-    const int count = ReadBrkdnChgCnt() + 1;
-    if (RProjPrefStore* db = ProjDb())
-        db->SetProjPref(QString(), RProjPref::WorkBrkdnChgCnt, QString::number(count), false);
+    RProjPrefStore* db = ProjDb();
+    if (!db)
+        return 1;
+    // Programs that change categories at the same time each count their change.
+    int count = 0;
+    ChangeProjPref(*db, QString(), RProjPref::WorkBrkdnChgCnt, false, [&](QString& value, bool) {
+        count = ChgCntOf(value) + 1;
+        value = QString::number(count);
+    });
     return count;
 }

@@ -8,11 +8,13 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 class CRDataRec;
 class RBrkdnStore;
+struct RProjState;
 
 // The defaults a project keeps of its own (the project database's WBProjDflt rows). The projects
 // subsystem sets it at start-up; until then projects have no defaults of their own, and adding
@@ -102,8 +104,19 @@ private:
     // A comma list of IDs, or of ID and value pairs; false when the setting is missing.
     bool ReadProjIdSet(const QString& key, QSet<QString>& ids) const;
     bool ReadProjIdMap(const QString& key, QHash<QString, QString>& values) const;
+    RProjState OwnProjState() const;
+
+    // The project-wide lists as the categories gave them when the project was set, and whether
+    // the project had them: a save writes only what this program changed since.
+    struct RStateBase {
+        QStringList locks;
+        QStringList used;
+        bool hasLocks = false;
+        bool hasUsed = false;
+    };
 
     int m_lastChgCnt = 0;
+    RStateBase m_base;
     QString m_projId;
     CSbvBrkdnCatPtrArray m_cats;
     QHash<QString, CSbvBrkdnCat*> m_map;

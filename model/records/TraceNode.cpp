@@ -2,6 +2,7 @@
 // measurement whose trace changes.
 #include "model/records/TraceNode.h"
 
+#include "data/DataLayer.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/PtrArray.h"
 
@@ -133,6 +134,10 @@ void SplitTracePath(const QString& path, QString& parentPath, QString& name)
     parentPath = bar < 0 ? QString() : path.left(bar);
     name = bar < 0 ? path : path.mid(bar + 1);
 }
+
+CRTraceUpd::CRTraceUpd(const QString& key) : Key(key) {}
+
+CRTraceUpd::CRTraceUpd(const CRTrace& source) : Key(source.Desc), Source(&source) {}
 
 CRTraceUpd::~CRTraceUpd() = default;
 

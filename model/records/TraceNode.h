@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class CRDataRec;
 class CRTraceNode;
 class CSbvExtInst;
 using CRTraceNodePtrArray = std::vector<std::unique_ptr<CRTraceNode>>;
@@ -79,9 +80,9 @@ void SplitTracePath(const QString& path, QString& parentPath, QString& name);
 class CRTraceUpd {
 public:
     // Keyed by a description; such an update carries no values and needs a subclass.
-    explicit CRTraceUpd(const QString& key) : Key(key) {}
+    explicit CRTraceUpd(const QString& key);
     // Replaces the whole record by the trace (not owned; it must outlive the update).
-    explicit CRTraceUpd(const CRTrace& source) : Key(source.Desc), Source(&source) {}
+    explicit CRTraceUpd(const CRTrace& source);
     virtual ~CRTraceUpd();
     CRTraceUpd(const CRTraceUpd&) = delete;
     CRTraceUpd& operator=(const CRTraceUpd&) = delete;
@@ -93,6 +94,10 @@ public:
     QString Message;  // why the manager could not apply it
     const CRTrace* Source = nullptr;
     std::unique_ptr<CRTrace> Stored = std::make_unique<CRTrace>();
+    // The row as the editor of a whole record read it, when given: the rewrite is compared
+    // with it rather than with the row the manager just read, so that a trace another user
+    // changed meanwhile is not replaced (Message tells).
+    std::unique_ptr<CRDataRec> Earlier;
 };
 
 // Moves a stored trace to another folder, leaving every other column as stored.

@@ -65,6 +65,31 @@ TEST_F(ModelMemTest, AProjectsStateIsKeptInItsSettingsWhenAnotherProjectIsSet)
     EXPECT_EQ(mgr.LookupCat(QStringLiteral("2"))->ProjLock, 1);
 }
 
+TEST_F(ModelMemTest, AProjectsLocksChangedByAnotherUserMeanwhileKeepTheirChangeAndThisUsersOwn)
+{
+    for (const char* id : {"1", "2", "3"})
+        m_stds.Cats.push_back(Cat(QString::fromLatin1(id), QStringLiteral("Cat ") + QLatin1String(id)));
+    const QString locks = RMemProjPrefs::Key(QStringLiteral("4"), RProjPref::WorkBrkdnLock, false);
+    m_prefs.Prefs.insert(locks, QStringLiteral("3"));
+    CSbvBrkdnMgr& mgr = CSbvBrkdnMgr::Get();
+    mgr.SetProject(QStringLiteral("4"));
+    ASSERT_EQ(mgr.LookupCat(QStringLiteral("3"))->ProjLock, 1);
+
+    // Another user locks category 1 while the project is set here; leaving it unchanged here
+    // writes nothing over that.
+    m_prefs.Prefs.insert(locks, QStringLiteral("1,3"));
+    mgr.SetProject(QStringLiteral("5"));
+    EXPECT_EQ(m_prefs.Prefs.value(locks), QLatin1String("1,3"));
+
+    // This user locks 2 while the other user unlocks 1: both changes are kept.
+    mgr.SetProject(QStringLiteral("4"));
+    ASSERT_EQ(mgr.LookupCat(QStringLiteral("1"))->ProjLock, 1);
+    m_prefs.Prefs.insert(locks, QStringLiteral("3"));
+    mgr.LookupCat(QStringLiteral("2"))->ProjLock = 1;
+    mgr.SetProject(QStringLiteral("5"));
+    EXPECT_EQ(m_prefs.Prefs.value(locks), QLatin1String("3,2"));
+}
+
 TEST_F(ModelMemTest, DefaultsOfTheStandardsAndOfTheProjectAreLookedUpApart)
 {
     m_stds.Cats.push_back(Cat(QStringLiteral("1"), QStringLiteral("Zone")));

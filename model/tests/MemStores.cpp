@@ -200,6 +200,36 @@ int RMemProjPrefs::DeleteProjPref(const QString& projId, const QString& key, boo
     return Prefs.remove(Key(projId, key, perUser)) > 0 ? 1 : 0;
 }
 
+namespace {
+
+QByteArray MemVersion(const QMap<QString, QString>& prefs, const QString& key)
+{
+    const auto it = prefs.constFind(key);
+    return it == prefs.constEnd() ? QByteArray() : "=" + it.value().toUtf8();
+}
+
+}  // namespace
+
+int RMemProjPrefs::GetProjPrefVersion(const QString& projId, const QString& key, QString& value, bool perUser,
+                                      QByteArray& version)
+{
+    version = MemVersion(Prefs, Key(projId, key, perUser));
+    return GetProjPref(projId, key, value, perUser);
+}
+
+int RMemProjPrefs::SetProjPrefIfVersion(const QString& projId, const QString& key, const QString& value,
+                                        bool perUser, QByteArray& version, QString& error)
+{
+    const QString k = Key(projId, key, perUser);
+    if (MemVersion(Prefs, k) != version) {
+        error = QStringLiteral("Project has been changed by another user");
+        return 0;
+    }
+    Prefs.insert(k, value);
+    version = MemVersion(Prefs, k);
+    return 1;
+}
+
 void ModelMemTest::SetUp()
 {
     CSbvBrkdnMgr::SetStdsStore(&m_stds);

@@ -73,6 +73,11 @@ public:
     int GetProjPref(const QString& projId, const QString& key, QString& value, bool perUser) override;
     void SetProjPref(const QString& projId, const QString& key, const QString& value, bool perUser) override;
     int DeleteProjPref(const QString& projId, const QString& key, bool perUser) override;
+    // The version of a stored value is the value itself, as a digest of it would be.
+    int GetProjPrefVersion(const QString& projId, const QString& key, QString& value, bool perUser,
+                           QByteArray& version) override;
+    int SetProjPrefIfVersion(const QString& projId, const QString& key, const QString& value, bool perUser,
+                             QByteArray& version, QString& error) override;
 
     // "<project>|<user part>|<key>"; the current user is "user".
     static QString Key(const QString& projId, const QString& key, bool perUser);

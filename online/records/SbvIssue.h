@@ -34,6 +34,9 @@ public:
     int Kind = 0;
     QString View;
     CSbvIssue* Issue = nullptr;  // the owning issue, or none
+    // The version of the stored row this copy was read from or last stored as (empty when it
+    // never was); the project database keeps it, also through a const copy.
+    mutable QByteArray RowVersion;
 
     // "DDID", "Tp" and "Vw"; reading answers false when a property was unknown.
     void WriteProps(CRStrmOut& out) const;

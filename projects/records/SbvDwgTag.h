@@ -193,6 +193,9 @@ public:
     int AlignX = 0;
     int AlignY = 0;
     double Scale = 1.0;
+    // The version of the row this record was read or last stored as (empty: not stored); the
+    // store keeps it in step, also for a const record.
+    mutable QByteArray RowVersion;
 };
 
 // The transform between the old page of a comparison and its new page, in integer pixels.

@@ -38,8 +38,17 @@ void FreeProjArray(CSbvProjArray& projects) { projects.clear(); }
 int CSbvProjAddlInfo::Load(const QString& projId)
 {
     QString value;
+    RowVersion.clear();
     RProjPrefStore* store = GetProjPrefStore();
-    const int found = store ? store->GetProjPref(projId, RProjPref::AddlInfo, value, FALSE) : 0;
+    const int found = store ? store->GetProjPrefVersion(projId, RProjPref::AddlInfo, value, FALSE, RowVersion) : 0;
+    Parse(value, found != 0);
+    ProjID = projId;
+    Loaded = 1;
+    return found;
+}
+
+void CSbvProjAddlInfo::Parse(const QString& value, bool found)
+{
     if (found) {
         qsizetype pos = 0;
         Flag = ReadListFlag(value, pos) ? 1 : 0;
@@ -53,32 +62,55 @@ int CSbvProjAddlInfo::Load(const QString& projId)
             t = 0;
         Text.clear();
     }
-    ProjID = projId;
-    Loaded = 1;
-    return found;
 }
 
-void CSbvProjAddlInfo::Save() const
+QString CSbvProjAddlInfo::Format() const
 {
     QString value;
     AppendListFlag(value, Flag != 0);
     for (const std::int64_t t : Times)
         AppendListStr(value, QString::number(t));
     AppendListStr(value, Text);
-    if (RProjPrefStore* store = GetProjPrefStore())
-        store->SetProjPref(ProjID, RProjPref::AddlInfo, value, FALSE);
+    return value;
+}
+
+int CSbvProjAddlInfo::Save(QString* error)
+{
+    RProjPrefStore* store = GetProjPrefStore();
+    QString message;
+    if (!store || !store->SetProjPrefIfVersion(ProjID, RProjPref::AddlInfo, Format(), FALSE, RowVersion, message)) {
+        if (error)
+            *error = message;
+        return 0;
+    }
+    return 1;
+}
+
+int CSbvProjAddlInfo::Change(const QString& projId, const std::function<void(CSbvProjAddlInfo&)>& edit,
+                             QString* error)
+{
+    ProjID = projId;
+    Loaded = 1;
+    RProjPrefStore* store = GetProjPrefStore();
+    if (!store)
+        return 0;
+    return ChangeProjPref(
+        *store, projId, RProjPref::AddlInfo, FALSE,
+        [&](QString& value, bool found) {
+            Parse(value, found);
+            edit(*this);
+            value = Format();
+        },
+        error, &RowVersion);
 }
 
 void CSbvProjAddlInfo::SetFlag(const QString& projId, int flag)
 {
-    Load(projId);
-    Flag = flag;
-    Save();
+    Change(projId, [flag](CSbvProjAddlInfo& info) { info.Flag = flag; });
 }
 
 void CSbvProjAddlInfo::SetBackupTime(const QString& projId, std::int64_t time)
 {
-    Load(projId);
-    Times[2] = time ? time : QDateTime::currentSecsSinceEpoch();
-    Save();
+    const std::int64_t at = time ? time : QDateTime::currentSecsSinceEpoch();
+    Change(projId, [at](CSbvProjAddlInfo& info) { info.Times[2] = at; });
 }

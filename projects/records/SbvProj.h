@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,13 +48,18 @@ public:
 using CSbvProjArray = std::vector<std::unique_ptr<CSbvProj>>;
 void FreeProjArray(CSbvProjArray& projects);
 
-// The project-wide setting "AddlInfo": a ';' list of the flag, four times and a text.
+// The project-wide setting "AddlInfo": a ';' list of the flag, four times and a text. Every
+// user of the project writes it, each a value or two of it.
 class CSbvProjAddlInfo {
 public:
     // 1 when the setting exists; otherwise the values are reset (flag 1, zero times).
     int Load(const QString& projId);
-    // Stores the values for the project of the last Load.
-    void Save() const;
+    // Stores the values for the project of the last Load, if no other user wrote the setting
+    // since; else 0 with the message, and the setting keeps the other user's values.
+    int Save(QString* error = nullptr);
+    // Loads, lets the edit set the values it changes and stores, loading again when another
+    // user wrote the setting in between, so that both users' values are kept. 1 when stored.
+    int Change(const QString& projId, const std::function<void(CSbvProjAddlInfo&)>& edit, QString* error = nullptr);
     void SetFlag(const QString& projId, int flag);
     // The third time is the last backup; 0 stands for now.
     void SetBackupTime(const QString& projId, std::int64_t time);
@@ -63,4 +69,10 @@ public:
     std::int64_t Times[4] = {0, 0, 0, 0};
     QString ProjID;
     QString Text;
+    // The version of the setting as loaded (empty when there was none).
+    QByteArray RowVersion;
+
+private:
+    void Parse(const QString& value, bool found);
+    QString Format() const;
 };

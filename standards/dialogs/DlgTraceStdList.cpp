@@ -1,6 +1,7 @@
 // The flat standard trace list: add, edit and delete through the standards database.
 #include "standards/dialogs/DlgTraceStdList.h"
 
+#include "data/DataLayer.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -117,7 +118,8 @@ void CDlgTraceStdList::OnEdit()
         return;
     const QString oldDesc = listed->Desc;
     CRTrace stored;
-    if (!CSbvStdsDBMgr::Get().LoadStdTrace(oldDesc, stored)) {
+    std::unique_ptr<CRDataRec> row;
+    if (!CSbvStdsDBMgr::Get().LoadStdTrace(oldDesc, stored, &row)) {
         RMessageBox(QStringLiteral("The trace has been deleted by another user"), MB_OK, {}, this);
         Remove(listed);
         return;
@@ -128,6 +130,8 @@ void CDlgTraceStdList::OnEdit()
         return;
     CRTraceUpd update(dlg.GetTrace());
     update.Key = oldDesc;
+    // Another user's change since the dialog opened is not replaced.
+    update.Earlier = std::move(row);
     if (!CSbvStdsDBMgr::Get().ApplyTraceAct(update)) {
         RMessageBox(update.Message, MB_OK, {}, this);
         return;

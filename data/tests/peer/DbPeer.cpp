@@ -1,9 +1,11 @@
 // A second user of a database for the multi-user tests: opens the database in a process of
 // its own and acts on one row of one table, printing the result code.
 // Usage: data_dbpeer <local | host:port> <database path> <schema file> <command> <table> <key> [field value]
+//   The key gives the fields of index 0 in order, separated by '|' ("5||AddlInfo"); the field
+//   "#var" stands for the row's variable part.
 //   delete        finds the row locked and deletes it
 //   change        finds the row locked and rewrites it with the field set to the value
-//   add           adds a row whose first key field is the key
+//   add [field value] adds a row of the key (and the field set to the value)
 //   hold <ms>     finds the row locked, prints "locked", waits, changes the field, releases
 //   lockadd <new key> <ms>
 //                 finds the row locked, prints "locked", adds a row of the new key, prints
@@ -29,6 +31,10 @@ int Fail(const char* why)
 
 int SetField(CRDataSrc& table, CRDataRec& rec, const QString& field, const QString& value)
 {
+    if (field == QLatin1String("#var")) {
+        rec.SetVarText(value);
+        return 0;
+    }
     CRDataFld* f = table.FindField(field);
     if (!f)
         return -1;
@@ -37,6 +43,33 @@ int SetField(CRDataSrc& table, CRDataRec& rec, const QString& field, const QStri
     CRErrorSet errors;
     rec.SetFieldValue(*f, v, errors);
     return 0;
+}
+
+// The row of index 0 whose fields are the key's '|'-separated values.
+int FindKey(CRDataSrc& table, const QString& key, int lock)
+{
+    std::unique_ptr<CRDataKey> k = table.NewKey(0);
+    const auto& segs = table.GetIndex(0)->Segments();
+    const QStringList values = key.split(QLatin1Char('|'));
+    CRErrorSet errors;
+    for (qsizetype i = 0; i < values.size() && i < qsizetype(segs.size()); ++i) {
+        CRVar v;
+        v.SetStr(values[i]);
+        k->SetValue(*segs[size_t(i)].field, v, errors);
+    }
+    return table.FindEqual(*k, lock);
+}
+
+// A new row whose index 0 fields are the key's values.
+std::unique_ptr<CRDataRec> NewKeyRec(CRDataSrc& table, const QString& key)
+{
+    std::unique_ptr<CRDataRec> rec = table.NewRec();
+    table.NewRecClear(*rec);
+    const auto& segs = table.GetIndex(0)->Segments();
+    const QStringList values = key.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i < values.size() && i < qsizetype(segs.size()); ++i)
+        SetField(table, *rec, segs[size_t(i)].field->GetName(), values[i]);
+    return rec;
 }
 
 }  // namespace
@@ -72,23 +105,23 @@ int main(int argc, char** argv)
             return Fail("no table");
         const QString& key = args[6];
         if (command == QLatin1String("delete")) {
-            result = table->FindByKeyText(0, key, 1);
+            result = FindKey(*table, key, 1);
             if (result == DataOk)
                 result = table->DeleteCur();
         } else if (command == QLatin1String("change") && args.size() >= 9) {
-            result = table->FindByKeyText(0, key, 1);
+            result = FindKey(*table, key, 1);
             if (result == DataOk) {
                 std::unique_ptr<CRDataRec> rec = table->GetCurRec();
                 SetField(*table, *rec, args[7], args[8]);
                 result = table->Update(*rec, nullptr);
             }
         } else if (command == QLatin1String("add")) {
-            std::unique_ptr<CRDataRec> rec = table->NewRec();
-            table->NewRecClear(*rec);
-            SetField(*table, *rec, table->GetIndex(0)->Segments().front().field->GetName(), key);
+            std::unique_ptr<CRDataRec> rec = NewKeyRec(*table, key);
+            if (args.size() >= 9)
+                SetField(*table, *rec, args[7], args[8]);
             result = table->Add(*rec);
         } else if (command == QLatin1String("hold") && args.size() >= 10) {
-            result = table->FindByKeyText(0, key, 1);
+            result = FindKey(*table, key, 1);
             std::printf("locked %d\n", result);
             std::fflush(stdout);
             if (result == DataOk) {
@@ -98,13 +131,11 @@ int main(int argc, char** argv)
                 result = table->Update(*rec, nullptr);
             }
         } else if (command == QLatin1String("lockadd") && args.size() >= 9) {
-            result = table->FindByKeyText(0, key, 1);
+            result = FindKey(*table, key, 1);
             std::printf("locked %d\n", result);
             std::fflush(stdout);
             if (result == DataOk) {
-                std::unique_ptr<CRDataRec> rec = table->NewRec();
-                table->NewRecClear(*rec);
-                SetField(*table, *rec, table->GetIndex(0)->Segments().front().field->GetName(), args[7]);
+                std::unique_ptr<CRDataRec> rec = NewKeyRec(*table, args[7]);
                 result = table->Add(*rec);
                 std::printf("added %d\n", result);
                 std::fflush(stdout);

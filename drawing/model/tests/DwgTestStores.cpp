@@ -91,10 +91,10 @@ int RMemDwgStore::UpdateDwg(const CSorbelDwg& dwg, const CRDataRec*, QString& er
     return 1;
 }
 
-void RMemDwgStore::SetDwgRotation(const QString& docId, int rotation) { Rotations.insert(docId, rotation); }
+void RMemDwgStore::SetDwgRotation(const QString& docId, int rotation, QByteArray*) { Rotations.insert(docId, rotation); }
 
 int RMemDwgStore::SetDwgFileTypePath(const QString& docId, const QString& file, const QString& type,
-                                     const QString& relPath)
+                                     const QString& relPath, QByteArray*)
 {
     if (!Dwgs.contains(docId))
         return 0;
@@ -104,7 +104,7 @@ int RMemDwgStore::SetDwgFileTypePath(const QString& docId, const QString& file, 
     return 1;
 }
 
-int RMemDwgStore::SetDwgPageCount(const QString& docId, int count)
+int RMemDwgStore::SetDwgPageCount(const QString& docId, int count, QByteArray*)
 {
     if (!Dwgs.contains(docId))
         return 0;

@@ -32,10 +32,11 @@ public:
     int AddDwg(CSorbelDwg& dwg, QString* error = nullptr) override;
     int UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QString& error) override;
     int LoadDwgTag(const QString&, CSbvDwgTag&) override { return 0; }
-    void SetDwgRotation(const QString& docId, int rotation) override;
-    int SetDwgFileTypePath(const QString& docId, const QString& file, const QString& type,
-                           const QString& relPath) override;
-    int SetDwgPageCount(const QString& docId, int count) override;
+    void SetDwgRotation(const QString& docId, int rotation, QByteArray* version = nullptr) override;
+    // Rows in memory carry no versions.
+    int SetDwgFileTypePath(const QString& docId, const QString& file, const QString& type, const QString& relPath,
+                           QByteArray* version = nullptr) override;
+    int SetDwgPageCount(const QString& docId, int count, QByteArray* version = nullptr) override;
 
     int GetDwgLastView(const QString& docId, bool secondary, QString& text) override;
     int GetDwgPageRotation(const QString& docId, int page, int& degrees) override;

@@ -7,6 +7,7 @@
 #include "foundation/Progress.h"
 #include "model/records/PtSymLib.h"
 #include "model/records/Trace.h"
+#include "model/records/TraceNode.h"
 
 #include <vector>
 
@@ -138,6 +139,43 @@ TEST_P(StdsDbTest, StandardTracesAreFoundRewrittenAgainstTheirRowAndDeletedOnce)
     EXPECT_EQ(message, QStringLiteral("Standard trace \"Count\" already deleted"));
     EXPECT_FALSE(m_stds.AddStdTrace(stored, message));
     EXPECT_EQ(message, QStringLiteral("Standard trace \"Area - slab\" already defined"));
+}
+
+TEST_P(StdsDbTest, AWholeTraceEditedWhileAnotherUserChangedItIsRefusedAndAOneValueChangeIsNot)
+{
+    QString message;
+    ASSERT_TRUE(m_stds.AddStdTrace(MakeTrace("Wall", CRTrace::Length), message)) << qPrintable(message);
+    CRTrace edited;
+    std::unique_ptr<CRDataRec> row;
+    ASSERT_TRUE(m_stds.LoadStdTrace(QStringLiteral("Wall"), edited, &row));
+
+    // The other user, in a process of their own, recolours the trace while it is edited here.
+    const std::unique_ptr<CRTestPeer> other = OtherUser(m_stdsPath, QStringLiteral("SbvStdsSchema"));
+    ASSERT_EQ(other->Run({QStringLiteral("change"), QStringLiteral("StdTraces"), QStringLiteral("Wall"),
+                          QStringLiteral("LineColor"), QStringLiteral("0000FF")}),
+              0);
+    CRTrace read;
+    ASSERT_TRUE(m_stds.LoadStdTrace(QStringLiteral("Wall"), read));
+    const COLORREF theirColor = read.LineColor;
+    ASSERT_NE(theirColor, edited.LineColor);
+
+    edited.Folder = QStringLiteral("Walls");
+    CRTraceUpd whole(edited);
+    whole.Earlier = std::move(row);
+    EXPECT_FALSE(m_stds.ApplyTraceAct(whole));
+    EXPECT_EQ(whole.Message, QLatin1String("Trace has been changed by another user"));
+    CRTrace stored;
+    ASSERT_TRUE(m_stds.LoadStdTrace(QStringLiteral("Wall"), stored));
+    EXPECT_EQ(stored.LineColor, theirColor) << "the other user's colour stays";
+    EXPECT_TRUE(stored.Folder.isEmpty());
+    EXPECT_EQ(edited.Folder, QLatin1String("Walls")) << "the editor keeps its change";
+
+    // Moving it to a folder changes that value of the row as it now is.
+    CRTraceUpdPath move(QStringLiteral("Wall"), QStringLiteral("Walls"));
+    EXPECT_TRUE(m_stds.ApplyTraceAct(move)) << qPrintable(move.Message);
+    ASSERT_TRUE(m_stds.LoadStdTrace(QStringLiteral("Wall"), stored));
+    EXPECT_EQ(stored.Folder, QLatin1String("Walls"));
+    EXPECT_EQ(stored.LineColor, theirColor);
 }
 
 TEST_P(StdsDbTest, TheExtensionUseCheckNamesTheTraceAndKeepsItsPlaceWhileItsWindowPumps)

@@ -19,14 +19,14 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-QByteArray ProjSchemaText()
+std::unique_ptr<CRTestPeer> ProjDbTest::OtherUser(const QString& path, const QString& schema) const
 {
-    std::unique_ptr<CRStrmIn> in = ShippedStream(QStringLiteral("SbvProjSchema"));
-    if (!in)
-        return {};
+    std::unique_ptr<CRStrmIn> in = ShippedStream(schema);
+    EXPECT_TRUE(in) << qPrintable(schema);
     CRStrmStrOut out;
-    out.CopyFrom(*in);
-    return out.GetBuffer();
+    if (in)
+        out.CopyFrom(*in);
+    return std::make_unique<CRTestPeer>(Engine(), path.isEmpty() ? m_dbPath : path, out.GetBuffer());
 }
 
 std::string ProjDbEngineName(const ::testing::TestParamInfo<RTestEngine>& info) { return EngineName(info); }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 
 class ProjDbTest : public ::testing::TestWithParam<RTestEngine> {
 protected:
@@ -26,6 +27,10 @@ protected:
     void RefuseDeletes(const char* table);
     // The same for the statements named ("INSERT", "UPDATE", "DELETE").
     void RefuseOps(const char* table, std::initializer_list<const char*> events);
+    // A second user, in a process of their own, on the project database (or the database at
+    // the path, of the shipped schema named).
+    std::unique_ptr<CRTestPeer> OtherUser(const QString& path = {},
+                                          const QString& schema = QStringLiteral("SbvProjSchema")) const;
 
     // The fixture's server the database lives on ("stoppable" for the cases that stop it).
     QString m_cluster = QStringLiteral("main");
@@ -35,7 +40,5 @@ protected:
     QString m_dbPath;
 };
 
-// The shipped project schema as text, for a second user's process.
-QByteArray ProjSchemaText();
 
 std::string ProjDbEngineName(const ::testing::TestParamInfo<RTestEngine>& info);

@@ -1,15 +1,22 @@
-// Two users rewriting one shared row: each copy carries the version of the row it was read as,
+// Two users writing one shared row: each copy carries the version of the row it was read as,
 // the later writer of a stale copy gets the "changed by another user" answer, the row keeps the
-// earlier writer's data and the stale copy keeps its own edit.
+// earlier writer's data and the stale copy keeps its own edit. Settings changed a value at a
+// time read again and keep both users' values; assignments, only added and deleted, answer the
+// other user's add or delete.
 #include "stores/tests/cases/ProjDbEnv.h"
 
 #include "foundation/Scale.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxUpd.h"
+#include "model/records/BrkdnMgr.h"
 #include "online/records/SbvIssue.h"
+#include "projects/records/SbvDoxAsn.h"
+#include "projects/records/SbvDwgTag.h"
+#include "projects/records/SbvProj.h"
 #include "search/records/PSrchPatDef.h"
 
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -86,13 +93,11 @@ TEST_P(ProjDbTest, AMeasurementChangedOrDeletedByAnotherProcessIsNotOverwritten)
     std::unique_ptr<CSbvDoxTko> added = AddTko(*m_mgr, QStringLiteral("Slab"));
     ASSERT_TRUE(added);
     const QString id = added->GetOwnID();
-    const QByteArray schema = ProjSchemaText();
-    ASSERT_FALSE(schema.isEmpty());
-    CRTestPeer peer(Engine(), m_dbPath, schema);
+    const std::unique_ptr<CRTestPeer> peer = OtherUser();
 
     std::unique_ptr<CSbvDox> mine = m_mgr->LoadDox(id, 0, 0);
     ASSERT_TRUE(mine);
-    ASSERT_EQ(peer.Run({QStringLiteral("change"), QStringLiteral("Doxels"), id, QStringLiteral("DoxDesc"),
+    ASSERT_EQ(peer->Run({QStringLiteral("change"), QStringLiteral("Doxels"), id, QStringLiteral("DoxDesc"),
                         QStringLiteral("Slab by the other user")}),
               0);
     mine->SetDesc(QStringLiteral("Slab by me"));
@@ -114,13 +119,13 @@ TEST_P(ProjDbTest, AMeasurementChangedOrDeletedByAnotherProcessIsNotOverwritten)
     EXPECT_EQ(StoredDesc(*m_mgr, id), QLatin1String("Slab, renamed"));
 
     ASSERT_EQ(m_mgr->ReloadDox(*mine, false), 1);
-    ASSERT_EQ(peer.Run({QStringLiteral("delete"), QStringLiteral("Doxels"), id}), 0);
+    ASSERT_EQ(peer->Run({QStringLiteral("delete"), QStringLiteral("Doxels"), id}), 0);
     EXPECT_EQ(m_mgr->UpdateDox(*mine, error), 0);
     EXPECT_EQ(error, QLatin1String("Doxel has been deleted by another user"));
     EXPECT_FALSE(m_mgr->SeekDox(id, 0));
 }
 
-TEST_P(ProjDbTest, IssuesDrawingSearchesAndDetailScalesRefuseAStaleCopy)
+TEST_P(ProjDbTest, IssuesDrawingSearchesDetailScalesAndComparisonsRefuseAStaleCopy)
 {
     AddProject(QStringLiteral("5"));
     QString error;
@@ -140,6 +145,11 @@ TEST_P(ProjDbTest, IssuesDrawingSearchesAndDetailScalesRefuseAStaleCopy)
     det.Desc = QStringLiteral("Stair");
     det.Rect = {10, 20, 300, 400};
     ASSERT_EQ(m_mgr->AddDetailScale(det, error), 1) << qPrintable(error);
+    CSbvDwgCmp cmp;
+    cmp.OldDwgID = QStringLiteral("5.1");
+    cmp.NewDwgID = QStringLiteral("5.2");
+    ASSERT_EQ(m_mgr->NewDwgCmpId(cmp), 1);
+    ASSERT_EQ(m_mgr->AddDwgCmp(cmp, &error), 1) << qPrintable(error);
 
     // Each case reads two copies, lets the first write and the second try; then reads what
     // the row holds.
@@ -160,6 +170,15 @@ TEST_P(ProjDbTest, IssuesDrawingSearchesAndDetailScalesRefuseAStaleCopy)
     m_mgr->ListDwgSearchesOfPat(pattern.PatDefID, {}, searches);
     m_mgr->ListDwgSearchesOfPat(pattern.PatDefID, {}, searches);
     ASSERT_EQ(searches.size(), 2u);
+    CSbvDwgCmpPtrArray cmps;
+    m_mgr->ListDwgCmps(QStringLiteral("5.1"), -1, cmps);
+    m_mgr->ListDwgCmps(QStringLiteral("5.1"), -1, cmps);
+    ASSERT_EQ(cmps.size(), 2u);
+    auto storedCmp = [&] {
+        CSbvDwgCmpPtrArray now;
+        m_mgr->ListDwgCmps(QStringLiteral("5.1"), -1, now);
+        return now.size() == 1 ? now[0]->GetAlignmentText() : QString();
+    };
 
     const Case cases[] = {
         {"issue", "Issue has been changed by another user",
@@ -204,6 +223,16 @@ TEST_P(ProjDbTest, IssuesDrawingSearchesAndDetailScalesRefuseAStaleCopy)
              m_mgr->SeekDetailScale(QStringLiteral("5.1"), det.ID, 0, &now);
              return now.Desc;
          }},
+        {"drawing comparison", "Drawing comparison has been changed by another user",
+         [&](QString& e) {
+             cmps[0]->AlignX = 12;
+             return m_mgr->UpdateDwgCmp(*cmps[0], e);
+         },
+         [&](QString& e) {
+             cmps[1]->AlignX = -30;
+             return m_mgr->UpdateDwgCmp(*cmps[1], e);
+         },
+         storedCmp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,4 +248,151 @@ TEST_P(ProjDbTest, IssuesDrawingSearchesAndDetailScalesRefuseAStaleCopy)
     }
     EXPECT_EQ(issueB.Desc, QLatin1String("Door width, second"));
     EXPECT_EQ(detB.Desc, QLatin1String("Stair B"));
+    EXPECT_EQ(cmps[1]->AlignX, -30);
+}
+
+TEST_P(ProjDbTest, AProjectSettingAnotherUserAddedChangedOrDeletedSinceItWasReadIsNotReplaced)
+{
+    AddProject(QStringLiteral("5"));
+    const std::unique_ptr<CRTestPeer> peer = OtherUser();
+    const QString key = QStringLiteral("5||AddlInfo");
+    const QString theirs = QStringLiteral("1;11;22;33;44;theirs;");
+    auto stored = [&] {
+        QString value;
+        return m_mgr->GetProjPref(QStringLiteral("5"), QStringLiteral("AddlInfo"), value, false) ? value
+                                                                                                  : QStringLiteral("<none>");
+    };
+
+    // Each case: this user reads the setting, the other user writes it, this user's write of
+    // the copy read is refused and the other user's value stays.
+    struct Case {
+        const char* name;
+        QStringList command;
+        QString after;
+    };
+    const Case cases[] = {
+        {"added", {QStringLiteral("add"), QStringLiteral("ProjPrefs"), key, QStringLiteral("#var"), theirs}, theirs},
+        {"changed",
+         {QStringLiteral("change"), QStringLiteral("ProjPrefs"), key, QStringLiteral("#var"), theirs + QLatin1Char('2')},
+         theirs + QLatin1Char('2')},
+        {"deleted", {QStringLiteral("delete"), QStringLiteral("ProjPrefs"), key}, QStringLiteral("<none>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSbvProjAddlInfo mine;
+        mine.Load(QStringLiteral("5"));
+        ASSERT_EQ(peer->Run(c.command), 0);
+        mine.Flag = 0;
+        mine.Text = QStringLiteral("mine");
+        QString error;
+        EXPECT_EQ(mine.Save(&error), 0);
+        EXPECT_EQ(error, QLatin1String("Project has been changed by another user"));
+        EXPECT_EQ(stored(), c.after);
+        // The refused copy keeps its values; read again, they are stored over the other user's.
+        EXPECT_EQ(mine.Text, QLatin1String("mine"));
+        if (std::string_view(c.name) == "deleted")
+            continue;
+        CSbvProjAddlInfo again;
+        again.Load(QStringLiteral("5"));
+        again.Text = mine.Text;
+        EXPECT_EQ(again.Save(&error), 1) << qPrintable(error);
+        EXPECT_TRUE(stored().endsWith(QLatin1String(";mine"))) << qPrintable(stored());
+        // A copy goes on writing with the version it wrote.
+        again.Flag = 0;
+        EXPECT_EQ(again.Save(&error), 1) << qPrintable(error);
+    }
+
+    // A change of one value reads the setting as it now is: the other user's values stay.
+    ASSERT_EQ(peer->Run({QStringLiteral("add"), QStringLiteral("ProjPrefs"), key, QStringLiteral("#var"), theirs}), 0);
+    CSbvProjAddlInfo backup;
+    backup.SetBackupTime(QStringLiteral("5"), 4102444800);
+    CSbvProjAddlInfo read;
+    ASSERT_EQ(read.Load(QStringLiteral("5")), 1);
+    EXPECT_EQ(read.Times[2], 4102444800);
+    EXPECT_EQ(read.Times[0], 11) << qPrintable(stored());
+    EXPECT_EQ(read.Times[3], 44);
+    EXPECT_EQ(read.Text, QLatin1String("theirs"));
+}
+
+TEST_P(ProjDbTest, ACountThatAnotherUserRaisesWhileThisUserRaisesItCountsBoth)
+{
+    const std::unique_ptr<CRTestPeer> peer = OtherUser();
+    m_mgr->SetProjPref(QString(), QStringLiteral("WorkBrkdnChgCnt"), QStringLiteral("5"), false);
+    // The other user holds the row while this user reads 5, then stores 6 before this user's
+    // write: the write finds the row changed, reads 6 and stores 7.
+    ASSERT_TRUE(peer->StartHold({QStringLiteral("hold"), QStringLiteral("ProjPrefs"), QStringLiteral("||WorkBrkdnChgCnt"),
+                                QStringLiteral("#var"), QStringLiteral("6"), QStringLiteral("1500")}));
+    EXPECT_EQ(BumpBrkdnChgCnt(), 7);
+    EXPECT_EQ(peer->FinishHold(), 0);
+    EXPECT_EQ(ReadBrkdnChgCnt(), 7);
+}
+
+TEST_P(ProjDbTest, AnIssueWhoseAssignmentAnotherUserChangedIsStoredNeitherInPartNorOverIt)
+{
+    AddProject(QStringLiteral("5"));
+    CSbvIssue issue;
+    issue.Desc = QStringLiteral("Door width");
+    auto asn = std::make_unique<CSbvIssAsn>();
+    asn->DocDoxID = QStringLiteral("5.3");
+    asn->View = QStringLiteral("first");
+    issue.Assignments.push_back(std::move(asn));
+    QString error;
+    ASSERT_EQ(m_mgr->AddIssue(QStringLiteral("5"), issue, &error), 1) << qPrintable(error);
+    const QString id = issue.GetID();
+    CSbvIssue mine;
+    ASSERT_EQ(m_mgr->GetIssue(id, mine), 1);
+    ASSERT_EQ(mine.Assignments.size(), 1u);
+
+    const std::unique_ptr<CRTestPeer> peer = OtherUser();
+    ASSERT_EQ(peer->Run({QStringLiteral("change"), QStringLiteral("IssueAsn"), id + QStringLiteral("|5.3"),
+                        QStringLiteral("View"), QStringLiteral("theirs")}),
+              0);
+    mine.Desc = QStringLiteral("Door width, mine");
+    mine.Assignments[0]->View = QStringLiteral("mine");
+    EXPECT_EQ(m_mgr->UpdateIssue(mine, error), 0);
+    EXPECT_EQ(error, QLatin1String("Assignment has been changed by another user"));
+    CSbvIssAsn stored;
+    ASSERT_EQ(m_mgr->SeekIssueAsn(id, QStringLiteral("5.3"), 0, &stored), 1);
+    EXPECT_EQ(stored.View, QLatin1String("theirs"));
+    QString desc;
+    ASSERT_EQ(m_mgr->GetIssueDesc(id, desc), 1);
+    EXPECT_EQ(desc, QLatin1String("Door width")) << "the issue row is not stored without its assignments";
+    EXPECT_EQ(mine.Desc, QLatin1String("Door width, mine"));
+    EXPECT_EQ(mine.Assignments[0]->View, QLatin1String("mine"));
+
+    // Read again, this user's edit is stored whole.
+    CSbvIssue again;
+    ASSERT_EQ(m_mgr->GetIssue(id, again), 1);
+    again.Desc = mine.Desc;
+    again.Assignments[0]->View = mine.Assignments[0]->View;
+    EXPECT_EQ(m_mgr->UpdateIssue(again, error), 1) << qPrintable(error);
+    ASSERT_EQ(m_mgr->SeekIssueAsn(id, QStringLiteral("5.3"), 0, &stored), 1);
+    EXPECT_EQ(stored.View, QLatin1String("mine"));
+    // The stored copy goes on writing.
+    again.Desc = QStringLiteral("Door width, final");
+    EXPECT_EQ(m_mgr->UpdateIssue(again, error), 1) << qPrintable(error);
+}
+
+TEST_P(ProjDbTest, AnAssignmentIsOnlyAddedAndDeletedSoAnotherUsersAddOrDeleteIsAnsweredNotRepeated)
+{
+    AddProject(QStringLiteral("5"));
+    const std::unique_ptr<CRTestPeer> peer = OtherUser();
+    const QString key = QStringLiteral("5.40|5.60");
+    // The other user assigns measurement 5.60 to item 5.40 first.
+    ASSERT_EQ(peer->Run({QStringLiteral("add"), QStringLiteral("DoxelAsn"), key, QStringLiteral("View"),
+                        QStringLiteral("theirs")}),
+              0);
+    QString error;
+    EXPECT_EQ(m_mgr->AddDoxAsn(CSbvDoxAsn(QStringLiteral("5.40"), QStringLiteral("5.60"), QStringLiteral("mine"), -1),
+                               error),
+              0);
+    EXPECT_EQ(error, QLatin1String("Doxel is already assigned to item"));
+    std::vector<std::unique_ptr<CSbvDoxAsn>> asns;
+    m_mgr->ListItemDoxAsns(QStringLiteral("5.40"), asns);
+    ASSERT_EQ(asns.size(), 1u);
+    EXPECT_EQ(asns[0]->View, QLatin1String("theirs"));
+    // The other user takes it off again before this user does.
+    ASSERT_EQ(peer->Run({QStringLiteral("delete"), QStringLiteral("DoxelAsn"), key}), 0);
+    EXPECT_EQ(m_mgr->DeleteDoxAsn(QStringLiteral("5.40"), QStringLiteral("5.60"), error), 0);
+    EXPECT_EQ(error, QLatin1String("Assignment already deleted"));
 }
