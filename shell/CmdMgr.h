@@ -17,6 +17,7 @@
 #include <vector>
 
 class CMainFrame;
+class CRColorIcon;
 class CRWndImgLst;
 class CRTrace;
 class CRTreeNode;
@@ -56,6 +57,13 @@ public:
 
     // Slots, in their order.
     virtual ~CSbvCmdMgr();
+    // The annotation colours: which 1 is the text/line colour, 0 the background colour, of the
+    // given tool bar or, without one, of the variant's own controls. Set: 1 when it changed
+    // (the bars are repainted).
+    virtual int SetColorIcon(QToolBar* bar, int which, COLORREF colour);
+    virtual int SetAnoColor(QToolBar* bar, int which, COLORREF colour);
+    // 0 without a colour icon.
+    virtual COLORREF GetAnoColor(QToolBar* bar, int which);
     // Values the annotation controls show; without a given tool bar the variant's own ones.
     virtual QString GetAnoLayer(QToolBar* bar);
     virtual int GetAnoLineThickness(QToolBar* bar);
@@ -91,6 +99,8 @@ public:
     virtual CRWndImgLst* GetDwgCombo() = 0;
     virtual CXEditPage* GetPageEdit() = 0;
     virtual CRWndImgLst* GetProjCtl() = 0;
+    // which 1: the text/line colour's icon, 0: the background colour's; none without one.
+    virtual CRColorIcon* GetColorIcon(QToolBar* bar, int which) { return nullptr; }
     virtual QComboBox* GetLayerCombo(QToolBar* bar) = 0;
     virtual QComboBox* GetThicknessCombo(QToolBar* bar) = 0;
     virtual QSlider* GetTransparencySlider(QToolBar* bar) = 0;
@@ -157,7 +167,7 @@ public:
     // assigned to it yet.
     bool CanAssignTo(const QString& doxId);
     // The takeoff measurement the bars describe (not owned; none: cleared).
-    void SetCurTko(const CSbvDoxTko* tko, bool force);
+    virtual void SetCurTko(const CSbvDoxTko* tko, bool force);
     const CSbvDoxTko* GetCurTko() const { return m_curTko; }
     // Forgets the current takeoff measurement without telling anyone: its drawing is going.
     void ClearCurTko() { m_curTko = nullptr; }

@@ -25,7 +25,7 @@ void CExtRibbonNodeSlider::ResetLayoutVariants()
     m_variants.clear();
 }
 
-QWidget* CExtRibbonNodeSlider::CreateButton(RRibbonBar& bar, QWidget* parent)
+QWidget* CExtRibbonNodeSlider::CreateButton(RRibbonBar& bar, QWidget* parent) const
 {
     auto button = std::make_unique<CExtRibbonSliderButton>(GetCmdID());
     button->SetButtonExtent(ButtonExtent, ButtonExtent);

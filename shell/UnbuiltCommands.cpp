@@ -12,6 +12,7 @@ constexpr char kNtfy[] = "the notification window and update check";
 constexpr char kImport[] = "drawing import";
 constexpr char kAno[] = "annotations: the editor's annotation properties";
 constexpr char kPSrch[] = "pattern search";
+constexpr char kEdit[] = "measurement editing: moving, copying and point editing";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
     {57607, "&Print...", kPrint},
@@ -69,6 +70,26 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {32783, "Start/Resume", kPSrch},
     {32859, "Add Search Rectangle", kPSrch},
     {32860, "Add Search Polygon", kPSrch},
+    // Only the ribbon shows these.
+    {57669, "Corvada Help", "the help topics: context help", true},
+    {33085, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
+    {32804, "Move/Copy", kEdit, true},
+    {32806, "Edit Points", kEdit, true},
+    {32893, "Edit points with Regular editing", kEdit, true},
+    {32894, "Edit points with Advanced editing", kEdit, true},
+    {32810, "Edit Description", "descriptions of measurements and annotations", true},
+    {32812, "Text", kAno, true},
+    {32813, "Line", kAno, true},
+    {32814, "Rectangle", kAno, true},
+    {32815, "Oval", kAno, true},
+    {32816, "Hyperlink", kAno, true},
+    {32820, "Font Sizing", kAno, true},
+    {32835, "Freehand", kAno, true},
+    {32838, "Cloud", kAno, true},
+    {32851, "Arrow Heads", kAno, true},
+    {32853, "Highlight", kAno, true},
+    {32861, "Dimension", kAno, true},
+    {32872, "Polygon", kAno, true},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "shell/BarIfc.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/CmdMgrRibbon.h"
+#include "shell/SbvRibbonBar.h"
 #include "shell/MainFrame.h"
 #include "shell/tests/ShellEnv.h"
 #include "standards/SbvStdsDBMgr.h"

@@ -33,8 +33,8 @@ TEST(RibbonBarTest, VisiblePagesAndButtonsComeFromTheTree)
     bar.SetRoot(root.get());
     EXPECT_EQ(bar.GetPageCount(), 2);
     QList<QToolButton*> buttons = bar.findChildren<QToolButton*>();
-    // The tab bar's own scroll arrows have no text.
-    buttons.removeIf([](QToolButton* b) { return b->text().isEmpty(); });
+    // The tab bar's own scroll arrows have no text; the tree has no File menu.
+    buttons.removeIf([&bar](QToolButton* b) { return b->text().isEmpty() || b == bar.GetFileButton(); });
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons[0]->text(), QStringLiteral("New"));
 
@@ -46,7 +46,7 @@ TEST(RibbonBarTest, VisiblePagesAndButtonsComeFromTheTree)
     bar.SetRoot(nullptr);
     EXPECT_EQ(bar.GetPageCount(), 0);
     buttons = bar.findChildren<QToolButton*>();
-    buttons.removeIf([](QToolButton* b) { return b->text().isEmpty(); });
+    buttons.removeIf([&bar](QToolButton* b) { return b->text().isEmpty() || b == bar.GetFileButton(); });
     EXPECT_TRUE(buttons.isEmpty());
 }
 

@@ -1,0 +1,52 @@
+// Helpers of the program tests that walk every command of the menus, bars or ribbon: what a user
+// could see change after a command, and a closer of the windows commands open.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class CMainFrame;
+class QTimer;
+
+// What a user could see change after a command.
+struct RSeen {
+    QStringList windows;
+    QString view;
+    QString dwg;
+    int page = -1;
+    QString proj;
+    qint64 clipboard = 0;
+    QString bars;
+    QString checks;
+    QString title;
+    size_t doxels = 0;
+    size_t records = 0;
+    size_t selected = 0;
+    int shown = 0;
+
+    bool operator==(const RSeen&) const = default;
+};
+
+// The program as the user sees it: windows, drawing and view, project, clipboard, bars and
+// panes, the check marks of the commands, the title, and the count of windows and messages
+// shown so far.
+RSeen SeeProgram(CMainFrame& frame, const std::vector<UINT>& commands, int shownCount);
+
+// Every window a command opens (a dialog, a popup) is noted and closed again.
+class RWindowCloser {
+public:
+    RWindowCloser();
+    ~RWindowCloser();
+    void Stop();
+    void Start();
+    QStringList& Opened() { return m_opened; }
+
+private:
+    std::unique_ptr<QTimer> m_timer;
+    QStringList m_opened;
+};
