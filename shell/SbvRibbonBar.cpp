@@ -243,11 +243,11 @@ void CSbvRibbonBar::OnListChosen(UINT id, const QComboBox& list, int index)
         m_layerId = list.itemData(index).toString();
     else
         return;
-    PostToDwgWnd(id);
+    Post(id);
     PostFocusBack();
 }
 
-void CSbvRibbonBar::OnListClosed(UINT id) { PostToDwgWnd(RRibbonId::BarFocus); }
+void CSbvRibbonBar::OnListClosed(UINT id) { Post(RRibbonId::BarFocus); }
 
 COLORREF CSbvRibbonBar::GetColor(UINT id) const
 {
@@ -257,7 +257,7 @@ COLORREF CSbvRibbonBar::GetColor(UINT id) const
 void CSbvRibbonBar::OnColorChosen(UINT id, COLORREF colour)
 {
     StoreAnoColor(id == RRibbonId::TextColor ? 1 : 0, colour);
-    PostToDwgWnd(id);
+    Post(id);
 }
 
 void CSbvRibbonBar::OnCustomColor(UINT id)

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CSbvCmdMgr;
@@ -64,6 +65,9 @@ public:
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override;
     // Posts the command to the main drawing window, or to the main window without one.
     static void PostToDwgWnd(UINT id);
+    // Where the ribbon posts its commands: the drawing window unless a test says otherwise.
+    void Post(UINT id) { m_post(id); }
+    void SetPoster(std::function<void(UINT)> post) { m_post = std::move(post); }
 
     QString GetFieldText(UINT id) const override;
     QString GetFieldEditText(UINT id) const override;
@@ -83,6 +87,7 @@ private:
     void PostFocusBack();
 
     CSbvCmdMgr& m_mgr;
+    std::function<void(UINT)> m_post = PostToDwgWnd;
     int m_curDwgIcon = -1;
     int m_page = -1;
     int m_pageCount = 0;

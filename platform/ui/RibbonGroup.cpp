@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // Small controls stand in columns of up to this many rows beside the large buttons.
@@ -251,6 +253,12 @@ QSize RRibbonPageWnd::sizeHint() const { return {0, QWidget::sizeHint().height()
 
 void RRibbonPageWnd::Fit(int width)
 {
+    // Folding a group may resize the page at once: the last width asked for wins.
+    if (m_fitting) {
+        m_pendingWidth = width;
+        return;
+    }
+    m_fitting = true;
     const QMargins margins = layout()->contentsMargins();
     const int available = width - margins.left() - margins.right();
     const int spacing = layout()->spacing();
@@ -265,6 +273,10 @@ void RRibbonPageWnd::Fit(int width)
     }
     for (int n = 0; n < count; ++n)
         m_groups[n]->SetFolded(n >= count - folded);
+    m_fitting = false;
+    const int pending = std::exchange(m_pendingWidth, -1);
+    if (pending >= 0 && pending != width)
+        Fit(pending);
 }
 
 void RRibbonPageWnd::resizeEvent(QResizeEvent* event)

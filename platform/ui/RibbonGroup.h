@@ -60,6 +60,8 @@ protected:
 
 private:
     std::vector<RRibbonGroupWnd*> m_groups;  // children
+    bool m_fitting = false;
+    int m_pendingWidth = -1;
 };
 
 // The height of a large button, whose caption has up to two lines: three rows of small
