@@ -42,7 +42,8 @@ bool CExtRibbonNodeSlider::Serialize(QDataStream& stream, bool storing)
     if (!RRibbonNode::Serialize(stream, storing))
         return false;
     if (storing) {
-        stream << qint32(TotalRange) << qint32(Pos) << qint32(PageSize) << qint32(ButtonExtent) << qint32(ControlExtent);
+        stream << qint32(TotalRange) << qint32(Pos) << qint32(PageSize) << qint32(ButtonExtent)
+               << qint32(ControlExtent);
         return stream.status() == QDataStream::Ok;
     }
     qint32 values[5] = {};

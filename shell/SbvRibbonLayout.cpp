@@ -150,7 +150,8 @@ constexpr char kPageKeys[] = "The Up and Down Arrow keys step to the previous an
 void MakeHome(RMaker& m, RRibbonNode& page, const RRibbonLayoutOpts& opts)
 {
     RRibbonNode* project = m.Group(page, 7514, "Project", kProject);
-    m.Button(*project, {33391, "New", "Add New Project", "Creates a new project with its own folder for drawings.", "+"});
+    m.Button(*project,
+             {33391, "New", "Add New Project", "Creates a new project with its own folder for drawings.", "+"});
     RRibbonNode* open = m.Button(*project, {33386, "Open", "Open Project",
                                             "Opens another project from the list of projects; the arrow offers the "
                                             "project tree and opening a drawing file.",
@@ -241,7 +242,8 @@ void MakeHome(RMaker& m, RRibbonNode& page, const RRibbonLayoutOpts& opts)
     RRibbonNode* points = m.Button(*edit, {32806, "Edit\nPoints", "Edit Measurement Points (E)",
                                            "Drag the points of the selected measurement to move them; the arrow picks "
                                            "regular or advanced editing.",
-                                           "\u2022", kKeyTitle, "Pressing the \"E\" key will also invoke this command"});
+                                           "\u2022", kKeyTitle,
+                                           "Pressing the \"E\" key will also invoke this command"});
     m.Item(*points, 32893, "Edit points with Regular editing");
     m.Item(*points, 32894, "Edit points with Advanced editing");
     m.Button(*edit, {32804, "Move/\nCopy", "Move or Copy Measurements (M)",
@@ -263,8 +265,8 @@ void MakeHome(RMaker& m, RRibbonNode& page, const RRibbonLayoutOpts& opts)
 void MakeView(RMaker& m, RRibbonNode& page, const RRibbonLayoutOpts& opts)
 {
     RRibbonNode* show = m.Group(page, 7562, "Show Window", kView);
-    m.Button(*show, {33123, "Add Control\nPanel", "Add Control Panel", "Shows another control panel at the side of the window.",
-                     "\u25A5"});
+    m.Button(*show, {33123, "Add Control\nPanel", "Add Control Panel",
+                     "Shows another control panel at the side of the window.", "\u25A5"});
     m.Button(*show, {33129, "Extra Drawing\nWindow", "Open Extra Drawing Window",
                      "Opens a second drawing window, to look at another drawing while you work.", "\u2750"});
     m.Separator(*show);
@@ -273,10 +275,11 @@ void MakeView(RMaker& m, RRibbonNode& page, const RRibbonLayoutOpts& opts)
                      "Opens the quantity worksheet, where measurements are assigned to estimate items.", "\u25A6"});
     m.Separator(*show);
     m.Button(*show, {33246, "Project\nList", "Project List Window", "Opens the window listing every project.", "P"});
-    m.Button(*show, {33311, "Drawing\nList", "Drawing List Window", "Opens the window listing the drawings of the project.",
-                     "D"});
+    m.Button(*show, {33311, "Drawing\nList", "Drawing List Window",
+                     "Opens the window listing the drawings of the project.", "D"});
     m.Separator(*show);
-    m.Button(*show, {33092, "Issue\nList", "Issue List Window", "Opens the list of issues raised on the drawings.", "!"});
+    m.Button(*show,
+             {33092, "Issue\nList", "Issue List Window", "Opens the list of issues raised on the drawings.", "!"});
     m.Separator(*show);
     m.Button(*show, {32782, "Drawing\nLegend", "Show/Hide the Drawing Legend",
                      "Shows or hides the legend of the traces used on the page.", "L"});
@@ -324,8 +327,9 @@ void MakeDrawing(RMaker& m, RRibbonNode& page, const RRibbonLayoutOpts& opts)
                         "\u21CA"});
 
     RRibbonNode* rotate = m.Group(page, 7584, "Rotate", kDrawing);
-    m.Button(*rotate, {33395, "Rotate\nDrawing", "Rotate Drawing (O) (Shift/O)", "Turns the drawing on screen.", "\u21BB",
-                       kKeysTitle, "Pressing the \"O\" key rotates the drawing by 90 degrees; Shift+O by 270 degrees"});
+    m.Button(*rotate, {33395, "Rotate\nDrawing", "Rotate Drawing (O) (Shift/O)", "Turns the drawing on screen.",
+                       "\u21BB", kKeysTitle,
+                       "Pressing the \"O\" key rotates the drawing by 90 degrees; Shift+O by 270 degrees"});
     m.Button(*rotate, {33396, "Rotate\nGroup", "Rotate a Group of Drawings",
                        "Turns every page of the drawing, or every drawing of the project.", "\u21BA"});
 
@@ -334,8 +338,8 @@ void MakeDrawing(RMaker& m, RRibbonNode& page, const RRibbonLayoutOpts& opts)
                       "Sets the scale of the page from a known dimension or a standard scale.", "\u2194", kScalingTips,
                       kScalingText});
     m.Button(*scale, {33007, "Detail\nScales", "Set Detail Scales",
-                      "Gives areas of the page that are drawn at another scale their own scale.", "\u2195", kScalingTips,
-                      kScalingText});
+                      "Gives areas of the page that are drawn at another scale their own scale.", "\u2195",
+                      kScalingTips, kScalingText});
 
     m.Button(*m.Group(page, 7596, "Compare", kDrawing),
              {33074, "Compare to\nNew Drawing", "Compare to New Drawing",
@@ -386,8 +390,8 @@ void MakeAnnotate(RMaker& m, RRibbonNode& page, const RRibbonLayoutOpts& opts)
     m.Button(*props, Shared(32810));
     m.Button(*props, {32820, "Font\nSizing", "Dynamic Font Sizing On/Off",
                       "Lets the text of a text annotation grow and shrink with the annotation's box.", "Aa"});
-    m.Button(*props, {32851, "Arrow\nHeads", "Set Arrow Appearance", "Puts arrow heads on the ends of a line annotation.",
-                      "\u2192"});
+    m.Button(*props, {32851, "Arrow\nHeads", "Set Arrow Appearance",
+                      "Puts arrow heads on the ends of a line annotation.", "\u2192"});
     m.Add(*props, RRibbonNode::KindLabel, 0, "");
     m.Add(*props, RRibbonNode::KindLabel, 7614, "Line Width:");
     m.Add(*props, RRibbonNode::KindLabel, 7616, "Transparency");
@@ -414,10 +418,12 @@ void MakeSettings(RMaker& m, RRibbonNode& page)
     RRibbonNode* stds = m.Group(page, 7684, "Measuring Standards", kSettings);
     m.Button(*stds, {33004, "Edit\nTraces", "Edit Standard Traces",
                      "Edits the office's standard traces: the kinds of measurement with their look and units.", "Tr"});
-    m.Button(*stds, {33003, "Edit\nScales", "Edit Standard Scales", "Edits the list of standard scales offered.", "\u2194"});
+    m.Button(*stds,
+             {33003, "Edit\nScales", "Edit Standard Scales", "Edits the list of standard scales offered.", "\u2194"});
     m.Button(*stds, {33089, "Edit\nExtensions", "Edit Standard Extensions",
                      "Edits the extensions that add quantities to measurements.", "X"});
-    m.Button(*stds, {33095, "Edit\nBidcodes", "Edit Standard Bid Codes", "Edits the bid codes items are filed under.", "#"});
+    m.Button(*stds,
+             {33095, "Edit\nBidcodes", "Edit Standard Bid Codes", "Edits the bid codes items are filed under.", "#"});
     m.Button(*stds, {33031, "Edit\nLayers", "Edit Standard Layers",
                      "Edits the layers measurements and annotations can be put on.", "\u2261"});
     m.Button(*stds, {33336, "Point\nSymbols", "Edit Point Symbols", "Edits the symbols that mark counted points.",
@@ -432,8 +438,8 @@ void MakeSettings(RMaker& m, RRibbonNode& page)
     RRibbonNode* transfer = m.Group(page, 7688, "Import/Export Standards", kSettings);
     m.Button(*transfer, {33096, "Export\nStandards", "Export Standards",
                          "Writes the office's standards to a file to share with another office.", "\u21E7"});
-    m.Button(*transfer, {33097, "Import\nStandards", "Import Standards", "Reads standards from a file of another office.",
-                         "\u21E9"});
+    m.Button(*transfer, {33097, "Import\nStandards", "Import Standards",
+                         "Reads standards from a file of another office.", "\u21E9"});
     m.Button(*m.Group(page, 7690, "Quantity Worksheet", kSettings),
              {33022, "Breakdown\nStructure", "Edit Breakdown Structure",
               "Edits the structure the quantity worksheet's items are arranged in.", "\u229E"});

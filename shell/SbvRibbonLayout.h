@@ -40,12 +40,12 @@ struct RRibbonLayoutOpts {
     int scaleWidth = 144;
     int thicknessWidth = 38;
     int layerWidth = 192;
-    bool traceBtns = true;  // "Look/TraceBtns"
-    bool twoPtLine = true;  // "Look/2PtLineBtn"
-    bool twoPtRect = true;  // "Look/2PtRectBtn"
-    bool onePtLine = false;  // "Look/1PtLineBtn"
+    bool traceBtns = true;     // "Look/TraceBtns"
+    bool twoPtLine = true;     // "Look/2PtLineBtn"
+    bool twoPtRect = true;     // "Look/2PtRectBtn"
+    bool onePtLine = false;    // "Look/1PtLineBtn"
     bool batchImport = false;  // "Look/BatchImpBtn"
-    bool bridge = false;  // the estimating hand-off file type is registered
+    bool bridge = false;       // the estimating hand-off file type is registered
 
     // The widths for the screen's horizontal dots per inch and the settings as they are now.
     static RRibbonLayoutOpts FromSettings(int dpiX);

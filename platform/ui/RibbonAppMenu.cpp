@@ -52,7 +52,8 @@ QSize RRibbonMenuEntryBtn::sizeHint() const
     QFont bold = font();
     bold.setBold(!m_description.isEmpty());
     const QFontMetrics captionMetrics(bold);
-    const int textWidth = std::max(captionMetrics.horizontalAdvance(text()), fontMetrics().horizontalAdvance(m_description));
+    const int textWidth =
+        std::max(captionMetrics.horizontalAdvance(text()), fontMetrics().horizontalAdvance(m_description));
     const int lines = m_description.isEmpty() ? 1 : 2;
     return {kIconSize + 16 + textWidth + (m_hasItems ? 18 : 6),
             std::max(kIconSize, lines * fontMetrics().height()) + 8};

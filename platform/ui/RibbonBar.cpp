@@ -58,11 +58,17 @@ RRibbonBar::RRibbonBar(QWidget* parent) : QWidget(parent)
     Clear();
 }
 
-RRibbonBar::~RRibbonBar() = default;
+// The pages go before the sliders their widgets report to; the owner asked no more.
+RRibbonBar::~RRibbonBar()
+{
+    m_stateFn = nullptr;
+    Clear();
+}
 
 void RRibbonBar::Clear()
 {
     m_appMenu.reset();
+    const QSignalBlocker quiet(m_tabs);
     while (m_tabs->count() > 0)
         m_tabs->removeTab(0);
     while (QWidget* page = m_pages->widget(0)) {

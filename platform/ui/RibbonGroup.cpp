@@ -172,7 +172,8 @@ int RRibbonGroupWnd::ExpandedWidth() const { return m_body->sizeHint().width() +
 
 int RRibbonGroupWnd::FoldedWidth() const
 {
-    return std::max(m_foldedButton->sizeHint().width(), m_foldedButton->fontMetrics().horizontalAdvance(m_caption) + 12);
+    return std::max(m_foldedButton->sizeHint().width(),
+                    m_foldedButton->fontMetrics().horizontalAdvance(m_caption) + 12);
 }
 
 void RRibbonGroupWnd::SetFolded(bool folded)

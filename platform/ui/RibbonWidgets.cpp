@@ -132,7 +132,8 @@ void RRibbonButton::SetCmdState(const RRibbonCmdState& state)
     bool itemEnabled = false;
     if (menu() && !state.enabled && !dynamic_cast<RRibbonColorButton*>(this)) {
         for (const auto& child : m_node.Children())
-            itemEnabled = itemEnabled || (child->GetKind() == RRibbonNode::KindMenuItem && m_bar.GetCmdState(child->GetCmdID()).enabled);
+            itemEnabled = itemEnabled || (child->GetKind() == RRibbonNode::KindMenuItem &&
+                                          m_bar.GetCmdState(child->GetCmdID()).enabled);
     }
     if (menu())
         setPopupMode(m_id && !itemEnabled ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
@@ -150,10 +151,11 @@ void RRibbonButton::SetIconOnly()
 const std::vector<COLORREF>& RRibbonColorButton::Palette()
 {
     static const std::vector<COLORREF> colours = {
-        RGB(0, 0, 0),       RGB(128, 128, 128), RGB(128, 0, 0),   RGB(128, 128, 0), RGB(0, 128, 0),   RGB(0, 128, 128),
-        RGB(0, 0, 128),     RGB(128, 0, 128),   RGB(255, 255, 255), RGB(192, 192, 192), RGB(255, 0, 0), RGB(255, 255, 0),
-        RGB(0, 255, 0),     RGB(0, 255, 255),   RGB(0, 0, 255),   RGB(255, 0, 255), RGB(255, 128, 64), RGB(255, 192, 128),
-        RGB(128, 255, 128), RGB(128, 255, 255), RGB(128, 128, 255), RGB(255, 128, 192), RGB(64, 64, 64), RGB(255, 255, 192),
+        RGB(0, 0, 0),       RGB(128, 128, 128), RGB(128, 0, 0),     RGB(128, 128, 0),   RGB(0, 128, 0),
+        RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(128, 0, 128),   RGB(255, 255, 255), RGB(192, 192, 192),
+        RGB(255, 0, 0),     RGB(255, 255, 0),   RGB(0, 255, 0),     RGB(0, 255, 255),   RGB(0, 0, 255),
+        RGB(255, 0, 255),   RGB(255, 128, 64),  RGB(255, 192, 128), RGB(128, 255, 128), RGB(128, 255, 255),
+        RGB(128, 128, 255), RGB(255, 128, 192), RGB(64, 64, 64),    RGB(255, 255, 192),
     };
     return colours;
 }

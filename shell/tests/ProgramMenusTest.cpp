@@ -54,34 +54,14 @@ void CollectMenu(QMenu& menu, const QString& path, std::map<UINT, RFound>& found
     }
 }
 
-class ProgramMenusTest : public ShellTest {
+class ProgramMenusTest : public ProgramWalkTest {
 protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
-        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
-        m_first = AddPagesDrawing(m_proj, QStringLiteral("A Ground Floor"), {{3400, 2200}, {3400, 2200}});
-        m_second = AddDrawing(m_proj, QStringLiteral("B Second Floor"), 3400, 2200);
-        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
-        ASSERT_TRUE(InitCTreeSession());
-        CSbvProjDBMgr::Get()->SetProjPref(m_proj, QStringLiteral("LastDwgID"), m_first, true);
-        CSbvProjDBMgr::Release();
-        EndCTreeSession();
-        m_closer = std::make_unique<RWindowCloser>();
-    }
-    void TearDown() override
-    {
-        m_closer.reset();
-        ShellTest::TearDown();
+        SetUpWalk(false);
     }
 
-    CMainFrame* Frame() const { return m_app->GetFrame(); }
-    static CSorbelDwg* OpenDwg()
-    {
-        const CSorbelDoc* doc = GetSorbelDoc();
-        return doc ? doc->GetDwg() : nullptr;
-    }
     void Start()
     {
         ASSERT_TRUE(StartProgram());
@@ -116,8 +96,6 @@ protected:
         return SeeProgram(*Frame(), ids, int(m_closer->Opened().size() + m_boxes->Texts().size()));
     }
 
-    QString m_proj, m_first, m_second;
-    std::unique_ptr<RWindowCloser> m_closer;
 };
 
 }  // namespace

@@ -44,43 +44,21 @@
 
 namespace {
 
-class ProgramRibbonTest : public ShellTest {
+class ProgramRibbonTest : public ProgramWalkTest {
 protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 1);
-        // The look is read when the settings are made.
-        FreeAppPrefs();
-        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
-        m_first = AddPagesDrawing(m_proj, QStringLiteral("A Ground Floor"), {{3400, 2200}, {3400, 2200}});
-        m_second = AddDrawing(m_proj, QStringLiteral("B Second Floor"), 3400, 2200);
-        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
-        ASSERT_TRUE(InitCTreeSession());
-        CSbvProjDBMgr::Get()->SetProjPref(m_proj, QStringLiteral("LastDwgID"), m_first, true);
-        CSbvProjDBMgr::Release();
-        EndCTreeSession();
-        m_closer = std::make_unique<RWindowCloser>();
+        SetUpWalk(true);
         // The user ID prompt counts as shown.
         SetUserIdDlgRunner([this](CDlgUserID&) {
             ++m_promptsShown;
             return 0;
         });
     }
-    void TearDown() override
-    {
-        m_closer.reset();
-        ShellTest::TearDown();
-    }
 
-    CMainFrame* Frame() const { return m_app->GetFrame(); }
     static CSbvCmdMgrRibbon* Mgr() { return dynamic_cast<CSbvCmdMgrRibbon*>(CSbvCmdMgr::Get()); }
     static CSbvRibbonBar* Ribbon() { return Mgr() ? Mgr()->GetRibbon() : nullptr; }
-    static CSorbelDwg* OpenDwg()
-    {
-        const CSorbelDoc* doc = GetSorbelDoc();
-        return doc ? doc->GetDwg() : nullptr;
-    }
     static double Ratio() { return GetSorbelDoc()->GetView().GetViewText(false).section(u';', 0, 0).toDouble(); }
     void Start(int width = 1600, int height = 950)
     {
@@ -105,11 +83,7 @@ protected:
         ASSERT_EQ(Ribbon()->GetCurrentPage(), page);
         Settle();
     }
-    template <class T>
-    static T* Control(UINT id)
-    {
-        return dynamic_cast<T*>(Ribbon()->FindButton(id));
-    }
+    template <class T> static T* Control(UINT id) { return dynamic_cast<T*>(Ribbon()->FindButton(id)); }
     // The main part of a button; a button with a menu beside opens it at its right edge.
     static QPoint MainPart(const QWidget& button) { return {button.width() / 3, button.height() / 3}; }
     static QString Where(const RRibbonNode& node) { return QString(node.GetText()).replace(u'\n', u' '); }
@@ -124,7 +98,8 @@ protected:
     RSeen Seen() const
     {
         std::set<UINT> ids;
-        CollectIds(*Mgr()->GetRoot(), ids, {RRibbonNode::KindButton, RRibbonNode::KindColor, RRibbonNode::KindMenuItem});
+        CollectIds(*Mgr()->GetRoot(), ids,
+                   {RRibbonNode::KindButton, RRibbonNode::KindColor, RRibbonNode::KindMenuItem});
         return SeeProgram(*Frame(), {ids.begin(), ids.end()},
                           int(m_closer->Opened().size() + m_boxes->Texts().size()) + m_promptsShown);
     }
@@ -250,7 +225,8 @@ protected:
             ClickTab(page);
             const QString where = title + Where(button->GetNode());
             if (!button->menu() || button->popupMode() != QToolButton::InstantPopup) {
-                EXPECT_EQ(button->isEnabled(), Frame()->UpdateCmdUI(button->GetCmdID()).IsEnabled()) << qPrintable(where);
+                EXPECT_EQ(button->isEnabled(), Frame()->UpdateCmdUI(button->GetCmdID()).IsEnabled())
+                    << qPrintable(where);
             }
             if (button->popupMode() != QToolButton::InstantPopup)
                 Run(button->GetCmdID(), where, button,
@@ -261,15 +237,14 @@ protected:
                 ClickTab(page);
                 Run(item->GetCmdID(), where + QStringLiteral(" > ") + Where(*item), nullptr, [this, button, &item] {
                     ClickInMenu(item->GetCmdID(), [button] {
-                        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 3, button->height() / 2));
+                        QTest::mouseClick(button, Qt::LeftButton, {},
+                                          QPoint(button->width() - 3, button->height() / 2));
                     });
                 });
             }
         }
     }
 
-    QString m_proj, m_first, m_second;
-    std::unique_ptr<RWindowCloser> m_closer;
     std::set<UINT> m_ran;
     std::set<UINT> m_walked;
     int m_promptsShown = 0;
@@ -362,11 +337,13 @@ TEST_F(ProgramRibbonTest, EveryButtonMenuItemAndFileMenuEntryRunsOrIsListedAsToC
                 continue;
             }
             for (const auto& sub : item->Children()) {
-                Run(sub->GetCmdID(), QStringLiteral("File > ") + item->GetText() + QStringLiteral(" > ") + sub->GetText(),
-                    nullptr, [this, &entry, &item, &sub] {
+                Run(sub->GetCmdID(),
+                    QStringLiteral("File > ") + item->GetText() + QStringLiteral(" > ") + sub->GetText(), nullptr,
+                    [this, &entry, &item, &sub] {
                         m_closer->Stop();
                         RRibbonAppMenu& menu = OpenFileMenu(entry->GetText());
-                        ClickInMenu(sub->GetCmdID(), [&] { QTest::mouseClick(menu.FindEntry(item->GetText()), Qt::LeftButton); });
+                        ClickInMenu(sub->GetCmdID(),
+                                    [&] { QTest::mouseClick(menu.FindEntry(item->GetText()), Qt::LeftButton); });
                         menu.close();
                     });
             }
@@ -409,7 +386,8 @@ TEST_F(ProgramRibbonTest, AreaMeasuredFromTheTakeoffButtonsShowsWithThePageScale
     auto* select = Control<RRibbonButton>(32811);
     ASSERT_TRUE(select->isEnabled());
     QTest::mouseClick(select, Qt::LeftButton, {}, MainPart(*select));
-    ASSERT_TRUE(WaitFor([] { return OpenDwg()->GetDoxs().size() == 1 && !OpenDwg()->GetDoxs().front()->GetOwnID().isEmpty(); }));
+    ASSERT_TRUE(WaitFor(
+        [] { return OpenDwg()->GetDoxs().size() == 1 && !OpenDwg()->GetDoxs().front()->GetOwnID().isEmpty(); }));
     Settle();
     EXPECT_FALSE(area->isChecked());
     EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("ribbon-measured")));
@@ -470,6 +448,35 @@ TEST_F(ProgramRibbonTest, PageFieldGoesToThePageTypedIntoIt)
     type(QStringLiteral("1"), Qt::Key_Escape);
     EXPECT_EQ(OpenDwg()->GetImgPage(), 1);
     EXPECT_EQ(field->text(), QStringLiteral("Page 2 of 2"));
+
+    // The ribbon hands the keyboard back to the drawing window.
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return field->hasFocus(); }));
+    Frame()->OnCommand(RRibbonId::BarFocus);
+    EXPECT_TRUE(GetMainDwgWnd()->hasFocus());
+    EXPECT_EQ(field->text(), QStringLiteral("Page 2 of 2"));
+}
+
+TEST_F(ProgramRibbonTest, ButtonsShowScreenTipsWithTheirShortcutKeys)
+{
+    Start();
+    auto* area = Control<RRibbonButton>(32874);
+    ASSERT_NE(area, nullptr);
+    const QPoint at(area->width() / 2, area->height() / 2);
+    // The mouse rests on the button.
+    QTest::mouseMove(area, at);
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        }
+        return tip != nullptr;
+    }));
+    const QString text = static_cast<QLabel*>(tip)->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Area Takeoff"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Useful Shortcuts During  Takeoff"))) << qPrintable(text);
+    EXPECT_TRUE(SaveScreenshot(tip->grab().toImage(), QStringLiteral("ribbon-screentip")));
 }
 
 TEST_F(ProgramRibbonTest, GroupsFoldFromTheRightInANarrowWindowAndOpenAsPopups)
@@ -509,7 +516,6 @@ TEST_F(ProgramRibbonTest, GroupsFoldFromTheRightInANarrowWindowAndOpenAsPopups)
 
     // Wide again, every group shows whole.
     Frame()->resize(1600, 950);
-    EXPECT_TRUE(WaitFor([&] {
-        return std::none_of(groups.begin(), groups.end(), [](auto* g) { return g->IsFolded(); });
-    }));
+    EXPECT_TRUE(
+        WaitFor([&] { return std::none_of(groups.begin(), groups.end(), [](auto* g) { return g->IsFolded(); }); }));
 }

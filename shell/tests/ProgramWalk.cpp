@@ -1,11 +1,15 @@
 // Helpers of the command walks.
 #include "shell/tests/ProgramWalk.h"
 
+#include "data/DBaseCtr.h"
 #include "drawing/model/SorbelDwg.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,3 +69,33 @@ RWindowCloser::~RWindowCloser() = default;
 void RWindowCloser::Stop() { m_timer->stop(); }
 
 void RWindowCloser::Start() { m_timer->start(20); }
+
+void ProgramWalkTest::SetUpWalk(bool ribbon)
+{
+    GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, ribbon ? 1 : 0);
+    // The look is read when the settings are made.
+    FreeAppPrefs();
+    m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
+    m_first = AddPagesDrawing(m_proj, QStringLiteral("A Ground Floor"), {{3400, 2200}, {3400, 2200}});
+    m_second = AddDrawing(m_proj, QStringLiteral("B Second Floor"), 3400, 2200);
+    GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+    ASSERT_TRUE(InitCTreeSession());
+    CSbvProjDBMgr::Get()->SetProjPref(m_proj, QStringLiteral("LastDwgID"), m_first, true);
+    CSbvProjDBMgr::Release();
+    EndCTreeSession();
+    m_closer = std::make_unique<RWindowCloser>();
+}
+
+void ProgramWalkTest::TearDown()
+{
+    m_closer.reset();
+    ShellTest::TearDown();
+}
+
+CMainFrame* ProgramWalkTest::Frame() const { return m_app->GetFrame(); }
+
+CSorbelDwg* ProgramWalkTest::OpenDwg()
+{
+    const CSorbelDoc* doc = GetSorbelDoc();
+    return doc ? doc->GetDwg() : nullptr;
+}

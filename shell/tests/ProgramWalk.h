@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/wintypes.h"
+#include "shell/tests/ShellEnv.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class CMainFrame;
+class CSorbelDwg;
 class QTimer;
 
 // What a user could see change after a command.
@@ -49,4 +51,19 @@ public:
 private:
     std::unique_ptr<QTimer> m_timer;
     QStringList m_opened;
+};
+
+// A program test over the project "Mall": "A Ground Floor" of two pages, which the start opens,
+// and "B Second Floor"; every window a command opens is closed again.
+class ProgramWalkTest : public ShellTest {
+protected:
+    // After ShellTest::SetUp; the bar or the ribbon variant.
+    void SetUpWalk(bool ribbon);
+    void TearDown() override;
+    CMainFrame* Frame() const;
+    // The drawing the program shows; none without one.
+    static CSorbelDwg* OpenDwg();
+
+    QString m_proj, m_first, m_second;
+    std::unique_ptr<RWindowCloser> m_closer;
 };

@@ -90,7 +90,8 @@ TEST(RibbonLayoutTest, PagesAndGroupsComeInTheirOrder)
     EXPECT_EQ(Ids(*Child(*nav, 7509)), (std::vector<UINT>{RRibbonId::DwgField, 33355}));
     EXPECT_EQ(Ids(*Child(*nav, 7508)), (std::vector<UINT>{RRibbonId::PageField, 33381}));
     const RRibbonNode* props = Child(*Child(*root, RRibbonId::PageAnnotate), 7604);
-    EXPECT_EQ(Ids(*props), (std::vector<UINT>{32817, 32818, 32810, 32820, 32851, 0, 7614, 7616, 7618, 32821, 32852, 32823}));
+    EXPECT_EQ(Ids(*props),
+              (std::vector<UINT>{32817, 32818, 32810, 32820, 32851, 0, 7614, 7616, 7618, 32821, 32852, 32823}));
     EXPECT_EQ(Child(*props, RRibbonId::TextColor)->GetKind(), RRibbonNode::KindColor);
     EXPECT_EQ(Child(*props, RRibbonId::Layer)->GetStyle() & RRibbonNode::StyleSorted, DWORD(RRibbonNode::StyleSorted));
 }
@@ -166,7 +167,8 @@ TEST(RibbonLayoutTest, SharedButtonsCarryTheirTipsWhereverTheyAre)
     const Case cases[] = {
         {32801, "Undo", "Undo Last Change (Backspace or Ctrl+Z)",
          "Pressing the 'Backspace' key  or Ctrl+Z will also invoke this command"},
-        {32802, "Cancel", "Cancel Changes to Measurement (Esc)", "Pressing the 'Esc' key will also invoke this command"},
+        {32802, "Cancel", "Cancel Changes to Measurement (Esc)",
+         "Pressing the 'Esc' key will also invoke this command"},
         {32810, "Edit\nDescription", "Edit Measurement or Annotation Description (D)",
          "Pressing the \"D\" key will also invoke this command"},
         {32830, "Multi-\nSelect", "Select Multiple Measurements", ""},

@@ -2,7 +2,6 @@
 // transparency as the ribbon keeps them and as its controls change them, and the commands the
 // controls post.
 #include "data/DBaseCtr.h"
-#include "foundation/Layer.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"
@@ -35,14 +34,10 @@ protected:
     void Create()
     {
         MakeDatabases();
+        AddStdLayers({QStringLiteral("Walls"), QStringLiteral("Ceilings")});
+        // The frame reads them as the program's start does.
         ASSERT_TRUE(InitCTreeSession());
         ASSERT_TRUE(CSbvStdsDBMgr::Get().Open());
-        for (const char* desc : {"Walls", "Ceilings"}) {
-            CRLayer layer;
-            layer.Desc = QString::fromLatin1(desc);
-            QString message;
-            ASSERT_TRUE(CSbvStdsDBMgr::Get().AddLayer(layer, &message)) << qPrintable(message);
-        }
         GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 1);
         FreeAppPrefs();
         m_frame = std::make_unique<CMainFrame>(&m_recorder);

@@ -59,11 +59,7 @@ std::unique_ptr<RRibbonNode> Tree()
     return root;
 }
 
-template <class T>
-T* As(QWidget* widget)
-{
-    return dynamic_cast<T*>(widget);
-}
+template <class T> T* As(QWidget* widget) { return dynamic_cast<T*>(widget); }
 
 TEST(RibbonBarTest, PagesFileMenuAndSmallButtonsComeFromTheTree)
 {
@@ -108,8 +104,8 @@ TEST(RibbonBarTest, ControlsSendTheirCommandsAndTakeTheirState)
 {
     RRibbonBar bar;
     const auto root = Tree();
-    std::map<UINT, RRibbonCmdState> states = {{33391, {true, 1}}, {33386, {false, 0}}, {33387, {true, 0}},
-                                              {32801, {true, 0}}};
+    std::map<UINT, RRibbonCmdState> states = {
+        {33391, {true, 1}}, {33386, {false, 0}}, {33387, {true, 0}}, {32801, {true, 0}}};
     bar.SetStateFn([&states](UINT id) { return states.count(id) ? states[id] : RRibbonCmdState{}; });
     bar.SetRoot(root.get());
     bar.show();
