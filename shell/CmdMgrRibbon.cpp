@@ -172,7 +172,7 @@ QSlider* CSbvCmdMgrRibbon::GetTransparencySlider(QToolBar* bar)
 void CSbvCmdMgrRibbon::SetCurDwgText(int icon, const QString& name, const CSbvDwgTag* record)
 {
     if (m_ribbon)
-        m_ribbon->SetCurDwgText(icon, name, record);
+        m_ribbon->SetCurDwgText(icon, name);
 }
 
 void CSbvCmdMgrRibbon::InvalidateBars()

@@ -88,11 +88,10 @@ void CSbvRibbonBar::ShowAnoProps(COLORREF textColor, COLORREF backColor, int tra
     update();
 }
 
-void CSbvRibbonBar::SetCurDwgText(int icon, const QString& name, const CSbvDwgTag* record)
+void CSbvRibbonBar::SetCurDwgText(int icon, const QString& name)
 {
     m_curDwgIcon = icon;
     m_curDwgName = name;
-    m_curDwgRec = record;
     RefreshCommand(RRibbonId::DwgField);
 }
 

@@ -13,7 +13,6 @@
 #include <memory>
 
 class CSbvCmdMgr;
-class CSbvDwgTag;
 class RRibbonNode;
 
 class CSbvRibbonBar : public RRibbonBar, public RCmdTarget {
@@ -39,7 +38,8 @@ public:
     int GetTransparency() const;
     void ShowAnoProps(COLORREF textColor, COLORREF backColor, int transparency, const QString& layerId,
                       const QString& thickness);
-    void SetCurDwgText(int icon, const QString& name, const CSbvDwgTag* record);
+    // The field shows the name; the record is the bar variant's business.
+    void SetCurDwgText(int icon, const QString& name);
     int GetCurDwgIcon() const { return m_curDwgIcon; }
     const QString& GetCurDwgName() const { return m_curDwgName; }
     void SetPageInfo(int page, int count);
@@ -92,7 +92,6 @@ private:
     int m_page = -1;
     int m_pageCount = 0;
     int m_dwgWidth = 0;
-    const CSbvDwgTag* m_curDwgRec = nullptr;
     COLORREF m_bkColor = 0xFFFFFF;
     COLORREF m_textColor = 0;
     QString m_curDwgName;
