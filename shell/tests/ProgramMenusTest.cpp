@@ -158,22 +158,7 @@ TEST_F(ProgramMenusTest, EveryMenuItemAndButtonRunsOrIsListedAsToCome)
             << id << " " << qPrintable(found.where) << " did nothing to be seen on " << qPrintable(before.dwg) << " page "
             << before.page << " " << qPrintable(before.view) << " mask " << Frame()->GetNotify().GetDlgMask();
         ran.insert(id);
-        // Modes and tools end before the next command: the zoom rectangle, a measurement begun.
-        if (Frame()->UpdateCmdUI(32774).GetCheck())
-            Frame()->OnCommand(32774);
-        for (const UINT end : {32802u, 32811u}) {
-            if (Frame()->UpdateCmdUI(end).IsEnabled())
-                Frame()->OnCommand(end);
-        }
-        // Back to a drawing of the project for the next command.
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && w != Frame() && !w->inherits("QDockWidget"))
-                w->close();
-        }
-        if (!OpenDwg() || CSbvCmdMgr::Get()->GetCurProjId() != m_proj) {
-            CSbvCmdMgr::Get()->OpenProject(m_proj, true, true, false, false);
-            WaitFor([] { return OpenDwg() != nullptr; });
-        }
+        BackToStart();
     }
     // The commands of a project with a drawing open run here.
     EXPECT_GT(ran.size(), 40u);

@@ -3,18 +3,14 @@
 // a window) or is disabled and listed among the commands still to come; a measurement made from
 // the Takeoff buttons; zooming from the Navigation group; a page typed into the page field;
 // groups folding in a narrow window.
-#include "data/DBaseCtr.h"
 #include "drawing/model/SorbelDwg.h"
-#include "foundation/PrefNames.h"
-#include "foundation/SbvPrefs.h"
-#include "foundation/widgets/DropPick.h"
+#include "drawing/window/WndDwg.h"
 #include "foundation/Scale.h"
 #include "model/doxels/SbvDox.h"
 #include "platform/ui/RibbonAppMenu.h"
 #include "platform/ui/RibbonGroup.h"
 #include "platform/ui/RibbonNode.h"
 #include "platform/ui/RibbonWidgets.h"
-#include "shell/CmdMgr.h"
 #include "shell/CmdMgrRibbon.h"
 #include "shell/MainFrame.h"
 #include "shell/SbvRibbonBar.h"
@@ -25,10 +21,8 @@
 #include "shell/UnbuiltCommands.h"
 #include "shell/UserId.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
-#include "drawing/window/WndDwg.h"
 #include "shell/tests/ProgramWalk.h"
 #include "shell/tests/ShellEnv.h"
-#include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
 #include <QImage>
@@ -103,34 +97,6 @@ protected:
         return SeeProgram(*Frame(), {ids.begin(), ids.end()},
                           int(m_closer->Opened().size() + m_boxes->Texts().size()) + m_promptsShown);
     }
-    // After a command: modes and tools end, windows close, and the project's drawing is back.
-    void BackToStart()
-    {
-        if (Frame()->UpdateCmdUI(32774).GetCheck())
-            Frame()->OnCommand(32774);
-        for (const UINT end : {32802u, 32811u}) {
-            if (Frame()->UpdateCmdUI(end).IsEnabled())
-                Frame()->OnCommand(end);
-        }
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || w == Frame() || w->inherits("QDockWidget"))
-                continue;
-            // A drop-down list closes as the user closes it; it opens again after a moment.
-            if (auto* list = dynamic_cast<CRDropCont*>(w)) {
-                list->Cancel();
-                WaitFor([] { return false; }, CRDropCont::GuardMs + 50);
-            } else {
-                w->close();
-            }
-        }
-        if (!OpenDwg() || CSbvCmdMgr::Get()->GetCurProjId() != m_proj || OpenDwg()->GetID() != m_first) {
-            CSbvCmdMgr::Get()->OpenProject(m_proj, true, true, false, false);
-            WaitFor([] { return OpenDwg() != nullptr; });
-            if (CSbvDwgTag* first = CSbvCmdMgr::Get()->FindDwgById(m_first); first && OpenDwg()->GetID() != m_first)
-                CSbvCmdMgr::Get()->OpenDwgRecord(*first);
-        }
-        Settle();
-    }
     // A command of the ribbon: when it is listed as to come its control is disabled; otherwise
     // it has a state, and when enabled the click changes something the user sees.
     void Run(UINT id, const QString& where, QWidget* control, const std::function<void()>& click)
@@ -161,6 +127,7 @@ protected:
             << before.page << " " << qPrintable(before.view);
         m_ran.insert(id);
         BackToStart();
+        Settle();
     }
     // Clicks the item of the command in the menu that the click opens (a menu runs its own
     // event loop until it closes).

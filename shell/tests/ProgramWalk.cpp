@@ -5,6 +5,7 @@
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/widgets/DropPick.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
@@ -98,4 +99,29 @@ CSorbelDwg* ProgramWalkTest::OpenDwg()
 {
     const CSorbelDoc* doc = GetSorbelDoc();
     return doc ? doc->GetDwg() : nullptr;
+}
+
+void ProgramWalkTest::BackToStart()
+{
+    if (Frame()->UpdateCmdUI(32774).GetCheck())
+        Frame()->OnCommand(32774);
+    for (const UINT end : {32802u, 32811u}) {
+        if (Frame()->UpdateCmdUI(end).IsEnabled())
+            Frame()->OnCommand(end);
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w == Frame() || w->inherits("QDockWidget"))
+            continue;
+        // A drop-down list closes as the user closes it; it opens again after a moment.
+        if (auto* list = dynamic_cast<CRDropCont*>(w)) {
+            list->Cancel();
+            WaitFor([] { return false; }, CRDropCont::GuardMs + 50);
+        } else {
+            w->close();
+        }
+    }
+    if (!OpenDwg() || CSbvCmdMgr::Get()->GetCurProjId() != m_proj) {
+        CSbvCmdMgr::Get()->OpenProject(m_proj, true, true, false, false);
+        WaitFor([] { return OpenDwg() != nullptr; });
+    }
 }

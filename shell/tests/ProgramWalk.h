@@ -61,6 +61,9 @@ protected:
     void SetUpWalk(bool ribbon);
     void TearDown() override;
     CMainFrame* Frame() const;
+    // After a command: modes and tools end (the zoom rectangle, a measurement begun), windows
+    // close, and a drawing of the project is shown again.
+    void BackToStart();
     // The drawing the program shows; none without one.
     static CSorbelDwg* OpenDwg();
 
