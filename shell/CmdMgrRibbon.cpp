@@ -89,7 +89,6 @@ int CSbvCmdMgrRibbon::CreateBars(CMainFrame& frame)
         const RCmdUI ui = frame.UpdateCmdUI(id);
         return RRibbonCmdState{ui.IsEnabled(), ui.GetCheck()};
     });
-    QObject::connect(m_ribbon, &RRibbonBar::command, m_ribbon, [ribbon = m_ribbon](UINT id) { ribbon->Post(id); });
     QObject::connect(&frame, &CMainFrame::IdleUpdated, m_ribbon, [ribbon = m_ribbon] { ribbon->UpdateCmdStates(); });
     frame.setMenuWidget(m_ribbon);
     const CSbvPrefs* prefs = GetAppPrefs();

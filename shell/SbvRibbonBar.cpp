@@ -31,6 +31,12 @@ bool HasPage(int page, int count) { return page >= 0 && count > 0; }
 CSbvRibbonBar::CSbvRibbonBar(CSbvCmdMgr& mgr, QWidget* parent) : RRibbonBar(parent), m_mgr(mgr)
 {
     setObjectName(QStringLiteral("Ribbon59397"));
+    // The slider hands the keyboard back once it has moved.
+    connect(this, &RRibbonBar::command, this, [this](UINT id) {
+        Post(id);
+        if (id == RRibbonId::Transparency)
+            PostFocusBack();
+    });
     // The Home page's controls change with the drawing while other pages show.
     connect(GetTabBar(), &QTabBar::currentChanged, this, [this](int page) {
         if (page == 0)

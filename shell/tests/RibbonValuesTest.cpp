@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QColorDialog>
 #include <QLabel>
+#include <QSlider>
 #include <QTest>
 
 namespace {
@@ -190,6 +191,19 @@ TEST_F(RibbonValuesTest, ListsOfferTheirEntriesAndAChoiceIsPostedWithTheFocusBac
     EXPECT_TRUE(QTest::qWaitFor([&] { return layer->currentText() == QStringLiteral("Walls"); }));
     Choose(*layer, QStringLiteral(" <none>"));
     EXPECT_EQ(mgr->GetAnoLayer(nullptr), QString());
+
+    // The slider moved by a key posts its command; the transparency is its position plus 1.
+    auto* slider = qobject_cast<QSlider*>(Ribbon()->FindButton(RRibbonId::Transparency));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(slider->isEnabled());
+    m_posted.clear();
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_posted.empty(); }));
+    EXPECT_EQ(m_posted, std::vector<UINT>{RRibbonId::Transparency});
+    // It stood at 127 for the transparency 128 shown.
+    EXPECT_EQ(slider->value(), 128);
+    EXPECT_EQ(mgr->GetAnoTransparency(nullptr), 129);
 
     // Typed thickness becomes the thickness; typed layers are not taken.
     Ribbon()->OnFieldEntered(RRibbonId::Thickness, QStringLiteral(" 9 "));
