@@ -125,13 +125,13 @@ void CSbvCmdMgr::UpdateScaleText()
     const CRScale* scale = m_curTko ? m_curTko->GetScaleInForce() : m_curDim ? m_curDim->GetScale() : nullptr;
     const CRScaleDet* det = dwg && scale ? dwg->FindDetScaleByPtr(scale) : nullptr;
     if (det && det != dwg->GetPageScaleDet() && !scale->Unset) {
-        scaleText = FormatScaleText(*scale);
+        scaleText = scale->GetText();
         scope = det->Desc;
     } else if (const CRScale* page = dwg ? dwg->GetPageScale() : nullptr) {
         scope = dwg->GetPageCount() < 2 || !dwg->NeedsOwnPageScale()
                     ? QStringLiteral("Drawing")
                     : QString::asprintf("Page %d", dwg->GetImgPage() + 1);
-        scaleText = FormatScaleText(*page);
+        scaleText = page->GetText();
     }
     SetScaleText(scaleText, scope);
 }

@@ -273,6 +273,7 @@ void CMainFrame::OnIdleUpdate()
         action->setCheckable(ui.GetCheck() != 0 || action->isCheckable());
         action->setChecked(ui.GetCheck() != 0);
     }
+    emit IdleUpdated();
 }
 
 void CMainFrame::UpdateFrameTitle()

@@ -14,6 +14,7 @@
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
+#include "foundation/Layer.h"
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ServiceSlot.h"
@@ -91,6 +92,20 @@ void ShellTest::MakeDatabases()
     EXPECT_TRUE(CSbvProjDBMgr::Get()->IsOpen());
     EXPECT_TRUE(CSbvStdsDBMgr::Get().Open());
     CSbvProjDBMgr::Release();
+    CSbvStdsDBMgr::Get().Close();
+    EndCTreeSession();
+}
+
+void ShellTest::AddStdLayers(const QStringList& descs)
+{
+    ASSERT_TRUE(InitCTreeSession());
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().Open());
+    for (const QString& desc : descs) {
+        CRLayer layer;
+        layer.Desc = desc;
+        QString message;
+        EXPECT_TRUE(CSbvStdsDBMgr::Get().AddLayer(layer, &message)) << qPrintable(message);
+    }
     CSbvStdsDBMgr::Get().Close();
     EndCTreeSession();
 }

@@ -72,6 +72,8 @@ protected:
     // The empty project and standards databases in the data folder, as the installation
     // leaves them.
     void MakeDatabases();
+    // Adds standard layers of those descriptions to the standards of MakeDatabases.
+    void AddStdLayers(const QStringList& descs);
     // Adds a project with its folder, in a database session of its own; its ID (an empty one
     // takes the next number of the database's counter, as a project made by the program).
     QString AddProject(const QString& id, const QString& desc);
