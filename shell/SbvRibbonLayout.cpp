@@ -3,6 +3,7 @@
 
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "guikit/ColorIcon.h"
 #include "platform/ui/RibbonIcon.h"
 #include "platform/ui/RibbonNode.h"
 #include "shell/RibbonSlider.h"
@@ -108,7 +109,7 @@ public:
         if (large)
             node->ModifyStyle(RRibbonNode::StyleLarge, 0);
         node->SetTip({Text(b.title), Text(b.text), Text(b.footerTitle), Text(b.footerText)});
-        node->SetIcon(MakeRibbonIcon(Text(b.glyph), m_colour));
+        node->SetIcon(Picture(b.id, b.glyph));
         return node;
     }
     RRibbonNode* Tool(RRibbonNode& parent, const RBtn& b) { return Button(parent, b, false); }
@@ -120,7 +121,7 @@ public:
         RRibbonNode* item = Add(parent, RRibbonNode::KindMenuItem, id, caption);
         item->SetDescription(Text(description));
         if (glyph)
-            item->SetIcon(MakeRibbonIcon(Text(glyph), m_colour));
+            item->SetIcon(Picture(id, glyph));
         return item;
     }
     RRibbonNode* Control(RRibbonNode& parent, RRibbonNode::Kind kind, UINT id, int width, const char* title,
@@ -133,6 +134,12 @@ public:
     }
 
     void SetColour(QRgb colour) { m_colour = colour; }
+    // The command's own picture; a lettered tile for a command that has none.
+    QIcon Picture(UINT id, const char* glyph) const
+    {
+        const QIcon icon = GetCmdIcon(int(id));
+        return icon.isNull() ? MakeRibbonIcon(Text(glyph), m_colour) : icon;
+    }
 
 private:
     QRgb m_colour = kFile;
