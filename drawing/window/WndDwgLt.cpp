@@ -3,6 +3,7 @@
 #include "drawing/window/WndDwgLt.h"
 
 #include "stores/SbvProjDBMgr.h"
+#include "drawing/display/DwgPaintCache.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/model/DwgHooks.h"
@@ -101,8 +102,12 @@ private:
 };
 
 CRWndDwgLt::CRWndDwgLt(QWidget* parent)
-    : QAbstractScrollArea(parent), m_view(std::make_unique<CRDwgVwMgr>()), m_bars(std::make_unique<RBars>(*this))
+    : QAbstractScrollArea(parent),
+      m_view(std::make_unique<CRDwgVwMgr>()),
+      m_cache(std::make_unique<CRDwgPaintCache>()),
+      m_bars(std::make_unique<RBars>(*this))
 {
+    connect(m_cache.get(), &CRDwgPaintCache::sharpened, viewport(), qOverload<>(&QWidget::update));
     // The window paints every pixel itself.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
@@ -160,6 +165,7 @@ void CRWndDwgLt::SetDwg(CSorbelDwg* dwg)
     if (dwg == GetDwg())
         return;
     const QSize client = ClientSize();
+    m_cache->Clear();
     m_view->SetDwg(dwg);
     QString view;
     CSbvProjDBMgr* db = dwg && !dwg->GetID().isEmpty() ? OpenDb() : nullptr;
@@ -429,7 +435,7 @@ void CRWndDwgLt::paintEvent(QPaintEvent* event)
     const RECT rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
     CRWndDwgLt* outer = g_painting;
     g_painting = this;
-    m_view->Paint(dc, rect);
+    m_cache->Paint(dc, *m_view, rect, ClientSize());
     g_painting = outer;
     PaintRubberBand(dc);
     PaintCrosshair(dc);

@@ -84,6 +84,7 @@ void CSbvDoxTko::SetLabelPos(LONG left, LONG top)
 {
     m_tko.LabelLeft = left;
     m_tko.LabelTop = top;
+    Edited();
 }
 
 bool CSbvDoxTko::IsSameAs(const CSbvDoxTko& other) const
@@ -463,6 +464,7 @@ void CSbvDoxTko::Flip(bool horizontal, const RECT* rect)
         // Mirroring alone would turn every group the other way round.
         std::reverse(item.Pts.begin(), item.Pts.end());
     }
+    Edited();
 }
 
 void CSbvDoxTko::Rotate(int angle, const RECT* rect)
@@ -473,6 +475,7 @@ void CSbvDoxTko::Rotate(int angle, const RECT* rect)
     for (CRTkoItem& item : m_tko.Items)
         item.Rotate(angle, cx, cy);
     RecalcBounds();
+    Edited();
 }
 
 void CSbvDoxTko::Transform(const CRXlateList& list)
@@ -739,6 +742,7 @@ void CSbvDoxTko::SetFont(const CRFont* font)
         m_font->Assign(*font);
     else
         m_font = std::make_unique<CRFont>(*font);
+    Edited();
 }
 
 QString CSbvDoxTko::GetTipText(const RDoxViewMap* view, const POINT* point, int flags) const
@@ -761,7 +765,11 @@ QString CSbvDoxTko::GetTipText(const RDoxViewMap* view, const POINT* point, int 
     return text;
 }
 
-void CSbvDoxTko::SetTextColor(COLORREF color) { m_trace->TextColor = color; }
+void CSbvDoxTko::SetTextColor(COLORREF color)
+{
+    m_trace->TextColor = color;
+    Edited();
+}
 
 int CSbvDoxTko::AppendAnoItems(std::vector<std::unique_ptr<CRAnoItem>>& items, bool selectedOnly) const
 {

@@ -20,6 +20,7 @@ void CSbvDoxTko::SetTrace(const CRTrace& trace, const CSbvExtInst* inst)
     const QString oldExt = m_trace->GetExtID();
     m_trace->Copy(trace);
     InvalidateDesc();
+    Edited();
     if (!inst && m_trace->GetExtID() == oldExt)
         return;
     m_ext.reset();

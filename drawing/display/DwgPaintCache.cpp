@@ -1,0 +1,510 @@
+// The painting cache of a drawing window: the kept picture of the page layer, mended where the
+// drawing's change log says, moved and scaled at once for a slow view change, and the sharp
+// picture that follows in steps.
+#include "drawing/display/DwgPaintCache.h"
+
+#include "drawing/display/DwgRenderWorker.h"
+#include "drawing/model/DwgDesk.h"
+#include "drawing/model/DwgImg.h"
+#include "drawing/model/DwgVwMap.h"
+#include "drawing/model/SorbelDwg.h"
+#include "foundation/Geometry.h"
+#include "foundation/SbvPrefs.h"
+#include "model/doxels/SbvDox.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QRegion>
+#include <QSet>
+#include <QTimer>
+#include <QTransform>
+
+namespace {
+
+// A view change that would paint more doxels than this is shown moved and scaled first.
+constexpr int kDoxelsAtOnce = 400;
+// One step of the sharp picture's doxels, between the window's events.
+constexpr qint64 kStepNs = 6'000'000;
+// Mending more of the window than this share paints it anew.
+constexpr double kMendShare = 0.4;
+// Pages whose sharp pictures are kept for turning back to them.
+constexpr size_t kPagesKept = 3;
+// How often a page being read is looked at.
+constexpr int kPagePollMs = 15;
+
+QRect ToQRect(const RECT& r) { return QRect(int(r.left), int(r.top), int(r.Width()), int(r.Height())); }
+
+RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+RECT Grown(const RECT& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+// What a doxel's painting may cover beyond its bounding rectangle: pens, point symbols and
+// markers, in window pixels.
+int Margin(const CRDwgVwMap& view) { return 2 * view.GetPtSize() + 32; }
+
+// The window rectangle a doxel's painting may cover.
+RECT PaintedRect(const CRDwgVwMap& view, const RECT& dwgBounds, int margin)
+{
+    RECT r = dwgBounds;
+    view.DwgToWndRect(r);
+    return Grown(r, margin);
+}
+
+// The image part the window rectangle shows, as the drawing's painting sets it.
+RECT VisibleSource(const CRDwgVwMap& view, const RDwgImg& img, const RECT& shown)
+{
+    RECT part{};
+    return view.GetVisibleImgRect(part, shown) ? img.GetRect() : part;
+}
+
+std::unique_ptr<CRDwgVwMap> CopyView(const CRDwgVwMap& view)
+{
+    auto copy = std::make_unique<CRDwgVwMap>();
+    copy->SetDwg(view.GetDwg());
+    copy->SetDeviceRes(view.GetDeviceResX(), view.GetDeviceResY());
+    copy->SetRatio(view.GetRatioX(), view.GetRatioY());
+    const POINT origin = view.GetOrigin();
+    copy->SetOrigin(origin.x, origin.y);
+    return copy;
+}
+
+QImage NewPicture(QSize size, const QColor& fill)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(fill);
+    return image;
+}
+
+QColor DeskColor() { return QColor(GetRValue(kDwgDeskColor), GetGValue(kDwgDeskColor), GetBValue(kDwgDeskColor)); }
+
+}  // namespace
+
+// The sharp picture in the making for one key and revision.
+struct CRDwgPaintCache::RSharp {
+    enum RStep { WaitPage, Image, WaitImage, Page, Doxs };
+
+    quint64 serial = 0;
+    RKey key;
+    quint64 rev = 0;
+    std::unique_ptr<CRDwgVwMap> view;
+    RStep step = WaitPage;
+    std::shared_ptr<RDwgImgJob> image;
+    RPicture picture;
+    int next = 0;  // the next doxel of the array to look at
+};
+
+bool CRDwgPaintCache::RKey::SamePage(const RKey& other) const
+{
+    return dwg == other.dwg && imgGeneration == other.imgGeneration && page == other.page &&
+           rotation == other.rotation && enhMode == other.enhMode && enhLevel == other.enhLevel &&
+           prefsGeneration == other.prefsGeneration && font == other.font && devX == other.devX &&
+           devY == other.devY;
+}
+
+bool CRDwgPaintCache::RKey::SameView(const RKey& other) const
+{
+    return client == other.client && ratioX == other.ratioX && ratioY == other.ratioY &&
+           origin.x == other.origin.x && origin.y == other.origin.y;
+}
+
+CRDwgPaintCache::CRDwgPaintCache()
+    : m_pagePoll(new QTimer(this)), m_worker(std::make_unique<CRDwgRenderWorker>([this](quint64 id) {
+          QMetaObject::invokeMethod(this, [this, id] { OnImageDone(id); }, Qt::QueuedConnection);
+      }))
+{
+    m_pagePoll->setInterval(kPagePollMs);
+    connect(m_pagePoll, &QTimer::timeout, this, [this] { Sharpen(); });
+}
+
+CRDwgPaintCache::~CRDwgPaintCache()
+{
+    // No job may finish into a cache that is going.
+    m_worker.reset();
+}
+
+void CRDwgPaintCache::Paint(QPainter& dc, const CRDwgVwMap& view, const RECT& rect, QSize client)
+{
+    m_live = &view;
+    CSorbelDwg* dwg = view.GetDwg();
+    // A comparison laid over the page changes with its own controls: it is painted as it is.
+    if (!dwg || dwg->GetOverlay() || client.isEmpty()) {
+        Clear();
+        if (dwg)
+            dwg->DrawImgGdip(dc, view, rect);
+        else
+            dc.fillRect(ToQRect(rect), Qt::white);
+        return;
+    }
+    Bring(*dwg, view, KeyOf(*dwg, view, client, dc.font()));
+    dc.drawImage(QPoint(rect.left, rect.top), m_front.layer, ToQRect(rect));
+    dwg->DrawOverlay(dc, view, rect);
+}
+
+bool CRDwgPaintCache::IsSharp() const { return !m_sharp && (m_front.layer.isNull() || m_front.sharp); }
+
+void CRDwgPaintCache::Clear()
+{
+    CancelSharp();
+    m_front = {};
+    m_pages.clear();
+}
+
+CRDwgPaintCache::RKey CRDwgPaintCache::KeyOf(CSorbelDwg& dwg, const CRDwgVwMap& view, QSize client,
+                                             const QFont& font) const
+{
+    RKey key;
+    key.dwg = &dwg;
+    key.imgGeneration = dwg.GetImgGeneration();
+    if (const RDwgImg* img = dwg.GetImg()) {
+        key.page = img->GetCurPage();
+        key.rotation = img->GetRotation();
+        key.enhMode = img->GetEnhanceMode();
+        key.enhLevel = img->GetEnhanceLevel();
+    }
+    // The settings the painting reads (opacity, point sizes, the negative-area warning).
+    if (const CSbvPrefs* prefs = GetAppPrefs())
+        key.prefsGeneration = prefs->GetGeneration();
+    key.font = font;
+    key.devX = view.GetDeviceResX();
+    key.devY = view.GetDeviceResY();
+    key.client = client;
+    key.ratioX = view.GetRatioX();
+    key.ratioY = view.GetRatioY();
+    key.origin = view.GetOrigin();
+    return key;
+}
+
+void CRDwgPaintCache::Bring(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key)
+{
+    const quint64 rev = dwg.GetChanges().Rev();
+    if (m_front.layer.isNull() || !m_front.key.SamePage(key)) {
+        const bool otherPage = !m_front.layer.isNull() && m_front.key.dwg == key.dwg &&
+                               m_front.key.imgGeneration == key.imgGeneration && m_front.key.page != key.page;
+        if (otherPage)
+            KeepPage(std::move(m_front));
+        if (otherPage && IsSlow(dwg, view, key)) {
+            m_front = FirstOfPage(dwg, view, key);
+            StartSharp(dwg, view, key);
+        } else {
+            RenderNow(dwg, view, key);
+        }
+        return;
+    }
+    if (!m_front.key.SameView(key)) {
+        if (m_front.rev == rev && IsSlow(dwg, view, key)) {
+            m_front = Moved(m_front, key);
+            StartSharp(dwg, view, key);
+        } else {
+            RenderNow(dwg, view, key);
+        }
+        return;
+    }
+    if (m_front.rev == rev) {
+        if (!m_front.sharp && !m_sharp)
+            StartSharp(dwg, view, key);
+        return;
+    }
+    // A change shows in the very next frame: mended in place, or painted anew.
+    if (!m_front.sharp || !Mend(dwg, view, rev))
+        RenderNow(dwg, view, key);
+}
+
+void CRDwgPaintCache::RenderNow(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key)
+{
+    CancelSharp();
+    RPicture picture;
+    picture.key = key;
+    picture.rev = dwg.GetChanges().Rev();
+    picture.sharp = true;
+    const RECT all{0, 0, key.client.width(), key.client.height()};
+    picture.page = NewPicture(key.client, Qt::white);
+    {
+        QPainter dc(&picture.page);
+        dc.setFont(key.font);
+        dwg.DrawLayerPage(dc, view, all);
+    }
+    picture.layer = picture.page.copy();
+    {
+        QPainter dc(&picture.layer);
+        dc.setFont(key.font);
+        const int margin = Margin(view);
+        RDwgLayerPass pass;
+        pass.painted = [&](const CSbvDox& dox, const RECT& bounds) {
+            picture.painted.insert(dox.GetSerial(), PaintedRect(view, bounds, margin));
+        };
+        dwg.DrawLayerDoxs(dc, view, all, 0, pass);
+        dwg.DrawLayerTop(dc, view, all);
+    }
+    m_front = std::move(picture);
+}
+
+bool CRDwgPaintCache::Mend(CSorbelDwg& dwg, const CRDwgVwMap& view, quint64 rev)
+{
+    const RDwgChanges::RSince changes = dwg.GetChanges().Since(m_front.rev);
+    if (changes.all)
+        return false;
+    const QSize client = m_front.key.client;
+    const RECT all{0, 0, client.width(), client.height()};
+    const int margin = Margin(view);
+    // What the changed doxels painted before, and what they paint now.
+    QRegion damage;
+    QSet<quint64> changed;
+    for (const quint64 serial : changes.doxels) {
+        changed.insert(serial);
+        const auto was = m_front.painted.constFind(serial);
+        if (was != m_front.painted.cend())
+            damage += ToQRect(*was);
+    }
+    RECT cull = all;
+    view.WndToDwgRect(cull);
+    if (!changed.isEmpty()) {
+        for (const auto& dox : dwg.GetDoxs()) {
+            if (!changed.contains(dox->GetSerial()) || !dwg.IsLayerDox(*dox))
+                continue;
+            const RECT bounds = dox->GetBoundRect(&view, 0);
+            if (RectsOverlap(bounds, cull))
+                damage += ToQRect(PaintedRect(view, bounds, margin));
+        }
+    }
+    for (const RECT& area : changes.areas)
+        damage += ToQRect(PaintedRect(view, area, margin));
+    damage &= ToQRect(all);
+    for (const quint64 serial : changed)
+        m_front.painted.remove(serial);
+    m_front.rev = rev;
+    if (damage.isEmpty())
+        return true;
+    const QRect box = damage.boundingRect();
+    if (double(box.width()) * box.height() > kMendShare * client.width() * client.height())
+        return false;
+    QPainter dc(&m_front.layer);
+    dc.setFont(m_front.key.font);
+    dc.setClipRegion(damage);
+    dc.drawImage(0, 0, m_front.page);
+    // Every doxel whose painting may reach the damage is painted again over the page.
+    const RECT reach = Grown(ToRect(box), margin);
+    RDwgLayerPass pass;
+    pass.cull = &reach;
+    pass.painted = [&](const CSbvDox& dox, const RECT& bounds) {
+        m_front.painted.insert(dox.GetSerial(), PaintedRect(view, bounds, margin));
+    };
+    dwg.DrawLayerDoxs(dc, view, all, 0, pass);
+    dwg.DrawLayerTop(dc, view, all);
+    return true;
+}
+
+bool CRDwgPaintCache::IsSlow(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key) const
+{
+    const RECT all{0, 0, key.client.width(), key.client.height()};
+    if (RDwgImg* img = dwg.GetImg()) {
+        RECT shown{};
+        view.ClipToImage(shown, all);
+        if (!shown.IsEmpty() && (!img->IsPageReady() || img->IsDrawSlow(shown, VisibleSource(view, *img, shown))))
+            return true;
+    }
+    RECT cull = all;
+    view.WndToDwgRect(cull);
+    int count = 0;
+    for (const auto& dox : dwg.GetDoxs()) {
+        if (dwg.IsLayerDox(*dox) && RectsOverlap(dox->GetVals().Bounds, cull) && ++count > kDoxelsAtOnce)
+            return true;
+    }
+    return false;
+}
+
+CRDwgPaintCache::RPicture CRDwgPaintCache::Moved(const RPicture& from, const RKey& key) const
+{
+    RPicture picture;
+    picture.key = key;
+    picture.rev = from.rev;
+    picture.layer = NewPicture(key.client, DeskColor());
+    QPainter dc(&picture.layer);
+    // A window pixel w shows the image pixel w × ratio + origin in either view.
+    dc.setTransform(QTransform(from.key.ratioX / key.ratioX, 0, 0, from.key.ratioY / key.ratioY,
+                               (from.key.origin.x - key.origin.x) / key.ratioX,
+                               (from.key.origin.y - key.origin.y) / key.ratioY));
+    dc.drawImage(0, 0, from.layer);
+    return picture;
+}
+
+CRDwgPaintCache::RPicture CRDwgPaintCache::FirstOfPage(CSorbelDwg& dwg, const CRDwgVwMap& view,
+                                                       const RKey& key) const
+{
+    RPicture picture;
+    for (auto kept = m_pages.rbegin(); kept != m_pages.rend(); ++kept) {
+        if (kept->key.SamePage(key)) {
+            picture = Moved(*kept, key);
+            break;
+        }
+    }
+    if (picture.layer.isNull()) {
+        picture.key = key;
+        picture.layer = NewPicture(key.client, Qt::white);
+        QPainter dc(&picture.layer);
+        dc.setFont(key.font);
+        const RDwgPageArt paper = [](QPainter& page, const RECT& shown) {
+            page.fillRect(ToQRect(shown), Qt::white);
+            return true;
+        };
+        dwg.DrawLayerPage(dc, view, {0, 0, key.client.width(), key.client.height()}, &paper);
+    }
+    // It stands for the page as it is until the sharp picture comes.
+    picture.rev = dwg.GetChanges().Rev();
+    return picture;
+}
+
+void CRDwgPaintCache::KeepPage(RPicture picture)
+{
+    if (!picture.sharp || picture.layer.isNull())
+        return;
+    std::erase_if(m_pages, [&](const RPicture& kept) { return kept.key.SamePage(picture.key); });
+    picture.page = QImage();
+    picture.painted.clear();
+    m_pages.push_back(std::move(picture));
+    if (m_pages.size() > kPagesKept)
+        m_pages.erase(m_pages.begin());
+}
+
+void CRDwgPaintCache::StartSharp(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key)
+{
+    CancelSharp();
+    m_sharp = std::make_unique<RSharp>();
+    m_sharp->serial = ++m_serial;
+    m_sharp->key = key;
+    m_sharp->rev = dwg.GetChanges().Rev();
+    m_sharp->view = CopyView(view);
+    m_sharp->picture.key = key;
+    m_sharp->picture.rev = m_sharp->rev;
+    m_sharp->picture.sharp = true;
+    Sharpen();
+}
+
+bool CRDwgPaintCache::IsSharpCurrent() const
+{
+    const RSharp& job = *m_sharp;
+    // The drawing is looked at only while the window still shows it.
+    return m_live && m_live->GetDwg() == job.key.dwg && job.key.dwg->GetImgGeneration() == job.key.imgGeneration &&
+           job.key.dwg->GetChanges().Rev() == job.rev && m_front.key.SamePage(job.key) &&
+           m_front.key.SameView(job.key);
+}
+
+void CRDwgPaintCache::ScheduleSharpen()
+{
+    QTimer::singleShot(0, this, [this, serial = m_sharp->serial] {
+        if (m_sharp && m_sharp->serial == serial)
+            Sharpen();
+    });
+}
+
+void CRDwgPaintCache::OnImageDone(quint64 id)
+{
+    if (!m_sharp || m_sharp->serial != id || m_sharp->step != RSharp::WaitImage)
+        return;
+    m_sharp->step = RSharp::Page;
+    Sharpen();
+}
+
+void CRDwgPaintCache::Sharpen()
+{
+    if (!m_sharp) {
+        m_pagePoll->stop();
+        return;
+    }
+    if (!IsSharpCurrent()) {
+        CancelSharp();
+        return;
+    }
+    RSharp& job = *m_sharp;
+    CSorbelDwg& dwg = *job.key.dwg;
+    const CRDwgVwMap& view = *job.view;
+    const RECT all{0, 0, job.key.client.width(), job.key.client.height()};
+    RDwgImg* img = dwg.GetImg();
+    switch (job.step) {
+    case RSharp::WaitPage:
+        if (img && !img->IsPageReady()) {
+            m_pagePoll->start();
+            return;
+        }
+        m_pagePoll->stop();
+        job.step = RSharp::Image;
+        [[fallthrough]];
+    case RSharp::Image: {
+        job.step = RSharp::Page;
+        RECT shown{};
+        view.ClipToImage(shown, all);
+        if (img && !shown.IsEmpty()) {
+            const RECT src = VisibleSource(view, *img, shown);
+            if (img->IsDrawSlow(shown, src)) {
+                if (std::unique_ptr<RDwgImgJob> made = img->MakeDrawJob(shown, src)) {
+                    job.image = std::move(made);
+                    job.step = RSharp::WaitImage;
+                    m_worker->Submit(job.image, job.serial);
+                    return;
+                }
+            }
+        }
+        ScheduleSharpen();
+        return;
+    }
+    case RSharp::WaitImage:
+        return;
+    case RSharp::Page: {
+        RPicture& picture = job.picture;
+        picture.page = NewPicture(job.key.client, Qt::white);
+        {
+            QPainter dc(&picture.page);
+            dc.setFont(job.key.font);
+            if (job.image) {
+                const RDwgImgJob& image = *job.image;
+                const RDwgPageArt art = [&image](QPainter& page, const RECT& shown) { return image.Draw(page, shown); };
+                dwg.DrawLayerPage(dc, view, all, &art);
+            } else {
+                dwg.DrawLayerPage(dc, view, all);
+            }
+        }
+        // The back end keeps the rendering too, for the window's other paintings of this view.
+        if (job.image && img)
+            img->AdoptDrawJob(*job.image);
+        job.image.reset();
+        picture.layer = picture.page.copy();
+        job.step = RSharp::Doxs;
+        ScheduleSharpen();
+        return;
+    }
+    case RSharp::Doxs: {
+        QElapsedTimer clock;
+        clock.start();
+        RPicture& picture = job.picture;
+        const int margin = Margin(view);
+        {
+            QPainter dc(&picture.layer);
+            dc.setFont(job.key.font);
+            RDwgLayerPass pass;
+            pass.stop = [&clock] { return clock.nsecsElapsed() > kStepNs; };
+            pass.painted = [&](const CSbvDox& dox, const RECT& bounds) {
+                picture.painted.insert(dox.GetSerial(), PaintedRect(view, bounds, margin));
+            };
+            job.next = dwg.DrawLayerDoxs(dc, view, all, job.next, pass);
+            if (job.next >= int(dwg.GetDoxs().size()))
+                dwg.DrawLayerTop(dc, view, all);
+        }
+        if (job.next < int(dwg.GetDoxs().size())) {
+            ScheduleSharpen();
+            return;
+        }
+        m_front = std::move(picture);
+        m_sharp.reset();
+        emit sharpened();
+        return;
+    }
+    }
+}
+
+void CRDwgPaintCache::CancelSharp()
+{
+    m_pagePoll->stop();
+    if (!m_sharp)
+        return;
+    m_worker->DropWaiting();
+    m_sharp.reset();
+}
