@@ -1,9 +1,11 @@
-// A stored drawing with 10,000 area measurements on one page: opening it (the doxels read from
-// the project database and the page painted once) against a plain SQLite read of the same rows
-// plus plain QPainter calls of the same shapes; a full repaint against those QPainter calls; a
-// pan step and a zoom step of a window against the 16.7 ms frame.
+// A stored drawing with 10,000 area measurements on one page, painted by a drawing window:
+// opening it (the doxels read from the project database and the page painted once) against a
+// plain SQLite read of the same rows plus plain QPainter calls of the same shapes; a full
+// repaint against those QPainter calls; the frame of a pan step and of a zoom step against the
+// 16.7 ms frame, with the time until the window's sharp picture follows.
 #include "bench/BenchRatio.h"
 #include "bench/BenchRings.h"
+#include "bench/BenchWindow.h"
 #include "bench/ThrowawayHome.h"
 #include "data/DataLayer.h"
 #include "data/DbEnv.h"
@@ -21,8 +23,8 @@
 #include "standards/SbvStdsDBMgr.h"
 #include "stores/SbvProjDBMgr.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -105,12 +107,10 @@ struct RStoredPage {
 
 RStoredPage* g_stored = nullptr;
 
-// The drawing as a window shows it: a white bilevel page and the measurements read from the
+// The drawing as it is opened: a white bilevel page and the measurements read from the
 // database.
 struct ROpenDwg {
     CSorbelDwg dwg{g_stored->mgr};
-    CRDwgVwMgr view;
-    QImage target{kWndW, kWndH, QImage::Format_RGB32};
 
     ROpenDwg()
     {
@@ -119,15 +119,15 @@ struct ROpenDwg {
         dwg.SetImg(std::make_unique<CSorbelImgBmp>(std::move(dib)));
         dwg.SetID(kDocId);
         dwg.SetProjID(QStringLiteral("5"));
-        view.SetDwg(&dwg);
-    }
-
-    void Paint()
-    {
-        QPainter dc(&target);
-        view.Paint(dc, RECT{0, 0, kWndW, kWndH});
     }
 };
+
+// The window every figure paints through, its client area 1920 × 1080.
+bench::RBenchWindow& Window()
+{
+    static auto* window = new bench::RBenchWindow(kWndW, kWndH);
+    return *window;
+}
 
 // The shapes as window polygons, for the plain QPainter side.
 std::vector<QPolygon> WindowShapes(const CSorbelDwg& dwg, const CRDwgVwMap& view)
@@ -191,10 +191,14 @@ void BM_OpenDwg10kDoxels(benchmark::State& state)
     {
         ROpenDwg probe;
         probe.dwg.ReloadDoxs();
-        probe.view.SetFullView(kWndW, kWndH);
-        shapes = WindowShapes(probe.dwg, probe.view);
+        CRDwgVwMgr view;
+        view.SetDwg(&probe.dwg);
+        view.SetFullView(kWndW, kWndH);
+        shapes = WindowShapes(probe.dwg, view);
         state.counters["doxels"] = double(probe.dwg.GetDoxs().size());
     }
+    bench::RBenchWindow& window = Window();
+    window.Show(nullptr);
     std::unique_ptr<ROpenDwg> open;
     bench::RunPaired(
         state,
@@ -202,77 +206,115 @@ void BM_OpenDwg10kDoxels(benchmark::State& state)
             benchmark::DoNotOptimize(PlainRowRead(g_stored->dbPath));
             PlainPaint(plain, shapes);
         },
-        "vs_plain", [&] { open.reset(); },
+        "vs_plain",
+        [&] {
+            window.Wnd().SetDwg(nullptr);
+            open.reset();
+        },
         [&] {
             open = std::make_unique<ROpenDwg>();
             open->dwg.ReloadDoxs();
-            open->view.SetFullView(kWndW, kWndH);
-            open->Paint();
+            window.Wnd().SetDwg(&open->dwg);
+            window.Frame();
         });
+    window.Wnd().SetDwg(nullptr);
 }
 BENCHMARK(BM_OpenDwg10kDoxels)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The stored drawing, opened once and shown in the window.
 ROpenDwg& Opened()
 {
     static ROpenDwg* open = [] {
         auto* o = new ROpenDwg;
         o->dwg.ReloadDoxs();
-        o->view.SetFullView(kWndW, kWndH);
         return o;
     }();
+    if (Window().Wnd().GetDwg() != &open->dwg)
+        Window().Show(&open->dwg);
     return *open;
 }
 
-// Every measurement painted again after a change of all of them: nothing kept can serve.
+// Applies the view text to the window and waits for its sharp picture.
+void ShowView(const QString& text)
+{
+    CRWndDwgLt& wnd = Window().Wnd();
+    wnd.GetVwMgr().ApplyView(kWndW, kWndH, text, false);
+    wnd.UpdateScroll();
+    Window().Frame();
+    Window().Settle();
+}
+
+// Every measurement painted again after a change of all of them (all hidden and shown again):
+// nothing kept can serve.
 void BM_FullRepaint10k(benchmark::State& state)
 {
     ROpenDwg& open = Opened();
-    open.view.SetFullView(kWndW, kWndH);
-    const std::vector<QPolygon> shapes = WindowShapes(open.dwg, open.view);
+    CRWndDwgLt& wnd = Window().Wnd();
+    wnd.GetVwMgr().SetFullView(kWndW, kWndH);
+    wnd.UpdateScroll();
+    const std::vector<QPolygon> shapes = WindowShapes(open.dwg, wnd.GetVwMgr());
     QImage plain(kWndW, kWndH, QImage::Format_RGB32);
     bench::RunPaired(
-        state, [&] { PlainPaint(plain, shapes); }, "vs_qpainter", [] {},
-        [&] { open.Paint(); });
+        state, [&] { PlainPaint(plain, shapes); }, "vs_qpainter",
+        [&] {
+            open.dwg.SetHideAllDox(1);
+            open.dwg.SetHideAllDox(0);
+        },
+        [&] { Window().Frame(); });
 }
 BENCHMARK(BM_FullRepaint10k)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One frame after each view step; before each step the window's sharp picture of the view it
+// left is waited for, and that wait is reported against the frame too.
+template <class Step>
+void RunViewSteps(benchmark::State& state, Step step)
+{
+    double settled = 0;
+    int steps = 0;
+    bench::RunRatio(
+        state, kFrameSeconds, "vs_frame",
+        [&] {
+            settled += Window().Settle();
+            ++steps;
+            step();
+        },
+        [&] { Window().Frame(); });
+    if (steps > 1)
+        state.counters["sharp_vs_frame"] = settled / (steps - 1) / kFrameSeconds;
+}
 
 // A pan step of a window at half size (about 5,000 measurements in view).
 void BM_PanFrame10k(benchmark::State& state)
 {
-    ROpenDwg& open = Opened();
-    open.view.ApplyView(kWndW, kWndH, QStringLiteral("2000;0;0"), false);
-    open.Paint();
+    Opened();
+    ShowView(QStringLiteral("2000;0;0"));
+    CRWndDwgLt& wnd = Window().Wnd();
     int step = 40;
-    bench::RunRatio(
-        state, kFrameSeconds, "vs_frame",
-        [&] {
-            const POINT at = open.view.GetOrigin();
-            if (at.x + step < 0 || at.x + step + 2 * kWndW > kPage)
-                step = -step;
-            open.view.SetOrigin(at.x + step, at.y);
-        },
-        [&] { open.Paint(); });
+    RunViewSteps(state, [&] {
+        const POINT at = wnd.GetVwMgr().GetOrigin();
+        if (at.x + step < 0 || at.x + step + 2 * kWndW > kPage)
+            step = -step;
+        wnd.ScrollViewBy(step, 0);
+    });
 }
 BENCHMARK(BM_PanFrame10k)->Unit(benchmark::kMillisecond);
 
 // A wheel-zoom step in and out again at the window's centre.
 void BM_ZoomFrame10k(benchmark::State& state)
 {
-    ROpenDwg& open = Opened();
-    open.view.ApplyView(kWndW, kWndH, QStringLiteral("2000;400;400"), false);
-    open.Paint();
+    Opened();
+    ShowView(QStringLiteral("2000;400;400"));
+    CRWndDwgLt& wnd = Window().Wnd();
     bool in = true;
     const POINT centre{kWndW / 2, kWndH / 2};
-    bench::RunRatio(
-        state, kFrameSeconds, "vs_frame",
-        [&] {
-            if (in)
-                open.view.ZoomIn(kWndW, kWndH, &centre);
-            else
-                open.view.ZoomOut(kWndW, kWndH, &centre);
-            in = !in;
-        },
-        [&] { open.Paint(); });
+    RunViewSteps(state, [&] {
+        if (in)
+            wnd.GetVwMgr().ZoomIn(kWndW, kWndH, &centre);
+        else
+            wnd.GetVwMgr().ZoomOut(kWndW, kWndH, &centre);
+        wnd.UpdateScroll();
+        in = !in;
+    });
 }
 BENCHMARK(BM_ZoomFrame10k)->Unit(benchmark::kMillisecond);
 
@@ -282,7 +324,7 @@ int main(int argc, char** argv)
 {
     // The settings, the standards database and the project database of a throwaway home.
     bench::RThrowawayHome home;
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     RDwgHooks hooks;
     hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
         CRGdipGraphics g(dc);

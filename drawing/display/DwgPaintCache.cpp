@@ -68,13 +68,6 @@ std::unique_ptr<CRDwgVwMap> CopyView(const CRDwgVwMap& view)
     return copy;
 }
 
-QImage NewPicture(QSize size, const QColor& fill)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(fill);
-    return image;
-}
-
 QColor DeskColor() { return QColor(GetRValue(kDwgDeskColor), GetGValue(kDwgDeskColor), GetBValue(kDwgDeskColor)); }
 
 }  // namespace
@@ -146,7 +139,21 @@ void CRDwgPaintCache::Clear()
 {
     CancelSharp();
     m_front = {};
+    m_spare = QImage();
     m_pages.clear();
+}
+
+QImage CRDwgPaintCache::TakeBuffer(QSize size)
+{
+    if (!m_spare.isNull() && m_spare.size() == size && m_spare.isDetached())
+        return std::move(m_spare);
+    return QImage(size, QImage::Format_RGB32);
+}
+
+void CRDwgPaintCache::SetFront(RPicture picture)
+{
+    m_spare = std::move(m_front.layer);
+    m_front = std::move(picture);
 }
 
 CRDwgPaintCache::RKey CRDwgPaintCache::KeyOf(CSorbelDwg& dwg, const CRDwgVwMap& view, QSize client,
@@ -183,7 +190,7 @@ void CRDwgPaintCache::Bring(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey&
         if (otherPage)
             KeepPage(std::move(m_front));
         if (otherPage && IsSlow(dwg, view, key)) {
-            m_front = FirstOfPage(dwg, view, key);
+            SetFront(FirstOfPage(dwg, view, key));
             StartSharp(dwg, view, key);
         } else {
             RenderNow(dwg, view, key);
@@ -192,7 +199,7 @@ void CRDwgPaintCache::Bring(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey&
     }
     if (!m_front.key.SameView(key)) {
         if (m_front.rev == rev && IsSlow(dwg, view, key)) {
-            m_front = Moved(m_front, key);
+            SetFront(Moved(m_front, key));
             StartSharp(dwg, view, key);
         } else {
             RenderNow(dwg, view, key);
@@ -217,16 +224,14 @@ void CRDwgPaintCache::RenderNow(CSorbelDwg& dwg, const CRDwgVwMap& view, const R
     picture.rev = dwg.GetChanges().Rev();
     picture.sharp = true;
     const RECT all{0, 0, key.client.width(), key.client.height()};
-    picture.page = NewPicture(key.client, Qt::white);
-    {
-        QPainter dc(&picture.page);
-        dc.setFont(key.font);
-        dwg.DrawLayerPage(dc, view, all);
-    }
-    picture.layer = picture.page.copy();
+    // The front goes: its buffer takes the new picture (the page covers every pixel).
+    if (m_front.layer.size() == key.client && m_front.layer.isDetached())
+        m_spare = std::move(m_front.layer);
+    picture.layer = TakeBuffer(key.client);
     {
         QPainter dc(&picture.layer);
         dc.setFont(key.font);
+        dwg.DrawLayerPage(dc, view, all);
         const int margin = Margin(view);
         RDwgLayerPass pass;
         pass.painted = [&](const CSbvDox& dox, const RECT& bounds) {
@@ -235,7 +240,7 @@ void CRDwgPaintCache::RenderNow(CSorbelDwg& dwg, const CRDwgVwMap& view, const R
         dwg.DrawLayerDoxs(dc, view, all, 0, pass);
         dwg.DrawLayerTop(dc, view, all);
     }
-    m_front = std::move(picture);
+    SetFront(std::move(picture));
 }
 
 bool CRDwgPaintCache::Mend(CSorbelDwg& dwg, const CRDwgVwMap& view, quint64 rev)
@@ -280,7 +285,7 @@ bool CRDwgPaintCache::Mend(CSorbelDwg& dwg, const CRDwgVwMap& view, quint64 rev)
     QPainter dc(&m_front.layer);
     dc.setFont(m_front.key.font);
     dc.setClipRegion(damage);
-    dc.drawImage(0, 0, m_front.page);
+    dwg.DrawLayerPage(dc, view, all);
     // Every doxel whose painting may reach the damage is painted again over the page.
     const RECT reach = Grown(ToRect(box), margin);
     RDwgLayerPass pass;
@@ -312,12 +317,13 @@ bool CRDwgPaintCache::IsSlow(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey
     return false;
 }
 
-CRDwgPaintCache::RPicture CRDwgPaintCache::Moved(const RPicture& from, const RKey& key) const
+CRDwgPaintCache::RPicture CRDwgPaintCache::Moved(const RPicture& from, const RKey& key)
 {
     RPicture picture;
     picture.key = key;
     picture.rev = from.rev;
-    picture.layer = NewPicture(key.client, DeskColor());
+    picture.layer = TakeBuffer(key.client);
+    picture.layer.fill(DeskColor());
     QPainter dc(&picture.layer);
     // A window pixel w shows the image pixel w × ratio + origin in either view.
     dc.setTransform(QTransform(from.key.ratioX / key.ratioX, 0, 0, from.key.ratioY / key.ratioY,
@@ -327,8 +333,7 @@ CRDwgPaintCache::RPicture CRDwgPaintCache::Moved(const RPicture& from, const RKe
     return picture;
 }
 
-CRDwgPaintCache::RPicture CRDwgPaintCache::FirstOfPage(CSorbelDwg& dwg, const CRDwgVwMap& view,
-                                                       const RKey& key) const
+CRDwgPaintCache::RPicture CRDwgPaintCache::FirstOfPage(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key)
 {
     RPicture picture;
     for (auto kept = m_pages.rbegin(); kept != m_pages.rend(); ++kept) {
@@ -339,7 +344,7 @@ CRDwgPaintCache::RPicture CRDwgPaintCache::FirstOfPage(CSorbelDwg& dwg, const CR
     }
     if (picture.layer.isNull()) {
         picture.key = key;
-        picture.layer = NewPicture(key.client, Qt::white);
+        picture.layer = TakeBuffer(key.client);
         QPainter dc(&picture.layer);
         dc.setFont(key.font);
         const RDwgPageArt paper = [](QPainter& page, const RECT& shown) {
@@ -358,7 +363,6 @@ void CRDwgPaintCache::KeepPage(RPicture picture)
     if (!picture.sharp || picture.layer.isNull())
         return;
     std::erase_if(m_pages, [&](const RPicture& kept) { return kept.key.SamePage(picture.key); });
-    picture.page = QImage();
     picture.painted.clear();
     m_pages.push_back(std::move(picture));
     if (m_pages.size() > kPagesKept)
@@ -450,9 +454,9 @@ void CRDwgPaintCache::Sharpen()
         return;
     case RSharp::Page: {
         RPicture& picture = job.picture;
-        picture.page = NewPicture(job.key.client, Qt::white);
+        picture.layer = TakeBuffer(job.key.client);
         {
-            QPainter dc(&picture.page);
+            QPainter dc(&picture.layer);
             dc.setFont(job.key.font);
             if (job.image) {
                 const RDwgImgJob& image = *job.image;
@@ -466,7 +470,6 @@ void CRDwgPaintCache::Sharpen()
         if (job.image && img)
             img->AdoptDrawJob(*job.image);
         job.image.reset();
-        picture.layer = picture.page.copy();
         job.step = RSharp::Doxs;
         ScheduleSharpen();
         return;
@@ -492,7 +495,7 @@ void CRDwgPaintCache::Sharpen()
             ScheduleSharpen();
             return;
         }
-        m_front = std::move(picture);
+        SetFront(std::move(picture));
         m_sharp.reset();
         emit sharpened();
         return;

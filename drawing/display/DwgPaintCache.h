@@ -70,7 +70,6 @@ private:
     };
     struct RPicture {
         QImage layer;  // the page layer as the window shows it
-        QImage page;   // its page part alone (desk, page and frames), for mending the layer
         RKey key;
         quint64 rev = 0;     // the change log's revision the picture shows
         bool sharp = false;  // false: moved or scaled from another picture
@@ -88,10 +87,14 @@ private:
     // Whether painting the key's picture now would hold the window too long.
     bool IsSlow(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key) const;
     // The picture moved and scaled to the key's view.
-    RPicture Moved(const RPicture& from, const RKey& key) const;
+    RPicture Moved(const RPicture& from, const RKey& key);
     // The first picture of another page: the one kept of it, else its white paper.
-    RPicture FirstOfPage(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key) const;
+    RPicture FirstOfPage(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key);
     void KeepPage(RPicture picture);
+    // The spare picture buffer when it has the size, else a new one: a frame makes no pages
+    // of memory anew.
+    QImage TakeBuffer(QSize size);
+    void SetFront(RPicture picture);
 
     void StartSharp(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key);
     void Sharpen();
@@ -101,6 +104,7 @@ private:
     void CancelSharp();
 
     RPicture m_front;
+    QImage m_spare;
     std::vector<RPicture> m_pages;  // sharp pictures of pages left, the latest last
     std::unique_ptr<RSharp> m_sharp;
     quint64 m_serial = 0;

@@ -88,14 +88,25 @@ public:
         bar->setSliderPosition(pos);
         bar->setValue(pos);
         bar->setEnabled(page <= max);
-        (vertical ? m_area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn)
-                  : m_area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn));
+        SetPolicy(vertical, Qt::ScrollBarAlwaysOn);
     }
     void HideScrollBars() override
     {
-        m_area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        SetPolicy(true, Qt::ScrollBarAlwaysOff);
+        SetPolicy(false, Qt::ScrollBarAlwaysOff);
     }
+
+private:
+    // Setting a policy lays the area out again, even the same one: a scroll step would repaint
+    // the whole window.
+    void SetPolicy(bool vertical, Qt::ScrollBarPolicy policy)
+    {
+        if (vertical && m_area.verticalScrollBarPolicy() != policy)
+            m_area.setVerticalScrollBarPolicy(policy);
+        else if (!vertical && m_area.horizontalScrollBarPolicy() != policy)
+            m_area.setHorizontalScrollBarPolicy(policy);
+    }
+
 
 private:
     QAbstractScrollArea& m_area;

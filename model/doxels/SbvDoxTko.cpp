@@ -78,6 +78,7 @@ void CSbvDoxTko::SetFactors(double x, double y, int lengthUom)
     m_tko.XPerPix = x;
     m_tko.YPerPix = y;
     m_tko.LengthUom = lengthUom;
+    Edited();
 }
 
 void CSbvDoxTko::SetLabelPos(LONG left, LONG top)
@@ -305,6 +306,7 @@ void CSbvDoxTko::SetPtValue(int number, double value)
     const int g = LocatePt(number, k);
     if (g >= 0)
         m_tko.Items[size_t(g)].Pts[size_t(k)].Value = value;
+    Edited();
 }
 
 bool CSbvDoxTko::IsPtNear(int x, int y, int number, double distance) const
@@ -356,27 +358,39 @@ CRTkoItem CSbvDoxTko::DetachItem(int group)
 {
     CRTkoItem item = std::move(m_tko.Items[size_t(group)]);
     m_tko.Items.erase(m_tko.Items.begin() + group);
+    Edited();
     return item;
 }
 
 void CSbvDoxTko::InsertItem(int group, const CRTkoItem& item)
 {
     m_tko.Items.insert(m_tko.Items.begin() + std::clamp(group, 0, GetItemCount()), item);
+    Edited();
 }
 
-void CSbvDoxTko::ReverseItem(int group) { m_tko.Items[size_t(group)].Reverse(); }
+void CSbvDoxTko::ReverseItem(int group)
+{
+    m_tko.Items[size_t(group)].Reverse();
+    Edited();
+}
 
 void CSbvDoxTko::ReverseAllItems()
 {
     for (CRTkoItem& item : m_tko.Items)
         item.Reverse();
+    Edited();
 }
 
-void CSbvDoxTko::ClearItems() { m_tko.Items.clear(); }
+void CSbvDoxTko::ClearItems()
+{
+    m_tko.Items.clear();
+    Edited();
+}
 
 void CSbvDoxTko::AppendItemsFrom(const CSbvDoxTko& other)
 {
     m_tko.Items.insert(m_tko.Items.end(), other.m_tko.Items.begin(), other.m_tko.Items.end());
+    Edited();
 }
 
 int CSbvDoxTko::InitFromPoints(const QString& dwgId, int page, const CRScaleDet& det, std::span<const POINT> points,

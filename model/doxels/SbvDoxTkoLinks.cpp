@@ -131,6 +131,7 @@ void CSbvDoxTko::CopyExtValues(const CSbvDoxTko& other)
 {
     if (m_ext && other.m_ext && m_ext->StdID == other.m_ext->StdID)
         m_ext->CopyValues(*other.m_ext);
+    Edited();
 }
 
 // Breakdown values.
