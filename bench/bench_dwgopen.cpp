@@ -329,6 +329,7 @@ int main(int argc, char** argv)
     hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
         CRGdipGraphics g(dc);
         DrawDoxPlus(dox, g, view, flags, clip);
+        return g.GetLooseText();
     };
     SetDwgHooks(hooks);
     RStoredPage stored;

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QTransform>
 
+#include <algorithm>
+
 namespace {
 
 // A view change that would paint more doxels than this is shown moved and scaled first.
@@ -34,19 +36,21 @@ constexpr int kPagePollMs = 15;
 
 QRect ToQRect(const RECT& r) { return QRect(int(r.left), int(r.top), int(r.Width()), int(r.Height())); }
 
-RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
 RECT Grown(const RECT& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
-// What a doxel's painting may cover beyond its bounding rectangle: pens, point symbols and
-// markers, in window pixels.
+// What a doxel's painting may cover beyond its bounding rectangle and its loose text: pens,
+// point symbols, segment lengths and markers, in window pixels.
 int Margin(const CRDwgVwMap& view) { return 2 * view.GetPtSize() + 32; }
 
 // The window rectangle a doxel's painting may cover.
-RECT PaintedRect(const CRDwgVwMap& view, const RECT& dwgBounds, int margin)
+RECT PaintedRect(const CRDwgVwMap& view, const RECT& dwgBounds, const RECT& looseText, int margin)
 {
     RECT r = dwgBounds;
     view.DwgToWndRect(r);
+    if (!looseText.IsEmpty()) {
+        r = {std::min(r.left, looseText.left), std::min(r.top, looseText.top), std::max(r.right, looseText.right),
+             std::max(r.bottom, looseText.bottom)};
+    }
     return Grown(r, margin);
 }
 
@@ -234,8 +238,8 @@ void CRDwgPaintCache::RenderNow(CSorbelDwg& dwg, const CRDwgVwMap& view, const R
         dwg.DrawLayerPage(dc, view, all);
         const int margin = Margin(view);
         RDwgLayerPass pass;
-        pass.painted = [&](const CSbvDox& dox, const RECT& bounds) {
-            picture.painted.insert(dox.GetSerial(), PaintedRect(view, bounds, margin));
+        pass.painted = [&](const CSbvDox& dox, const RECT& bounds, const RECT& text) {
+            picture.painted.insert(dox.GetSerial(), PaintedRect(view, bounds, text, margin));
         };
         dwg.DrawLayerDoxs(dc, view, all, 0, pass);
         dwg.DrawLayerTop(dc, view, all);
@@ -251,48 +255,57 @@ bool CRDwgPaintCache::Mend(CSorbelDwg& dwg, const CRDwgVwMap& view, quint64 rev)
     const QSize client = m_front.key.client;
     const RECT all{0, 0, client.width(), client.height()};
     const int margin = Margin(view);
-    // What the changed doxels painted before, and what they paint now.
+    QHash<quint64, RECT>& painted = m_front.painted;
+    // What the changed doxels painted before, and what they paint now: found by painting them
+    // where nothing shows.
     QRegion damage;
-    QSet<quint64> changed;
-    for (const quint64 serial : changes.doxels) {
-        changed.insert(serial);
-        const auto was = m_front.painted.constFind(serial);
-        if (was != m_front.painted.cend())
+    const QSet<quint64> changed(changes.doxels.begin(), changes.doxels.end());
+    for (const quint64 serial : changed) {
+        const auto was = painted.constFind(serial);
+        if (was != painted.cend())
             damage += ToQRect(*was);
     }
-    RECT cull = all;
-    view.WndToDwgRect(cull);
     if (!changed.isEmpty()) {
-        for (const auto& dox : dwg.GetDoxs()) {
-            if (!changed.contains(dox->GetSerial()) || !dwg.IsLayerDox(*dox))
-                continue;
-            const RECT bounds = dox->GetBoundRect(&view, 0);
-            if (RectsOverlap(bounds, cull))
-                damage += ToQRect(PaintedRect(view, bounds, margin));
-        }
+        QImage nowhere(1, 1, QImage::Format_RGB32);
+        QPainter dc(&nowhere);
+        dc.setFont(m_front.key.font);
+        RDwgLayerPass probe;
+        probe.choose = [&](const CSbvDox& dox) { return changed.contains(dox.GetSerial()); };
+        probe.painted = [&](const CSbvDox&, const RECT& bounds, const RECT& text) {
+            damage += ToQRect(PaintedRect(view, bounds, text, margin));
+        };
+        dwg.DrawLayerDoxs(dc, view, all, 0, probe);
     }
     for (const RECT& area : changes.areas)
-        damage += ToQRect(PaintedRect(view, area, margin));
+        damage += ToQRect(PaintedRect(view, area, {}, margin));
     damage &= ToQRect(all);
-    for (const quint64 serial : changed)
-        m_front.painted.remove(serial);
     m_front.rev = rev;
-    if (damage.isEmpty())
+    if (damage.isEmpty()) {
+        for (const quint64 serial : changed)
+            painted.remove(serial);
         return true;
+    }
     const QRect box = damage.boundingRect();
     if (double(box.width()) * box.height() > kMendShare * client.width() * client.height())
         return false;
+    // Every doxel whose painting reaches the damage is painted again over the page.
+    RDwgLayerPass pass;
+    pass.choose = [&](const CSbvDox& dox) {
+        const quint64 serial = dox.GetSerial();
+        if (changed.contains(serial))
+            return true;
+        const auto was = painted.constFind(serial);
+        return was != painted.cend() && damage.intersects(ToQRect(*was));
+    };
+    pass.painted = [&](const CSbvDox& dox, const RECT& bounds, const RECT& text) {
+        painted.insert(dox.GetSerial(), PaintedRect(view, bounds, text, margin));
+    };
+    for (const quint64 serial : changed)
+        painted.remove(serial);
     QPainter dc(&m_front.layer);
     dc.setFont(m_front.key.font);
     dc.setClipRegion(damage);
     dwg.DrawLayerPage(dc, view, all);
-    // Every doxel whose painting may reach the damage is painted again over the page.
-    const RECT reach = Grown(ToRect(box), margin);
-    RDwgLayerPass pass;
-    pass.cull = &reach;
-    pass.painted = [&](const CSbvDox& dox, const RECT& bounds) {
-        m_front.painted.insert(dox.GetSerial(), PaintedRect(view, bounds, margin));
-    };
     dwg.DrawLayerDoxs(dc, view, all, 0, pass);
     dwg.DrawLayerTop(dc, view, all);
     return true;
@@ -484,8 +497,8 @@ void CRDwgPaintCache::Sharpen()
             dc.setFont(job.key.font);
             RDwgLayerPass pass;
             pass.stop = [&clock] { return clock.nsecsElapsed() > kStepNs; };
-            pass.painted = [&](const CSbvDox& dox, const RECT& bounds) {
-                picture.painted.insert(dox.GetSerial(), PaintedRect(view, bounds, margin));
+            pass.painted = [&](const CSbvDox& dox, const RECT& bounds, const RECT& text) {
+                picture.painted.insert(dox.GetSerial(), PaintedRect(view, bounds, text, margin));
             };
             job.next = dwg.DrawLayerDoxs(dc, view, all, job.next, pass);
             if (job.next >= int(dwg.GetDoxs().size()))

@@ -78,13 +78,14 @@ using RDoxQueryFn = std::function<bool(const CSbvDox& dox, int mode)>;
 // false leaves it to the back end.
 using RDwgPageArt = std::function<bool(QPainter& dc, const RECT& shown)>;
 
-// How the doxels of the layer are painted: besides the painted rectangle, a doxel must meet the
-// cull rectangle (window pixels) when there is one; `stop` is asked after each painted doxel;
-// `painted` hears of each with its painting rectangle in drawing pixels.
+// How the doxels of the layer are painted: besides meeting the painted rectangle, a doxel must
+// be chosen when there is a choice; `stop` is asked after each painted doxel; `painted` hears of
+// each with its bounding rectangle in drawing pixels and the window rectangle of the text it drew
+// beyond it (empty when none).
 struct RDwgLayerPass {
-    const RECT* cull = nullptr;
+    std::function<bool(const CSbvDox& dox)> choose;
     std::function<bool()> stop;
-    std::function<void(const CSbvDox& dox, const RECT& bounds)> painted;
+    std::function<void(const CSbvDox& dox, const RECT& bounds, const RECT& looseText)> painted;
 };
 using CSbvDoxArray = std::vector<std::unique_ptr<CSbvDox>>;
 using CSbvDoxPtrList = std::vector<CSbvDox*>;

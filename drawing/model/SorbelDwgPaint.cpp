@@ -143,11 +143,6 @@ int CSorbelDwg::DrawLayerDoxs(QPainter& dc, const CRDwgVwMap& view, const RECT& 
         return count;
     RECT cull = wndRect;
     view.WndToDwgRect(cull);
-    RECT extra{};
-    if (pass.cull) {
-        extra = *pass.cull;
-        view.WndToDwgRect(extra);
-    }
     const int flags = GetNegWarn() > 0 ? 2 : 0;
     // Measurements and the tool's feedback are clipped to the repainted rectangle, not to the
     // page: points placed in the margin show on the desk.
@@ -156,11 +151,11 @@ int CSorbelDwg::DrawLayerDoxs(QPainter& dc, const CRDwgVwMap& view, const RECT& 
         if (!IsLayerDox(dox))
             continue;
         const RECT bounds = dox.GetBoundRect(&view, 0);
-        if (!RectsOverlap(bounds, cull) || (pass.cull && !RectsOverlap(bounds, extra)))
+        if (!RectsOverlap(bounds, cull) || (pass.choose && !pass.choose(dox)))
             continue;
-        drawDox(dox, dc, view, flags, wndRect);
+        const RECT looseText = drawDox(dox, dc, view, flags, wndRect);
         if (pass.painted)
-            pass.painted(dox, bounds);
+            pass.painted(dox, bounds, looseText);
         if (pass.stop && pass.stop())
             return i + 1;
     }

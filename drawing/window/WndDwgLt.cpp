@@ -61,6 +61,7 @@ void InstallDwgPainting()
         hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
             CRGdipGraphics g(dc);
             DrawDoxPlus(dox, g, view, flags, clip);
+            return g.GetLooseText();
         };
     }
     if (!hooks.drawToolOverlay) {

@@ -143,6 +143,7 @@ void DrawLabel(const CSbvDoxTko& tko, const CRTrace& trace, CRGdipGraphics& g, c
     } else {
         DrawTextAnchored(g, text, font, colour, anchor.x, anchor.y, Qt::AlignCenter);
     }
+    g.AddLooseText(rect);
 
     const int total = tko.GetPtCount();
     if (trace.LeaderSize == 0 || total == 0)

@@ -60,6 +60,7 @@ RPaintHooks::RPaintHooks()
     hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
         CRGdipGraphics g(dc);
         DrawDoxPlus(dox, g, view, flags, clip);
+        return g.GetLooseText();
     };
     hooks.listLayers = [](const CSorbelDwg&, QHash<QString, int>& layers) {
         layers.insert(QStringLiteral("L1"), 1);
