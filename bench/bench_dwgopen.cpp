@@ -123,10 +123,14 @@ struct ROpenDwg {
 };
 
 // The window every figure paints through, its client area 1920 × 1080.
+// Made on first use, closed before the imaging stops.
+std::unique_ptr<bench::RBenchWindow> g_window;
+
 bench::RBenchWindow& Window()
 {
-    static auto* window = new bench::RBenchWindow(kWndW, kWndH);
-    return *window;
+    if (!g_window)
+        g_window = std::make_unique<bench::RBenchWindow>(kWndW, kWndH);
+    return *g_window;
 }
 
 // The shapes as window polygons, for the plain QPainter side.
@@ -339,6 +343,7 @@ int main(int argc, char** argv)
     }
     g_stored = &stored;
     bench::RunBenchmarks(argc, argv);
+    g_window.reset();
     SetDwgHooks({});
     return 0;
 }
