@@ -31,8 +31,10 @@ constexpr qint64 kStepNs = 6'000'000;
 constexpr double kMendShare = 0.4;
 // Pages whose sharp pictures are kept for turning back to them.
 constexpr size_t kPagesKept = 3;
-// How often a page being read is looked at.
+// How often a page being read is looked at, and how soon a step put off while the cache is busy
+// is tried again.
 constexpr int kPagePollMs = 15;
+constexpr int kBusyRetryMs = 50;
 
 QRect ToQRect(const RECT& r) { return QRect(int(r.left), int(r.top), int(r.Width()), int(r.Height())); }
 
@@ -74,7 +76,42 @@ std::unique_ptr<CRDwgVwMap> CopyView(const CRDwgVwMap& view)
 
 QColor DeskColor() { return QColor(GetRValue(kDwgDeskColor), GetGValue(kDwgDeskColor), GetBValue(kDwgDeskColor)); }
 
+QSize DeviceSize(QSize client, qreal ratio)
+{
+    return QSize(qRound(client.width() * ratio), qRound(client.height() * ratio));
+}
+
+// A picture buffer of the size and pixel ratio that nothing else shares.
+bool Fits(const QImage& image, QSize client, qreal ratio)
+{
+    return !image.isNull() && image.size() == DeviceSize(client, ratio) && image.devicePixelRatio() == ratio &&
+           image.isDetached();
+}
+
 }  // namespace
+
+// Marks the cache busy for a scope; what was left for it to clear is cleared when the
+// outermost scope ends.
+class CRDwgPaintCache::RBusy {
+public:
+    explicit RBusy(CRDwgPaintCache& cache) : m_cache(cache), m_outer(!cache.m_busy) { cache.m_busy = true; }
+    ~RBusy()
+    {
+        if (!m_outer)
+            return;
+        m_cache.m_busy = false;
+        if (m_cache.m_clearWhenFree) {
+            m_cache.m_clearWhenFree = false;
+            m_cache.Clear();
+        }
+    }
+    RBusy(const RBusy&) = delete;
+    RBusy& operator=(const RBusy&) = delete;
+
+private:
+    CRDwgPaintCache& m_cache;
+    bool m_outer;
+};
 
 // The sharp picture in the making for one key and revision.
 struct CRDwgPaintCache::RSharp {
@@ -95,7 +132,7 @@ bool CRDwgPaintCache::RKey::SamePage(const RKey& other) const
     return dwg == other.dwg && imgGeneration == other.imgGeneration && page == other.page &&
            rotation == other.rotation && enhMode == other.enhMode && enhLevel == other.enhLevel &&
            prefsGeneration == other.prefsGeneration && font == other.font && devX == other.devX &&
-           devY == other.devY;
+           devY == other.devY && pixelRatio == other.pixelRatio;
 }
 
 bool CRDwgPaintCache::RKey::SameView(const RKey& other) const
@@ -123,6 +160,16 @@ void CRDwgPaintCache::Paint(QPainter& dc, const CRDwgVwMap& view, const RECT& re
 {
     m_live = &view;
     CSorbelDwg* dwg = view.GetDwg();
+    const qreal r = m_front.key.pixelRatio;
+    if (m_busy) {
+        // Painted while a message of the painting shows: the picture as it is.
+        if (dwg && !m_front.layer.isNull())
+            dc.drawImage(QRectF(ToQRect(rect)), m_front.layer,
+                         QRectF(rect.left * r, rect.top * r, rect.Width() * r, rect.Height() * r));
+        else
+            dc.fillRect(ToQRect(rect), Qt::white);
+        return;
+    }
     // A comparison laid over the page changes with its own controls: it is painted as it is.
     if (!dwg || dwg->GetOverlay() || client.isEmpty()) {
         Clear();
@@ -132,8 +179,13 @@ void CRDwgPaintCache::Paint(QPainter& dc, const CRDwgVwMap& view, const RECT& re
             dc.fillRect(ToQRect(rect), Qt::white);
         return;
     }
-    Bring(*dwg, view, KeyOf(*dwg, view, client, dc.font()));
-    dc.drawImage(QPoint(rect.left, rect.top), m_front.layer, ToQRect(rect));
+    {
+        const RBusy busy(*this);
+        Bring(*dwg, view, KeyOf(*dwg, view, client, dc));
+    }
+    const qreal ratio = m_front.key.pixelRatio;
+    dc.drawImage(QRectF(ToQRect(rect)), m_front.layer,
+                 QRectF(rect.left * ratio, rect.top * ratio, rect.Width() * ratio, rect.Height() * ratio));
     dwg->DrawOverlay(dc, view, rect);
 }
 
@@ -141,17 +193,23 @@ bool CRDwgPaintCache::IsSharp() const { return !m_sharp && (m_front.layer.isNull
 
 void CRDwgPaintCache::Clear()
 {
+    if (m_busy) {
+        m_clearWhenFree = true;
+        return;
+    }
     CancelSharp();
     m_front = {};
     m_spare = QImage();
     m_pages.clear();
 }
 
-QImage CRDwgPaintCache::TakeBuffer(QSize size)
+QImage CRDwgPaintCache::TakeBuffer(const RKey& key)
 {
-    if (!m_spare.isNull() && m_spare.size() == size && m_spare.isDetached())
+    if (Fits(m_spare, key.client, key.pixelRatio))
         return std::move(m_spare);
-    return QImage(size, QImage::Format_RGB32);
+    QImage image(DeviceSize(key.client, key.pixelRatio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(key.pixelRatio);
+    return image;
 }
 
 void CRDwgPaintCache::SetFront(RPicture picture)
@@ -161,7 +219,7 @@ void CRDwgPaintCache::SetFront(RPicture picture)
 }
 
 CRDwgPaintCache::RKey CRDwgPaintCache::KeyOf(CSorbelDwg& dwg, const CRDwgVwMap& view, QSize client,
-                                             const QFont& font) const
+                                             const QPainter& dc) const
 {
     RKey key;
     key.dwg = &dwg;
@@ -175,7 +233,9 @@ CRDwgPaintCache::RKey CRDwgPaintCache::KeyOf(CSorbelDwg& dwg, const CRDwgVwMap& 
     // The settings the painting reads (opacity, point sizes, the negative-area warning).
     if (const CSbvPrefs* prefs = GetAppPrefs())
         key.prefsGeneration = prefs->GetGeneration();
-    key.font = font;
+    key.font = dc.font();
+    if (const QPaintDevice* device = dc.device())
+        key.pixelRatio = device->devicePixelRatio();
     key.devX = view.GetDeviceResX();
     key.devY = view.GetDeviceResY();
     key.client = client;
@@ -229,9 +289,9 @@ void CRDwgPaintCache::RenderNow(CSorbelDwg& dwg, const CRDwgVwMap& view, const R
     picture.sharp = true;
     const RECT all{0, 0, key.client.width(), key.client.height()};
     // The front goes: its buffer takes the new picture (the page covers every pixel).
-    if (m_front.layer.size() == key.client && m_front.layer.isDetached())
+    if (Fits(m_front.layer, key.client, key.pixelRatio))
         m_spare = std::move(m_front.layer);
-    picture.layer = TakeBuffer(key.client);
+    picture.layer = TakeBuffer(key);
     {
         QPainter dc(&picture.layer);
         dc.setFont(key.font);
@@ -335,7 +395,7 @@ CRDwgPaintCache::RPicture CRDwgPaintCache::Moved(const RPicture& from, const RKe
     RPicture picture;
     picture.key = key;
     picture.rev = from.rev;
-    picture.layer = TakeBuffer(key.client);
+    picture.layer = TakeBuffer(key);
     picture.layer.fill(DeskColor());
     QPainter dc(&picture.layer);
     // A window pixel w shows the image pixel w × ratio + origin in either view.
@@ -357,7 +417,7 @@ CRDwgPaintCache::RPicture CRDwgPaintCache::FirstOfPage(CSorbelDwg& dwg, const CR
     }
     if (picture.layer.isNull()) {
         picture.key = key;
-        picture.layer = TakeBuffer(key.client);
+        picture.layer = TakeBuffer(key);
         QPainter dc(&picture.layer);
         dc.setFont(key.font);
         const RDwgPageArt paper = [](QPainter& page, const RECT& shown) {
@@ -393,7 +453,7 @@ void CRDwgPaintCache::StartSharp(CSorbelDwg& dwg, const CRDwgVwMap& view, const 
     m_sharp->picture.key = key;
     m_sharp->picture.rev = m_sharp->rev;
     m_sharp->picture.sharp = true;
-    Sharpen();
+    SharpenStep();
 }
 
 bool CRDwgPaintCache::IsSharpCurrent() const
@@ -405,9 +465,9 @@ bool CRDwgPaintCache::IsSharpCurrent() const
            m_front.key.SameView(job.key);
 }
 
-void CRDwgPaintCache::ScheduleSharpen()
+void CRDwgPaintCache::ScheduleSharpen(int delayMs)
 {
-    QTimer::singleShot(0, this, [this, serial = m_sharp->serial] {
+    QTimer::singleShot(delayMs, this, [this, serial = m_sharp->serial] {
         if (m_sharp && m_sharp->serial == serial)
             Sharpen();
     });
@@ -417,8 +477,13 @@ void CRDwgPaintCache::OnImageDone(quint64 id)
 {
     if (!m_sharp || m_sharp->serial != id || m_sharp->step != RSharp::WaitImage)
         return;
+    if (m_busy) {
+        QTimer::singleShot(kBusyRetryMs, this, [this, id] { OnImageDone(id); });
+        return;
+    }
+    const RBusy busy(*this);
     m_sharp->step = RSharp::Page;
-    Sharpen();
+    SharpenStep();
 }
 
 void CRDwgPaintCache::Sharpen()
@@ -427,6 +492,16 @@ void CRDwgPaintCache::Sharpen()
         m_pagePoll->stop();
         return;
     }
+    if (m_busy) {
+        ScheduleSharpen(kBusyRetryMs);
+        return;
+    }
+    const RBusy busy(*this);
+    SharpenStep();
+}
+
+void CRDwgPaintCache::SharpenStep()
+{
     if (!IsSharpCurrent()) {
         CancelSharp();
         return;
@@ -467,7 +542,7 @@ void CRDwgPaintCache::Sharpen()
         return;
     case RSharp::Page: {
         RPicture& picture = job.picture;
-        picture.layer = TakeBuffer(job.key.client);
+        picture.layer = TakeBuffer(job.key);
         {
             QPainter dc(&picture.layer);
             dc.setFont(job.key.font);

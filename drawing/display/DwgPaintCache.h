@@ -59,6 +59,7 @@ private:
         QFont font;
         int devX = 0;
         int devY = 0;
+        qreal pixelRatio = 1;  // device pixels per window pixel of the screen shown on
         QSize client;
         double ratioX = 1;
         double ratioY = 1;
@@ -77,8 +78,9 @@ private:
         QHash<quint64, RECT> painted;
     };
     struct RSharp;
+    class RBusy;
 
-    RKey KeyOf(CSorbelDwg& dwg, const CRDwgVwMap& view, QSize client, const QFont& font) const;
+    RKey KeyOf(CSorbelDwg& dwg, const CRDwgVwMap& view, QSize client, const QPainter& dc) const;
     // The front picture made to show the key.
     void Bring(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key);
     void RenderNow(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key);
@@ -91,14 +93,17 @@ private:
     // The first picture of another page: the one kept of it, else its white paper.
     RPicture FirstOfPage(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key);
     void KeepPage(RPicture picture);
-    // The spare picture buffer when it has the size, else a new one: a frame makes no pages
-    // of memory anew.
-    QImage TakeBuffer(QSize size);
+    // The spare picture buffer when it has the key's size, else a new one: a frame makes no
+    // pages of memory anew.
+    QImage TakeBuffer(const RKey& key);
     void SetFront(RPicture picture);
 
     void StartSharp(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey& key);
+    // The next step of the sharp picture, from the window's events.
     void Sharpen();
-    void ScheduleSharpen();
+    void SharpenStep();
+    // The next step after the window's events; later when the cache is busy.
+    void ScheduleSharpen(int delayMs = 0);
     void OnImageDone(quint64 id);
     bool IsSharpCurrent() const;
     void CancelSharp();
@@ -108,6 +113,10 @@ private:
     std::vector<RPicture> m_pages;  // sharp pictures of pages left, the latest last
     std::unique_ptr<RSharp> m_sharp;
     quint64 m_serial = 0;
+    // A message shown while a picture is painted runs the window's events: what they paint or
+    // clear meanwhile must leave that picture alone.
+    bool m_busy = false;
+    bool m_clearWhenFree = false;
     const CRDwgVwMap* m_live = nullptr;
     QTimer* m_pagePoll = nullptr;
     std::unique_ptr<CRDwgRenderWorker> m_worker;

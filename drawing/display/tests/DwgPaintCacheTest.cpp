@@ -7,6 +7,7 @@
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/display/tests/PaintScene.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
+#include "drawing/model/DwgHooks.h"
 #include "drawing/model/DwgImg.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
@@ -319,4 +320,33 @@ TEST_F(DwgPaintCacheTest, TurningToAnotherPageShowsItsPaperAtOnceAndTheKeptPictu
     EXPECT_EQ(cached(), first);
     ASSERT_TRUE(waitSharp());
     EXPECT_EQ(cached(), painttest::PaintUncached(dwg, view, QSize(kCx, kCy)));
+}
+
+TEST_F(DwgPaintCacheTest, WhatAMessageShownWhilePaintingRunsLeavesThePictureBeingMadeAlone)
+{
+    RScene scene(3000, 30, 25, 100);
+    scene.Cached();
+    // The painting of one doxel shows a message: its event loop paints the window, runs the
+    // cache's steps and lets the window clear the cache.
+    const RDwgHooks model = GetDwgHooks();
+    int painted = 0;
+    bool nested = false;
+    RDwgHooks hooks = model;
+    hooks.drawDox = [&](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
+        if (++painted == 100 && !nested) {
+            nested = true;
+            scene.Cached();
+            QCoreApplication::processEvents();
+            scene.cache.Clear();
+        }
+        return model.drawDox(dox, dc, view, flags, clip);
+    };
+    SetDwgHooks(hooks);
+    const POINT centre{kCx / 2, kCy / 2};
+    scene.view.ZoomIn(kCx, kCy, &centre);
+    scene.Cached();
+    ASSERT_TRUE(scene.WaitSharp());
+    EXPECT_TRUE(nested);
+    SetDwgHooks(model);
+    EXPECT_EQ(scene.Cached(), scene.Plain());
 }
