@@ -2,11 +2,14 @@
 // area of a given size, a frame painted at once, and its sharp picture waited for.
 #pragma once
 
+#include "bench/BenchRatio.h"
 #include "drawing/display/DwgPaintCache.h"
 #include "drawing/window/WndDwgLt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <functional>
 
 namespace bench {
 
@@ -41,6 +44,30 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
         return double(clock.nsecsElapsed()) / 1e9;
+    }
+
+    // Each timed frame follows the untimed step, then the timed one, against one 16.7 ms frame;
+    // the sharp picture of the frame before is waited for first, and that wait is reported
+    // against the frame too (`sharp_vs_frame`).
+    void RunFrames(benchmark::State& state, const std::function<void()>& untimed, const std::function<void()>& timed)
+    {
+        constexpr double kFrameSeconds = 1.0 / 60;
+        double settled = 0;
+        int waits = 0;
+        RunRatio(
+            state, kFrameSeconds, "vs_frame",
+            [&] {
+                settled += Settle();
+                ++waits;
+                untimed();
+            },
+            [&] {
+                timed();
+                Frame();
+            });
+        Settle();
+        if (waits > 1)
+            state.counters["sharp_vs_frame"] = settled / (waits - 1) / kFrameSeconds;
     }
 
 private:

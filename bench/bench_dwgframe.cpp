@@ -1,7 +1,6 @@
 // The first frame of a zoom step and of a page change in a drawing window, on a dense vector PDF
 // (two E-size pages of 50,000 paths) and on a 400-dpi bilevel TIFF of two E-size sheets, against
 // one 16.7 ms frame; beside it the time until the window's sharp picture has followed.
-#include "bench/BenchRatio.h"
 #include "bench/BenchSheets.h"
 #include "bench/BenchWindow.h"
 #include "bench/ThrowawayHome.h"
@@ -28,7 +27,6 @@ namespace {
 
 constexpr int kWndW = 1920;
 constexpr int kWndH = 1080;
-constexpr double kFrameSeconds = 1.0 / 60;
 
 QTemporaryDir& Folder()
 {
@@ -106,28 +104,6 @@ struct RShownFile {
     ~RShownFile() { Window().Wnd().SetDwg(nullptr); }
 };
 
-// Each timed frame follows the untimed step and then the timed one; the sharp picture of the
-// frame before is waited for first, and that wait is reported against the frame too.
-void RunFrames(benchmark::State& state, const std::function<void()>& untimed, const std::function<void()>& timed)
-{
-    double settled = 0;
-    int waits = 0;
-    bench::RunRatio(
-        state, kFrameSeconds, "vs_frame",
-        [&] {
-            settled += Window().Settle();
-            ++waits;
-            untimed();
-        },
-        [&] {
-            timed();
-            Window().Frame();
-        });
-    Window().Settle();
-    if (waits > 1)
-        state.counters["sharp_vs_frame"] = settled / (waits - 1) / kFrameSeconds;
-}
-
 // A wheel-zoom step in and out again at the window's centre, the page at full view before.
 void BM_ZoomStepFirstFrame(benchmark::State& state, QString (*file)())
 {
@@ -135,7 +111,7 @@ void BM_ZoomStepFirstFrame(benchmark::State& state, QString (*file)())
     CRWndDwgLt& wnd = Window().Wnd();
     const POINT centre{kWndW / 2, kWndH / 2};
     bool in = true;
-    RunFrames(
+    Window().RunFrames(
         state,
         [&] {
             if (in)
@@ -157,7 +133,7 @@ void BM_PageChangeFirstFrame(benchmark::State& state, QString (*file)())
     RShownFile shown(file());
     CRWndDwgLt& wnd = Window().Wnd();
     int step = 1;
-    RunFrames(state, [] {},
+    Window().RunFrames(state, [] {},
               [&] {
                   wnd.StepPage(step);
                   step = -step;

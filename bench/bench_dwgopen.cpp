@@ -45,7 +45,6 @@ constexpr int kCell = 40;   // page pixels per grid cell
 constexpr int kPage = kGrid * kCell;
 constexpr int kWndW = 1920;
 constexpr int kWndH = 1080;
-constexpr double kFrameSeconds = 1.0 / 60;
 const QString kDocId = QStringLiteral("5.1");
 
 bool Fail(const char* what, const QString& error)
@@ -268,25 +267,6 @@ void BM_FullRepaint10k(benchmark::State& state)
 }
 BENCHMARK(BM_FullRepaint10k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One frame after each view step; before each step the window's sharp picture of the view it
-// left is waited for, and that wait is reported against the frame too.
-template <class Step>
-void RunViewSteps(benchmark::State& state, Step step)
-{
-    double settled = 0;
-    int steps = 0;
-    bench::RunRatio(
-        state, kFrameSeconds, "vs_frame",
-        [&] {
-            settled += Window().Settle();
-            ++steps;
-            step();
-        },
-        [&] { Window().Frame(); });
-    if (steps > 1)
-        state.counters["sharp_vs_frame"] = settled / (steps - 1) / kFrameSeconds;
-}
-
 // A pan step of a window at half size (about 5,000 measurements in view).
 void BM_PanFrame10k(benchmark::State& state)
 {
@@ -294,12 +274,15 @@ void BM_PanFrame10k(benchmark::State& state)
     ShowView(QStringLiteral("2000;0;0"));
     CRWndDwgLt& wnd = Window().Wnd();
     int step = 40;
-    RunViewSteps(state, [&] {
-        const POINT at = wnd.GetVwMgr().GetOrigin();
-        if (at.x + step < 0 || at.x + step + 2 * kWndW > kPage)
-            step = -step;
-        wnd.ScrollViewBy(step, 0);
-    });
+    Window().RunFrames(
+        state,
+        [&] {
+            const POINT at = wnd.GetVwMgr().GetOrigin();
+            if (at.x + step < 0 || at.x + step + 2 * kWndW > kPage)
+                step = -step;
+            wnd.ScrollViewBy(step, 0);
+        },
+        [] {});
 }
 BENCHMARK(BM_PanFrame10k)->Unit(benchmark::kMillisecond);
 
@@ -311,14 +294,17 @@ void BM_ZoomFrame10k(benchmark::State& state)
     CRWndDwgLt& wnd = Window().Wnd();
     bool in = true;
     const POINT centre{kWndW / 2, kWndH / 2};
-    RunViewSteps(state, [&] {
-        if (in)
-            wnd.GetVwMgr().ZoomIn(kWndW, kWndH, &centre);
-        else
-            wnd.GetVwMgr().ZoomOut(kWndW, kWndH, &centre);
-        wnd.UpdateScroll();
-        in = !in;
-    });
+    Window().RunFrames(
+        state,
+        [&] {
+            if (in)
+                wnd.GetVwMgr().ZoomIn(kWndW, kWndH, &centre);
+            else
+                wnd.GetVwMgr().ZoomOut(kWndW, kWndH, &centre);
+            wnd.UpdateScroll();
+            in = !in;
+        },
+        [] {});
 }
 BENCHMARK(BM_ZoomFrame10k)->Unit(benchmark::kMillisecond);
 

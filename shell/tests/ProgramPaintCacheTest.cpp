@@ -1,7 +1,7 @@
 // The page a user sees in the running program comes from the drawing window's kept picture: on a
 // drawing of three thousand measurements it equals what Copy View paints (the drawing painted
 // without any cache) at the start, after a wheel zoom and a scroll key once the sharp picture
-// followed, after an area is drawn from the takeoff bar, deleted with the Delete key and brought
+// followed, after an area is drawn with the keys and the mouse, deleted with the Delete key and brought
 // back with Ctrl+Z.
 #include "drawing/display/DwgPaintCache.h"
 #include "drawing/display/DwgVwMap.h"
@@ -11,8 +11,6 @@
 #include "foundation/SbvPrefs.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
-#include "shell/CmdMgr.h"
-#include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
@@ -22,8 +20,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
-#include <QToolBar>
-#include <QToolButton>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -45,17 +41,6 @@ protected:
     {
         const CSorbelDoc* doc = GetSorbelDoc();
         return doc ? doc->GetDwg() : nullptr;
-    }
-    static QToolButton* TkoButton(UINT id)
-    {
-        QToolBar* bar = CSbvCmdMgr::Get()->GetBar(CSbvCmdMgrBar::BarTko);
-        if (!bar)
-            return nullptr;
-        for (QAction* action : bar->actions()) {
-            if (action->data().toUInt() == id)
-                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
-        }
-        return nullptr;
     }
     // 70 × 45 filled rings of the trace, 24 pixels apart: more than the window paints at once.
     static void AddRings(CSorbelDwg& dwg, const CRTrace& trace)
@@ -140,16 +125,13 @@ TEST_F(ProgramPaintCacheTest, ThePageShownEqualsTheUncachedPaintingAfterZoomScro
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Screen(), CopyView()) << "after the scroll";
 
-    // An area drawn from the takeoff bar, finished with Select: mended into the kept picture.
+    // An area of the trace begun with the N key, finished with S: mended into the kept picture.
     const size_t rings = Dwg()->GetDoxs().size();
-    QToolButton* area = TkoButton(32874);
-    ASSERT_NE(area, nullptr);
-    QTest::mouseClick(area, Qt::LeftButton);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_N);
+    QApplication::processEvents();
     ClickPoints(view, {{150, 120}, {420, 140}, {380, 330}, {170, 300}});
-    frame->OnIdleUpdate();
-    QToolButton* select = TkoButton(32811);
-    ASSERT_NE(select, nullptr);
-    QTest::mouseClick(select, Qt::LeftButton);
+    QTest::keyClick(view, Qt::Key_S);
     ASSERT_TRUE(WaitFor([&] { return Dwg()->GetDoxs().size() == rings + 1; }));
     QTest::mouseMove(view, QPoint(900, 600));
     QApplication::processEvents();
