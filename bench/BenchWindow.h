@@ -4,6 +4,7 @@
 
 #include "bench/BenchRatio.h"
 #include "drawing/display/DwgPaintCache.h"
+#include "drawing/display/DwgVwMap.h"
 #include "drawing/window/WndDwgLt.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,25 @@ public:
         Settle();
         if (waits > 1)
             state.counters["sharp_vs_frame"] = settled / (waits - 1) / kFrameSeconds;
+    }
+
+    // Wheel-zoom steps in and out again at the window's centre, each a frame of RunFrames.
+    void RunZoomSteps(benchmark::State& state)
+    {
+        const POINT centre{m_client.width() / 2, m_client.height() / 2};
+        bool in = true;
+        RunFrames(
+            state,
+            [&] {
+                CRDwgVwMgr& view = m_wnd.GetVwMgr();
+                if (in)
+                    view.ZoomIn(m_client.width(), m_client.height(), &centre);
+                else
+                    view.ZoomOut(m_client.width(), m_client.height(), &centre);
+                m_wnd.UpdateScroll();
+                in = !in;
+            },
+            [] {});
     }
 
 private:

@@ -108,20 +108,7 @@ struct RShownFile {
 void BM_ZoomStepFirstFrame(benchmark::State& state, QString (*file)())
 {
     RShownFile shown(file());
-    CRWndDwgLt& wnd = Window().Wnd();
-    const POINT centre{kWndW / 2, kWndH / 2};
-    bool in = true;
-    Window().RunFrames(
-        state,
-        [&] {
-            if (in)
-                wnd.GetVwMgr().ZoomIn(kWndW, kWndH, &centre);
-            else
-                wnd.GetVwMgr().ZoomOut(kWndW, kWndH, &centre);
-            wnd.UpdateScroll();
-            in = !in;
-        },
-        [] {});
+    Window().RunZoomSteps(state);
 }
 BENCHMARK_CAPTURE(BM_ZoomStepFirstFrame, pdf, &TwoPagePdf)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(BM_ZoomStepFirstFrame, tiff, &TwoSheetTiff)->Unit(benchmark::kMillisecond)->Iterations(8);

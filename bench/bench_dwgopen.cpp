@@ -291,20 +291,7 @@ void BM_ZoomFrame10k(benchmark::State& state)
 {
     Opened();
     ShowView(QStringLiteral("2000;400;400"));
-    CRWndDwgLt& wnd = Window().Wnd();
-    bool in = true;
-    const POINT centre{kWndW / 2, kWndH / 2};
-    Window().RunFrames(
-        state,
-        [&] {
-            if (in)
-                wnd.GetVwMgr().ZoomIn(kWndW, kWndH, &centre);
-            else
-                wnd.GetVwMgr().ZoomOut(kWndW, kWndH, &centre);
-            wnd.UpdateScroll();
-            in = !in;
-        },
-        [] {});
+    Window().RunZoomSteps(state);
 }
 BENCHMARK(BM_ZoomFrame10k)->Unit(benchmark::kMillisecond);
 

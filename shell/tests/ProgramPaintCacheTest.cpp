@@ -78,18 +78,16 @@ protected:
 
 TEST_F(ProgramPaintCacheTest, ThePageShownEqualsTheUncachedPaintingAfterZoomScrollDrawingAndUndo)
 {
-    ASSERT_TRUE(StartProgram());
-    CMainFrame* frame = m_app->GetFrame();
-    frame->showNormal();
-    frame->resize(1500, 900);
-    frame->activateWindow();
+    CMainFrame* frame = StartProgramShown();
+    ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(WaitFor([] { return Dwg() != nullptr; }, 10000));
+    // The area trace the rings and the new area are drawn in.
     CRTrace trace;
     trace.SetDefaults();
-    trace.Desc = QStringLiteral("Floor area");
+    trace.Desc = QStringLiteral("Slab");
     trace.DataTypes[0] = CRTrace::Area;
-    trace.FillStyle = CRTrace::FillSolid;
     trace.FillColor = RGB(255, 200, 120);
+    trace.FillStyle = CRTrace::FillSolid;
     QString message;
     ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(trace, message)) << qPrintable(message);
     GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, trace.Desc);
