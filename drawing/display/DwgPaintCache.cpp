@@ -141,10 +141,7 @@ bool CRDwgPaintCache::RKey::SameView(const RKey& other) const
            origin.x == other.origin.x && origin.y == other.origin.y;
 }
 
-CRDwgPaintCache::CRDwgPaintCache()
-    : m_pagePoll(new QTimer(this)), m_worker(std::make_unique<CRDwgRenderWorker>([this](quint64 id) {
-          QMetaObject::invokeMethod(this, [this, id] { OnImageDone(id); }, Qt::QueuedConnection);
-      }))
+CRDwgPaintCache::CRDwgPaintCache() : m_pagePoll(new QTimer(this))
 {
     m_pagePoll->setInterval(kPagePollMs);
     connect(m_pagePoll, &QTimer::timeout, this, [this] { Sharpen(); });
@@ -198,8 +195,10 @@ void CRDwgPaintCache::Clear()
         return;
     }
     CancelSharp();
+    // One buffer stays for the next drawing's picture.
+    if (!m_front.layer.isNull())
+        m_spare = std::move(m_front.layer);
     m_front = {};
-    m_spare = QImage();
     m_pages.clear();
 }
 
@@ -292,6 +291,7 @@ void CRDwgPaintCache::RenderNow(CSorbelDwg& dwg, const CRDwgVwMap& view, const R
     if (Fits(m_front.layer, key.client, key.pixelRatio))
         m_spare = std::move(m_front.layer);
     picture.layer = TakeBuffer(key);
+    picture.painted.reserve(qsizetype(dwg.GetDoxs().size()));
     {
         QPainter dc(&picture.layer);
         dc.setFont(key.font);
@@ -530,6 +530,12 @@ void CRDwgPaintCache::SharpenStep()
                 if (std::unique_ptr<RDwgImgJob> made = img->MakeDrawJob(shown, src)) {
                     job.image = std::move(made);
                     job.step = RSharp::WaitImage;
+                    // The thread starts with the window's first rendering off the interface thread.
+                    if (!m_worker) {
+                        m_worker = std::make_unique<CRDwgRenderWorker>([this](quint64 id) {
+                            QMetaObject::invokeMethod(this, [this, id] { OnImageDone(id); }, Qt::QueuedConnection);
+                        });
+                    }
                     m_worker->Submit(job.image, job.serial);
                     return;
                 }
@@ -596,6 +602,7 @@ void CRDwgPaintCache::CancelSharp()
     m_pagePoll->stop();
     if (!m_sharp)
         return;
-    m_worker->DropWaiting();
+    if (m_worker)
+        m_worker->DropWaiting();
     m_sharp.reset();
 }

@@ -368,11 +368,12 @@ void DrawLines(CRGdipGraphics& g, std::span<const POINT> points, bool closed, co
         polygon << QPoint(p.x, p.y);
     if (closed)
         polygon << polygon.front();
+    // The pen alone is set and put back: a whole saved state costs more than the line.
     QPainter& painter = g.Painter();
-    painter.save();
+    const QPen before = painter.pen();
     painter.setPen(pen);
     painter.drawPolyline(polygon);
-    painter.restore();
+    painter.setPen(before);
 }
 
 void DrawPolylinePen(CRGdipGraphics& g, std::span<const POINT> points, bool closed, COLORREF colour, double width,

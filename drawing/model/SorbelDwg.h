@@ -381,8 +381,10 @@ public:
                       const RDwgLayerPass& pass = {});
     void DrawLayerTop(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect);
     void DrawOverlay(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect);
-    // Whether the doxel paints in the layer (not under edit, not selected, on the page, shown).
-    bool IsLayerDox(const CSbvDox& dox) const;
+    // Whether the doxel paints in the layer (not under edit, not selected, on the page, shown);
+    // the page is the current one unless given.
+    bool IsLayerDox(const CSbvDox& dox) const { return IsLayerDox(dox, GetImgPage()); }
+    bool IsLayerDox(const CSbvDox& dox, int page) const;
     // The image part (whole image for null) into the destination; white without image.
     void DrawImgRect(QPainter& dc, const RECT& dest, const RECT* part);
     // Printing and preview: the same without selection marks, or the doxels alone on white.

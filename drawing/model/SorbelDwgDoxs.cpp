@@ -166,9 +166,9 @@ void CSorbelDwg::SetEditDox(CSbvDox* dox, CSbvDox* underEdit)
     m_doxUnderEdit = underEdit;
 }
 
-bool CSorbelDwg::IsLayerDox(const CSbvDox& dox) const
+bool CSorbelDwg::IsLayerDox(const CSbvDox& dox, int page) const
 {
-    return &dox != m_doxUnderEdit && !dox.IsSelected() && dox.GetVals().Page == GetImgPage() && dox.IsVisible();
+    return &dox != m_doxUnderEdit && !dox.IsSelected() && dox.GetVals().Page == page && dox.IsVisible();
 }
 
 // --- Hit tests ---

@@ -144,11 +144,12 @@ int CSorbelDwg::DrawLayerDoxs(QPainter& dc, const CRDwgVwMap& view, const RECT& 
     RECT cull = wndRect;
     view.WndToDwgRect(cull);
     const int flags = GetNegWarn() > 0 ? 2 : 0;
+    const int page = GetImgPage();
     // Measurements and the tool's feedback are clipped to the repainted rectangle, not to the
     // page: points placed in the margin show on the desk.
     for (int i = std::max(from, 0); i < count; ++i) {
         const CSbvDox& dox = *m_doxs[size_t(i)];
-        if (!IsLayerDox(dox))
+        if (!IsLayerDox(dox, page))
             continue;
         const RECT bounds = dox.GetBoundRect(&view, 0);
         if (!RectsOverlap(bounds, cull) || (pass.choose && !pass.choose(dox)))
