@@ -287,7 +287,8 @@ CRPageDib CSorbelImgBmp::MakeBitmap(int width, int height)
     const CRPageDib& page = Page();
     if (ReducesFromQuarter(m_srcRect, width, m_enhMode) && !m_quarter && CanHaveQuarter(page)) {
         CRWaitCursor wait;
-        m_quarter = std::make_shared<const CRPageDib>(NewQuarterDib(page));
+        if (CRPageDib quarter = NewQuarterDib(page))
+            m_quarter = std::make_shared<const CRPageDib>(std::move(quarter));
     }
     const bool quarter = ReducesFromQuarter(m_srcRect, width, m_enhMode) && m_quarter;
     return ReduceShown(page, quarter ? m_quarter.get() : nullptr, m_srcRect, width, height, m_enhMode, m_enhLevel);
