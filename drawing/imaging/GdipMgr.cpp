@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -73,6 +74,17 @@ CRGdipGraphics::CRGdipGraphics(QPainter& painter) : m_painter(painter)
         m_dpiY = device->logicalDpiY();
         m_lineHeight = LineHeightAt(device);
     }
+}
+
+void CRGdipGraphics::AddLooseText(const RECT& rect)
+{
+    if (rect.IsEmpty())
+        return;
+    if (m_looseText.IsEmpty())
+        m_looseText = rect;
+    else
+        m_looseText = {std::min(m_looseText.left, rect.left), std::min(m_looseText.top, rect.top),
+                       std::max(m_looseText.right, rect.right), std::max(m_looseText.bottom, rect.bottom)};
 }
 
 std::unique_ptr<CRGdipGraphics> CreateGdipGraphics(QPainter& painter)
@@ -376,11 +388,12 @@ void DrawLines(CRGdipGraphics& g, std::span<const POINT> points, bool closed, co
         polygon << QPoint(p.x, p.y);
     if (closed)
         polygon << polygon.front();
+    // The pen alone is set and put back: a whole saved state costs more than the line.
     QPainter& painter = g.Painter();
-    painter.save();
+    const QPen before = painter.pen();
     painter.setPen(pen);
     painter.drawPolyline(polygon);
-    painter.restore();
+    painter.setPen(before);
 }
 
 void DrawPolylinePen(CRGdipGraphics& g, std::span<const POINT> points, bool closed, COLORREF colour, double width,

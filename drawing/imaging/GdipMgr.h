@@ -33,9 +33,15 @@ public:
     int DpiY() const { return m_dpiY; }
     // Height of a line of 9-point "Arial": the default size of point markers.
     int LineHeight() const { return m_lineHeight; }
+    // Text drawn where the bounding rectangle of what is drawn does not say (a measurement's
+    // label is drawn at the view's symbol size): its window rectangle, for a painting cache.
+    void AddLooseText(const RECT& rect);
+    // The union of the loose text drawn (empty when none).
+    const RECT& GetLooseText() const { return m_looseText; }
 
 private:
     QPainter& m_painter;
+    RECT m_looseText{};
     int m_status = 0;
     int m_dpiX = 96;
     int m_dpiY = 96;
