@@ -248,6 +248,8 @@ public:
     int GetCurLength() const { return m_curLength; }
     // The record buffer's bytes over the current record's length.
     QByteArray GetCurBytes() const { return m_record.left(m_curLength); }
+    // The same bytes without a copy; valid until the table reads or writes again.
+    QByteArrayView CurView() const { return {m_record.constData(), m_curLength}; }
     int GetRecBufSize() const { return int(m_record.size()); }
     // The engine's key of an index for record bytes.
     QByteArray FormKey(int index, const QByteArray& record) const;

@@ -31,6 +31,17 @@ CRStrmIn::CRStrmIn() = default;
 
 CRStrmIn::~CRStrmIn() = default;
 
+void CRStrmIn::Restart()
+{
+    m_depth = 0;
+    m_object = 0;
+    m_stop = 0;
+    m_label.clear();
+    m_name.clear();
+    m_value = CRStrmVal();
+    m_errors.Clear();
+}
+
 QString CRStrmIn::GetPosText() const { return {}; }
 
 bool CRStrmIn::CheckGet()

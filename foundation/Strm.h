@@ -76,6 +76,8 @@ public:
 
 protected:
     bool CheckGet();
+    // Back to the state of a new reader: no item, depth 0, no errors.
+    void Restart();
 
     std::int32_t m_depth = 0;
     std::int32_t m_object = 0;

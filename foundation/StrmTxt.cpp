@@ -185,6 +185,7 @@ CRStrmStrIn::~CRStrmStrIn() = default;
 
 void CRStrmStrIn::SetText(const QByteArray& text)
 {
+    Restart();
     m_text = text;
     m_hasText = true;
     m_tokenized = false;

@@ -30,6 +30,8 @@ public:
     explicit CRStrmStrIn(const QByteArray& text);
     ~CRStrmStrIn() override;
 
+    // Starts reading the text from its beginning, as a new reader would; a reader given one
+    // text after another keeps the room of its tokens.
     void SetText(const QByteArray& text);
     const CRTxtTok* ReadToken() override;
 

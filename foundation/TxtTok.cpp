@@ -135,6 +135,16 @@ const char* ScanNumber(const char* p, const char* end, std::int16_t& flags)
     return q;
 }
 
+// Tokens are reused from line to line and text to text: a text no one else holds keeps its
+// room for the next token, a shared one is let go.
+void Empty(QByteArray& text)
+{
+    if (text.isDetached())
+        text.resize(0);
+    else
+        text.clear();
+}
+
 }  // namespace
 
 void CRTxtTok::Set(std::int32_t k, std::int16_t f, const char* first, const char* last, bool append)
@@ -143,7 +153,7 @@ void CRTxtTok::Set(std::int32_t k, std::int16_t f, const char* first, const char
     flags = f;
     ch = 0;
     if (!append)
-        text.clear();
+        Empty(text);
     if (first && last && last >= first)
         text.append(first, int(last - first + 1));
 }
@@ -162,6 +172,11 @@ void CRTxtTok::AppendTo(QByteArray& out) const
 
 void CRTxtTok::Unescape(QByteArray& out) const
 {
+    // Most texts hold no escape: they are shared as they are.
+    if (!text.contains('\\')) {
+        out = text;
+        return;
+    }
     out.clear();
     out.reserve(text.size());
     const char* p = text.constData();
@@ -250,7 +265,7 @@ CRTxtTok* CRTxtRaw::NewToken()
     tok->kind = CRTxtTok::None;
     tok->flags = 0;
     tok->ch = 0;
-    tok->text.clear();
+    Empty(tok->text);
     return tok;
 }
 

@@ -30,6 +30,7 @@ class CRDataRec;
 class CRDataKey;
 class CRVar;
 class CRStrmOut;
+class CRStrmStrIn;
 class CSbvProj;
 class CSbvItemNode;
 class CSbvItemBrkdn;
@@ -334,11 +335,13 @@ public:
 
     // Doxels and their assignments to items (SbvProjDBMgrDoxels.cpp). Doxels come back
     // detached, owned by the caller; level 1 to 3 lets them recalculate after reading.
+    // A walk over many rows hands in one body reader for all of them, which keeps its room
+    // from row to row; without one a reader of the call's own is used.
     int SeekDox(const QString& doxId, int lock);
-    std::unique_ptr<CSbvDox> ReadDox(int level);
+    std::unique_ptr<CSbvDox> ReadDox(int level, CRStrmStrIn* body = nullptr);
     // None when no row has the ID; with lock the row stays locked.
     std::unique_ptr<CSbvDox> LoadDox(const QString& doxId, int lock, int level) override;
-    void ReadDoxRow(CSbvDox& dox, int level);
+    void ReadDoxRow(CSbvDox& dox, int level, CRStrmStrIn* body = nullptr);
     void WriteDoxRow(const CSbvDox& dox, CRDataRec& record);
     // The project part of the doxel's drawing ID and the project's next number; 0, and the ID
     // untouched, for a drawing that is not stored in a project.

@@ -25,11 +25,11 @@ const QString kDeletedText = QStringLiteral("Doxel has been deleted by another u
 
 int CSbvProjDBMgr::SeekDox(const QString& doxId, int lock) { return SeekKey(Doxels, 0, {doxId}, lock); }
 
-std::unique_ptr<CSbvDox> CSbvProjDBMgr::ReadDox(int level)
+std::unique_ptr<CSbvDox> CSbvProjDBMgr::ReadDox(int level, CRStrmStrIn* body)
 {
     std::unique_ptr<CSbvDox> dox = CreateDoxel(CurText(Doxels_DoxType), nullptr);
     if (dox)
-        ReadDoxRow(*dox, level);
+        ReadDoxRow(*dox, level, body);
     return dox;
 }
 
@@ -40,7 +40,7 @@ std::unique_ptr<CSbvDox> CSbvProjDBMgr::LoadDox(const QString& doxId, int lock, 
     return ReadDox(level);
 }
 
-void CSbvProjDBMgr::ReadDoxRow(CSbvDox& dox, int level)
+void CSbvProjDBMgr::ReadDoxRow(CSbvDox& dox, int level, CRStrmStrIn* body)
 {
     dox.SetDesc(CurText(Doxels_DoxDesc));
     dox.SetID(CurText(Doxels_DoxID));
@@ -48,9 +48,11 @@ void CSbvProjDBMgr::ReadDoxRow(CSbvDox& dox, int level)
     dox.SetPage(CurInt(Doxels_DoxPage));
     dox.SetGuid(CurText(Doxels_DoxGuid));
     dox.SetRowVersion(CurRowVersion(Doxels));
-    const QByteArray body = CurVarBytesOf(*static_cast<const CRDSrcCtr*>(T(Doxels)));
-    if (!body.isEmpty()) {
-        CRStrmStrIn in(body);
+    const QByteArray bytes = CurVarBytesOf(*static_cast<const CRDSrcCtr*>(T(Doxels)));
+    if (!bytes.isEmpty()) {
+        CRStrmStrIn own;
+        CRStrmStrIn& in = body ? *body : own;
+        in.SetText(bytes);
         dox.ReadProps(in, nullptr);
     }
     if (level != 0)

@@ -99,8 +99,9 @@ int CSbvProjDBMgr::UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QStrin
 
 void CSbvProjDBMgr::ListDwgDoxs(const QString& docId, std::vector<std::unique_ptr<CSbvDox>>& doxs, int level)
 {
+    CRStrmStrIn body;
     Walk(Doxels, 1, {docId}, false, [&] {
-        if (std::unique_ptr<CSbvDox> dox = ReadDox(level))
+        if (std::unique_ptr<CSbvDox> dox = ReadDox(level, &body))
             doxs.push_back(std::move(dox));
         return true;
     });

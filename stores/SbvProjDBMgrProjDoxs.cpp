@@ -1,6 +1,7 @@
 // Every doxel of a project, optionally of one type.
 #include "stores/SbvProjDBMgr.h"
 
+#include "foundation/StrmTxt.h"
 #include "model/doxels/SbvDox.h"
 
 void CSbvProjDBMgr::ListProjDoxes(const QString& prefix, std::vector<std::unique_ptr<CSbvDox>>& doxs,
@@ -8,10 +9,11 @@ void CSbvProjDBMgr::ListProjDoxes(const QString& prefix, std::vector<std::unique
 {
     if (prefix.isEmpty())
         return;
+    CRStrmStrIn body;
     Walk(Doxels, 0, {prefix + QLatin1Char('.')}, true, [&] {
         if (!type.isEmpty() && CurText(Doxels_DoxType) != type)
             return true;
-        if (std::unique_ptr<CSbvDox> dox = ReadDox(3)) {
+        if (std::unique_ptr<CSbvDox> dox = ReadDox(3, &body)) {
             if (withIssues)
                 LoadIssueSummary(*dox);
             doxs.push_back(std::move(dox));

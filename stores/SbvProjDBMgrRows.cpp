@@ -12,8 +12,9 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
 
-#include <QCryptographicHash>
+#include <QHash>
 
+#include <array>
 #include <cstring>
 
 QString CSbvProjDBMgr::CurrentUserId()
@@ -185,7 +186,13 @@ QByteArray CSbvProjDBMgr::CurRowVersion(Table table) const
     const auto* t = static_cast<const CRDSrcCtr*>(T(table));
     if (!t->HasCurrent())
         return {};
-    return QCryptographicHash::hash(t->GetCurBytes(), QCryptographicHash::Sha256);
+    // Versions are compared only with others this process took, to see whether a row changed
+    // since it was read; 128 bits of a fast keyed hash tell that as well as a digest would, at
+    // a small part of its cost per row read.
+    const QByteArrayView row = t->CurView();
+    const std::array<quint64, 2> digest{quint64(qHashBits(row.data(), size_t(row.size()), 0x9E3779B97F4A7C15ull)),
+                                        quint64(qHashBits(row.data(), size_t(row.size()), 0xC2B2AE3D27D4EB4Full))};
+    return QByteArray(reinterpret_cast<const char*>(digest.data()), sizeof digest);
 }
 
 int CSbvProjDBMgr::UpdateRow(Table table, const QStringList& key, const std::function<void(CRDataRec&)>& write,

@@ -13,8 +13,8 @@ inline QByteArray CurVarBytesOf(const CRDSrcCtr& table)
 {
     if (!table.HasCurrent() || table.GetCurLength() <= table.GetFixedLength())
         return {};
-    const QByteArray row = table.GetCurBytes();
+    const QByteArrayView row = table.CurView();
     const qsizetype start = table.GetFixedLength();
-    const char* var = row.constData() + start;
+    const char* var = row.data() + start;
     return QByteArray(var, qsizetype(::strnlen(var, size_t(row.size() - start))));
 }

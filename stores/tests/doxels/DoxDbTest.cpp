@@ -1,11 +1,13 @@
 // Doxels stored through the project-database manager: the measurement with a cut-out reloaded,
 // GUIDs, rewrites and deletes with their messages, update records, assignments read with a
-// doxel, item quantities in other units and multi-page groups across pages.
+// doxel, item quantities in other units, multi-page groups across pages, and every kind read
+// back through a drawing's walk.
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxUpd.h"
 #include "model/doxels/SbvMPTko.h"
 #include "model/doxels/SbvTkoQty.h"
+#include "model/doxels/tests/DoxKinds.h"
 #include "stores/tests/doxels/DoxDbEnv.h"
 
 #include "data/DataLayer.h"
@@ -389,4 +391,66 @@ TEST_P(DoxDbTest, RowsGiveAPagesAreaOutlinesAndADoxelsIssues)
     QString docId;
     ASSERT_EQ(m_mgr->GetDoxDocId(QStringLiteral("5.130"), docId), 1);
     EXPECT_EQ(docId, QLatin1String("5.1"));
+}
+
+// A drawing's rows are read in one walk, one row after the other through the same body reader:
+// each kind comes back as it was stored, and as the row read alone gives it.
+TEST_P(DoxDbTest, EveryKindComesBackFromTheDrawingsWalkAsStoredAndAsReadAlone)
+{
+    std::vector<std::unique_ptr<CSbvDox>> stored = OneOfEveryKind();
+    QString error;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        stored[i]->SetID(QStringLiteral("5.%1").arg(200 + i));
+        stored[i]->SetDwgID(QStringLiteral("5.1"));
+        ASSERT_EQ(m_mgr->AddDox(*stored[i], error), 1) << qPrintable(error);
+    }
+    std::vector<std::unique_ptr<CSbvDox>> walked;
+    m_mgr->ListDwgDoxs(QStringLiteral("5.1"), walked, 0);
+    ASSERT_EQ(walked.size(), stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(stored[i]->GetTypeName().toStdString());
+        CSbvDox& back = *walked[i];
+        ASSERT_EQ(back.GetTypeName(), stored[i]->GetTypeName());
+        std::unique_ptr<CSbvDox> alone = m_mgr->LoadDox(back.GetOwnID(), 0, 0);
+        ASSERT_TRUE(alone);
+        EXPECT_TRUE(SameDox(*alone, back));
+        EXPECT_FALSE(back.GetRowVersion().isEmpty());
+        EXPECT_EQ(back.GetRowVersion(), alone->GetRowVersion());
+        EXPECT_EQ(back.GetRowVersion(), stored[i]->GetRowVersion());
+        back.Recalc(1);
+        EXPECT_TRUE(SameDox(*stored[i], back)) << Body(back).constData();
+    }
+    // Rows of the same contents have versions of their own.
+    EXPECT_NE(walked[1]->GetRowVersion(), walked[2]->GetRowVersion());
+}
+
+TEST_P(DoxDbTest, ARowWhoseBodyBreaksOffInsideAnObjectLeavesTheRowsAfterItWhole)
+{
+    std::unique_ptr<CSbvDox> broken = std::move(OneOfEveryKind().front());
+    std::unique_ptr<CSbvDox> whole = broken->Clone();
+    QString error;
+    broken->SetID(QStringLiteral("5.300"));
+    whole->SetID(QStringLiteral("5.301"));
+    for (CSbvDox* dox : {broken.get(), whole.get()}) {
+        dox->SetDwgID(QStringLiteral("5.1"));
+        ASSERT_EQ(m_mgr->AddDox(*dox, error), 1) << qPrintable(error);
+    }
+    // The first row's body ends just inside its font object.
+    QByteArray body = Body(*broken);
+    const qsizetype font = body.indexOf("Font{");
+    ASSERT_GT(font, 0) << body.constData();
+    body.truncate(font + 5);
+    ASSERT_EQ(m_mgr->SeekDox(QStringLiteral("5.300"), 1), 1);
+    CRDataSrc* doxels = m_mgr->GetDatabase()->GetSource(QStringLiteral("Doxels"));
+    std::unique_ptr<CRDataRec> row = doxels->GetCurRec();
+    row->SetVarData(body + '\0');
+    ASSERT_EQ(doxels->Update(*row, nullptr), DataOk);
+    std::vector<std::unique_ptr<CSbvDox>> walked;
+    m_mgr->ListDwgDoxs(QStringLiteral("5.1"), walked, 0);
+    ASSERT_EQ(walked.size(), 2u);
+    // What came before the break is kept; the next row is read from its own beginning.
+    EXPECT_EQ(walked[0]->GetOwnID(), QLatin1String("5.300"));
+    EXPECT_EQ(AsTko(std::move(walked[0]))->GetPtCount(), static_cast<CSbvDoxTko&>(*broken).GetPtCount());
+    walked[1]->Recalc(1);
+    EXPECT_TRUE(SameDox(*whole, *walked[1])) << Body(*walked[1]).constData();
 }
