@@ -36,29 +36,10 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
-        MakeDatabases();
-        const QString proj = AddProject(QStringLiteral("1"), QStringLiteral("Harbour"));
-        AddDrawing(proj, QStringLiteral("Ground Floor"), 1700, 1100);
-        GetAppPrefs()->WriteStr(RPref::LastProjID, proj);
-    }
-    CMainFrame* Start()
-    {
-        if (!StartProgram())
-            return nullptr;
-        CMainFrame* frame = m_app->GetFrame();
-        frame->showNormal();
-        frame->resize(1500, 900);
-        frame->activateWindow();
-        return WaitFor([] { return Dwg() != nullptr; }, 10000) ? frame : nullptr;
+        AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
     }
     static QWidget* View() { return GetMainDwgWnd()->viewport(); }
-    static void Key(int key, Qt::KeyboardModifiers mods = {})
-    {
-        View()->setFocus();
-        QTest::keyClick(View(), Qt::Key(key), mods);
-        QApplication::processEvents();
-    }
+    static void Key(int key, Qt::KeyboardModifiers mods = {}) { PressKey(View(), key, mods); }
     static QString ScaleShown()
     {
         auto* bar = dynamic_cast<CRToolBarTko*>(CSbvCmdMgr::Get()->GetBar(CSbvCmdMgrBar::BarTko));
@@ -97,7 +78,7 @@ protected:
 
 TEST_F(ProgramBarStateTest, TheTakeoffBarNamesTheScaleByItsDisplayText)
 {
-    CMainFrame* frame = Start();
+    CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(WaitFor([] { return ScaleShown() == QLatin1String("No Scale Set"); })) << qPrintable(ScaleShown());
     // A scale without a description of its own: its display text, never its stored form.
@@ -109,7 +90,7 @@ TEST_F(ProgramBarStateTest, TheTakeoffBarNamesTheScaleByItsDisplayText)
 
 TEST_F(ProgramBarStateTest, LayersMadeInTheLayerDialogsAndTheTraceEditorJoinTheAnnotationBarsList)
 {
-    CMainFrame* frame = Start();
+    CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     frame->OnCommand(RCmd::AnoBar);
     ASSERT_TRUE(WaitFor([] { return Layers() && Layers()->isVisible(); }));

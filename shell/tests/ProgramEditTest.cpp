@@ -15,6 +15,7 @@
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvFav.h"
+#include "model/doxels/tests/DoxTestUtil.h"
 #include "model/records/Trace.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/CPnlSet.h"
@@ -41,15 +42,6 @@
 
 namespace {
 
-std::vector<POINT> PointsOf(const CSbvDox& dox)
-{
-    std::vector<POINT> pts;
-    POINT p{};
-    for (int i = 0; dox.GetPoint(i, p); ++i)
-        pts.push_back(p);
-    return pts;
-}
-
 std::vector<POINT> Shifted(std::vector<POINT> pts, POINT by)
 {
     for (POINT& p : pts) {
@@ -64,23 +56,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
-        MakeDatabases();
-        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Harbour"));
-        m_dwg = AddDrawing(m_proj, QStringLiteral("Ground Floor"), 1700, 1100);
-        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
-    }
-    CMainFrame* Start()
-    {
-        if (!StartProgram())
-            return nullptr;
-        CMainFrame* frame = m_app->GetFrame();
-        frame->showNormal();
-        frame->resize(1500, 900);
-        frame->activateWindow();
-        if (!WaitFor([] { return Dwg() != nullptr; }, 10000))
-            return nullptr;
-        return frame;
+        AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
     }
     // The standard area trace the measurements start in, its description on the label.
     void AddAreaTrace()
@@ -112,12 +88,7 @@ protected:
     }
     static std::unique_ptr<CSbvDox> Row(const QString& id) { return CSbvProjDBMgr::Get()->LoadDox(id, 0, 3); }
     static POINT ToDwg(QPoint wnd) { return GetMainDwgWnd()->GetVwMgr().WndToDwg(wnd.x(), wnd.y()); }
-    static void Key(int key, Qt::KeyboardModifiers mods = {})
-    {
-        View()->setFocus();
-        QTest::keyClick(View(), Qt::Key(key), mods);
-        QApplication::processEvents();
-    }
+    static void Key(int key, Qt::KeyboardModifiers mods = {}) { PressKey(View(), key, mods); }
     // The button goes down at from, the mouse moves to to in steps and the button comes up
     // there; pause runs while the button is still down.
     static void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods, const std::function<void()>& pause = {})
@@ -141,20 +112,18 @@ protected:
         painter.drawPixmap(frame->mapFromGlobal(popup->pos()), popup->grab());
         return shot;
     }
-
-    QString m_proj, m_dwg;
 };
 
 }  // namespace
 
 TEST_F(ProgramEditTest, MAndADragMoveAStoredMeasurementAndCtrlDragCopiesIt)
 {
-    CMainFrame* frame = Start();
+    CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     AddAreaTrace();
     const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
     ASSERT_FALSE(id.isEmpty());
-    const std::vector<POINT> start = PointsOf(*Row(id));
+    const std::vector<POINT> start = DoxPoints(*Row(id));
     frame->OnIdleUpdate();
 
     // M, then a drag from inside the measurement: the outline follows the mouse.
@@ -167,8 +136,8 @@ TEST_F(ProgramEditTest, MAndADragMoveAStoredMeasurementAndCtrlDragCopiesIt)
         WaitFor([] { return false; }, 150);
         EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("ProgramEdit_MoveInProgress")));
     });
-    ASSERT_TRUE(WaitFor([&] { return PointsOf(*Row(id)) == Shifted(start, by); }));
-    EXPECT_EQ(PointsOf(*Dwg()->FindDoxById(id)), Shifted(start, by));
+    ASSERT_TRUE(WaitFor([&] { return DoxPoints(*Row(id)) == Shifted(start, by); }));
+    EXPECT_EQ(DoxPoints(*Dwg()->FindDoxById(id)), Shifted(start, by));
 
     // Ctrl held at the press copies instead: a second stored measurement, the first stays.
     const QPoint again(320, 235);
@@ -179,8 +148,8 @@ TEST_F(ProgramEditTest, MAndADragMoveAStoredMeasurementAndCtrlDragCopiesIt)
     const QString copy = Dwg()->GetDoxs().back()->GetOwnID();
     ASSERT_FALSE(copy.isEmpty());
     ASSERT_NE(copy, id);
-    EXPECT_EQ(PointsOf(*Row(copy)), Shifted(Shifted(start, by), byCopy));
-    EXPECT_EQ(PointsOf(*Row(id)), Shifted(start, by));
+    EXPECT_EQ(DoxPoints(*Row(copy)), Shifted(Shifted(start, by), byCopy));
+    EXPECT_EQ(DoxPoints(*Row(id)), Shifted(start, by));
 
     // Backspace takes the copy back, Ctrl+Z the move.
     Key(Qt::Key_Backspace);
@@ -188,27 +157,27 @@ TEST_F(ProgramEditTest, MAndADragMoveAStoredMeasurementAndCtrlDragCopiesIt)
     EXPECT_FALSE(Row(copy));
     frame->OnIdleUpdate();
     QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_TRUE(WaitFor([&] { return PointsOf(*Row(id)) == start; }));
-    EXPECT_EQ(PointsOf(*Dwg()->FindDoxById(id)), start);
+    ASSERT_TRUE(WaitFor([&] { return DoxPoints(*Row(id)) == start; }));
+    EXPECT_EQ(DoxPoints(*Dwg()->FindDoxById(id)), start);
 
     // Moved and copied once more, the program ends; started again it shows both as stored.
     Drag(from, to, Qt::NoModifier);
-    ASSERT_TRUE(WaitFor([&] { return PointsOf(*Row(id)) == Shifted(start, by); }));
+    ASSERT_TRUE(WaitFor([&] { return DoxPoints(*Row(id)) == Shifted(start, by); }));
     Drag(again, copyTo, Qt::ControlModifier);
     ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 2; }));
     EndProgram();
-    ASSERT_NE(Start(), nullptr);
+    ASSERT_NE(StartOnDwg(), nullptr);
     ASSERT_EQ(Dwg()->GetDoxs().size(), 2u);
     std::vector<std::vector<POINT>> shown;
     for (const auto& dox : Dwg()->GetDoxs())
-        shown.push_back(PointsOf(*dox));
+        shown.push_back(DoxPoints(*dox));
     EXPECT_NE(std::find(shown.begin(), shown.end(), Shifted(start, by)), shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), Shifted(Shifted(start, by), byCopy)), shown.end());
 }
 
 TEST_F(ProgramEditTest, DEditsTheDescriptionWhichIsStoredAndLabelsTheMeasurement)
 {
-    CMainFrame* frame = Start();
+    CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     AddAreaTrace();
     const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
@@ -237,7 +206,7 @@ TEST_F(ProgramEditTest, DEditsTheDescriptionWhichIsStoredAndLabelsTheMeasurement
 
 TEST_F(ProgramEditTest, ShiftTOpensTheTraceEditorOnTheMeasurementsTraceAndTheChangeIsStored)
 {
-    CMainFrame* frame = Start();
+    CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     AddAreaTrace();
     const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
@@ -262,7 +231,7 @@ TEST_F(ProgramEditTest, ShiftTOpensTheTraceEditorOnTheMeasurementsTraceAndTheCha
 
 TEST_F(ProgramEditTest, TheRightClickMenuOffersTheMeasurementsRowsAndOneRuns)
 {
-    CMainFrame* frame = Start();
+    CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     AddAreaTrace();
     const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
@@ -306,7 +275,7 @@ TEST_F(ProgramEditTest, TheRightClickMenuOffersTheMeasurementsRowsAndOneRuns)
 
 TEST_F(ProgramEditTest, HSwitchesTheCrosshairLinesOnAndOff)
 {
-    CMainFrame* frame = Start();
+    CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     AddAreaTrace();
     // The lines follow the tools that pick points: a new measurement.
@@ -333,7 +302,7 @@ TEST_F(ProgramEditTest, ARectangleFavouriteDoubleClickedWithCtrlDrawsOneRectangl
     // The first bar shows the favourites, the project's ones open.
     GetAppPrefs()->WriteStr(FormatPrefName(RPref::CtrlPnlN_Cnfg, 0), QStringLiteral("10"));
     GetAppPrefs()->WriteInt(RPref::CtrlPnl_FavProjOpen, 1);
-    CMainFrame* frame = Start();
+    CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     ScaleOpenDwg(4.0, QStringLiteral("2000;0;0"));
     CRCPnlSet* set = GetBarCPnlSet(0);

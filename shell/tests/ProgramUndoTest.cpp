@@ -33,11 +33,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
-        MakeDatabases();
-        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Harbour"));
-        m_dwg = AddDrawing(m_proj, QStringLiteral("Ground Floor"), 1700, 1100);
-        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+        m_proj = AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"), &m_dwg);
     }
     static CSorbelDwg* Dwg()
     {
@@ -65,12 +61,8 @@ protected:
 
 TEST_F(ProgramUndoTest, DeletedMeasurementComesBackWithUndoAndGoesAgainWithRedo)
 {
-    ASSERT_TRUE(StartProgram());
-    CMainFrame* frame = m_app->GetFrame();
-    frame->showNormal();
-    frame->resize(1500, 900);
-    frame->activateWindow();
-    ASSERT_TRUE(WaitFor([] { return Dwg() != nullptr; }, 10000));
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
     CRTrace trace;
     trace.SetDefaults();
     trace.Desc = QStringLiteral("Floor area");
@@ -128,12 +120,8 @@ TEST_F(ProgramUndoTest, DeletedMeasurementComesBackWithUndoAndGoesAgainWithRedo)
 
 TEST_F(ProgramUndoTest, ADeletedMeasurementComesBackAssignedToItsWorksheetItems)
 {
-    ASSERT_TRUE(StartProgram());
-    CMainFrame* frame = m_app->GetFrame();
-    frame->showNormal();
-    frame->resize(1500, 900);
-    frame->activateWindow();
-    ASSERT_TRUE(WaitFor([] { return Dwg() != nullptr; }, 10000));
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
     ScaleOpenDwg(4.0, QStringLiteral("2000;0;0"));
     frame->OnIdleUpdate();
     QTest::mouseClick(TkoButton(32874), Qt::LeftButton);

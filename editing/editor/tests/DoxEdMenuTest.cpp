@@ -4,8 +4,10 @@
 // doxels under the click, quantities to the clipboard, the merge).
 #include "editing/editor/tests/dbcases/EdDbFixture.h"
 
+#include "drawing/display/DwgCmpOvl.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
 #include "editing/actions/ActDimGen.h"
+#include "editing/editor/DoxEdHooks.h"
 #include "foundation/MsgBox.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -26,15 +28,6 @@ namespace {
 // The test window's view starts 1000 pixels right of and 500 below the screen's corner, at a
 // zoom of 1.
 POINT Screen(POINT dwg) { return {dwg.x + 1000, dwg.y + 500}; }
-
-std::vector<POINT> PointsOf(const CSbvDox& dox)
-{
-    std::vector<POINT> pts;
-    POINT p{};
-    for (int i = 0; dox.GetPoint(i, p); ++i)
-        pts.push_back(p);
-    return pts;
-}
 
 POINT CentreOf(const CSbvDox& dox)
 {
@@ -128,9 +121,9 @@ TEST_P(DoxEdMenuTest, TheUncountedRowShowsThePointsStateAndTogglesIt)
 
     // Delete Point takes the point out of the row; Undo from the same menu puts it back.
     RightClick({40, 30}, QStringLiteral("Delete Point 3"));
-    EXPECT_EQ(PointsOf(*LoadRow(id)), (std::vector<POINT>{{0, 0}, {40, 0}}));
+    EXPECT_EQ(DoxPoints(*LoadRow(id)), (std::vector<POINT>{{0, 0}, {40, 0}}));
     RightClick({40, 0}, QStringLiteral("Undo the Last Operation"));
-    EXPECT_EQ(PointsOf(*LoadRow(id)), (std::vector<POINT>{{0, 0}, {40, 0}, {40, 30}}));
+    EXPECT_EQ(DoxPoints(*LoadRow(id)), (std::vector<POINT>{{0, 0}, {40, 0}, {40, 30}}));
 }
 
 TEST_P(DoxEdMenuTest, AdvancedEditingOffersTheRowsThatApplyToTheClickedGroup)
@@ -206,7 +199,7 @@ TEST_P(DoxEdMenuTest, FlipAndRotateOfASelectionTurnAboutTheSelectionOrEachMeasur
             EXPECT_NEAR(after.y, centreA.y, 1);
         }
         ed->OnCmd(32801, -1, false);
-        EXPECT_EQ(PointsOf(*LoadRow(a)), (std::vector<POINT>{{0, 0}, {40, 0}, {40, 30}}));
+        EXPECT_EQ(DoxPoints(*LoadRow(a)), (std::vector<POINT>{{0, 0}, {40, 0}, {40, 30}}));
         ed->OnCmd(32811, -1, false);
     }
 }
@@ -223,8 +216,8 @@ TEST_P(DoxEdMenuTest, GeneratedDimensionsAreStoredBesideTheMeasurementAndUndoDel
     const RECT r = dwg.FindDoxById(id)->GetBoundRect(nullptr, 0);
     const QString horz = action->GetGenerated()[0].GetID();
     const QString vert = action->GetGenerated()[1].GetID();
-    EXPECT_EQ(PointsOf(*LoadRow(horz)), (std::vector<POINT>{{r.left, r.top - 100}, {r.right, r.top - 100}}));
-    EXPECT_EQ(PointsOf(*LoadRow(vert)), (std::vector<POINT>{{r.right + 100, r.top}, {r.right + 100, r.bottom}}));
+    EXPECT_EQ(DoxPoints(*LoadRow(horz)), (std::vector<POINT>{{r.left, r.top - 100}, {r.right, r.top - 100}}));
+    EXPECT_EQ(DoxPoints(*LoadRow(vert)), (std::vector<POINT>{{r.right + 100, r.top}, {r.right + 100, r.bottom}}));
     EXPECT_EQ(LoadRow(horz)->GetTypeName(), QLatin1String("AnoDim"));
 
     // The user deletes one; Undo deletes the other and passes over the one gone.
@@ -243,8 +236,8 @@ TEST_P(DoxEdMenuTest, AParallelDimensionRunsAlongTheClickedClosingSegment)
     const auto* action = dynamic_cast<const CSbvDoxActDimGen*>(ed->GetTopAction());
     ASSERT_TRUE(action);
     ASSERT_EQ(action->GetGenerated().size(), 2u);
-    const std::vector<POINT> par = PointsOf(*LoadRow(action->GetGenerated()[0].GetID()));
-    const std::vector<POINT> perp = PointsOf(*LoadRow(action->GetGenerated()[1].GetID()));
+    const std::vector<POINT> par = DoxPoints(*LoadRow(action->GetGenerated()[0].GetID()));
+    const std::vector<POINT> perp = DoxPoints(*LoadRow(action->GetGenerated()[1].GetID()));
     ASSERT_EQ(par.size(), 2u);
     ASSERT_EQ(perp.size(), 2u);
     // The segment from (40, 30) back to (0, 0): the first dimension along it, the second across.
@@ -286,7 +279,7 @@ TEST_P(DoxEdMenuTest, TheDimensionOffsetIsAQuarterInchOfTheImage)
     ASSERT_EQ(made->GetGenerated().size(), 1u);
     const auto row = LoadRow(made->GetGenerated()[0].GetID());
     ASSERT_TRUE(row);
-    const std::vector<POINT> pts = PointsOf(*row);
+    const std::vector<POINT> pts = DoxPoints(*row);
     ASSERT_EQ(pts.size(), 2u);
     const POINT a = dwg.DwgToImg(pts[0].x, pts[0].y);
     const POINT b = dwg.DwgToImg(pts[1].x, pts[1].y);
@@ -346,6 +339,41 @@ TEST_P(DoxEdMenuTest, ASelectionOffersItsDeleteAndTheMergeNearAVertex)
     ASSERT_TRUE(kept);
     EXPECT_EQ(static_cast<const CSbvDoxTko&>(*kept).GetItemCount(), 2);
     EXPECT_FALSE(LoadRow(a));
+}
+
+TEST_P(DoxEdMenuTest, ADrawingComparisonOffersItsDisplayEvenBesideEveryDoxel)
+{
+    auto overlay = std::make_unique<CRDwgCmpOvl>(&dwg);
+    CRDwgCmpOvl* comparison = overlay.get();
+    dwg.SetOverlay(std::move(overlay));
+    const std::vector<QString> rows = RightClick({300, 300}, QStringLiteral("Drawing Comparison>Show New Only"));
+    EXPECT_EQ(rows, (std::vector<QString>{QStringLiteral("Drawing Comparison>Show Old and New [x]"),
+                                          QStringLiteral("Drawing Comparison>Show Old Only"),
+                                          QStringLiteral("Drawing Comparison>Show New Only"),
+                                          QStringLiteral("Drawing Comparison>Emphasize Old"),
+                                          QStringLiteral("Drawing Comparison>Emphasize New"),
+                                          QStringLiteral("Drawing Comparison>Hide Comparison")}));
+    EXPECT_EQ(comparison->GetMode(), CRDwgCmpOvl::NewOnly);
+    RightClick({300, 300}, QStringLiteral("Drawing Comparison>Hide Comparison"));
+    EXPECT_FALSE(dwg.GetOverlay());
+}
+
+TEST_P(DoxEdMenuTest, AWaitingEstimatingProgramGetsTheStoredMeasurementsQuantity)
+{
+    const QString id = StoreTko({{{0, 0}, {40, 0}, {40, 30}}});
+    std::vector<QString> replied;
+    RDoxEdHooks hooks;
+    bool waiting = false;
+    hooks.hasQtyRequest = [&waiting] { return waiting; };
+    hooks.replyQty = [&replied](const CSbvDoxTko& tko) {
+        replied.push_back(tko.GetOwnID());
+        return true;
+    };
+    SetDoxEdHooks(hooks);
+    EXPECT_FALSE(Has(RightClick({40, 0}), QStringLiteral("Return to Estimating with Quantity")));
+    waiting = true;
+    RightClick({40, 0}, QStringLiteral("Return to Estimating with Quantity"));
+    EXPECT_EQ(replied, std::vector<QString>{id});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, DoxEdMenuTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);

@@ -27,15 +27,6 @@
 
 namespace {
 
-std::vector<POINT> PointsOf(const CSbvDox& dox)
-{
-    std::vector<POINT> pts;
-    POINT p{};
-    for (int i = 0; dox.GetPoint(i, p); ++i)
-        pts.push_back(p);
-    return pts;
-}
-
 RDoxDescVals Answer(const QString& text)
 {
     RDoxDescVals vals;
@@ -62,20 +53,20 @@ TEST_P(DoxEdAnoTest, MoveTakesTheSelectionToTheMoveToolAndADragMovesTheStoredRow
     ed->OnLButtonDown({200, 200}, result);
     ed->OnLButtonUp({230, 220});
     EXPECT_EQ(ed->GetUndoCount(), 0);
-    EXPECT_EQ(PointsOf(*LoadRow(id)), (std::vector<POINT>{{0, 0}, {40, 0}, {40, 30}}));
+    EXPECT_EQ(DoxPoints(*LoadRow(id)), (std::vector<POINT>{{0, 0}, {40, 0}, {40, 30}}));
 
     // A drag from inside it moves it by the drag, in the row and on the drawing.
     ed->OnLButtonDown({30, 10}, result);
     ed->OnLButtonUp({60, 30});
     const std::vector<POINT> moved{{30, 20}, {70, 20}, {70, 50}};
-    EXPECT_EQ(PointsOf(*LoadRow(id)), moved);
-    EXPECT_EQ(PointsOf(*dwg.FindDoxById(id)), moved);
+    EXPECT_EQ(DoxPoints(*LoadRow(id)), moved);
+    EXPECT_EQ(DoxPoints(*dwg.FindDoxById(id)), moved);
     EXPECT_EQ(ed->GetTool(), CSbvDoxEd::ToolMove);
 
     // Backspace takes it back, in the row too.
     ed->OnCmd(32801, -1, false);
-    EXPECT_EQ(PointsOf(*LoadRow(id)), (std::vector<POINT>{{0, 0}, {40, 0}, {40, 30}}));
-    EXPECT_EQ(PointsOf(*dwg.FindDoxById(id)), (std::vector<POINT>{{0, 0}, {40, 0}, {40, 30}}));
+    EXPECT_EQ(DoxPoints(*LoadRow(id)), (std::vector<POINT>{{0, 0}, {40, 0}, {40, 30}}));
+    EXPECT_EQ(DoxPoints(*dwg.FindDoxById(id)), (std::vector<POINT>{{0, 0}, {40, 0}, {40, 30}}));
 
     // M again leaves the move tool through the select command.
     host.Posted.clear();
