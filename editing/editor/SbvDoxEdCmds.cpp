@@ -55,7 +55,7 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     check = false;
     if (id < 32801 || id > 32901)
         return 0;
-    if (GetAnoCmdState(id, enable, check))
+    if (GetAnoCmdState(id, enable, check) || GetEditCmdState(id, enable, check))
         return check ? 1 : 0;
     CSorbelDwg* dwg = GetDwg();
     const bool drawing = dwg != nullptr;
@@ -156,7 +156,7 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
 {
     if (id < 32801 || id > 32901)
         return 0;
-    if (OnAnoCmd(id, fromMenu)) {
+    if (OnAnoCmd(id, fromMenu) || OnEditCmd(id)) {
         SetCursorForTool();
         return 1;
     }

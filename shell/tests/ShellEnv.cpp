@@ -16,6 +16,7 @@
 #include "drawing/imaging/tests/ImgFixtures.h"
 #include "foundation/Layer.h"
 #include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ServiceSlot.h"
 #include "platform/registry/Registry.h"
@@ -269,6 +270,35 @@ void ShellTest::ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QSt
     if (arm)
         arm();
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+QString ShellTest::AddOpeningProject(const QString& projDesc, const QString& dwgDesc, QString* dwgId)
+{
+    GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
+    MakeDatabases();
+    const QString proj = AddProject(QStringLiteral("1"), projDesc);
+    const QString dwg = AddDrawing(proj, dwgDesc, 1700, 1100);
+    if (dwgId)
+        *dwgId = dwg;
+    GetAppPrefs()->WriteStr(RPref::LastProjID, proj);
+    return proj;
+}
+
+CMainFrame* ShellTest::StartOnDwg()
+{
+    CMainFrame* frame = StartProgramShown();
+    if (!frame)
+        return nullptr;
+    frame->resize(1500, 900);
+    frame->activateWindow();
+    return WaitFor([] { return Dwg() != nullptr; }, 10000) ? frame : nullptr;
+}
+
+void ShellTest::PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods)
+{
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key(key), mods);
+    QApplication::processEvents();
 }
 
 CMainFrame* ShellTest::StartProgramShown()

@@ -97,6 +97,14 @@ protected:
     // Starts the program and shows its main window at 1280 x 900, not maximised; the window, or
     // null when the start failed.
     CMainFrame* StartProgramShown();
+    // The databases with project "1" and a drawing of 1700 x 1100 pixels, the project opening at
+    // the start in the menu-and-bar front end; the project's ID, the drawing's in dwgId.
+    QString AddOpeningProject(const QString& projDesc, const QString& dwgDesc, QString* dwgId = nullptr);
+    // Starts the program shown at 1500 x 900, active, and waits for its drawing; null when the
+    // start failed or no drawing opened.
+    CMainFrame* StartOnDwg();
+    // The key goes to the widget, which takes the focus first, and its work is done.
+    static void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods = {});
     void EndProgram();
     // Saves a picture as "<name>.png" in $VRNO_SCREENSHOT_DIR, else in a temporary folder.
     static bool SaveScreenshot(const QImage& shot, const QString& name);
