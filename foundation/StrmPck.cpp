@@ -75,13 +75,17 @@ BOOL CRStrmPckIn::ReadBytes(char* buffer, int count)
     return 1;
 }
 
-BOOL CRStrmPckIn::ReadText(QByteArray& text)
+BOOL CRStrmPckIn::ReadText(QByteArray& text, int limit)
 {
-    text.clear();
-    char c;
-    for (;;) {
+    text.resize(0);
+    for (int i = 0;; ++i) {
+        char c;
         if (!ReadBytes(&c, 1))
             return 0;
+        if (i == limit) {
+            AddError(9, QString::asprintf("String length exceeds maximum of %d", limit), true);
+            return 0;
+        }
         if (c == '\0')
             return 1;
         text += c;
@@ -112,20 +116,9 @@ bool CRStrmPckIn::Next()
         AddError(5, ByteMessage("Expected 'P' or 'E', got ", item), true);
         return false;
     }
-    QByteArray name;
-    for (int i = 0;; ++i) {
-        char c;
-        if (!ReadBytes(&c, 1))
-            return false;
-        if (i == MaxName + 1) {
-            AddError(9, QString::asprintf("String length exceeds maximum of %d", MaxName + 1), true);
-            return false;
-        }
-        if (c == '\0')
-            break;
-        name += c;
-    }
-    m_name = RDecodeText(name);
+    if (!ReadText(m_bytes, MaxName + 1))
+        return false;
+    m_name = RDecodeText(m_bytes);
     char type;
     if (!ReadBytes(&type, 1))
         return false;
@@ -160,10 +153,9 @@ bool CRStrmPckIn::Next()
     case 'I':
     case 'S':
     case 'T': {
-        QByteArray text;
-        if (!ReadText(text))
+        if (!ReadText(m_bytes))
             return false;
-        const QString value = RDecodeText(text);
+        const QString value = RDecodeText(m_bytes);
         if (type == 'I')
             m_value.SetIdent(value);
         else if (type == 'S')
@@ -212,6 +204,21 @@ BOOL CRStrmPckResIn::ReadBytes(char* buffer, int count)
     }
     std::memcpy(buffer, m_block + m_offset, size_t(count));
     m_offset += count;
+    return 1;
+}
+
+BOOL CRStrmPckResIn::ReadText(QByteArray& text, int limit)
+{
+    // The block is searched for the zero at once; anything else takes the byte by byte way,
+    // which records the error.
+    const char* from = m_block && m_offset >= 0 && m_offset < m_size ? m_block + m_offset : nullptr;
+    const void* zero = from ? std::memchr(from, 0, size_t(m_size - m_offset)) : nullptr;
+    const qsizetype length = zero ? static_cast<const char*>(zero) - from : 0;
+    if (!zero || (limit >= 0 && length >= limit))
+        return CRStrmPckIn::ReadText(text, limit);
+    text.resize(0);
+    text.append(from, length);
+    m_offset += length + 1;
     return 1;
 }
 

@@ -25,7 +25,9 @@ public:
     virtual BOOL ReadBytes(char* buffer, int count);
 
 protected:
-    BOOL ReadText(QByteArray& text);
+    // The bytes before the next zero byte, which is read too; more than limit bytes before it
+    // (limit -1: none) is an error. The text keeps its room from call to call.
+    virtual BOOL ReadText(QByteArray& text, int limit = -1);
 
     QIODevice* m_device = nullptr;
     char m_buffer[1024];
@@ -34,6 +36,9 @@ protected:
     qint64 m_offset = 0;
     qint64 m_start = 0;
     int m_bufPos = 0;
+
+private:
+    QByteArray m_bytes;  // an item's name or text as read
 };
 
 // Reads a packed stream held in a memory block (not owned; must outlive the reader).
@@ -46,6 +51,9 @@ public:
     void Close() override;
     QString GetPosText() const override;
     BOOL ReadBytes(char* buffer, int count) override;
+
+protected:
+    BOOL ReadText(QByteArray& text, int limit = -1) override;
 
 private:
     const char* m_block = nullptr;

@@ -153,6 +153,7 @@ private:
     CRStmt m_readRes;
     CRStmt m_addRes;
     CRStmt m_version;
+    CRStmt m_memberDef;  // one for every member a database opens
 };
 
 class CRSqliteMember : public CRDbSqlMember {
@@ -477,15 +478,17 @@ std::unique_ptr<CRDbMember> CRSqliteFile::CreateMember(const RDbMemberDef& def, 
 
 std::unique_ptr<CRDbMember> CRSqliteFile::OpenMember(const RDbMemberDef& def, int* error)
 {
-    CRStmt find;
-    int rc = find.Prepare(m_db, QStringLiteral("SELECT def FROM %1 WHERE name = $1")
-                                    .arg(QLatin1String(kMembers)));
-    if (rc != SQLITE_OK) {
-        *error = Fail(rc);
-        return nullptr;
+    int rc = SQLITE_OK;
+    if (!m_memberDef.get()) {
+        rc = m_memberDef.Prepare(m_db, QStringLiteral("SELECT def FROM %1 WHERE name = $1")
+                                           .arg(QLatin1String(kMembers)));
+        if (rc != SQLITE_OK) {
+            *error = Fail(rc);
+            return nullptr;
+        }
     }
     {
-        CRStmtUse use(find.get());
+        CRStmtUse use(m_memberDef.get());
         use.Text(1, def.name);
         rc = use.Step();
         if (rc == SQLITE_DONE) {
