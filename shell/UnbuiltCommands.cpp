@@ -63,11 +63,9 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     // Only the ribbon shows these.
     {57669, "Corvada Help", "the help topics: context help", true},
     {33085, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
-    {32804, "Move/Copy", kEdit, true},
     {32806, "Edit Points", kEdit, true},
     {32893, "Edit points with Regular editing", kEdit, true},
     {32894, "Edit points with Advanced editing", kEdit, true},
-    {32810, "Edit Description", "descriptions of measurements and annotations", true},
 };
 
 }  // namespace
