@@ -261,6 +261,9 @@ public:
     CSbvDox* GetEditDox() const { return m_editDox; }
     CSbvDox* GetDoxUnderEdit() const { return m_doxUnderEdit; }
     CSbvDox* MapEditDox(CSbvDox* dox) const { return dox && dox == m_doxUnderEdit ? m_editDox : dox; }
+    // While set, the window paints the edit doxel and the selection alone.
+    void ShowOnlyEdited(bool flag) { m_onlyEdited = flag ? 1 : 0; }
+    bool IsShowingOnlyEdited() const { return m_onlyEdited != 0; }
     // The shown doxel of the current page hit best (highest kind, then nearest, then first).
     CSbvDox* HitTestDox(POINT point, int tolerance, const RDoxViewMap* view, const QString& typePrefix) const;
     void HitTestAllDox(POINT point, int tolerance, const RDoxViewMap* view, CSbvDoxPtrList& out) const;
@@ -372,6 +375,7 @@ private:
     int m_notify = 1;
     int m_maySave = 1;
     int m_secondary = 0;
+    int m_onlyEdited = 0;
     CRScaleDet* m_pageScale = nullptr;  // one of m_detScales
     std::vector<std::unique_ptr<CRScaleDet>> m_detScales;
     const void* m_hiliteOwner = nullptr;

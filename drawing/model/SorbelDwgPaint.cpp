@@ -126,7 +126,7 @@ void CSorbelDwg::DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT& w
     // Measurements and the tool's feedback are clipped to the repainted rectangle, not to the
     // page: points placed in the margin show on the desk.
     const auto& drawDox = GetDwgHooks().drawDox;
-    if (drawDox) {
+    if (drawDox && !m_onlyEdited) {
         for (const auto& dox : m_doxs) {
             if (dox.get() == m_doxUnderEdit || dox->IsSelected() || dox->GetVals().Page != page || !dox->IsVisible())
                 continue;

@@ -45,6 +45,9 @@ public:
     virtual POINT GetCursorDwg() const = 0;
     // The cursor of the window skin's slot, shown at once.
     virtual void SetCursorSlot(int slot) = 0;
+    // Moves of the next drag smaller than this (|dx| + |dy|, drawing pixels) are no drag: its
+    // release lands where the press was.
+    virtual void SetDragThreshold(int pixels) = 0;
 };
 
 class RDoxEdHost {

@@ -6,6 +6,7 @@
 #include "drawing/window/DropTarget.h"
 #include "drawing/window/WndDwg.h"
 #include "drawing/window/WndDwgLt.h"
+#include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "editing/actions/ActStore.h"
 #include "editing/editor/DoxEdHooks.h"
@@ -70,11 +71,15 @@ int CSbvDwgDoxEd::SelectDox(const QString& doxId)
 
 void CSbvDwgDoxEd::SetModifierKey(bool down) { m_editor->OnModifierKey(down); }
 
-void CSbvDwgDoxEd::OnKillFocus(QWidget* /*gainer*/) {}
+void CSbvDwgDoxEd::OnKillFocus(QWidget* gainer) { m_editor->OnKillFocus(gainer); }
 
 CSbvDoxTko* CSbvDwgDoxEd::GetEditTko() const { return m_editor->GetEditTko(); }
 
-void CSbvDwgDoxEd::DrawOverlay(QPainter& /*dc*/, const CRDwgVwMap& /*view*/, int /*flags*/, const RECT& /*clip*/) {}
+void CSbvDwgDoxEd::DrawOverlay(QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)
+{
+    CRGdipGraphics g(dc);
+    m_editor->DrawSubEd(g, view, flags, clip);
+}
 
 CSorbelDwg* CSbvDwgDoxEd::GetDwg() const { return m_wnd.GetDwg(); }
 
@@ -173,8 +178,8 @@ int CSbvDwgDoxEd::OnLButtonUp(POINT dwg) { return m_editor->OnLButtonUp(dwg); }
 
 int CSbvDwgDoxEd::AddPoints(const std::vector<POINT>& dwg) { return m_editor->AddPoints(dwg); }
 
-// The drawing window's context menu is built by the window's own menu code.
-void CSbvDwgDoxEd::OnContextMenu(POINT /*screen*/) {}
+// A sub-editor shows its own menu; the window's is built by the window's own menu code.
+void CSbvDwgDoxEd::OnContextMenu(POINT screen) { m_editor->ShowSubEdMenu(screen); }
 
 int CSbvDwgDoxEd::GetSnapMode() const { return m_editor->GetSnapKind(); }
 

@@ -34,6 +34,7 @@ public:
     POINT GetCursorDwg() const override { return Cursor; }
     void QueueTool(int type) override { Queued.push_back(type); }
     void SetCursorSlot(int slot) override { CursorSlot = slot; }
+    void SetDragThreshold(int pixels) override { DragThreshold = pixels; }
 
     int Resets = 0;
     int SnapAlternate = 0;
@@ -43,6 +44,7 @@ public:
     std::optional<POINT> Anchor;
     POINT Cursor{};
     int CursorSlot = -1;
+    int DragThreshold = 0;
     std::vector<int> Queued;
 };
 
