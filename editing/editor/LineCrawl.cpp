@@ -371,8 +371,11 @@ bool CSbvLineCrawl::TurnsBack(POINT q) const
     if (n < 4)
         return false;
     const POINT last = m_path.back();
+    // Only points walked just before count: after long jumps along straight runs a closed figure
+    // comes back near its early points without turning back on the line.
+    const qint64 near = qint64(3 * m_tolerance) * (3 * m_tolerance);
     for (size_t j = n - 4; j < n - 1; ++j)
-        if (Dist2(q, m_path[j]) < Dist2(last, m_path[j]))
+        if (Dist2(last, m_path[j]) <= near && Dist2(q, m_path[j]) < Dist2(last, m_path[j]))
             return true;
     return false;
 }

@@ -97,11 +97,11 @@ void EdWndTest::DrawArea(const std::vector<QPoint>& corners)
 
 QString EdWndTest::MakePageFile() { return wndtest::InkTiff(QStringLiteral("plan.tif"), 2000, 1600, {{}}); }
 
-QString EdWndTest::WritePage(const QImage& page)
+QString EdWndTest::WritePage(const QImage& page, int dpi)
 {
     QImage mono = page.convertToFormat(QImage::Format_Mono);
-    mono.setDotsPerMeterX(3937);
-    mono.setDotsPerMeterY(3937);
+    mono.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+    mono.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
     const QString file = vrnotest::MakeTempFolder() + QStringLiteral("/page.tif");
     EXPECT_TRUE(mono.save(file, "TIFF"));
     return file;

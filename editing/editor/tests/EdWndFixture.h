@@ -36,8 +36,8 @@ protected:
     void DrawArea(const std::vector<QPoint>& corners);
     // The file of the sheet the drawing shows: a blank one unless a fixture draws its own.
     virtual QString MakePageFile();
-    // The picture as a bilevel TIFF at 100 dpi in a folder of the test; its path.
-    static QString WritePage(const QImage& page);
+    // The picture as a bilevel TIFF of the resolution in a folder of the test; its path.
+    static QString WritePage(const QImage& page, int dpi);
 
     CSorbelDwg dwg;
     std::unique_ptr<CRWndDwg> wnd;
