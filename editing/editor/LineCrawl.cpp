@@ -564,6 +564,7 @@ int CSbvLineCrawl::Run(bool continuing)
     } else {
         SetSplit(1);
         m_editor.InvalidateEditDox();
+        m_editor.UpdatePanes();
         ShowStuck();
     }
     EndWait();
@@ -608,6 +609,7 @@ void CSbvLineCrawl::UndoPoint()
     m_path.erase(m_path.begin() + (m_transferred - 1));
     --m_transferred;
     m_editor.InvalidateEditDox();
+    m_editor.UpdatePanes();
     POINT from{};
     if (RDoxEdTracker* tracker = m_editor.GetTracker();
         tracker && tko->GetPoint(tko->GetPtCount() - (m_closed && m_passedEnd ? 1 : 2), from))
@@ -623,6 +625,7 @@ void CSbvLineCrawl::Cancel()
     SetSplit(0);
     RemoveCrawled(*tko, m_startCount, m_passedEnd ? std::optional<POINT>(m_pt3) : std::nullopt);
     m_editor.InvalidateEditDox();
+    m_editor.UpdatePanes();
 }
 
 void RemoveCrawled(CSbvDoxTko& tko, int startCount, const std::optional<POINT>& point3)

@@ -7,6 +7,8 @@
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
+#include "editing/editor/DlgHintCrawl.h"
+#include "editing/editor/LineCrawl.h"
 #include "editing/editor/PtEditMgr.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "foundation/PrefNames.h"
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -67,6 +70,9 @@ protected:
         for (int d = 180; d >= 90; --d)
             pipe << OnPipe(d);
         p.drawPolyline(pipe);
+        // A wall line broken by a door.
+        p.drawLine(100, 700, 400, 700);
+        p.drawLine(440, 700, 800, 700);
         p.end();
         page.setDotsPerMeterX(11811);
         page.setDotsPerMeterY(11811);
@@ -316,4 +322,35 @@ TEST_F(ProgramPointEditTest, KFollowsACurvedPipeOfTheSheetFromThreeClicks)
     ClickTko(32811);
     ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 1 && !Dwg()->GetDoxs().front()->GetOwnID().isEmpty(); }));
     EXPECT_EQ(Row(Dwg()->GetDoxs().front()->GetOwnID())->GetPtCount(), int(pts.size()));
+}
+
+TEST_F(ProgramPointEditTest, ACrawlStuckAtADoorWaitsWithItsHintForAClickBeyondIt)
+{
+    Start();
+    ClickTko(32876);
+    ClickSheet({{110, 700}, {150, 700}, {790, 700}});
+    CSbvDoxEd& ed = Editor();
+    Idle();
+    Key(Qt::Key_K);
+    ASSERT_TRUE(ed.GetLineCrawl()) << qPrintable(m_boxes->Texts().join(u'|'));
+    CDlgHintCrawl* hint = ed.GetLineCrawl()->GetHint();
+    ASSERT_TRUE(hint && hint->isVisible());
+    EXPECT_EQ(hint->GetUndoButton()->text(), QStringLiteral("Undo Point"));
+    EXPECT_EQ(hint->GetCancelButton()->text(), QStringLiteral("Cancel Crawl"));
+    Idle();
+    EXPECT_TRUE(SaveScreenshot(hint->grab().toImage(), QStringLiteral("line-crawl-stuck-hint")));
+    EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("line-crawl-stuck")));
+
+    // Beyond the door the crawl goes on to the last point and the hint goes.
+    ClickSheet({{445, 701}});
+    ASSERT_TRUE(WaitFor([&ed] { return ed.GetLineCrawl() == nullptr; }));
+    std::vector<POINT> pts;
+    ed.GetEditTko()->GetAllPoints(pts, nullptr);
+    ASSERT_GT(pts.size(), 4u);
+    EXPECT_EQ(ed.GetEditTko()->GetItemCount(), 1);
+    EXPECT_EQ(pts.back().x, 790);
+    for (size_t i = 2; i + 1 < pts.size(); ++i)
+        EXPECT_NEAR(pts[i].y, 700, 2) << pts[i].x;
+    ClickTko(32811);
+    ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 1 && !Dwg()->GetDoxs().front()->GetOwnID().isEmpty(); }));
 }
