@@ -2,6 +2,7 @@
 #include "editing/editor/SbvDoxEd.h"
 
 #include "editing/editor/DoxEdHooks.h"
+#include "editing/editor/KindTrace.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "model/records/Trace.h"
@@ -22,6 +23,31 @@ bool LoadNamedTrace(const QString& name, CRTrace& trace)
 
 }  // namespace
 
+bool LoadKindTrace(int kind, CRTrace& trace, QString* name)
+{
+    static const char* const names[] = {"Area", "Count", "Length", "Perimeter"};
+    static const char* const quick[] = {"A", "C", "L", "P"};
+    if (kind < TraceKindArea || kind > TraceKindPerimeter) {
+        trace.SetDefaults();
+        return false;
+    }
+    QString loaded = QLatin1String(names[kind]);
+    bool found = LoadNamedTrace(loaded, trace);
+    // Older standards keep the length trace with a trailing blank.
+    if (!found && kind == TraceKindLength) {
+        loaded = QStringLiteral("Length ");
+        found = LoadNamedTrace(loaded, trace);
+    }
+    if (!found) {
+        trace.SetDefaults();
+        trace.SetQuickDefaults(QLatin1String(quick[kind]));
+        return false;
+    }
+    if (name)
+        *name = loaded;
+    return true;
+}
+
 bool CSbvDoxEd::PickNewTrace(CRTrace& trace, bool useItemTrace)
 {
     const RDoxEdHooks& hooks = GetDoxEdHooks();
@@ -32,8 +58,6 @@ bool CSbvDoxEd::PickNewTrace(CRTrace& trace, bool useItemTrace)
             return true;
         }
     }
-    const char* names[] = {"Area", "Count", "Length", "Perimeter"};
-    const char* quick[] = {"A", "C", "L", "P"};
     switch (m_newTkoCmd) {
     case 32803:
         ReloadSettings();
@@ -45,22 +69,12 @@ bool CSbvDoxEd::PickNewTrace(CRTrace& trace, bool useItemTrace)
     case 32875:
     case 32876:
     case 32877: {
-        const int kind = int(m_newTkoCmd - 32874);
-        QString name = QLatin1String(names[kind]);
-        bool loaded = LoadNamedTrace(name, trace);
-        // Older standards keep the length trace with a trailing blank.
-        if (!loaded && m_newTkoCmd == 32876) {
-            name = QStringLiteral("Length ");
-            loaded = LoadNamedTrace(name, trace);
-        }
-        if (loaded) {
+        QString name;
+        if (LoadKindTrace(int(m_newTkoCmd - 32874), trace, &name)) {
             if (CSbvPrefs* prefs = GetAppPrefs())
                 prefs->WriteStr(RPref::TraceLastSelect, name);
             if (hooks.tracesChanged)
                 hooks.tracesChanged();
-        } else {
-            trace.SetDefaults();
-            trace.SetQuickDefaults(QLatin1String(quick[kind]));
         }
         return true;
     }
