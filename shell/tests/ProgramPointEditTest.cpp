@@ -102,20 +102,10 @@ protected:
         GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, trace.Desc);
         // One window pixel a sheet pixel; the sheet's top-left corner at the window's.
         ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
-        Idle();
+        IdleUpdate();
     }
     CMainFrame* Frame() const { return m_app->GetFrame(); }
-    void Idle()
-    {
-        Frame()->OnIdleUpdate();
-        WaitFor([] { return false; }, 100);
-    }
     static QWidget* View() { return GetMainDwgWnd()->viewport(); }
-    static QPoint Wnd(QPoint sheet)
-    {
-        const POINT w = GetMainDwgWnd()->GetVwMgr().DwgToWnd({sheet.x(), sheet.y()});
-        return {w.x, w.y};
-    }
     static QToolButton* TkoButton(UINT id)
     {
         QToolBar* bar = CSbvCmdMgr::Get()->GetBar(CSbvCmdMgrBar::BarTko);
@@ -126,37 +116,23 @@ protected:
     }
     void ClickTko(UINT id)
     {
-        Idle();
+        IdleUpdate();
         QToolButton* button = TkoButton(id);
         ASSERT_NE(button, nullptr) << id;
         ASSERT_TRUE(button->isEnabled()) << id;
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();
     }
-    // Clicks at sheet points.
-    static void ClickSheet(const std::vector<QPoint>& sheet)
-    {
-        std::vector<QPoint> wnd;
-        for (const QPoint& p : sheet)
-            wnd.push_back(Wnd(p));
-        ClickPoints(View(), wnd);
-    }
     // Presses at the first sheet point, moves through the others and lets go at the last.
     static void DragSheet(const std::vector<QPoint>& sheet)
     {
-        QTest::mouseMove(View(), Wnd(sheet.front()));
-        QTest::mousePress(View(), Qt::LeftButton, {}, Wnd(sheet.front()));
+        QTest::mouseMove(View(), SheetToWnd(sheet.front()));
+        QTest::mousePress(View(), Qt::LeftButton, {}, SheetToWnd(sheet.front()));
         for (size_t i = 1; i < sheet.size(); ++i) {
-            QTest::mouseMove(View(), Wnd(sheet[i]));
+            QTest::mouseMove(View(), SheetToWnd(sheet[i]));
             QApplication::processEvents();
         }
-        QTest::mouseRelease(View(), Qt::LeftButton, {}, Wnd(sheet.back()));
-        QApplication::processEvents();
-    }
-    static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        GetMainDwgWnd()->setFocus();
-        QTest::keyClick(GetMainDwgWnd(), key, mods);
+        QTest::mouseRelease(View(), Qt::LeftButton, {}, SheetToWnd(sheet.back()));
         QApplication::processEvents();
     }
     static std::unique_ptr<CSbvDoxTko> Row(const QString& id)
@@ -219,7 +195,7 @@ TEST_F(ProgramPointEditTest, ACornerOfAStoredAreaIsDraggedUndoneAndPointsAreDele
     ASSERT_GT(before, 0.0);
 
     // "Edit Points" from the bar's menu, the advanced way.
-    Idle();
+    IdleUpdate();
     QToolButton* editPts = TkoButton(32806);
     ASSERT_NE(editPts, nullptr);
     ASSERT_TRUE(editPts->isEnabled());
@@ -240,7 +216,7 @@ TEST_F(ProgramPointEditTest, ACornerOfAStoredAreaIsDraggedUndoneAndPointsAreDele
     // 350 by 300 pixels, 105000 square pixels, became 137500 with the corner at (550, 520).
     EXPECT_NEAR(std::fabs(tko->GetOwnArea()), before * 137500.0 / 105000.0, 0.01);
     EXPECT_NEAR(std::fabs(Row(id)->GetOwnArea()), std::fabs(tko->GetOwnArea()), 1e-6);
-    Idle();
+    IdleUpdate();
     EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("point-editor-drag")));
 
     // Ctrl+Z: the corner is back, in the row too.
@@ -257,22 +233,22 @@ TEST_F(ProgramPointEditTest, ACornerOfAStoredAreaIsDraggedUndoneAndPointsAreDele
     GetAppPrefs()->WriteInt(RPref::EditPt_UseAdvanced, 1);
     ClickSheet({{275, 120}});
     ASSERT_TRUE(ed.GetEditTko());
-    Idle();
-    Key(Qt::Key_E);
+    IdleUpdate();
+    KeyInDwg(Qt::Key_E);
     ASSERT_TRUE(ed.GetPtEditor());
 
     // A corner clicked and deleted with the Delete key.
     ClickSheet({{100, 420}});
-    Key(Qt::Key_Delete);
+    KeyInDwg(Qt::Key_Delete);
     ASSERT_TRUE(WaitFor([&] { return Row(id)->GetPtCount() == 3; }));
     EXPECT_EQ(ed.GetEditTko()->GetPtCount(), 3);
 
     // Another corner made uncounted from the point menu of a right click.
     ClickSheet({{450, 120}});
-    Idle();
+    IdleUpdate();
     EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("point-editor-selected")));
     ChooseInNextMenu(QStringLiteral("Make the 1 select points UNCounted"), QStringLiteral("point-editor-menu"));
-    QTest::mouseClick(View(), Qt::RightButton, {}, Wnd({275, 300}));
+    QTest::mouseClick(View(), Qt::RightButton, {}, SheetToWnd({275, 300}));
     ASSERT_TRUE(WaitFor([&] { return Row(id)->GetPtUncounted(1); }));
     EXPECT_TRUE(m_menuTexts.contains(QStringLiteral("Split the 1 select points into a new Measurement")));
     EXPECT_EQ(Row(id)->GetOwnCount(), 2);
@@ -299,8 +275,8 @@ TEST_F(ProgramPointEditTest, KFollowsACurvedPipeOfTheSheetFromThreeClicks)
     CSbvDoxEd& ed = Editor();
     ASSERT_TRUE(ed.GetEditTko());
     ASSERT_EQ(ed.GetEditTko()->GetPtCount(), 3);
-    Idle();
-    Key(Qt::Key_K);
+    IdleUpdate();
+    KeyInDwg(Qt::Key_K);
     CSbvDoxTko* tko = ed.GetEditTko();
     ASSERT_TRUE(tko);
     std::vector<POINT> pts;
@@ -316,7 +292,7 @@ TEST_F(ProgramPointEditTest, KFollowsACurvedPipeOfTheSheetFromThreeClicks)
     // The length follows the curve, close to a quarter circle's 85 degrees from the first point.
     const double arc = kPipeR * 85.0 * M_PI / 180.0;
     EXPECT_NEAR(tko->GetOwnLength() / tko->GetXPerPix(), arc, arc * 0.03);
-    Idle();
+    IdleUpdate();
     EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("line-crawl")));
 
     ClickTko(32811);
@@ -330,14 +306,14 @@ TEST_F(ProgramPointEditTest, ACrawlStuckAtADoorWaitsWithItsHintForAClickBeyondIt
     ClickTko(32876);
     ClickSheet({{110, 700}, {150, 700}, {790, 700}});
     CSbvDoxEd& ed = Editor();
-    Idle();
-    Key(Qt::Key_K);
+    IdleUpdate();
+    KeyInDwg(Qt::Key_K);
     ASSERT_TRUE(ed.GetLineCrawl()) << qPrintable(m_boxes->Texts().join(u'|'));
     CDlgHintCrawl* hint = ed.GetLineCrawl()->GetHint();
     ASSERT_TRUE(hint && hint->isVisible());
     EXPECT_EQ(hint->GetUndoButton()->text(), QStringLiteral("Undo Point"));
     EXPECT_EQ(hint->GetCancelButton()->text(), QStringLiteral("Cancel Crawl"));
-    Idle();
+    IdleUpdate();
     EXPECT_TRUE(SaveScreenshot(hint->grab().toImage(), QStringLiteral("line-crawl-stuck-hint")));
     EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("line-crawl-stuck")));
 

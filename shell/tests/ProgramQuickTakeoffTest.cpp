@@ -63,23 +63,6 @@ protected:
         m_std.reset();
     }
     CMainFrame* Frame() const { return m_app->GetFrame(); }
-    void Idle()
-    {
-        Frame()->OnIdleUpdate();
-        WaitFor([] { return false; }, 100);
-    }
-    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
-    static QPoint Wnd(QPoint sheet)
-    {
-        const POINT w = GetMainDwgWnd()->GetVwMgr().DwgToWnd({sheet.x(), sheet.y()});
-        return {w.x, w.y};
-    }
-    static void Key(Qt::Key key)
-    {
-        GetMainDwgWnd()->setFocus();
-        QTest::keyClick(GetMainDwgWnd(), key);
-        QApplication::processEvents();
-    }
     // The number field of the variable in the Quantity List of either pane; null when none.
     static CRGuiEditCPnlNum* Field(const QString& label)
     {
@@ -129,14 +112,14 @@ TEST_F(ProgramQuickTakeoffTest, ALengthClickedOnTheSheetBecomesTheFieldsValue)
     GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, trace.Desc);
     // 300 dpi at an inch to four feet: 75 pixels a foot, one window pixel a sheet pixel.
     ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
-    Idle();
+    IdleUpdate();
 
     // A joist run measured and finished: the Quantity List shows its variable's field.
-    Key(Qt::Key_N);
+    KeyInDwg(Qt::Key_N);
     CSbvDoxEd& ed = Editor();
     ASSERT_TRUE(ed.GetEditTko());
-    ClickPoints(View(), {Wnd({100, 600}), Wnd({700, 600})});
-    Key(Qt::Key_Return);
+    ClickSheet({{100, 600}, {700, 600}});
+    KeyInDwg(Qt::Key_Return);
     ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 1 && !Dwg()->GetDoxs().front()->GetOwnID().isEmpty(); }))
         << qPrintable(m_boxes->Texts().join(u'|'));
     const QString id = Dwg()->GetDoxs().front()->GetOwnID();
@@ -163,15 +146,15 @@ TEST_F(ProgramQuickTakeoffTest, ALengthClickedOnTheSheetBecomesTheFieldsValue)
 
     // Two clicks 225 pixels apart: three feet, shown in the field while it runs; nothing new is
     // drawn on the sheet to stay.
-    ClickPoints(View(), {Wnd({200, 800}), Wnd({425, 800})});
+    ClickSheet({{200, 800}, {425, 800}});
     ASSERT_TRUE(WaitFor([field] { return field->GetDisplayText() == QStringLiteral("3.00"); }))
         << qPrintable(field->GetDisplayText());
     EXPECT_TRUE(field->IsQuickValid());
-    Idle();
+    IdleUpdate();
     EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("quick-takeoff")));
 
     // Enter takes it: the variable holds it, in the stored row too, and the takeoff is gone.
-    Key(Qt::Key_Return);
+    KeyInDwg(Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&ed] { return ed.GetEditTko() && std::fabs(Span(*ed.GetEditTko()) - 3.0) < 1e-9; }))
         << Span(*ed.GetEditTko());
     EXPECT_FALSE(ed.GetSubEd());

@@ -3,6 +3,7 @@
 
 #include "data/DBaseCtr.h"
 #include "drawing/model/SorbelDwg.h"
+#include "drawing/display/DwgVwMap.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
@@ -316,4 +317,31 @@ void ShellTest::ClickPoints(QWidget* widget, const std::vector<QPoint>& points)
         QTest::mouseRelease(widget, Qt::LeftButton, {}, p);
         QApplication::processEvents();
     }
+}
+
+QPoint ShellTest::SheetToWnd(QPoint sheet)
+{
+    const POINT w = GetMainDwgWnd()->GetVwMgr().DwgToWnd({sheet.x(), sheet.y()});
+    return {w.x, w.y};
+}
+
+void ShellTest::ClickSheet(const std::vector<QPoint>& sheet)
+{
+    std::vector<QPoint> wnd;
+    for (const QPoint& p : sheet)
+        wnd.push_back(SheetToWnd(p));
+    ClickPoints(GetMainDwgWnd()->viewport(), wnd);
+}
+
+void ShellTest::KeyInDwg(Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    GetMainDwgWnd()->setFocus();
+    QTest::keyClick(GetMainDwgWnd(), key, mods);
+    QApplication::processEvents();
+}
+
+void ShellTest::IdleUpdate()
+{
+    m_app->GetFrame()->OnIdleUpdate();
+    WaitFor([] { return false; }, 100);
 }

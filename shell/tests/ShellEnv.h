@@ -109,6 +109,14 @@ protected:
     static QString StoreArea(const RECT& r);
     // Clicks with the left button at each point of the widget, moving there first.
     static void ClickPoints(QWidget* widget, const std::vector<QPoint>& points);
+    // A point of the open sheet (drawing pixels) in the main drawing window's view, and clicks
+    // at sheet points there.
+    static QPoint SheetToWnd(QPoint sheet);
+    static void ClickSheet(const std::vector<QPoint>& sheet);
+    // A key in the main drawing window, which takes the focus first.
+    static void KeyInDwg(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // The frame's idle update, then a tenth of a second of the event loop.
+    void IdleUpdate();
     // Runs the event loop until the test holds or the time is up.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
     // Opens the menu of the bar with a click on its title and clicks the item, as a user does;
