@@ -261,7 +261,8 @@ public:
     CSbvDox* GetEditDox() const { return m_editDox; }
     CSbvDox* GetDoxUnderEdit() const { return m_doxUnderEdit; }
     CSbvDox* MapEditDox(CSbvDox* dox) const { return dox && dox == m_doxUnderEdit ? m_editDox : dox; }
-    // While set, the window paints the edit doxel and the selection alone.
+    // While set, and until the edit doxel goes, the window paints the edit doxel and the
+    // selection alone.
     void ShowOnlyEdited(bool flag) { m_onlyEdited = flag ? 1 : 0; }
     bool IsShowingOnlyEdited() const { return m_onlyEdited != 0; }
     // The shown doxel of the current page hit best (highest kind, then nearest, then first).

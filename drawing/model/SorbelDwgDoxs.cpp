@@ -142,6 +142,9 @@ void CSorbelDwg::SetEditDox(CSbvDox* dox, CSbvDox* underEdit)
         dox->SetDwg(this);
     m_editDox = dox;
     m_doxUnderEdit = underEdit;
+    // Without an edit doxel there is nothing to show alone.
+    if (!dox)
+        m_onlyEdited = 0;
 }
 
 // --- Hit tests ---

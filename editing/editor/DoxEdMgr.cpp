@@ -28,6 +28,8 @@ void CSbvDoxEdMgr::SelectInRect(const RECT&) {}
 
 void CSbvDoxEdMgr::OnKillFocus(QWidget*) {}
 
+void CSbvDoxEdMgr::OnDwgChanged(CSbvDoxEd&) {}
+
 bool CSbvDoxEdMgr::OnLButtonDown(POINT, int&, CSbvDoxEd&) { return true; }
 
 void CSbvDoxEdMgr::OnLButtonUp(POINT, CSbvDoxEd&) {}

@@ -37,6 +37,8 @@ public:
     virtual bool DeleteSelection() { return true; }
     virtual void SelectInRect(const RECT& dwgRect);
     virtual void OnKillFocus(QWidget* gainer);
+    // The editor's window shows another drawing or page.
+    virtual void OnDwgChanged(CSbvDoxEd& editor);
     // True starts a drag of the measuring tool; result is the tool result (it starts at 2).
     virtual bool OnLButtonDown(POINT dwg, int& result, CSbvDoxEd& editor);
     virtual void OnLButtonUp(POINT dwg, CSbvDoxEd& editor);

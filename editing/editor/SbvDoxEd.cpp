@@ -31,12 +31,16 @@ CSbvDoxEd::CSbvDoxEd(RDoxEdHost& window, QWidget* anoBar) : m_window(window), m_
 
 CSbvDoxEd::~CSbvDoxEd()
 {
+    // The window is going: the point editor and the crawl go without repainting it. A shared
+    // sub-editor stays with the other windows' editors and forgets this one.
+    if (m_subEd && m_subEd != m_ptEditor.get())
+        m_subEd->ForgetEditor(*this);
+    m_subEd = nullptr;
+    m_ptEditor.reset();
+    m_crawl.reset();
     m_keep = 0;
     ClearUndo();
     DropWorkDox();
-    // A shared sub-editor stays with the other windows' editors; it forgets this one.
-    if (m_subEd)
-        m_subEd->ForgetEditor(*this);
 }
 
 void CSbvDoxEd::Attach()
@@ -47,6 +51,8 @@ void CSbvDoxEd::Attach()
 
 void CSbvDoxEd::Restart()
 {
+    if (m_subEd)
+        m_subEd->OnDwgChanged(*this);
     DropWorkDox();
     if (CSorbelDwg* dwg = GetDwg())
         dwg->SetEditDox(nullptr, nullptr);

@@ -207,6 +207,15 @@ void CSbvQckTkoMgr::OnKillFocus(QWidget*)
     Post(m_scratch && m_scratch->GetPtCount() > 0 ? CodeDone : CodeCancel);
 }
 
+void CSbvQckTkoMgr::OnDwgChanged(CSbvDoxEd& editor)
+{
+    if (&editor != m_editor)
+        return;
+    m_scratch.reset();
+    editor.ClearFeedback();
+    Post(CodeCancel);
+}
+
 void CSbvQckTkoMgr::PickQuantity(POINT dwg)
 {
     Share(nullptr, nullptr);

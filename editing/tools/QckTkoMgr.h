@@ -32,6 +32,9 @@ public:
     bool OnCommand(UINT id) override;
     bool GetCmdState(UINT id, bool& enabled, bool& checked) override;
     void OnKillFocus(QWidget* gainer) override;
+    // The scratch measurement belongs to the drawing it was begun on: another one ends the
+    // takeoff without a value.
+    void OnDwgChanged(CSbvDoxEd& editor) override;
     // The first release binds it to that window's editor; releases in other windows are
     // ignored from then on.
     void OnLButtonUp(POINT dwg, CSbvDoxEd& editor) override;

@@ -330,3 +330,27 @@ TEST_F(ProgramPointEditTest, ACrawlStuckAtADoorWaitsWithItsHintForAClickBeyondIt
     ClickTko(32811);
     ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 1 && !Dwg()->GetDoxs().front()->GetOwnID().isEmpty(); }));
 }
+
+TEST_F(ProgramPointEditTest, TheOnePointLineButtonDrawsLinesFromTheLastPointWhenTheLookAsksForIt)
+{
+    GetAppPrefs()->WriteInt(RPref::Look_1PtLineBtn, 1);
+    Start();
+    ClickTko(32876);
+    ClickSheet({{100, 700}, {400, 700}});
+    ClickTko(32891);
+    CSbvDoxEd& ed = Editor();
+    EXPECT_EQ(ed.GetTool(), CSbvDoxEd::Tool1PtLines);
+    ClickSheet({{600, 600}, {600, 800}, {250, 900}});
+    const CSbvDoxTko* tko = ed.GetEditTko();
+    ASSERT_TRUE(tko);
+    // The first click goes on from the last point; each later one is a line from it.
+    ASSERT_EQ(tko->GetItemCount(), 3);
+    EXPECT_EQ(tko->GetItem(0).GetCount(), 3);
+    for (int g = 1; g < 3; ++g) {
+        ASSERT_EQ(tko->GetItem(g).GetCount(), 2);
+        EXPECT_EQ(tko->GetItem(g).GetPt(0).x, 400);
+        EXPECT_EQ(tko->GetItem(g).GetPt(0).y, 700);
+    }
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("one-point-lines")));
+}

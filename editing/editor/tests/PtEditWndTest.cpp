@@ -91,13 +91,17 @@ TEST_P(PtEditWndTest, EditPointsStartsThePointEditorAsAskedAndLeavingTheToolEnds
     EXPECT_FALSE(ed->GetPtEditor());
     EXPECT_EQ(ed->GetTool(), CSbvDoxEd::ToolEditPts);
 
-    // Leaving the tool ends the point editor and its marks go, from the copy and the drawing.
+    // Leaving the tool ends the point editor and its marks go, from the copy and the drawing;
+    // the other doxels hidden meanwhile, as the setting asks, show again.
+    ASSERT_TRUE(GetAppPrefs()->WriteInt(RPref::EditPt_HideOther, 1));
     StartPtEditor();
+    EXPECT_TRUE(dwg.IsShowingOnlyEdited());
     Click({250, 200});
     EXPECT_EQ(Selected(), std::vector<int>{2});
     OnCmd(32805);
     EXPECT_EQ(ed->GetTool(), CSbvDoxEd::ToolAddPts);
     EXPECT_FALSE(ed->GetPtEditor());
+    EXPECT_FALSE(dwg.IsShowingOnlyEdited());
     EXPECT_TRUE(Selected().empty());
     auto* source = static_cast<CSbvDoxTko*>(ed->GetSourceDox());
     ASSERT_TRUE(source);

@@ -116,6 +116,11 @@ TEST_P(QckTkoWndTest, CancelAndLosingTheFocusEndTheTakeoffAsItStands)
     codes.clear();
     ed->OnKillFocus(nullptr);
     EXPECT_EQ(codes, std::vector<int>{CSbvQckTkoMgr::CodeDone});
+    // Another drawing in the window ends the takeoff without a value.
+    codes.clear();
+    adapter->OnDwgChanged(&dwg);
+    EXPECT_EQ(codes, std::vector<int>{CSbvQckTkoMgr::CodeCancel});
+    EXPECT_FALSE(qtko->GetScratch());
     // The window's own tools come back once the takeoff has ended.
     qtko.reset();
     EXPECT_FALSE(ed->GetSubEd());
