@@ -422,4 +422,23 @@ TEST_P(PtEditWndTest, AHandleOfACurvedTraceBendsItsSegmentThroughTheDraggedPoint
     EXPECT_EQ(Tko().GetPt(0)->ArcAngle, arc);
 }
 
+TEST_P(PtEditWndTest, InRegularEditingAPointDroppedOnItsNeighbourGoesAndUndoPutsItBackInItsGroup)
+{
+    StoreTko(kBox, {{300, 250}, {400, 250}, {400, 350}});
+    OnCmd(32806);
+    ASSERT_FALSE(ed->GetPtEditor());
+    // The first point of the second group dropped on the next one.
+    Press({300, 250});
+    EXPECT_EQ(ed->GetGrabbedPt(), 4);
+    Drag({{300, 250}, {350, 250}, {399, 251}});
+    ASSERT_EQ(Tko().GetItem(1).GetCount(), 2);
+    EXPECT_EQ(Stored()->GetPtCount(), 6);
+    OnCmd(32801);
+    ASSERT_EQ(Tko().GetItemCount(), 2);
+    EXPECT_EQ(Tko().GetItem(0).GetCount(), 4);
+    ASSERT_EQ(Tko().GetItem(1).GetCount(), 3);
+    EXPECT_TRUE(Same(Tko().GetItem(1).GetPt(0), Dwg({300, 250})));
+    EXPECT_EQ(Stored()->GetItem(1).GetCount(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, PtEditWndTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);
