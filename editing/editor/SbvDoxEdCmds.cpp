@@ -49,7 +49,8 @@ int CSbvDoxEd::OpenDlgBits()
 
 bool CSbvDoxEd::IsWorkDone() const { return !m_workDox || m_workDox->IsEmpty() || m_workDox->IsComplete(); }
 
-bool CSbvDoxEd::IsReady() const { return OpenDlgBits() == 0 && !m_pendingMPM; }
+// A waiting crawl holds the frame's open-dialog bit; a window without the frame knows it here.
+bool CSbvDoxEd::IsReady() const { return OpenDlgBits() == 0 && !m_pendingMPM && !m_crawl; }
 
 int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
 {
@@ -69,10 +70,10 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     const int lastGroupPts = tko ? tko->GetLastItemPtCount() : 0;
     switch (id) {
     case 32801:
-        enable = !m_crawl && !m_undo.empty();
-        break;
     case 32802:
-        enable = !m_crawl && (!m_undo.empty() || (OpenDlgBits() & (8 | 16)));
+        // While a crawl waits, Undo and Cancel act on it, as its hint's buttons do: without the
+        // hint nothing else could end it.
+        enable = m_crawl || !m_undo.empty() || (id == 32802 && (OpenDlgBits() & (8 | 16)));
         break;
     case 32803:
     case 32874:
@@ -186,11 +187,18 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
     }
     switch (id) {
     case 32801:
-        Undo();
+        if (m_crawl)
+            m_crawl->UndoPoint();
+        else
+            Undo();
         break;
     case 32802:
-        if (AgreeToDiscard())
+        if (m_crawl) {
+            m_crawl->Cancel();
+            m_crawl.reset();
+        } else if (AgreeToDiscard()) {
             Cancel();
+        }
         break;
     case 32803:
     case 32874:
@@ -216,14 +224,9 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
         StartCrawl(id == 32886);
         break;
     case 32887:
-        if (m_crawl) {
-            m_crawl->Cancel();
-            m_crawl.reset();
-        }
-        break;
     case 32888:
         if (m_crawl)
-            m_crawl->UndoPoint();
+            OnCmd(id == 32887 ? 32802 : 32801, -1, false);
         break;
     case 32891:
         OneLineTool();

@@ -162,8 +162,8 @@ TEST_P(LineCrawlWndTest, AGapMakesTheCrawlStuckUntilAClickOnTheLineFurtherOn)
     Key(Qt::Key_K);
     CSbvLineCrawl* crawl = ed->GetLineCrawl();
     ASSERT_TRUE(crawl);
-    // Stuck: point 3 waits in a group of its own, the hint says how to go on, and taking back
-    // or starting other work waits too.
+    // Stuck: point 3 waits in a group of its own, the hint says how to go on, and other work
+    // waits too.
     EXPECT_TRUE(crawl->IsSplit());
     ASSERT_EQ(ed->GetEditTko()->GetItemCount(), 2);
     const size_t walked = Points().size();
@@ -172,8 +172,8 @@ TEST_P(LineCrawlWndTest, AGapMakesTheCrawlStuckUntilAClickOnTheLineFurtherOn)
     ASSERT_TRUE(crawl->GetHint());
     EXPECT_TRUE(crawl->GetHint()->isVisible());
     EXPECT_TRUE(crawl->GetHint()->GetText().startsWith(QStringLiteral("The line crawl is stuck.")));
-    EXPECT_FALSE(adapter->UpdateCmd(32801).enabled);
-    EXPECT_FALSE(adapter->UpdateCmd(32802).enabled);
+    EXPECT_FALSE(adapter->UpdateCmd(32811).enabled);
+    EXPECT_FALSE(adapter->UpdateCmd(32885).enabled);
 
     // Clicks off the line or off the area are refused; the crawl stays stuck.
     RMsgBoxRecorder boxes;
@@ -216,6 +216,24 @@ TEST_P(LineCrawlWndTest, CancelCrawlOnTheHintTakesBackEveryCrawledPoint)
     EXPECT_EQ(ed->GetEditTko()->GetItemCount(), 1);
     EXPECT_TRUE(Same(pts[2], Dwg(ToWnd({490, 700}))));
     EXPECT_TRUE(adapter->UpdateCmd(32801).enabled);
+}
+
+TEST_P(LineCrawlWndTest, WithoutItsHintBackspaceAndEscapeTakeBackAPointAndTheCrawl)
+{
+    ASSERT_TRUE(GetAppPrefs()->WriteInt(RPref::HintUse_CrawlStuck, 0));
+    MeasureLength({{110, 700}, {150, 700}, {490, 700}});
+    Key(Qt::Key_K);
+    ASSERT_TRUE(ed->GetLineCrawl());
+    EXPECT_FALSE(ed->GetLineCrawl()->GetHint());
+    const size_t walked = Points().size();
+    ASSERT_GT(walked, 4u);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Points().size(), walked - 1);
+    ASSERT_TRUE(ed->GetLineCrawl());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(ed->GetLineCrawl());
+    EXPECT_EQ(Points().size(), 3u);
+    EXPECT_EQ(ed->GetEditTko()->GetItemCount(), 1);
 }
 
 TEST_P(LineCrawlWndTest, ShiftKGoesOnPastTheLastPointBackToTheFirstAndUndoGivesItBack)
