@@ -129,15 +129,6 @@ void CSbvLineCrawl::StartWait()
 
 void CSbvLineCrawl::EndWait() { m_wait.reset(); }
 
-std::vector<POINT> CSbvLineCrawl::GetPathDwg() const
-{
-    std::vector<POINT> out;
-    const POINT origin{m_area.left, m_area.top};
-    for (const POINT& p : m_path)
-        out.push_back(Plus(p, origin));
-    return out;
-}
-
 // Set-up.
 
 void CSbvLineCrawl::ComputeArea()

@@ -46,22 +46,16 @@ public:
 
     int GetStartCount() const { return m_startCount; }
     bool PassedEnd() const { return m_passedEnd != 0; }
-    bool IsThick() const { return m_thick != 0; }
+    // Point 3 waits in a group of its own while the crawl is stuck.
     bool IsSplit() const { return m_split != 0; }
-    double GetLineWidth() const { return m_lineWidth; }
     POINT GetPoint3() const { return m_pt3; }
     // Why the walk stopped last (empty: stuck, or arrived).
     const QString& GetMessage() const { return m_message; }
-    // The walked path in drawing pixels: points 1 and 2, then the walked points.
-    std::vector<POINT> GetPathDwg() const;
-    const CPSrchBitmap& GetMask() const { return m_mask; }
-    const RECT& GetArea() const { return m_area; }
     CDlgHintCrawl* GetHint() const;
 
+private:
     // The eight directions 0 up to 7 up-left, clockwise.
     static int DirCode(RCrawlDir v);
-
-private:
     CSbvDoxTko* Tko() const;
     bool Setup(QString& message);
     void ComputeArea();

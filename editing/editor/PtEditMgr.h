@@ -8,8 +8,6 @@
 #include "editing/editor/DoxEdMgr.h"
 #include "model/doxels/SbvDoxTko.h"
 
-#include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -45,7 +43,8 @@ public:
     // wins a tie); -1 when none.
     int HitPoint(POINT dwg, double handleDistance) const;
     void ClearSelection();
-    // The handles of the working measurement as the last paint drew them.
+    // The middle handles of the working measurement's segments when its trace is curved, as
+    // its paint draws them.
     std::vector<RTkoMidHandle> GetHandles() const;
 
     // The point-operation menu for the selection (id 0 a separator).
