@@ -85,11 +85,7 @@ protected:
     }
     void Start()
     {
-        ASSERT_TRUE(StartProgram());
-        Frame()->showNormal();
-        Frame()->resize(1500, 950);
-        Frame()->activateWindow();
-        ASSERT_TRUE(WaitFor([] { return Dwg() != nullptr; }, 10000));
+        ASSERT_TRUE(StartProgramOnDwg({1500, 950}));
         CRTrace trace;
         trace.SetDefaults();
         trace.Desc = QStringLiteral("Floor area");
@@ -97,9 +93,7 @@ protected:
         trace.FillStyle = CRTrace::FillSolid;
         trace.LineStyle = CRTrace::LineSolid;
         trace.LineWidth = 2;
-        QString message;
-        ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(trace, message)) << qPrintable(message);
-        GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, trace.Desc);
+        AddEditTrace(trace);
         // One window pixel a sheet pixel; the sheet's top-left corner at the window's.
         ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
         IdleUpdate();

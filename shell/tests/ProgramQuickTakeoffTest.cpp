@@ -94,11 +94,7 @@ protected:
 
 TEST_F(ProgramQuickTakeoffTest, ALengthClickedOnTheSheetBecomesTheFieldsValue)
 {
-    ASSERT_TRUE(StartProgram());
-    Frame()->showNormal();
-    Frame()->resize(1500, 950);
-    Frame()->activateWindow();
-    ASSERT_TRUE(WaitFor([] { return Dwg() != nullptr; }, 10000));
+    ASSERT_TRUE(StartProgramOnDwg({1500, 950}));
     CRTrace trace;
     trace.SetDefaults();
     trace.Desc = QStringLiteral("Joists");
@@ -107,9 +103,7 @@ TEST_F(ProgramQuickTakeoffTest, ALengthClickedOnTheSheetBecomesTheFieldsValue)
     trace.LineWidth = 3;
     trace.LineColor = 0x00008000;
     trace.SetExtID(QStringLiteral("JOIST"));
-    QString message;
-    ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(trace, message)) << qPrintable(message);
-    GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, trace.Desc);
+    AddEditTrace(trace);
     // 300 dpi at an inch to four feet: 75 pixels a foot, one window pixel a sheet pixel.
     ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
     IdleUpdate();

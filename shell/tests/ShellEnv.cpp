@@ -8,6 +8,7 @@
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
 #include "foundation/Scale.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
@@ -16,6 +17,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
 #include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ServiceSlot.h"
 #include "platform/registry/Registry.h"
@@ -265,6 +267,23 @@ CMainFrame* ShellTest::StartProgramShown()
     frame->showNormal();
     frame->resize(1280, 900);
     return frame;
+}
+
+bool ShellTest::StartProgramOnDwg(QSize size)
+{
+    CMainFrame* frame = StartProgramShown();
+    if (!frame)
+        return false;
+    frame->resize(size);
+    frame->activateWindow();
+    return WaitFor([] { return Dwg() != nullptr; }, 10000);
+}
+
+void ShellTest::AddEditTrace(const CRTrace& trace)
+{
+    QString message;
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(trace, message)) << qPrintable(message);
+    GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, trace.Desc);
 }
 
 void ShellTest::EndProgram()

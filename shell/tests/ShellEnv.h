@@ -61,6 +61,7 @@ private:
 };
 
 class CMainFrame;
+class CRTrace;
 class CSbvDoxEd;
 class CSorbelDwg;
 
@@ -95,6 +96,11 @@ protected:
     // Starts the program and shows its main window at 1280 x 900, not maximised; the window, or
     // null when the start failed.
     CMainFrame* StartProgramShown();
+    // Starts the program, shows its main window active at the size and waits for the drawing
+    // the program opens; false when either did not happen.
+    bool StartProgramOnDwg(QSize size);
+    // A standard trace stored and made the trace of new measurements ("DwgView/EditTrace").
+    static void AddEditTrace(const CRTrace& trace);
     void EndProgram();
     // Saves a picture as "<name>.png" in $VRNO_SCREENSHOT_DIR, else in a temporary folder.
     static bool SaveScreenshot(const QImage& shot, const QString& name);

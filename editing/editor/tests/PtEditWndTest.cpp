@@ -20,6 +20,12 @@
 
 namespace {
 
+bool Same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
+const std::vector<QPoint> kBox{{50, 50}, {250, 50}, {250, 200}, {50, 200}};
+// A second group of three points beside the box.
+const std::vector<QPoint> kCorner{{300, 250}, {400, 250}, {400, 350}};
+
 class PtEditWndTest : public EdWndTest {
 protected:
     void OnCmd(int id) { wnd->GetDoxEd()->OnCmd(id); }
@@ -58,16 +64,21 @@ protected:
         return std::unique_ptr<CSbvDoxTko>(static_cast<CSbvDoxTko*>(row.release()));
     }
     std::vector<int> Selected() const { return GetSelIndices(Tko()); }
+    // The box and the three points of StoreTko(kBox, kCorner), in the copy and the row.
+    void ExpectBoxAndCorner() const
+    {
+        ASSERT_EQ(Tko().GetItemCount(), 2);
+        EXPECT_EQ(Tko().GetItem(0).GetCount(), 4);
+        ASSERT_EQ(Tko().GetItem(1).GetCount(), 3);
+        EXPECT_TRUE(Same(Tko().GetItem(1).GetPt(0), Dwg({300, 250})));
+        EXPECT_EQ(Stored()->GetItem(1).GetCount(), 3);
+    }
     void Push(std::unique_ptr<CSbvDoxAct> action)
     {
         action->Do();
         ed->PushAction(std::move(action));
     }
 };
-
-bool Same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
-
-const std::vector<QPoint> kBox{{50, 50}, {250, 50}, {250, 200}, {50, 200}};
 
 }  // namespace
 
@@ -197,7 +208,7 @@ TEST_P(PtEditWndTest, CtrlDragCopiesOnePointIntoItsGroupAndSeveralIntoANewGroup)
 
 TEST_P(PtEditWndTest, TheDeleteKeyDeletesTheSelectionButNeverAllPointsAndUndoRestoresTheGroups)
 {
-    StoreTko(kBox, {{300, 250}, {400, 250}, {400, 350}});
+    StoreTko(kBox, kCorner);
     ASSERT_EQ(Tko().GetItemCount(), 2);
     StartPtEditor();
     RMsgBoxRecorder boxes;
@@ -220,16 +231,12 @@ TEST_P(PtEditWndTest, TheDeleteKeyDeletesTheSelectionButNeverAllPointsAndUndoRes
     EXPECT_EQ(Tko().GetItem(1).GetCount(), 2);
     EXPECT_EQ(Stored()->GetPtCount(), 6);
     OnCmd(32801);
-    ASSERT_EQ(Tko().GetItemCount(), 2);
-    EXPECT_EQ(Tko().GetItem(0).GetCount(), 4);
-    ASSERT_EQ(Tko().GetItem(1).GetCount(), 3);
-    EXPECT_TRUE(Same(Tko().GetItem(1).GetPt(0), Dwg({300, 250})));
-    EXPECT_EQ(Stored()->GetItem(1).GetCount(), 3);
+    ExpectBoxAndCorner();
 }
 
 TEST_P(PtEditWndTest, TheMenuOffersWhatTheSelectionAllows)
 {
-    StoreTko(kBox, {{300, 250}, {400, 250}, {400, 350}});
+    StoreTko(kBox, kCorner);
     StartPtEditor();
     CSbvPtEditMgr& pe = *ed->GetPtEditor();
     RMsgBoxRecorder boxes;
@@ -424,7 +431,7 @@ TEST_P(PtEditWndTest, AHandleOfACurvedTraceBendsItsSegmentThroughTheDraggedPoint
 
 TEST_P(PtEditWndTest, InRegularEditingAPointDroppedOnItsNeighbourGoesAndUndoPutsItBackInItsGroup)
 {
-    StoreTko(kBox, {{300, 250}, {400, 250}, {400, 350}});
+    StoreTko(kBox, kCorner);
     OnCmd(32806);
     ASSERT_FALSE(ed->GetPtEditor());
     // The first point of the second group dropped on the next one.
@@ -434,11 +441,7 @@ TEST_P(PtEditWndTest, InRegularEditingAPointDroppedOnItsNeighbourGoesAndUndoPuts
     ASSERT_EQ(Tko().GetItem(1).GetCount(), 2);
     EXPECT_EQ(Stored()->GetPtCount(), 6);
     OnCmd(32801);
-    ASSERT_EQ(Tko().GetItemCount(), 2);
-    EXPECT_EQ(Tko().GetItem(0).GetCount(), 4);
-    ASSERT_EQ(Tko().GetItem(1).GetCount(), 3);
-    EXPECT_TRUE(Same(Tko().GetItem(1).GetPt(0), Dwg({300, 250})));
-    EXPECT_EQ(Stored()->GetItem(1).GetCount(), 3);
+    ExpectBoxAndCorner();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, PtEditWndTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);
