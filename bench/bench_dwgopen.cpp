@@ -1,9 +1,11 @@
-// A stored drawing with 10,000 area measurements on one page: opening it (the doxels read from
-// the project database and the page painted once) against a plain SQLite read of the same rows
-// plus plain QPainter calls of the same shapes; a full repaint against those QPainter calls; a
-// pan step and a zoom step of a window against the 16.7 ms frame.
+// A stored drawing with 10,000 area measurements on one page, painted by a drawing window:
+// opening it (the doxels read from the project database and the page painted once) against a
+// plain SQLite read of the same rows plus plain QPainter calls of the same shapes; a full
+// repaint against those QPainter calls; the frame of a pan step and of a zoom step against the
+// 16.7 ms frame, with the time until the window's sharp picture follows.
 #include "bench/BenchRatio.h"
 #include "bench/BenchRings.h"
+#include "bench/BenchWindow.h"
 #include "bench/ThrowawayHome.h"
 #include "data/DataLayer.h"
 #include "data/DbEnv.h"
@@ -21,8 +23,8 @@
 #include "standards/SbvStdsDBMgr.h"
 #include "stores/SbvProjDBMgr.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -43,7 +45,6 @@ constexpr int kCell = 40;   // page pixels per grid cell
 constexpr int kPage = kGrid * kCell;
 constexpr int kWndW = 1920;
 constexpr int kWndH = 1080;
-constexpr double kFrameSeconds = 1.0 / 60;
 const QString kDocId = QStringLiteral("5.1");
 
 bool Fail(const char* what, const QString& error)
@@ -105,12 +106,10 @@ struct RStoredPage {
 
 RStoredPage* g_stored = nullptr;
 
-// The drawing as a window shows it: a white bilevel page and the measurements read from the
+// The drawing as it is opened: a white bilevel page and the measurements read from the
 // database.
 struct ROpenDwg {
     CSorbelDwg dwg{g_stored->mgr};
-    CRDwgVwMgr view;
-    QImage target{kWndW, kWndH, QImage::Format_RGB32};
 
     ROpenDwg()
     {
@@ -119,15 +118,19 @@ struct ROpenDwg {
         dwg.SetImg(std::make_unique<CSorbelImgBmp>(std::move(dib)));
         dwg.SetID(kDocId);
         dwg.SetProjID(QStringLiteral("5"));
-        view.SetDwg(&dwg);
-    }
-
-    void Paint()
-    {
-        QPainter dc(&target);
-        view.Paint(dc, RECT{0, 0, kWndW, kWndH});
     }
 };
+
+// The window every figure paints through, its client area 1920 × 1080.
+// Made on first use, closed before the imaging stops.
+std::unique_ptr<bench::RBenchWindow> g_window;
+
+bench::RBenchWindow& Window()
+{
+    if (!g_window)
+        g_window = std::make_unique<bench::RBenchWindow>(kWndW, kWndH);
+    return *g_window;
+}
 
 // The shapes as window polygons, for the plain QPainter side.
 std::vector<QPolygon> WindowShapes(const CSorbelDwg& dwg, const CRDwgVwMap& view)
@@ -191,10 +194,14 @@ void BM_OpenDwg10kDoxels(benchmark::State& state)
     {
         ROpenDwg probe;
         probe.dwg.ReloadDoxs();
-        probe.view.SetFullView(kWndW, kWndH);
-        shapes = WindowShapes(probe.dwg, probe.view);
+        CRDwgVwMgr view;
+        view.SetDwg(&probe.dwg);
+        view.SetFullView(kWndW, kWndH);
+        shapes = WindowShapes(probe.dwg, view);
         state.counters["doxels"] = double(probe.dwg.GetDoxs().size());
     }
+    bench::RBenchWindow& window = Window();
+    window.Show(nullptr);
     std::unique_ptr<ROpenDwg> open;
     bench::RunPaired(
         state,
@@ -202,77 +209,89 @@ void BM_OpenDwg10kDoxels(benchmark::State& state)
             benchmark::DoNotOptimize(PlainRowRead(g_stored->dbPath));
             PlainPaint(plain, shapes);
         },
-        "vs_plain", [&] { open.reset(); },
+        "vs_plain",
+        [&] {
+            window.Wnd().SetDwg(nullptr);
+            open.reset();
+        },
         [&] {
             open = std::make_unique<ROpenDwg>();
             open->dwg.ReloadDoxs();
-            open->view.SetFullView(kWndW, kWndH);
-            open->Paint();
+            window.Wnd().SetDwg(&open->dwg);
+            window.Frame();
         });
+    window.Wnd().SetDwg(nullptr);
 }
 BENCHMARK(BM_OpenDwg10kDoxels)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The stored drawing, opened once and shown in the window.
 ROpenDwg& Opened()
 {
     static ROpenDwg* open = [] {
         auto* o = new ROpenDwg;
         o->dwg.ReloadDoxs();
-        o->view.SetFullView(kWndW, kWndH);
         return o;
     }();
+    if (Window().Wnd().GetDwg() != &open->dwg)
+        Window().Show(&open->dwg);
     return *open;
 }
 
-// Every measurement painted again after a change of all of them: nothing kept can serve.
+// Applies the view text to the window and waits for its sharp picture.
+void ShowView(const QString& text)
+{
+    CRWndDwgLt& wnd = Window().Wnd();
+    wnd.GetVwMgr().ApplyView(kWndW, kWndH, text, false);
+    wnd.UpdateScroll();
+    Window().Frame();
+    Window().Settle();
+}
+
+// Every measurement painted again after a change of all of them (all hidden and shown again):
+// nothing kept can serve.
 void BM_FullRepaint10k(benchmark::State& state)
 {
     ROpenDwg& open = Opened();
-    open.view.SetFullView(kWndW, kWndH);
-    const std::vector<QPolygon> shapes = WindowShapes(open.dwg, open.view);
+    CRWndDwgLt& wnd = Window().Wnd();
+    wnd.GetVwMgr().SetFullView(kWndW, kWndH);
+    wnd.UpdateScroll();
+    const std::vector<QPolygon> shapes = WindowShapes(open.dwg, wnd.GetVwMgr());
     QImage plain(kWndW, kWndH, QImage::Format_RGB32);
     bench::RunPaired(
-        state, [&] { PlainPaint(plain, shapes); }, "vs_qpainter", [] {},
-        [&] { open.Paint(); });
+        state, [&] { PlainPaint(plain, shapes); }, "vs_qpainter",
+        [&] {
+            open.dwg.SetHideAllDox(1);
+            open.dwg.SetHideAllDox(0);
+        },
+        [&] { Window().Frame(); });
 }
 BENCHMARK(BM_FullRepaint10k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A pan step of a window at half size (about 5,000 measurements in view).
 void BM_PanFrame10k(benchmark::State& state)
 {
-    ROpenDwg& open = Opened();
-    open.view.ApplyView(kWndW, kWndH, QStringLiteral("2000;0;0"), false);
-    open.Paint();
+    Opened();
+    ShowView(QStringLiteral("2000;0;0"));
+    CRWndDwgLt& wnd = Window().Wnd();
     int step = 40;
-    bench::RunRatio(
-        state, kFrameSeconds, "vs_frame",
+    Window().RunFrames(
+        state,
         [&] {
-            const POINT at = open.view.GetOrigin();
+            const POINT at = wnd.GetVwMgr().GetOrigin();
             if (at.x + step < 0 || at.x + step + 2 * kWndW > kPage)
                 step = -step;
-            open.view.SetOrigin(at.x + step, at.y);
+            wnd.ScrollViewBy(step, 0);
         },
-        [&] { open.Paint(); });
+        [] {});
 }
 BENCHMARK(BM_PanFrame10k)->Unit(benchmark::kMillisecond);
 
 // A wheel-zoom step in and out again at the window's centre.
 void BM_ZoomFrame10k(benchmark::State& state)
 {
-    ROpenDwg& open = Opened();
-    open.view.ApplyView(kWndW, kWndH, QStringLiteral("2000;400;400"), false);
-    open.Paint();
-    bool in = true;
-    const POINT centre{kWndW / 2, kWndH / 2};
-    bench::RunRatio(
-        state, kFrameSeconds, "vs_frame",
-        [&] {
-            if (in)
-                open.view.ZoomIn(kWndW, kWndH, &centre);
-            else
-                open.view.ZoomOut(kWndW, kWndH, &centre);
-            in = !in;
-        },
-        [&] { open.Paint(); });
+    Opened();
+    ShowView(QStringLiteral("2000;400;400"));
+    Window().RunZoomSteps(state);
 }
 BENCHMARK(BM_ZoomFrame10k)->Unit(benchmark::kMillisecond);
 
@@ -282,11 +301,12 @@ int main(int argc, char** argv)
 {
     // The settings, the standards database and the project database of a throwaway home.
     bench::RThrowawayHome home;
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     RDwgHooks hooks;
     hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
         CRGdipGraphics g(dc);
         DrawDoxPlus(dox, g, view, flags, clip);
+        return g.GetLooseText();
     };
     SetDwgHooks(hooks);
     RStoredPage stored;
@@ -296,6 +316,7 @@ int main(int argc, char** argv)
     }
     g_stored = &stored;
     bench::RunBenchmarks(argc, argv);
+    g_window.reset();
     SetDwgHooks({});
     return 0;
 }

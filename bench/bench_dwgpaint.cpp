@@ -48,6 +48,7 @@ struct RScene {
             RECT r = dox.GetVals().Bounds;
             view.DwgToWndRect(r);
             DrawBox(dc, r);
+            return RECT{};
         };
         SetDwgHooks(hooks);
         view.SetDwg(&dwg);

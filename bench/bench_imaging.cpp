@@ -4,6 +4,7 @@
 // frames against the kit's later renders; a dense 400-dpi bilevel E-size sheet (17600 × 13600)
 // opened and shown at 1920 × 1080 against libtiff decoding that file, and its later frames.
 #include "bench/BenchRatio.h"
+#include "bench/BenchSheets.h"
 #include "bench/ImagingBenchMain.h"
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "drawing/imaging/SorbelImgPdf.h"
@@ -14,14 +15,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <tiffio.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -34,31 +33,16 @@ QTemporaryDir& Folder()
 
 // --- vector PDF ----------------------------------------------------------------------------
 
-constexpr double kSheetW = 36 * 72;
-constexpr double kSheetH = 48 * 72;
-
 QString VectorPdf()
 {
     static QString path;
     if (!path.isEmpty())
         return path;
-    QRandomGenerator rng(42);
-    QByteArray content = "0.5 w 0 G\n";
-    for (int i = 0; i < 45000; ++i) {
-        const double x = rng.bounded(kSheetW);
-        const double y = rng.bounded(kSheetH);
-        content += QByteArray::number(x, 'f', 1) + " " + QByteArray::number(y, 'f', 1) + " m " +
-                   QByteArray::number(x + rng.bounded(400.0) - 200, 'f', 1) + " " +
-                   QByteArray::number(y + rng.bounded(400.0) - 200, 'f', 1) + " l S\n";
-    }
-    for (int i = 0; i < 5000; ++i) {
-        content += QByteArray::number(rng.bounded(kSheetW), 'f', 1) + " " + QByteArray::number(rng.bounded(kSheetH), 'f', 1) +
-                   " 60 40 re S\n";
-    }
+    const QByteArray content = bench::DenseVectorContent(42);
     path = Folder().path() + "/esize.pdf";
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write(imgtest::OnePagePdf(kSheetW, kSheetH, content));
+    file.write(imgtest::OnePagePdf(bench::kSheetW, bench::kSheetH, content));
     return path;
 }
 
@@ -164,65 +148,11 @@ BENCHMARK(BM_PdfRepaintWarm)->Unit(benchmark::kMillisecond);
 
 // --- bilevel page ----------------------------------------------------------------------------
 
-constexpr int kPageW = 17600;
-constexpr int kPageH = 13600;
-
-// A dense scanned sheet: drawing lines 1 to 4 pixels thick, hatched areas, blocks of lettering
-// and the speckle of a scan.
-CRPageDib BilevelSheet()
-{
-    CRPageDib dib = NewPageDib(kPageW, kPageH, 1);
-    std::memset(dib.Bits(), 0xFF, size_t(dib.ImageBytes()));
-    auto black = [&](int x, int y) {
-        if (x >= 0 && y >= 0 && x < kPageW && y < kPageH)
-            dib.TopRow(y)[x >> 3] &= BYTE(~(0x80 >> (x & 7)));
-    };
-    QRandomGenerator rng(7);
-    for (int i = 0; i < 20000; ++i) {
-        const int x = int(rng.bounded(kPageW));
-        const int y = int(rng.bounded(kPageH));
-        const int len = 100 + int(rng.bounded(2400));
-        const int thick = 1 + int(rng.bounded(4));
-        for (int k = 0; k < len; ++k) {
-            for (int t = 0; t < thick; ++t)
-                (i & 1) ? black(x + k, y + t) : black(x + t, y + k);
-        }
-    }
-    for (int i = 0; i < 300; ++i) {
-        const int x0 = int(rng.bounded(kPageW));
-        const int y0 = int(rng.bounded(kPageH));
-        for (int k = 0; k < 600; k += 12) {
-            for (int d = 0; d < 600; ++d)
-                black(x0 + k + d / 2, y0 + d);
-        }
-    }
-    // Lettering: rows of 20 × 28 pixel glyphs drawn as strokes, in blocks of notes.
-    for (int block = 0; block < 400; ++block) {
-        const int bx = int(rng.bounded(kPageW));
-        const int by = int(rng.bounded(kPageH));
-        for (int line = 0; line < 12; ++line) {
-            for (int c = 0; c < 40; ++c) {
-                const int gx = bx + c * 24;
-                const int gy = by + line * 40;
-                const quint32 shape = rng.generate();
-                for (int s = 0; s < 6; ++s) {
-                    if (!(shape & (1u << s)))
-                        continue;
-                    for (int k = 0; k < 28; ++k)
-                        (s & 1) ? black(gx + (s / 2) * 9, gy + k) : black(gx + k * 20 / 28, gy + (s / 2) * 13);
-                }
-            }
-        }
-    }
-    for (int i = 0; i < 200000; ++i)
-        black(int(rng.bounded(kPageW)), int(rng.bounded(kPageH)));
-    dib.Header()->biXPelsPerMeter = dib.Header()->biYPelsPerMeter = 15748;  // 400 dots per inch
-    return dib;
-}
+constexpr int kPageW = bench::kScanW;
 
 CSorbelImgBmp& Sheet()
 {
-    static CSorbelImgBmp page(BilevelSheet());
+    static CSorbelImgBmp page(bench::BilevelSheet(7));
     return page;
 }
 

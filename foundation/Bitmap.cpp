@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QResource>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -50,6 +52,47 @@ QByteArray MakeBlock(int width, int height, int bits, int stride, QByteArray row
     return block;
 }
 
+// Where the rows of a bitmap file lie and how they are laid out.
+struct RBmpLayout {
+    int width;
+    int height;
+    bool topDown;  // a negative height in the file: the top row comes first
+    int bits;
+    int stride;
+    DWORD pixelsAt;
+    DWORD infoSize;
+};
+
+// The layout of a bitmap file of 1, 24 or 32 bits per pixel whose rows are all there; nothing,
+// with the reason, otherwise.
+std::optional<RBmpLayout> ParseBmp(const QByteArray& bytes, QString& why)
+{
+    why = QStringLiteral("Could not load resource");
+    if (bytes.size() < kFileHeader + kInfoHeader || bytes.at(0) != 'B' || bytes.at(1) != 'M')
+        return std::nullopt;
+    const DWORD pixelsAt = ReadAt<DWORD>(bytes, 10);
+    const DWORD infoSize = ReadAt<DWORD>(bytes, kFileHeader);
+    const LONG width = ReadAt<LONG>(bytes, kFileHeader + 4);
+    const LONG rawHeight = ReadAt<LONG>(bytes, kFileHeader + 8);
+    const WORD bits = ReadAt<WORD>(bytes, kFileHeader + 14);
+    const DWORD compression = ReadAt<DWORD>(bytes, kFileHeader + 16);
+    if (infoSize < DWORD(kInfoHeader) || width <= 0 || rawHeight == 0 || compression != BI_RGB)
+        return std::nullopt;
+    if (bits != 1 && bits != 24 && bits != 32) {
+        why = QString::asprintf("%d bits per pixel not supported", int(bits));
+        return std::nullopt;
+    }
+    const int height = rawHeight < 0 ? -rawHeight : rawHeight;
+    const int stride = StrideOf(width, bits);
+    const qint64 expected = qint64(height) * stride;
+    const qint64 available = pixelsAt < DWORD(bytes.size()) ? bytes.size() - qint64(pixelsAt) : 0;
+    if (available < expected) {
+        why = QString::asprintf("Bit transfer failed (%d transferred vs. %d expected", int(available), int(expected));
+        return std::nullopt;
+    }
+    return RBmpLayout{int(width), height, rawHeight < 0, int(bits), stride, pixelsAt, infoSize};
+}
+
 }  // namespace
 
 bool CRBitmap::LoadResource(int resourceId, QString* message)
@@ -63,29 +106,15 @@ bool CRBitmap::LoadResource(int resourceId, QString* message)
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Could not load resource"));
     const QByteArray bytes = file.readAll();
-    if (bytes.size() < kFileHeader + kInfoHeader || bytes.at(0) != 'B' || bytes.at(1) != 'M')
-        return fail(QStringLiteral("Could not load resource"));
-    const DWORD pixelsAt = ReadAt<DWORD>(bytes, 10);
-    const DWORD infoSize = ReadAt<DWORD>(bytes, kFileHeader);
-    const LONG width = ReadAt<LONG>(bytes, kFileHeader + 4);
-    const LONG rawHeight = ReadAt<LONG>(bytes, kFileHeader + 8);
-    const WORD bits = ReadAt<WORD>(bytes, kFileHeader + 14);
-    const DWORD compression = ReadAt<DWORD>(bytes, kFileHeader + 16);
-    if (infoSize < DWORD(kInfoHeader) || width <= 0 || rawHeight == 0 || compression != BI_RGB)
-        return fail(QStringLiteral("Could not load resource"));
-    if (bits != 1 && bits != 24 && bits != 32)
-        return fail(QString::asprintf("%d bits per pixel not supported", int(bits)));
-    const int height = rawHeight < 0 ? -rawHeight : rawHeight;
-    const int stride = StrideOf(width, bits);
+    QString why;
+    const std::optional<RBmpLayout> layout = ParseBmp(bytes, why);
+    if (!layout)
+        return fail(why);
+    const auto [width, height, topDown, bits, stride, pixelsAt, infoSize] = *layout;
     const qint64 expected = qint64(height) * stride;
-    const qint64 available = pixelsAt < DWORD(bytes.size()) ? bytes.size() - qint64(pixelsAt) : 0;
-    if (available < expected) {
-        return fail(QString::asprintf("Bit transfer failed (%d transferred vs. %d expected", int(available),
-                                      int(expected)));
-    }
     QByteArray rows = bytes.mid(int(pixelsAt), int(expected));
     // The block keeps the bottom row first, as the file does unless its height is negative.
-    if (rawHeight < 0) {
+    if (topDown) {
         QByteArray flipped(rows.size(), '\0');
         for (int y = 0; y < height; ++y)
             std::memcpy(flipped.data() + y * stride, rows.constData() + (height - 1 - y) * stride, size_t(stride));
@@ -108,6 +137,33 @@ bool CRBitmap::LoadResource(int resourceId, QString* message)
     m_nWidth = width;
     m_nHeight = height;
     return true;
+}
+
+QImage LoadBitmapResource(const QString& path)
+{
+    const QResource res(path);
+    if (!res.isValid())
+        return {};
+    const QByteArray bytes = res.uncompressedData();
+    QString why;
+    const std::optional<RBmpLayout> layout = ParseBmp(bytes, why);
+    if (!layout || layout->bits == 1)
+        return {};
+    const auto* rows = reinterpret_cast<const uchar*>(bytes.constData()) + layout->pixelsAt;
+    // Top row first in 32 bits on a word boundary: the resource's own pixels, not copied (the
+    // bytes stay in the program; a change to the image copies them first).
+    if (layout->bits == 32 && layout->topDown && res.compressionAlgorithm() == QResource::NoCompression &&
+        reinterpret_cast<quintptr>(rows) % 4 == 0)
+        return QImage(rows, layout->width, layout->height, layout->stride, QImage::Format_RGB32);
+    QImage image(layout->width, layout->height, QImage::Format_RGB32);
+    const int step = layout->bits / 8;
+    for (int y = 0; y < layout->height; ++y) {
+        const uchar* src = rows + qint64(layout->topDown ? y : layout->height - 1 - y) * layout->stride;
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < layout->width; ++x, src += step)
+            line[x] = qRgb(src[2], src[1], src[0]);
+    }
+    return image;
 }
 
 void CRBitmap::SetMono(int width, int height, const BYTE* rows, int byteCount)

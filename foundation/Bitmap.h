@@ -47,3 +47,8 @@ private:
     QByteArray m_block;
     int m_nBitsOffset = 0;
 };
+
+// The bitmap file of 24 or 32 bits per pixel at the resource path as an image (top row first,
+// no alpha), read in place without Qt's image readers, whose first use loads every image
+// plug-in; null when it is missing or of another kind.
+QImage LoadBitmapResource(const QString& path);

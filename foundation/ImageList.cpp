@@ -1,11 +1,13 @@
 // Image lists from bitmap strips.
 #include "foundation/ImageList.h"
 
+#include "foundation/Bitmap.h"
+
 #include <QImage>
 
 BOOL ImageListAddBitmap(RImageList* list, const QString& module, int bitmapId, COLORREF mask, int width)
 {
-    const QImage bitmap(QStringLiteral(":/%1/BITMAP/%2").arg(module).arg(bitmapId));
+    const QImage bitmap = LoadBitmapResource(QStringLiteral(":/%1/BITMAP/%2").arg(module).arg(bitmapId));
     if (bitmap.isNull())
         return FALSE;
     return ImageListAddImage(list, bitmap, mask, width);

@@ -1,7 +1,9 @@
 // Colour icons of commands and the table of command icons.
 #include "guikit/ColorIcon.h"
 
+#include "foundation/Bitmap.h"
 #include "foundation/widgets/OwnerBtns.h"
+#include "guikit/CmdArtIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +14,7 @@
 
 namespace {
 
+// The icons handed out so far, by command: given ones and those made from the pictures.
 std::map<int, QIcon>& CmdIcons()
 {
     static std::map<int, QIcon> icons;
@@ -41,8 +44,10 @@ bool SetCmdIcon(int commandId, const QIcon& icon)
 
 QIcon GetCmdIcon(int commandId)
 {
-    const auto it = CmdIcons().find(commandId);
-    return it == CmdIcons().end() ? QIcon() : it->second;
+    auto it = CmdIcons().find(commandId);
+    if (it == CmdIcons().end())
+        it = CmdIcons().emplace(commandId, DrawnCmdIcon(commandId)).first;
+    return it->second;
 }
 
 void SetColorIconPrefs(CRPrefs* prefs, const QString& valueName)
@@ -53,7 +58,7 @@ void SetColorIconPrefs(CRPrefs* prefs, const QString& valueName)
 
 bool CRColorIcon::Init(int commandId, int templateId, COLORREF mask, COLORREF placeholder)
 {
-    return Init(commandId, QImage(QStringLiteral(":/Veltrano/BITMAP/%1").arg(templateId)), mask, placeholder);
+    return Init(commandId, LoadBitmapResource(QStringLiteral(":/Veltrano/BITMAP/%1").arg(templateId)), mask, placeholder);
 }
 
 bool CRColorIcon::Init(int commandId, const QImage& tmpl, COLORREF mask, COLORREF placeholder)

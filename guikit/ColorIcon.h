@@ -11,10 +11,12 @@
 class CRPrefs;
 class QWidget;
 
-// Gives the icon to the command: every action of the program for the command id shows it, and
-// bars made later find it with GetCmdIcon. False for a null icon.
+// Gives the icon to the command in place of its own picture: every action of the program for the
+// command id shows it, and bars made later find it with GetCmdIcon. False for a null icon.
 bool SetCmdIcon(int commandId, const QIcon& icon);
-// The icon given to the command; null when none was.
+// The icon of the command for buttons and menu items of every size: the one given with
+// SetCmdIcon, else the program's own picture of the command in 16, 24 and 32 pixels; null when
+// the command has neither.
 QIcon GetCmdIcon(int commandId);
 
 // The custom colours of the colour dialog that ChooseColor opens are kept in this value.

@@ -38,16 +38,22 @@ std::unique_ptr<CRGuiSkin>& SkinSlot()
 
 }  // namespace
 
-void CRGuiSkinCursor::Init(int x, int y, int width, int height, int hotX, int hotY)
+void CRGuiSkinCursor::Init(const QImage* skin, int x, int y, int width, int height, int hotX, int hotY)
 {
+    m_skin = skin;
     m_rect = {x, y, x + width, y + height};
     m_nHotX = hotX;
     m_nHotY = hotY;
+    m_cursor.reset();
 }
 
-void CRGuiSkinCursor::MakeCursor(const QImage& skin)
+const QCursor& CRGuiSkinCursor::GetCursor() const
 {
-    QImage square = skin.copy(ToQRect(m_rect)).convertToFormat(QImage::Format_ARGB32);
+    if (m_cursor)
+        return *m_cursor;
+    if (!m_skin || m_skin->isNull())
+        return m_cursor.emplace();
+    QImage square = m_skin->copy(ToQRect(m_rect)).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < square.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(square.scanLine(y));
         for (int x = 0; x < square.width(); ++x) {
@@ -55,7 +61,7 @@ void CRGuiSkinCursor::MakeCursor(const QImage& skin)
                 line[x] = 0;
         }
     }
-    m_cursor = QCursor(QPixmap::fromImage(square), m_nHotX, m_nHotY);
+    return m_cursor.emplace(QPixmap::fromImage(square), m_nHotX, m_nHotY);
 }
 
 CRGuiSkin::CRGuiSkin(int look, int dpiX, int dpiY)
@@ -79,14 +85,10 @@ CRGuiSkin::CRGuiSkin(int look, int dpiX, int dpiY)
     std::copy(std::begin(kSkinCells), std::end(kSkinCells), m_cells);
     for (int k = 0; k < CursorCount; ++k) {
         const int slot = kSkinCursorOrder[k];
-        m_cursors[slot].Init(kSkinCursorColumns[k % 6], kSkinCursorRows[k / 6], 32, 32, 0, 0);
+        m_cursors[slot].Init(&m_bitmap, kSkinCursorColumns[k % 6], kSkinCursorRows[k / 6], 32, 32, 0, 0);
     }
-    m_bitmap = QImage(QStringLiteral(":/%1/BITMAP/%2").arg(kModule).arg(int(BitmapId)));
+    m_bitmap = LoadBitmapResource(QStringLiteral(":/%1/BITMAP/%2").arg(kModule).arg(int(BitmapId)));
     ImageListAddBitmap(&m_images, kModule, ImageListId, RGB(255, 0, 255), 0);
-    if (!m_bitmap.isNull()) {
-        for (auto& cursor : m_cursors)
-            cursor.MakeCursor(m_bitmap);
-    }
 }
 
 CRGuiSkin::~CRGuiSkin() = default;

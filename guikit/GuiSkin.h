@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class CRBitmap;
 class CRGuiRoot;
@@ -18,17 +19,19 @@ class QPainter;
 
 class CRGuiSkinCursor {
 public:
-    void Init(int x, int y, int width, int height, int hotX, int hotY);
-    // Magenta pixels of the source square are transparent.
-    void MakeCursor(const QImage& skin);
-    const QCursor& GetCursor() const { return m_cursor; }
+    // The square of the skin bitmap the cursor is cut from; the bitmap outlives the cursor.
+    void Init(const QImage* skin, int x, int y, int width, int height, int hotX, int hotY);
+    // Made from its square on first use, magenta pixels transparent; the plain arrow when the
+    // skin bitmap is missing.
+    const QCursor& GetCursor() const;
 
     RECT m_rect;
     int m_nHotX = 0;
     int m_nHotY = 0;
 
 private:
-    QCursor m_cursor;
+    const QImage* m_skin = nullptr;
+    mutable std::optional<QCursor> m_cursor;
 };
 
 class CRGuiSkin {

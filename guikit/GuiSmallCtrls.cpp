@@ -1,6 +1,8 @@
 // The sizing clamp, the icon button, the select-all edit and the drag outline.
 #include "guikit/GuiSmallCtrls.h"
 
+#include "foundation/Bitmap.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -31,7 +33,7 @@ CRXButtonIcon::CRXButtonIcon(const QString& text, QWidget* parent) : QPushButton
 
 bool CRXButtonIcon::SetIcon(int iconId, int width, int height)
 {
-    QImage image(QStringLiteral(":/Veltrano/ICON/%1").arg(iconId));
+    QImage image = LoadBitmapResource(QStringLiteral(":/Veltrano/ICON/%1").arg(iconId));
     if (image.isNull())
         return false;
     if (height < 1)

@@ -230,7 +230,7 @@ CRXDropListTip* CRXComboBmp::CreateDropList()
 
 
 CRXComboBmp::CRXComboBmp(int bitmapId, QWidget* parent)
-    : CRXComboBmp(QImage(QStringLiteral(":/Veltrano/BITMAP/%1").arg(bitmapId)), parent)
+    : CRXComboBmp(LoadBitmapResource(QStringLiteral(":/Veltrano/BITMAP/%1").arg(bitmapId)), parent)
 {
 }
 

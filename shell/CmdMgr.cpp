@@ -209,8 +209,9 @@ void CSbvCmdMgr::DockPanesDefault(CMainFrame& frame)
     frame.addDockWidget(Qt::RightDockWidgetArea, m_panes[1]);
     for (int n = 2; n < kPaneCount; ++n) {
         frame.addDockWidget(Qt::LeftDockWidgetArea, m_panes[n]);
-        m_panes[n]->setFloating(true);
+        // Hidden first: a pane made floating while shown opens its own window at once.
         m_panes[n]->hide();
+        m_panes[n]->setFloating(true);
     }
 }
 

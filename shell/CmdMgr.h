@@ -173,7 +173,7 @@ public:
     // assigned to it yet.
     bool CanAssignTo(const QString& doxId);
     // The takeoff measurement the bars describe (not owned; none: cleared).
-    void SetCurTko(const CSbvDoxTko* tko, bool force);
+    virtual void SetCurTko(const CSbvDoxTko* tko, bool force);
     const CSbvDoxTko* GetCurTko() const { return m_curTko; }
     // Forgets the current takeoff measurement and dimension without telling anyone: their
     // drawing is going.

@@ -124,14 +124,15 @@ void CSbvCmdMgr::UpdateScaleText()
     // A dimension shows the scale it measures with, as a measurement does.
     const CRScale* scale = m_curTko ? m_curTko->GetScaleInForce() : m_curDim ? m_curDim->GetScale() : nullptr;
     const CRScaleDet* det = dwg && scale ? dwg->FindDetScaleByPtr(scale) : nullptr;
+    // The scales' display texts ("1/4 Inch = 1 Foot"); a page scale still unset is none.
     if (det && det != dwg->GetPageScaleDet() && !scale->Unset) {
-        scaleText = FormatScaleText(*scale);
+        scaleText = scale->GetText();
         scope = det->Desc;
-    } else if (const CRScale* page = dwg ? dwg->GetPageScale() : nullptr) {
+    } else if (const CRScale* page = dwg ? dwg->GetPageScale() : nullptr; page && !page->Unset) {
         scope = dwg->GetPageCount() < 2 || !dwg->NeedsOwnPageScale()
                     ? QStringLiteral("Drawing")
                     : QString::asprintf("Page %d", dwg->GetImgPage() + 1);
-        scaleText = FormatScaleText(*page);
+        scaleText = page->GetText();
     }
     SetScaleText(scaleText, scope);
 }

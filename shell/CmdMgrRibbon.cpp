@@ -1,95 +1,32 @@
-// The ribbon variant's slots. The ribbon's Home page holds the project buttons and the current
-// drawing and page fields the pickers drop under; the values of its other controls (colours,
-// layer, thickness, scale) belong to the rest of the ribbon's layout, and until it has them the
-// slots that would show them change nothing.
+// The ribbon variant's slots: the ribbon keeps the annotation values, the current drawing and
+// page, and the scale texts its controls show.
 #include "shell/CmdMgrRibbon.h"
 
-#include "foundation/ScreenFns.h"
-#include "platform/ui/RibbonBar.h"
+#include "drawing/model/SorbelDwg.h"
+#include "foundation/SbvPrefs.h"
 #include "platform/ui/RibbonNode.h"
 #include "shell/BarIfc.h"
-#include "drawing/model/SorbelDwg.h"
 #include "shell/MainFrame.h"
+#include "shell/SbvRibbonBar.h"
+#include "shell/SbvRibbonLayout.h"
 #include "shell/SorbelDoc.h"
 
 #include <QCursor>
-#include <QDockWidget>
-#include <QFocusEvent>
-#include <QLineEdit>
 #include <QMenu>
-#include <QTimer>
 #include <QToolBar>
-
-#include <functional>
 
 namespace {
 
-enum : UINT { PageHome = 7500, GroupProject = 7514, GroupDwg = 7509, GroupDwgPage = 7508 };
+// Template pixels of magenta are clear, those of yellow show the colour.
+constexpr COLORREF kIconMask = RGB(255, 0, 255);
+constexpr COLORREF kIconPlace = RGB(255, 255, 0);
 
-// A text field of the ribbon: the current drawing (read only) or the page, where a typed number
-// goes to that page. While it has the focus the page field holds the page number alone,
-// selected, so that typing replaces it.
-class RRibbonField : public QLineEdit {
-public:
-    RRibbonField(QWidget* parent, std::function<void(const QString&)> typed)
-        : QLineEdit(parent), m_typed(std::move(typed))
-    {
-        setReadOnly(!m_typed);
-        if (m_typed)
-            connect(this, &QLineEdit::returnPressed, this, [this] { m_typed(text()); });
-    }
-    void SetShown(const QString& shown, const QString& number)
-    {
-        m_shown = shown;
-        m_number = number;
-        setText(hasFocus() && m_typed && !m_number.isEmpty() ? m_number : m_shown);
-    }
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusInEvent(event);
-        if (!m_typed || m_number.isEmpty())
-            return;
-        setText(m_number);
-        QTimer::singleShot(0, this, [this] { selectAll(); });
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        setText(m_shown);
-    }
-
-private:
-    std::function<void(const QString&)> m_typed;
-    QString m_shown;
-    QString m_number;
-};
-
-class RRibbonNodeField : public RRibbonNode {
-public:
-    RRibbonNodeField(UINT id, const QString& tip, int width, std::function<void(const QString&)> typed)
-        : RRibbonNode(KindButton, id, id, {}, {}, tip), m_fieldWidth(width), m_typed(std::move(typed))
-    {
-    }
-    QWidget* CreateButton(RRibbonBar& bar, QWidget* parent) override
-    {
-        auto* field = new RRibbonField(parent, m_typed);
-        field->setObjectName(QString::number(GetCmdID()));
-        field->setToolTip(GetTipText());
-        field->setFixedWidth(m_fieldWidth);
-        return field;
-    }
-
-private:
-    int m_fieldWidth;
-    std::function<void(const QString&)> m_typed;
-};
-
-RRibbonNode* AddNode(RRibbonNode& parent, RRibbonNode::Kind kind, UINT id, const char* text, const char* tip = "")
+void InitColorIcon(CRColorIcon& icon, int command, int templateId, COLORREF first, COLORREF then)
 {
-    return parent.AddChild(std::make_unique<RRibbonNode>(kind, id, id, QString::fromUtf8(text), QString(),
-                                                         QString::fromUtf8(tip)));
+    if (!icon.Init(command, templateId, kIconMask, kIconPlace))
+        return;
+    icon.SetColor(first);
+    icon.SetColor(then);
 }
 
 }  // namespace
@@ -98,41 +35,66 @@ CSbvCmdMgrRibbon::CSbvCmdMgrRibbon() = default;
 
 CSbvCmdMgrRibbon::~CSbvCmdMgrRibbon() { DestroyBars(); }
 
+int CSbvCmdMgrRibbon::SetColorIcon(QToolBar* bar, int which, COLORREF colour)
+{
+    return bar ? CSbvCmdMgr::SetColorIcon(bar, which, colour) : 1;
+}
+
+int CSbvCmdMgrRibbon::SetAnoColor(QToolBar* bar, int which, COLORREF colour)
+{
+    if (bar)
+        return SetColorIcon(bar, which, colour);
+    if (!m_ribbon || m_ribbon->GetAnoColor(which) == colour)
+        return 0;
+    m_ribbon->StoreAnoColor(which, colour);
+    (which ? m_textIcon : m_bkIcon).SetColor(colour);
+    return 1;
+}
+
+COLORREF CSbvCmdMgrRibbon::GetAnoColor(QToolBar* bar, int which)
+{
+    if (bar)
+        return CSbvCmdMgr::GetAnoColor(bar, which);
+    return m_ribbon ? m_ribbon->GetAnoColor(which) : 0;
+}
+
+QString CSbvCmdMgrRibbon::GetAnoLayer(QToolBar* bar)
+{
+    if (bar)
+        return CSbvCmdMgr::GetAnoLayer(bar);
+    return m_ribbon ? m_ribbon->GetLayerId() : QString();
+}
+
+int CSbvCmdMgrRibbon::GetAnoLineThickness(QToolBar* bar)
+{
+    if (bar)
+        return CSbvCmdMgr::GetAnoLineThickness(bar);
+    return m_ribbon ? m_ribbon->GetLineThickness() : 1;
+}
+
 int CSbvCmdMgrRibbon::GetAnoTransparency(QToolBar* bar)
 {
     if (bar)
         return CSbvCmdMgr::GetAnoTransparency(bar);
-    // The ribbon's transparency slider counts from 0 for the first level.
-    const RBarSliderButton* slider = m_ribbon ? m_ribbon->FindSlider(kTransparencySliderId) : nullptr;
-    return slider ? slider->GetPos() + 1 : 0;
+    return m_ribbon ? m_ribbon->GetTransparency() : 0;
 }
 
 int CSbvCmdMgrRibbon::CreateBars(CMainFrame& frame)
 {
-    m_ribbon = new RRibbonBar(&frame);
-    m_ribbon->setObjectName(QStringLiteral("Ribbon59397"));
-    m_root = std::make_unique<RRibbonNode>(RRibbonNode::KindRoot);
-    int dpiX = 96;
-    GetScreenDpi(&dpiX, nullptr);
-    m_dwgFieldWidth = qRound(2.0 * dpiX);
-    RRibbonNode* home = AddNode(*m_root, RRibbonNode::KindPage, PageHome, "Home");
-    RRibbonNode* project = AddNode(*home, RRibbonNode::KindGroup, GroupProject, "Project");
-    AddNode(*project, RRibbonNode::KindButton, 33391, "New", "Add New Project");
-    AddNode(*project, RRibbonNode::KindButton, 33386, "Open", "Open Project");
-    AddNode(*project, RRibbonNode::KindButton, 33385, "Edit", "Edit Project Properties");
-    RRibbonNode* dwg = AddNode(*home, RRibbonNode::KindGroup, GroupDwg, "Drawing");
-    dwg->AddChild(std::make_unique<RRibbonNodeField>(kDwgFieldId, QStringLiteral("Current Drawing"), m_dwgFieldWidth,
-                                                     nullptr));
-    AddNode(*dwg, RRibbonNode::KindButton, 33355, "Drawing List", "Current Drawing");
-    RRibbonNode* page = AddNode(*home, RRibbonNode::KindGroup, GroupDwgPage, "Drawing and Page");
-    page->AddChild(std::make_unique<RRibbonNodeField>(kPageFieldId, QStringLiteral("Page Number"), qRound(1.25 * dpiX),
-                                                      [this](const QString& text) { OnPageTyped(text); }));
-    AddNode(*page, RRibbonNode::KindButton, 33381, "Page List", "Page Number");
-    m_ribbon->SetRoot(m_root.get());
-    RefreshDwgField();
-    RefreshPageField();
-    QObject::connect(m_ribbon, &RRibbonBar::command, &frame, [&frame](UINT id) { frame.OnCommand(id); });
+    m_ribbon = new CSbvRibbonBar(*this, &frame);
+    m_root = m_ribbon->BuildRibbon();
+    // The ribbon's buttons take the state their commands have on the frame's route, as the
+    // menus and tool bars do.
+    m_ribbon->SetStateFn([&frame](UINT id) {
+        const RCmdUI ui = frame.UpdateCmdUI(id);
+        return RRibbonCmdState{ui.IsEnabled(), ui.GetCheck()};
+    });
+    QObject::connect(&frame, &CMainFrame::IdleUpdated, m_ribbon, [ribbon = m_ribbon] { ribbon->UpdateCmdStates(); });
     frame.setMenuWidget(m_ribbon);
+    const CSbvPrefs* prefs = GetAppPrefs();
+    const bool large = prefs && prefs->IsToolbar24();
+    InitColorIcon(m_bkIcon, RRibbonId::BkColor, large ? 368 : 307, RGB(0, 0, 0), RGB(255, 255, 255));
+    InitColorIcon(m_textIcon, RRibbonId::TextColor, large ? 369 : 308, RGB(255, 255, 255), RGB(0, 0, 0));
     return CreatePanes(frame);
 }
 
@@ -149,42 +111,43 @@ void CSbvCmdMgrRibbon::DestroyBars()
     m_root.reset();
 }
 
-RECT CSbvCmdMgrRibbon::ControlsRect(UINT first, UINT last, int fallbackWidth) const
-{
-    if (!m_ribbon)
-        return RECT{};
-    const QWidget* from = m_ribbon->FindButton(first);
-    const QWidget* to = m_ribbon->FindButton(last);
-    if (from && to && from->isVisible() && to->isVisible()) {
-        const QPoint topLeft = from->mapToGlobal(QPoint(0, 0));
-        const int right = to->mapToGlobal(QPoint(to->width(), 0)).x();
-        return RECT{topLeft.x(), topLeft.y(), right, topLeft.y() + from->height()};
-    }
-    const QPoint bottomLeft = m_ribbon->mapToGlobal(QPoint(0, m_ribbon->height()));
-    return RECT{bottomLeft.x(), bottomLeft.y(), bottomLeft.x() + fallbackWidth, bottomLeft.y()};
-}
-
-RECT CSbvCmdMgrRibbon::GetDwgCtlRect() { return ControlsRect(kDwgFieldId, kDwgFieldId, m_dwgFieldWidth); }
+RECT CSbvCmdMgrRibbon::GetDwgCtlRect() { return m_ribbon ? m_ribbon->GetDwgCtlRect() : RECT{}; }
 
 BOOL CSbvCmdMgrRibbon::OnCmdMsg(UINT id, int code, RCmdUI* ui)
 {
-    if (!AreBarsCreated())
+    if (!AreBarsCreated() || !m_ribbon)
         return FALSE;
-    auto* target = dynamic_cast<RCmdTarget*>(m_ribbon);
-    return target && target->OnCmdMsg(id, code, ui);
+    return m_ribbon->OnCmdMsg(id, code, ui);
 }
 
 void CSbvCmdMgrRibbon::SetAssignMode(int mode, int exceptPane) { m_assignMode = mode; }
 
-RECT CSbvCmdMgrRibbon::GetPageCtlRect() { return ControlsRect(kPageFieldId, kPageFieldId, 100); }
+RECT CSbvCmdMgrRibbon::GetPageCtlRect() { return m_ribbon ? m_ribbon->GetPageCtlRect() : RECT{}; }
 
-RECT CSbvCmdMgrRibbon::GetProjCtlRect() { return ControlsRect(33391, 33385, 200); }
+RECT CSbvCmdMgrRibbon::GetProjCtlRect() { return m_ribbon ? m_ribbon->GetProjCtlRect() : RECT{}; }
 
-void CSbvCmdMgrRibbon::SetScaleText(const QString& scale, const QString& scope) {}
+void CSbvCmdMgrRibbon::SetScaleText(const QString& scale, const QString& scope)
+{
+    if (m_ribbon)
+        m_ribbon->SetScaleText(scale, scope);
+}
 
 void CSbvCmdMgrRibbon::ShowAnoProps(COLORREF textColor, COLORREF backColor, int transparency, const QString& layerId,
                                     const QString& thickness)
 {
+    if (m_ribbon)
+        m_ribbon->ShowAnoProps(textColor, backColor, transparency, layerId, thickness);
+    m_textIcon.SetColor(textColor);
+    m_bkIcon.SetColor(backColor);
+}
+
+void CSbvCmdMgrRibbon::SetCurTko(const CSbvDoxTko* tko, bool force)
+{
+    CSbvCmdMgr::SetCurTko(tko, force);
+    if (m_ribbon && AreBarsCreated()) {
+        m_ribbon->PostUpdateCmdStates();
+        m_ribbon->update();
+    }
 }
 
 QComboBox* CSbvCmdMgrRibbon::GetLayerCombo(QToolBar* bar)
@@ -207,38 +170,8 @@ QSlider* CSbvCmdMgrRibbon::GetTransparencySlider(QToolBar* bar)
 
 void CSbvCmdMgrRibbon::SetCurDwgText(int icon, const QString& name, const CSbvDwgTag* record)
 {
-    m_curDwgIcon = icon;
-    m_curDwgName = name;
-    m_curDwgRec = record;
-    RefreshDwgField();
-}
-
-void CSbvCmdMgrRibbon::RefreshDwgField()
-{
-    if (auto* field = dynamic_cast<RRibbonField*>(m_ribbon ? m_ribbon->FindButton(kDwgFieldId) : nullptr))
-        field->SetShown(m_curDwgName, {});
-}
-
-void CSbvCmdMgrRibbon::RefreshPageField()
-{
-    auto* field = dynamic_cast<RRibbonField*>(m_ribbon ? m_ribbon->FindButton(kPageFieldId) : nullptr);
-    if (!field)
-        return;
-    const bool shown = m_page >= 0 && m_pageCount > 0;
-    field->SetShown(shown ? QString::asprintf("Page %d of %d", m_page + 1, m_pageCount) : QString(),
-                    shown ? QString::number(m_page + 1) : QString());
-    field->setEnabled(m_page >= 0 && m_pageCount > 1);
-}
-
-void CSbvCmdMgrRibbon::OnPageTyped(const QString& text)
-{
-    if (m_page >= 0 && m_pageCount > 0) {
-        bool ok = false;
-        const int page = text.trimmed().toInt(&ok) - 1;
-        if (ok && page >= 0 && page < m_pageCount && GoToPage(page))
-            m_page = page;
-    }
-    RefreshPageField();
+    if (m_ribbon)
+        m_ribbon->SetCurDwgText(icon, name);
 }
 
 void CSbvCmdMgrRibbon::InvalidateBars()
@@ -249,9 +182,8 @@ void CSbvCmdMgrRibbon::InvalidateBars()
 
 void CSbvCmdMgrRibbon::SetPageInfo(int page, int count)
 {
-    m_page = page;
-    m_pageCount = count;
-    RefreshPageField();
+    if (m_ribbon)
+        m_ribbon->SetPageInfo(page, count);
 }
 
 namespace {

@@ -1,25 +1,27 @@
 // The ribbon variant of the command manager: our ribbon bar at the top and the four command
-// panes.
+// panes; the annotation values live in the ribbon.
 #pragma once
 
+#include "guikit/ColorIcon.h"
 #include "shell/CmdMgr.h"
 
+class CSbvRibbonBar;
 class QAction;
 class QMenu;
-class RRibbonBar;
 class RRibbonNode;
 
 class CSbvCmdMgrRibbon : public CSbvCmdMgr {
 public:
-    // The annotation transparency slider of the ribbon (range 0 to 254).
-    static constexpr UINT kTransparencySliderId = 32852;
-    // The text fields of the current drawing and page.
-    static constexpr UINT kDwgFieldId = 7502;
-    static constexpr UINT kPageFieldId = 7513;
-
     CSbvCmdMgrRibbon();
     ~CSbvCmdMgrRibbon() override;
 
+    // Without a tool bar the colours are the ribbon's: setting one only changes what the
+    // ribbon stores (1 when it differed).
+    int SetColorIcon(QToolBar* bar, int which, COLORREF colour) override;
+    int SetAnoColor(QToolBar* bar, int which, COLORREF colour) override;
+    COLORREF GetAnoColor(QToolBar* bar, int which) override;
+    QString GetAnoLayer(QToolBar* bar) override;
+    int GetAnoLineThickness(QToolBar* bar) override;
     int GetAnoTransparency(QToolBar* bar) override;
     int CreateBars(CMainFrame& frame) override;
     int DockDefault(CMainFrame& frame) override;
@@ -32,6 +34,7 @@ public:
     void SetScaleText(const QString& scale, const QString& scope) override;
     void ShowAnoProps(COLORREF textColor, COLORREF backColor, int transparency, const QString& layerId,
                       const QString& thickness) override;
+    void SetCurTko(const CSbvDoxTko* tko, bool force) override;
     void SetAnoBarMode(int value) override {}
     CRWndImgLst* GetDwgCombo() override { return nullptr; }
     CXEditPage* GetPageEdit() override { return nullptr; }
@@ -51,32 +54,15 @@ public:
     static QAction* FillRotateDwgMenu(QMenu& menu, int rotation);
     static void FillRotateGroupMenu(QMenu& menu, int pageCount, bool projOpen);
 
-    RRibbonBar* GetRibbon() const { return m_ribbon; }
+    CSbvRibbonBar* GetRibbon() const { return m_ribbon; }
     const RRibbonNode* GetRoot() const { return m_root.get(); }
-
-    // The current drawing and page as the ribbon shows them.
-    int GetCurDwgIcon() const { return m_curDwgIcon; }
-    const QString& GetCurDwgName() const { return m_curDwgName; }
-    int GetPageIndex() const { return m_page; }
-    int GetPageCount() const { return m_pageCount; }
-    // A page number typed into the page field (1-based): gone to when it is a page of the open
-    // drawing; the field shows the page again either way.
-    void OnPageTyped(const QString& text);
+    // The colour icons of the background (32818) and text/line colour (32817) commands, which
+    // the program's menus show.
+    const CRColorIcon& GetRibbonColorIcon(int which) const { return which ? m_textIcon : m_bkIcon; }
 
 private:
-    // The screen rectangle from the left, top and bottom of the first command's control to the
-    // right of the last one's; while they are not on screen, a strip of no height along the
-    // ribbon's bottom edge from its left, as wide as given.
-    RECT ControlsRect(UINT first, UINT last, int fallbackWidth) const;
-    void RefreshDwgField();
-    void RefreshPageField();
-
-    RRibbonBar* m_ribbon = nullptr;  // owned by the frame; cleared when the bars go
+    CSbvRibbonBar* m_ribbon = nullptr;  // owned by the frame; cleared when the bars go
     std::unique_ptr<RRibbonNode> m_root;
-    int m_curDwgIcon = -1;
-    QString m_curDwgName;
-    const CSbvDwgTag* m_curDwgRec = nullptr;
-    int m_page = -1;
-    int m_pageCount = 0;
-    int m_dwgFieldWidth = 0;
+    CRColorIcon m_bkIcon;
+    CRColorIcon m_textIcon;
 };

@@ -9,13 +9,46 @@
 
 #include <QStringList>
 
+namespace {
+
+// The doxel's rows of the worksheet assignments, as they stand.
+std::vector<CSbvDoxAsn> ListAsns(CSbvProjDBMgr& db, const QString& doxId)
+{
+    std::vector<CSbvDoxAsn> asns;
+    QStringList items;
+    if (doxId.isEmpty() || db.ListDoxAsnNodeIds(doxId, &items) == 0)
+        return asns;
+    items.removeDuplicates();
+    for (const QString& item : items) {
+        std::vector<std::unique_ptr<CSbvDoxAsn>> ofItem;
+        db.ListItemDoxAsns(item, ofItem);
+        for (const auto& asn : ofItem)
+            if (asn->DoxelID == doxId)
+                asns.push_back(*asn);
+    }
+    return asns;
+}
+
+}  // namespace
+
 CSbvDoxDelHistory& CSbvDoxDelHistory::Get()
 {
     static CSbvDoxDelHistory history;
     return history;
 }
 
-void CSbvDoxDelHistory::Begin(const QString& dwgId) { m_open = RStep{dwgId, {}}; }
+void CSbvDoxDelHistory::Begin(const QString& dwgId)
+{
+    m_open = RStep{dwgId, {}};
+    m_noted.clear();
+}
+
+void CSbvDoxDelHistory::NoteAsns(const CSbvDox& dox)
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    if (m_open && db && db->IsOpen())
+        m_noted.insert(dox.GetOwnID(), ListAsns(*db, dox.GetOwnID()));
+}
 
 void CSbvDoxDelHistory::Record(const CSbvDox& dox)
 {
@@ -24,7 +57,7 @@ void CSbvDoxDelHistory::Record(const CSbvDox& dox)
     // The kept copy belongs to no drawing: the drawing may close before it comes back.
     std::unique_ptr<CSbvDox> kept = dox.Clone();
     kept->SetDwg(nullptr);
-    m_open->doxs.push_back(std::move(kept));
+    m_open->doxs.push_back({std::move(kept), m_noted.take(dox.GetOwnID())});
 }
 
 void CSbvDoxDelHistory::End()
@@ -34,6 +67,7 @@ void CSbvDoxDelHistory::End()
         m_redo.clear();
     }
     m_open.reset();
+    m_noted.clear();
 }
 
 bool CSbvDoxDelHistory::IsFor(const std::vector<RStep>& steps, const CSorbelDwg* dwg)
@@ -52,10 +86,11 @@ bool CSbvDoxDelHistory::Undo(CSorbelDwg& dwg, QWidget* parent)
         return false;
     RStep& step = m_undo.back();
     RStep back{step.dwgId, {}};
-    std::vector<std::unique_ptr<CSbvDox>> refused;
+    std::vector<RKept> refused;
     QStringList errors;
-    for (auto& kept : step.doxs) {
-        std::unique_ptr<CSbvDox> dox = kept->Clone();
+    QStringList items;
+    for (RKept& kept : step.doxs) {
+        std::unique_ptr<CSbvDox> dox = kept.dox->Clone();
         dox->SetDwg(&dwg);
         QString error;
         if (!db->AddDox(*dox, error)) {
@@ -63,18 +98,30 @@ bool CSbvDoxDelHistory::Undo(CSorbelDwg& dwg, QWidget* parent)
             refused.push_back(std::move(kept));
             continue;
         }
+        // Assigned again as it was; an item deleted meanwhile refuses and is told.
+        for (const CSbvDoxAsn& asn : kept.asns) {
+            if (db->AddDoxAsn(asn, error))
+                items << asn.NodeID;
+            else
+                errors << error;
+        }
         const QString id = dox->GetOwnID();
         const bool tko = dox->IsTko();
         dwg.AddDox(std::move(dox));
         NotifyDoxAdded(nullptr, id, QString(), tko, dwg.GetID());
+        if (!kept.asns.empty())
+            NotifyDoxChanged(nullptr, id, true);
         back.doxs.push_back(std::move(kept));
     }
+    items.removeDuplicates();
+    RecalcItemsForDoxes(items);
     step.doxs = std::move(refused);
     if (step.doxs.empty())
         m_undo.pop_back();
     if (!back.doxs.empty())
         m_redo.push_back(std::move(back));
     NotifyDoxSetChanged();
+    errors.removeAll(QString());
     if (!errors.isEmpty())
         RMessageBox(errors.join(u'\n'), MB_OK | MB_ICONEXCLAMATION, {}, parent);
     return errors.isEmpty();
@@ -89,10 +136,11 @@ bool CSbvDoxDelHistory::Redo(CSorbelDwg& dwg, QWidget* parent)
     m_redo.pop_back();
     RStep again{step.dwgId, {}};
     QStringList errors;
-    for (auto& kept : step.doxs) {
-        CSbvDox* dox = dwg.FindDoxById(kept->GetOwnID());
+    for (RKept& kept : step.doxs) {
+        CSbvDox* dox = dwg.FindDoxById(kept.dox->GetOwnID());
         if (!dox)
             continue;
+        std::vector<CSbvDoxAsn> asns = ListAsns(*db, dox->GetOwnID());
         QString error;
         // A doxel whose rows stay stays on the drawing too.
         if (!db->DeleteDoxObj(*dox, error)) {
@@ -102,7 +150,7 @@ bool CSbvDoxDelHistory::Redo(CSorbelDwg& dwg, QWidget* parent)
         CSbvViewNotify::OnDoxDeleted(*dox);
         std::unique_ptr<CSbvDox> copy = dox->Clone();
         copy->SetDwg(nullptr);
-        again.doxs.push_back(std::move(copy));
+        again.doxs.push_back({std::move(copy), std::move(asns)});
         dwg.DeleteDox(dox);
     }
     if (!again.doxs.empty())
@@ -118,4 +166,5 @@ void CSbvDoxDelHistory::Clear()
     m_undo.clear();
     m_redo.clear();
     m_open.reset();
+    m_noted.clear();
 }

@@ -1,8 +1,12 @@
-// The measurements and annotations the user deleted, kept so that Edit > Undo stores them
-// again and Edit > Redo deletes them once more. A step belongs to the drawing it was made on
-// and is offered only while that drawing is open.
+// The measurements and annotations the user deleted, kept with their worksheet assignments so
+// that Edit > Undo stores them again, assigned as before, and Edit > Redo deletes them once
+// more. A step belongs to the drawing it was made on and is offered only while that drawing is
+// open.
 #pragma once
 
+#include "projects/records/SbvDoxAsn.h"
+
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -20,6 +24,8 @@ public:
     // One delete of the user: the doxels reported between Begin and End make one step; a step
     // with doxels drops the steps that were undone.
     void Begin(const QString& dwgId);
+    // Before the doxel's rows go: its assignments are kept for the copy Record keeps.
+    void NoteAsns(const CSbvDox& dox);
     void Record(const CSbvDox& dox);
     void End();
 
@@ -33,13 +39,20 @@ public:
     void Clear();
 
 private:
+    // A deleted doxel: a copy that belongs to no drawing, and its assignments.
+    struct RKept {
+        std::unique_ptr<CSbvDox> dox;
+        std::vector<CSbvDoxAsn> asns;
+    };
     struct RStep {
         QString dwgId;
-        std::vector<std::unique_ptr<CSbvDox>> doxs;
+        std::vector<RKept> doxs;
     };
     static bool IsFor(const std::vector<RStep>& steps, const CSorbelDwg* dwg);
 
     std::vector<RStep> m_undo;
     std::vector<RStep> m_redo;
     std::optional<RStep> m_open;
+    // The assignments noted for doxels of the open step, by ID, until they are recorded.
+    QHash<QString, std::vector<CSbvDoxAsn>> m_noted;
 };

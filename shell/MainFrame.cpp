@@ -6,6 +6,7 @@
 #include "foundation/CNum.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "guikit/ColorIcon.h"
 #include "model/records/StdsFmt.h"
 #include "platform/registry/Registry.h"
 #include "projects/records/SbvProj.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -237,6 +239,8 @@ QAction* CMainFrame::CommandAction(UINT id, const QString& text)
     if (tab >= 0)
         action->setShortcut(QKeySequence(text.mid(tab + 1)));
     action->setData(id);
+    // The command's picture on every bar and in the menus.
+    action->setIcon(GetCmdIcon(int(id)));
     action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     m_actions.emplace(id, action);
@@ -261,18 +265,21 @@ void CMainFrame::OnIdleUpdate()
 {
     UpdateFrameTitle();
     // Buttons on tool bars follow their commands; other menu items are updated when they open.
+    QSet<const QAction*> onBars;
+    for (const QToolBar* bar : findChildren<QToolBar*>()) {
+        for (const QAction* action : bar->actions())
+            onBars.insert(action);
+    }
     for (const auto& [id, action] : m_actions) {
-        bool onBar = false;
-        for (QObject* w : action->associatedObjects())
-            onBar = onBar || qobject_cast<QToolBar*>(w->parent()) || qobject_cast<QToolBar*>(w);
         // A disabled action's key does nothing: items with a key follow their commands too.
-        if (!onBar && action->shortcut().isEmpty())
+        if (!onBars.contains(action) && action->shortcut().isEmpty())
             continue;
         const RCmdUI ui = UpdateCmdUI(id);
         action->setEnabled(ui.IsEnabled());
         action->setCheckable(ui.GetCheck() != 0 || action->isCheckable());
         action->setChecked(ui.GetCheck() != 0);
     }
+    emit IdleUpdated();
 }
 
 void CMainFrame::UpdateFrameTitle()

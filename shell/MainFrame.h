@@ -93,6 +93,8 @@ public:
 signals:
     // The user closed the window and every part agreed: the program ends.
     void Closed();
+    // The idle refresh ran: controls that are not the frame's actions follow their commands.
+    void IdleUpdated();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -4,16 +4,13 @@
 
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "shell/BarIcons.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -136,32 +133,24 @@ void BuildMainToolBar(QToolBar& bar, CMainFrame& frame, bool large)
 {
     const int size = large ? 24 : 16;
     bar.setIconSize(QSize(size, size));
-    QStyle* style = QApplication::style();
-    struct RButton {
-        UINT id;
-        const char* tip;
-        QStyle::StandardPixmap icon;
+    // The frame's actions carry the commands' pictures.
+    const RMenuItem buttons[] = {
+        {RCmd::NewProject, "Create New Project"},
+        {33386, "Project List"},
+        {RCmd::FileSave, "Save"},
+        {0, ""},
+        {RCmd::Print, "Print"},
+        {RCmd::RefreshAll, "Refresh All"},
+        {0, ""},
+        {33043, "User Preferences"},
+        {RCmd::HelpIndex, "Corvada Help"},
+        {RCmd::About, "About Application"},
     };
-    const RButton buttons[] = {
-        {RCmd::NewProject, "Create New Project", QStyle::SP_FileDialogNewFolder},
-        {33386, "Project List", QStyle::SP_DirOpenIcon},
-        {RCmd::FileSave, "Save", QStyle::SP_DialogSaveButton},
-        {0, nullptr, QStyle::SP_CustomBase},
-        {RCmd::Print, "Print", QStyle::SP_FileIcon},
-        {RCmd::RefreshAll, "Refresh All", QStyle::SP_BrowserReload},
-        {0, nullptr, QStyle::SP_CustomBase},
-        {33043, "User Preferences", QStyle::SP_FileDialogDetailedView},
-        {RCmd::HelpIndex, "Corvada Help", QStyle::SP_DialogHelpButton},
-        {RCmd::About, "About Application", QStyle::SP_MessageBoxInformation},
-    };
-    for (const RButton& b : buttons) {
-        if (b.id == 0) {
+    for (const RMenuItem& b : buttons) {
+        if (b.id == 0)
             bar.addSeparator();
-            continue;
-        }
-        QAction* action = frame.CommandAction(b.id, QString::fromUtf8(b.tip));
-        action->setIcon(style->standardIcon(b.icon));
-        bar.addAction(action);
+        else
+            bar.addAction(frame.CommandAction(b.id, QString::fromUtf8(b.text)));
     }
 }
 
@@ -194,12 +183,8 @@ void AddBarButtons(QToolBar& bar, int barId, CMainFrame& frame)
         items = anoKinds;
         after = anoAfter;
     }
-    const auto action = [&frame](const RMenuItem& item) {
-        QAction* a = frame.CommandAction(item.id, QString::fromUtf8(item.text));
-        if (const QIcon icon = BarCmdIcon(item.id); !icon.isNull())
-            a->setIcon(icon);
-        return a;
-    };
+    // The frame's actions carry their commands' pictures.
+    const auto action = [&frame](const RMenuItem& item) { return frame.CommandAction(item.id, QString::fromUtf8(item.text)); };
     // "Edit Points" offers both ways of editing; one-point lines only when the look asks for them.
     int onePtLines = 0;
     if (CSbvPrefs* prefs = GetAppPrefs())

@@ -25,7 +25,7 @@ void CExtRibbonNodeSlider::ResetLayoutVariants()
     m_variants.clear();
 }
 
-QWidget* CExtRibbonNodeSlider::CreateButton(RRibbonBar& bar, QWidget* parent)
+QWidget* CExtRibbonNodeSlider::CreateButton(RRibbonBar& bar, QWidget* parent) const
 {
     auto button = std::make_unique<CExtRibbonSliderButton>(GetCmdID());
     button->SetButtonExtent(ButtonExtent, ButtonExtent);
@@ -42,7 +42,8 @@ bool CExtRibbonNodeSlider::Serialize(QDataStream& stream, bool storing)
     if (!RRibbonNode::Serialize(stream, storing))
         return false;
     if (storing) {
-        stream << qint32(TotalRange) << qint32(Pos) << qint32(PageSize) << qint32(ButtonExtent) << qint32(ControlExtent);
+        stream << qint32(TotalRange) << qint32(Pos) << qint32(PageSize) << qint32(ButtonExtent)
+               << qint32(ControlExtent);
         return stream.status() == QDataStream::Ok;
     }
     qint32 values[5] = {};

@@ -18,7 +18,7 @@ public:
 
     // The slider keeps one size.
     void ResetLayoutVariants() override;
-    QWidget* CreateButton(RRibbonBar& bar, QWidget* parent) override;
+    QWidget* CreateButton(RRibbonBar& bar, QWidget* parent) const override;
     // The base node, then range, position, page size, button extent and control extent.
     bool Serialize(QDataStream& stream, bool storing) override;
 

@@ -11,6 +11,7 @@
 #include "foundation/SysUtil.h"
 #include "foundation/widgets/OwnerBtns.h"
 #include "guikit/ColorIcon.h"
+#include "guikit/GuiLookStyle.h"
 #include "platform/registry/Registry.h"
 #include "projects/records/SbvDwgTag.h"
 #include "shell/AboutDlg.h"
@@ -90,6 +91,7 @@ bool CSorbelApp::InitInstance(const QStringList& args)
         return false;
     CSbvCmdMgr::Get();
     GetGdipMgr();
+    CRGuiLookStyle::Install();
     prefs->ApplyPaintMgr();
     prefs->SetDebugLogFile();
     if (!prefs->IsClientServer() && !prefs->InstallDataFiles())

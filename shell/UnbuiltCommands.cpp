@@ -11,6 +11,7 @@ constexpr char kWeb[] = "online services: the maker's web pages";
 constexpr char kNtfy[] = "the notification window and update check";
 constexpr char kImport[] = "drawing import";
 constexpr char kPSrch[] = "pattern search";
+constexpr char kEdit[] = "measurement editing: moving, copying and point editing";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
     {57607, "&Print...", kPrint},
@@ -59,6 +60,11 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {32783, "Start/Resume", kPSrch},
     {32859, "Add Search Rectangle", kPSrch},
     {32860, "Add Search Polygon", kPSrch},
+    // Only the ribbon shows these.
+    {57669, "Corvada Help", "the help topics: context help", true},
+    {33085, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
+    {32804, "Move/Copy", kEdit, true},
+    {32810, "Edit Description", "descriptions of measurements and annotations", true},
 };
 
 }  // namespace

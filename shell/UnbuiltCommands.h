@@ -11,6 +11,7 @@ struct RUnbuiltCmd {
     UINT id;
     const char* text;     // as the menu or button shows it
     const char* builder;  // the subsystem that will carry it out
+    bool ribbonOnly = false;  // the menus and tool bars do not show it
 };
 
 std::span<const RUnbuiltCmd> UnbuiltCommands();

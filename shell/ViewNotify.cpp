@@ -365,16 +365,33 @@ void CSbvViewNotify::OnDoxListChanged(const QString& dwgId)
     RepaintDwgLegend();
 }
 
+namespace {
+
+// The layer dialogs and the trace editor's new layers end in these broadcasts: the annotation
+// bar lists the standard layers as they are now.
+void RefillLayerCombo()
+{
+    if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
+        mgr->FillLayerCombo(nullptr);
+}
+
+}  // namespace
+
 void NotifyDoxSetChanged()
 {
     if (!g_head)
         return;
+    RefillLayerCombo();
     NotifyCtrlPanels(CSbvViewNotify::DoxSetChanged);
 }
 
 void NotifyItemsChanged() { NotifyCtrlPanels(CSbvViewNotify::ItemsChanged); }
 
-void NotifyTracesChanged() { NotifyCtrlPanels(CSbvViewNotify::TracesChanged); }
+void NotifyTracesChanged()
+{
+    RefillLayerCombo();
+    NotifyCtrlPanels(CSbvViewNotify::TracesChanged);
+}
 
 void NotifyFilterChanged()
 {

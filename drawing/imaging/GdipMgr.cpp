@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -75,6 +76,17 @@ CRGdipGraphics::CRGdipGraphics(QPainter& painter) : m_painter(painter)
     }
 }
 
+void CRGdipGraphics::AddLooseText(const RECT& rect)
+{
+    if (rect.IsEmpty())
+        return;
+    if (m_looseText.IsEmpty())
+        m_looseText = rect;
+    else
+        m_looseText = {std::min(m_looseText.left, rect.left), std::min(m_looseText.top, rect.top),
+                       std::max(m_looseText.right, rect.right), std::max(m_looseText.bottom, rect.bottom)};
+}
+
 std::unique_ptr<CRGdipGraphics> CreateGdipGraphics(QPainter& painter)
 {
     return std::make_unique<CRGdipGraphics>(painter);
@@ -110,18 +122,36 @@ CRGdipMgr::CRGdipMgr()
         else
             c = {20 * (i - 36), 110, 20 * (i - 36) + 20, 130};
     }
-    m_sheet = MakeSpriteSheet().convertToFormat(QImage::Format_ARGB32);
-    m_keyed = m_sheet;
-    for (int y = 0; y < m_keyed.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(m_keyed.scanLine(y));
-        for (int x = 0; x < m_keyed.width(); ++x) {
-            if (row[x] == kColorKey)
-                row[x] = 0;
-        }
-    }
 }
 
 CRGdipMgr::~CRGdipMgr() = default;
+
+void CRGdipMgr::MakeSheets() const
+{
+    std::call_once(m_sheetsMade, [this] {
+        m_sheet = MakeSpriteSheet().convertToFormat(QImage::Format_ARGB32);
+        m_keyed = m_sheet;
+        for (int y = 0; y < m_keyed.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(m_keyed.scanLine(y));
+            for (int x = 0; x < m_keyed.width(); ++x) {
+                if (row[x] == kColorKey)
+                    row[x] = 0;
+            }
+        }
+    });
+}
+
+const QImage& CRGdipMgr::GetSheet() const
+{
+    MakeSheets();
+    return m_sheet;
+}
+
+const QImage& CRGdipMgr::Keyed() const
+{
+    MakeSheets();
+    return m_keyed;
+}
 
 void CRGdipMgr::SetLevel(int level, double value)
 {
@@ -196,7 +226,7 @@ void CRGdipMgr::DrawSpriteFaded(CRGdipGraphics& g, int cell, int x, int y, int o
     p.save();
     if (opacity != 0)
         p.setOpacity(p.opacity() * GetOpacity(opacity));
-    p.drawImage(QRectF(x, y, c.Width(), c.Height()), m_keyed, CellRectF(c));
+    p.drawImage(QRectF(x, y, c.Width(), c.Height()), Keyed(), CellRectF(c));
     p.restore();
 }
 
@@ -210,7 +240,7 @@ void CRGdipMgr::DrawSpriteRecoloured(CRGdipGraphics& g, int cell, COLORREF colou
     if (!CanDraw(g))
         return;
     const RECT& c = m_cells[size_t(cell)];
-    QImage picture = m_sheet.copy(c.left, c.top, c.Width(), c.Height());
+    QImage picture = GetSheet().copy(c.left, c.top, c.Width(), c.Height());
     const QRgb to1 = MakeArgb(colour1, 0);
     const QRgb to2 = MakeArgb(colour2, 0);
     for (int y = 0; y < picture.height(); ++y) {
@@ -240,13 +270,14 @@ void CRGdipMgr::DrawPointMarkers(CRGdipGraphics& g, std::span<const POINT> point
     p.save();
     p.setOpacity(p.opacity() * GetOpacity(4));
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage& keyed = Keyed();
     for (size_t i = 0; i < points.size(); ++i) {
         const bool open = notCounted && notCounted[i];
         const bool chosen = selected && selected[i];
         const int cell = chosen ? (open ? CellPointSelectedNotCounted : CellPointSelected)
                                 : (open ? CellPointNotCounted : CellPoint);
         const QRectF target(points[i].x - halfSize, points[i].y - halfSize, 2 * halfSize, 2 * halfSize);
-        p.drawImage(target, m_keyed, CellRectF(m_cells[size_t(cell)]));
+        p.drawImage(target, keyed, CellRectF(m_cells[size_t(cell)]));
     }
     p.restore();
 }
@@ -257,6 +288,7 @@ void CRGdipMgr::SetSelColors(COLORREF colour1, COLORREF colour2)
     const RECT& to1 = m_cells[CellPointSelected];
     const RECT& to2 = m_cells[CellPointSelectedNotCounted];
     const QRgb yellow = qRgb(255, 255, 0);
+    MakeSheets();
     for (int y = 0; y < from.Height(); ++y) {
         for (int x = 0; x < from.Width(); ++x) {
             if (m_sheet.pixel(from.left + x, from.top + y) != yellow)
@@ -356,11 +388,12 @@ void DrawLines(CRGdipGraphics& g, std::span<const POINT> points, bool closed, co
         polygon << QPoint(p.x, p.y);
     if (closed)
         polygon << polygon.front();
+    // The pen alone is set and put back: a whole saved state costs more than the line.
     QPainter& painter = g.Painter();
-    painter.save();
+    const QPen before = painter.pen();
     painter.setPen(pen);
     painter.drawPolyline(polygon);
-    painter.restore();
+    painter.setPen(before);
 }
 
 void DrawPolylinePen(CRGdipGraphics& g, std::span<const POINT> points, bool closed, COLORREF colour, double width,

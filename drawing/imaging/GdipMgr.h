@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <span>
 
 class QPainter;
@@ -32,9 +33,15 @@ public:
     int DpiY() const { return m_dpiY; }
     // Height of a line of 9-point "Arial": the default size of point markers.
     int LineHeight() const { return m_lineHeight; }
+    // Text drawn where the bounding rectangle of what is drawn does not say (a measurement's
+    // label is drawn at the view's symbol size): its window rectangle, for a painting cache.
+    void AddLooseText(const RECT& rect);
+    // The union of the loose text drawn (empty when none).
+    const RECT& GetLooseText() const { return m_looseText; }
 
 private:
     QPainter& m_painter;
+    RECT m_looseText{};
     int m_status = 0;
     int m_dpiX = 96;
     int m_dpiY = 96;
@@ -81,7 +88,7 @@ public:
     QRgb MakeArgb(COLORREF colour, int index) const;
 
     const RECT& GetCell(int cell) const { return m_cells[size_t(cell)]; }
-    const QImage& GetSheet() const { return m_sheet; }
+    const QImage& GetSheet() const;
 
     void DrawSprite(CRGdipGraphics& g, int cell, int x, int y) const;
     void DrawSpriteCentred(CRGdipGraphics& g, int cell, int x, int y) const;
@@ -106,10 +113,17 @@ public:
     const QBrush& GetHatchTextureBrush();
 
 private:
+    // The sheet with the colour key made transparent.
+    const QImage& Keyed() const;
+    // The sheets are painted when first drawn from, once whichever thread asks first: a start
+    // without a drawing never needs them.
+    void MakeSheets() const;
+
     std::array<double, 5> m_levels{1.0, 0.5, 0.8, 0.8, 0.75};
     std::array<RECT, kCellCount> m_cells{};
-    QImage m_sheet;      // as painted, the colour key included
-    QImage m_keyed;      // the colour key made transparent
+    mutable std::once_flag m_sheetsMade;
+    mutable QImage m_sheet;  // as painted, the colour key included
+    mutable QImage m_keyed;  // the colour key made transparent
     std::unique_ptr<QBrush> m_hatch;
 };
 

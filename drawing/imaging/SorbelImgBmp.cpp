@@ -3,6 +3,8 @@
 #include "drawing/imaging/SorbelImgBmp.h"
 
 #include "drawing/imaging/BilevelOps.h"
+#include "drawing/imaging/PageRead.h"
+#include "drawing/imaging/PagePaper.h"
 #include "drawing/imaging/WaitCursor.h"
 
 #include <QPainter>
@@ -11,6 +13,68 @@
 #include <cstring>
 
 namespace {
+
+// A reduction that scans more page pixels than this is made off the interface thread.
+constexpr qint64 kSlowReducePixels = qint64(8) << 20;
+
+// Strong reductions start from the quarter copy, unless grey levels are asked for.
+bool ReducesFromQuarter(const RECT& src, int width, int mode)
+{
+    return mode != CSorbelImg::EnhGrey && src.Width() >= 4.0 * width;
+}
+
+// The display bitmap of a bilevel page of width × height from the source rectangle, from the
+// quarter copy when given.
+CRPageDib ReduceShown(const CRPageDib& page, const CRPageDib* quarter, const RECT& src, int width, int height,
+                      int mode, int level)
+{
+    CRPageDib dest = NewPageDib(width, height, mode == CSorbelImg::EnhGrey ? 4 : 1);
+    if (!dest)
+        return dest;
+    if (quarter && *quarter) {
+        // The quarter copy's rows fill it from the bottom; rounding its height up adds
+        // rows above the page's top, which the source rectangle must step over.
+        const LONG above = quarter->Height() - page.Height() / 4;
+        const RECT q{src.left / 4, src.top / 4 + above, src.right / 4, src.bottom / 4 + above};
+        ReduceBilevel(*quarter, q, dest, width, height, level);
+    } else {
+        ReduceBilevel(page, src, dest, width, height, level);
+    }
+    return dest;
+}
+
+bool CanHaveQuarter(const CRPageDib& page) { return page.BitCount() == 1 && page.Width() >= 4 && page.Height() >= 4; }
+
+// The reduction of a bilevel page for a window, made by a worker from the page's pixels.
+class CRBmpDrawJob : public RDwgImgJob {
+public:
+    std::shared_ptr<const CRPageDib> page;
+    std::shared_ptr<const CRPageDib> quarter;  // none: made here when the reduction needs it
+    RECT dest{};
+    RECT src{};
+    int mode = 0;
+    int level = 0;
+    CRPageDib display;
+    CRPageDib madeQuarter;
+
+    void Run() override
+    {
+        const CRPageDib* from = nullptr;
+        if (ReducesFromQuarter(src, dest.Width(), mode) && CanHaveQuarter(*page)) {
+            if (!quarter)
+                madeQuarter = NewQuarterDib(*page);
+            from = quarter ? quarter.get() : &madeQuarter;
+        }
+        display = ReduceShown(*page, from, src, dest.Width(), dest.Height(), mode, level);
+    }
+    bool Draw(QPainter& dc, const RECT& at) const override { return display && BlitDib(dc, display, at); }
+};
+
+const CRPageDib& NoPage()
+{
+    static const CRPageDib none;
+    return none;
+}
 
 int PerMetreToDpi(LONG perMetre)
 {
@@ -59,26 +123,86 @@ CSorbelImgBmp::~CSorbelImgBmp()
 
 void CSorbelImgBmp::FreeCaches()
 {
-    m_quarter = {};
+    m_quarter.reset();
     m_display = {};
 }
 
 void CSorbelImgBmp::FreePage()
 {
-    m_dib = {};
+    m_reading.reset();
+    m_dib.reset();
     FreeCaches();
 }
 
 void CSorbelImgBmp::SetPage(CRPageDib dib, CRPageDib quarter)
 {
-    m_dib = std::move(dib);
+    m_reading.reset();
+    m_dib = dib ? std::make_shared<const CRPageDib>(std::move(dib)) : nullptr;
     FreeCaches();
-    m_quarter = std::move(quarter);
+    if (quarter)
+        m_quarter = std::make_shared<const CRPageDib>(std::move(quarter));
     if (m_dib) {
-        m_width = m_dib.Width();
-        m_height = m_dib.Height();
+        m_width = m_dib->Width();
+        m_height = m_dib->Height();
         m_srcRect = GetRect();
     }
+}
+
+void CSorbelImgBmp::StartPageRead(std::unique_ptr<CRPageRead> read, int width, int height, int bits)
+{
+    FreePage();
+    m_reading = std::move(read);
+    m_readBits = bits;
+    // The sizes NewPageDib will give the page.
+    m_width = int(DibStride(width, bits) * 8 / bits);
+    m_height = (height + 7) & ~7;
+    m_srcRect = GetRect();
+}
+
+void CSorbelImgBmp::OnPageReadFailed() const {}
+
+void CSorbelImgBmp::TakePage() const
+{
+    if (!m_reading)
+        return;
+    CRPageDib page;
+    CRPageDib quarter;
+    const bool ok = m_reading->Take(page, quarter);
+    m_reading.reset();
+    if (!ok || !page) {
+        // White paper of the page's size keeps every size the back end reported true.
+        page = NewPageDib(m_width, m_height, m_readBits);
+        quarter = {};
+        if (page) {
+            const int white = PaperByte(page);
+            std::memset(page.Bits(), white < 0 ? 0 : white, size_t(page.ImageBytes()));
+        }
+        OnPageReadFailed();
+    }
+    m_dib = page ? std::make_shared<const CRPageDib>(std::move(page)) : nullptr;
+    m_quarter = quarter ? std::make_shared<const CRPageDib>(std::move(quarter)) : nullptr;
+}
+
+const CRPageDib& CSorbelImgBmp::Page() const
+{
+    TakePage();
+    return m_dib ? *m_dib : NoPage();
+}
+
+const CRPageDib& CSorbelImgBmp::GetPageDib() const { return Page(); }
+
+bool CSorbelImgBmp::IsBilevel() const
+{
+    if (m_reading)
+        return m_readBits == 1;
+    return m_dib && m_dib->BitCount() == 1;
+}
+
+bool CSorbelImgBmp::IsPageReady()
+{
+    if (m_reading && m_reading->IsDone())
+        TakePage();
+    return !m_reading;
 }
 
 void CSorbelImgBmp::Close()
@@ -97,7 +221,8 @@ void CSorbelImgBmp::SetEnhance(int mode, int level)
 
 bool CSorbelImgBmp::StretchPage(QPainter& dc, const RECT& dest, const RECT& src, DWORD rop)
 {
-    if (!m_dib || src.IsEmpty() || dest.IsEmpty() || !dc.isActive())
+    const CRPageDib& page = Page();
+    if (!page || src.IsEmpty() || dest.IsEmpty() || !dc.isActive())
         return false;
     const RECT s = Intersect(src, GetRect());
     if (s.IsEmpty())
@@ -106,7 +231,7 @@ bool CSorbelImgBmp::StretchPage(QPainter& dc, const RECT& dest, const RECT& src,
     const double sy = double(dest.Height()) / src.Height();
     const QRectF target(dest.left + (s.left - src.left) * sx, dest.top + (s.top - src.top) * sy, s.Width() * sx,
                         s.Height() * sy);
-    const QImage rows = DibRowsToImage(m_dib, s.top, s.bottom);
+    const QImage rows = DibRowsToImage(page, s.top, s.bottom);
     if (rows.isNull())
         return false;
     const QRect part(s.left, 0, s.Width(), s.Height());
@@ -151,7 +276,7 @@ bool CSorbelImgBmp::StretchDraw(QPainter& dc, const RECT& dest, const RECT& src,
         return false;
     if (!IsBilevel() || rop != SRCCOPY)
         return StretchPage(dc, dest, src, rop);
-    const CRPageDib reduced = NewReducedDib(m_dib, src, dest.Width(), dest.Height(), m_enhMode, m_enhLevel);
+    const CRPageDib reduced = NewReducedDib(Page(), src, dest.Width(), dest.Height(), m_enhMode, m_enhLevel);
     return BlitDib(dc, reduced, dest);
 }
 
@@ -159,41 +284,61 @@ CRPageDib CSorbelImgBmp::MakeBitmap(int width, int height)
 {
     if (!IsBilevel())
         return CSorbelImg::MakeBitmap(width, height);
-    CRPageDib dest = NewPageDib(width, height, m_enhMode == EnhGrey ? 4 : 1);
-    if (dest)
-        ReduceForDisplay(dest, width, height);
-    return dest;
-}
-
-void CSorbelImgBmp::MakeQuarterCopy()
-{
-    if (!IsBilevel() || m_width < 4 || m_height < 4)
-        return;
-    CRWaitCursor wait;
-    m_quarter = NewQuarterDib(m_dib);
-}
-
-void CSorbelImgBmp::ReduceForDisplay(CRPageDib& dest, int width, int height)
-{
-    if (m_enhMode != EnhGrey && m_srcRect.Width() >= 4.0 * width) {
-        if (!m_quarter)
-            MakeQuarterCopy();
-        if (m_quarter) {
-            // The quarter copy's rows fill it from the bottom; rounding its height up adds
-            // rows above the page's top, which the source rectangle must step over.
-            const LONG above = m_quarter.Height() - m_height / 4;
-            const RECT q{m_srcRect.left / 4, m_srcRect.top / 4 + above, m_srcRect.right / 4,
-                         m_srcRect.bottom / 4 + above};
-            ReduceBilevel(m_quarter, q, dest, width, height, m_enhLevel);
-            return;
-        }
+    const CRPageDib& page = Page();
+    if (ReducesFromQuarter(m_srcRect, width, m_enhMode) && !m_quarter && CanHaveQuarter(page)) {
+        CRWaitCursor wait;
+        if (CRPageDib quarter = NewQuarterDib(page))
+            m_quarter = std::make_shared<const CRPageDib>(std::move(quarter));
     }
-    ReduceBilevel(m_dib, m_srcRect, dest, width, height, m_enhLevel);
+    const bool quarter = ReducesFromQuarter(m_srcRect, width, m_enhMode) && m_quarter;
+    return ReduceShown(page, quarter ? m_quarter.get() : nullptr, m_srcRect, width, height, m_enhMode, m_enhLevel);
+}
+
+bool CSorbelImgBmp::IsDrawSlow(const RECT& dest, const RECT& src) const
+{
+    if (!IsBilevel() || dest.IsEmpty() || src.IsEmpty())
+        return false;
+    if (m_display && dest == m_cacheDest && src == m_cacheSrc)
+        return false;
+    qint64 scanned = qint64(src.Width()) * src.Height();
+    if (ReducesFromQuarter(src, dest.Width(), m_enhMode))
+        scanned = m_quarter ? scanned / 16 : qint64(m_width) * m_height;
+    return scanned > kSlowReducePixels;
+}
+
+std::unique_ptr<RDwgImgJob> CSorbelImgBmp::MakeDrawJob(const RECT& dest, const RECT& src)
+{
+    if (!IsBilevel() || dest.IsEmpty() || src.IsEmpty())
+        return nullptr;
+    TakePage();
+    if (!m_dib)
+        return nullptr;
+    auto job = std::make_unique<CRBmpDrawJob>();
+    job->page = m_dib;
+    job->quarter = m_quarter;
+    job->dest = dest;
+    job->src = src;
+    job->mode = m_enhMode;
+    job->level = m_enhLevel;
+    return job;
+}
+
+void CSorbelImgBmp::AdoptDrawJob(RDwgImgJob& any)
+{
+    auto* job = dynamic_cast<CRBmpDrawJob*>(&any);
+    if (!job || job->page != m_dib || job->mode != m_enhMode || job->level != m_enhLevel || !job->display)
+        return;
+    if (!m_quarter && job->madeQuarter)
+        m_quarter = std::make_shared<const CRPageDib>(std::move(job->madeQuarter));
+    m_display = std::move(job->display);
+    m_cacheDest = job->dest;
+    m_cacheSrc = job->src;
 }
 
 CRPageDib CSorbelImgBmp::MakeThresholdBitmap(int threshold, const RECT* rect)
 {
-    const int bits = m_dib.BitCount();
+    const CRPageDib& page = Page();
+    const int bits = page.BitCount();
     if (bits != 4 && bits != 8 && bits != 24)
         return {};
     RECT area = AreaOf(rect);
@@ -204,14 +349,14 @@ CRPageDib CSorbelImgBmp::MakeThresholdBitmap(int threshold, const RECT* rect)
         return {};
     bool white[256] = {};
     if (bits <= 8) {
-        const RGBQUAD* colors = m_dib.Colors();
-        for (int i = 0; i < m_dib.ColorCount(); ++i)
+        const RGBQUAD* colors = page.Colors();
+        for (int i = 0; i < page.ColorCount(); ++i)
             white[i] = EntrySum(colors[i]) > 3 * threshold;
     }
     const int width = area.Width();
     for (int r = 0; r < area.Height(); ++r) {
         // The area's bottom row goes into the result's bottom row.
-        const BYTE* in = m_dib.TopRow(area.bottom - 1 - r);
+        const BYTE* in = page.TopRow(area.bottom - 1 - r);
         BYTE* out = result.Bits() + qint64(r) * result.Stride();
         for (int x = 0; x < width; ++x) {
             const int px = area.left + x;
@@ -238,15 +383,15 @@ bool CSorbelImgBmp::SetRotation(int degrees)
     if (!IsLoaded() || step == 0 || (step != 90 && step != 180 && step != 270))
         return true;
     CRWaitCursor wait;
-    CRPageDib turned = TurnPageDib(m_dib, step);
+    CRPageDib turned = TurnPageDib(Page(), step);
     if (!turned)
         return true;
     RECT src = m_srcRect;
     ImgToPageRect(src);
-    m_dib = std::move(turned);
+    m_width = turned.Width();
+    m_height = turned.Height();
+    m_dib = std::make_shared<const CRPageDib>(std::move(turned));
     FreeCaches();
-    m_width = m_dib.Width();
-    m_height = m_dib.Height();
     m_rotation = wanted;
     PageToImgRect(src);
     m_srcRect = src;
@@ -349,7 +494,7 @@ bool CSorbelImgBmp::RenderFrom(CSorbelImg& source, int width, int height)
 bool CSorbelImgBmp::CopySheared(const CSorbelImgBmp& source, int amount)
 {
     Close();
-    CRPageDib sheared = ShearBilevel(source.m_dib, amount);
+    CRPageDib sheared = ShearBilevel(source.Page(), amount);
     if (!sheared)
         return false;
     source.GetResolution(&m_resX, &m_resY);

@@ -5,6 +5,10 @@
 
 #include "drawing/imaging/SorbelImg.h"
 
+#include <memory>
+
+class CRPageRead;
+
 class CSorbelImgBmp : public CSorbelImg {
 public:
     CSorbelImgBmp();
@@ -12,8 +16,8 @@ public:
     explicit CSorbelImgBmp(CRPageDib dib);
     ~CSorbelImgBmp() override;
 
-    bool IsLoaded() const override { return bool(m_dib); }
-    bool IsBilevel() const override { return m_dib && m_dib.BitCount() == 1; }
+    bool IsLoaded() const override { return m_dib || m_reading; }
+    bool IsBilevel() const override;
     void Close() override;
     void SetEnhance(int mode, int level) override;
     bool Render(QPainter& dc, const RECT& dest, const RECT& src, int flag) override;
@@ -23,14 +27,16 @@ public:
     CRPageDib MakeThresholdBitmap(int threshold, const RECT* rect) override;
     bool SetRotation(int degrees) override;
     bool WriteTiffPage(TIFF* tif, int bits) override;
+    // A bilevel page's reduction for a window: slow when it scans many pixels and is not the
+    // one kept; the job shares the page's pixels (and its quarter copy, made when missing).
+    bool IsDrawSlow(const RECT& dest, const RECT& src) const override;
+    std::unique_ptr<RDwgImgJob> MakeDrawJob(const RECT& dest, const RECT& src) override;
+    void AdoptDrawJob(RDwgImgJob& job) override;
+    bool IsPageReady() override;
 
     // The source rectangle of the page drawn into the destination with the raster operation,
     // smoothed when reduced.
     bool StretchPage(QPainter& dc, const RECT& dest, const RECT& src, DWORD rop);
-    // Fills a bilevel page's display bitmap of width × height from the source rectangle,
-    // starting from the quarter copy when the source is at least four times wider.
-    void ReduceForDisplay(CRPageDib& dest, int width, int height);
-    void MakeQuarterCopy();
 
     // Takes a scanned page: a packed 1-bit bitmap as a scanner hands it over. False when the
     // block is not a whole 1-bit bitmap.
@@ -43,8 +49,9 @@ public:
     // The source's page skewed by ShearBilevel; false when that refuses the page.
     bool CopySheared(const CSorbelImgBmp& source, int amount);
 
-    const CRPageDib& GetPageDib() const { return m_dib; }
-    const CRPageDib* FindPageDib() const override { return &m_dib; }
+    // A page still being read is waited for.
+    const CRPageDib& GetPageDib() const;
+    const CRPageDib* FindPageDib() const override { return &GetPageDib(); }
     bool HasQuarterCopy() const { return bool(m_quarter); }
     bool HasDisplayCache() const { return bool(m_display); }
 
@@ -52,15 +59,29 @@ protected:
     // Makes the bitmap this back end's page: width, height and source rectangle from it, the
     // caches dropped; a quarter copy made with the page (NewQuarterDib's) is kept.
     void SetPage(CRPageDib dib, CRPageDib quarter = {});
+    // A page read on a worker becomes this back end's page, of the size and depth the reader
+    // will give (before widening and rounding); it is taken in on first use. A reading that
+    // fails leaves white paper of that size, after OnPageReadFailed.
+    void StartPageRead(std::unique_ptr<CRPageRead> read, int width, int height, int bits);
+    virtual void OnPageReadFailed() const;
     // Reads the current directory of a TIFF into a new page (resolution, size, source rect).
     bool ReadTiffPage(TIFF* tif);
     void FreePage();
     void FreeCaches();
 
 private:
+    // Waits for a page being read and makes it the page.
+    void TakePage() const;
+    // The page, taken in first when it is still being read; empty when not loaded.
+    const CRPageDib& Page() const;
+
     RECT m_cacheDest{};
     RECT m_cacheSrc{};
-    CRPageDib m_dib;
-    CRPageDib m_quarter;
+    // The page being read, and the page: never changed in place once made, so that a job of a
+    // worker can share its pixels. The page being read is taken in by readers too.
+    mutable std::unique_ptr<CRPageRead> m_reading;
+    int m_readBits = 0;
+    mutable std::shared_ptr<const CRPageDib> m_dib;
+    mutable std::shared_ptr<const CRPageDib> m_quarter;
     CRPageDib m_display;
 };

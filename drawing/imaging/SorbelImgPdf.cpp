@@ -6,10 +6,13 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PswdMgr.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -19,6 +22,11 @@ std::atomic<CRPswdMgr*> g_pswdMgr{nullptr};
 
 // Renderings larger than this are refused rather than allocated.
 constexpr qint64 kMaxRenderPixels = kMaxPageDibBytes / 4;
+
+// A page whose rendering took longer, or (before its first) a file holding more per page, is
+// rendered for the windows off the interface thread.
+constexpr double kSlowRenderMs = 4.0;
+constexpr qint64 kDensePageBytes = 256 * 1024;
 
 // A bitmap of the kit's layout: premultiplied BGRA, opaque white.
 QImage NewWhiteCanvas(int width, int height)
@@ -227,6 +235,76 @@ private:
     std::thread m_worker;  // last: it starts once the members it writes exist
 };
 
+// The document the workers render with: the back end's file opened again with the same
+// password, on first use, by one job at a time.
+class CRPdfRenderSession {
+public:
+    CRPdfRenderSession(const QString& path, const QByteArray& password) : m_path(path), m_password(password) {}
+
+    bool Render(int index, const pdfkit::Matrix& ctm, QImage& canvas)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_doc) {
+            m_doc = pdfkit::Document::Open(m_path);
+            if (m_doc && m_doc->NeedsPassword() && !m_doc->Authenticate(m_password))
+                m_doc.reset();
+        }
+        if (!m_doc)
+            return false;
+        if (!m_page || index != m_index) {
+            m_page.reset();
+            m_page = m_doc->LoadPage(index);
+            m_index = index;
+        }
+        return m_page &&
+               m_page->Render(ctm, canvas.bits(), canvas.width(), canvas.height(), int(canvas.bytesPerLine()));
+    }
+
+private:
+    std::mutex m_lock;
+    const QString m_path;
+    const QByteArray m_password;
+    std::unique_ptr<pdfkit::Document> m_doc;
+    std::unique_ptr<pdfkit::Page> m_page;  // goes before the document
+    int m_index = -1;
+};
+
+namespace {
+
+// The cached rendering of one view, made on a worker exactly as Render makes it.
+class CRPdfDrawJob : public RDwgImgJob {
+public:
+    std::shared_ptr<CRPdfRenderSession> session;
+    int page = -1;
+    int rotation = 0;
+    pdfkit::Matrix ctm;
+    RECT dest{};
+    RECT src{};
+    QImage canvas;
+    bool ok = false;
+    double ms = 0;
+
+    void Run() override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        canvas = NewWhiteCanvas((dest.Width() + 7) & ~7, dest.Height());
+        ok = !canvas.isNull() && session->Render(page, ctm, canvas);
+        if (ok)
+            canvas.reinterpretAsFormat(QImage::Format_RGB32);
+        ms = double(clock.nsecsElapsed()) / 1e6;
+    }
+    bool Draw(QPainter& dc, const RECT& at) const override
+    {
+        if (!ok)
+            return false;
+        dc.drawImage(QPoint(at.left, at.top), canvas, QRect(0, 0, at.Width(), at.Height()));
+        return true;
+    }
+};
+
+}  // namespace
+
 CSorbelImgPdf::CSorbelImgPdf()
 {
     m_kind = KindPdf;
@@ -243,6 +321,7 @@ void CSorbelImgPdf::ClosePdf()
     if (m_doc) {
         m_forms.clear();
         m_pathJob.reset();
+        m_session.reset();
         m_password.clear();
         m_page.reset();
         m_doc.reset();
@@ -290,6 +369,7 @@ bool CSorbelImgPdf::OpenPdf(const QString& path)
     m_rotation = 0;
     m_convertLocked = false;
     m_pageCount = m_doc->PageCount();
+    m_bytesPerPage = QFileInfo(path).size() / std::max(m_pageCount, 1);
     m_curPage = -1;
     return true;
 }
@@ -323,6 +403,7 @@ bool CSorbelImgPdf::LoadPage(int index)
     m_extentA = (r & 1) ? w : h;
     m_extentB = (r & 1) ? h : w;
     m_vectorAnswer = 0;
+    m_renderMs = -1;
     return true;
 }
 
@@ -379,11 +460,14 @@ bool CSorbelImgPdf::Render(QPainter& dc, const RECT& dest, const RECT& src, int 
         m_cachePage = -1;
         if (m_cache.isNull())
             return false;
+        QElapsedTimer clock;
+        clock.start();
         if (!m_page->Render(GetPageMatrix(dest, src), m_cache.bits(), m_cache.width(), m_cache.height(),
                             int(m_cache.bytesPerLine()))) {
             m_cache = QImage();
             return false;
         }
+        m_renderMs = double(clock.nsecsElapsed()) / 1e6;
         m_cache.reinterpretAsFormat(QImage::Format_RGB32);
         m_cachePage = m_curPage;
         m_cacheDest = dest;
@@ -392,6 +476,43 @@ bool CSorbelImgPdf::Render(QPainter& dc, const RECT& dest, const RECT& src, int 
     dc.drawImage(QPoint(m_cacheDest.left, m_cacheDest.top), m_cache,
                  QRect(0, 0, m_cacheDest.Width(), m_cacheDest.Height()));
     return true;
+}
+
+bool CSorbelImgPdf::IsDrawSlow(const RECT& dest, const RECT& src) const
+{
+    if (!m_doc || !m_page || dest.IsEmpty() || src.IsEmpty())
+        return false;
+    if (!m_cache.isNull() && m_cachePage == m_curPage && dest == m_cacheDest && src == m_cacheSrc)
+        return false;
+    return m_renderMs >= 0 ? m_renderMs > kSlowRenderMs : m_bytesPerPage > kDensePageBytes;
+}
+
+std::unique_ptr<RDwgImgJob> CSorbelImgPdf::MakeDrawJob(const RECT& dest, const RECT& src)
+{
+    if (!m_doc || !m_page || dest.IsEmpty() || src.IsEmpty() || qint64(dest.Width()) * dest.Height() > kMaxRenderPixels)
+        return nullptr;
+    if (!m_session)
+        m_session = std::make_shared<CRPdfRenderSession>(m_path, m_password);
+    auto job = std::make_unique<CRPdfDrawJob>();
+    job->session = m_session;
+    job->page = m_curPage;
+    job->rotation = m_rotation;
+    job->ctm = GetPageMatrix(dest, src);
+    job->dest = dest;
+    job->src = src;
+    return job;
+}
+
+void CSorbelImgPdf::AdoptDrawJob(RDwgImgJob& any)
+{
+    auto* job = dynamic_cast<CRPdfDrawJob*>(&any);
+    if (!job || !job->ok || job->session != m_session || job->page != m_curPage || job->rotation != m_rotation)
+        return;
+    m_cache = job->canvas;
+    m_cachePage = job->page;
+    m_cacheDest = job->dest;
+    m_cacheSrc = job->src;
+    m_renderMs = job->ms;
 }
 
 bool CSorbelImgPdf::Draw(QPainter& dc, const RECT& dest, int flag)

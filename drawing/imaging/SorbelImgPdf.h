@@ -12,6 +12,7 @@
 #include <vector>
 
 class CRPdfPathJob;
+class CRPdfRenderSession;
 class CRPswdMgr;
 
 // The drawing-password memory the PDF back end asks; set by the application at start-up.
@@ -45,6 +46,12 @@ public:
     bool HasVectorPaths() override;
     bool SaveTiff(const QString&, int) override { return false; }
     QString GetDefaultExt() const override { return QStringLiteral(".pdf"); }
+    // The cached rendering for a window, made by a worker with a document of its own: slow
+    // when it is not the one kept and this page took long before (or, not rendered yet, the
+    // file holds much per page).
+    bool IsDrawSlow(const RECT& dest, const RECT& src) const override;
+    std::unique_ptr<RDwgImgJob> MakeDrawJob(const RECT& dest, const RECT& src) override;
+    void AdoptDrawJob(RDwgImgJob& job) override;
 
     // Drawing pixels (the page at rotation 0) and page points (y upwards).
     void PixelsToPoints(double x, double y, float* px, float* py) const;
@@ -75,7 +82,10 @@ private:
     QString m_path;
     QByteArray m_password;  // the one that opened the document, for the path worker's own
     std::unique_ptr<CRPdfPathJob> m_pathJob;
+    std::shared_ptr<CRPdfRenderSession> m_session;  // the workers' document, made on first use
     std::vector<CRPdfFormX> m_forms;
+    qint64 m_bytesPerPage = 0;
+    double m_renderMs = -1;  // the last rendering of the current page; -1 before one
     int m_cachePage = -1;
     RECT m_cacheDest{};
     RECT m_cacheSrc{};

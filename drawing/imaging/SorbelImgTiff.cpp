@@ -3,8 +3,11 @@
 
 #include "drawing/imaging/BilevelOps.h"
 #include "drawing/imaging/PagePaper.h"
+#include "drawing/imaging/PageRead.h"
 #include "foundation/MsgBox.h"
 #include "platform/image/TiffOpen.h"
+
+#include <QTimer>
 
 #include <tiffio.h>
 
@@ -13,6 +16,20 @@
 
 namespace {
 
+// A page this large is read by a worker with a handle of its own, so that turning to it shows
+// at once; smaller ones are read on the spot.
+constexpr qint64 kReadOnWorkerPixels = qint64(16) << 20;
+
+// What a directory says of its page, checked (with the messages) before a pixel is read.
+struct RTiffPagePlan {
+    uint32_t width = 0;
+    uint32_t length = 0;
+    int bits = 0;
+    uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+    int dpiX = 0;
+    int dpiY = 0;
+    bool jpegRgb = false;  // JPEG samples in YCbCr, asked for as RGB
+};
 
 void ShowMissingProperty(const char* name)
 {
@@ -56,15 +73,14 @@ void InvertBytes(BYTE* bits, qint64 n)
         bits[i] = BYTE(~bits[i]);
 }
 
+// The colour map into a palette page's table; false when the file has none.
 bool LoadColorMap(TIFF* tif, CRPageDib& dib, int bits)
 {
     uint16_t* red = nullptr;
     uint16_t* green = nullptr;
     uint16_t* blue = nullptr;
-    if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) {
-        ShowMissingProperty("ColorMap");
+    if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue)
         return false;
-    }
     const int n = 1 << bits;
     bool eightBit = true;
     for (int i = 0; i < n; ++i) {
@@ -82,29 +98,24 @@ bool LoadColorMap(TIFF* tif, CRPageDib& dib, int bits)
     return true;
 }
 
-}  // namespace
-
-bool CSorbelImgBmp::ReadTiffPage(TIFF* tif)
+bool ReadTiffPlan(TIFF* tif, RTiffPagePlan& plan)
 {
     uint16_t bitsPerSample = 1;
     uint16_t samples = 1;
     uint16_t unit = RESUNIT_INCH;
-    uint16_t photometric = PHOTOMETRIC_MINISWHITE;
     TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
     TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &plan.photometric);
 
-    uint32_t length = 0;
-    uint32_t width = 0;
     float xres = 0;
     float yres = 0;
     bool complete = true;
-    if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length)) {
+    if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &plan.length)) {
         ShowMissingProperty("ImageLength");
         complete = false;
     }
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width)) {
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &plan.width)) {
         ShowMissingProperty("ImageWidth");
         complete = false;
     }
@@ -125,11 +136,11 @@ bool CSorbelImgBmp::ReadTiffPage(TIFF* tif)
         return false;
     }
     const double factor = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
-    const int dpiX = int(std::lround(xres * factor));
-    const int dpiY = int(std::lround(yres * factor));
+    plan.dpiX = int(std::lround(xres * factor));
+    plan.dpiY = int(std::lround(yres * factor));
 
-    const int bits = int(samples) * int(bitsPerSample);
-    if (!CheckPageShape(width, length, bits, photometric == PHOTOMETRIC_PALETTE))
+    plan.bits = int(samples) * int(bitsPerSample);
+    if (!CheckPageShape(plan.width, plan.length, plan.bits, plan.photometric == PHOTOMETRIC_PALETTE))
         return false;
     uint16_t planar = PLANARCONFIG_CONTIG;
     TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &planar);
@@ -137,18 +148,34 @@ bool CSorbelImgBmp::ReadTiffPage(TIFF* tif)
         return false;
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
-    if (compression == COMPRESSION_JPEG && photometric == PHOTOMETRIC_YCBCR) {
+    plan.jpegRgb = compression == COMPRESSION_JPEG && plan.photometric == PHOTOMETRIC_YCBCR;
+    if (plan.photometric == PHOTOMETRIC_PALETTE) {
+        uint16_t* red = nullptr;
+        uint16_t* green = nullptr;
+        uint16_t* blue = nullptr;
+        if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) {
+            ShowMissingProperty("ColorMap");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DecodeTiffPage(TIFF* tif, const RTiffPagePlan& plan, CRPageDib& out, CRPageDib& outQuarter, bool* noBlock)
+{
+    const int bits = plan.bits;
+    const uint32_t width = plan.width;
+    const uint32_t length = plan.length;
+    uint16_t photometric = plan.photometric;
+    if (plan.jpegRgb) {
         // Let libtiff hand over RGB samples instead of subsampled YCbCr.
         TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
         photometric = PHOTOMETRIC_RGB;
     }
-
     CRPageDib dib = NewPageDib(int(width), int(length), bits);
-    if (!dib) {
-        ShowSizeMessage(width, length);
-        return false;
-    }
-    if (TIFFScanlineSize64(tif) > uint64_t(dib.Stride()))
+    if (noBlock)
+        *noBlock = !dib;
+    if (!dib || TIFFScanlineSize64(tif) > uint64_t(dib.Stride()))
         return false;
 
     // Bilevel pages keep white in the set bits whatever the file's order: the colour table is
@@ -215,8 +242,28 @@ bool CSorbelImgBmp::ReadTiffPage(TIFF* tif)
                 std::swap(row[x * step], row[x * step + 2]);
         }
     }
-    m_resX = dpiX;
-    m_resY = dpiY;
+    out = std::move(dib);
+    outQuarter = std::move(quarter);
+    return true;
+}
+
+}  // namespace
+
+bool CSorbelImgBmp::ReadTiffPage(TIFF* tif)
+{
+    RTiffPagePlan plan;
+    if (!ReadTiffPlan(tif, plan))
+        return false;
+    CRPageDib dib;
+    CRPageDib quarter;
+    bool noBlock = false;
+    if (!DecodeTiffPage(tif, plan, dib, quarter, &noBlock)) {
+        if (noBlock)
+            ShowSizeMessage(plan.width, plan.length);
+        return false;
+    }
+    m_resX = plan.dpiX;
+    m_resY = plan.dpiY;
     SetPage(std::move(dib), std::move(quarter));
     return true;
 }
@@ -263,8 +310,25 @@ bool CSorbelImgTiff::LoadPage(int index)
         return false;
     if (index != int(TIFFCurrentDirectory(m_tif)) && !TIFFSetDirectory(m_tif, tdir_t(index)))
         return false;
-    if (!ReadTiffPage(m_tif))
+    RTiffPagePlan plan;
+    if (!ReadTiffPlan(m_tif, plan))
         return false;
+    if (qint64(plan.width) * plan.length > kReadOnWorkerPixels) {
+        const QString path = m_path;
+        auto read = std::make_unique<CRPageRead>([path, index, plan](CRPageDib& page, CRPageDib& quarter) {
+            TIFF* own = OpenTiffShared(path, "r");
+            if (!own)
+                return false;
+            const bool ok = TIFFSetDirectory(own, tdir_t(index)) && DecodeTiffPage(own, plan, page, quarter, nullptr);
+            TIFFClose(own);
+            return ok;
+        });
+        m_resX = plan.dpiX;
+        m_resY = plan.dpiY;
+        StartPageRead(std::move(read), int(plan.width), int(plan.length), plan.bits);
+    } else if (!ReadTiffPage(m_tif)) {  // reads the directory again: no message twice
+        return false;
+    }
     m_curPage = index;
     m_rotation = 0;
     if (m_pageCount == 1) {
@@ -272,6 +336,13 @@ bool CSorbelImgTiff::LoadPage(int index)
         m_tif = nullptr;
     }
     return true;
+}
+
+void CSorbelImgTiff::OnPageReadFailed() const
+{
+    // Said once the painting that found it is over.
+    const QString text = QString::asprintf("Unable to load page %d of \"%s\"", m_curPage + 1, m_path.toUtf8().constData());
+    QTimer::singleShot(0, [text] { RMessageBox(text, MB_OK); });
 }
 
 void CSorbelImgTiff::Close()

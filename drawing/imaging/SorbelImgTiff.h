@@ -12,9 +12,13 @@ public:
     bool OpenTiff(const QString& path);
     int GetPageCount() const override { return m_pageCount; }
     int GetCurPage() const override { return m_curPage; }
-    // A new page starts at rotation 0; a one-page file lets go of the file after its read.
+    // A new page starts at rotation 0; a one-page file lets go of the file after its read. A
+    // large page is read by a worker with its own handle of the file.
     bool LoadPage(int index) override;
     void Close() override;
+
+protected:
+    void OnPageReadFailed() const override;
 
 private:
     void CloseTiff();

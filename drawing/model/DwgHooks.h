@@ -64,8 +64,9 @@ struct RDwgHooks {
     // display filter's layer focus (the standards subsystem).
     RSlot<void(const CSorbelDwg& dwg, QHash<QString, int>& layers)> listLayers{"RDwgHooks.listLayers"};
     // Paints one doxel in window pixels with the drawing flags, clipped (the measurement
-    // painting of the model).
-    RSlot<void(const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)>
+    // painting of the model); the window rectangle of text it drew beyond the doxel's bounding
+    // rectangle (empty when none).
+    RSlot<RECT(const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)>
         drawDox{"RDwgHooks.drawDox"};
     // Painted last over the drawing window that shows the drawing: the overlay of the current
     // tool of the window's editor (subsystem 7), in window pixels, clipped to the image.

@@ -15,6 +15,18 @@
 class CRPageDib;
 class QPainter;
 
+// A rendering of a back end's page that a worker thread makes without the back end: the job
+// holds what it needs (a document of its own, or the page's pixels, which no one changes).
+class RDwgImgJob {
+public:
+    virtual ~RDwgImgJob();
+    // On the worker; the job is handed back to the back end that made it.
+    virtual void Run() = 0;
+    // The finished rendering into the destination as the back end's Draw would show it; false
+    // when it failed.
+    virtual bool Draw(QPainter& dc, const RECT& dest) const = 0;
+};
+
 class RDwgImg {
 public:
     enum : int { KindRaster = 4, KindPdf = 5 };
@@ -60,6 +72,19 @@ public:
     // The page as a one-page TIFF; mode 1 black/white, 2 dithered, 4 and 8 grey levels. A
     // failed write leaves no file behind.
     virtual bool WriteTiff(const QString& path, int mode) = 0;
+
+    // Showing the source rectangle in the destination with Draw (flag 1) would render so much
+    // that a window should have it made off the interface thread.
+    virtual bool IsDrawSlow(const RECT& dest, const RECT& src) const;
+    // That rendering as a job for a worker; none when the back end draws it at once.
+    virtual std::unique_ptr<RDwgImgJob> MakeDrawJob(const RECT& dest, const RECT& src);
+    // A finished job of this back end becomes its cached rendering, so that Draw of the same
+    // rectangles shows it at once; nothing when the page, its rotation or enhancement changed
+    // since the job was made.
+    virtual void AdoptDrawJob(RDwgImgJob& job);
+    // Whether the page's pixels are in: a large page is read by a worker, and taken in here
+    // once read. Everything but this waits for the page.
+    virtual bool IsPageReady();
 };
 
 class RDwgImaging {

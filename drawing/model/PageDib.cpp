@@ -1,6 +1,7 @@
 // Page bitmaps: sizing rules, colour tables and the hand-over to Qt for painting.
 #include "drawing/model/PageDib.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <array>
@@ -32,6 +33,38 @@ QList<QRgb> ColorTableOf(const CRPageDib& dib)
     for (int i = 0; i < dib.ColorCount(); ++i)
         table.append(qRgb(colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue));
     return table;
+}
+
+// Rows top … top + rows − 1 of a 1- or 4-bit bitmap, the first `width` pixels, as 32-bit
+// pixels through its colour table: a raster painter copies them row by row where it would turn
+// an indexed picture into colours pixel by pixel.
+QImage ExpandedRows(const CRPageDib& dib, int top, int rows, int width)
+{
+    const int bits = dib.BitCount();
+    const int perByte = 8 / bits;
+    const QList<QRgb> colours = ColorTableOf(dib);
+    if (colours.size() < (1 << bits))
+        return {};
+    // Every byte value as the pixels it holds, left first.
+    std::array<QRgb, 256 * 8> spread{};
+    for (int b = 0; b < 256; ++b) {
+        for (int k = 0; k < perByte; ++k)
+            spread[size_t(b * perByte + k)] = colours[(b >> (8 - bits * (k + 1))) & ((1 << bits) - 1)];
+    }
+    QImage image(width, rows, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const int whole = width / perByte;
+    const int rest = width % perByte;
+    for (int y = 0; y < rows; ++y) {
+        const BYTE* src = dib.TopRow(top + y);
+        QRgb* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int i = 0; i < whole; ++i, dst += perByte)
+            std::memcpy(dst, &spread[size_t(src[i] * perByte)], sizeof(QRgb) * size_t(perByte));
+        if (rest)
+            std::memcpy(dst, &spread[size_t(src[whole] * perByte)], sizeof(QRgb) * size_t(rest));
+    }
+    return image;
 }
 
 }  // namespace
@@ -166,7 +199,11 @@ bool BlitDib(QPainter& dc, const CRPageDib& dib, const RECT& dest)
     const int h = std::min<int>(dest.Height(), dib.Height());
     if (w <= 0 || h <= 0)
         return false;
-    const QImage rows = DibRowsToImage(dib, dib.Height() - h, dib.Height());
+    const QPaintEngine* engine = dc.paintEngine();
+    const bool raster = engine && engine->type() == QPaintEngine::Raster;
+    const QImage rows = raster && (dib.BitCount() == 1 || dib.BitCount() == 4)
+                            ? ExpandedRows(dib, dib.Height() - h, h, w)
+                            : DibRowsToImage(dib, dib.Height() - h, dib.Height());
     if (rows.isNull())
         return false;
     dc.drawImage(QPoint(dest.left, dest.top), rows, QRect(0, 0, w, h));

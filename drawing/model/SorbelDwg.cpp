@@ -167,11 +167,15 @@ void CSorbelDwg::SetImg(std::unique_ptr<RDwgImg> img)
 {
     m_overlay.reset();
     m_img = std::move(img);
+    ++m_imgGeneration;
+    m_changes.All();
 }
 
 std::unique_ptr<RDwgImg> CSorbelDwg::TakeImg()
 {
     m_overlay.reset();
+    ++m_imgGeneration;
+    m_changes.All();
     return std::move(m_img);
 }
 
@@ -356,6 +360,7 @@ void CSorbelDwg::SetHighlights(const void* owner, RDwgHiliteArray& items)
     m_hilites = std::move(items);
     items.clear();
     m_hiliteOwner = owner;
+    m_changes.All();
 }
 
 const RDwgHiliteArray& CSorbelDwg::GetHighlights(const void** owner) const
@@ -371,12 +376,25 @@ int CSorbelDwg::ClearHighlights(const void* owner)
         return 0;
     m_hilites.clear();
     m_hiliteOwner = nullptr;
+    m_changes.All();
     return 1;
 }
 
 // --- Comparison overlay and legend ---
 
-void CSorbelDwg::SetOverlay(std::unique_ptr<RDwgOverlay> overlay) { m_overlay = std::move(overlay); }
+void CSorbelDwg::SetOverlay(std::unique_ptr<RDwgOverlay> overlay)
+{
+    m_overlay = std::move(overlay);
+    m_changes.All();
+}
+
+void CSorbelDwg::EndDwgCmp()
+{
+    if (!m_overlay)
+        return;
+    m_overlay.reset();
+    m_changes.All();
+}
 
 const CSbvDwgCmp* CSorbelDwg::GetDwgCmp() const { return m_overlay ? &m_overlay->GetRecord() : nullptr; }
 
@@ -389,18 +407,22 @@ int CSorbelDwg::OpenDwgCmp(const CSbvDwgCmp& record, bool align)
     std::unique_ptr<RDwgOverlay> overlay = open(*this, record, align);
     if (!overlay)
         return 0;
-    m_overlay = std::move(overlay);
+    SetOverlay(std::move(overlay));
     return 1;
 }
 
 void CSorbelDwg::RebuildLegend()
 {
+    if (m_legend)
+        m_changes.All();
     m_legend.reset();
     const RDwgHooks& hooks = Hooks();
     if (m_secondary || m_vals.ID.isEmpty() || !hooks.legendShown || !hooks.makeLegend)
         return;
     if (hooks.legendShown(m_vals.ID, GetImgPage()))
         m_legend = hooks.makeLegend(*this);
+    if (m_legend)
+        m_changes.All();
 }
 
 void CSorbelDwg::ToggleLegend()
@@ -408,6 +430,7 @@ void CSorbelDwg::ToggleLegend()
     const RDwgHooks& hooks = Hooks();
     const bool show = !m_legend;
     m_legend.reset();
+    m_changes.All();
     if (show && hooks.makeLegend)
         m_legend = hooks.makeLegend(*this);
     if (hooks.storeLegendShown && !m_vals.ID.isEmpty())
@@ -419,6 +442,7 @@ bool CSorbelDwg::ResetLgnd()
     if (!m_legend)
         return false;
     m_legend->SetRebuild();
+    m_changes.All();
     return true;
 }
 

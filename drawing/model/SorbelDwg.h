@@ -4,6 +4,7 @@
 // drawing reads and writes its rows through the store its owner hands it.
 #pragma once
 
+#include "drawing/model/DwgChanges.h"
 #include "foundation/Kwd.h"
 #include "foundation/Prefs.h"
 #include "foundation/Scale.h"
@@ -71,6 +72,21 @@ public:
 };
 
 using RDoxQueryFn = std::function<bool(const CSbvDox& dox, int mode)>;
+
+// The page of the window painting drawn another way than by the back end: into the page's part
+// of the window (the shown rectangle), as the back end would show the visible image part there;
+// false leaves it to the back end.
+using RDwgPageArt = std::function<bool(QPainter& dc, const RECT& shown)>;
+
+// How the doxels of the layer are painted: besides meeting the painted rectangle, a doxel must
+// be chosen when there is a choice; `stop` is asked after each painted doxel; `painted` hears of
+// each with its bounding rectangle in drawing pixels and the window rectangle of the text it drew
+// beyond it (empty when none).
+struct RDwgLayerPass {
+    std::function<bool(const CSbvDox& dox)> choose;
+    std::function<bool()> stop;
+    std::function<void(const CSbvDox& dox, const RECT& bounds, const RECT& looseText)> painted;
+};
 using CSbvDoxArray = std::vector<std::unique_ptr<CSbvDox>>;
 using CSbvDoxPtrList = std::vector<CSbvDox*>;
 
@@ -125,6 +141,15 @@ public:
     RDwgImg* GetImg() const { return m_img.get(); }
     void SetImg(std::unique_ptr<RDwgImg> img);
     std::unique_ptr<RDwgImg> TakeImg();
+    // Counts the back ends the drawing was given: a cache of the page's pixels holds while
+    // it stays the same.
+    quint64 GetImgGeneration() const { return m_imgGeneration; }
+
+    // What changed in the window painting, for the windows' painting caches. The page, its
+    // rotation and enhancement, the settings and the view are not logged: a cache compares them.
+    const RDwgChanges& GetChanges() const { return m_changes; }
+    // A doxel lying on the drawing changed in place.
+    void OnDoxEdited(const CSbvDox& dox) override;
 
     // Pages and image.
     int GetPageCount() const;
@@ -170,7 +195,7 @@ public:
     const CSbvDwgCmp* GetDwgCmp() const;
     // Lays the newer page the record names over this one (display only); 1 when shown.
     int OpenDwgCmp(const CSbvDwgCmp& record, bool align);
-    void EndDwgCmp() { m_overlay.reset(); }
+    void EndDwgCmp();
 
     // The trace legend of the current page, owned; null when the page shows none.
     RDwgLegend* GetLegend() const { return m_legend.get(); }
@@ -263,7 +288,7 @@ public:
     CSbvDox* MapEditDox(CSbvDox* dox) const { return dox && dox == m_doxUnderEdit ? m_editDox : dox; }
     // While set, and until the edit doxel goes, the window paints the edit doxel and the
     // selection alone.
-    void ShowOnlyEdited(bool flag) { m_onlyEdited = flag ? 1 : 0; }
+    void ShowOnlyEdited(bool flag);
     bool IsShowingOnlyEdited() const { return m_onlyEdited != 0; }
     // The shown doxel of the current page hit best (highest kind, then nearest, then first).
     CSbvDox* HitTestDox(POINT point, int tolerance, const RDoxViewMap* view, const QString& typePrefix) const;
@@ -353,6 +378,23 @@ public:
     // Painting. The window: page (or comparison), frames, doxels, legend, highlights, the
     // edited doxel and the selection into the repainted window rectangle.
     void DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect);
+    // The same in its parts, for a window that keeps the page layer: the layer under the edit
+    // and the selection in three steps (the page with its desk and frames; the doxels of the
+    // layer; the legend and highlights), then the overlay over it (the edited doxel, the
+    // selection and the tool). Painted one after another into the same rectangle they give
+    // what DrawImgGdip paints.
+    void DrawLayerPage(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, const RDwgPageArt* art = nullptr);
+    // Doxels from the index of the array on; the index to go on from (the array's size when
+    // all are done).
+    int DrawLayerDoxs(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, int from,
+                      const RDwgLayerPass& pass = {});
+    void DrawLayerTop(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect);
+    void DrawOverlay(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect);
+    // Whether the doxel paints in the layer (not under edit, not selected, on the page, shown,
+    // not hidden while the edit doxel is shown alone);
+    // the page is the current one unless given.
+    bool IsLayerDox(const CSbvDox& dox) const { return IsLayerDox(dox, GetImgPage()); }
+    bool IsLayerDox(const CSbvDox& dox, int page) const;
     // The image part (whole image for null) into the destination; white without image.
     void DrawImgRect(QPainter& dc, const RECT& dest, const RECT* part);
     // Printing and preview: the same without selection marks, or the doxels alone on white.
@@ -369,6 +411,8 @@ private:
     void RemoveDoxAt(int index);
 
     RDwgStore* m_store;
+    RDwgChanges m_changes;
+    quint64 m_imgGeneration = 0;
     RDwgVals m_vals;
     mutable QByteArray m_rowVersion;
     CRPrefsStamp m_prefsStamp;  // "Takeoff/NegWarn" was read from this state

@@ -25,6 +25,7 @@ void CSorbelDwg::AddDox(std::unique_ptr<CSbvDox> dox)
 {
     dox->SetDwg(this);
     m_filter->Apply(*dox);
+    m_changes.Dox(dox->GetSerial());
     m_doxs.push_back(std::move(dox));
     MarkModified();
 }
@@ -34,6 +35,7 @@ void CSorbelDwg::AddDoxUpdated(std::unique_ptr<CSbvDox> dox)
     dox->SetDwg(this);
     dox->Update();
     m_filter->Apply(*dox);
+    m_changes.Dox(dox->GetSerial());
     m_doxs.push_back(std::move(dox));
 }
 
@@ -45,6 +47,7 @@ void CSorbelDwg::RemoveDoxAt(int index)
         ToggleSelect(dox);
     if (m_doxUnderEdit == dox)
         m_doxUnderEdit = nullptr;
+    m_changes.Dox(dox->GetSerial());
     m_doxs.erase(m_doxs.begin() + index);
 }
 
@@ -125,12 +128,24 @@ void CSorbelDwg::OnDoxChanged(CSbvDox& dox)
 {
     MarkModified();
     m_filter->Apply(dox);
+    m_changes.Dox(dox.GetSerial());
+}
+
+void CSorbelDwg::OnDoxEdited(const CSbvDox& dox)
+{
+    // The edited copy is painted over the layer, never into it.
+    if (&dox != m_editDox)
+        m_changes.Dox(dox.GetSerial());
 }
 
 void CSorbelDwg::ReapplyDoxFilter()
 {
-    for (const auto& dox : m_doxs)
+    for (const auto& dox : m_doxs) {
+        const int shown = dox->IsVisible();
         m_filter->Apply(*dox);
+        if (dox->IsVisible() != shown)
+            m_changes.Dox(dox->GetSerial());
+    }
     if (m_editDox)
         m_filter->Apply(*m_editDox);
     ResetLgnd();
@@ -140,11 +155,31 @@ void CSorbelDwg::SetEditDox(CSbvDox* dox, CSbvDox* underEdit)
 {
     if (dox && dox->GetDwg() != this)
         dox->SetDwg(this);
+    // The doxel under edit leaves the layer while its copy is painted over it.
+    if (underEdit != m_doxUnderEdit) {
+        if (m_doxUnderEdit)
+            m_changes.Dox(m_doxUnderEdit->GetSerial());
+        if (underEdit)
+            m_changes.Dox(underEdit->GetSerial());
+    }
     m_editDox = dox;
     m_doxUnderEdit = underEdit;
     // Without an edit doxel there is nothing to show alone.
     if (!dox)
-        m_onlyEdited = 0;
+        ShowOnlyEdited(false);
+}
+
+void CSorbelDwg::ShowOnlyEdited(bool flag)
+{
+    if (flag == (m_onlyEdited != 0))
+        return;
+    m_onlyEdited = flag ? 1 : 0;
+    m_changes.All();
+}
+
+bool CSorbelDwg::IsLayerDox(const CSbvDox& dox, int page) const
+{
+    return !m_onlyEdited && &dox != m_doxUnderEdit && !dox.IsSelected() && dox.GetVals().Page == page && dox.IsVisible();
 }
 
 // --- Hit tests ---
@@ -226,6 +261,8 @@ int CSorbelDwg::RecheckDetailScales(bool warn, bool recalc)
             if (!dox->CheckDetailScale(warn, recalc ? 1 : 0) && !recalc)
                 return 0;
         }
+        if (recalc)
+            m_changes.All();
     } else {
         bool written = false;
         for (const auto& dox : m_doxs) {
@@ -242,6 +279,7 @@ int CSorbelDwg::RecheckDetailScales(bool warn, bool recalc)
                     written = true;
             }
         }
+        m_changes.All();
         if (const auto& hook = GetDwgHooks().tkosRecalculated)
             hook(*this, written);
     }
@@ -252,6 +290,7 @@ int CSorbelDwg::RecheckDetailScales(bool warn, bool recalc)
 
 void CSorbelDwg::ClearDoxs()
 {
+    m_changes.All();
     m_editDox = nullptr;
     m_doxUnderEdit = nullptr;
     m_pageScale = nullptr;
@@ -313,6 +352,7 @@ void CSorbelDwg::ReloadDoxsById(const QString& id, const std::function<void(cons
         dox->SetDwg(this);
         dox->Update();
         m_filter->Apply(*dox);
+        m_changes.Dox(dox->GetSerial());
         if (invalidate) {
             const RECT area = dox->GetBoundRect(nullptr, 0);
             invalidate(&area);
@@ -323,6 +363,7 @@ void CSorbelDwg::ReloadDoxsById(const QString& id, const std::function<void(cons
 void CSorbelDwg::OnDoxMoved(const QString& oldId, const QString& newId, const QString& oldDwgId, const QString& newDwgId)
 {
     ResetLgnd();
+    m_changes.All();
     if (oldDwgId == m_vals.ID)
         DeleteDoxById(oldId);
     if (newDwgId == m_vals.ID) {
@@ -346,6 +387,7 @@ CSbvDox* CSorbelDwg::AddDoxCopy(const CSbvDox& dox, const QString& extId)
     copy->SetDwg(this);
     copy->Update();
     m_filter->Apply(*copy);
+    m_changes.Dox(copy->GetSerial());
     m_doxs.push_back(std::move(copy));
     return m_doxs.back().get();
 }
@@ -367,6 +409,7 @@ int CSorbelDwg::AcceptImportedDoxs(const QString& layerId)
             continue;
         dox->SetLayerID(layerId);
         dox->SetFilterFlag(0);
+        m_changes.Dox(dox->GetSerial());
         QString error;
         if (db && db->NewDoxId(*dox) && db->AddDox(*dox, error))
             ++stored;
@@ -415,6 +458,8 @@ int CSorbelDwg::StoreContentsAsNew(QString* error)
 
 void CSorbelDwg::ToggleSelect(CSbvDox* dox)
 {
+    // A selected doxel is painted over the layer, with its marks.
+    m_changes.Dox(dox->GetSerial());
     if (dox->IsSelected()) {
         dox->SetSelected(0);
         std::erase(m_selection, dox);
@@ -426,8 +471,10 @@ void CSorbelDwg::ToggleSelect(CSbvDox* dox)
 
 void CSorbelDwg::ClearSelection()
 {
-    for (CSbvDox* dox : m_selection)
+    for (CSbvDox* dox : m_selection) {
         dox->SetSelected(0);
+        m_changes.Dox(dox->GetSerial());
+    }
     m_selection.clear();
 }
 

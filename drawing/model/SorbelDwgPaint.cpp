@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -99,18 +100,25 @@ void CSorbelDwg::DrawDetScaleFrame(QPainter& dc, const CRDwgVwMap& view, const C
 
 void CSorbelDwg::DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect)
 {
-    const int page = GetImgPage();
-    int flags = GetNegWarn() > 0 ? 2 : 0;
-    RECT cull = wndRect;
-    view.WndToDwgRect(cull);
+    DrawLayerPage(dc, view, wndRect);
+    if (m_overlay && m_overlay->IsAligning())
+        return;
+    DrawLayerDoxs(dc, view, wndRect, 0);
+    DrawLayerTop(dc, view, wndRect);
+    DrawOverlay(dc, view, wndRect);
+}
+
+void CSorbelDwg::DrawLayerPage(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, const RDwgPageArt* art)
+{
     RECT shown{};
     view.ClipToImage(shown, wndRect);
     if (m_img && !IsEmpty(shown)) {
         SetVisibleSource(*m_img, view, shown);
         PaintDesk(dc, view, wndRect, shown);
-        if (m_overlay)
+        const bool drawn = art && (*art)(dc, shown);
+        if (!drawn && m_overlay)
             m_overlay->Draw(dc, shown);
-        else
+        else if (!drawn)
             m_img->Draw(dc, shown, 1);
     } else if (m_img) {
         PaintDesk(dc, view, wndRect, shown);
@@ -119,45 +127,74 @@ void CSorbelDwg::DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT& w
     }
     if (m_overlay && m_overlay->IsAligning())
         return;
+    const int page = GetImgPage();
     for (const auto& entry : m_detScales) {
         if (entry->Page == page && !entry->Desc.isEmpty())
             DrawDetScaleFrame(dc, view, *entry);
     }
+}
+
+int CSorbelDwg::DrawLayerDoxs(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, int from,
+                              const RDwgLayerPass& pass)
+{
+    const int count = int(m_doxs.size());
+    const auto& drawDox = GetDwgHooks().drawDox;
+    if (!drawDox)
+        return count;
+    RECT cull = wndRect;
+    view.WndToDwgRect(cull);
+    const int flags = GetNegWarn() > 0 ? 2 : 0;
+    const int page = GetImgPage();
     // Measurements and the tool's feedback are clipped to the repainted rectangle, not to the
     // page: points placed in the margin show on the desk.
-    const auto& drawDox = GetDwgHooks().drawDox;
-    if (drawDox && !m_onlyEdited) {
-        for (const auto& dox : m_doxs) {
-            if (dox.get() == m_doxUnderEdit || dox->IsSelected() || dox->GetVals().Page != page || !dox->IsVisible())
-                continue;
-            if (RectsOverlap(dox->GetBoundRect(&view, 0), cull))
-                drawDox(*dox, dc, view, flags, wndRect);
-        }
+    for (int i = std::max(from, 0); i < count; ++i) {
+        const CSbvDox& dox = *m_doxs[size_t(i)];
+        if (!IsLayerDox(dox, page))
+            continue;
+        const RECT bounds = dox.GetBoundRect(&view, 0);
+        if (!RectsOverlap(bounds, cull) || (pass.choose && !pass.choose(dox)))
+            continue;
+        const RECT looseText = drawDox(dox, dc, view, flags, wndRect);
+        if (pass.painted)
+            pass.painted(dox, bounds, looseText);
+        if (pass.stop && pass.stop())
+            return i + 1;
     }
+    return count;
+}
+
+void CSorbelDwg::DrawLayerTop(QPainter& dc, const CRDwgVwMap& view, const RECT&)
+{
     if (m_legend)
         m_legend->Draw(dc, view);
-    if (!m_hilites.empty()) {
-        // Without the imaging code the fill takes the default fill opacity, one half.
-        const RDwgImaging* imaging = GetDwgImaging();
-        const int alpha = imaging ? imaging->GetAlpha(1) : 128;
-        dc.save();
-        dc.setRenderHint(QPainter::Antialiasing, false);
-        for (const auto& item : m_hilites) {
-            RECT r = item->Rect;
-            view.DwgToWndRect(r);
-            QColor fill = ToColor(item->Color);
-            fill.setAlpha(alpha);
-            dc.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), fill);
-            QPen pen(ToColor(item->Color), item->Bold ? 4 : 2);
-            pen.setJoinStyle(Qt::MiterJoin);
-            dc.setPen(pen);
-            dc.setBrush(Qt::NoBrush);
-            dc.drawRect(QRectF(r.left, r.top, r.Width(), r.Height()));
-        }
-        dc.restore();
+    if (m_hilites.empty())
+        return;
+    // Without the imaging code the fill takes the default fill opacity, one half.
+    const RDwgImaging* imaging = GetDwgImaging();
+    const int alpha = imaging ? imaging->GetAlpha(1) : 128;
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    for (const auto& item : m_hilites) {
+        RECT r = item->Rect;
+        view.DwgToWndRect(r);
+        QColor fill = ToColor(item->Color);
+        fill.setAlpha(alpha);
+        dc.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), fill);
+        QPen pen(ToColor(item->Color), item->Bold ? 4 : 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        dc.setPen(pen);
+        dc.setBrush(Qt::NoBrush);
+        dc.drawRect(QRectF(r.left, r.top, r.Width(), r.Height()));
     }
-    flags |= 1;
-    if (drawDox) {
+    dc.restore();
+}
+
+void CSorbelDwg::DrawOverlay(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect)
+{
+    if (m_overlay && m_overlay->IsAligning())
+        return;
+    const int flags = (GetNegWarn() > 0 ? 2 : 0) | 1;
+    if (const auto& drawDox = GetDwgHooks().drawDox) {
         // The filter applies to the working copy too: a hidden layer hides it.
         if (m_editDox && m_editDox->IsVisible())
             drawDox(*m_editDox, dc, view, flags, wndRect);

@@ -123,6 +123,7 @@ void CSorbelDwg::SetDetScalePerPixel(int page, double dpiX, double dpiY)
         if (entry->Page == page)
             entry->Scale.CalcPerPixel(dpiX, dpiY);
     }
+    m_changes.All();
 }
 
 bool CSorbelDwg::ConfirmDpiMismatch() const
@@ -140,6 +141,8 @@ bool CSorbelDwg::ConfirmDpiMismatch() const
 
 void CSorbelDwg::OnScalesChanged()
 {
+    // The frames, and the labels whose quantities follow the scales.
+    m_changes.All();
     if (!m_notify || m_secondary)
         return;
     if (const auto& hook = GetDwgHooks().scalesChanged)

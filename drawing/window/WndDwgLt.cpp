@@ -3,6 +3,7 @@
 #include "drawing/window/WndDwgLt.h"
 
 #include "stores/SbvProjDBMgr.h"
+#include "drawing/display/DwgPaintCache.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/model/DwgHooks.h"
@@ -60,6 +61,7 @@ void InstallDwgPainting()
         hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
             CRGdipGraphics g(dc);
             DrawDoxPlus(dox, g, view, flags, clip);
+            return g.GetLooseText();
         };
     }
     if (!hooks.drawToolOverlay) {
@@ -87,22 +89,37 @@ public:
         bar->setSliderPosition(pos);
         bar->setValue(pos);
         bar->setEnabled(page <= max);
-        (vertical ? m_area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn)
-                  : m_area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn));
+        SetPolicy(vertical, Qt::ScrollBarAlwaysOn);
     }
     void HideScrollBars() override
     {
-        m_area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        SetPolicy(true, Qt::ScrollBarAlwaysOff);
+        SetPolicy(false, Qt::ScrollBarAlwaysOff);
     }
+
+private:
+    // Setting a policy lays the area out again, even the same one: a scroll step would repaint
+    // the whole window.
+    void SetPolicy(bool vertical, Qt::ScrollBarPolicy policy)
+    {
+        if (vertical && m_area.verticalScrollBarPolicy() != policy)
+            m_area.setVerticalScrollBarPolicy(policy);
+        else if (!vertical && m_area.horizontalScrollBarPolicy() != policy)
+            m_area.setHorizontalScrollBarPolicy(policy);
+    }
+
 
 private:
     QAbstractScrollArea& m_area;
 };
 
 CRWndDwgLt::CRWndDwgLt(QWidget* parent)
-    : QAbstractScrollArea(parent), m_view(std::make_unique<CRDwgVwMgr>()), m_bars(std::make_unique<RBars>(*this))
+    : QAbstractScrollArea(parent),
+      m_view(std::make_unique<CRDwgVwMgr>()),
+      m_cache(std::make_unique<CRDwgPaintCache>()),
+      m_bars(std::make_unique<RBars>(*this))
 {
+    connect(m_cache.get(), &CRDwgPaintCache::sharpened, viewport(), qOverload<>(&QWidget::update));
     // The window paints every pixel itself.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
@@ -160,6 +177,7 @@ void CRWndDwgLt::SetDwg(CSorbelDwg* dwg)
     if (dwg == GetDwg())
         return;
     const QSize client = ClientSize();
+    m_cache->Clear();
     m_view->SetDwg(dwg);
     QString view;
     CSbvProjDBMgr* db = dwg && !dwg->GetID().isEmpty() ? OpenDb() : nullptr;
@@ -429,7 +447,7 @@ void CRWndDwgLt::paintEvent(QPaintEvent* event)
     const RECT rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
     CRWndDwgLt* outer = g_painting;
     g_painting = this;
-    m_view->Paint(dc, rect);
+    m_cache->Paint(dc, *m_view, rect, ClientSize());
     g_painting = outer;
     PaintRubberBand(dc);
     PaintCrosshair(dc);

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class CRDwgPaintCache;
 class CRDwgVwMgr;
 class CSbvDox;
 class CSorbelDwg;
@@ -133,6 +134,8 @@ public:
 
     // The picture the window shows, as painted on screen (Copy View).
     QImage RenderView();
+    // What keeps the window's page layer between paints.
+    const CRDwgPaintCache& GetPaintCache() const { return *m_cache; }
     // Horizontal logical resolution of the first paint (0 before it).
     int GetScreenRes() const { return m_screenRes; }
 
@@ -236,6 +239,7 @@ private:
     QPoint m_tipPt;
     RDwgCmdPane* m_cmdPane = nullptr;
     std::unique_ptr<CRDwgVwMgr> m_view;
+    std::unique_ptr<CRDwgPaintCache> m_cache;  // after the view: it follows the view while it lives
     std::unique_ptr<RDwgToolStack> m_tools;
     std::unique_ptr<RBars> m_bars;
     RCmdTable m_cmds;

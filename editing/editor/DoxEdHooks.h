@@ -23,6 +23,8 @@ struct RDoxEdHooks {
     // A doxel was stored as a new row.
     RSlot<void(QWidget* origin, const QString& id, const QString& group, bool isTko, const QString& dwgId)>
         doxAdded{"RDoxEdHooks.doxAdded"};
+    // A doxel's rows are about to be deleted (its assignments are still there).
+    RSlot<void(const CSbvDox& dox)> doxDeleting{"RDoxEdHooks.doxDeleting"};
     // A doxel's rows were deleted (the object is not freed).
     RSlot<void(const CSbvDox& dox)> doxDeleted{"RDoxEdHooks.doxDeleted"};
     // Brackets the user's delete of the selection (true before, false after): the doxels
@@ -47,6 +49,10 @@ struct RDoxEdHooks {
     RSlot<int()> openDlgBits{"RDoxEdHooks.openDlgBits"};
     // Switches the one-shot "Assign New Measurements" off.
     RSlot<void()> clearAutoAssign{"RDoxEdHooks.clearAutoAssign"};
+    // An estimating program waits for a quantity; the stored measurement's quantity record
+    // answers it (false when it could not).
+    RSlot<bool()> hasQtyRequest{"RDoxEdHooks.hasQtyRequest"};
+    RSlot<bool(const CSbvDoxTko& tko)> replyQty{"RDoxEdHooks.replyQty"};
     // Opens the modeless not-to-scale lengths dialog for the editor's working measurement.
     RSlot<void(CSbvDoxEd& editor, CSbvDoxTko& tko)> openNtsDlg{"RDoxEdHooks.openNtsDlg"};
     // The annotation values the tool bars hold: of the window's own annotation tool bar, or of

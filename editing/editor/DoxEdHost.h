@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CSbvDox;
 class CSbvDoxAnoHLnk;
@@ -16,6 +17,7 @@ class CSbvSnapDrawPts;
 class CSbvDoxEd;
 class CSorbelDwg;
 class RDoxViewMap;
+class QMenu;
 class QWidget;
 struct RDoxDescVals;
 
@@ -82,8 +84,16 @@ public:
     // The active tool allows the window's crosshair lines or not; whether the window now
     // draws them.
     virtual bool SetCrosshairWanted(bool wanted) = 0;
-    // A point of the window's view (window pixels) on the screen.
+    // A point of the window's view (window pixels) on the screen, and back.
     virtual POINT WndToScreen(POINT wnd) const = 0;
+    virtual POINT ScreenToWnd(POINT screen) const = 0;
+    // The user's crosshair lines on or off at the mouse cursor.
+    virtual void ToggleCrosshair() = 0;
+    // Shows the menu at the screen point until the user chooses; the chosen row's id (its
+    // data), 0 for none.
+    virtual int TrackMenu(QMenu& menu, POINT screen) = 0;
+    // The list of the doxels, opened at the screen point; the one chosen, none on Cancel.
+    virtual CSbvDox* ChooseDox(const std::vector<CSbvDox*>& doxels, bool annotationsOnly, POINT screen) = 0;
     // The description dialog, modal, on the values; true on OK with the values taken back.
     virtual bool EditDesc(RDoxDescVals& vals) = 0;
     // The modeless hint in which the user chooses the target drawing and view of a new drawing

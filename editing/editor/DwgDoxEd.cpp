@@ -13,8 +13,9 @@
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvDoxAno.h"
 
+#include <QAction>
 #include <QGuiApplication>
-
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -154,6 +155,30 @@ POINT CSbvDwgDoxEd::WndToScreen(POINT wnd) const
     return POINT{screen.x(), screen.y()};
 }
 
+POINT CSbvDwgDoxEd::ScreenToWnd(POINT screen) const
+{
+    const QPoint wnd = m_wnd.viewport()->mapFromGlobal(QPoint(screen.x, screen.y));
+    return POINT{wnd.x(), wnd.y()};
+}
+
+void CSbvDwgDoxEd::ToggleCrosshair()
+{
+    POINT client{};
+    m_wnd.ToggleCrosshair(client);
+}
+
+int CSbvDwgDoxEd::TrackMenu(QMenu& menu, POINT screen)
+{
+    const QAction* chosen = menu.exec(QPoint(screen.x, screen.y));
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+CSbvDox* CSbvDwgDoxEd::ChooseDox(const std::vector<CSbvDox*>& doxels, bool annotationsOnly, POINT screen)
+{
+    const auto& choose = GetDoxEdTrackerHooks().chooseDox;
+    return choose ? choose(doxels, annotationsOnly, screen, GetOwner()) : nullptr;
+}
+
 bool CSbvDwgDoxEd::EditDesc(RDoxDescVals& vals)
 {
     const auto& edit = GetDoxEdTrackerHooks().editDesc;
@@ -178,8 +203,7 @@ int CSbvDwgDoxEd::OnLButtonUp(POINT dwg) { return m_editor->OnLButtonUp(dwg); }
 
 int CSbvDwgDoxEd::AddPoints(const std::vector<POINT>& dwg) { return m_editor->AddPoints(dwg); }
 
-// A sub-editor shows its own menu; the window's is built by the window's own menu code.
-void CSbvDwgDoxEd::OnContextMenu(POINT screen) { m_editor->ShowSubEdMenu(screen); }
+void CSbvDwgDoxEd::OnContextMenu(POINT screen) { m_editor->OnContextMenu(screen); }
 
 int CSbvDwgDoxEd::GetSnapMode() const { return m_editor->GetSnapKind(); }
 

@@ -28,6 +28,10 @@ struct RDoxEdTrackerHooks {
     // The modeless hint that chooses a new drawing link's target from the window, with its
     // own copy of the link.
     RSlot<void(CRWndDwgLt& wnd, const CSbvDoxAnoHLnk& link)> openLinkHint{"RDoxEdTrackerHooks.openLinkHint"};
+    // The list that picks one of the doxels under a click, opened at the screen point; none on
+    // Cancel.
+    RSlot<CSbvDox*(const std::vector<CSbvDox*>& doxels, bool annotationsOnly, POINT screen, QWidget* parent)>
+        chooseDox{"RDoxEdTrackerHooks.chooseDox"};
 };
 RDoxEdTrackerHooks& GetDoxEdTrackerHooks();
 
@@ -75,6 +79,10 @@ public:
     int TopToolType() const override;
     bool SetCrosshairWanted(bool wanted) override;
     POINT WndToScreen(POINT wnd) const override;
+    POINT ScreenToWnd(POINT screen) const override;
+    void ToggleCrosshair() override;
+    int TrackMenu(QMenu& menu, POINT screen) override;
+    CSbvDox* ChooseDox(const std::vector<CSbvDox*>& doxels, bool annotationsOnly, POINT screen) override;
     bool EditDesc(RDoxDescVals& vals) override;
     void OpenLinkHint(const CSbvDoxAnoHLnk& link) override;
 

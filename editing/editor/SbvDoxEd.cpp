@@ -15,6 +15,7 @@
 #include "foundation/Var.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvFav.h"
 #include "model/records/Trace.h"
 
 #include <cmath>

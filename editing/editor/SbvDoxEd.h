@@ -25,12 +25,14 @@ class CSbvDoxActTkoMPM;
 class CSbvDoxAno;
 class CSbvDoxEdMgr;
 class CSbvDoxTko;
+class CSbvFav;
 class CSbvLineCrawl;
 class CSbvPtEditMgr;
 struct RDoxDescVals;
 class CSbvMeasEdit;
 class CSbvSnapDrawPts;
 class CSorbelDwg;
+class QMenu;
 class QWidget;
 class RDoxEdHost;
 class RDoxEdTracker;
@@ -38,6 +40,8 @@ class RDoxViewMap;
 
 class CSbvDoxEd {
 public:
+    // Descriptions are kept to this many characters.
+    static constexpr int kMaxDescChars = 199;
     // Tools.
     enum : int { ToolSelect = 0, ToolMultSel = 1, ToolAnoHLnk = 2, ToolAnoLine = 3, ToolAnoOval = 4,
                  ToolAnoRect = 5, ToolAnoText = 6, ToolNewTko = 7, ToolAnoScrb = 8, ToolAnoCloud = 9,
@@ -128,6 +132,34 @@ public:
     // point; the joined one is written before the others are deleted. False when nothing was
     // joined (told when the write failed).
     bool JoinSelected(POINT dwg);
+
+    // The right-click menu at the screen point; the chosen row runs before it returns.
+    void OnContextMenu(POINT screen);
+    // The doxels under the screen point, listed for the user to choose the one to edit.
+    void SelectFromList(POINT screen);
+    // Texts of the menu's "Advanced Editing" rows for the working measurement's point (overall
+    // number); false when the row is not offered.
+    bool MakeCutoutText(int number, QString& text) const;
+    bool MakeGroupDeleteText(int number, QString& text) const;
+    bool MakeSplitText(int number, bool toEnd, QString& text) const;
+    // The merge row of a multiple selection of measurements with a vertex near the point.
+    bool MakeMergeText(POINT dwg, QString& text);
+    // One-point lines from the anchor point to every point of the measurement.
+    void Do1PtLineDox(const CSbvDoxTko& tko);
+
+    // The description dialog over the working doxel or the selected measurements; OK with a
+    // change pushes the description action.
+    void EditDescription();
+    // The trace editor on the doxel's trace; OK with another trace changes it.
+    void EditTrace(const CSbvDox& dox);
+    // Whether the trace may replace the one of the working or selected measurements: a
+    // measurement assigned to an item that shares the extension it would drop asks the user.
+    bool CheckTraceExt(const CRTrace& trace);
+    // A measurement or annotation starts from the favourite; with repeat every completed
+    // annotation is followed by the next one from a kept copy (command 32884). The link
+    // target is kept only within the favourite's own project.
+    void UseFavourite(const CSbvFav& fav, bool keepLinkTarget, bool repeat);
+    void StartAnoFromFav(const CSbvFav& fav, bool keepLinkTarget);
 
     // Another window deleted or changed a doxel.
     void OnDoxDeleted(const QString& id);
@@ -316,6 +348,23 @@ protected:
     void EndPtEditor();
     void StartCrawl(bool closed);
     void OneLineTool();
+    // Moving, descriptions, traces, the crosshair, not-to-scale lengths and the favourite
+    // repeat (SbvDoxEdEdit.cpp): false for another command.
+    bool GetEditCmdState(UINT id, bool& enable, bool& check);
+    bool OnEditCmd(UINT id);
+    // Context menu pieces: a row with its command's state, the submenus of point groups and
+    // generated dimensions, and the one-point-lines row (the measurement it names, or none).
+    void AddMenuItem(QMenu& menu, UINT id, const QString& text);
+    void AddAdvancedMenu(QMenu& menu, int number);
+    void AddDimGenMenu(QMenu& menu, int segment);
+    const CSbvDoxTko* Add1PtLinesMenu(QMenu& menu, POINT dwg);
+    // The choice of the menu: the editor's own rows, else the command with the point under
+    // the click.
+    struct RMenuState;
+    void BuildMenu(QMenu& menu, RMenuState& state);
+    void RunMenuChoice(int id, const RMenuState& state);
+    // Copies a quantity of the working measurement, as text and its quantity record.
+    void CopyQtyToClip(int row, const RMenuState& state);
     // Annotation commands (SbvDoxEdAno.cpp): false for another command.
     bool GetAnoCmdState(UINT id, bool& enable, bool& check);
     bool OnAnoCmd(UINT id, bool fromMenu);
@@ -336,6 +385,10 @@ protected:
     // The next annotation of the working annotation's kind starts with the value.
     void WriteAnoDefault(QLatin1String pattern, const std::function<void(CSbvPrefs&, const QString&)>& write);
     RDoxDescVals DescValsOf(const CSbvDoxAno& ano) const;
+    // The description dialog over the working annotation, and what its answer changes: the
+    // defaults of the kind and the description action.
+    void EditAnoDesc(const CSbvDoxAno& ano);
+    void ApplyAnoDesc(const CSbvDoxAno& ano, const RDoxDescVals& vals);
     // The text tool's point: the first one asks for the text.
     void AddTextPoint(POINT p);
     // The link tool's point: the first one lets the user choose the link's target.
@@ -390,6 +443,9 @@ protected:
     CSbvDoxEdMgr* m_subEd = nullptr;
     std::unique_ptr<CSbvPtEditMgr> m_ptEditor;
     std::unique_ptr<CSbvLineCrawl> m_crawl;
+    // The favourite an annotation repeats from (command 32884).
+    std::unique_ptr<CSbvFav> m_favCopy;
+    int m_favKeepLink = 0;
     // The control-panel value waiting for command 32845.
     QString m_pnlName;
     std::unique_ptr<CRVar> m_pnlValue;

@@ -7,6 +7,7 @@
 #include "drawing/dialogs/DlgFontEdit.h"
 #include "drawing/model/SorbelDwg.h"
 #include "editing/actions/ActAno.h"
+#include "editing/actions/ActStore.h"
 #include "editing/editor/DoxDescVals.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
@@ -17,6 +18,7 @@
 #include "foundation/Scale.h"
 #include "foundation/widgets/DlgArrow.h"
 #include "model/doxels/SbvDoxAno.h"
+#include "model/doxels/SbvFav.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 // after the other.
 struct RAnoCmd {
     UINT id;
+    int kind;
     int tool;
     bool repeat;
     std::unique_ptr<CSbvDoxAno> (*make)(RDoxDwg* dwg);
@@ -38,16 +41,16 @@ std::unique_ptr<CSbvDoxAno> Make(RDoxDwg* dwg)
 }
 
 constexpr RAnoCmd kAnoCmds[] = {
-    {32812, CSbvDoxEd::ToolAnoText, true, &Make<CSbvDoxAnoText>},
-    {32813, CSbvDoxEd::ToolAnoLine, false, &Make<CSbvDoxAnoLine>},
-    {32814, CSbvDoxEd::ToolAnoRect, true, &Make<CSbvDoxAnoRect>},
-    {32815, CSbvDoxEd::ToolAnoOval, true, &Make<CSbvDoxAnoOval>},
-    {32816, CSbvDoxEd::ToolAnoHLnk, false, &Make<CSbvDoxAnoHLnk>},
-    {32835, CSbvDoxEd::ToolAnoScrb, false, &Make<CSbvDoxAnoScrb>},
-    {32838, CSbvDoxEd::ToolAnoCloud, false, &Make<CSbvDoxAnoCloud>},
-    {32853, CSbvDoxEd::ToolAnoHiLt, false, &Make<CSbvDoxAnoHiLt>},
-    {32861, CSbvDoxEd::ToolAnoDim, true, &Make<CSbvDoxAnoDim>},
-    {32872, CSbvDoxEd::ToolAnoPoly, false, &Make<CSbvDoxAnoPoly>},
+    {32812, CSbvDoxAno::KindText, CSbvDoxEd::ToolAnoText, true, &Make<CSbvDoxAnoText>},
+    {32813, CSbvDoxAno::KindLine, CSbvDoxEd::ToolAnoLine, false, &Make<CSbvDoxAnoLine>},
+    {32814, CSbvDoxAno::KindRect, CSbvDoxEd::ToolAnoRect, true, &Make<CSbvDoxAnoRect>},
+    {32815, CSbvDoxAno::KindOval, CSbvDoxEd::ToolAnoOval, true, &Make<CSbvDoxAnoOval>},
+    {32816, CSbvDoxAno::KindHLnk, CSbvDoxEd::ToolAnoHLnk, false, &Make<CSbvDoxAnoHLnk>},
+    {32835, CSbvDoxAno::KindScrb, CSbvDoxEd::ToolAnoScrb, false, &Make<CSbvDoxAnoScrb>},
+    {32838, CSbvDoxAno::KindCloud, CSbvDoxEd::ToolAnoCloud, false, &Make<CSbvDoxAnoCloud>},
+    {32853, CSbvDoxAno::KindHiLt, CSbvDoxEd::ToolAnoHiLt, false, &Make<CSbvDoxAnoHiLt>},
+    {32861, CSbvDoxAno::KindDim, CSbvDoxEd::ToolAnoDim, true, &Make<CSbvDoxAnoDim>},
+    {32872, CSbvDoxAno::KindPoly, CSbvDoxEd::ToolAnoPoly, false, &Make<CSbvDoxAnoPoly>},
 };
 
 const RAnoCmd* FindAnoCmd(UINT id)
@@ -57,6 +60,17 @@ const RAnoCmd* FindAnoCmd(UINT id)
             return &cmd;
     return nullptr;
 }
+
+const RAnoCmd* FindAnoKind(int kind)
+{
+    for (const RAnoCmd& cmd : kAnoCmds)
+        if (cmd.kind == kind)
+            return &cmd;
+    return nullptr;
+}
+
+// The part of a compound ID before its first ".": the project of a drawing or doxel.
+QString ProjectOf(const QString& id) { return id.section(QLatin1Char('.'), 0, 0); }
 
 bool HasCap(const CSbvDoxAno& ano, int cap) { return (ano.GetAnoVals().Caps & cap) == cap; }
 
@@ -304,18 +318,73 @@ void CSbvDoxEd::AddTextPoint(POINT p)
             Undo();
             return;
         }
-        const QString type = ano->GetTypeName();
-        CSbvPrefs* prefs = GetAppPrefs();
-        if (prefs && vals.FontChanged)
-            prefs->WriteFont(FormatPrefName(RPref::X_Font, type), vals.Font);
-        // The colour the kind draws its text in is the one the next annotation starts with.
-        if (prefs && vals.TextColorChanged)
-            prefs->WriteHex(FormatPrefName(HasCap(*ano, CSbvDoxAno::CapTextColor) ? RPref::X_TxtColor : RPref::X_Color, type),
-                            vals.TextColor);
-        const COLORREF color = vals.TextColorChanged ? vals.TextColor : TextColorOf(*ano);
-        DoAction(std::make_unique<CSbvDoxActAnoDesc>(this, vals.Text, vals.FontChanged ? &vals.Font : nullptr, color));
+        ApplyAnoDesc(*ano, vals);
     }
     CompleteAno();
+}
+
+void CSbvDoxEd::ApplyAnoDesc(const CSbvDoxAno& ano, const RDoxDescVals& vals)
+{
+    const QString type = ano.GetTypeName();
+    CSbvPrefs* prefs = GetAppPrefs();
+    if (prefs && vals.FontChanged && HasCap(ano, CSbvDoxAno::CapFont))
+        prefs->WriteFont(FormatPrefName(RPref::X_Font, type), vals.Font);
+    // The colour the kind draws its text in is the one the next annotation starts with.
+    if (prefs && vals.TextColorChanged)
+        prefs->WriteHex(FormatPrefName(HasCap(ano, CSbvDoxAno::CapTextColor) ? RPref::X_TxtColor : RPref::X_Color, type),
+                        vals.TextColor);
+    const COLORREF color = vals.TextColorChanged ? vals.TextColor : TextColorOf(ano);
+    DoAction(std::make_unique<CSbvDoxActAnoDesc>(this, vals.Text, vals.FontChanged ? &vals.Font : nullptr, color));
+}
+
+void CSbvDoxEd::EditAnoDesc(const CSbvDoxAno& ano)
+{
+    RDoxDescVals vals = DescValsOf(ano);
+    POINT first{};
+    // A text opens at its text, every other kind at the cursor.
+    if (ano.GetAnoVals().KindCode == CSbvDoxAno::KindText && ano.GetPoint(0, first)) {
+        const RDoxViewMap* view = GetViewMap();
+        const POINT screen = m_window.WndToScreen(view ? view->DwgToWnd(first) : first);
+        vals.Placed = 1;
+        vals.X = screen.x;
+        vals.Y = screen.y;
+    }
+    const QString shown = vals.Text;
+    if (!m_window.EditDesc(vals) || (!vals.FontChanged && !vals.TextColorChanged && vals.Text == shown))
+        return;
+    vals.Text = vals.Text.left(kMaxDescChars);
+    ApplyAnoDesc(ano, vals);
+}
+
+void CSbvDoxEd::StartAnoFromFav(const CSbvFav& fav, bool keepLinkTarget)
+{
+    CSorbelDwg* dwg = GetDwg();
+    const std::unique_ptr<CSbvDox> made = fav.CreateDoxel();
+    const auto* from = dynamic_cast<const CSbvDoxAno*>(made.get());
+    const RAnoCmd* cmd = from ? FindAnoKind(from->GetAnoVals().KindCode) : nullptr;
+    if (!dwg || !cmd)
+        return;
+    std::unique_ptr<CSbvDoxAno> ano = cmd->make(dwg);
+    const auto* fromLink = dynamic_cast<const CSbvDoxAnoHLnk*>(from);
+    // A link keeps its target only inside the project the favourite was made in.
+    if (auto* link = dynamic_cast<CSbvDoxAnoHLnk*>(ano.get()); link && fromLink && keepLinkTarget &&
+                                                                ProjectOf(from->GetOwnID()) == ProjectOf(dwg->GetID()))
+        link->SetTarget(fromLink->DstDocID, fromLink->DstView);
+    CSbvDoxAno* started = ano.get();
+    StartTool(cmd->tool, std::move(ano), true);
+    started->SetDesc(from->GetDesc());
+    if (HasCap(*started, CSbvDoxAno::CapArrow))
+        started->SetArrow(from->GetArrow());
+    started->SetLineColor(from->GetAnoVals().LineColor);
+    started->SetBkColor(from->GetAnoVals().BkColor);
+    if (HasCap(*started, CSbvDoxAno::CapTextColor))
+        started->SetTextColor(from->GetAnoVals().TextColor);
+    if (HasCap(*started, CSbvDoxAno::CapFont))
+        started->SetFont(from->GetFont());
+    started->SetLayerID(from->GetLayerID());
+    started->SetLineThk(from->GetAnoVals().LineThk);
+    started->SetTrans(from->GetAnoVals().Trans);
+    UpdatePanes();
 }
 
 void CSbvDoxEd::AddLinkPoint(POINT p)
@@ -327,6 +396,19 @@ void CSbvDoxEd::AddLinkPoint(POINT p)
     AddAnoPoint(p);
     if (!IsFullWindow() || before != 0 || link->GetPointCount() != 1)
         return;
+    if (!link->DstDocID.isEmpty()) {
+        // A link from a favourite knows its target already: it is placed at once.
+        std::unique_ptr<CSbvDox> copy = link->Clone();
+        copy->SetGuid(QString());
+        copy->SetID(QString());
+        Reset(true, ToolSelect);
+        QString error;
+        if (CSbvDox* added = AddNewDox(*this, std::move(copy), error))
+            m_window.InvalidateDox(added, 0);
+        else
+            ShowStoreError(error);
+        return;
+    }
     // The hint keeps its own copy and stores it once the user has chosen the target.
     m_window.OpenLinkHint(*link);
     ClearFeedback();

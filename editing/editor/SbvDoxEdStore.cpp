@@ -42,6 +42,12 @@ void TellSetChanged()
         hook();
 }
 
+void TellDeleting(const CSbvDox& dox)
+{
+    if (const auto& hook = GetDoxEdHooks().doxDeleting)
+        hook(dox);
+}
+
 void TellGroupChanged(QWidget* origin)
 {
     if (const auto& hook = GetDoxEdHooks().mpGroupChanged)
@@ -379,6 +385,7 @@ bool CSbvDoxEd::DeleteWorkDox(bool askMultiPage)
         if (!m_workDox->GetID().isEmpty()) {
             std::unique_ptr<CSbvDox> copy = m_workDox->Clone();
             QString error;
+            TellDeleting(*copy);
             if (!CSbvProjDBMgr::Get()->DeleteDoxObj(*copy, error)) {
                 RMessageBox(error, MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
                 return false;
@@ -427,6 +434,7 @@ bool CSbvDoxEd::DeleteDoxRows(CSbvDox& dox, QStringList& errors)
     if (StoredDwg() && !(kept && kept->added)) {
         RBusy busy(m_busy);
         QString error;
+        TellDeleting(dox);
         // The doxel stays on the drawing when its rows could not be deleted.
         if (!CSbvProjDBMgr::Get()->DeleteDoxObj(dox, error)) {
             errors << error;

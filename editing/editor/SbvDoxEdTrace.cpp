@@ -1,12 +1,22 @@
-// The trace a new measurement starts with.
+// The trace a new measurement starts with, the trace editor on a measurement's trace, and the
+// check that a trace change keeps the extension an assigned item shares.
 #include "editing/editor/SbvDoxEd.h"
 
+#include "drawing/model/SorbelDwg.h"
+#include "editing/actions/ActTkoProps.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/KindTrace.h"
+#include "editing/editor/SbvDoxAct.h"
+#include "extensions/inst/SbvExtInst.h"
+#include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "model/doxels/SbvDox.h"
 #include "model/records/Trace.h"
+#include "projects/records/SbvItemNode.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "standards/dialogs/DlgTrace.h"
+#include "stores/SbvProjDBMgr.h"
 
 namespace {
 
@@ -18,6 +28,34 @@ bool LoadNamedTrace(const QString& name, CRTrace& trace)
     if (!CSbvStdsDBMgr::Get().LoadStdTrace(name, loaded))
         return false;
     trace.Copy(loaded);
+    return true;
+}
+
+bool SameExt(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The doxel's trace may become the new one: true unless it is assigned to an item that uses
+// the extension the change would drop and the user keeps it.
+bool CheckOneTraceExt(const CSbvDox& dox, const CRTrace& trace, QWidget* owner)
+{
+    const CRTrace* now = dox.GetTrace();
+    const QString ext = now ? now->GetExtID() : QString();
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    if (ext.isEmpty() || SameExt(trace.GetExtID(), ext) || !db || !db->IsOpen() || dox.GetID().isEmpty())
+        return true;
+    QStringList nodes;
+    db->ListDoxAsnNodeIds(dox.GetID(), &nodes);
+    for (const QString& node : nodes) {
+        CSbvItemNode item;
+        if (!db->GetItemNode(node, 0, &item) || !SameExt(item.StdExtID, ext))
+            continue;
+        const CSbvExtStd* std = CSbvExtMgr::Get().FindStd(ext);
+        const QString text =
+            QStringLiteral("WARNING, measurement \"%1\" used extension \"%2\"\nand is assigned to worksheet item "
+                           "\"%3\"\nwhich uses the same extension.\n\nDo you still want to change the measurement trace?")
+                .arg(dox.GetDesc().isEmpty() ? now->Desc : dox.GetDesc(), std ? std->Desc : ext,
+                     item.Desc.isEmpty() ? item.BidCode : item.Desc);
+        return RMessageBox(text, MB_YESNO | MB_ICONQUESTION, {}, owner) == IDYES;
+    }
     return true;
 }
 
@@ -45,6 +83,41 @@ bool LoadKindTrace(int kind, CRTrace& trace, QString* name)
     }
     if (name)
         *name = loaded;
+    return true;
+}
+
+void CSbvDoxEd::EditTrace(const CSbvDox& dox)
+{
+    const CRTrace* old = dox.GetTrace();
+    if (!old)
+        return;
+    CDlgTrace dlg(CDlgTrace::ModeTko, GetOwner());
+    dlg.SetTitle(QStringLiteral("Edit Takeoff Trace"));
+    dlg.SetPlaceAtCursor(true);
+    dlg.SetTrace(old);
+    dlg.SetFreeze(dox.GetTrFreeze());
+    const int answer = dlg.exec();
+    if (dlg.StdTracesChanged())
+        if (const auto& hook = GetDoxEdHooks().tracesChanged)
+            hook();
+    // The freeze box is the measurement's own: a change of it alone is a change too.
+    if (answer != QDialog::Accepted || (dlg.GetTrace().IsSame(*old, true) && dlg.GetFreeze() == dox.GetTrFreeze()))
+        return;
+    const CRTrace trace = dlg.GetTrace();
+    if (CheckTraceExt(trace))
+        DoAction(std::make_unique<CSbvDoxActTkoTrace>(this, trace, dlg.GetFreeze() ? 0 : 1));
+}
+
+bool CSbvDoxEd::CheckTraceExt(const CRTrace& trace)
+{
+    if (m_tool != ToolMultSel)
+        return !m_workDox || CheckOneTraceExt(*m_workDox, trace, GetOwner());
+    const CSorbelDwg* dwg = GetDwg();
+    if (!dwg)
+        return true;
+    for (const CSbvDox* dox : dwg->GetSelection())
+        if (dox->HasTrace() && !CheckOneTraceExt(*dox, trace, GetOwner()))
+            return false;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/DlgDltMPTko.h"
 #include "editing/tools/DlgDoxDesc.h"
+#include "editing/tools/DlgDoxSelect.h"
 #include "editing/tools/DlgHintHLnk.h"
 #include "editing/editor/MsMgrDoxEd.h"
 #include "editing/tools/MsMgrRect.h"
@@ -227,5 +228,12 @@ void InstallWndToolStack()
     GetDoxEdTrackerHooks().editDesc = &CDlgDoxDesc::Run;
     GetDoxEdTrackerHooks().openLinkHint = [](CRWndDwgLt& wnd, const CSbvDoxAnoHLnk& link) {
         CDlgHintHLnk::Begin(wnd, link);
+    };
+    GetDoxEdTrackerHooks().chooseDox = [](const std::vector<CSbvDox*>& doxels, bool annotationsOnly, POINT screen,
+                                          QWidget* parent) -> CSbvDox* {
+        CDlgDoxSelect dlg(parent);
+        dlg.SetCandidates(doxels, annotationsOnly);
+        dlg.SetPos(screen.x, screen.y);
+        return dlg.exec() == QDialog::Accepted ? dlg.GetChosen() : nullptr;
     };
 }

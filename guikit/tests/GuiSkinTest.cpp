@@ -121,7 +121,7 @@ TEST(GuiBitmap, TheSkinBitmapLoadsAsADeviceIndependentBitmap)
     CRBitmap bitmap;
     QString message;
     ASSERT_TRUE(bitmap.LoadResource(CRGuiSkin::BitmapId, &message)) << message.toStdString();
-    EXPECT_EQ(bitmap.GetBitCount(), 24);
+    EXPECT_EQ(bitmap.GetBitCount(), 32);
     EXPECT_EQ(bitmap.GetWidth(), GetGuiSkin().GetBitmap().width());
     EXPECT_EQ(bitmap.GetHeight(), GetGuiSkin().GetBitmap().height());
     // The rows keep their order: the image the bitmap gives is the resource's picture.

@@ -185,4 +185,15 @@ void ShowActive(QWidget* window)
     Flush();
 }
 
+int OpaquePixels(const QImage& image, int aboveAlpha)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x)
+            count += qAlpha(argb.pixel(x, y)) > aboveAlpha ? 1 : 0;
+    }
+    return count;
+}
+
 }  // namespace guitest

@@ -7,6 +7,7 @@
 #include "guikit/GuiRoot.h"
 #include "platform/testing/TestEnv.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -80,6 +81,8 @@ void Move(QWidget* widget, const QPoint& at);
 QPoint Centre(const CRGui* element);
 // Shows the window, makes it the active one and waits until it is.
 void ShowActive(QWidget* window);
+// How many pixels of the picture are more opaque than the alpha.
+int OpaquePixels(const QImage& image, int aboveAlpha = 0);
 using vrnotest::WhenModalShows;
 
 }  // namespace guitest

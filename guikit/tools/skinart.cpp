@@ -1,16 +1,20 @@
 // Draws the toolkit's bitmaps at build time: the skin bitmap (cells and cursors), the skin's
 // image list, the root's image list, the drawing-status image list, the colour-icon templates
-// and the button icons, as 24-bit bitmap files with magenta for transparency.
+// and the button icons, as bitmap files with magenta for transparency.
 #include "guikit/GuiSkinCells.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QString>
+#include <QtEndian>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -345,9 +349,37 @@ QImage ButtonIcon(bool font)
     return image;
 }
 
+// A bitmap file of 32 bits per pixel, top row first, its pixels on a word boundary: the program
+// shows it straight from its resource without converting it.
 bool Save(const QImage& image, const QString& path)
 {
-    if (!image.save(path, "BMP")) {
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    constexpr int kPixelsAt = 64;
+    const qint64 rowBytes = qint64(pixels.width()) * 4;
+    QByteArray bytes(kPixelsAt, '\0');
+    auto put = [&bytes](int at, auto value) {
+        const auto le = qToLittleEndian(value);
+        std::memcpy(bytes.data() + at, &le, sizeof(le));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, std::uint32_t(kPixelsAt + rowBytes * pixels.height()));
+    put(10, std::uint32_t(kPixelsAt));
+    put(14, std::uint32_t(40));
+    put(18, std::int32_t(pixels.width()));
+    put(22, std::int32_t(-pixels.height()));
+    put(26, std::uint16_t(1));
+    put(28, std::uint16_t(32));
+    put(34, std::uint32_t(rowBytes * pixels.height()));
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const std::uint32_t bgra = qToLittleEndian(std::uint32_t(0xFF000000u | (line[x] & 0xFFFFFFu)));
+            bytes.append(reinterpret_cast<const char*>(&bgra), 4);
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "skinart: cannot write %s\n", qPrintable(path));
         return false;
     }

@@ -143,6 +143,7 @@ void DrawLabel(const CSbvDoxTko& tko, const CRTrace& trace, CRGdipGraphics& g, c
     } else {
         DrawTextAnchored(g, text, font, colour, anchor.x, anchor.y, Qt::AlignCenter);
     }
+    g.AddLooseText(rect);
 
     const int total = tko.GetPtCount();
     if (trace.LeaderSize == 0 || total == 0)
@@ -259,10 +260,8 @@ void DrawTkoPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& vi
         int warn = 0;
         trace->GetWFlag(&warn);
             const bool negative = (flags & DoxDrawNegWarn) && groups == 1 && tko.GetItem(0).Orientation == 0 && warn;
-        painter.save();
-        painter.setPen(Qt::NoPen);
+        // A path fill takes no pen: the painter's state stays as it is.
         painter.fillPath(fill, negative ? mgr->GetHatchTextureBrush() : trace->CreateFillBrushPlus());
-        painter.restore();
     }
 
     if (selected && tko.IsMultiPage()) {
@@ -280,10 +279,7 @@ void DrawTkoPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& vi
                 const int W = view.ImgToWndDx(tko.GetLineWidth());
                 if (W >= trace->LineWidth + 2) {
                     const QPainterPath band = BandRegion(pts, W / 2, closed, item.Orientation);
-                    painter.save();
-                    painter.setPen(Qt::NoPen);
                     painter.fillPath(band, trace->CreateSolidFillPlus());
-                    painter.restore();
                 }
             }
             if (trace->Curved) {

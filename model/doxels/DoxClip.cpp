@@ -35,6 +35,12 @@ RTkoClipQty::~RTkoClipQty() = default;
 
 void SetTkoClipQty(RTkoClipQty* qty) { ClipQty() = qty; }
 
+void PutTkoClipQty(QMimeData& data, const CSbvDoxTko& tko)
+{
+    if (RTkoClipQty* qty = ClipQty(); qty && !tko.GetVals().ID.isEmpty())
+        PutText(data, qty->GetFormat(), qty->MakeText(tko));
+}
+
 const QString& GetDoxelIDClipFmt()
 {
     static const QString format = QStringLiteral("SorbelDoxelID");
@@ -69,6 +75,5 @@ void CSbvDoxTko::CopyToClip(QMimeData& data, const POINT* grab) const
         return;
     }
     PutIdAndPoint(data, GetID(), grab);
-    if (RTkoClipQty* qty = ClipQty())
-        PutText(data, qty->GetFormat(), qty->MakeText(*this));
+    PutTkoClipQty(data, *this);
 }

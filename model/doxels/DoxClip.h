@@ -5,6 +5,7 @@
 #include <QString>
 
 class CSbvDoxTko;
+class QMimeData;
 
 // "SorbelDoxelID": the ID a doxel is known by (or a ';' list of IDs).
 const QString& GetDoxelIDClipFmt();
@@ -25,3 +26,6 @@ public:
 
 // Not owned; null detaches it.
 void SetTkoClipQty(RTkoClipQty* qty);
+// The quantity record of a stored measurement under its format; nothing for a measurement
+// without an ID or while no record is set.
+void PutTkoClipQty(QMimeData& data, const CSbvDoxTko& tko);

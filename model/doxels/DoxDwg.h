@@ -13,6 +13,7 @@
 
 class CRScale;
 class CRScaleDet;
+class CSbvDox;
 
 // The empty bounding rectangle of doxels and point groups: every point extends it.
 inline constexpr RECT kDoxEmptyBounds{0x7FFFFFFF, 0x7FFFFFFF, 0, 0};
@@ -35,6 +36,9 @@ public:
 
     // The entry with exactly that ID, or none.
     CRScaleDet* FindDetScale(const QString& id) const;
+    // A doxel lying on the drawing changed in place (its points, look or text), so that what
+    // the drawing paints follows; nothing here.
+    virtual void OnDoxEdited(const CSbvDox& dox);
 };
 
 // A drawing comparison's mapping from the old page onto the new one, which carries doxels

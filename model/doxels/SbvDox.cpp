@@ -14,6 +14,8 @@
 
 RDoxDwg::~RDoxDwg() = default;
 
+void RDoxDwg::OnDoxEdited(const CSbvDox&) {}
+
 CRScaleDet* RDoxDwg::FindDetScale(const QString& id) const
 {
     for (const auto& det : GetDetScales()) {
@@ -111,7 +113,11 @@ QString CSbvDox::GetDisplayDesc() const
     return trace && !trace->IsUnset() ? trace->Desc : QString();
 }
 
-void CSbvDox::SetDesc(const QString& text) { m_vals.Desc = text; }
+void CSbvDox::SetDesc(const QString& text)
+{
+    m_vals.Desc = text;
+    Edited();
+}
 
 int CSbvDox::GetShape() const { return DoxShapePolygon; }
 
@@ -192,6 +198,7 @@ void CSbvDox::SetIssueSummary(int count, int status)
 {
     m_vals.IssueCount = count;
     m_vals.IssueStatus = status;
+    Edited();
 }
 
 void CSbvDox::AssignBase(const CSbvDox& other)
@@ -199,6 +206,7 @@ void CSbvDox::AssignBase(const CSbvDox& other)
     m_vals = other.m_vals;
     m_dwg = other.m_dwg;
     m_rowVersion = other.m_rowVersion;
+    Edited();
 }
 
 std::unique_ptr<CSbvDox> CreateDoxel(const QString& typeName, RDoxDwg* dwg)

@@ -131,7 +131,11 @@ public:
     const QString& GetOwnID() const { return m_vals.ID; }
     void SetID(const QString& id) { m_vals.ID = id; }
     void SetGuid(const QString& guid) { m_vals.Guid = guid; }
-    void SetPage(int page) { m_vals.Page = page; }
+    void SetPage(int page)
+    {
+        m_vals.Page = page;
+        Edited();
+    }
     void SetBounds(const RECT& rect) { m_vals.Bounds = rect; }
     void SetDwgID(const QString& id) { m_vals.DwgID = id; }
     void SetCreatedBy(const QString& user) { m_vals.CreatedBy = user; }
@@ -154,6 +158,13 @@ public:
     quint64 GetSerial() const { return m_serial; }
 
 protected:
+    // Tells the drawing the doxel lies on that it changed in place; every change of what a
+    // doxel paints goes through here (the copies of a kind go through AssignBase).
+    void Edited() const
+    {
+        if (m_dwg)
+            m_dwg->OnDoxEdited(*this);
+    }
     // The base part of every kind's copy: all but the selected, filter and visible flags.
     void AssignBase(const CSbvDox& other);
     // What every kind's remap does: the target page, no identity, no drawing, bounds mapped.

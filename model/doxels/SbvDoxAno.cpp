@@ -226,7 +226,11 @@ void CSbvDoxAno::Transform(const CRXlateList& list)
     RecalcBounds();
 }
 
-void CSbvDoxAno::SetTextColor(COLORREF color) { m_ano.TextColor = color; }
+void CSbvDoxAno::SetTextColor(COLORREF color)
+{
+    m_ano.TextColor = color;
+    Edited();
+}
 
 void CSbvDoxAno::AddPoint(int x, int y, bool)
 {
@@ -244,7 +248,11 @@ void CSbvDoxAno::RemoveLastPoint()
     RecalcBounds();
 }
 
-void CSbvDoxAno::RecalcBounds() { BoundsOfPoints(m_vals.Bounds, {m_ano.Pts, size_t(m_ano.PtCount)}); }
+void CSbvDoxAno::RecalcBounds()
+{
+    BoundsOfPoints(m_vals.Bounds, {m_ano.Pts, size_t(m_ano.PtCount)});
+    Edited();
+}
 
 void CSbvDoxAno::SetArrow(const CRArrow* arrow)
 {
@@ -252,6 +260,7 @@ void CSbvDoxAno::SetArrow(const CRArrow* arrow)
         m_arrow = *arrow;
     else
         m_arrow.reset();
+    Edited();
 }
 
 void CSbvDoxAno::SetFont(const CRFont* font)
@@ -667,6 +676,7 @@ void CSbvDoxAnoItem::Transform(const CRXlateList& list)
 {
     for (CRAnoItem& item : m_lists)
         item.Transform(list);
+    Edited();
 }
 
 void CSbvDoxAnoItem::AddPoint(int x, int y, bool newList)
@@ -675,6 +685,7 @@ void CSbvDoxAnoItem::AddPoint(int x, int y, bool newList)
         m_lists.emplace_back();
     m_lists.back().AddPt({x, y});
     ExtendRectByPoint(m_vals.Bounds, {x, y});
+    Edited();
 }
 
 void CSbvDoxAnoItem::RemoveLastPoint()
@@ -708,6 +719,7 @@ void CSbvDoxAnoItem::RecalcBounds()
         b.right = std::max(b.right, list.Bounds.right);
         b.bottom = std::max(b.bottom, list.Bounds.bottom);
     }
+    Edited();
 }
 
 bool CSbvDoxAnoItem::HitTestInside(int, int, double& area) const

@@ -92,11 +92,11 @@ public:
     // A copy of the font (none removes it); the bounds follow.
     void SetFont(const CRFont* font);
     const CRFont* GetFont() const { return m_font.get(); }
-    void SetLineThk(int thickness) { m_ano.LineThk = thickness; }
-    void SetTrans(int alpha) { m_ano.Trans = alpha; }
-    void SetScaleFont(bool on) { m_ano.ScaleFont = on ? 1 : 0; }
-    void SetLineColor(COLORREF color) { m_ano.LineColor = color; }
-    void SetBkColor(COLORREF color) { m_ano.BkColor = color; }
+    void SetLineThk(int thickness) { SetLook(m_ano.LineThk, thickness); }
+    void SetTrans(int alpha) { SetLook(m_ano.Trans, alpha); }
+    void SetScaleFont(bool on) { SetLook(m_ano.ScaleFont, on ? 1 : 0); }
+    void SetLineColor(COLORREF color) { SetLook(m_ano.LineColor, color); }
+    void SetBkColor(COLORREF color) { SetLook(m_ano.BkColor, color); }
     // The detail scale whose region holds the annotation, else the page scale; none when it
     // straddles a region's edge or lies on no drawing.
     const CRScale* GetScale() const;
@@ -121,6 +121,14 @@ protected:
     RAnoVals m_ano;
     std::optional<CRArrow> m_arrow;
     std::unique_ptr<CRFont> m_font;
+
+private:
+    template <class Field, class Value>
+    void SetLook(Field& field, Value value)
+    {
+        field = Field(value);
+        Edited();
+    }
 };
 
 class CSbvDoxAnoText : public CSbvDoxAno {

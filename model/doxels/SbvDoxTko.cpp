@@ -78,12 +78,14 @@ void CSbvDoxTko::SetFactors(double x, double y, int lengthUom)
     m_tko.XPerPix = x;
     m_tko.YPerPix = y;
     m_tko.LengthUom = lengthUom;
+    Edited();
 }
 
 void CSbvDoxTko::SetLabelPos(LONG left, LONG top)
 {
     m_tko.LabelLeft = left;
     m_tko.LabelTop = top;
+    Edited();
 }
 
 bool CSbvDoxTko::IsSameAs(const CSbvDoxTko& other) const
@@ -304,6 +306,7 @@ void CSbvDoxTko::SetPtValue(int number, double value)
     const int g = LocatePt(number, k);
     if (g >= 0)
         m_tko.Items[size_t(g)].Pts[size_t(k)].Value = value;
+    Edited();
 }
 
 void CSbvDoxTko::MovePts(const std::vector<int>& numbers, int dx, int dy)
@@ -375,27 +378,39 @@ CRTkoItem CSbvDoxTko::DetachItem(int group)
 {
     CRTkoItem item = std::move(m_tko.Items[size_t(group)]);
     m_tko.Items.erase(m_tko.Items.begin() + group);
+    Edited();
     return item;
 }
 
 void CSbvDoxTko::InsertItem(int group, const CRTkoItem& item)
 {
     m_tko.Items.insert(m_tko.Items.begin() + std::clamp(group, 0, GetItemCount()), item);
+    Edited();
 }
 
-void CSbvDoxTko::ReverseItem(int group) { m_tko.Items[size_t(group)].Reverse(); }
+void CSbvDoxTko::ReverseItem(int group)
+{
+    m_tko.Items[size_t(group)].Reverse();
+    Edited();
+}
 
 void CSbvDoxTko::ReverseAllItems()
 {
     for (CRTkoItem& item : m_tko.Items)
         item.Reverse();
+    Edited();
 }
 
-void CSbvDoxTko::ClearItems() { m_tko.Items.clear(); }
+void CSbvDoxTko::ClearItems()
+{
+    m_tko.Items.clear();
+    Edited();
+}
 
 void CSbvDoxTko::AppendItemsFrom(const CSbvDoxTko& other)
 {
     m_tko.Items.insert(m_tko.Items.end(), other.m_tko.Items.begin(), other.m_tko.Items.end());
+    Edited();
 }
 
 int CSbvDoxTko::InitFromPoints(const QString& dwgId, int page, const CRScaleDet& det, std::span<const POINT> points,
@@ -483,6 +498,7 @@ void CSbvDoxTko::Flip(bool horizontal, const RECT* rect)
         // Mirroring alone would turn every group the other way round.
         std::reverse(item.Pts.begin(), item.Pts.end());
     }
+    Edited();
 }
 
 void CSbvDoxTko::Rotate(int angle, const RECT* rect)
@@ -493,6 +509,7 @@ void CSbvDoxTko::Rotate(int angle, const RECT* rect)
     for (CRTkoItem& item : m_tko.Items)
         item.Rotate(angle, cx, cy);
     RecalcBounds();
+    Edited();
 }
 
 void CSbvDoxTko::Transform(const CRXlateList& list)
@@ -759,6 +776,7 @@ void CSbvDoxTko::SetFont(const CRFont* font)
         m_font->Assign(*font);
     else
         m_font = std::make_unique<CRFont>(*font);
+    Edited();
 }
 
 QString CSbvDoxTko::GetTipText(const RDoxViewMap* view, const POINT* point, int flags) const
@@ -781,7 +799,11 @@ QString CSbvDoxTko::GetTipText(const RDoxViewMap* view, const POINT* point, int 
     return text;
 }
 
-void CSbvDoxTko::SetTextColor(COLORREF color) { m_trace->TextColor = color; }
+void CSbvDoxTko::SetTextColor(COLORREF color)
+{
+    m_trace->TextColor = color;
+    Edited();
+}
 
 int CSbvDoxTko::AppendAnoItems(std::vector<std::unique_ptr<CRAnoItem>>& items, bool selectedOnly) const
 {

@@ -172,7 +172,11 @@ public:
     void SetFont(const CRFont* font);
     const CRFont* GetFont() const { return m_font.get(); }
     void SetLabelPos(LONG left, LONG top);
-    void SetLeaderIdx(int index) { m_tko.LeaderIdx = index; }
+    void SetLeaderIdx(int index)
+    {
+        m_tko.LeaderIdx = index;
+        Edited();
+    }
     void SetPSrchLeg(int legend) { m_tko.PSrchLeg = legend; }
     void SetExtAsn(int flag) { m_tko.ExtAsn = flag; }
     void SetCreated(std::int64_t time) { m_tko.Created = time; }

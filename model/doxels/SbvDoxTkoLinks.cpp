@@ -20,6 +20,7 @@ void CSbvDoxTko::SetTrace(const CRTrace& trace, const CSbvExtInst* inst)
     const QString oldExt = m_trace->GetExtID();
     m_trace->Copy(trace);
     InvalidateDesc();
+    Edited();
     if (!inst && m_trace->GetExtID() == oldExt)
         return;
     m_ext.reset();
@@ -130,6 +131,7 @@ void CSbvDoxTko::CopyExtValues(const CSbvDoxTko& other)
 {
     if (m_ext && other.m_ext && m_ext->StdID == other.m_ext->StdID)
         m_ext->CopyValues(*other.m_ext);
+    Edited();
 }
 
 // Breakdown values.

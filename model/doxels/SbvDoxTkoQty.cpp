@@ -155,6 +155,7 @@ void CSbvDoxTko::Recalc(int level)
         m_mpTko->RefreshCurrent();
     else if (m_mpTko && level == 3)
         m_mpTko->Refresh();
+    Edited();
 }
 
 double CSbvDoxTko::GetArea() const { return m_mpTko ? m_mpTko->Area : m_area; }

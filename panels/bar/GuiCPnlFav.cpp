@@ -835,3 +835,9 @@ const CSbvFav* TakePendingFav()
     CRGuiCPnlFav* panel = SourcePanel();
     return panel ? panel->TakePending().fav : nullptr;
 }
+
+RFavPlacement PeekPendingFav()
+{
+    const CRGuiCPnlFav* panel = SourcePanel();
+    return panel ? panel->GetPending() : RFavPlacement();
+}

@@ -109,6 +109,7 @@ public:
     void SaveGroup(int group);
     // The pending placement, cleared.
     RFavPlacement TakePending();
+    const RFavPlacement& GetPending() const { return m_pending; }
     void SetPending(int group, bool repeat, const CSbvFav* fav);
     // The favourite of the row the drag text names, with its group; null for a text that
     // names no favourite row.
@@ -158,3 +159,5 @@ const CSbvFav* FindDraggedFav(const QString& text);
 // The favourite a double click chose in the list that asked for its placing, cleared there;
 // null when none waits.
 const CSbvFav* TakePendingFav();
+// The same placement with its repeat flag, left waiting.
+RFavPlacement PeekPendingFav();

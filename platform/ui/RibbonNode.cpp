@@ -5,9 +5,30 @@
 
 #include <QDataStream>
 #include <QSlider>
-#include <QToolButton>
 
 #include <algorithm>
+
+QString RScreenTip::ToRichText() const
+{
+    if (IsEmpty())
+        return {};
+    const auto html = [](const QString& text) { return text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")); };
+    QString rich = QStringLiteral("<p style='white-space:pre-wrap'>");
+    if (!title.isEmpty())
+        rich += QStringLiteral("<b>") + html(title) + QStringLiteral("</b>");
+    if (!text.isEmpty())
+        rich += (title.isEmpty() ? QString() : QStringLiteral("<br>")) + html(text);
+    rich += QStringLiteral("</p>");
+    if (!footerTitle.isEmpty() || !footerText.isEmpty()) {
+        rich += QStringLiteral("<hr><p>");
+        if (!footerTitle.isEmpty())
+            rich += QStringLiteral("<b>") + html(footerTitle) + QStringLiteral("</b>");
+        if (!footerText.isEmpty())
+            rich += (footerTitle.isEmpty() ? QString() : QStringLiteral("<br>")) + html(footerText);
+        rich += QStringLiteral("</p>");
+    }
+    return rich;
+}
 
 RRibbonNode::RRibbonNode(Kind kind, UINT id, UINT basicId, const QString& text, const QString& menuText,
                          const QString& tipText, int width, int widthMin, int widthMax)
@@ -25,17 +46,15 @@ RRibbonNode* RRibbonNode::AddChild(std::unique_ptr<RRibbonNode> child)
     return m_children.back().get();
 }
 
-QWidget* RRibbonNode::CreateButton(RRibbonBar& bar, QWidget* parent)
+void RRibbonNode::SetTip(const RScreenTip& tip)
 {
-    auto* button = new QToolButton(parent);
-    button->setText(m_text);
-    button->setToolTip(m_tipText.isEmpty() ? m_text : m_tipText);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle((m_style & StyleLarge) ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
-    const UINT id = m_id;
-    QObject::connect(button, &QToolButton::clicked, &bar, [&bar, id] { bar.SendCommand(id); });
-    return button;
+    m_tipText = tip.title;
+    m_tipBody = tip.text;
+    m_footerTitle = tip.footerTitle;
+    m_footerText = tip.footerText;
 }
+
+QWidget* RRibbonNode::CreateButton(RRibbonBar& bar, QWidget* parent) const { return bar.CreateControl(*this, parent); }
 
 void RRibbonNode::ResetLayoutVariants()
 {
@@ -48,14 +67,16 @@ bool RRibbonNode::Serialize(QDataStream& stream, bool storing)
 {
     if (storing) {
         stream << quint32(m_kind) << quint32(m_id) << quint32(m_basicId) << quint32(m_style) << m_text << m_menuText
-               << m_tipText << qint32(m_width) << qint32(m_widthMin) << qint32(m_widthMax);
+               << m_tipText << m_tipBody << m_footerTitle << m_footerText << m_description << qint32(m_ctrlWidth)
+               << qint32(m_width) << qint32(m_widthMin) << qint32(m_widthMax);
         return stream.status() == QDataStream::Ok;
     }
     quint32 kind = 0, id = 0, basicId = 0, style = 0;
-    QString text, menuText, tipText;
-    qint32 width = 0, widthMin = 0, widthMax = 0;
-    stream >> kind >> id >> basicId >> style >> text >> menuText >> tipText >> width >> widthMin >> widthMax;
-    if (stream.status() != QDataStream::Ok || kind > KindButton)
+    QString text, menuText, tipText, tipBody, footerTitle, footerText, description;
+    qint32 ctrlWidth = 0, width = 0, widthMin = 0, widthMax = 0;
+    stream >> kind >> id >> basicId >> style >> text >> menuText >> tipText >> tipBody >> footerTitle >> footerText >>
+        description >> ctrlWidth >> width >> widthMin >> widthMax;
+    if (stream.status() != QDataStream::Ok || kind > KindLast)
         return false;
     m_kind = Kind(kind);
     m_id = id;
@@ -64,6 +85,11 @@ bool RRibbonNode::Serialize(QDataStream& stream, bool storing)
     m_text = text;
     m_menuText = menuText;
     m_tipText = tipText;
+    m_tipBody = tipBody;
+    m_footerTitle = footerTitle;
+    m_footerText = footerText;
+    m_description = description;
+    m_ctrlWidth = ctrlWidth;
     m_width = width;
     m_widthMin = widthMin;
     m_widthMax = widthMax;
@@ -101,7 +127,14 @@ QWidget* RBarSliderButton::CreateWidget(RRibbonBar& bar, QWidget* parent)
     slider->setPageStep(std::max(1, m_page));
     slider->setValue(m_pos);
     slider->setFixedWidth(std::max(m_controlExtentH, 20));
-    QObject::connect(slider, &QSlider::valueChanged, slider, [this](int value) { ChangePos(value); });
+    slider->setObjectName(QString::number(m_id));
+    // A drag counts once, where it ends.
+    QObject::connect(slider, &QSlider::valueChanged, slider, [this, slider](int value) {
+        if (!slider->isSliderDown())
+            ChangePos(value);
+    });
+    QObject::connect(slider, &QSlider::sliderReleased, slider, [this, slider] { ChangePos(slider->value()); });
     m_widget = slider;
+    bar.RegisterControl(m_id, slider);
     return slider;
 }

@@ -1,10 +1,11 @@
-// The ribbon's command tree: nodes for pages, groups and buttons, each with its command ids,
-// texts and style, that the ribbon bar turns into widgets and that serialise into a byte
-// stream for the saved ribbon state.
+// The ribbon's command tree: nodes for pages, groups and their controls, each with its command
+// ids, texts, screen tip and style, that the ribbon bar turns into widgets and that serialise
+// into a byte stream for the saved ribbon state.
 #pragma once
 
 #include "platform/wintypes.h"
 
+#include <QIcon>
 #include <QString>
 
 #include <memory>
@@ -14,10 +15,53 @@ class QDataStream;
 class QWidget;
 class RRibbonBar;
 
+// The tip of a ribbon control: a title, a few sentences on the command, and a footer (a key
+// that also runs it, say) under a rule.
+struct RScreenTip {
+    QString title;
+    QString text;
+    QString footerTitle;
+    QString footerText;
+
+    bool IsEmpty() const { return title.isEmpty() && text.isEmpty() && footerTitle.isEmpty() && footerText.isEmpty(); }
+    // The tip as rich text for a tool tip; empty for an empty tip.
+    QString ToRichText() const;
+    friend bool operator==(const RScreenTip&, const RScreenTip&) = default;
+};
+
 class RRibbonNode {
 public:
-    enum Kind : int { KindRoot, KindPage, KindGroup, KindButton };
-    enum Style : DWORD { StyleLarge = 0x1, StyleHidden = 0x2 };
+    // The root holds the pages, the File menu, the quick-access buttons and the right-hand
+    // buttons. Pages hold groups; a group holds buttons, tool groups (a row of small controls),
+    // fields, displays, lists, colour buttons, labels and separators; the File menu, a button
+    // or a menu item may hold menu items (a menu item with items is a sub-menu).
+    enum Kind : int {
+        KindRoot,
+        KindPage,
+        KindGroup,
+        KindButton,
+        KindToolGroup,
+        KindField,
+        KindDisplay,
+        KindList,
+        KindColor,
+        KindLabel,
+        KindSeparator,
+        KindMenuItem,
+        KindFileMenu,
+        KindQuickAccess,
+        KindRightButtons,
+        KindLast = KindRightButtons
+    };
+    // Large: a button with its picture over a caption of up to two lines. ReadOnly: a field
+    // that takes no typing. Sorted and Editable: a list's entries and its text.
+    enum Style : DWORD {
+        StyleLarge = 0x1,
+        StyleHidden = 0x2,
+        StyleReadOnly = 0x4,
+        StyleSorted = 0x8,
+        StyleEditable = 0x10
+    };
 
     // The ids of the command and of its basic command, the text on the button, in menus and
     // in the tip, and the widths of the layout variants.
@@ -37,11 +81,23 @@ public:
     DWORD GetStyle() const { return m_style; }
     void ModifyStyle(DWORD add, DWORD remove) { m_style = (m_style & ~remove) | add; }
 
+    // The screen tip; its title is the tip text.
+    RScreenTip GetTip() const { return {m_tipText, m_tipBody, m_footerTitle, m_footerText}; }
+    void SetTip(const RScreenTip& tip);
+    // The line under a menu item's caption.
+    const QString& GetDescription() const { return m_description; }
+    void SetDescription(const QString& text) { m_description = text; }
+    // The fixed width of a field, display, list or slider in pixels; 0 for its own width.
+    int GetCtrlWidth() const { return m_ctrlWidth; }
+    void SetCtrlWidth(int width) { m_ctrlWidth = width; }
+    const QIcon& GetIcon() const { return m_icon; }
+    void SetIcon(const QIcon& icon) { m_icon = icon; }
+
     RRibbonNode* AddChild(std::unique_ptr<RRibbonNode> child);
     const std::vector<std::unique_ptr<RRibbonNode>>& Children() const { return m_children; }
 
-    // The widget of a button node on the bar's page: a tool button that sends the command.
-    virtual QWidget* CreateButton(RRibbonBar& bar, QWidget* parent);
+    // The widget of the node on the bar: the bar makes the control of the node's kind.
+    virtual QWidget* CreateButton(RRibbonBar& bar, QWidget* parent) const;
     // The layout variants a node offers, widest first; resetting keeps the node's own list.
     virtual void ResetLayoutVariants();
     const std::vector<int>& LayoutVariants() const { return m_variants; }
@@ -61,9 +117,15 @@ private:
     QString m_text;
     QString m_menuText;
     QString m_tipText;
+    QString m_tipBody;
+    QString m_footerTitle;
+    QString m_footerText;
+    QString m_description;
+    int m_ctrlWidth = 0;
     int m_width;
     int m_widthMin;
     int m_widthMax;
+    QIcon m_icon;
     std::vector<std::unique_ptr<RRibbonNode>> m_children;
 };
 

@@ -3,11 +3,10 @@
 
 #include "foundation/SbvPrefs.h"
 #include "foundation/ScreenFns.h"
+#include "guikit/ColorIcon.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMainWindow>
-#include <QStyle>
 
 namespace {
 
@@ -38,24 +37,6 @@ constexpr RButton kButtons[] = {
     {33394, "Refresh all information\nRefresh All"},
     {33372, "Refresh information from remote planroom\nRefresh from Planroom"},
 };
-
-QStyle::StandardPixmap ButtonImage(int id)
-{
-    switch (id) {
-    case 33386: return QStyle::SP_DirOpenIcon;
-    case 33392: return QStyle::SP_DirIcon;
-    case 33385: return QStyle::SP_FileDialogInfoView;
-    case 33391: return QStyle::SP_FileDialogNewFolder;
-    case 33364: return QStyle::SP_FileDialogContentsView;
-    case 33355: return QStyle::SP_FileDialogListView;
-    case 33365: return QStyle::SP_FileDialogDetailedView;
-    case 33354: return QStyle::SP_FileIcon;
-    case 33360: return QStyle::SP_FileLinkIcon;
-    case 33381: return QStyle::SP_ArrowDown;
-    case 33394: return QStyle::SP_BrowserReload;
-    default: return QStyle::SP_DriveNetIcon;
-    }
-}
 
 bool IsWndButton(int id)
 {
@@ -92,7 +73,6 @@ int CRToolBarProj::Create(QMainWindow* parent, bool large, int dpiX)
     setFloatable(false);
     setAllowedAreas(Qt::TopToolBarArea);
 
-    QStyle* style = QApplication::style();
     for (const RButton& button : kButtons) {
         if (button.id == 0) {
             addSeparator();
@@ -105,7 +85,7 @@ int CRToolBarProj::Create(QMainWindow* parent, bool large, int dpiX)
             QAction* action = m_site.GetCmdAction(UINT(button.id), name, tip);
             if (!action)
                 return 0;
-            action->setIcon(style->standardIcon(ButtonImage(button.id)));
+            action->setIcon(GetCmdIcon(button.id));
             addAction(action);
             continue;
         }

@@ -19,6 +19,7 @@
 #include "shell/DoxDelHistory.h"
 #include "shell/SorbelDoc.h"
 #include "shell/ViewNotify.h"
+#include "vrnoInfc/qty/VrnoQty.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void InstallShellDoxEdHooks()
     hooks.doxAdded = [](QWidget* origin, const QString& id, const QString& group, bool isTko, const QString& dwgId) {
         NotifyDoxAdded(origin, id, group, isTko, dwgId);
     };
+    hooks.doxDeleting = [](const CSbvDox& dox) { CSbvDoxDelHistory::Get().NoteAsns(dox); };
     hooks.doxDeleted = [](const CSbvDox& dox) {
         CSbvDoxDelHistory::Get().Record(dox);
         CSbvViewNotify::OnDoxDeleted(dox);
@@ -100,6 +102,15 @@ void InstallShellDoxEdHooks()
         return !trace.IsUnset();
     };
     hooks.tracesChanged = [] { NotifyTracesChanged(); };
+    hooks.hasQtyRequest = [] {
+        const CSbvCmdMgr* mgr = Mgr();
+        return mgr && mgr->GetRequester() != 0;
+    };
+    hooks.replyQty = [](const CSbvDoxTko& tko) {
+        CSbvCmdMgr* mgr = Mgr();
+        CVrnoQty qty;
+        return mgr && qty.FillFromTko(tko, CSbvProjDBMgr::Find()) && mgr->ReplyToRequester(qty.ToText()) != 0;
+    };
     hooks.openDlgBits = [] {
         const CSbvViewNotify* notify = CSbvViewNotify::GetHead();
         return notify ? int(notify->GetDlgMask()) : 0;

@@ -8,6 +8,8 @@
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvFav.h"
+#include "panels/bar/GuiCPnlFav.h"
 #include "model/records/Trace.h"
 #include "projects/dwgwnd/DlgDwgMgr.h"
 #include "shell/DwgHistory.h"
@@ -25,6 +27,20 @@ namespace {
 // the easy trace dialog at the start of each measurement.
 constexpr UINT kCmdTraceEasy = 32878;
 constexpr UINT kCmdSelectTrace = 32809;
+constexpr UINT kCmdPlaceFav = 33319;
+
+// A measurement or annotation favourite double-clicked in the favourites list starts in the
+// editor (a detail scale is the window's to place); false when none waits.
+bool UseFavourite(CRWndDwg& wnd)
+{
+    const RFavPlacement pending = PeekPendingFav();
+    if (!pending.fav || (pending.fav->GetType() != CSbvFav::TypeAno && pending.fav->GetType() != CSbvFav::TypeTko))
+        return false;
+    TakePendingFav();
+    if (auto* editor = wnd.GetDwg() ? dynamic_cast<CSbvDwgDoxEd*>(wnd.GetDoxEd()) : nullptr)
+        editor->GetEditor().UseFavourite(*pending.fav, true, pending.repeat != 0);
+    return true;
+}
 
 // The dialog on the working measurement's trace; OK gives the measurement the trace.
 void EditTraceEasy(CRWndDwg& wnd)
@@ -63,6 +79,8 @@ public:
     RCmdTarget* GetCmdTarget() override { return this; }
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override
     {
+        if (id == kCmdPlaceFav && code == CN_COMMAND && UseFavourite(*m_wnd))
+            return TRUE;
         if (id != kCmdTraceEasy)
             return m_wnd->OnCmdMsg(id, code, ui);
         // Offered while the measurement's trace may still be chosen.

@@ -7,9 +7,9 @@
 #include "shell/BarIfc.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/CmdMgrRibbon.h"
+#include "shell/SbvRibbonBar.h"
 #include "shell/MainFrame.h"
 #include "shell/tests/ShellEnv.h"
-#include "standards/SbvStdsDBMgr.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -131,16 +131,7 @@ private:
 TEST_F(CmdMgrTest, AnnotationBarOffersTheStandardLayers)
 {
     MakeDatabases();
-    ASSERT_TRUE(InitCTreeSession());
-    ASSERT_TRUE(CSbvStdsDBMgr::Get().Open());
-    for (const char* desc : {"Walls", "Ceilings"}) {
-        CRLayer layer;
-        layer.Desc = QString::fromLatin1(desc);
-        QString message;
-        ASSERT_TRUE(CSbvStdsDBMgr::Get().AddLayer(layer, &message)) << qPrintable(message);
-    }
-    CSbvStdsDBMgr::Get().Close();
-    EndCTreeSession();
+    AddStdLayers({QStringLiteral("Walls"), QStringLiteral("Ceilings")});
     ASSERT_TRUE(StartProgram());
     // The start read the standard layers.
     CSbvCmdMgr* mgr = CSbvCmdMgr::Get();

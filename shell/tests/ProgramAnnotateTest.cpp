@@ -44,11 +44,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
-        MakeDatabases();
-        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Harbour"));
-        m_dwg = AddDrawing(m_proj, QStringLiteral("Ground Floor"), 1700, 1100);
-        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+        m_proj = AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"), &m_dwg);
         // The office keeps a standard layer for review marks.
         ASSERT_TRUE(InitCTreeSession());
         CRLayer layer;

@@ -17,17 +17,15 @@
 #include "shell/SorbelVw.h"
 #include "shell/UnbuiltCommands.h"
 #include "shell/ViewNotify.h"
+#include "shell/tests/ProgramWalk.h"
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QDialog>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <map>
@@ -56,65 +54,14 @@ void CollectMenu(QMenu& menu, const QString& path, std::map<UINT, RFound>& found
     }
 }
 
-// What a user could see change after a command.
-struct RSeen {
-    QStringList windows;
-    QString view;
-    QString dwg;
-    int page = -1;
-    QString proj;
-    qint64 clipboard = 0;
-    QString bars;
-    QString checks;
-    QString title;
-    size_t doxels = 0;
-    size_t records = 0;
-    size_t selected = 0;
-    int shown = 0;
-
-    bool operator==(const RSeen&) const = default;
-};
-
-class ProgramMenusTest : public ShellTest {
+class ProgramMenusTest : public ProgramWalkTest {
 protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
-        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
-        m_first = AddPagesDrawing(m_proj, QStringLiteral("A Ground Floor"), {{3400, 2200}, {3400, 2200}});
-        m_second = AddDrawing(m_proj, QStringLiteral("B Second Floor"), 3400, 2200);
-        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
-        ASSERT_TRUE(InitCTreeSession());
-        CSbvProjDBMgr::Get()->SetProjPref(m_proj, QStringLiteral("LastDwgID"), m_first, true);
-        CSbvProjDBMgr::Release();
-        EndCTreeSession();
-        // Every window a command opens is noted and closed again.
-        m_closer = new QTimer;
-        QObject::connect(m_closer, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                m_opened << QString::fromLatin1(dialog->metaObject()->className());
-                dialog->reject();
-            }
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                m_opened << QString::fromLatin1(popup->metaObject()->className());
-                popup->close();
-            }
-        });
-        m_closer->start(20);
-    }
-    void TearDown() override
-    {
-        delete m_closer;
-        ShellTest::TearDown();
+        SetUpWalk(false);
     }
 
-    CMainFrame* Frame() const { return m_app->GetFrame(); }
-    static CSorbelDwg* OpenDwg()
-    {
-        const CSorbelDoc* doc = GetSorbelDoc();
-        return doc ? doc->GetDwg() : nullptr;
-    }
     void Start()
     {
         ASSERT_TRUE(StartProgram());
@@ -143,38 +90,12 @@ protected:
     }
     RSeen Seen(const std::map<UINT, RFound>& commands) const
     {
-        RSeen seen;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && w != Frame())
-                seen.windows << QString::fromLatin1(w->metaObject()->className()) + w->windowTitle();
-        }
-        seen.windows.sort();
-        const CSorbelDoc* doc = GetSorbelDoc();
-        seen.view = doc ? doc->GetView().GetViewText(true) : QString();
-        if (CSorbelDwg* dwg = OpenDwg()) {
-            seen.dwg = dwg->GetID();
-            seen.page = dwg->GetImgPage();
-            seen.doxels = dwg->GetDoxs().size();
-            seen.selected = dwg->GetSelection().size();
-            seen.view += QString::number(dwg->GetRotation()) + (dwg->GetLegend() ? u'L' : u'-');
-        }
-        seen.proj = CSbvCmdMgr::Get()->GetCurProjId();
-        seen.records = CSbvCmdMgr::Get()->GetDwgs().size();
-        seen.clipboard = QApplication::clipboard()->image().cacheKey();
-        for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
-            seen.bars += bar->isHidden() ? u'0' : u'1';
-        for (int n = 0; n < CSbvCmdMgr::kPaneCount; ++n)
-            seen.bars += CSbvCmdMgr::Get()->IsPaneVisible(n) ? u'1' : u'0';
+        std::vector<UINT> ids;
         for (const auto& [id, found] : commands)
-            seen.checks += QString::number(Frame()->UpdateCmdUI(id).GetCheck());
-        seen.title = Frame()->windowTitle();
-        seen.shown = int(m_opened.size() + m_boxes->Texts().size());
-        return seen;
+            ids.push_back(id);
+        return SeeProgram(*Frame(), ids, int(m_closer->Opened().size() + m_boxes->Texts().size()));
     }
 
-    QString m_proj, m_first, m_second;
-    QTimer* m_closer = nullptr;
-    QStringList m_opened;
 };
 
 }  // namespace
@@ -204,6 +125,8 @@ TEST_F(ProgramMenusTest, EveryMenuItemAndButtonRunsOrIsListedAsToCome)
             continue;
         }
         auto it = commands.find(row.id);
+        if (it == commands.end() && row.ribbonOnly)
+            continue;
         if (it == commands.end()) {
             ADD_FAILURE() << row.id << " " << row.text << " is listed but nowhere shown";
             continue;
@@ -235,22 +158,7 @@ TEST_F(ProgramMenusTest, EveryMenuItemAndButtonRunsOrIsListedAsToCome)
             << id << " " << qPrintable(found.where) << " did nothing to be seen on " << qPrintable(before.dwg) << " page "
             << before.page << " " << qPrintable(before.view) << " mask " << Frame()->GetNotify().GetDlgMask();
         ran.insert(id);
-        // Modes and tools end before the next command: the zoom rectangle, a measurement begun.
-        if (Frame()->UpdateCmdUI(32774).GetCheck())
-            Frame()->OnCommand(32774);
-        for (const UINT end : {32802u, 32811u}) {
-            if (Frame()->UpdateCmdUI(end).IsEnabled())
-                Frame()->OnCommand(end);
-        }
-        // Back to a drawing of the project for the next command.
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && w != Frame() && !w->inherits("QDockWidget"))
-                w->close();
-        }
-        if (!OpenDwg() || CSbvCmdMgr::Get()->GetCurProjId() != m_proj) {
-            CSbvCmdMgr::Get()->OpenProject(m_proj, true, true, false, false);
-            WaitFor([] { return OpenDwg() != nullptr; });
-        }
+        BackToStart();
     }
     // The commands of a project with a drawing open run here.
     EXPECT_GT(ran.size(), 40u);
@@ -292,7 +200,7 @@ TEST_F(ProgramMenusTest, OpeningADrawingFileAsksBeforeTheProjectCloses)
 
     // No: the project and its drawing stay, and no file is asked for.
     const qsizetype before = m_boxes->Texts().size();
-    m_opened.clear();
+    m_closer->Opened().clear();
     m_boxes->QueueAnswer(IDNO);
     Frame()->OnCommand(RCmd::OpenDwgFile);
     WaitFor([] { return false; }, 200);
@@ -301,10 +209,10 @@ TEST_F(ProgramMenusTest, OpeningADrawingFileAsksBeforeTheProjectCloses)
     EXPECT_EQ(CSbvCmdMgr::Get()->GetCurProjId(), m_proj);
     ASSERT_NE(OpenDwg(), nullptr);
     EXPECT_EQ(OpenDwg()->GetID(), m_first);
-    EXPECT_TRUE(m_opened.isEmpty()) << qPrintable(m_opened.join(u' '));
+    EXPECT_TRUE(m_closer->Opened().isEmpty()) << qPrintable(m_closer->Opened().join(u' '));
 
     // Yes: the file is chosen and opens outside the project.
-    m_closer->stop();
+    m_closer->Stop();
     m_boxes->QueueAnswer(IDYES);
     vrnotest::AnswerFileDialog(outside);
     Frame()->OnCommand(RCmd::OpenDwgFile);

@@ -85,7 +85,7 @@ protected:
     }
     void Start()
     {
-        ASSERT_TRUE(StartProgramOnDwg({1500, 950}));
+        ASSERT_NE(StartOnDwg(), nullptr);
         CRTrace trace;
         trace.SetDefaults();
         trace.Desc = QStringLiteral("Floor area");
@@ -228,12 +228,12 @@ TEST_F(ProgramPointEditTest, ACornerOfAStoredAreaIsDraggedUndoneAndPointsAreDele
     ClickSheet({{275, 120}});
     ASSERT_TRUE(ed.GetEditTko());
     IdleUpdate();
-    KeyInDwg(Qt::Key_E);
+    PressKey(GetMainDwgWnd(), Qt::Key_E);
     ASSERT_TRUE(ed.GetPtEditor());
 
     // A corner clicked and deleted with the Delete key.
     ClickSheet({{100, 420}});
-    KeyInDwg(Qt::Key_Delete);
+    PressKey(GetMainDwgWnd(), Qt::Key_Delete);
     ASSERT_TRUE(WaitFor([&] { return Row(id)->GetPtCount() == 3; }));
     EXPECT_EQ(ed.GetEditTko()->GetPtCount(), 3);
 
@@ -270,7 +270,7 @@ TEST_F(ProgramPointEditTest, KFollowsACurvedPipeOfTheSheetFromThreeClicks)
     ASSERT_TRUE(ed.GetEditTko());
     ASSERT_EQ(ed.GetEditTko()->GetPtCount(), 3);
     IdleUpdate();
-    KeyInDwg(Qt::Key_K);
+    PressKey(GetMainDwgWnd(), Qt::Key_K);
     CSbvDoxTko* tko = ed.GetEditTko();
     ASSERT_TRUE(tko);
     std::vector<POINT> pts;
@@ -301,7 +301,7 @@ TEST_F(ProgramPointEditTest, ACrawlStuckAtADoorWaitsWithItsHintForAClickBeyondIt
     ClickSheet({{110, 700}, {150, 700}, {790, 700}});
     CSbvDoxEd& ed = Editor();
     IdleUpdate();
-    KeyInDwg(Qt::Key_K);
+    PressKey(GetMainDwgWnd(), Qt::Key_K);
     ASSERT_TRUE(ed.GetLineCrawl()) << qPrintable(m_boxes->Texts().join(u'|'));
     CDlgHintCrawl* hint = ed.GetLineCrawl()->GetHint();
     ASSERT_TRUE(hint && hint->isVisible());

@@ -94,7 +94,7 @@ protected:
 
 TEST_F(ProgramQuickTakeoffTest, ALengthClickedOnTheSheetBecomesTheFieldsValue)
 {
-    ASSERT_TRUE(StartProgramOnDwg({1500, 950}));
+    ASSERT_NE(StartOnDwg(), nullptr);
     CRTrace trace;
     trace.SetDefaults();
     trace.Desc = QStringLiteral("Joists");
@@ -109,11 +109,11 @@ TEST_F(ProgramQuickTakeoffTest, ALengthClickedOnTheSheetBecomesTheFieldsValue)
     IdleUpdate();
 
     // A joist run measured and finished: the Quantity List shows its variable's field.
-    KeyInDwg(Qt::Key_N);
+    PressKey(GetMainDwgWnd(), Qt::Key_N);
     CSbvDoxEd& ed = Editor();
     ASSERT_TRUE(ed.GetEditTko());
     ClickSheet({{100, 600}, {700, 600}});
-    KeyInDwg(Qt::Key_Return);
+    PressKey(GetMainDwgWnd(), Qt::Key_Return);
     ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 1 && !Dwg()->GetDoxs().front()->GetOwnID().isEmpty(); }))
         << qPrintable(m_boxes->Texts().join(u'|'));
     const QString id = Dwg()->GetDoxs().front()->GetOwnID();
@@ -148,7 +148,7 @@ TEST_F(ProgramQuickTakeoffTest, ALengthClickedOnTheSheetBecomesTheFieldsValue)
     EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("quick-takeoff")));
 
     // Enter takes it: the variable holds it, in the stored row too, and the takeoff is gone.
-    KeyInDwg(Qt::Key_Return);
+    PressKey(GetMainDwgWnd(), Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&ed] { return ed.GetEditTko() && std::fabs(Span(*ed.GetEditTko()) - 3.0) < 1e-9; }))
         << Span(*ed.GetEditTko());
     EXPECT_FALSE(ed.GetSubEd());

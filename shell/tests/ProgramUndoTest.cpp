@@ -1,5 +1,6 @@
 // Edit > Undo and Redo in the running program: a measurement drawn from the takeoff bar and
-// deleted with the Delete key comes back with Ctrl+Z, stored again, and goes again with Ctrl+Y.
+// deleted with the Delete key comes back with Ctrl+Z, stored again with its worksheet
+// assignments, and goes again with Ctrl+Y.
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/PrefNames.h"
@@ -7,6 +8,8 @@
 #include "foundation/Scale.h"
 #include "model/doxels/SbvDox.h"
 #include "model/records/Trace.h"
+#include "projects/records/SbvDoxAsn.h"
+#include "projects/records/SbvItemNode.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
@@ -30,11 +33,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
-        MakeDatabases();
-        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Harbour"));
-        m_dwg = AddDrawing(m_proj, QStringLiteral("Ground Floor"), 1700, 1100);
-        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+        m_proj = AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"), &m_dwg);
     }
     static CSorbelDwg* Dwg()
     {
@@ -62,12 +61,8 @@ protected:
 
 TEST_F(ProgramUndoTest, DeletedMeasurementComesBackWithUndoAndGoesAgainWithRedo)
 {
-    ASSERT_TRUE(StartProgram());
-    CMainFrame* frame = m_app->GetFrame();
-    frame->showNormal();
-    frame->resize(1500, 900);
-    frame->activateWindow();
-    ASSERT_TRUE(WaitFor([] { return Dwg() != nullptr; }, 10000));
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
     CRTrace trace;
     trace.SetDefaults();
     trace.Desc = QStringLiteral("Floor area");
@@ -121,4 +116,62 @@ TEST_F(ProgramUndoTest, DeletedMeasurementComesBackWithUndoAndGoesAgainWithRedo)
     EXPECT_FALSE(Stored(id));
     EXPECT_TRUE(frame->UpdateCmdUI(RCmd::Undo).IsEnabled());
     EXPECT_FALSE(frame->UpdateCmdUI(RCmd::Redo).IsEnabled());
+}
+
+TEST_F(ProgramUndoTest, ADeletedMeasurementComesBackAssignedToItsWorksheetItems)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    ScaleOpenDwg(4.0, QStringLiteral("2000;0;0"));
+    frame->OnIdleUpdate();
+    QTest::mouseClick(TkoButton(32874), Qt::LeftButton);
+    QWidget* view = GetMainDwgWnd()->viewport();
+    ClickPoints(view, {{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    frame->OnIdleUpdate();
+    QTest::mouseClick(TkoButton(32811), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 1 && !Dwg()->GetDoxs().front()->GetOwnID().isEmpty(); }));
+    const QString id = Dwg()->GetDoxs().front()->GetOwnID();
+
+    // Assigned to two items of the worksheet.
+    CSbvProjDBMgr& db = *CSbvProjDBMgr::Get();
+    QStringList items;
+    for (const char* desc : {"Slab", "Topping"}) {
+        CSbvItemNode node;
+        node.Desc = QString::fromLatin1(desc);
+        node.DataType = ItemTypeArea;
+        node.DoxAsn = 1;
+        QString error;
+        ASSERT_EQ(db.AddItemNode(m_proj, node, &error), 1) << qPrintable(error);
+        ASSERT_EQ(db.AddDoxAsn(CSbvDoxAsn(node.NodeID, id, {}, -1), error), 1) << qPrintable(error);
+        items << node.NodeID;
+    }
+    auto assigned = [&db, &id] {
+        QStringList nodes;
+        db.ListDoxAsnNodeIds(id, &nodes);
+        nodes.sort();
+        return nodes;
+    };
+    items.sort();
+    ASSERT_EQ(assigned(), items);
+
+    // Deleted with the key, its assignments go with it; Ctrl+Z stores both again.
+    ClickPoints(view, {{200, 100}});
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().empty(); })) << qPrintable(m_boxes->Texts().join(u'|'));
+    EXPECT_TRUE(assigned().isEmpty());
+    frame->OnIdleUpdate();
+    QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return Dwg()->FindDoxById(id) != nullptr; }));
+    EXPECT_EQ(assigned(), items);
+
+    // Redo deletes both again, and the next Undo brings the assignments back once more.
+    frame->OnIdleUpdate();
+    QTest::keyClick(frame, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return Dwg()->FindDoxById(id) == nullptr; }));
+    EXPECT_TRUE(assigned().isEmpty());
+    frame->OnIdleUpdate();
+    QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return Dwg()->FindDoxById(id) != nullptr; }));
+    EXPECT_EQ(assigned(), items);
 }

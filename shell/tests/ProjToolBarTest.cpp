@@ -14,6 +14,8 @@
 #include "shell/CmdMgrBar.h"
 #include "shell/CmdMgrPickers.h"
 #include "shell/CmdMgrRibbon.h"
+#include "shell/SbvRibbonBar.h"
+#include "shell/SbvRibbonLayout.h"
 #include "platform/ui/RibbonBar.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
@@ -362,6 +364,10 @@ protected:
         Frame().resize(1400, 900);
         Frame().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+        // The window settles where it is shown; the buttons take their commands' state, as they
+        // do whenever the program is idle.
+        WaitFor([] { return false; }, 200);
+        Frame().OnIdleUpdate();
     }
     static CSbvCmdMgrRibbon* Ribbon() { return dynamic_cast<CSbvCmdMgrRibbon*>(CSbvCmdMgr::Get()); }
     static QWidget* Control(UINT id) { return Ribbon()->GetRibbon()->FindButton(id); }
@@ -378,16 +384,16 @@ TEST_F(RibbonPickersTest, PickersDropUnderTheRibbonControls)
 {
     const QString file = PagesFile(3);
     Start();
-    auto* dwgField = qobject_cast<QLineEdit*>(Control(CSbvCmdMgrRibbon::kDwgFieldId));
+    auto* dwgField = qobject_cast<QLineEdit*>(Control(RRibbonId::DwgField));
     ASSERT_NE(dwgField, nullptr);
     EXPECT_EQ(dwgField->text(), QStringLiteral("A Ground Floor"));
-    EXPECT_EQ(Ribbon()->GetCurDwgIcon(), 2);
+    EXPECT_EQ(Ribbon()->GetRibbon()->GetCurDwgIcon(), 2);
 
     Click(33355);
     CRDropContList& cont = Pickers().GetListCont();
     ASSERT_TRUE(WaitFor([&] { return cont.isVisible(); }));
     EXPECT_EQ(Pickers().GetShown(), &Pickers().Get(CSbvCmdMgrPickers::PickDwgList));
-    EXPECT_EQ(cont.geometry().topLeft(), BottomLeft(CSbvCmdMgrRibbon::kDwgFieldId));
+    EXPECT_EQ(cont.geometry().topLeft(), BottomLeft(RRibbonId::DwgField));
     cont.Cancel();
     QApplication::processEvents();
 
@@ -402,21 +408,22 @@ TEST_F(RibbonPickersTest, PickersDropUnderTheRibbonControls)
     QApplication::processEvents();
 
     ASSERT_TRUE(Doc()->OnOpenDocument(file));
-    auto* pageField = qobject_cast<QLineEdit*>(Control(CSbvCmdMgrRibbon::kPageFieldId));
+    auto* pageField = qobject_cast<QLineEdit*>(Control(RRibbonId::PageField));
     ASSERT_NE(pageField, nullptr);
     EXPECT_EQ(pageField->text(), QStringLiteral("Page 1 of 3"));
     EXPECT_TRUE(pageField->isEnabled());
+    Frame().OnIdleUpdate();
     m_tick += 1000;
     Click(33381);
     ASSERT_TRUE(WaitFor([&] { return cont.isVisible(); }));
     EXPECT_EQ(Pickers().GetShown(), &Pickers().Get(CSbvCmdMgrPickers::PickPageList));
-    EXPECT_EQ(cont.geometry().topLeft(), BottomLeft(CSbvCmdMgrRibbon::kPageFieldId));
+    EXPECT_EQ(cont.geometry().topLeft(), BottomLeft(RRibbonId::PageField));
     cont.Cancel();
     QApplication::processEvents();
     ASSERT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("ribbonpickers")));
 
     // A control that is not on screen: a strip along the ribbon's bottom edge from its left.
-    Control(CSbvCmdMgrRibbon::kDwgFieldId)->hide();
+    Control(RRibbonId::DwgField)->hide();
     int dpiX = 96;
     GetScreenDpi(&dpiX, nullptr);
     const QPoint ribbonBottom = Ribbon()->GetRibbon()->mapToGlobal(QPoint(0, Ribbon()->GetRibbon()->height()));
@@ -431,7 +438,7 @@ TEST_F(RibbonPickersTest, PageFieldGoesToATypedPageAndKeepsThePageOtherwise)
 {
     const QString file = PagesFile(3);
     Start();
-    auto* pageField = qobject_cast<QLineEdit*>(Control(CSbvCmdMgrRibbon::kPageFieldId));
+    auto* pageField = qobject_cast<QLineEdit*>(Control(RRibbonId::PageField));
     ASSERT_NE(pageField, nullptr);
     // A one-page drawing: page 1 of 1, and the field takes no typing.
     EXPECT_EQ(pageField->text(), QStringLiteral("Page 1 of 1"));
@@ -445,7 +452,7 @@ TEST_F(RibbonPickersTest, PageFieldGoesToATypedPageAndKeepsThePageOtherwise)
     const Case cases[] = {{QStringLiteral("3"), 2}, {QStringLiteral("0"), 2}, {QStringLiteral("4"), 2},
                           {QStringLiteral("x"), 2}, {QStringLiteral("1"), 0}};
     for (const Case& c : cases) {
-        Ribbon()->OnPageTyped(c.typed);
+        Ribbon()->GetRibbon()->OnPageTyped(c.typed);
         EXPECT_EQ(Doc()->GetDwg()->GetImgPage(), c.page) << c.typed.toStdString();
         EXPECT_EQ(pageField->text(), QStringLiteral("Page %1 of 3").arg(c.page + 1)) << c.typed.toStdString();
     }

@@ -16,6 +16,7 @@
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
+#include "foundation/Layer.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -94,6 +95,20 @@ void ShellTest::MakeDatabases()
     EXPECT_TRUE(CSbvProjDBMgr::Get()->IsOpen());
     EXPECT_TRUE(CSbvStdsDBMgr::Get().Open());
     CSbvProjDBMgr::Release();
+    CSbvStdsDBMgr::Get().Close();
+    EndCTreeSession();
+}
+
+void ShellTest::AddStdLayers(const QStringList& descs)
+{
+    ASSERT_TRUE(InitCTreeSession());
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().Open());
+    for (const QString& desc : descs) {
+        CRLayer layer;
+        layer.Desc = desc;
+        QString message;
+        EXPECT_TRUE(CSbvStdsDBMgr::Get().AddLayer(layer, &message)) << qPrintable(message);
+    }
     CSbvStdsDBMgr::Get().Close();
     EndCTreeSession();
 }
@@ -259,6 +274,35 @@ void ShellTest::ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QSt
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
+QString ShellTest::AddOpeningProject(const QString& projDesc, const QString& dwgDesc, QString* dwgId)
+{
+    GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
+    MakeDatabases();
+    const QString proj = AddProject(QStringLiteral("1"), projDesc);
+    const QString dwg = AddDrawing(proj, dwgDesc, 1700, 1100);
+    if (dwgId)
+        *dwgId = dwg;
+    GetAppPrefs()->WriteStr(RPref::LastProjID, proj);
+    return proj;
+}
+
+CMainFrame* ShellTest::StartOnDwg()
+{
+    CMainFrame* frame = StartProgramShown();
+    if (!frame)
+        return nullptr;
+    frame->resize(1500, 900);
+    frame->activateWindow();
+    return WaitFor([] { return Dwg() != nullptr; }, 10000) ? frame : nullptr;
+}
+
+void ShellTest::PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods)
+{
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key(key), mods);
+    QApplication::processEvents();
+}
+
 CMainFrame* ShellTest::StartProgramShown()
 {
     if (!StartProgram())
@@ -267,16 +311,6 @@ CMainFrame* ShellTest::StartProgramShown()
     frame->showNormal();
     frame->resize(1280, 900);
     return frame;
-}
-
-bool ShellTest::StartProgramOnDwg(QSize size)
-{
-    CMainFrame* frame = StartProgramShown();
-    if (!frame)
-        return false;
-    frame->resize(size);
-    frame->activateWindow();
-    return WaitFor([] { return Dwg() != nullptr; }, 10000);
 }
 
 void ShellTest::AddEditTrace(const CRTrace& trace)
@@ -350,13 +384,6 @@ void ShellTest::ClickSheet(const std::vector<QPoint>& sheet)
     for (const QPoint& p : sheet)
         wnd.push_back(SheetToWnd(p));
     ClickPoints(GetMainDwgWnd()->viewport(), wnd);
-}
-
-void ShellTest::KeyInDwg(Qt::Key key, Qt::KeyboardModifiers mods)
-{
-    GetMainDwgWnd()->setFocus();
-    QTest::keyClick(GetMainDwgWnd(), key, mods);
-    QApplication::processEvents();
 }
 
 void ShellTest::IdleUpdate()

@@ -73,6 +73,8 @@ protected:
     // The empty project and standards databases in the data folder, as the installation
     // leaves them.
     void MakeDatabases();
+    // Adds standard layers of those descriptions to the standards of MakeDatabases.
+    void AddStdLayers(const QStringList& descs);
     // Adds a project with its folder, in a database session of its own; its ID (an empty one
     // takes the next number of the database's counter, as a project made by the program).
     QString AddProject(const QString& id, const QString& desc);
@@ -96,9 +98,14 @@ protected:
     // Starts the program and shows its main window at 1280 x 900, not maximised; the window, or
     // null when the start failed.
     CMainFrame* StartProgramShown();
-    // Starts the program, shows its main window active at the size and waits for the drawing
-    // the program opens; false when either did not happen.
-    bool StartProgramOnDwg(QSize size);
+    // The databases with project "1" and a drawing of 1700 x 1100 pixels, the project opening at
+    // the start in the menu-and-bar front end; the project's ID, the drawing's in dwgId.
+    QString AddOpeningProject(const QString& projDesc, const QString& dwgDesc, QString* dwgId = nullptr);
+    // Starts the program shown at 1500 x 900, active, and waits for its drawing; null when the
+    // start failed or no drawing opened.
+    CMainFrame* StartOnDwg();
+    // The key goes to the widget, which takes the focus first, and its work is done.
+    static void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods = {});
     // A standard trace stored and made the trace of new measurements ("DwgView/EditTrace").
     static void AddEditTrace(const CRTrace& trace);
     void EndProgram();
@@ -119,8 +126,6 @@ protected:
     // at sheet points there.
     static QPoint SheetToWnd(QPoint sheet);
     static void ClickSheet(const std::vector<QPoint>& sheet);
-    // A key in the main drawing window, which takes the focus first.
-    static void KeyInDwg(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // The frame's idle update, then a tenth of a second of the event loop.
     void IdleUpdate();
     // Runs the event loop until the test holds or the time is up.

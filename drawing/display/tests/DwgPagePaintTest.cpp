@@ -75,6 +75,7 @@ TEST_F(DwgPagePaint, ThePageIsFramedOnTheDeskAndMeasurementsInTheMarginShow)
         dc.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
         dc.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), Qt::red);
         dc.restore();
+        return RECT{};
     };
     SetDwgHooks(hooks);
     // The square page fitted to the window's height: the desk lies right of it.

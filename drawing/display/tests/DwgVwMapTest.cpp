@@ -166,6 +166,7 @@ TEST_F(DwgViewTest, PaintingShowsFrameRingsDoxelsAndHighlightsAtTheirPixels)
         map.DwgToWndRect(r);
         painted.push_back(r);
         dc.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), Qt::red);
+        return RECT{};
     };
     SetDwgHooks(hooks);
 

@@ -175,16 +175,26 @@ QByteArray PdfBuilder::Build(int root, const Encryption* encryption) const
 QByteArray OnePagePdf(double width, double height, const QByteArray& content, const QByteArray& resources,
                       const PdfBuilder::Encryption* encryption)
 {
+    return PagesPdf(width, height, {content}, resources, encryption);
+}
+
+QByteArray PagesPdf(double width, double height, const std::vector<QByteArray>& contents,
+                    const QByteArray& resources, const PdfBuilder::Encryption* encryption)
+{
     PdfBuilder pdf;
     const int catalog = pdf.Reserve();
     const int pages = pdf.Reserve();
-    const int page = pdf.Reserve();
-    const int contents = pdf.AddStream("", content);
+    QByteArray kids;
+    for (const QByteArray& content : contents) {
+        const int page = pdf.Reserve();
+        const int stream = pdf.AddStream("", content);
+        pdf.Set(page, "<< /Type /Page /Parent " + QByteArray::number(pages) + " 0 R /MediaBox [0 0 " +
+                          QByteArray::number(width) + " " + QByteArray::number(height) + "] /Contents " +
+                          QByteArray::number(stream) + " 0 R /Resources " + resources + " >>");
+        kids += (kids.isEmpty() ? "" : " ") + QByteArray::number(page) + " 0 R";
+    }
     pdf.Set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(pages) + " 0 R >>");
-    pdf.Set(pages, "<< /Type /Pages /Kids [" + QByteArray::number(page) + " 0 R] /Count 1 >>");
-    pdf.Set(page, "<< /Type /Page /Parent " + QByteArray::number(pages) + " 0 R /MediaBox [0 0 " +
-                      QByteArray::number(width) + " " + QByteArray::number(height) + "] /Contents " +
-                      QByteArray::number(contents) + " 0 R /Resources " + resources + " >>");
+    pdf.Set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(contents.size())) + " >>");
     return pdf.Build(catalog, encryption);
 }
 

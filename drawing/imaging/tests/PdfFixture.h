@@ -41,6 +41,9 @@ private:
 // A one-page document of the given size with the given content stream and resources text.
 QByteArray OnePagePdf(double width, double height, const QByteArray& content, const QByteArray& resources = "<< >>",
                       const PdfBuilder::Encryption* encryption = nullptr);
+// A document of one page of the given size for each content stream.
+QByteArray PagesPdf(double width, double height, const std::vector<QByteArray>& contents,
+                    const QByteArray& resources = "<< >>", const PdfBuilder::Encryption* encryption = nullptr);
 
 // The zlib stream of bytes (FlateDecode data).
 QByteArray Deflate(const QByteArray& data);

@@ -118,4 +118,34 @@ TEST(PageDib, RowsToImageKeepsColoursOfEveryDepth)
     EXPECT_EQ(DibRowsToImage(wide, 0, 1).pixel(0, 0), qRgb(200, 0, 0));
 }
 
+TEST(PageDib, ABlitOntoAPictureShowsWhatTheIndexedRowsShow)
+{
+    // One-bit and four-bit pages of odd widths with a pattern in every byte: the blit onto a
+    // raster picture (through the colour table, 32 bits a pixel) paints what the rows of the
+    // indexed picture paint.
+    for (const int bits : {1, 4}) {
+        for (const int width : {37, 64, 101}) {
+            CRPageDib dib = NewPageDib(width, 9, bits);
+            for (int y = 0; y < dib.Height(); ++y) {
+                for (int i = 0; i < dib.Stride(); ++i)
+                    dib.TopRow(y)[i] = BYTE(37 * y + 11 * i + 5);
+            }
+            const RECT dest{3, 2, 3 + width, 2 + 9};
+            QImage blit(width + 6, 14, QImage::Format_RGB32);
+            blit.fill(Qt::red);
+            QImage rows = blit;
+            {
+                QPainter dc(&blit);
+                ASSERT_TRUE(BlitDib(dc, dib, dest));
+            }
+            {
+                QPainter dc(&rows);
+                dc.drawImage(QPoint(dest.left, dest.top), DibRowsToImage(dib, dib.Height() - 9, dib.Height()),
+                             QRect(0, 0, width, 9));
+            }
+            EXPECT_EQ(blit, rows) << bits << " bits, " << width << " wide";
+        }
+    }
+}
+
 }  // namespace

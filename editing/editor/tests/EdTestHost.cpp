@@ -6,6 +6,9 @@
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 
+#include <QAction>
+#include <QMenu>
+
 CRScale FortyFeetPerInch()
 {
     CRScale scale;
@@ -18,6 +21,47 @@ CRScale FortyFeetPerInch()
 }
 
 void RTestEdHost::OpenLinkHint(const CSbvDoxAnoHLnk& link) { LinkHints.push_back(link.Clone()); }
+
+namespace {
+
+int RecordRows(const QMenu& menu, const QString& prefix, const QString& pick, std::vector<QString>& rows)
+{
+    int chosen = 0;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        if (const QMenu* sub = action->menu()) {
+            const int inner = RecordRows(*sub, prefix + action->text() + QLatin1Char('>'), pick, rows);
+            chosen = chosen ? chosen : inner;
+            continue;
+        }
+        QString row = prefix + action->text();
+        if (!chosen && row == pick && action->isEnabled())
+            chosen = action->data().toInt();
+        if (action->isChecked())
+            row += QStringLiteral(" [x]");
+        if (!action->isEnabled())
+            row += QStringLiteral(" (off)");
+        rows.push_back(row);
+    }
+    return chosen;
+}
+
+}  // namespace
+
+int RTestEdHost::TrackMenu(QMenu& menu, POINT screen)
+{
+    MenuRows.clear();
+    MenuAt.push_back(screen);
+    return RecordRows(menu, QString(), MenuPick, MenuRows);
+}
+
+CSbvDox* RTestEdHost::ChooseDox(const std::vector<CSbvDox*>& doxels, bool annotationsOnly, POINT)
+{
+    Listed = doxels;
+    ListedAnnotationsOnly = annotationsOnly;
+    return ChooseIndex >= 0 && ChooseIndex < int(doxels.size()) ? doxels[size_t(ChooseIndex)] : nullptr;
+}
 
 void RTestAddPt::Do()
 {

@@ -77,6 +77,14 @@ public:
     bool SetCrosshairWanted(bool) override { return false; }
     // The window's view starts 1000 pixels right of and 500 below the screen's corner.
     POINT WndToScreen(POINT wnd) const override { return POINT{wnd.x + 1000, wnd.y + 500}; }
+    POINT ScreenToWnd(POINT screen) const override { return POINT{screen.x - 1000, screen.y - 500}; }
+    void ToggleCrosshair() override { ++CrosshairToggles; }
+    // Records the menu's rows in MenuRows and answers with the row whose text is MenuPick
+    // (none: 0). A row reads "text", submenu rows "menu>text", with " [x]" when checked and
+    // " (off)" when disabled; separators are left out.
+    int TrackMenu(QMenu& menu, POINT screen) override;
+    // Records the candidates and answers with the one of ChooseIndex (none: -1).
+    CSbvDox* ChooseDox(const std::vector<CSbvDox*>& doxels, bool annotationsOnly, POINT screen) override;
     // The dialog records what it was given and answers with DescAnswer (none: Cancel).
     bool EditDesc(RDoxDescVals& vals) override
     {
@@ -100,6 +108,13 @@ public:
     std::vector<QString> WentTo;
     std::vector<RDoxDescVals> DescAsked;
     std::optional<RDoxDescVals> DescAnswer;
+    int CrosshairToggles = 0;
+    std::vector<QString> MenuRows;
+    std::vector<POINT> MenuAt;
+    QString MenuPick;
+    std::vector<CSbvDox*> Listed;
+    bool ListedAnnotationsOnly = false;
+    int ChooseIndex = -1;
     // Copies of the links handed to the hint.
     std::vector<std::unique_ptr<CSbvDox>> LinkHints;
 };

@@ -3,6 +3,7 @@
 
 #include "foundation/Scale.h"
 #include "model/doxels/DoxDwg.h"
+#include "model/doxels/SbvDox.h"
 #include "model/records/Trace.h"
 
 #include <memory>
@@ -44,3 +45,13 @@ public:
 
 // A set trace reporting the data type in slot 0, with a line and, for areas, a fill.
 CRTrace MakeTrace(int dataType, bool filled = false);
+
+// The doxel's points in order, as GetPoint gives them.
+inline std::vector<POINT> DoxPoints(const CSbvDox& dox)
+{
+    std::vector<POINT> pts;
+    POINT p{};
+    for (int i = 0; dox.GetPoint(i, p); ++i)
+        pts.push_back(p);
+    return pts;
+}

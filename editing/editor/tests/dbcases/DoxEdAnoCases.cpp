@@ -66,14 +66,7 @@ QString DoxEdAnoTest::Draw(UINT command, std::initializer_list<POINT> points)
     return ed->GetEditDox() ? ed->GetEditDox()->GetOwnID() : QString();
 }
 
-std::vector<POINT> DoxEdAnoTest::Points(const CSbvDoxAno& ano)
-{
-    std::vector<POINT> pts;
-    POINT p{};
-    for (int i = 0; ano.GetPoint(i, p); ++i)
-        pts.push_back(p);
-    return pts;
-}
+std::vector<POINT> DoxEdAnoTest::Points(const CSbvDoxAno& ano) { return DoxPoints(ano); }
 
 TEST_P(DoxEdAnoTest, EveryAnnotationCommandDrawsItsKindAndTheRowComesBackWithItsPoints)
 {

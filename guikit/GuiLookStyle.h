@@ -1,0 +1,18 @@
+// The program's window look over the platform's style: the buttons that bars, the menu bar and
+// panes make for themselves (the extension arrows, a pane's float and close buttons) show
+// pictures the look draws at any size, where the platform's style decodes picture files.
+#pragma once
+
+#include <QProxyStyle>
+
+class CRGuiLookStyle : public QProxyStyle {
+public:
+    // Over the style of that name (the application's current one when empty).
+    explicit CRGuiLookStyle(const QString& baseName = {});
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+
+    // The look over the application's current style, unless the application has it already.
+    static void Install();
+};

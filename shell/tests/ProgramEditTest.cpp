@@ -1,0 +1,343 @@
+// The editor's whole-doxel commands in the running program, driven by the mouse and the keys:
+// M and a drag move a stored measurement and Ctrl+drag copies it (both stored, taken back by
+// Backspace and Ctrl+Z, there after a restart), D edits the description, Shift+T the trace, the
+// right-click menu offers the measurement's rows and runs one, H switches the crosshair lines,
+// and a favourite double-clicked with Ctrl repeats its annotation. Pictures of the menu and of
+// a move in progress are kept.
+#include "drawing/display/DwgVwMap.h"
+#include "drawing/model/SorbelDwg.h"
+#include "drawing/window/WndDwg.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "editing/tools/DlgDoxDesc.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "guikit/GuiRoot.h"
+#include "model/doxels/SbvDoxAno.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvFav.h"
+#include "model/doxels/tests/DoxTestUtil.h"
+#include "model/records/Trace.h"
+#include "panels/bar/CPnlKinds.h"
+#include "panels/bar/CPnlSet.h"
+#include "panels/bar/GuiCPnlFav.h"
+#include "platform/testing/TestEnv.h"
+#include "shell/CmdMgr.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
+#include "shell/SorbelDoc.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/ShellEnv.h"
+#include "standards/SbvStdsDBMgr.h"
+#include "standards/dialogs/DlgTrace.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+std::vector<POINT> Shifted(std::vector<POINT> pts, POINT by)
+{
+    for (POINT& p : pts) {
+        p.x += by.x;
+        p.y += by.y;
+    }
+    return pts;
+}
+
+class ProgramEditTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
+    }
+    // The standard area trace the measurements start in, its description on the label.
+    void AddAreaTrace()
+    {
+        CRTrace trace;
+        trace.SetDefaults();
+        trace.Desc = QStringLiteral("Floor area");
+        trace.DataTypes[0] = CRTrace::Area;
+        trace.FillStyle = CRTrace::FillSolid;
+        trace.LineStyle = CRTrace::LineSolid;
+        trace.LabelDisplay = CRTrace::LabelDesc;
+        QString message;
+        ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(trace, message)) << qPrintable(message);
+        GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, trace.Desc);
+        // One window pixel is one sheet pixel: no magnifier takes over the drags.
+        ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    }
+    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
+    // A measurement in the trace of new measurements, started with N, clicked with the mouse
+    // and finished with S; its ID.
+    QString DrawArea(const std::vector<QPoint>& corners)
+    {
+        Key(Qt::Key_N);
+        ClickPoints(View(), corners);
+        Key(Qt::Key_S);
+        if (!WaitFor([] { return !Dwg()->GetDoxs().empty() && !Dwg()->GetDoxs().back()->GetOwnID().isEmpty(); }))
+            return {};
+        return Dwg()->GetDoxs().back()->GetOwnID();
+    }
+    static std::unique_ptr<CSbvDox> Row(const QString& id) { return CSbvProjDBMgr::Get()->LoadDox(id, 0, 3); }
+    static POINT ToDwg(QPoint wnd) { return GetMainDwgWnd()->GetVwMgr().WndToDwg(wnd.x(), wnd.y()); }
+    static void Key(int key, Qt::KeyboardModifiers mods = {}) { PressKey(View(), key, mods); }
+    // The button goes down at from, the mouse moves to to in steps and the button comes up
+    // there; pause runs while the button is still down.
+    static void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods, const std::function<void()>& pause = {})
+    {
+        QTest::mouseMove(View(), from);
+        QTest::mousePress(View(), Qt::LeftButton, mods, from);
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(View(), from + (to - from) * step / 4);
+            QApplication::processEvents();
+        }
+        if (pause)
+            pause();
+        QTest::mouseRelease(View(), Qt::LeftButton, mods, to);
+        QApplication::processEvents();
+    }
+    // The frame with the popup menu laid over it where it shows.
+    static QImage WithPopup(QWidget* frame, QWidget* popup)
+    {
+        QImage shot = frame->grab().toImage();
+        QPainter painter(&shot);
+        painter.drawPixmap(frame->mapFromGlobal(popup->pos()), popup->grab());
+        return shot;
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramEditTest, MAndADragMoveAStoredMeasurementAndCtrlDragCopiesIt)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    AddAreaTrace();
+    const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    ASSERT_FALSE(id.isEmpty());
+    const std::vector<POINT> start = DoxPoints(*Row(id));
+    frame->OnIdleUpdate();
+
+    // M, then a drag from inside the measurement: the outline follows the mouse.
+    Key(Qt::Key_M);
+    ASSERT_EQ(Editor().GetTool(), CSbvDoxEd::ToolMove);
+    const QPoint from(200, 175);
+    const QPoint to(320, 235);
+    const POINT by{ToDwg(to).x - ToDwg(from).x, ToDwg(to).y - ToDwg(from).y};
+    Drag(from, to, Qt::NoModifier, [frame] {
+        WaitFor([] { return false; }, 150);
+        EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("ProgramEdit_MoveInProgress")));
+    });
+    ASSERT_TRUE(WaitFor([&] { return DoxPoints(*Row(id)) == Shifted(start, by); }));
+    EXPECT_EQ(DoxPoints(*Dwg()->FindDoxById(id)), Shifted(start, by));
+
+    // Ctrl held at the press copies instead: a second stored measurement, the first stays.
+    const QPoint again(320, 235);
+    const QPoint copyTo(520, 285);
+    const POINT byCopy{ToDwg(copyTo).x - ToDwg(again).x, ToDwg(copyTo).y - ToDwg(again).y};
+    Drag(again, copyTo, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 2; }));
+    const QString copy = Dwg()->GetDoxs().back()->GetOwnID();
+    ASSERT_FALSE(copy.isEmpty());
+    ASSERT_NE(copy, id);
+    EXPECT_EQ(DoxPoints(*Row(copy)), Shifted(Shifted(start, by), byCopy));
+    EXPECT_EQ(DoxPoints(*Row(id)), Shifted(start, by));
+
+    // Backspace takes the copy back, Ctrl+Z the move.
+    Key(Qt::Key_Backspace);
+    ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 1; }));
+    EXPECT_FALSE(Row(copy));
+    frame->OnIdleUpdate();
+    QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return DoxPoints(*Row(id)) == start; }));
+    EXPECT_EQ(DoxPoints(*Dwg()->FindDoxById(id)), start);
+
+    // Moved and copied once more, the program ends; started again it shows both as stored.
+    Drag(from, to, Qt::NoModifier);
+    ASSERT_TRUE(WaitFor([&] { return DoxPoints(*Row(id)) == Shifted(start, by); }));
+    Drag(again, copyTo, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 2; }));
+    EndProgram();
+    ASSERT_NE(StartOnDwg(), nullptr);
+    ASSERT_EQ(Dwg()->GetDoxs().size(), 2u);
+    std::vector<std::vector<POINT>> shown;
+    for (const auto& dox : Dwg()->GetDoxs())
+        shown.push_back(DoxPoints(*dox));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), Shifted(start, by)), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), Shifted(Shifted(start, by), byCopy)), shown.end());
+}
+
+TEST_F(ProgramEditTest, DEditsTheDescriptionWhichIsStoredAndLabelsTheMeasurement)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    AddAreaTrace();
+    const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    ASSERT_FALSE(id.isEmpty());
+    bool asked = false;
+    vrnotest::WhenModalShows([&asked](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgDoxDesc*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        asked = true;
+        dlg->GetEdit()->selectAll();
+        QTest::keyClicks(dlg->GetEdit(), QStringLiteral("North wing"));
+        QTest::keyClick(dlg->GetEdit(), Qt::Key_Return);
+    });
+    Key(Qt::Key_D);
+    ASSERT_TRUE(WaitFor([&] { return Row(id)->GetDesc() == QLatin1String("North wing"); }))
+        << qPrintable(Row(id)->GetDesc());
+    EXPECT_TRUE(asked) << qPrintable(m_boxes->Texts().join(u'|'));
+    const auto* shown = dynamic_cast<const CSbvDoxTko*>(Dwg()->FindDoxById(id));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->GetLabelText().contains(QLatin1String("North wing"))) << qPrintable(shown->GetLabelText());
+    frame->OnIdleUpdate();
+    // Undo gives the old text back.
+    Key(Qt::Key_Backspace);
+    EXPECT_TRUE(WaitFor([&] { return Row(id)->GetDesc().isEmpty(); }));
+}
+
+TEST_F(ProgramEditTest, ShiftTOpensTheTraceEditorOnTheMeasurementsTraceAndTheChangeIsStored)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    AddAreaTrace();
+    const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    ASSERT_FALSE(id.isEmpty());
+    QString opened;
+    vrnotest::WhenModalShows([&opened](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgTrace*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        opened = dlg->GetTrace().Desc;
+        auto* width = qobject_cast<QSpinBox*>(dlg->GetCtrl(CDlgTrace::IdcWidth));
+        ASSERT_NE(width, nullptr);
+        width->setValue(7);
+        dlg->accept();
+    });
+    Key(Qt::Key_T, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([&] { return Row(id)->GetTrace() && Row(id)->GetTrace()->LineWidth == 7; }));
+    EXPECT_EQ(opened, QLatin1String("Floor area"));
+    ASSERT_NE(Dwg()->FindDoxById(id), nullptr);
+    EXPECT_EQ(Dwg()->FindDoxById(id)->GetTrace()->LineWidth, 7);
+    EXPECT_EQ(Editor().GetEditTko()->GetTrace()->LineWidth, 7);
+}
+
+TEST_F(ProgramEditTest, TheRightClickMenuOffersTheMeasurementsRowsAndOneRuns)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    AddAreaTrace();
+    const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    ASSERT_FALSE(id.isEmpty());
+    Editor().Reset(false, CSbvDoxEd::ToolSelect);
+    frame->OnIdleUpdate();
+
+    QStringList rows;
+    bool shown = false;
+    auto* timer = new QTimer(frame);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        timer->stop();
+        shown = true;
+        EXPECT_TRUE(SaveScreenshot(WithPopup(frame, menu), QStringLiteral("ProgramEdit_ContextMenu")));
+        QAction* uncounted = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                rows << action->text();
+            if (action->text() == QLatin1String("Point 2 Uncounted"))
+                uncounted = action;
+        }
+        ASSERT_NE(uncounted, nullptr) << qPrintable(rows.join(u'|'));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(uncounted).center());
+    });
+    timer->start(20);
+    // A right click on the second corner selects the measurement and opens its menu there.
+    QTest::mouseMove(View(), QPoint(300, 100));
+    QTest::mouseClick(View(), Qt::RightButton, {}, QPoint(300, 100));
+    ASSERT_TRUE(WaitFor([&] { return shown; }));
+    for (const char* row : {"Copy Measurement", "Edit Description...", "Edit Trace...", "Delete Measurement",
+                            "Delete Point 2", "Draw leader to point 2", "Select From List...",
+                            "Flip/Rotate Measurements", "Generate Dimension Annotations"})
+        EXPECT_TRUE(rows.contains(QString::fromLatin1(row))) << row << " in " << qPrintable(rows.join(u'|'));
+    ASSERT_TRUE(WaitFor([&] { return static_cast<const CSbvDoxTko&>(*Row(id)).GetPtUncounted(1); }));
+    EXPECT_TRUE(static_cast<const CSbvDoxTko*>(Dwg()->FindDoxById(id))->GetPtUncounted(1));
+    EXPECT_EQ(Editor().GetEditDox()->GetOwnID(), id);
+}
+
+TEST_F(ProgramEditTest, HSwitchesTheCrosshairLinesOnAndOff)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    AddAreaTrace();
+    // The lines follow the tools that pick points: a new measurement.
+    Key(Qt::Key_N);
+    ASSERT_EQ(Editor().GetTool(), CSbvDoxEd::ToolNewTko);
+    QCursor::setPos(View()->mapToGlobal(QPoint(400, 300)));
+    QTest::mouseMove(View(), QPoint(400, 300));
+    const bool before = GetMainDwgWnd()->IsCrosshairDrawn();
+    Key(Qt::Key_H);
+    EXPECT_NE(GetMainDwgWnd()->IsCrosshairDrawn(), before);
+    int use = -1;
+    GetAppPrefs()->ReadInt(RPref::DwgView_XHairUse, use);
+    EXPECT_EQ(use, before ? 0 : 1);
+    if (!before) {
+        EXPECT_EQ(GetMainDwgWnd()->GetCrosshairPoint().x, 400);
+        EXPECT_EQ(GetMainDwgWnd()->GetCrosshairPoint().y, 300);
+    }
+    Key(Qt::Key_H);
+    EXPECT_EQ(GetMainDwgWnd()->IsCrosshairDrawn(), before);
+}
+
+TEST_F(ProgramEditTest, ARectangleFavouriteDoubleClickedWithCtrlDrawsOneRectangleAfterTheOther)
+{
+    // The first bar shows the favourites, the project's ones open.
+    GetAppPrefs()->WriteStr(FormatPrefName(RPref::CtrlPnlN_Cnfg, 0), QStringLiteral("10"));
+    GetAppPrefs()->WriteInt(RPref::CtrlPnl_FavProjOpen, 1);
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    ScaleOpenDwg(4.0, QStringLiteral("2000;0;0"));
+    CRCPnlSet* set = GetBarCPnlSet(0);
+    ASSERT_NE(set, nullptr);
+    auto* panel = set->GetPanelAs<CRGuiCPnlFav>(RCPnlKind::Fav);
+    ASSERT_NE(panel, nullptr);
+    CSbvDoxAnoRect rect;
+    rect.SetDesc(QStringLiteral("Opening"));
+    rect.SetLineColor(RGB(0, 0, 255));
+    rect.AddPoint(0, 0, false);
+    rect.AddPoint(10, 10, false);
+    auto fav = std::make_unique<CSbvFav>();
+    fav->SetDoxel(rect);
+    panel->GetFavs(CRGuiCPnlFav::GroupProject).push_back(std::move(fav));
+    panel->SaveGroup(CRGuiCPnlFav::GroupProject);
+    panel->Reload(0);
+    int row = -1;
+    for (int i = 0; i < panel->GetRowCount(); ++i)
+        if (panel->GetRow(i)->GetFav() && panel->GetRow(i)->GetFav()->GetDesc() == QLatin1String("Opening"))
+            row = i;
+    ASSERT_GE(row, 0);
+    const RECT r = panel->GetRow(row)->GetRect();
+    QTest::mouseDClick(panel->GetRoot(), Qt::LeftButton, Qt::ControlModifier, QPoint(r.right - 10, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(WaitFor([] { return Editor().GetTool() == CSbvDoxEd::ToolAnoRect; }));
+    ASSERT_NE(Editor().GetEditAno(), nullptr);
+    EXPECT_EQ(Editor().GetEditAno()->GetDesc(), QLatin1String("Opening"));
+
+    ClickPoints(View(), {{100, 100}, {200, 180}});
+    ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 1 && !Dwg()->GetDoxs().front()->GetOwnID().isEmpty(); }));
+    // The next one starts at once from the same favourite.
+    ASSERT_TRUE(WaitFor([] { return Editor().GetTool() == CSbvDoxEd::ToolAnoRect && Editor().GetEditAno(); }));
+    EXPECT_EQ(Editor().GetEditAno()->GetDesc(), QLatin1String("Opening"));
+    ClickPoints(View(), {{300, 100}, {400, 180}});
+    ASSERT_TRUE(WaitFor([] { return Dwg()->GetDoxs().size() == 2; }));
+    const auto& second = static_cast<const CSbvDoxAno&>(*Dwg()->GetDoxs().back());
+    EXPECT_EQ(second.GetAnoVals().LineColor, RGB(0, 0, 255));
+    EXPECT_EQ(Row(second.GetOwnID())->GetDesc(), QLatin1String("Opening"));
+}
