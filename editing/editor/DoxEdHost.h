@@ -50,6 +50,9 @@ public:
     // Moves of the next drag smaller than this (|dx| + |dy|, drawing pixels) are no drag: its
     // release lands where the press was.
     virtual void SetDragThreshold(int pixels) = 0;
+    // The next drag shows no magnifier, so that its release follows the window's own scale
+    // (a moved doxel lands under the mouse at every zoom).
+    virtual void SetNoMagnifier(bool flag) = 0;
 };
 
 class RDoxEdHost {

@@ -152,6 +152,11 @@ public:
     void EditDescription();
     // The trace editor on the doxel's trace; OK with another trace changes it.
     void EditTrace(const CSbvDox& dox);
+    // A standard trace picked from the list (32809), or the short trace editor (32878), on the
+    // trace of the working doxel or the first selected one with a trace; OK changes the trace
+    // of the working doxel and of the selection.
+    void SelectTrace();
+    void EditTraceEasy();
     // Whether the trace may replace the one of the working or selected measurements: a
     // measurement assigned to an item that shares the extension it would drop asks the user.
     bool CheckTraceExt(const CRTrace& trace);

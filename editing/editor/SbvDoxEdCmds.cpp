@@ -117,9 +117,6 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
         }
         check = m_tool == ToolDisconnect;
         break;
-    case 32809:
-        enable = drawing && ready && (GetSelFlags() & SelTrace);
-        break;
     case 32811:
         enable = drawing && ready && IsWorkDone();
         check = m_tool == ToolSelect;

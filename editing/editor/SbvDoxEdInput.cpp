@@ -278,6 +278,9 @@ void CSbvDoxEd::ArmMove(POINT p)
                 drawer->AddDoxItems(*dox, false);
         m_tracker->SetDrawer(std::move(drawer));
     }
+    // The magnifier's finer scale would move the doxels less than the mouse.
+    if (m_tracker)
+        m_tracker->SetNoMagnifier(true);
     m_moveArmed = 1;
 }
 

@@ -241,6 +241,7 @@ int CSbvMsMgrXDoxEd::OnLButtonUp(UINT flags, int x, int y)
     }
     m_dragThreshold = 0;
     m_thresholdPassed = 0;
+    CSbvMsMgrX::SetNoMagnifier(false);
     return result;
 }
 

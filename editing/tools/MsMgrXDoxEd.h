@@ -25,6 +25,8 @@ public:
     // Moves smaller than this (|dx| + |dy| in drawing pixels) do not start the drag, and the
     // release of a drag that never started lands at the press; cleared at every left release.
     void SetDragThreshold(int pixels) override { m_dragThreshold = pixels; }
+    // Cleared at every left release too.
+    void SetNoMagnifier(bool flag) override { CSbvMsMgrX::SetNoMagnifier(flag); }
 
     // Follows the editor's snap mode: the manager is made, replaced or dropped.
     void UpdateSnapMgr();

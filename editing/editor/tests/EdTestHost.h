@@ -35,6 +35,7 @@ public:
     void QueueTool(int type) override { Queued.push_back(type); }
     void SetCursorSlot(int slot) override { CursorSlot = slot; }
     void SetDragThreshold(int pixels) override { DragThreshold = pixels; }
+    void SetNoMagnifier(bool flag) override { NoMagnifier = flag; }
 
     int Resets = 0;
     int SnapAlternate = 0;
@@ -45,6 +46,7 @@ public:
     POINT Cursor{};
     int CursorSlot = -1;
     int DragThreshold = 0;
+    bool NoMagnifier = false;
     std::vector<int> Queued;
 };
 
