@@ -68,16 +68,9 @@ protected:
     // The standard area trace the measurements start in, its description on the label.
     void AddAreaTrace()
     {
-        CRTrace trace;
-        trace.SetDefaults();
-        trace.Desc = QStringLiteral("Floor area");
-        trace.DataTypes[0] = CRTrace::Area;
-        trace.FillStyle = CRTrace::FillSolid;
-        trace.LineStyle = CRTrace::LineSolid;
+        CRTrace trace = SolidAreaTrace(QStringLiteral("Floor area"));
         trace.LabelDisplay = CRTrace::LabelDesc;
-        QString message;
-        ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(trace, message)) << qPrintable(message);
-        GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, trace.Desc);
+        AddEditTrace(trace);
         // One window pixel is one sheet pixel: no magnifier takes over the drags.
         ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
     }

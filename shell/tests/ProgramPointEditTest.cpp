@@ -86,12 +86,7 @@ protected:
     void Start()
     {
         ASSERT_NE(StartOnDwg(), nullptr);
-        CRTrace trace;
-        trace.SetDefaults();
-        trace.Desc = QStringLiteral("Floor area");
-        trace.DataTypes[0] = CRTrace::Area;
-        trace.FillStyle = CRTrace::FillSolid;
-        trace.LineStyle = CRTrace::LineSolid;
+        CRTrace trace = SolidAreaTrace(QStringLiteral("Floor area"));
         trace.LineWidth = 2;
         AddEditTrace(trace);
         // One window pixel a sheet pixel; the sheet's top-left corner at the window's.

@@ -8,8 +8,6 @@
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/tools/QckTkoMgr.h"
 #include "extensions/inst/SbvExtInst.h"
-#include "foundation/PrefNames.h"
-#include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -50,11 +48,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
-        MakeDatabases();
-        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Harbour"));
-        AddDrawing(m_proj, QStringLiteral("Ground Floor"), 1700, 1100);
-        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+        AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
         m_std = std::make_unique<RTestStdScope>(std::make_unique<RJoistStd>());
     }
     void TearDown() override
@@ -86,7 +80,6 @@ protected:
         return inst && inst->GetVarText(QStringLiteral("Span"), text, value) ? value.GetDouble() : -1.0;
     }
 
-    QString m_proj;
     std::unique_ptr<RTestStdScope> m_std;
 };
 

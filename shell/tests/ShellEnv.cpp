@@ -320,6 +320,17 @@ void ShellTest::AddEditTrace(const CRTrace& trace)
     GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, trace.Desc);
 }
 
+CRTrace ShellTest::SolidAreaTrace(const QString& desc)
+{
+    CRTrace trace;
+    trace.SetDefaults();
+    trace.Desc = desc;
+    trace.DataTypes[0] = CRTrace::Area;
+    trace.FillStyle = CRTrace::FillSolid;
+    trace.LineStyle = CRTrace::LineSolid;
+    return trace;
+}
+
 void ShellTest::EndProgram()
 {
     if (!m_app)

@@ -108,6 +108,8 @@ protected:
     static void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods = {});
     // A standard trace stored and made the trace of new measurements ("DwgView/EditTrace").
     static void AddEditTrace(const CRTrace& trace);
+    // An area trace of the description with a solid fill and a solid line.
+    static CRTrace SolidAreaTrace(const QString& desc);
     void EndProgram();
     // Saves a picture as "<name>.png" in $VRNO_SCREENSHOT_DIR, else in a temporary folder.
     static bool SaveScreenshot(const QImage& shot, const QString& name);
