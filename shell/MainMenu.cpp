@@ -2,6 +2,8 @@
 // also decides its enabled and checked state.
 #include "shell/MainMenu.h"
 
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <span>
 #include <utility>
@@ -158,9 +161,9 @@ void AddBarButtons(QToolBar& bar, int barId, CMainFrame& frame)
     static const RMenuItem tko[] = {
         {32811, "Select"}, {32830, "Multi-Select"}, {0, ""}, {32874, "Area"}, {32875, "Count"}, {32876, "Length"},
         {32877, "Perimeter"}, {32827, "2 Point Line"}, {32828, "2 Point Rect"}, {32807, "Disconnected Point"},
-        {32896, "Polar Mode"}, {0, ""}, {32801, "Undo"}, {32802, "Cancel"}, {32805, "Add Points"}, {0, ""},
-        {32795, "Set Drawing Scale"}, {32771, "Zoom Full"}, {32772, "Zoom In"}, {32773, "Zoom Out"},
-        {32774, "Zoom Rectangle"}, {0, ""}};
+        {32896, "Polar Mode"}, {0, ""}, {32801, "Undo"}, {32802, "Cancel"}, {32805, "Add Points"},
+        {32806, "Edit Points"}, {0, ""}, {32795, "Set Drawing Scale"}, {32771, "Zoom Full"}, {32772, "Zoom In"},
+        {32773, "Zoom Out"}, {32774, "Zoom Rectangle"}, {0, ""}};
     static const RMenuItem psrch[] = {
         {32783, "Start/Resume"}, {32859, "Add Search Rectangle"}, {32860, "Add Search Polygon"}, {32250, "Show Search Areas"}};
     // The annotation bar: the kinds before its layer, thickness, transparency and colour
@@ -182,12 +185,28 @@ void AddBarButtons(QToolBar& bar, int barId, CMainFrame& frame)
     }
     // The frame's actions carry their commands' pictures.
     const auto action = [&frame](const RMenuItem& item) { return frame.CommandAction(item.id, QString::fromUtf8(item.text)); };
+    // "Edit Points" offers both ways of editing; one-point lines only when the look asks for them.
+    int onePtLines = 0;
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->ReadBool(RPref::Look_1PtLineBtn, onePtLines);
     QAction* before = bar.actions().value(0);
     for (const RMenuItem& item : items) {
-        if (item.id == 0)
+        if (item.id == 0) {
             bar.insertSeparator(before);
-        else
-            bar.insertAction(before, action(item));
+            continue;
+        }
+        QAction* a = action(item);
+        bar.insertAction(before, a);
+        if (item.id == 32806 && !a->menu()) {
+            auto* ways = new QMenu(&frame);
+            AddItems(*ways, frame, {{32893, "Edit points with Regular editing"}, {32894, "Edit points with Advanced editing"}});
+            frame.WatchMenu(*ways);
+            a->setMenu(ways);
+            if (auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(a)))
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        if (item.id == 32828 && onePtLines)
+            bar.insertAction(before, action({32891, "1 Point Line"}));
     }
     for (const RMenuItem& item : after) {
         if (item.id == 0)

@@ -11,7 +11,6 @@ constexpr char kWeb[] = "online services: the maker's web pages";
 constexpr char kNtfy[] = "the notification window and update check";
 constexpr char kImport[] = "drawing import";
 constexpr char kPSrch[] = "pattern search";
-constexpr char kEdit[] = "measurement editing: moving, copying and point editing";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
     {57607, "&Print...", kPrint},
@@ -63,11 +62,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     // Only the ribbon shows these.
     {57669, "Corvada Help", "the help topics: context help", true},
     {33085, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
-    {32804, "Move/Copy", kEdit, true},
-    {32806, "Edit Points", kEdit, true},
-    {32893, "Edit points with Regular editing", kEdit, true},
-    {32894, "Edit points with Advanced editing", kEdit, true},
-    {32810, "Edit Description", "descriptions of measurements and annotations", true},
 };
 
 }  // namespace

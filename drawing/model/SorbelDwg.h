@@ -286,6 +286,10 @@ public:
     CSbvDox* GetEditDox() const { return m_editDox; }
     CSbvDox* GetDoxUnderEdit() const { return m_doxUnderEdit; }
     CSbvDox* MapEditDox(CSbvDox* dox) const { return dox && dox == m_doxUnderEdit ? m_editDox : dox; }
+    // While set, and until the edit doxel goes, the window paints the edit doxel and the
+    // selection alone.
+    void ShowOnlyEdited(bool flag);
+    bool IsShowingOnlyEdited() const { return m_onlyEdited != 0; }
     // The shown doxel of the current page hit best (highest kind, then nearest, then first).
     CSbvDox* HitTestDox(POINT point, int tolerance, const RDoxViewMap* view, const QString& typePrefix) const;
     void HitTestAllDox(POINT point, int tolerance, const RDoxViewMap* view, CSbvDoxPtrList& out) const;
@@ -386,7 +390,8 @@ public:
                       const RDwgLayerPass& pass = {});
     void DrawLayerTop(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect);
     void DrawOverlay(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect);
-    // Whether the doxel paints in the layer (not under edit, not selected, on the page, shown);
+    // Whether the doxel paints in the layer (not under edit, not selected, on the page, shown,
+    // not hidden while the edit doxel is shown alone);
     // the page is the current one unless given.
     bool IsLayerDox(const CSbvDox& dox) const { return IsLayerDox(dox, GetImgPage()); }
     bool IsLayerDox(const CSbvDox& dox, int page) const;
@@ -415,6 +420,7 @@ private:
     int m_notify = 1;
     int m_maySave = 1;
     int m_secondary = 0;
+    int m_onlyEdited = 0;
     CRScaleDet* m_pageScale = nullptr;  // one of m_detScales
     std::vector<std::unique_ptr<CRScaleDet>> m_detScales;
     const void* m_hiliteOwner = nullptr;

@@ -164,11 +164,22 @@ void CSorbelDwg::SetEditDox(CSbvDox* dox, CSbvDox* underEdit)
     }
     m_editDox = dox;
     m_doxUnderEdit = underEdit;
+    // Without an edit doxel there is nothing to show alone.
+    if (!dox)
+        ShowOnlyEdited(false);
+}
+
+void CSorbelDwg::ShowOnlyEdited(bool flag)
+{
+    if (flag == (m_onlyEdited != 0))
+        return;
+    m_onlyEdited = flag ? 1 : 0;
+    m_changes.All();
 }
 
 bool CSorbelDwg::IsLayerDox(const CSbvDox& dox, int page) const
 {
-    return &dox != m_doxUnderEdit && !dox.IsSelected() && dox.GetVals().Page == page && dox.IsVisible();
+    return !m_onlyEdited && &dox != m_doxUnderEdit && !dox.IsSelected() && dox.GetVals().Page == page && dox.IsVisible();
 }
 
 // --- Hit tests ---

@@ -7,6 +7,17 @@
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvDox.h"
+#include "model/doxels/SbvDoxTko.h"
+
+std::unique_ptr<CSbvDoxTko> CloneTkoAsNew(const CSbvDoxTko& tko, const CRTrace* trace)
+{
+    std::unique_ptr<CSbvDox> clone = tko.Clone();
+    if (!clone || !clone->IsTko())
+        return nullptr;
+    std::unique_ptr<CSbvDoxTko> out(static_cast<CSbvDoxTko*>(clone.release()));
+    out->PrepareAsNew(trace);
+    return out;
+}
 
 CSbvDox* AddNewDox(CSbvDoxEd& editor, std::unique_ptr<CSbvDox> dox, QString& error)
 {

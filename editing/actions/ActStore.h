@@ -6,9 +6,15 @@
 
 #include <memory>
 
+class CRTrace;
 class CSbvDox;
 class CSbvDoxEd;
+class CSbvDoxTko;
 class RDoxRef;
+
+// A copy of the measurement ready to be stored as a new one: no IDs, no multi-page group, a new
+// creation stamp, the trace (when given) with its breakdown defaults.
+std::unique_ptr<CSbvDoxTko> CloneTkoAsNew(const CSbvDoxTko& tko, const CRTrace* trace);
 
 // The doxel as a new row of a stored drawing (new ID, written, announced, assigned to the
 // current item when automatic assignment is on and then read back), then added to the editor's

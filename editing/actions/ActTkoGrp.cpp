@@ -12,19 +12,6 @@ namespace {
 
 std::unique_ptr<CRTrace> CopyTrace(const CRTrace* trace) { return trace ? std::make_unique<CRTrace>(*trace) : nullptr; }
 
-// A clone of the working measurement made ready to be stored as a new one.
-std::unique_ptr<CSbvDoxTko> NewTkoFrom(const CSbvDoxTko& tko, const CRTrace* trace)
-{
-    std::unique_ptr<CSbvDox> clone = tko.Clone();
-    auto* copy = dynamic_cast<CSbvDoxTko*>(clone.get());
-    if (!copy)
-        return nullptr;
-    clone.release();
-    std::unique_ptr<CSbvDoxTko> out(copy);
-    out->PrepareAsNew(trace);
-    return out;
-}
-
 }  // namespace
 
 CSbvDoxActTkoGrpSplt::CSbvDoxActTkoGrpSplt(CSbvDoxEd* editor, int number, bool toEnd, const CRTrace* trace)
@@ -47,7 +34,7 @@ void CSbvDoxActTkoGrpSplt::Do()
     const int n = tko->GetItemCount();
     m_last = m_toEnd ? n - 1 : m_first;
     m_editor->InvalidateEditDox();
-    std::unique_ptr<CSbvDoxTko> split = NewTkoFrom(*tko, m_trace.get());
+    std::unique_ptr<CSbvDoxTko> split = CloneTkoAsNew(*tko, m_trace.get());
     if (!split)
         return;
     for (int g = n - 1; g >= 0; --g)
@@ -108,7 +95,7 @@ void CSbvDoxActTkoCutout::Do()
     if (group < 0)
         return;
     m_editor->InvalidateEditDox();
-    std::unique_ptr<CSbvDoxTko> cut = NewTkoFrom(*tko, m_trace.get());
+    std::unique_ptr<CSbvDoxTko> cut = CloneTkoAsNew(*tko, m_trace.get());
     if (!cut)
         return;
     for (int g = cut->GetItemCount() - 1; g >= 0; --g)

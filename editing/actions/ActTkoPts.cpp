@@ -226,6 +226,8 @@ CSbvDoxActTkoEditPt::CSbvDoxActTkoEditPt(CSbvDoxEd* editor, int x, int y, bool u
 {
 }
 
+CSbvDoxActTkoEditPt::~CSbvDoxActTkoEditPt() = default;
+
 void CSbvDoxActTkoEditPt::EndWithFeedbackCleared()
 {
     Tail(-1);
@@ -246,11 +248,12 @@ void CSbvDoxActTkoEditPt::Do()
         tko->GetPoint(m_number, m_old);
         tko->SetPoint(m_number, m_new.x, m_new.y);
         break;
-    case Delete:
-        tko->GetPoint(m_number, m_old);
-        m_uncounted = tko->GetPtUncounted(m_number);
-        m_deleted = tko->DeletePt(m_number);
+    case Delete: {
+        std::unique_ptr<CSbvDox> before = tko->Clone();
+        m_before.reset(before && before->IsTko() ? static_cast<CSbvDoxTko*>(before.release()) : nullptr);
+        tko->DeletePt(m_number);
         break;
+    }
     default:
         return;
     }
@@ -271,7 +274,13 @@ void CSbvDoxActTkoEditPt::Undo()
         tko->SetPoint(m_number, m_old.x, m_old.y);
         break;
     case Delete:
-        tko->InsertPt(m_number, m_old.x, m_old.y, m_uncounted, m_deleted);
+        // The groups as they were: a point that began a later group begins it again, which
+        // inserting it by its number would not do.
+        if (m_before) {
+            tko->ClearItems();
+            tko->AppendItemsFrom(*m_before);
+            tko->Recalc(2);
+        }
         break;
     default:
         return;

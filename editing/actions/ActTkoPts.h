@@ -6,6 +6,7 @@
 #include "editing/editor/SbvDoxAct.h"
 #include "model/doxels/TkoItem.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -88,6 +89,7 @@ class CSbvDoxActTkoEditPt : public CSbvDoxActTkoPt {
 public:
     enum : int { Insert = 0, Move = 1, Delete = 2 };
     CSbvDoxActTkoEditPt(CSbvDoxEd* editor, int x, int y, bool uncounted, int number, int mode);
+    ~CSbvDoxActTkoEditPt() override;
     void Do() override;
     void Undo() override;
 
@@ -96,10 +98,10 @@ private:
 
     int m_number;
     int m_mode;
-    int m_deleted = 2;
     bool m_uncounted;
     POINT m_new;
     POINT m_old{};
+    std::unique_ptr<CSbvDoxTko> m_before;  // the measurement before a deletion
 };
 
 class CSbvDoxActTkoUnCnt : public CSbvDoxActTkoPt {

@@ -12,6 +12,7 @@ class CRTrace;
 class CSbvDox;
 class CSbvDoxAno;
 class CSbvDoxEd;
+class CSbvDoxEdMgr;
 class CSbvDoxTko;
 class CSbvMeasEdit;
 class QWidget;
@@ -64,6 +65,11 @@ struct RDoxEdHooks {
     RSlot<QString(QWidget* bar)> anoLayer{"RDoxEdHooks.anoLayer"};
     RSlot<int(QWidget* bar)> anoLineThk{"RDoxEdHooks.anoLineThk"};
     RSlot<int(QWidget* bar)> anoTrans{"RDoxEdHooks.anoTrans"};
+    // Quick takeoff's sub-editor goes to the editors of every drawing window but the given one;
+    // none takes a shared sub-editor away from the editors that hold one.
+    RSlot<void(CSbvDoxEdMgr* subEd, CSbvDoxEd* except)> shareSubEd{"RDoxEdHooks.shareSubEd"};
+    // Message 1135 to the active drawing window: a quick-takeoff code for the field that asked.
+    RSlot<void(int code, void* field)> postPanesMsg{"RDoxEdHooks.postPanesMsg"};
     // The annotation tool bar shows the working annotation (none: the defaults) with the
     // selection flags.
     RSlot<void(QWidget* bar, const CSbvDoxAno* ano, int selFlags)> showAno{"RDoxEdHooks.showAno"};

@@ -47,6 +47,12 @@ public:
     virtual POINT GetCursorDwg() const = 0;
     // The cursor of the window skin's slot, shown at once.
     virtual void SetCursorSlot(int slot) = 0;
+    // Moves of the next drag smaller than this (|dx| + |dy|, drawing pixels) are no drag: its
+    // release lands where the press was.
+    virtual void SetDragThreshold(int pixels) = 0;
+    // The next drag shows no magnifier, so that its release follows the window's own scale
+    // (a moved doxel lands under the mouse at every zoom).
+    virtual void SetNoMagnifier(bool flag) = 0;
 };
 
 class RDoxEdHost {

@@ -6,6 +6,7 @@
 #include "drawing/window/DropTarget.h"
 #include "drawing/window/WndDwg.h"
 #include "drawing/window/WndDwgLt.h"
+#include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "editing/actions/ActStore.h"
 #include "editing/editor/DoxEdHooks.h"
@@ -71,11 +72,15 @@ int CSbvDwgDoxEd::SelectDox(const QString& doxId)
 
 void CSbvDwgDoxEd::SetModifierKey(bool down) { m_editor->OnModifierKey(down); }
 
-void CSbvDwgDoxEd::OnKillFocus(QWidget* /*gainer*/) {}
+void CSbvDwgDoxEd::OnKillFocus(QWidget* gainer) { m_editor->OnKillFocus(gainer); }
 
 CSbvDoxTko* CSbvDwgDoxEd::GetEditTko() const { return m_editor->GetEditTko(); }
 
-void CSbvDwgDoxEd::DrawOverlay(QPainter& /*dc*/, const CRDwgVwMap& /*view*/, int /*flags*/, const RECT& /*clip*/) {}
+void CSbvDwgDoxEd::DrawOverlay(QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)
+{
+    CRGdipGraphics g(dc);
+    m_editor->DrawSubEd(g, view, flags, clip);
+}
 
 CSorbelDwg* CSbvDwgDoxEd::GetDwg() const { return m_wnd.GetDwg(); }
 

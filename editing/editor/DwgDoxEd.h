@@ -42,8 +42,8 @@ public:
 
     CSbvDoxEd& GetEditor() const { return *m_editor; }
 
-    // The window's side. The editor paints no overlay of its own (the measuring tool paints
-    // the feedback) and has no sub-editor that could refuse.
+    // The window's side. The overlay is the sub-editor's (the measuring tool paints the
+    // feedback); a sub-editor never refuses to finish.
     RDwgCmdState UpdateCmd(int command) override;
     void OnCmd(int command, int a = -1, int b = 0) override;
     void OnDwgChanged(CSorbelDwg* dwg) override;

@@ -4,6 +4,8 @@
 #include "drawing/model/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
+#include "editing/editor/LineCrawl.h"
+#include "editing/editor/PtEditMgr.h"
 #include "editing/actions/ActTkoGrp.h"
 #include "editing/actions/MeasEdit.h"
 #include "editing/editor/SbvDoxAct.h"
@@ -30,6 +32,13 @@ CSbvDoxEd::CSbvDoxEd(RDoxEdHost& window, QWidget* anoBar) : m_window(window), m_
 
 CSbvDoxEd::~CSbvDoxEd()
 {
+    // The window is going: the point editor and the crawl go without repainting it. A shared
+    // sub-editor stays with the other windows' editors and forgets this one.
+    if (m_subEd && m_subEd != m_ptEditor.get())
+        m_subEd->ForgetEditor(*this);
+    m_subEd = nullptr;
+    m_ptEditor.reset();
+    m_crawl.reset();
     m_keep = 0;
     ClearUndo();
     DropWorkDox();
@@ -43,6 +52,8 @@ void CSbvDoxEd::Attach()
 
 void CSbvDoxEd::Restart()
 {
+    if (m_subEd)
+        m_subEd->OnDwgChanged(*this);
     DropWorkDox();
     if (CSorbelDwg* dwg = GetDwg())
         dwg->SetEditDox(nullptr, nullptr);
@@ -198,6 +209,9 @@ void CSbvDoxEd::ClearUndo()
 
 void CSbvDoxEd::DropWorkDox()
 {
+    // Both work on the working measurement and go with it.
+    EndPtEditor();
+    m_crawl.reset();
     m_workDox.reset();
     SetSource(nullptr);
     m_changed = 0;
@@ -232,8 +246,10 @@ void CSbvDoxEd::Reset(bool invalidate, int newTool)
     UpdatePanes();
 }
 
-void CSbvDoxEd::SetTool(int tool, UINT /*command*/)
+void CSbvDoxEd::SetTool(int tool, UINT command)
 {
+    if (m_tool == ToolEditPts)
+        EndPtEditor();
     m_tool = tool;
     if (tool == ToolSelect) {
         if (!m_repeatRunning)
@@ -241,6 +257,18 @@ void CSbvDoxEd::SetTool(int tool, UINT /*command*/)
         m_repeatRunning = 0;
     } else if (tool != ToolAnoOval && tool != ToolAnoRect && tool != ToolAnoText && tool != ToolAnoDim) {
         m_repeatCmd = 0;
+    }
+    if (tool != ToolEditPts || !GetEditTko())
+        return;
+    int advanced = 0;
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->ReadBool(RPref::EditPt_UseAdvanced, advanced);
+    if (command == 32894 || (command == 32806 && advanced)) {
+        if (m_subEd)
+            return;
+        m_ptEditor = std::make_unique<CSbvPtEditMgr>(*this);
+        m_subEd = m_ptEditor.get();
+        m_ptEditor->Start();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class CRGdipGraphics;
 class CRTrace;
 class CRVar;
 class CSbvPrefs;
@@ -22,8 +23,11 @@ class CSbvDox;
 class CSbvDoxAct;
 class CSbvDoxActTkoMPM;
 class CSbvDoxAno;
+class CSbvDoxEdMgr;
 class CSbvDoxTko;
 class CSbvFav;
+class CSbvLineCrawl;
+class CSbvPtEditMgr;
 struct RDoxDescVals;
 class CSbvMeasEdit;
 class CSbvSnapDrawPts;
@@ -148,6 +152,11 @@ public:
     void EditDescription();
     // The trace editor on the doxel's trace; OK with another trace changes it.
     void EditTrace(const CSbvDox& dox);
+    // A standard trace picked from the list (32809), or the short trace editor (32878), on the
+    // trace of the working doxel or the first selected one with a trace; OK changes the trace
+    // of the working doxel and of the selection.
+    void SelectTrace();
+    void EditTraceEasy();
     // Whether the trace may replace the one of the working or selected measurements: a
     // measurement assigned to an item that shares the extension it would drop asks the user.
     bool CheckTraceExt(const CRTrace& trace);
@@ -254,6 +263,20 @@ public:
     int GetSelFlags() const;
     const std::vector<std::unique_ptr<CSbvDox>>& GetSelCopies() const { return m_selCopies; }
 
+    // Sub-editors and the line crawl. The sub-editor gets commands, their states, presses,
+    // releases, the rectangle selection, the Delete key, the context menu and loss of focus
+    // first: the editor's own point editor in tool 13, or a shared one (quick takeoff), which
+    // ends the point editor first. The line crawl takes the releases while it runs.
+    CSbvDoxEdMgr* GetSubEd() const { return m_subEd; }
+    CSbvPtEditMgr* GetPtEditor() const { return m_ptEditor.get(); }
+    void SetSharedSubEd(CSbvDoxEdMgr* subEd);
+    void DrawSubEd(CRGdipGraphics& g, const RDoxViewMap& view, int flags, const RECT& clip);
+    // The sub-editor's own menu at the screen point; true when it took the right click.
+    bool ShowSubEdMenu(POINT screen);
+    void OnKillFocus(QWidget* gainer);
+    CSbvLineCrawl* GetLineCrawl() const { return m_crawl.get(); }
+    RDoxEdTracker* GetTracker() const { return m_tracker; }
+
     // Settings, read again when the settings store moved.
     void ReloadSettings();
     // Drawing pixels.
@@ -325,6 +348,11 @@ protected:
     void ApplyPnlValue();
     // The working measurement or a selected one.
     bool HasTkoToEdit() const;
+    // Sub-editor and crawl commands (SbvDoxEdSubEd.cpp).
+    void EditPoints(UINT id);
+    void EndPtEditor();
+    void StartCrawl(bool closed);
+    void OneLineTool();
     // Moving, descriptions, traces, the crosshair, not-to-scale lengths and the favourite
     // repeat (SbvDoxEdEdit.cpp): false for another command.
     bool GetEditCmdState(UINT id, bool& enable, bool& check);
@@ -416,6 +444,10 @@ protected:
     std::vector<std::unique_ptr<CSbvDoxAct>> m_undo;
     CSbvMeasEdit* m_pendingMeasEdit = nullptr;  // the top action's, not owned
     CSbvDoxActTkoMPM* m_pendingMPM = nullptr;  // on the undo stack, not owned
+    // The sub-editor: the own point editor, or a shared one that is not owned.
+    CSbvDoxEdMgr* m_subEd = nullptr;
+    std::unique_ptr<CSbvPtEditMgr> m_ptEditor;
+    std::unique_ptr<CSbvLineCrawl> m_crawl;
     // The favourite an annotation repeats from (command 32884).
     std::unique_ptr<CSbvFav> m_favCopy;
     int m_favKeepLink = 0;

@@ -7,6 +7,8 @@
 #include "editing/actions/ActTkoGrp.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
+#include "editing/editor/DoxEdMgr.h"
+#include "editing/editor/LineCrawl.h"
 #include "editing/editor/SbvDoxAct.h"
 #include "editing/snap/SnapMgr.h"
 #include "foundation/MsgBox.h"
@@ -47,7 +49,8 @@ int CSbvDoxEd::OpenDlgBits()
 
 bool CSbvDoxEd::IsWorkDone() const { return !m_workDox || m_workDox->IsEmpty() || m_workDox->IsComplete(); }
 
-bool CSbvDoxEd::IsReady() const { return OpenDlgBits() == 0 && !m_pendingMPM; }
+// A waiting crawl holds the frame's open-dialog bit; a window without the frame knows it here.
+bool CSbvDoxEd::IsReady() const { return OpenDlgBits() == 0 && !m_pendingMPM && !m_crawl; }
 
 int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
 {
@@ -55,6 +58,8 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     check = false;
     if (id < 32801 || id > 32901)
         return 0;
+    if (m_subEd && m_subEd->GetCmdState(id, enable, check))
+        return check ? 1 : 0;
     if (GetAnoCmdState(id, enable, check) || GetEditCmdState(id, enable, check))
         return check ? 1 : 0;
     CSorbelDwg* dwg = GetDwg();
@@ -65,10 +70,10 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     const int lastGroupPts = tko ? tko->GetLastItemPtCount() : 0;
     switch (id) {
     case 32801:
-        enable = !m_undo.empty();
-        break;
     case 32802:
-        enable = !m_undo.empty() || (OpenDlgBits() & (8 | 16));
+        // While a crawl waits, Undo and Cancel act on it, as its hint's buttons do: without the
+        // hint nothing else could end it.
+        enable = m_crawl || !m_undo.empty() || (id == 32802 && (OpenDlgBits() & (8 | 16)));
         break;
     case 32803:
     case 32874:
@@ -83,6 +88,24 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
         enable = drawing && tko && m_tool != ToolNewTko && ready && !(selecting && !GetSourceDox());
         check = m_tool == ToolAddPts;
         break;
+    case 32806:
+    case 32893:
+    case 32894:
+        if (GetEditAno())
+            enable = drawing;
+        else
+            enable = drawing && tko && m_tool != ToolNewTko && ready && (!selecting || GetSourceDox()) &&
+                     tko->GetPtCount() > 0;
+        check = m_tool == ToolEditPts;
+        break;
+    case 32885:
+    case 32886:
+        enable = drawing && ready && lastGroupPts >= 3;
+        break;
+    case 32891:
+        enable = drawing && ready && lastGroupPts > 0;
+        check = m_tool == Tool1PtLines;
+        break;
     case 32807:
         if (drawing && ready) {
             if (m_tool == ToolSelect)
@@ -93,9 +116,6 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
                 enable = m_tool == ToolDisconnect;
         }
         check = m_tool == ToolDisconnect;
-        break;
-    case 32809:
-        enable = drawing && ready && (GetSelFlags() & SelTrace);
         break;
     case 32811:
         enable = drawing && ready && IsWorkDone();
@@ -156,17 +176,26 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
 {
     if (id < 32801 || id > 32901)
         return 0;
+    if (m_subEd && m_subEd->OnCommand(id))
+        return 1;
     if (OnAnoCmd(id, fromMenu) || OnEditCmd(id)) {
         SetCursorForTool();
         return 1;
     }
     switch (id) {
     case 32801:
-        Undo();
+        if (m_crawl)
+            m_crawl->UndoPoint();
+        else
+            Undo();
         break;
     case 32802:
-        if (AgreeToDiscard())
+        if (m_crawl) {
+            m_crawl->Cancel();
+            m_crawl.reset();
+        } else if (AgreeToDiscard()) {
             Cancel();
+        }
         break;
     case 32803:
     case 32874:
@@ -181,6 +210,23 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
             m_tkoSubMode = ToolAddPts;
             ShowRubberFromLast(0);
         }
+        break;
+    case 32806:
+    case 32893:
+    case 32894:
+        EditPoints(id);
+        break;
+    case 32885:
+    case 32886:
+        StartCrawl(id == 32886);
+        break;
+    case 32887:
+    case 32888:
+        if (m_crawl)
+            OnCmd(id == 32887 ? 32802 : 32801, -1, false);
+        break;
+    case 32891:
+        OneLineTool();
         break;
     case 32807:
         if (GetEditTko()) {
@@ -414,6 +460,8 @@ void CSbvDoxEd::DeleteCmd()
 
 bool CSbvDoxEd::OnDeleteKey()
 {
+    if (m_subEd && m_subEd->DeleteSelection())
+        return true;
     CSorbelDwg* dwg = GetDwg();
     if (m_workDox) {
         OnCmd(GetSourceDox() ? 32822 : 32802, -1, false);
@@ -449,9 +497,12 @@ void CSbvDoxEd::SetPolarMode(bool on, int mode, bool showHint)
 int CSbvDoxEd::GetSnapKind() const
 {
     const bool on = (m_snapOn != 0) != CtrlHeld();
-    if (!on || m_legendDrag)
+    if (!on || m_legendDrag || m_crawl)
         return 0;
     // Bits of the modes a tool allows: 1 polar, 2 point or line, 4 and 8 the path modes.
+    // The point editor snaps by angle or to a point or line, quick takeoff not at all.
+    if (m_subEd)
+        return m_subEd->GetKind() == CSbvDoxEdMgr::KindPtEdit && (m_snapMode == 1 || m_snapMode == 2) ? m_snapMode : 0;
     int allowed = 0;
     switch (m_tool) {
     case ToolAnoHLnk:

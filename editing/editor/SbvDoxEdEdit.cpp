@@ -12,6 +12,8 @@ namespace {
 
 constexpr UINT kCmdMove = 32804;
 constexpr UINT kCmdEditTrace = 32808;
+constexpr UINT kCmdSelectTrace = 32809;
+constexpr UINT kCmdTraceEasy = 32878;
 constexpr UINT kCmdEditDesc = 32810;
 constexpr UINT kCmdXHair = 32858;
 constexpr UINT kCmdNts = 32873;
@@ -48,6 +50,10 @@ bool CSbvDoxEd::GetEditCmdState(UINT id, bool& enable, bool& check)
     case kCmdEditTrace:
         enable = IsReady() && dwg && (GetSelFlags() & SelTrace) && TraceToEdit(*this);
         return true;
+    case kCmdSelectTrace:
+    case kCmdTraceEasy:
+        enable = IsReady() && dwg && (GetSelFlags() & SelTrace);
+        return true;
     case kCmdEditDesc:
         enable = IsReady() && selected;
         return true;
@@ -78,6 +84,12 @@ bool CSbvDoxEd::OnEditCmd(UINT id)
     case kCmdEditTrace:
         if (const CSbvDox* dox = TraceToEdit(*this))
             EditTrace(*dox);
+        return true;
+    case kCmdSelectTrace:
+        SelectTrace();
+        return true;
+    case kCmdTraceEasy:
+        EditTraceEasy();
         return true;
     case kCmdEditDesc:
         EditDescription();

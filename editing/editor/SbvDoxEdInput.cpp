@@ -9,6 +9,8 @@
 #include "editing/actions/ActTkoPts.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
+#include "editing/editor/DoxEdMgr.h"
+#include "editing/editor/LineCrawl.h"
 #include "editing/editor/SbvDoxAct.h"
 #include "editing/snap/SnapDraw.h"
 #include "foundation/MsgBox.h"
@@ -54,10 +56,12 @@ void CSbvDoxEd::DoAction(std::unique_ptr<CSbvDoxAct> action)
     PushAction(std::move(action));
 }
 
-bool CSbvDoxEd::OnLButtonDown(POINT dwg, int& /*result*/)
+bool CSbvDoxEd::OnLButtonDown(POINT dwg, int& result)
 {
     if (m_menuOpen)
         return false;
+    if (m_subEd)
+        return m_subEd->OnLButtonDown(dwg, result, *this);
     m_grabbedPt = -1;
     m_press = dwg;
     switch (m_tool) {
@@ -102,7 +106,7 @@ int CSbvDoxEd::OnDrag(POINT dwg)
         return 0;
     if ((m_tool == ToolAnoScrb || m_tool == ToolAnoHiLt) && !ShiftDown())
         AddStrokePoint(dwg);
-    else if (m_tool == ToolEditPts && m_grabbedPt >= 0)
+    else if (m_tool == ToolEditPts && (m_grabbedPt >= 0 || m_subEd))
         SetCursorForTool(&dwg);
     return 0;
 }
@@ -274,6 +278,9 @@ void CSbvDoxEd::ArmMove(POINT p)
                 drawer->AddDoxItems(*dox, false);
         m_tracker->SetDrawer(std::move(drawer));
     }
+    // The magnifier's finer scale would move the doxels less than the mouse.
+    if (m_tracker)
+        m_tracker->SetNoMagnifier(true);
     m_moveArmed = 1;
 }
 
@@ -342,6 +349,15 @@ void CSbvDoxEd::EditPtRelease(POINT p, bool uncounted)
 int CSbvDoxEd::OnLButtonUp(POINT p)
 {
     const bool uncounted = ShiftDown();
+    if (m_subEd) {
+        m_subEd->OnLButtonUp(p, *this);
+        return 0;
+    }
+    if (m_crawl) {
+        if (m_crawl->ContinueAt(p))
+            m_crawl.reset();
+        return 0;
+    }
     CSbvDoxTko* tko = GetEditTko();
     switch (m_tool) {
     case ToolSelect:
@@ -520,6 +536,10 @@ void CSbvDoxEd::ToggleMultiSel(POINT p)
 
 void CSbvDoxEd::SelectInRect(const RECT& rect)
 {
+    if (m_subEd) {
+        m_subEd->SelectInRect(rect);
+        return;
+    }
     CSorbelDwg* dwg = GetDwg();
     if (!dwg)
         return;
@@ -587,6 +607,9 @@ void CSbvDoxEd::ShowRubberFromLast(int dotted)
 
 int CSbvDoxEd::GetCursorSlot(const POINT* at)
 {
+    // A sub-editor's own cursor; 0 leaves the tool's.
+    if (const int sub = m_subEd ? m_subEd->GetCursorId() : 0)
+        return sub;
     switch (m_tool) {
     case ToolSelect: return 0;
     case ToolMultSel: return 7;

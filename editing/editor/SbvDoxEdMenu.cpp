@@ -110,7 +110,7 @@ void CSbvDoxEd::OnContextMenu(POINT screen)
 {
     CSorbelDwg* dwg = GetDwg();
     const RDoxViewMap* view = GetViewMap();
-    if (!dwg || !view || OpenDlgBits() != 0)
+    if (!dwg || !view || OpenDlgBits() != 0 || ShowSubEdMenu(screen))
         return;
     RMenuState state;
     state.screen = screen;

@@ -54,6 +54,16 @@ void TellGroupChanged(QWidget* origin)
         hook(origin);
 }
 
+// The point editor's marks belong to the working copy, not to the drawing's doxel.
+void ClearPtMarks(CSbvDox& dox)
+{
+    if (!dox.IsTko())
+        return;
+    auto& tko = static_cast<CSbvDoxTko&>(dox);
+    for (int i = tko.GetPtCount() - 1; i >= 0; --i)
+        tko.SelectPt(i, false);
+}
+
 }  // namespace
 
 bool CSbvDoxEd::StoredDwg() const
@@ -234,6 +244,8 @@ bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
             }
         }
         m_workDox->CloneInto(*source);
+        if (m_ptEditor)
+            ClearPtMarks(*source);
         if (keep)
             KeepUnstored(*source, false);
         if (dwg)
@@ -283,6 +295,8 @@ bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
         return true;
     }
     std::unique_ptr<CSbvDox> copy = m_workDox->Clone();
+    if (m_ptEditor)
+        ClearPtMarks(*copy);
     CSbvDox* added = copy.get();
     dwg->AddDox(std::move(copy));
     SetSource(added);

@@ -1,10 +1,12 @@
-// The trace a new measurement starts with, the trace editor on a measurement's trace, and the
-// check that a trace change keeps the extension an assigned item shares.
+// The trace a new measurement starts with, the trace editor, the standard trace list and the
+// short trace editor on a measurement's trace, and the check that a trace change keeps the
+// extension an assigned item shares.
 #include "editing/editor/SbvDoxEd.h"
 
 #include "drawing/model/SorbelDwg.h"
 #include "editing/actions/ActTkoProps.h"
 #include "editing/editor/DoxEdHooks.h"
+#include "editing/editor/KindTrace.h"
 #include "editing/editor/SbvDoxAct.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/MsgBox.h"
@@ -15,6 +17,8 @@
 #include "projects/records/SbvItemNode.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgTrace.h"
+#include "standards/dialogs/DlgTraceEasy.h"
+#include "standards/dialogs/SelectStdTrace.h"
 #include "stores/SbvProjDBMgr.h"
 
 namespace {
@@ -58,7 +62,48 @@ bool CheckOneTraceExt(const CSbvDox& dox, const CRTrace& trace, QWidget* owner)
     return true;
 }
 
+// The doxel whose trace a trace choice starts from: the working doxel, else the first selected
+// doxel with a trace.
+const CSbvDox* TraceSource(const CSbvDoxEd& ed)
+{
+    if (const CSbvDox* work = ed.GetEditDox())
+        return work->HasTrace() ? work : nullptr;
+    const CSorbelDwg* dwg = ed.GetDwg();
+    return dwg ? dwg->FirstSelectedWithTrace() : nullptr;
+}
+
+void NotifyTracesChanged()
+{
+    if (const auto& hook = GetDoxEdHooks().tracesChanged)
+        hook();
+}
+
 }  // namespace
+
+bool LoadKindTrace(int kind, CRTrace& trace, QString* name)
+{
+    static const char* const names[] = {"Area", "Count", "Length", "Perimeter"};
+    static const char* const quick[] = {"A", "C", "L", "P"};
+    if (kind < TraceKindArea || kind > TraceKindPerimeter) {
+        trace.SetDefaults();
+        return false;
+    }
+    QString loaded = QLatin1String(names[kind]);
+    bool found = LoadNamedTrace(loaded, trace);
+    // Older standards keep the length trace with a trailing blank.
+    if (!found && kind == TraceKindLength) {
+        loaded = QStringLiteral("Length ");
+        found = LoadNamedTrace(loaded, trace);
+    }
+    if (!found) {
+        trace.SetDefaults();
+        trace.SetQuickDefaults(QLatin1String(quick[kind]));
+        return false;
+    }
+    if (name)
+        *name = loaded;
+    return true;
+}
 
 void CSbvDoxEd::EditTrace(const CSbvDox& dox)
 {
@@ -72,14 +117,47 @@ void CSbvDoxEd::EditTrace(const CSbvDox& dox)
     dlg.SetFreeze(dox.GetTrFreeze());
     const int answer = dlg.exec();
     if (dlg.StdTracesChanged())
-        if (const auto& hook = GetDoxEdHooks().tracesChanged)
-            hook();
+        NotifyTracesChanged();
     // The freeze box is the measurement's own: a change of it alone is a change too.
     if (answer != QDialog::Accepted || (dlg.GetTrace().IsSame(*old, true) && dlg.GetFreeze() == dox.GetTrFreeze()))
         return;
     const CRTrace trace = dlg.GetTrace();
     if (CheckTraceExt(trace))
         DoAction(std::make_unique<CSbvDoxActTkoTrace>(this, trace, dlg.GetFreeze() ? 0 : 1));
+}
+
+void CSbvDoxEd::SelectTrace()
+{
+    const CSbvDox* dox = TraceSource(*this);
+    if (!dox || !dox->GetTrace())
+        return;
+    CRTrace trace;
+    trace.Copy(*dox->GetTrace());
+    if (!SelectStdTrace(true, trace, -1, GetOwner()))
+        return;
+    // The lists show the trace picked last.
+    NotifyTracesChanged();
+    if (CheckTraceExt(trace))
+        DoAction(std::make_unique<CSbvDoxActTkoTrace>(this, trace, 2));
+}
+
+void CSbvDoxEd::EditTraceEasy()
+{
+    const CSbvDox* dox = TraceSource(*this);
+    if (!dox || !dox->GetTrace())
+        return;
+    CRTrace old;
+    old.Copy(*dox->GetTrace());
+    CDlgTraceEasy dlg(old, GetOwner());
+    dlg.SetPlaceAtCursor(true);
+    const int answer = dlg.exec();
+    if (dlg.StdTracesChanged())
+        NotifyTracesChanged();
+    if (answer != QDialog::Accepted || dlg.GetTrace().IsSame(old, true))
+        return;
+    const CRTrace trace = dlg.GetTrace();
+    if (CheckTraceExt(trace))
+        DoAction(std::make_unique<CSbvDoxActTkoTrace>(this, trace, 2));
 }
 
 bool CSbvDoxEd::CheckTraceExt(const CRTrace& trace)
@@ -105,8 +183,6 @@ bool CSbvDoxEd::PickNewTrace(CRTrace& trace, bool useItemTrace)
             return true;
         }
     }
-    const char* names[] = {"Area", "Count", "Length", "Perimeter"};
-    const char* quick[] = {"A", "C", "L", "P"};
     switch (m_newTkoCmd) {
     case 32803:
         ReloadSettings();
@@ -118,22 +194,12 @@ bool CSbvDoxEd::PickNewTrace(CRTrace& trace, bool useItemTrace)
     case 32875:
     case 32876:
     case 32877: {
-        const int kind = int(m_newTkoCmd - 32874);
-        QString name = QLatin1String(names[kind]);
-        bool loaded = LoadNamedTrace(name, trace);
-        // Older standards keep the length trace with a trailing blank.
-        if (!loaded && m_newTkoCmd == 32876) {
-            name = QStringLiteral("Length ");
-            loaded = LoadNamedTrace(name, trace);
-        }
-        if (loaded) {
+        QString name;
+        if (LoadKindTrace(int(m_newTkoCmd - 32874), trace, &name)) {
             if (CSbvPrefs* prefs = GetAppPrefs())
                 prefs->WriteStr(RPref::TraceLastSelect, name);
             if (hooks.tracesChanged)
                 hooks.tracesChanged();
-        } else {
-            trace.SetDefaults();
-            trace.SetQuickDefaults(QLatin1String(quick[kind]));
         }
         return true;
     }

@@ -10,6 +10,7 @@
 #include "model/doxels/AnoItem.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -97,7 +98,20 @@ CSbvSnapDrawItems::~CSbvSnapDrawItems() = default;
 
 void CSbvSnapDrawItems::AddDoxItems(const CSbvDox& dox, bool selectedOnly)
 {
+    const size_t first = m_items.size();
     dox.AppendAnoItems(m_items, selectedOnly);
+    // A closed line, an area or a perimeter encloses each group: the edge back to its first
+    // point moves too.
+    const CRTrace* trace = dox.GetTrace();
+    const bool closed = trace && (trace->LineClosed || trace->DataTypes[0] == CRTrace::Area ||
+                                  trace->DataTypes[0] == CRTrace::Perimeter);
+    if (selectedOnly || !closed)
+        return;
+    for (size_t i = first; i < m_items.size(); ++i) {
+        CRAnoItem& item = *m_items[i];
+        if (item.Kind == 0 && item.GetCount() >= 3)
+            item.Pts.push_back(item.Pts.front());
+    }
 }
 
 void CSbvSnapDrawItems::Draw(QPainter& painter, const RDoxViewMap& view, const RSnapMagnifier*, bool, const RECT*)

@@ -222,6 +222,11 @@ int CSbvMsMgrXDoxEd::OnLButtonUp(UINT flags, int x, int y)
 {
     int result = MsPass;
     if (m_dragging) {
+        // A drag that never passed its threshold was a click at the press.
+        if (m_dragThreshold && !m_thresholdPassed) {
+            x = m_startX;
+            y = m_startY;
+        }
         const POINT snapped = SnapPoint({x, y}, false);
         result = CSbvMsMgrX::OnLButtonUp(flags, snapped.x, snapped.y);
         if (m_editor) {
@@ -236,6 +241,7 @@ int CSbvMsMgrXDoxEd::OnLButtonUp(UINT flags, int x, int y)
     }
     m_dragThreshold = 0;
     m_thresholdPassed = 0;
+    CSbvMsMgrX::SetNoMagnifier(false);
     return result;
 }
 

@@ -22,9 +22,11 @@ public:
 
     void SetEditor(RMsMgrDoxEd* editor) { m_editor = editor; }
     RMsMgrDoxEd* GetEditor() const { return m_editor; }
-    // Moves smaller than this (|dx| + |dy| in drawing pixels) do not start the drag; cleared
-    // at every left release.
-    void SetDragThreshold(int pixels) { m_dragThreshold = pixels; }
+    // Moves smaller than this (|dx| + |dy| in drawing pixels) do not start the drag, and the
+    // release of a drag that never started lands at the press; cleared at every left release.
+    void SetDragThreshold(int pixels) override { m_dragThreshold = pixels; }
+    // Cleared at every left release too.
+    void SetNoMagnifier(bool flag) override { CSbvMsMgrX::SetNoMagnifier(flag); }
 
     // Follows the editor's snap mode: the manager is made, replaced or dropped.
     void UpdateSnapMgr();

@@ -309,6 +309,26 @@ void CSbvDoxTko::SetPtValue(int number, double value)
     Edited();
 }
 
+void CSbvDoxTko::MovePts(const std::vector<int>& numbers, int dx, int dy)
+{
+    for (int number : numbers) {
+        int k = 0;
+        if (const int g = LocatePt(number, k); g >= 0) {
+            const POINT p = m_tko.Items[size_t(g)].GetPt(k);
+            m_tko.Items[size_t(g)].SetPt(k, p.x + dx, p.y + dy);
+        }
+    }
+    Recalc(2);
+}
+
+void CSbvDoxTko::SetPtArcAngle(int number, int angle)
+{
+    int k = 0;
+    const int g = LocatePt(number, k);
+    if (g >= 0)
+        m_tko.Items[size_t(g)].Pts[size_t(k)].ArcAngle = angle;
+}
+
 bool CSbvDoxTko::IsPtNear(int x, int y, int number, double distance) const
 {
     const CRTkoPt* p = GetPt(number);

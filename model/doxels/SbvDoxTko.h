@@ -128,6 +128,11 @@ public:
     bool GetPtUncounted(int number) const;
     void SetPtUncounted(int number, bool flag);
     void SetPtValue(int number, double value);
+    // Every listed point that exists moves by the offset.
+    void MovePts(const std::vector<int>& numbers, int dx, int dy);
+    // Degrees of the arc from the point to the next one in its group; kArcAngleUnset for the
+    // setting's.
+    void SetPtArcAngle(int number, int angle);
     bool IsPtNear(int x, int y, int number, double distance) const;
     bool GetNeighbourPt(int number, int neighbour, POINT& point, int& crossed) const;
     void SplitItemAt(int number);

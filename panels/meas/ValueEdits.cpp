@@ -2,9 +2,12 @@
 #include "panels/meas/ValueEdits.h"
 
 #include "data/LkupLst.h"
+#include "editing/tools/QckTkoMgr.h"
 #include "extensions/inst/SbvExtInst.h"
 #include "foundation/CNum.h"
+#include "foundation/MsgBox.h"
 #include "foundation/Var.h"
+#include "guikit/GuiMenuItem.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "panels/bar/GuiCPnl.h"
@@ -116,18 +119,94 @@ bool CRGuiEditCPnlNum::StoreText(const QString& text, QString& message)
     return true;
 }
 
-QString CRGuiEditCPnlNum::GetDisplayText() const
-{
-    return m_strText;
-}
+QString CRGuiEditCPnlNum::GetDisplayText() const { return m_pQckTko ? m_strQuick : m_strText; }
 
 void CRGuiEditCPnlNum::GetBackColor(const CRGui* element, COLORREF& color) const
 {
+    if (m_pQckTko) {
+        // Light yellow while the measured value would be taken, light orange while it would not.
+        color = m_bQuickValid ? RGB(255, 255, 128) : RGB(255, 192, 128);
+        return;
+    }
     if (!m_bValid && m_pRoot) {
         color = m_pRoot->m_colors[CRGuiRoot::ClrWarning];
         return;
     }
     CRGuiEdit::GetBackColor(element, color);
+}
+
+void CRGuiEditCPnlNum::StartQuickTakeoff(int kind)
+{
+    EndQuickTakeoff();
+    // The field is what the codes of message 1135 name.
+    m_pQckTko = std::make_unique<CSbvQckTkoMgr>(static_cast<CRGui*>(this), kind);
+    m_strQuick.clear();
+    m_bQuickValid = 0;
+    m_pQckTko->Start();
+    GetCPnlMeasHost().FocusBack();
+    Invalidate();
+}
+
+void CRGuiEditCPnlNum::EndQuickTakeoff()
+{
+    if (!m_pQckTko)
+        return;
+    m_pQckTko->End();
+    m_pQckTko.reset();
+}
+
+int CRGuiEditCPnlNum::OnNotify(int code, RGuiArg arg)
+{
+    switch (code) {
+    case RGuiCode::ContextMenu: {
+        if (!m_pRoot)
+            return 1;
+        const auto* at = reinterpret_cast<const POINT*>(arg);
+        CRGuiMenuItem menu(CmdQckTkoPick, QStringLiteral("Get quantity from existing measurement"), 0);
+        menu.AddSeparator();
+        CRGuiMenuItem* quick = menu.AddItem(0, QStringLiteral("Quick takeoff"), 0);
+        CRGuiMenuItem::AddToList(quick->m_pFirstChild, CmdQckTkoCount, QStringLiteral("Point Count"), 0);
+        CRGuiMenuItem::AddToList(quick->m_pFirstChild, CmdQckTkoLength, QStringLiteral("Length"), 0);
+        CRGuiMenuItem::AddToList(quick->m_pFirstChild, CmdQckTkoPerimeter, QStringLiteral("Perimeter"), 0);
+        CRGuiMenuItem::AddToList(quick->m_pFirstChild, CmdQckTkoArea, QStringLiteral("Area"), 0);
+        const int chosen = m_pRoot->TrackPopupMenu(&menu, at ? at->x : m_x, at ? at->y : m_y);
+        if (chosen >= CmdQckTkoPick && chosen <= CmdQckTkoPerimeter)
+            StartQuickTakeoff(chosen - CmdQckTkoPick);
+        return 1;
+    }
+    case CSbvQckTkoMgr::CodeChanged:
+        if (m_pQckTko) {
+            m_strQuick = m_pQckTko->GetResult().trimmed();
+            m_bQuickValid = !m_strQuick.isEmpty() && m_pVar->CheckValue(m_strQuick, nullptr) ? 1 : 0;
+            Invalidate();
+        }
+        return 1;
+    case CSbvQckTkoMgr::CodeDone:
+    case CSbvQckTkoMgr::CodeCancel: {
+        if (!m_pQckTko)
+            return 1;
+        const QString value = m_pQckTko->GetResult().trimmed();
+        // Off the drawing windows before the value goes out, so that no click reaches it.
+        m_pQckTko->End();
+        if (code == CSbvQckTkoMgr::CodeDone) {
+            m_nLeftBy = LeftTab;
+            QString message;
+            if (!StoreText(value, message)) {
+                RMessageBox(QStringLiteral("%1 (%2)").arg(message, value), MB_OK | MB_ICONEXCLAMATION);
+                LoadText(0);
+            }
+        } else {
+            LoadText(0);
+        }
+        m_pQckTko.reset();
+        if (m_pRoot && !m_pRoot->GetFocusElem())
+            SetFocus(m_x, m_y);
+        Invalidate();
+        return 1;
+    }
+    default:
+        return CRGuiEdit::OnNotify(code, arg);
+    }
 }
 
 // --- the text edit ------------------------------------------------------------------------------

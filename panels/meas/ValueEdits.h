@@ -12,6 +12,7 @@
 #include <memory>
 
 class CSbvDoxTko;
+class CSbvQckTkoMgr;
 struct CSbvExtStdItem;
 
 // A number variable of an extension template: how a typed value is checked and shown.
@@ -59,6 +60,17 @@ public:
     int GetMaxLength() override { return 0; }
     QString GetDisplayText() const override;
     void GetBackColor(const CRGui* element, COLORREF& color) const override;
+    // The context menu starts a quick takeoff; its codes (37 cancelled, 38 done, 39 the value
+    // changed) come back here.
+    int OnNotify(int code, RGuiArg arg) override;
+
+    // Ids of the context menu: 100 plus the quick takeoff's kind.
+    enum : int { CmdQckTkoPick = 100, CmdQckTkoArea = 101, CmdQckTkoCount = 102, CmdQckTkoLength = 103,
+                 CmdQckTkoPerimeter = 104 };
+    // A quick takeoff of the kind replaces a running one.
+    void StartQuickTakeoff(int kind);
+    CSbvQckTkoMgr* GetQuickTakeoff() const { return m_pQckTko.get(); }
+    bool IsQuickValid() const { return m_bQuickValid != 0; }
 
     const RExtNumVar& GetVar() const { return *m_pVar; }
     bool IsValueValid() const { return m_bValid != 0; }
@@ -66,10 +78,16 @@ public:
     bool EndedByTab() const { return m_bTabbed != 0; }
 
 private:
+    void EndQuickTakeoff();
+
     std::unique_ptr<RExtNumVar> m_pVar;
     const CSbvDoxTko* m_pTko;  // not owned
     std::int32_t m_bValid = 0;
     std::int32_t m_bTabbed = 0;
+    // While a quick takeoff runs: it, its text and whether the variable accepts that.
+    std::unique_ptr<CSbvQckTkoMgr> m_pQckTko;
+    QString m_strQuick;
+    std::int32_t m_bQuickValid = 0;
 };
 
 class CRGuiEditCPnlTxt : public CRGuiEdit {

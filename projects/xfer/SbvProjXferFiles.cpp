@@ -14,7 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -141,22 +141,21 @@ int CreateExportZip(const QString& projId, const CSbvDwgTagArray* dwgs, const QS
                 all.push_back(std::move(dwg));
         }
     }
-    // Entries are named by the file's name alone; a second drawing file of the same name
-    // would replace the first, so only the first goes in.
-    QSet<QString> names;
+    // Entries are named by the file's name, which the import matches in order. An archive
+    // holds one entry per name, so a second file of a name goes under a numbered folder.
+    QHash<QString, int> names;
     int count = 0;
-    {
-        for (const auto& dwg : dwgs ? *dwgs : all) {
-            const QString name = GetPathFileName(dwg->DocFile);
-            if (name.isEmpty() || names.contains(name) || !QFileInfo(dwg->DocFile).isFile())
-                continue;
-            names.insert(name);
-            if (!zip.AddFile(name, dwg->DocFile, {}, &zipError)) {
-                error = QStringLiteral("Unable to create zip file:\n    %1").arg(path);
-                return 0;
-            }
-            ++count;
+    for (const auto& dwg : dwgs ? *dwgs : all) {
+        const QString name = GetPathFileName(dwg->DocFile);
+        if (name.isEmpty() || !QFileInfo(dwg->DocFile).isFile())
+            continue;
+        const int seen = names[name]++;
+        const QString entry = seen == 0 ? name : QStringLiteral("%1/%2").arg(seen + 1).arg(name);
+        if (!zip.AddFile(entry, dwg->DocFile, {}, &zipError)) {
+            error = QStringLiteral("Unable to create zip file:\n    %1").arg(path);
+            return 0;
         }
+        ++count;
     }
     // The archive is written when it closes: each drawing's entry starts there.
     zip.SetEntryStart([progress, count](int entry) {

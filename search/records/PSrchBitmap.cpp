@@ -143,3 +143,25 @@ void CPSrchBitmap::ScaleDown(const CPSrchBitmap& src)
         }
     }
 }
+
+void CPSrchBitmap::Smooth(const CPSrchBitmap& source, int level)
+{
+    if (&source == this) {
+        const CPSrchBitmap copy = source;
+        Smooth(copy, level);
+        return;
+    }
+    Resize(source.m_width, source.m_height, &source.m_bits);
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            int count = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    count += source.IsOn(x + dx, y + dy) ? 1 : 0;
+            if (count <= level)
+                SetPixel(x, y, false);
+            else if (count >= 8 - level)
+                SetPixel(x, y, true);
+        }
+    }
+}

@@ -23,6 +23,10 @@ public:
     void MakeSquare(const CPSrchBitmap& source);
     // Resampled to width by height: by majority when shrinking, by nearest pixel when growing.
     void ScaleFrom(const CPSrchBitmap& source, int width, int height);
+    // The source with isolated pixels cleaned: each pixel's 3 by 3 block of the source (itself
+    // included, outside the mask clear) clears it when it holds at most level set pixels and sets
+    // it when it holds at least 8 - level; otherwise it keeps its value.
+    void Smooth(const CPSrchBitmap& source, int level);
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }

@@ -5,6 +5,11 @@
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DoxEdHooks.h"
+#include "editing/editor/DoxEdMgr.h"
+#include "editing/editor/DwgDoxEd.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "projects/dwgwnd/DlgDwg.h"
+#include "projects/dwgwnd/DlgDwgMgr.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
 #include "projects/records/SbvItemNode.h"
@@ -29,6 +34,27 @@ const CSbvMPTko* EditedGroup(const QWidget* origin)
     if (!tko || origin != static_cast<const QWidget*>(GetMainFrame()))
         return nullptr;
     return tko->FindMPTko();
+}
+
+// The editors of the main drawing window and of its extra drawing windows (made on first use)
+// get the shared sub-editor, but the one given; none takes a shared one away.
+void ShareSubEd(CSbvDoxEdMgr* subEd, CSbvDoxEd* except)
+{
+    std::vector<CRWndDwgLt*> wnds;
+    if (CRWndDwg* main = GetMainDwgWnd())
+        wnds.push_back(main);
+    if (CRDlgDwgMgr* extra = GetMainDlgDwgMgr())
+        for (int i = 0; i < extra->GetCount(); ++i)
+            wnds.push_back(&extra->GetWnd(i)->GetView());
+    for (CRWndDwgLt* wnd : wnds) {
+        auto* adapter = dynamic_cast<CSbvDwgDoxEd*>(wnd->GetDoxEd());
+        CSbvDoxEd* editor = adapter ? &adapter->GetEditor() : nullptr;
+        if (!editor || editor == except)
+            continue;
+        // An editor's own point editor stays when a shared one is taken away.
+        if (subEd || (editor->GetSubEd() && editor->GetSubEd()->IsShared()))
+            editor->SetSharedSubEd(subEd);
+    }
 }
 
 }  // namespace
@@ -92,6 +118,11 @@ void InstallShellDoxEdHooks()
     hooks.clearAutoAssign = [] {
         if (CSbvCmdMgr* mgr = Mgr())
             mgr->SetAutoAssign(false);
+    };
+    hooks.shareSubEd = [](CSbvDoxEdMgr* subEd, CSbvDoxEd* except) { ShareSubEd(subEd, except); };
+    hooks.postPanesMsg = [](int code, void* field) {
+        if (CRWndDwg* wnd = GetMainDwgWnd())
+            wnd->PostWndMsg(CRWndDwg::MsgPanes, code, field);
     };
     SetDoxEdHooks(std::move(hooks));
 }

@@ -7,10 +7,8 @@
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
-#include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvFav.h"
 #include "panels/bar/GuiCPnlFav.h"
-#include "model/records/Trace.h"
 #include "projects/dwgwnd/DlgDwgMgr.h"
 #include "shell/DwgHistory.h"
 #include "shell/DwgViewWnd.h"
@@ -19,14 +17,9 @@
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
-#include "standards/dialogs/DlgTraceEasy.h"
 
 namespace {
 
-// "Easy trace" of the measurement being started: the editor asks for it when the user wants
-// the easy trace dialog at the start of each measurement.
-constexpr UINT kCmdTraceEasy = 32878;
-constexpr UINT kCmdSelectTrace = 32809;
 constexpr UINT kCmdPlaceFav = 33319;
 
 // A measurement or annotation favourite double-clicked in the favourites list starts in the
@@ -40,27 +33,6 @@ bool UseFavourite(CRWndDwg& wnd)
     if (auto* editor = wnd.GetDwg() ? dynamic_cast<CSbvDwgDoxEd*>(wnd.GetDoxEd()) : nullptr)
         editor->GetEditor().UseFavourite(*pending.fav, true, pending.repeat != 0);
     return true;
-}
-
-// The dialog on the working measurement's trace; OK gives the measurement the trace.
-void EditTraceEasy(CRWndDwg& wnd)
-{
-    auto* editor = dynamic_cast<CSbvDwgDoxEd*>(wnd.GetDoxEd());
-    const CSbvDoxTko* tko = editor ? editor->GetEditTko() : nullptr;
-    if (!tko)
-        return;
-    CRTrace start;
-    if (const CRTrace* trace = tko->GetTrace())
-        start = *trace;
-    else
-        start.SetDefaults();
-    CDlgTraceEasy dlg(start, &wnd);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    // The dialog keeps the trace as a standard itself when asked; the lists learn of it.
-    if (dlg.GetSaveAsStd())
-        NotifyTracesChanged();
-    editor->GetEditor().SetTraceFromPanel(dlg.GetTrace());
 }
 
 class RShellDwgWnd : public RDwgViewWnd, public RCmdTarget {
@@ -81,17 +53,7 @@ public:
     {
         if (id == kCmdPlaceFav && code == CN_COMMAND && UseFavourite(*m_wnd))
             return TRUE;
-        if (id != kCmdTraceEasy)
-            return m_wnd->OnCmdMsg(id, code, ui);
-        // Offered while the measurement's trace may still be chosen.
-        if (code == CN_UPDATE_COMMAND_UI) {
-            RCmdUI select(kCmdSelectTrace);
-            m_wnd->OnCmdMsg(kCmdSelectTrace, code, &select);
-            ui->Enable(select.IsEnabled());
-            return TRUE;
-        }
-        EditTraceEasy(*m_wnd);
-        return TRUE;
+        return m_wnd->OnCmdMsg(id, code, ui);
     }
     void SetDwg(CSorbelDwg* dwg) override { m_wnd->SetDwg(dwg); }
     bool CanLeave() override { return m_wnd->CanLeave(); }

@@ -1,9 +1,10 @@
 // The editor's whole-doxel commands in the running program, driven by the mouse and the keys:
 // M and a drag move a stored measurement and Ctrl+drag copies it (both stored, taken back by
-// Backspace and Ctrl+Z, there after a restart), D edits the description, Shift+T the trace, the
+// Backspace and Ctrl+Z, there after a restart), zoomed out as well, D edits the description,
+// Shift+T the trace, T picks a standard trace and Z opens the short trace editor, the
 // right-click menu offers the measurement's rows and runs one, H switches the crosshair lines,
-// and a favourite double-clicked with Ctrl repeats its annotation. Pictures of the menu and of
-// a move in progress are kept.
+// and a favourite double-clicked with Ctrl repeats its annotation. Pictures of the menu, of the
+// trace list and of moves in progress are kept.
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
@@ -28,14 +29,20 @@
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "standards/dialogs/DlgTrDoxList.h"
 #include "standards/dialogs/DlgTrace.h"
+#include "standards/dialogs/DlgTraceEasy.h"
+#include "standards/dialogs/ListBoxTrace.h"
 #include "stores/SbvProjDBMgr.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -61,16 +68,9 @@ protected:
     // The standard area trace the measurements start in, its description on the label.
     void AddAreaTrace()
     {
-        CRTrace trace;
-        trace.SetDefaults();
-        trace.Desc = QStringLiteral("Floor area");
-        trace.DataTypes[0] = CRTrace::Area;
-        trace.FillStyle = CRTrace::FillSolid;
-        trace.LineStyle = CRTrace::LineSolid;
+        CRTrace trace = SolidAreaTrace(QStringLiteral("Floor area"));
         trace.LabelDisplay = CRTrace::LabelDesc;
-        QString message;
-        ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(trace, message)) << qPrintable(message);
-        GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, trace.Desc);
+        AddEditTrace(trace);
         // One window pixel is one sheet pixel: no magnifier takes over the drags.
         ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
     }
@@ -173,6 +173,101 @@ TEST_F(ProgramEditTest, MAndADragMoveAStoredMeasurementAndCtrlDragCopiesIt)
         shown.push_back(DoxPoints(*dox));
     EXPECT_NE(std::find(shown.begin(), shown.end(), Shifted(start, by)), shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), Shifted(Shifted(start, by), byCopy)), shown.end());
+}
+
+TEST_F(ProgramEditTest, AMovedMeasurementEndsUnderTheMouseAtEveryZoom)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    AddAreaTrace();
+    const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    ASSERT_FALSE(id.isEmpty());
+    frame->OnIdleUpdate();
+    // A sheet pixel a window pixel, then zoomed out so far that a drag brings up the magnifier.
+    for (const char* view : {"1000;0;0", "2500;0;0"}) {
+        ScaleOpenDwg(4.0, QLatin1String(view));
+        frame->OnIdleUpdate();
+        if (Editor().GetTool() != CSbvDoxEd::ToolMove)
+            Key(Qt::Key_M);
+        ASSERT_EQ(Editor().GetTool(), CSbvDoxEd::ToolMove) << view;
+        const std::vector<POINT> before = DoxPoints(*Row(id));
+        // From the middle of the measurement, 130 by 70 window pixels.
+        const POINT mid = GetMainDwgWnd()->GetVwMgr().DwgToWnd({(before[0].x + before[2].x) / 2, (before[0].y + before[2].y) / 2});
+        const QPoint from(mid.x, mid.y);
+        const QPoint to = from + QPoint(130, 70);
+        const POINT by{ToDwg(to).x - ToDwg(from).x, ToDwg(to).y - ToDwg(from).y};
+        Drag(from, to, Qt::NoModifier, [&] {
+            if (QLatin1String(view) != QLatin1String("2500;0;0"))
+                return;
+            WaitFor([] { return false; }, 150);
+            EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("ProgramEdit_MoveZoomedOut")));
+        });
+        ASSERT_TRUE(WaitFor([&] { return DoxPoints(*Row(id)) == Shifted(before, by); }))
+            << view << ": by " << by.x << ", " << by.y << " from " << before[0].x << ", " << before[0].y << " to "
+            << DoxPoints(*Row(id))[0].x << ", " << DoxPoints(*Row(id))[0].y;
+        EXPECT_EQ(DoxPoints(*Dwg()->FindDoxById(id)), Shifted(before, by)) << view;
+    }
+}
+
+TEST_F(ProgramEditTest, TPicksAStandardTraceAndZChangesItInTheShortEditorBothStored)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    AddAreaTrace();
+    CRTrace finish;
+    finish.SetDefaults();
+    finish.SetQuickDefaults(QStringLiteral("A"));
+    finish.Desc = QStringLiteral("Wall finish");
+    finish.LineColor = RGB(200, 0, 0);
+    QString message;
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(finish, message)) << qPrintable(message);
+    const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    ASSERT_FALSE(id.isEmpty());
+    frame->OnIdleUpdate();
+
+    // T: the list opens on the measurement's trace; a double click on another row picks it.
+    QString preselected;
+    vrnotest::WhenModalShows([&preselected](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgTrDoxList*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        CListBoxTrace* list = dlg->GetList();
+        if (const CRTrace* current = list->GetSelTrace())
+            preselected = current->Desc;
+        const int row = list->FindDesc(QStringLiteral("Wall finish"));
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("ProgramEdit_TraceList")));
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    });
+    Key(Qt::Key_T);
+    ASSERT_TRUE(WaitFor([&] { return Row(id)->GetTrace()->Desc == QLatin1String("Wall finish"); }))
+        << qPrintable(Row(id)->GetTrace()->Desc);
+    EXPECT_EQ(preselected, QLatin1String("Floor area"));
+    EXPECT_EQ(Row(id)->GetTrace()->LineColor, RGB(200, 0, 0));
+    EXPECT_EQ(Editor().GetEditTko()->GetTrace()->Desc, QLatin1String("Wall finish"));
+    frame->OnIdleUpdate();
+
+    // Z: the short editor on that trace; a new description with OK is the measurement's.
+    QString opened;
+    vrnotest::WhenModalShows([&opened](QWidget* w) {
+        auto* dlg = qobject_cast<CDlgTraceEasy*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        auto* desc = static_cast<QLineEdit*>(dlg->GetCtrl(CDlgTraceEasy::IdcDesc));
+        opened = desc->text();
+        desc->selectAll();
+        QTest::keyClicks(desc, QStringLiteral("Lobby floor"));
+        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    Key(Qt::Key_Z);
+    ASSERT_TRUE(WaitFor([&] { return Row(id)->GetTrace()->Desc == QLatin1String("Lobby floor"); }))
+        << qPrintable(Row(id)->GetTrace()->Desc);
+    EXPECT_EQ(opened, QLatin1String("Wall finish"));
+    frame->OnIdleUpdate();
+    // Each is a step of its own: Backspace takes the short editor's change back.
+    Key(Qt::Key_Backspace);
+    EXPECT_TRUE(WaitFor([&] { return Row(id)->GetTrace()->Desc == QLatin1String("Wall finish"); }))
+        << qPrintable(Row(id)->GetTrace()->Desc);
 }
 
 TEST_F(ProgramEditTest, DEditsTheDescriptionWhichIsStoredAndLabelsTheMeasurement)

@@ -3,10 +3,12 @@
 
 #include "data/DBaseCtr.h"
 #include "drawing/model/SorbelDwg.h"
+#include "drawing/display/DwgVwMap.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
 #include "foundation/Scale.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
@@ -311,6 +313,24 @@ CMainFrame* ShellTest::StartProgramShown()
     return frame;
 }
 
+void ShellTest::AddEditTrace(const CRTrace& trace)
+{
+    QString message;
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(trace, message)) << qPrintable(message);
+    GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, trace.Desc);
+}
+
+CRTrace ShellTest::SolidAreaTrace(const QString& desc)
+{
+    CRTrace trace;
+    trace.SetDefaults();
+    trace.Desc = desc;
+    trace.DataTypes[0] = CRTrace::Area;
+    trace.FillStyle = CRTrace::FillSolid;
+    trace.LineStyle = CRTrace::LineSolid;
+    return trace;
+}
+
 void ShellTest::EndProgram()
 {
     if (!m_app)
@@ -361,4 +381,24 @@ void ShellTest::ClickPoints(QWidget* widget, const std::vector<QPoint>& points)
         QTest::mouseRelease(widget, Qt::LeftButton, {}, p);
         QApplication::processEvents();
     }
+}
+
+QPoint ShellTest::SheetToWnd(QPoint sheet)
+{
+    const POINT w = GetMainDwgWnd()->GetVwMgr().DwgToWnd({sheet.x(), sheet.y()});
+    return {w.x, w.y};
+}
+
+void ShellTest::ClickSheet(const std::vector<QPoint>& sheet)
+{
+    std::vector<QPoint> wnd;
+    for (const QPoint& p : sheet)
+        wnd.push_back(SheetToWnd(p));
+    ClickPoints(GetMainDwgWnd()->viewport(), wnd);
+}
+
+void ShellTest::IdleUpdate()
+{
+    m_app->GetFrame()->OnIdleUpdate();
+    WaitFor([] { return false; }, 100);
 }

@@ -61,6 +61,7 @@ private:
 };
 
 class CMainFrame;
+class CRTrace;
 class CSbvDoxEd;
 class CSorbelDwg;
 
@@ -105,6 +106,10 @@ protected:
     CMainFrame* StartOnDwg();
     // The key goes to the widget, which takes the focus first, and its work is done.
     static void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods = {});
+    // A standard trace stored and made the trace of new measurements ("DwgView/EditTrace").
+    static void AddEditTrace(const CRTrace& trace);
+    // An area trace of the description with a solid fill and a solid line.
+    static CRTrace SolidAreaTrace(const QString& desc);
     void EndProgram();
     // Saves a picture as "<name>.png" in $VRNO_SCREENSHOT_DIR, else in a temporary folder.
     static bool SaveScreenshot(const QImage& shot, const QString& name);
@@ -119,6 +124,12 @@ protected:
     static QString StoreArea(const RECT& r);
     // Clicks with the left button at each point of the widget, moving there first.
     static void ClickPoints(QWidget* widget, const std::vector<QPoint>& points);
+    // A point of the open sheet (drawing pixels) in the main drawing window's view, and clicks
+    // at sheet points there.
+    static QPoint SheetToWnd(QPoint sheet);
+    static void ClickSheet(const std::vector<QPoint>& sheet);
+    // The frame's idle update, then a tenth of a second of the event loop.
+    void IdleUpdate();
     // Runs the event loop until the test holds or the time is up.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
     // Opens the menu of the bar with a click on its title and clicks the item, as a user does;

@@ -9,6 +9,7 @@
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/editor/tests/EdTestHost.h"
+#include "editing/editor/tests/EdWndFixture.h"
 #include "editing/snap/SnapDraw.h"
 #include "editing/tools/MsMgrXDoxEd.h"
 #include "editing/tools/WndToolStack.h"
@@ -31,84 +32,8 @@
 
 namespace {
 
-class DoxEdWndTest : public DoxDbTest {
+class DoxEdWndTest : public EdWndTest {
 protected:
-    void SetUp() override
-    {
-        DoxDbTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ClearUserPrefs();
-        // The rubber band stays between clicks.
-        ASSERT_TRUE(GetAppPrefs()->WriteInt(RPref::DwgView_RBand, 1));
-        InstallWndToolStack();
-        InstallDoxEdWndHooks();
-        ASSERT_EQ(dwg.LoadImage(wndtest::InkTiff(QStringLiteral("plan.tif"), 2000, 1600, {{}}), 0), 1);
-        dwg.SetID(QStringLiteral("5.1"));
-        dwg.SetProjID(QStringLiteral("5"));
-        dwg.SetPageScale(FortyFeetPerInch(), 0);
-        wnd = std::make_unique<CRWndDwg>();
-        wnd->resize(500, 400);
-        wnd->show();
-        wnd->SetDwg(&dwg);
-        // One window pixel is one sheet pixel.
-        const QSize client = wnd->viewport()->size();
-        wnd->GetVwMgr().ApplyView(client.width(), client.height(), QStringLiteral("1000;0;0"), false);
-        adapter = dynamic_cast<CSbvDwgDoxEd*>(wnd->GetDoxEd());
-        ASSERT_TRUE(adapter);
-        ed = &adapter->GetEditor();
-        ed->SetPolar(false, false);
-    }
-    void TearDown() override
-    {
-        wnd.reset();
-        GetDwgWndHooks() = RDwgWndHooks();
-        GetDoxEdTrackerHooks() = RDoxEdTrackerHooks();
-        ClearUserPrefs();
-        DoxDbTest::TearDown();
-    }
-
-    QWidget* View() const { return wnd->viewport(); }
-    void Click(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::mousePress(View(), Qt::LeftButton, mods, at);
-        QTest::mouseRelease(View(), Qt::LeftButton, mods, at);
-        QApplication::processEvents();
-    }
-    void Move(QPoint at)
-    {
-        QTest::mouseMove(View(), at);
-        QApplication::processEvents();
-    }
-    void Press(QPoint at)
-    {
-        QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, at);
-        QApplication::processEvents();
-    }
-    // The button goes down at the first point, the mouse moves through the others and the
-    // button comes up at the last.
-    void Drag(const std::vector<QPoint>& path)
-    {
-        for (size_t i = 1; i < path.size(); ++i)
-            Move(path[i]);
-        QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, path.back());
-        QApplication::processEvents();
-    }
-    POINT Dwg(QPoint at) const { return wnd->GetVwMgr().WndToDwg(at.x(), at.y()); }
-    CSbvMsMgrXDoxEd* Tool() const
-    {
-        auto* stack = dynamic_cast<CSbvWndToolStack*>(wnd->GetToolStack());
-        return stack ? dynamic_cast<CSbvMsMgrXDoxEd*>(stack->GetStack().Top()) : nullptr;
-    }
-    // The measurement drawn with the area command through four clicks.
-    void DrawArea(const std::vector<QPoint>& corners)
-    {
-        wnd->GetDoxEd()->OnCmd(32874);
-        ASSERT_TRUE(ed->GetEditTko());
-        for (const QPoint& p : corners)
-            Click(p);
-    }
-
     // An area on the first drawing continued on the second drawing, both pages stored.
     void ContinueOnSecond()
     {
@@ -159,14 +84,10 @@ protected:
         EXPECT_NE(pageId, rootId);
     }
 
-    CSorbelDwg dwg;
     CSorbelDwg second;
     QString rootId;
     QString pageId;
     std::vector<QString> wentTo;
-    std::unique_ptr<CRWndDwg> wnd;
-    CSbvDwgDoxEd* adapter = nullptr;
-    CSbvDoxEd* ed = nullptr;
 };
 
 }  // namespace

@@ -34,6 +34,8 @@ public:
     POINT GetCursorDwg() const override { return Cursor; }
     void QueueTool(int type) override { Queued.push_back(type); }
     void SetCursorSlot(int slot) override { CursorSlot = slot; }
+    void SetDragThreshold(int pixels) override { DragThreshold = pixels; }
+    void SetNoMagnifier(bool flag) override { NoMagnifier = flag; }
 
     int Resets = 0;
     int SnapAlternate = 0;
@@ -43,6 +45,8 @@ public:
     std::optional<POINT> Anchor;
     POINT Cursor{};
     int CursorSlot = -1;
+    int DragThreshold = 0;
+    bool NoMagnifier = false;
     std::vector<int> Queued;
 };
 

@@ -3,6 +3,7 @@
 #include "editing/snap/SnapDraw.h"
 #include "editing/snap/tests/SnapTestHost.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
 
 #include <QImage>
 #include <QPainter>
@@ -155,6 +156,41 @@ TEST_F(SnapDrawing, ItemDrawerDrawsTheDoxelShiftedByTheDrag)
     painter.end();
     EXPECT_EQ(At(60, 50), qRgb(0, 0, 0));
     EXPECT_EQ(At(60, 20), qRgb(255, 255, 255));
+}
+
+TEST_F(SnapDrawing, ItemDrawerClosesTheOutlineOfAClosedLineAnAreaAndAPerimeter)
+{
+    struct RCase {
+        int dataType;
+        int lineClosed;
+        bool closed;
+    };
+    const RCase cases[] = {
+        {CRTrace::Length, 0, false},
+        {CRTrace::Length, 1, true},
+        {CRTrace::Area, 0, true},
+        {CRTrace::Perimeter, 0, true},
+    };
+    for (const RCase& c : cases) {
+        // A triangle whose closing edge runs down the left from (20, 120) to (20, 20).
+        CSbvDoxTko tko;
+        ASSERT_NE(tko.GetTrace(), nullptr);
+        tko.GetTrace()->DataTypes[0] = c.dataType;
+        tko.GetTrace()->LineClosed = c.lineClosed;
+        tko.AddPt(20, 20, false);
+        tko.AddPt(120, 20, false);
+        tko.AddPt(20, 120, false);
+        host.dragStart = {0, 0};
+        host.cur = {30, 30};
+        CSbvSnapDrawItems drawer(host);
+        drawer.AddDoxItems(tko, false);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        drawer.Draw(painter, view, nullptr, false, nullptr);
+        painter.end();
+        EXPECT_EQ(At(100, 50), qRgb(0, 0, 0)) << c.dataType << " " << c.lineClosed;
+        EXPECT_EQ(At(50, 100), c.closed ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) << c.dataType << " " << c.lineClosed;
+    }
 }
 
 TEST_F(SnapDrawing, AFifthPointIsDropped)

@@ -294,3 +294,39 @@ TEST_P(XferTest, APackageDrawingsRelativePathNeverTakesItsFileOutsideTheProjectF
         EXPECT_EQ(vrnotest::ReadFile(file), QByteArray("content ") + c.file);
     }
 }
+
+TEST_P(XferTest, TwoDrawingFilesOfOneNameBothTravelInAPackage)
+{
+    BuildSample();
+    const QString second = m_sampleFolder + QStringLiteral("/Arch/A101.pdf");
+    ASSERT_TRUE(vrnotest::WriteFile(second, "drawing 7.23"));
+    CSbvDwgTag dwg;
+    dwg.DocID = QStringLiteral("7.23");
+    dwg.ProjID = QStringLiteral("7");
+    dwg.Desc = QStringLiteral("Sheet 7.23");
+    dwg.DocFile = second;
+    dwg.DocType = QStringLiteral("PDF");
+    QString error;
+    ASSERT_EQ(m_mgr->AddDwgTag(dwg, nullptr, &error), 1) << qPrintable(error);
+
+    const QString package = ExportPackage(QStringLiteral("7"), Outside());
+    ASSERT_FALSE(package.isEmpty());
+    RZipReader zip;
+    ASSERT_TRUE(zip.Open(package, &error)) << qPrintable(error);
+    EXPECT_EQ(zip.GetCount(), 5) << "the stream and four drawing files";
+
+    SwitchDatabase(22);
+    m_pickFolder = Outside() + QStringLiteral("/Moved");
+    RXstRecorder xst;
+    RMsgBoxRecorder box;
+    for (int i = 0; i < 3; ++i)
+        box.QueueAnswer(IDYES);
+    QString projId;
+    ASSERT_TRUE(Import(package, m_pickFolder, projId)) << qPrintable(box.Texts().join('|'));
+    EXPECT_TRUE(xst.asked.isEmpty());
+    for (const char* id : {"20", "23"}) {
+        const QString file = FileOf(*m_mgr, projId + QLatin1Char('.') + QLatin1String(id));
+        EXPECT_TRUE(PathStartsWith(m_pickFolder, file)) << qPrintable(file);
+        EXPECT_EQ(vrnotest::ReadFile(file), QByteArray("drawing 7.") + id) << qPrintable(file);
+    }
+}
