@@ -29,6 +29,7 @@
 #include "vrnoInfc/qty/VrnoClipQty.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QProcess>
 
 namespace {
@@ -79,6 +80,9 @@ bool CSorbelApp::eventFilter(QObject* watched, QEvent* event)
 
 bool CSorbelApp::InitInstance(const QStringList& args)
 {
+    // The first text of the frame waits for the font list; reading it on a thread of its own
+    // overlaps it with the work before the frame (the font database is thread-safe).
+    m_fontList = std::jthread([] { QFontDatabase::families(); });
     // What start-up writes to the settings is saved once, when it is done.
     RRegChangeSet settings;
     // Every service the built subsystems need is installed by now, or the program does not run.

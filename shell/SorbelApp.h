@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <thread>
 
 class CCmdLineInfoSorbel;
 class CMainFrame;
@@ -57,4 +58,6 @@ private:
     int m_restart = 0;
     // The start found a required service not installed: the process ends with an error.
     bool m_servicesMissing = false;
+    // Loads the system's font list while the start opens its databases.
+    std::jthread m_fontList;
 };
