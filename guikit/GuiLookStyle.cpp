@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QWidget>
 
 namespace {
 
@@ -94,6 +95,16 @@ QIcon CRGuiLookStyle::standardIcon(StandardPixmap icon, const QStyleOption* opti
     default:
         return QProxyStyle::standardIcon(icon, option, widget);
     }
+}
+
+int CRGuiLookStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                              QStyleHintReturn* returnData) const
+{
+    // The main window's first layout would otherwise start an animation of no length for every
+    // bar and pane it places.
+    if (hint == SH_Widget_Animation_Duration && widget && !widget->window()->testAttribute(Qt::WA_Mapped))
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 void CRGuiLookStyle::Install()

@@ -1,6 +1,7 @@
 // The program's window look over the platform's style: the buttons that bars, the menu bar and
 // panes make for themselves (the extension arrows, a pane's float and close buttons) show
-// pictures the look draws at any size, where the platform's style decodes picture files.
+// pictures the look draws at any size, where the platform's style decodes picture files. A
+// window that is not on the screen yet lays out its bars and panes without animations.
 #pragma once
 
 #include <QProxyStyle>
@@ -12,6 +13,8 @@ public:
 
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
 
     // The look over the application's current style, unless the application has it already.
     static void Install();

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
+#include <QTest>
+#include <QToolBar>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -58,4 +61,19 @@ TEST(GuiLookStyle, InstallingTwiceKeepsOneLook)
     ASSERT_NE(dynamic_cast<CRGuiLookStyle*>(installed), nullptr);
     CRGuiLookStyle::Install();
     EXPECT_EQ(QApplication::style(), installed);
+}
+
+TEST(GuiLookStyle, AWindowAnimatesItsBarsOnlyOnceItIsOnTheScreen)
+{
+    CRGuiLookStyle look(QStringLiteral("Fusion"));
+    const int fusion = look.baseStyle()->styleHint(QStyle::SH_Widget_Animation_Duration);
+    ASSERT_GT(fusion, 0);
+    QMainWindow window;
+    window.setStyle(&look);
+    QToolBar* bar = window.addToolBar(QStringLiteral("Bar"));
+    EXPECT_EQ(look.styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, bar), 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(look.styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, bar), fusion);
+    window.setStyle(nullptr);
 }
