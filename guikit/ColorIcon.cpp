@@ -61,6 +61,13 @@ bool CRColorIcon::Init(int commandId, int templateId, COLORREF mask, COLORREF pl
     return Init(commandId, LoadBitmapResource(QStringLiteral(":/Veltrano/BITMAP/%1").arg(templateId)), mask, placeholder);
 }
 
+bool CRColorIcon::InitAnoColor(int commandId, bool text, bool large)
+{
+    // Template pixels of magenta are clear, those of yellow show the colour.
+    const int templateId = text ? (large ? 369 : 308) : (large ? 368 : 307);
+    return Init(commandId, templateId, RGB(255, 0, 255), RGB(255, 255, 0));
+}
+
 bool CRColorIcon::Init(int commandId, const QImage& tmpl, COLORREF mask, COLORREF placeholder)
 {
     if (tmpl.isNull())

@@ -29,6 +29,9 @@ public:
     // as the placeholder colour. False when the bitmap is missing.
     bool Init(int commandId, int templateId, COLORREF mask, COLORREF placeholder);
     bool Init(int commandId, const QImage& tmpl, COLORREF mask, COLORREF placeholder);
+    // The annotation colour templates of the bars and the ribbon: the background or the
+    // text/line colour, in the large (24-pixel) or small look.
+    bool InitAnoColor(int commandId, bool text, bool large);
     // Nonzero when the command's icon was replaced; nothing for the current colour.
     int SetColor(COLORREF colour);
     // The colour dialog on the current colour (owner: the window given, else the active one);

@@ -17,13 +17,9 @@
 
 namespace {
 
-// Template pixels of magenta are clear, those of yellow show the colour.
-constexpr COLORREF kIconMask = RGB(255, 0, 255);
-constexpr COLORREF kIconPlace = RGB(255, 255, 0);
-
-void InitColorIcon(CRColorIcon& icon, int command, int templateId, COLORREF first, COLORREF then)
+void InitColorIcon(CRColorIcon& icon, int command, bool text, bool large, COLORREF first, COLORREF then)
 {
-    if (!icon.Init(command, templateId, kIconMask, kIconPlace))
+    if (!icon.InitAnoColor(command, text, large))
         return;
     icon.SetColor(first);
     icon.SetColor(then);
@@ -93,8 +89,8 @@ int CSbvCmdMgrRibbon::CreateBars(CMainFrame& frame)
     frame.setMenuWidget(m_ribbon);
     const CSbvPrefs* prefs = GetAppPrefs();
     const bool large = prefs && prefs->IsToolbar24();
-    InitColorIcon(m_bkIcon, RRibbonId::BkColor, large ? 368 : 307, RGB(0, 0, 0), RGB(255, 255, 255));
-    InitColorIcon(m_textIcon, RRibbonId::TextColor, large ? 369 : 308, RGB(255, 255, 255), RGB(0, 0, 0));
+    InitColorIcon(m_bkIcon, RRibbonId::BkColor, false, large, RGB(0, 0, 0), RGB(255, 255, 255));
+    InitColorIcon(m_textIcon, RRibbonId::TextColor, true, large, RGB(255, 255, 255), RGB(0, 0, 0));
     return CreatePanes(frame);
 }
 

@@ -82,15 +82,11 @@ private:
 
 int ScreenInches(double inches) { return InchesToScreenPx(inches, 0).cx; }
 
-// Template pixels of magenta are clear, those of yellow show the colour.
-constexpr COLORREF kIconMask = RGB(255, 0, 255);
-constexpr COLORREF kIconPlace = RGB(255, 255, 0);
-
 // The icon from the template of the look, in the colour it had (or the first colour).
-void PrepareColorIcon(CRColorIcon& icon, int command, int templateId, COLORREF first)
+void PrepareColorIcon(CRColorIcon& icon, int command, bool text, bool large, COLORREF first)
 {
     const COLORREF shown = icon.m_nCmd ? icon.GetColor() : first;
-    if (!icon.Init(command, templateId, kIconMask, kIconPlace))
+    if (!icon.InitAnoColor(command, text, large))
         return;
     // A colour that is the template's own changes nothing, yet the size of the look may have.
     if (!icon.SetColor(shown))
@@ -174,8 +170,8 @@ void CRToolBarAno::SetupControls(bool large)
         connect(m_textAction, &QAction::triggered, this, [this] { PostToTarget(CmdAnoTextColor); });
         connect(m_bkAction, &QAction::triggered, this, [this] { PostToTarget(CmdAnoBkColor); });
     }
-    PrepareColorIcon(m_bkColor, CmdAnoBkColor, large ? 368 : 307, RGB(255, 255, 255));
-    PrepareColorIcon(m_textColor, CmdAnoTextColor, large ? 369 : 308, RGB(0, 0, 0));
+    PrepareColorIcon(m_bkColor, CmdAnoBkColor, false, large, RGB(255, 255, 255));
+    PrepareColorIcon(m_textColor, CmdAnoTextColor, true, large, RGB(0, 0, 0));
     m_bkAction->setIcon(GetCmdIcon(CmdAnoBkColor));
     m_textAction->setIcon(GetCmdIcon(CmdAnoTextColor));
     // The layer list keeps its names sorted.

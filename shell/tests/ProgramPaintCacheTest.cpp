@@ -31,11 +31,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
-        MakeDatabases();
-        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Harbour"));
-        AddDrawing(m_proj, QStringLiteral("Ground Floor"), 1700, 1100);
-        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+        m_proj = AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
     }
     static CSorbelDwg* Dwg()
     {
