@@ -95,16 +95,10 @@ int RunChild(const char* mode, int argc, char** argv)
     SayIdle();
 }
 
-}  // namespace
-
-// Private home, config and runtime folders, as the tests have them: no run touches a real
-// user's settings; the children take them over from the environment.
-int main(int argc, char** argv)
+// Private home, config and runtime folders under the root, as the tests have them: no run
+// touches a real user's settings; the children take them over from the environment.
+void UsePrivateFolders(const QString& rootPath)
 {
-    if (argc > 1 && (std::strcmp(argv[1], kBare) == 0 || std::strcmp(argv[1], kProgram) == 0))
-        return RunChild(argv[1], argc, argv);
-    QTemporaryDir root;
-    vrnotest::g_testRoot = root.path();
     const char* folders[][2] = {{"HOME", "home"},
                                 {"XDG_CONFIG_HOME", "home/.config"},
                                 {"XDG_DATA_HOME", "home/.local/share"},
@@ -113,17 +107,39 @@ int main(int argc, char** argv)
                                 {"XDG_CONFIG_DIRS", "etc/xdg"},
                                 {"VRNO_MACHINE_CONFIG_DIR", "etc/xdg"}};
     for (const auto& f : folders) {
-        const QString path = root.path() + QLatin1Char('/') + QLatin1String(f[1]);
+        const QString path = rootPath + QLatin1Char('/') + QLatin1String(f[1]);
         QDir().mkpath(path);
         setenv(f[0], QFile::encodeName(path).constData(), 1);
     }
-    QFile::setPermissions(root.path() + QStringLiteral("/run"),
+    QFile::setPermissions(rootPath + QStringLiteral("/run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+}  // namespace
+
+// `--prepare <folder>` leaves the installation of the runs in the folder and prints the
+// environment that starts either side on it, for a profile of one start.
+int main(int argc, char** argv)
+{
+    if (argc > 1 && (std::strcmp(argv[1], kBare) == 0 || std::strcmp(argv[1], kProgram) == 0))
+        return RunChild(argv[1], argc, argv);
+    const bool prepareOnly = argc > 2 && std::strcmp(argv[1], "--prepare") == 0;
+    QTemporaryDir temporary;
+    const QString rootPath = prepareOnly ? QDir(QFile::decodeName(argv[2])).absolutePath() : temporary.path();
+    vrnotest::g_testRoot = rootPath;
+    UsePrivateFolders(rootPath);
     QApplication app(argc, argv);
     Installation installation;
     installation.Prepare();
+    if (prepareOnly) {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
+                                 "XDG_CONFIG_DIRS", "VRNO_MACHINE_CONFIG_DIR", "QT_QPA_PLATFORM"})
+            std::printf("export %s=%s\n", name, std::getenv(name));
+        std::printf("unset DBUS_SESSION_BUS_ADDRESS\n");
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 #include "foundation/StrmLib.h"
 
 #include <QFile>
+#include <QResource>
 
 #include <cstring>
 
@@ -271,7 +272,12 @@ BOOL CRStrmLibRes::Open(const QString&, QString* error)
 BOOL CRStrmLibRes::OpenResource(const QString& module, int id, QString* error)
 {
     Close();
-    QFile resource(QStringLiteral(":/%1/RCDATA/%2").arg(module).arg(id));
+    const QString path = QStringLiteral(":/%1/RCDATA/%2").arg(module).arg(id);
+    // A library stored as it is is read where the program keeps it, not copied.
+    const QResource stored(path);
+    if (stored.isValid() && stored.compressionAlgorithm() == QResource::NoCompression && stored.data())
+        return OpenBlock(QByteArray::fromRawData(reinterpret_cast<const char*>(stored.data()), stored.size()), error);
+    QFile resource(path);
     if (!resource.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("Resource %1 not found").arg(id);

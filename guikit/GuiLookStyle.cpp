@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyleOptionToolBar>
 #include <QWidget>
 
 namespace {
@@ -94,6 +96,52 @@ QIcon CRGuiLookStyle::standardIcon(StandardPixmap icon, const QStyleOption* opti
         return QIcon(new RLookIconEngine(icon));
     default:
         return QProxyStyle::standardIcon(icon, option, widget);
+    }
+}
+
+void CRGuiLookStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) const
+{
+    const auto* bar = qstyleoption_cast<const QStyleOptionToolBar*>(option);
+    const bool horizontal = bar && (bar->toolBarArea == Qt::TopToolBarArea || bar->toolBarArea == Qt::BottomToolBarArea);
+    const bool ownBar = !widget || qobject_cast<const QMainWindow*>(widget->parentWidget());
+    if (element != CE_ToolBar || !horizontal || !ownBar || !(option->state & State_Horizontal) ||
+        baseStyle()->name() != QLatin1String("fusion")) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // Fusion's bar: a light gradient, a light line at the top and dark ones at the bottom (a
+    // double line where the bar meets the window's middle or its status bar).
+    const QRect& r = option->rect;
+    QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+    gradient.setColorAt(0, option->palette.window().color().lighter(104));
+    gradient.setColorAt(1, option->palette.window().color());
+    painter->fillRect(r, gradient);
+    const QColor light(255, 255, 255, 90);
+    const QColor shadow(0, 0, 0, 60);
+    const auto row = [&](int y, const QColor& color) { painter->fillRect(QRect(r.left(), y, r.width(), 1), color); };
+    const auto pos = bar->positionOfLine;
+    if (bar->toolBarArea == Qt::TopToolBarArea) {
+        if (pos == QStyleOptionToolBar::End || pos == QStyleOptionToolBar::OnlyOne) {
+            row(r.bottom(), light);
+            row(r.bottom() - 1, shadow);
+        } else {
+            row(r.bottom(), shadow);
+        }
+        row(r.top(), light);
+        return;
+    }
+    if (pos == QStyleOptionToolBar::End || pos == QStyleOptionToolBar::Middle)
+        row(r.bottom(), shadow);
+    if (pos == QStyleOptionToolBar::Beginning || pos == QStyleOptionToolBar::OnlyOne) {
+        row(r.bottom() - 1, shadow);
+        row(r.bottom(), light);
+    }
+    if (pos == QStyleOptionToolBar::End) {
+        row(r.top(), shadow);
+        row(r.top() + 1, light);
+    } else {
+        row(r.top(), light);
     }
 }
 

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QProcess>
+#include <QScreen>
 
 namespace {
 
@@ -123,10 +124,14 @@ bool CSorbelApp::InitInstance(const QStringList& args)
     RegisterFileTypes();
     if (!ProcessShellCommand(cmdLine))
         return false;
-    if (!prefs->RestoreWndPlace(RPref::Main_WndPlace, m_frame.get(), TRUE))
+    if (!prefs->RestoreWndPlace(RPref::Main_WndPlace, m_frame.get(), TRUE)) {
+        // Laid out once, at the size it is shown at, not again when the maximised size arrives.
+        if (const QScreen* screen = m_frame->screen())
+            m_frame->setGeometry(screen->availableGeometry());
         m_frame->showMaximized();
-    else
+    } else {
         m_frame->show();
+    }
     m_frame->setAcceptDrops(true);
     AskUserID(false);
     ActOnCommandLine(cmdLine);

@@ -72,8 +72,16 @@ CRGdipGraphics::CRGdipGraphics(QPainter& painter) : m_painter(painter)
     if (QPaintDevice* device = painter.device()) {
         m_dpiX = device->logicalDpiX();
         m_dpiY = device->logicalDpiY();
-        m_lineHeight = LineHeightAt(device);
     }
+}
+
+int CRGdipGraphics::LineHeight() const
+{
+    if (m_lineHeight < 0) {
+        QPaintDevice* device = m_painter.device();
+        m_lineHeight = device ? LineHeightAt(device) : 0;
+    }
+    return m_lineHeight;
 }
 
 void CRGdipGraphics::AddLooseText(const RECT& rect)

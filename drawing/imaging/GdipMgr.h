@@ -31,8 +31,9 @@ public:
     void SetStatus(int status) { m_status = status; }
     int DpiX() const { return m_dpiX; }
     int DpiY() const { return m_dpiY; }
-    // Height of a line of 9-point "Arial": the default size of point markers.
-    int LineHeight() const { return m_lineHeight; }
+    // Height of a line of 9-point "Arial": the default size of point markers. Looked up at the
+    // first call: most paints never need it, and the font lookup costs more than they do.
+    int LineHeight() const;
     // Text drawn where the bounding rectangle of what is drawn does not say (a measurement's
     // label is drawn at the view's symbol size): its window rectangle, for a painting cache.
     void AddLooseText(const RECT& rect);
@@ -45,7 +46,7 @@ private:
     int m_status = 0;
     int m_dpiX = 96;
     int m_dpiY = 96;
-    int m_lineHeight = 0;
+    mutable int m_lineHeight = -1;
 };
 
 // Status kept when a painter cannot draw (not active) or an argument is unusable.

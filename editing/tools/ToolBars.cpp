@@ -13,7 +13,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSlider>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -24,20 +28,6 @@ void PostCommand(QObject* target, int command)
     if (target)
         QCoreApplication::postEvent(target, new CRCommandEvent(command));
 }
-
-// A combo box that tells its bar when its list closes, chosen or not.
-class RBarCombo : public QComboBox {
-public:
-    RBarCombo(QToolBar& bar) : QComboBox(&bar), m_bar(bar) {}
-    void hidePopup() override
-    {
-        QComboBox::hidePopup();
-        PostCommand(&m_bar, CmdBarFocus);
-    }
-
-private:
-    QToolBar& m_bar;
-};
 
 class RQtyRowDelegate : public QStyledItemDelegate {
 public:
@@ -105,7 +95,40 @@ void InitBar(QToolBar& bar, QWidget* parent, const QString& caption, bool dockin
 
 }  // namespace
 
-CRXComboMeas::CRXComboMeas(QWidget* parent) : QComboBox(parent) { setItemDelegate(new RQtyRowDelegate(*this)); }
+CRBarCombo::CRBarCombo(QToolBar& bar) : QComboBox(&bar), m_bar(bar) {}
+
+int CRBarCombo::HintHeight() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize text(0, std::max(int(std::ceil(QFontMetricsF(fontMetrics()).height())), 14) + 2);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).height();
+}
+
+void CRBarCombo::showPopup()
+{
+    view()->setMinimumHeight(m_listMinHeight);
+    QComboBox::showPopup();
+}
+
+void CRBarCombo::hidePopup()
+{
+    QComboBox::hidePopup();
+    PostCommand(&m_bar, CmdBarFocus);
+}
+
+CRXComboMeas::CRXComboMeas(QWidget* parent) : QComboBox(parent) {}
+
+void CRXComboMeas::showPopup()
+{
+    // The list and its row painter are made when it first opens.
+    if (!m_rowsDrawn) {
+        setItemDelegate(new RQtyRowDelegate(*this));
+        m_rowsDrawn = true;
+    }
+    view()->setMinimumHeight(m_listMinHeight);
+    QComboBox::showPopup();
+}
 
 void CRXComboMeas::AddQty(const QString& text, const CSbvTkoQty* qty)
 {
@@ -143,9 +166,9 @@ bool CRToolBarAno::Create(QWidget* parent)
 void CRToolBarAno::SetupControls(bool large)
 {
     if (!m_layer) {
-        m_layer = new RBarCombo(*this);
+        m_layer = new CRBarCombo(*this);
         m_layer->setObjectName(QString::number(CmdAnoLayer));
-        m_thk = new RBarCombo(*this);
+        m_thk = new CRBarCombo(*this);
         m_thk->setObjectName(QString::number(CmdAnoLineThk));
         for (int i = 1; i <= 30; ++i)
             m_thk->addItem(QString::number(i));
@@ -177,9 +200,9 @@ void CRToolBarAno::SetupControls(bool large)
     // The layer list keeps its names sorted.
     m_layer->model()->sort(0);
     m_layer->setFixedWidth(ScreenInches(large ? 3 : 2));
-    m_layer->view()->setMinimumHeight(ScreenInches(large ? 4 : 6));
-    m_thk->setFixedSize(40, m_thk->sizeHint().height());
-    m_thk->view()->setMinimumHeight(180);
+    m_layer->SetListMinHeight(ScreenInches(large ? 4 : 6));
+    m_thk->setFixedSize(40, m_thk->HintHeight());
+    m_thk->SetListMinHeight(180);
     m_trans->setFixedSize(100, 20);
 }
 
@@ -217,7 +240,7 @@ bool CRToolBarTko::Create(QWidget* parent)
     m_qty = new CRXComboMeas(this);
     m_qty->setObjectName(QStringLiteral("1012"));
     m_qty->setFixedWidth(ScreenInches(2.25));
-    m_qty->view()->setMinimumHeight(ScreenInches(8));
+    m_qty->SetListMinHeight(ScreenInches(8));
     m_qty->setEnabled(false);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("1130"));

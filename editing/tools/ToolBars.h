@@ -27,6 +27,25 @@ enum RToolBarCmd : int {
     CmdBarFocus = 33053,
 };
 
+// A combo box of a bar that tells the bar when its list closes, chosen or not. Its list is made
+// when it first opens, not with the bar.
+class CRBarCombo : public QComboBox {
+public:
+    explicit CRBarCombo(QToolBar& bar);
+    // The list keeps at least this height when it opens.
+    void SetListMinHeight(int height) { m_listMinHeight = height; }
+    int GetListMinHeight() const { return m_listMinHeight; }
+    // The height of sizeHint() without measuring every item's text, for a box whose width the
+    // bar fixes; the items carry no icons.
+    int HintHeight() const;
+    void showPopup() override;
+    void hidePopup() override;
+
+private:
+    QToolBar& m_bar;
+    int m_listMinHeight = 0;
+};
+
 // The combo box of a measurement's quantities: the value of each for the bound measurement in a
 // right-aligned column, its label after it.
 class CRXComboMeas : public QComboBox {
@@ -43,10 +62,15 @@ public:
     void MeasureProbe(const QFontMetrics& metrics);
     int GetRowHeight() const { return m_rowHeight; }
     int GetValueWidth() const { return m_valueWidth; }
+    // The list keeps at least this height when it opens.
+    void SetListMinHeight(int height) { m_listMinHeight = height; }
+    void showPopup() override;
     // The bar learns of every close of the list, chosen or not.
     void hidePopup() override;
 
 private:
+    int m_listMinHeight = 0;
+    bool m_rowsDrawn = false;
     int m_rowHeight = -1;
     int m_valueWidth = -1;
     const CSbvDoxTko* m_tko = nullptr;
@@ -84,8 +108,8 @@ private:
     void PostToTarget(int command);
     void FocusTarget();
 
-    QComboBox* m_layer = nullptr;
-    QComboBox* m_thk = nullptr;
+    CRBarCombo* m_layer = nullptr;
+    CRBarCombo* m_thk = nullptr;
     QSlider* m_trans = nullptr;
     QAction* m_textAction = nullptr;
     QAction* m_bkAction = nullptr;

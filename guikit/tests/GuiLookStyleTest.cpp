@@ -8,7 +8,9 @@
 #include <QMainWindow>
 #include <QTest>
 #include <QToolBar>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionToolBar>
 
 #include <gtest/gtest.h>
 
@@ -76,4 +78,52 @@ TEST(GuiLookStyle, AWindowAnimatesItsBarsOnlyOnceItIsOnTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(look.styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, bar), fusion);
     window.setStyle(nullptr);
+}
+
+TEST(GuiLookStyle, MainWindowBarsLookAsFusionDrawsThem)
+{
+    const CRGuiLookStyle look(QStringLiteral("Fusion"));
+    const QStyle* fusion = look.baseStyle();
+    QMainWindow window;
+    QToolBar* owned = window.addToolBar(QStringLiteral("Bar"));
+    QPalette tinted = QApplication::palette();
+    tinted.setColor(QPalette::Window, QColor(200, 180, 150));
+    const QStyleOptionToolBar::ToolBarPosition positions[] = {
+        QStyleOptionToolBar::Beginning, QStyleOptionToolBar::Middle, QStyleOptionToolBar::End,
+        QStyleOptionToolBar::OnlyOne};
+    struct Case {
+        Qt::ToolBarArea area;
+        QStyle::State orientation;
+        const QWidget* widget;
+    };
+    // Horizontal bars of both edges, a vertical one and a bar outside a main window, which
+    // Fusion leaves unpainted; wider than one batch of the raster engine's spans.
+    const Case cases[] = {{Qt::TopToolBarArea, QStyle::State_Horizontal, owned},
+                          {Qt::BottomToolBarArea, QStyle::State_Horizontal, owned},
+                          {Qt::TopToolBarArea, QStyle::State_Horizontal, nullptr},
+                          {Qt::LeftToolBarArea, QStyle::State_None, owned}};
+    for (const QPalette& palette : {QApplication::palette(), tinted}) {
+        for (const Case& c : cases) {
+            for (auto position : positions) {
+                QStyleOptionToolBar option;
+                option.rect = c.orientation == QStyle::State_Horizontal ? QRect(3, 2, 1200, 31) : QRect(2, 3, 31, 900);
+                option.state = QStyle::State_Enabled | c.orientation;
+                option.palette = palette;
+                option.toolBarArea = c.area;
+                option.positionOfLine = position;
+                QImage expected(1240, 940, QImage::Format_ARGB32_Premultiplied);
+                expected.fill(QColor(90, 120, 60));
+                QImage drawn = expected;
+                {
+                    QPainter painter(&expected);
+                    fusion->drawControl(QStyle::CE_ToolBar, &option, &painter, c.widget);
+                }
+                {
+                    QPainter painter(&drawn);
+                    look.drawControl(QStyle::CE_ToolBar, &option, &painter, c.widget);
+                }
+                EXPECT_EQ(drawn, expected) << "area " << c.area << " position " << position;
+            }
+        }
+    }
 }

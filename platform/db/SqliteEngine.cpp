@@ -150,10 +150,21 @@ private:
     const volatile unsigned char* m_walIndex = nullptr;
     unsigned char m_walSeen[kWalHeaderBytes] = {};
     int m_dataVersion = -1;
+    // Reads every member's definition, and whether its table is there, in one statement.
+    int ReadMemberDefs();
+
     CRStmt m_readRes;
     CRStmt m_addRes;
     CRStmt m_version;
-    CRStmt m_memberDef;  // one for every member a database opens
+    // The definitions a database's opening checks its members against, read at once and kept
+    // while nobody changed the file.
+    struct RMemberDef {
+        QByteArray def;
+        bool hasTable = false;
+    };
+    std::map<QString, RMemberDef> m_memberDefs;
+    std::uint64_t m_memberDefsEpoch = 0;
+    bool m_memberDefsRead = false;
 };
 
 class CRSqliteMember : public CRDbSqlMember {
@@ -476,37 +487,53 @@ std::unique_ptr<CRDbMember> CRSqliteFile::CreateMember(const RDbMemberDef& def, 
     return OpenMember(def, error);
 }
 
+int CRSqliteFile::ReadMemberDefs()
+{
+    const std::uint64_t epoch = ChangeEpoch();
+    if (m_memberDefsRead && m_memberDefsEpoch == epoch)
+        return DbOk;
+    m_memberDefs.clear();
+    m_memberDefsRead = false;
+    CRStmt stmt;
+    int rc = stmt.Prepare(m_db, QStringLiteral("SELECT m.name, m.def, EXISTS (SELECT 1 FROM sqlite_master WHERE "
+                                               "type = 'table' AND name = 't_' || m.name) FROM %1 m")
+                                    .arg(QLatin1String(kMembers)));
+    if (rc != SQLITE_OK)
+        return Fail(rc);
+    CRStmtUse use(stmt.get());
+    while ((rc = use.Step()) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        RMemberDef& entry = m_memberDefs[QString::fromUtf8(name ? name : "")];
+        entry.def = use.ColumnBlob(1);
+        entry.hasTable = use.ColumnInt(2) != 0;
+    }
+    if (rc != SQLITE_DONE) {
+        m_memberDefs.clear();
+        return Fail(rc);
+    }
+    m_memberDefsRead = true;
+    m_memberDefsEpoch = epoch;
+    return DbOk;
+}
+
 std::unique_ptr<CRDbMember> CRSqliteFile::OpenMember(const RDbMemberDef& def, int* error)
 {
-    int rc = SQLITE_OK;
-    if (!m_memberDef.get()) {
-        rc = m_memberDef.Prepare(m_db, QStringLiteral("SELECT def FROM %1 WHERE name = $1")
-                                           .arg(QLatin1String(kMembers)));
-        if (rc != SQLITE_OK) {
-            *error = Fail(rc);
-            return nullptr;
-        }
+    if ((*error = ReadMemberDefs()) != DbOk)
+        return nullptr;
+    const auto found = m_memberDefs.find(def.name);
+    if (found == m_memberDefs.end()) {
+        *error = DbFileMissing;
+        return nullptr;
     }
-    {
-        CRStmtUse use(m_memberDef.get());
-        use.Text(1, def.name);
-        rc = use.Step();
-        if (rc == SQLITE_DONE) {
-            *error = DbFileMissing;
-            return nullptr;
-        }
-        if (rc != SQLITE_ROW) {
-            *error = Fail(rc);
-            return nullptr;
-        }
-        if (use.ColumnBlob(0) != DbSql::EncodeDefinition(def)) {
-            *error = DbBadDefinition;
-            return nullptr;
-        }
+    if (found->second.def != DbSql::EncodeDefinition(def)) {
+        *error = DbBadDefinition;
+        return nullptr;
     }
     auto member = std::make_unique<CRSqliteMember>(this, def);
-    if ((*error = member->Prepare()) != DbOk)
+    // A table that is not there fails as its first statement would.
+    if (!found->second.hasTable && (*error = member->Prepare()) != DbOk)
         return nullptr;
+    *error = DbOk;
     return member;
 }
 

@@ -11,8 +11,10 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -124,19 +126,40 @@ bool RIpcServer::Listen(const QString& name)
 bool RIpcServer::ListenAt(const QString& path)
 {
     Close();
-    // Listening with access options puts the new socket over an old one, so a live server
-    // must be recognised first.
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(500))
+    sockaddr_un addr{};
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || size_t(name.size()) >= sizeof(addr.sun_path))
+        return false;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+    const auto* where = reinterpret_cast<const sockaddr*>(&addr);
+    // A live server must be recognised before its socket is replaced; one that refuses is a
+    // socket left behind.
+    struct stat st {};
+    if (lstat(name.constData(), &st) == 0) {
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const bool live =
+            probe >= 0 && (::connect(probe, where, sizeof(addr)) == 0 || errno == EAGAIN || errno == EINPROGRESS);
+        if (probe >= 0)
+            ::close(probe);
+        if (live)
             return false;
-        QLocalServer::removeServer(path);
+        ::unlink(name.constData());
+    }
+    // The socket is the user's alone from its creation (on top of its private folder).
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (::fchmod(fd, 0600) != 0 || ::bind(fd, where, sizeof(addr)) != 0) {
+        ::close(fd);
+        return false;
     }
     auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path))
+    if (::listen(fd, SOMAXCONN) != 0 || !server->listen(qintptr(fd))) {
+        ::close(fd);
+        ::unlink(name.constData());
         return false;
+    }
     connect(server.get(), &QLocalServer::newConnection, this, &RIpcServer::OnNewConnection);
     m_server = std::move(server);
     return true;

@@ -15,6 +15,7 @@ namespace {
 std::mutex g_startMutex;
 std::mutex g_locks[FZ_LOCK_MAX];
 fz_context* g_base = nullptr;
+bool g_started = false;
 
 void LockKit(void*, int lock)
 {
@@ -139,20 +140,14 @@ bool Rect::Overlaps(const Rect& o) const
 bool Start()
 {
     std::lock_guard<std::mutex> guard(g_startMutex);
-    if (g_base)
-        return true;
-    fz_locks_context locks{nullptr, LockKit, UnlockKit};
-    g_base = fz_new_context(nullptr, &locks, FZ_STORE_DEFAULT);
-    if (!g_base)
-        return false;
-    fz_set_error_callback(g_base, QuietMessage, nullptr);
-    fz_set_warning_callback(g_base, QuietMessage, nullptr);
+    g_started = true;
     return true;
 }
 
 void Stop()
 {
     std::lock_guard<std::mutex> guard(g_startMutex);
+    g_started = false;
     if (g_base) {
         fz_drop_context(g_base);
         g_base = nullptr;
@@ -162,13 +157,24 @@ void Stop()
 bool IsStarted()
 {
     std::lock_guard<std::mutex> guard(g_startMutex);
-    return g_base != nullptr;
+    return g_started;
 }
 
 fz_context* CloneKitContext()
 {
     std::lock_guard<std::mutex> guard(g_startMutex);
-    return g_base ? fz_clone_context(g_base) : nullptr;
+    if (!g_started)
+        return nullptr;
+    // MuPDF's context is made with the first document, not at the start of the program.
+    if (!g_base) {
+        fz_locks_context locks{nullptr, LockKit, UnlockKit};
+        g_base = fz_new_context(nullptr, &locks, FZ_STORE_DEFAULT);
+        if (!g_base)
+            return nullptr;
+        fz_set_error_callback(g_base, QuietMessage, nullptr);
+        fz_set_warning_callback(g_base, QuietMessage, nullptr);
+    }
+    return fz_clone_context(g_base);
 }
 
 Document::Impl::~Impl()

@@ -17,8 +17,9 @@
 
 namespace pdfkit {
 
-// Starts the kit once for the process (false when MuPDF cannot make its context). Every other
-// call fails quietly while the kit is not started. Stop only after every document is gone.
+// Starts the kit once for the process; MuPDF's context is made with the first document, whose
+// opening fails quietly when it cannot be made. Every other call fails quietly while the kit is
+// not started. Stop only after every document is gone.
 PDFKIT_API bool Start();
 PDFKIT_API void Stop();
 PDFKIT_API bool IsStarted();

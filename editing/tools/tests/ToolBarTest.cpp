@@ -4,8 +4,10 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/tests/FreshPrefs.h"
+#include "foundation/ScreenFns.h"
 #include "foundation/widgets/OwnerBtns.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -55,6 +57,42 @@ TEST_F(ToolBars, TheAnnotationBarOffersThirtyThicknessesAndATransparencyScale)
     EXPECT_EQ(thk->width(), 40);
     bar.SetupControls(true);
     EXPECT_EQ(thk->count(), 30);
+}
+
+TEST_F(ToolBars, TheBoxesKeepQtsHeightAndGetTheirListsWhenTheyFirstOpen)
+{
+    QMainWindow frame;
+    auto* ano = new CRToolBarAno;
+    ASSERT_TRUE(ano->Create(&frame));
+    auto* tko = new CRToolBarTko;
+    ASSERT_TRUE(tko->Create(&frame));
+    frame.addToolBar(ano);
+    frame.addToolBar(tko);
+    // The thickness box is as high as Qt measures a box of its items.
+    QComboBox measured;
+    for (int i = 1; i <= 30; ++i)
+        measured.addItem(QString::number(i));
+    measured.setFont(ano->GetThkCombo()->font());
+    EXPECT_EQ(ano->GetThkCombo()->height(), measured.sizeHint().height());
+    tko->GetQtyCombo()->AddQty(QStringLiteral("Area"), nullptr);
+    tko->GetQtyCombo()->setEnabled(true);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const QFontMetrics metrics = tko->GetQtyCombo()->fontMetrics();
+    const int inches8 = InchesToScreenPx(8, 0).cx;
+    const struct {
+        QComboBox* box;
+        int listHeight;
+    } boxes[] = {{ano->GetLayerCombo(), InchesToScreenPx(6, 0).cx}, {ano->GetThkCombo(), 180},
+                 {tko->GetQtyCombo(), inches8}};
+    for (const auto& b : boxes) {
+        b.box->showPopup();
+        EXPECT_GE(b.box->view()->minimumHeight(), b.listHeight) << b.box->objectName().toStdString();
+        b.box->hidePopup();
+    }
+    // The quantity list draws its rows itself: they take the probe's height.
+    EXPECT_EQ(tko->GetQtyCombo()->GetRowHeight(), metrics.boundingRect(QStringLiteral("123456789.99")).height());
+    QCoreApplication::processEvents();
 }
 
 TEST_F(ToolBars, AChosenThicknessGoesToTheTargetWindowWithTheFocus)

@@ -191,6 +191,19 @@ TEST_F(IpcChannelTest, ServerRepliesOnTheConnectionThatAsked)
     EXPECT_EQ(got, QByteArray("45:VrnoQty{}"));
 }
 
+TEST_F(IpcChannelTest, SocketIsTheUsersAloneAndGoesWithTheServer)
+{
+    const QByteArray path = QFile::encodeName(m_server.Path());
+    struct stat st {};
+    ASSERT_EQ(lstat(path.constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    m_server.Close();
+    EXPECT_NE(lstat(path.constData(), &st), 0);
+    // Listening again on the same name works once the first server is gone.
+    EXPECT_TRUE(m_server.Listen(m_name));
+}
+
 TEST_F(IpcChannelTest, LeftBehindSocketIsReplacedLiveOneIsNot)
 {
     RIpcServer second;
