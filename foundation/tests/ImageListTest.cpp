@@ -29,6 +29,20 @@ TEST(ImageListTest, StripIsCutIntoCellsWithTheMaskTransparent)
     }
 }
 
+TEST(ImageListTest, AStripWithItsOwnAlphaIsMaskedByItsColours)
+{
+    QImage strip(40, 20, QImage::Format_ARGB32);
+    strip.fill(qRgba(255, 0, 255, 128));
+    strip.setPixel(1, 1, qRgba(10, 200, 30, 128));
+    RImageList list;
+    ASSERT_TRUE(ImageListAddImage(&list, strip, RGB(255, 0, 255), 20));
+    ASSERT_EQ(list.size(), 2);
+    const QImage cell = list[0].toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(cell.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(cell.pixel(1, 1)), 128);
+    EXPECT_NEAR(qGreen(cell.pixel(1, 1)), 200, 2);
+}
+
 TEST(ImageListTest, WidthZeroMeansSquareCellsAndRemaindersAreDropped)
 {
     RImageList list;
