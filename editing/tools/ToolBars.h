@@ -34,7 +34,6 @@ public:
     explicit CRBarCombo(QToolBar& bar);
     // The list keeps at least this height when it opens.
     void SetListMinHeight(int height) { m_listMinHeight = height; }
-    int GetListMinHeight() const { return m_listMinHeight; }
     // The height of sizeHint() without measuring every item's text, for a box whose width the
     // bar fixes; the items carry no icons.
     int HintHeight() const;

@@ -138,6 +138,8 @@ public:
 
 private:
     void MapWalIndex();
+    // Reads every member's definition, and whether its table is there, in one statement.
+    int ReadMemberDefs();
 
     std::shared_ptr<CRSqliteSession> m_session;
     sqlite3* m_db;
@@ -150,9 +152,6 @@ private:
     const volatile unsigned char* m_walIndex = nullptr;
     unsigned char m_walSeen[kWalHeaderBytes] = {};
     int m_dataVersion = -1;
-    // Reads every member's definition, and whether its table is there, in one statement.
-    int ReadMemberDefs();
-
     CRStmt m_readRes;
     CRStmt m_addRes;
     CRStmt m_version;
