@@ -102,10 +102,10 @@ QIcon CRGuiLookStyle::standardIcon(StandardPixmap icon, const QStyleOption* opti
 void CRGuiLookStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                  const QWidget* widget) const
 {
-    const auto* bar = qstyleoption_cast<const QStyleOptionToolBar*>(option);
-    const bool horizontal = bar && (bar->toolBarArea == Qt::TopToolBarArea || bar->toolBarArea == Qt::BottomToolBarArea);
-    const bool ownBar = !widget || qobject_cast<const QMainWindow*>(widget->parentWidget());
-    if (element != CE_ToolBar || !horizontal || !ownBar || !(option->state & State_Horizontal) ||
+    const auto* bar = element == CE_ToolBar ? qstyleoption_cast<const QStyleOptionToolBar*>(option) : nullptr;
+    const bool horizontal = bar && (bar->toolBarArea == Qt::TopToolBarArea || bar->toolBarArea == Qt::BottomToolBarArea) &&
+                            (option->state & State_Horizontal);
+    if (!horizontal || (widget && !qobject_cast<const QMainWindow*>(widget->parentWidget())) ||
         baseStyle()->name() != QLatin1String("fusion")) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;

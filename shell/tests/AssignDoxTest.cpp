@@ -29,20 +29,15 @@
 
 namespace {
 
-CRTrace AreaTrace(const QString& desc, COLORREF colour)
-{
-    CRTrace trace;
-    trace.SetDefaults();
-    trace.Desc = desc;
-    trace.DataTypes[0] = CRTrace::Area;
-    trace.FillStyle = CRTrace::FillSolid;
-    trace.LineStyle = CRTrace::LineSolid;
-    trace.LineColor = colour;
-    return trace;
-}
-
 class AssignDoxTest : public ShellTest {
 protected:
+    static CRTrace AreaTrace(const QString& desc, COLORREF colour)
+    {
+        CRTrace trace = SolidAreaTrace(desc);
+        trace.LineColor = colour;
+        return trace;
+    }
+
     void SetUp() override
     {
         ShellTest::SetUp();
