@@ -14,6 +14,7 @@
 #include "guikit/GuiLookStyle.h"
 #include "platform/registry/Registry.h"
 #include "projects/records/SbvDwgTag.h"
+#include "projects/xfer/ImportStage.h"
 #include "shell/AboutDlg.h"
 #include "shell/CmdLineInfo.h"
 #include "shell/CmdMgr.h"
@@ -110,6 +111,8 @@ bool CSorbelApp::InitInstance(const QStringList& args)
         return false;
     if (!CSbvProjDBMgr::Get()->IsOpen() || !CSbvStdsDBMgr::Get().Open())
         return false;
+    // An import killed in an earlier run is finished or removed with its files.
+    FinishKilledImports();
     // The colour dialogs of buttons and icons keep their 16 custom colours across runs.
     SetColorBtnPrefs(prefs, QString(RPref::CustomColors));
     SetColorIconPrefs(prefs, QString(RPref::CustomColors));

@@ -150,6 +150,13 @@ public:
     bool HasExtVariable(const QString& extId, const QString& name) override;
     bool ExtVariableUnit(const QString& extId, const QString& name, int& uom) override;
 
+    // While set, a text too long for its column (or holding a NUL) is still cut as the column
+    // takes it, and the first one is kept as a message naming the column: a caller storing
+    // outside input (an import) refuses the record with it instead of keeping a cut value.
+    void SetRefuseCuts(bool refuse);
+    // The message of the first cut value since the last call, cleared; empty when none.
+    QString TakeCutText();
+
     // The bound column of that number from the current record of its table; 0 without one.
     int GetColumnValue(int column, CRVar& value);
     CRDataFld* GetColumn(int column) const { return column >= 0 && column < ProjColCount ? m_cols[column] : nullptr; }
@@ -556,7 +563,8 @@ private:
     bool CurFlag(RProjCol column) const;
     // The variable part of the current record as text (up to its terminating zero).
     QString CurVarText(Table table) const;
-    // Sets a column of a record; a text too long for the column is cut.
+    // Sets a column of a record; a text too long for the column is cut (and noted while cuts
+    // are refused).
     void PutVar(CRDataRec& record, RProjCol column, const CRVar& value);
     void Put(CRDataRec& record, RProjCol column, const QString& text);
     void PutNum(CRDataRec& record, RProjCol column, double value);
@@ -636,6 +644,8 @@ private:
     // A manager of its own (a worker's, the converter's): not the process's store of drawings,
     // doxels and settings.
     bool m_private = false;
+    bool m_refuseCuts = false;
+    QString m_cutText;
     CRDataFld* m_cols[ProjColCount] = {};
     std::unique_ptr<CRScaleFlds> m_scaleFlds;
     std::unique_ptr<CRDataRec> m_infoRec;

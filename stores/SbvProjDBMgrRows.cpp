@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 QString CSbvProjDBMgr::CurrentUserId()
 {
@@ -71,8 +72,38 @@ void CSbvProjDBMgr::PutVar(CRDataRec& record, RProjCol column, const CRVar& valu
     }
 }
 
+void CSbvProjDBMgr::SetRefuseCuts(bool refuse)
+{
+    m_refuseCuts = refuse;
+    m_cutText.clear();
+}
+
+QString CSbvProjDBMgr::TakeCutText()
+{
+    return std::exchange(m_cutText, QString());
+}
+
 void CSbvProjDBMgr::Put(CRDataRec& record, RProjCol column, const QString& text)
 {
+    if (m_refuseCuts && m_cutText.isEmpty() && !Fits(column, text)) {
+        const CRDataFld* field = C(column);
+        const QString name = field ? field->GetName() : QString::number(int(column));
+        const qsizetype bytes = text.toUtf8().size();
+        if (text.contains(QChar(0)) || !field)
+            m_cutText = QStringLiteral("the value of \"%1\" holds a NUL character").arg(name);
+        else if (bytes == text.size())
+            m_cutText = QStringLiteral("the value of \"%1\" is %2 characters long; the project database keeps at most %3")
+                            .arg(name)
+                            .arg(text.size())
+                            .arg(field->GetLength());
+        else
+            m_cutText = QStringLiteral("the value of \"%1\" is %2 characters (%3 bytes) long; the project database "
+                                       "keeps at most %4 bytes")
+                            .arg(name)
+                            .arg(text.size())
+                            .arg(bytes)
+                            .arg(field->GetLength());
+    }
     CRVar v;
     v.SetStr(text);
     PutVar(record, column, v);

@@ -62,6 +62,9 @@ public:
 private:
     bool ImportItemLink(CRStrmIn& in, CSbvStrmMgrImp& mgr, const QString& contId, int depth);
     bool ImportObject(CRStrmIn& in, CSbvStrmMgrImp& mgr);
+    // False, with the message naming what and the column, when a value of what was just
+    // stored did not fit its column.
+    bool StoredWhole(const QString& what);
     void FinishImport(const QString& projId);
 
     QString m_targetProjId;

@@ -23,6 +23,7 @@
 #include "projects/records/ProjFolderList.h"
 #include "projects/records/SbvItemNode.h"
 #include "projects/records/SbvProj.h"
+#include "projects/xfer/ImportStage.h"
 #include "projects/xfer/SbvLabelFolders.h"
 #include "search/records/PSrchPatDef.h"
 
@@ -47,12 +48,46 @@ const QString kItemPtSym = QStringLiteral("ItemPtSym");
 
 QString InvalidUnexpected() { return QStringLiteral("Invalid file, Unexpected information"); }
 
-// The reader's first error, never an empty message for a stream that stopped.
-QString StreamErrorText(CRStrmIn& in)
+// A reader's position text for a message: " (Line 12)", empty when the reader has none.
+QString WhereText(QString position)
 {
-    const QString text = in.GetErrorText(0);
-    return text.isEmpty() ? QStringLiteral("Invalid file, the stream cannot be read to its end") : text;
+    // Between items the position names no property.
+    if (position.startsWith(QLatin1String(", ")))
+        position.remove(0, 2);
+    return position.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(position);
 }
+
+// The reader's first error as damage of the file, with the object being read and the place
+// the reader stopped at.
+QString StreamErrorText(CRStrmIn& in, const QString& reading)
+{
+    QString text = in.GetErrorText(0);
+    if (text.isEmpty())
+        text = QStringLiteral("the stream cannot be read to its end");
+    const CRError* error = in.GetErrors().GetErrorAt(0);
+    return QStringLiteral("Invalid file, damaged or cut short in the \"%1\" information%2: %3")
+        .arg(reading, WhereText(error ? error->context : QString()), text);
+}
+
+// What a message names an item by: its breakdown code, cut for the message.
+QString ItemName(const CSbvItemNode& node)
+{
+    constexpr qsizetype kShown = 40;
+    const QString code = node.BrkdnCode.isEmpty() ? node.Desc : node.BrkdnCode;
+    return QStringLiteral("item \"%1\"").arg(code.size() > kShown ? code.left(kShown) + QStringLiteral("...") : code);
+}
+
+// While an import stores outside input, a value its column cannot hold is refused, not cut.
+class RRefuseCuts {
+public:
+    explicit RRefuseCuts(CSbvProjDBMgr& db) : m_db(db) { m_db.SetRefuseCuts(true); }
+    ~RRefuseCuts() { m_db.SetRefuseCuts(false); }
+    RRefuseCuts(const RRefuseCuts&) = delete;
+    RRefuseCuts& operator=(const RRefuseCuts&) = delete;
+
+private:
+    CSbvProjDBMgr& m_db;
+};
 
 // --- The project heading ("Project" object) ---
 
@@ -162,15 +197,17 @@ QString DefaultImportFolder(const CSbvProj& proj, const QString& suggested)
     return folder;
 }
 
-// The project folder of an import, and whether the import made it.
+// The project folder of an import, and whether the import makes it.
 struct RImportFolder {
     QString path;
     bool created = false;
 };
 
-// The chosen folder made ready: created when missing; one that holds files already is taken
-// only on the user's yes. False with the message (empty when the user said no).
-bool TakeImportFolder(const QString& chosen, RImportFolder& folder, QString& error)
+// The chosen folder checked: a missing one is made by the import when it is stored, and so is
+// the empty one the project dialog made when the user kept the folder it proposed (made, which
+// goes again for now); one that holds files already is taken only on the user's yes. False
+// with the message (empty when the user said no).
+bool TakeImportFolder(const QString& chosen, const QString& madeByDialog, RImportFolder& folder, QString& error)
 {
     error.clear();
     if (chosen.isEmpty() || !QDir::isAbsolutePath(chosen)) {
@@ -183,6 +220,11 @@ bool TakeImportFolder(const QString& chosen, RImportFolder& folder, QString& err
         error = QStringLiteral("Unable to use this as the project's folder, it is not a folder:\n    %1").arg(folder.path);
         return false;
     }
+    if (!madeByDialog.isEmpty() && QDir::cleanPath(madeByDialog) == folder.path && info.isDir()
+        && IsEmptyOrMissing(folder.path) && QDir().rmdir(folder.path)) {
+        folder.created = true;
+        return true;
+    }
     if (!IsEmptyOrMissing(folder.path)) {
         return RMessageBox(QStringLiteral("The folder\n    %1\nholds files already.  Import the project into it anyway?")
                                .arg(folder.path),
@@ -190,32 +232,27 @@ bool TakeImportFolder(const QString& chosen, RImportFolder& folder, QString& err
                == IDYES;
     }
     folder.created = !info.exists();
-    QString createError;
-    if (folder.created && !CreateFolderPath(folder.path, &createError)) {
-        error = QStringLiteral("Unable to create folder:\n    %1").arg(folder.path);
-        return false;
-    }
     return true;
 }
 
-// What an import that was thrown away left on disk: the folder it made, or in a folder that
-// was there, the files it unpacked and its line in the folder's project list. The message
-// names what could not be removed; empty when all is gone.
-QString DiscardImportFiles(const QString& projId, const RImportFolder& folder, const QStringList& created)
+// What an import that was thrown away left on disk: its stage, the files it unpacked outside
+// the project's folder and, in a folder that was there, its line in the folder's project list.
+// The message names what could not be removed; empty when all is gone.
+QString DiscardImportFiles(const QString& projId, const RImportFolder& folder, RImportStage& stage,
+                           const QStringList& created)
 {
+    stage.Discard();
     if (folder.path.isEmpty())
         return {};
-    if (folder.created) {
-        QDir(folder.path).removeRecursively();
-        return QFileInfo::exists(folder.path)
-                   ? QStringLiteral("Unable to remove the folder of the failed import:\n    %1").arg(folder.path)
-                   : QString();
-    }
     QStringList kept;
     for (const QString& file : created) {
-        if (PathStartsWith(folder.path, file) && !QFile::remove(file) && QFileInfo(file).isFile())
+        if (!QFile::remove(file) && QFileInfo(file).isFile())
             kept << file;
     }
+    if (folder.created)
+        return kept.isEmpty() ? QString()
+                              : QStringLiteral("Unable to remove these files of the failed import:\n    %1")
+                                    .arg(kept.join(QStringLiteral("\n    ")));
     if (!projId.isEmpty()) {
         const QString list = FolderListPath(folder.path);
         QStringList lines;
@@ -479,6 +516,8 @@ bool CSbvProjImpExp::ImportFile(CRStrmIn& in, const QString& importFolder, QStri
         RMessageBox(m_error);
         return false;
     }
+    // What imports killed earlier left is finished or removed first.
+    FinishKilledImports();
     if (!in.Next() || !in.IsObject() || in.GetName() != kProject) {
         m_error = QStringLiteral("Invalid file, doesn't start with \"Project\"");
         RMessageBox(m_error);
@@ -487,6 +526,11 @@ bool CSbvProjImpExp::ImportFile(CRStrmIn& in, const QString& importFolder, QStri
     CSbvProj proj;
     QString ftpSite;
     ReadHeading(in, proj, ftpSite);
+    if (in.HasErrors()) {
+        m_error = StreamErrorText(in, kProject);
+        RMessageBox(m_error);
+        return false;
+    }
 
     QString existingId;
     QString type;
@@ -509,12 +553,23 @@ bool CSbvProjImpExp::ImportFile(CRStrmIn& in, const QString& importFolder, QStri
     // The folder the file names is only a suggestion: the project gets a new folder of its
     // own under the projects folder, or the one the user picks in the dialog.
     proj.Folder = DefaultImportFolder(proj, oldFolder);
+    // The folder the dialog proposes, when it is not there yet: the dialog may make it.
+    const QString proposed = QFileInfo::exists(proj.Folder) ? QString() : proj.Folder;
     if (Hooks().editImportedProject && !Hooks().editImportedProject(proj))
         return false;
     RImportFolder folder;
-    if (!TakeImportFolder(proj.Folder, folder, m_error)) {
+    if (!TakeImportFolder(proj.Folder, proposed, folder, m_error)) {
         if (!m_error.isEmpty())
             RMessageBox(m_error);
+        return false;
+    }
+    // The files wait on a stage until the project is stored, so that a failed or killed
+    // import leaves neither a folder nor files of its own behind.
+    if (proj.Guid.isEmpty())
+        proj.Guid = NewGuidText();
+    RImportStage stage;
+    if (!stage.Begin(folder.path, proj.Guid, m_error)) {
+        RMessageBox(m_error);
         return false;
     }
 
@@ -522,11 +577,15 @@ bool CSbvProjImpExp::ImportFile(CRStrmIn& in, const QString& importFolder, QStri
     // leaves no part of the project behind.
     auto* work = static_cast<CRDBaseCtr*>(db->GetDatabase());
     work->BeginWork();
+    const RRefuseCuts whole(*db);
     CSbvStrmMgrImp mgr(*this, proj.Folder, importFolder, oldFolder);
+    mgr.SetStage(&stage);
     QString error;
     bool ok = db->SetNewProjId(proj) && db->AddProj(proj, &error);
     if (!ok) {
         m_error = error.isEmpty() ? QStringLiteral("Unable to add project \"%1\"").arg(proj.Desc) : error;
+    } else if (!StoredWhole(QStringLiteral("the project \"%1\"").arg(proj.Desc.left(60)))) {
+        ok = false;
     } else {
         SetTargetProjId(proj.ProjID);
         m_sourceProjId.clear();
@@ -536,13 +595,17 @@ bool CSbvProjImpExp::ImportFile(CRStrmIn& in, const QString& importFolder, QStri
         if (m_package)
             mgr.SetPackage(m_package);
         ok = ImportBody(in, mgr);
-        if (ok)
+        if (ok) {
             FinishImport(proj.ProjID);
+            // A folder still to be made gets its project list on the stage, to move with it.
+            if (folder.created)
+                AddToFolderList(stage.StagedPath(folder.path), proj.ProjID);
+        }
     }
     m_warnings = mgr.Warnings;
     if (!ok) {
         work->EndWork(false);
-        AppendLine(m_error, DiscardImportFiles(proj.ProjID, folder, mgr.CreatedFiles));
+        AppendLine(m_error, DiscardImportFiles(proj.ProjID, folder, stage, mgr.CreatedFiles));
         RMessageBox(m_error);
         return false;
     }
@@ -554,10 +617,14 @@ bool CSbvProjImpExp::ImportFile(CRStrmIn& in, const QString& importFolder, QStri
         m_error = QStringLiteral("Unable to store the imported project \"%1\" (%2): nothing of it was kept")
                       .arg(proj.Desc)
                       .arg(stored);
-        AppendLine(m_error, DiscardImportFiles(proj.ProjID, folder, mgr.CreatedFiles));
+        AppendLine(m_error, DiscardImportFiles(proj.ProjID, folder, stage, mgr.CreatedFiles));
         RMessageBox(m_error);
         return false;
     }
+    // Stored: the staged files go in place (should this process die first, the next start
+    // finishes it).
+    if (const QString moved = stage.Finish(); !moved.isEmpty())
+        m_warnings << moved;
     projId = proj.ProjID;
     guid = proj.Guid;
     if (!m_warnings.isEmpty())
@@ -575,20 +642,38 @@ void CSbvProjImpExp::FinishImport(const QString& projId)
     db->RecalcItemTree(projId);
 }
 
+bool CSbvProjImpExp::StoredWhole(const QString& what)
+{
+    const QString cut = CSbvProjDBMgr::Get()->TakeCutText();
+    if (cut.isEmpty())
+        return true;
+    m_error = QStringLiteral("Invalid file, %1 cannot be stored whole: %2").arg(what, cut);
+    return false;
+}
+
 bool CSbvProjImpExp::ImportBody(CRStrmIn& in, CSbvStrmMgrImp& mgr)
 {
-    if (!in.Next() || !in.IsObject() || in.GetName() != kItemTree) {
-        m_error = in.HasErrors() ? StreamErrorText(in) : QStringLiteral("Invalid file, \"ItemTree\" information missing");
+    QString reading = kItemTree;
+    // A stream that stopped on the way explains a failure better than the part that failed.
+    auto fail = [&] {
+        if (in.HasErrors())
+            m_error = StreamErrorText(in, reading);
         return false;
+    };
+    if (!in.Next() || !in.IsObject() || in.GetName() != kItemTree) {
+        if (!in.HasErrors())
+            m_error = QStringLiteral("Invalid file, \"ItemTree\" information missing");
+        return fail();
     }
     while (in.Next()) {
         if (!in.IsObject())
             continue;
-        if (in.GetName() == kNodeLink) {
+        const QString name = in.GetName();
+        if (name == kNodeLink) {
             if (!ImportItemLink(in, mgr, mgr.GetProjId(), 0))
-                return false;
-        } else if (!ImportObject(in, mgr)) {
-            return false;
+                return fail();
+        } else if (!ImportObject(in, mgr) || !StoredWhole(QStringLiteral("the \"%1\" information").arg(name))) {
+            return fail();
         }
     }
     while (!in.HasErrors() && in.Next()) {
@@ -596,14 +681,11 @@ bool CSbvProjImpExp::ImportBody(CRStrmIn& in, CSbvStrmMgrImp& mgr)
             m_error = InvalidUnexpected();
             return false;
         }
-        if (!ImportObject(in, mgr))
-            return false;
+        reading = in.GetName();
+        if (!ImportObject(in, mgr) || !StoredWhole(QStringLiteral("the \"%1\" information").arg(reading)))
+            return fail();
     }
-    if (in.HasErrors()) {
-        m_error = StreamErrorText(in);
-        return false;
-    }
-    return true;
+    return in.HasErrors() ? fail() : true;
 }
 
 bool CSbvProjImpExp::ImportItemLink(CRStrmIn& in, CSbvStrmMgrImp& mgr, const QString& contId, int depth)
@@ -621,14 +703,30 @@ bool CSbvProjImpExp::ImportItemLink(CRStrmIn& in, CSbvStrmMgrImp& mgr, const QSt
         if (name == kItemNode && nodeId.isEmpty()) {
             CSbvItemNode node;
             node.ReadStream(in);
+            if (in.HasErrors())
+                return false;
+            // Every item of a file has its own ID, which the new project's IDs follow: one
+            // without, or one seen before, is a damaged file.
+            const QString fileId = node.NodeID;
+            const QString where = WhereText(in.GetPosText());
+            if (fileId.isEmpty()) {
+                m_error = QStringLiteral("Invalid file, damaged: %1 has no \"NodeID\"%2").arg(ItemName(node), where);
+                return false;
+            }
             node.NodeID = mgr.MapId(node.NodeID);
             node.ContID = contId;
             node.ItemGuid = mgr.MapGuid(node.ItemGuid);
+            if (db->GetItemNode(node.NodeID, 0, nullptr)) {
+                m_error = QStringLiteral("Invalid file, damaged: the item node \"%1\" appears twice%2").arg(fileId, where);
+                return false;
+            }
             QString error;
             if (!db->AddItemNode(mgr.GetProjId(), node, &error)) {
                 m_error = error.isEmpty() ? QStringLiteral("Unable to add item \"%1\"").arg(node.BrkdnCode) : error;
                 return false;
             }
+            if (!StoredWhole(ItemName(node)))
+                return false;
             nodeId = node.NodeID;
         } else if (name == kNodeLink) {
             // Children come after their own node.
@@ -638,15 +736,11 @@ bool CSbvProjImpExp::ImportItemLink(CRStrmIn& in, CSbvStrmMgrImp& mgr, const QSt
             }
             if (!ImportItemLink(in, mgr, nodeId, depth + 1))
                 return false;
-        } else if (!ImportObject(in, mgr)) {
+        } else if (!ImportObject(in, mgr) || !StoredWhole(QStringLiteral("the \"%1\" information").arg(name))) {
             return false;
         }
     }
-    if (in.HasErrors()) {
-        m_error = StreamErrorText(in);
-        return false;
-    }
-    return true;
+    return !in.HasErrors();
 }
 
 namespace {

@@ -20,6 +20,7 @@ class CSbvProj;
 class CSbvProjImpExp;
 class CSbvStrmMgr;
 class CSbvStrmMgrImp;
+class RImportStage;
 class RProgress;
 class RZipReader;
 
@@ -100,6 +101,9 @@ public:
         m_nextEntry = 1;
     }
     RZipReader* GetPackage() const { return m_package; }
+    // The stage the files meant for the project's folder are written to until the project is
+    // stored (borrowed; none: straight to their places).
+    void SetStage(RImportStage* stage) { m_stage = stage; }
     // Unpacks the package entry of a drawing (file and relative path as the stream has them)
     // into the project folder, asking when something is there already. DwgFilePlaced with the
     // file and its path relative to the project folder set; DwgFileDrop or DwgFileCancel.
@@ -114,15 +118,20 @@ public:
 
     // Warnings for objects that were read but could not be taken.
     QStringList Warnings;
-    // The files unpacked where nothing was before, removed again when the import fails.
+    // The files unpacked where nothing was before outside the stage, removed again when the
+    // import fails.
     QStringList CreatedFiles;
 
 private:
+    // The path, or the first numbered name beside it that nothing takes.
+    void NumberFreeName(QString& path) const;
+
     CSbvProjImpExp& m_importer;
     QString m_projFolder;
     QString m_importFolder;
     QString m_oldProjFolder;
     RZipReader* m_package = nullptr;
+    RImportStage* m_stage = nullptr;
     int m_nextEntry = 0;
 };
 

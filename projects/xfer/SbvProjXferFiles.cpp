@@ -10,11 +10,13 @@
 #include "foundation/StrmTxt.h"
 #include "platform/zip/Zip.h"
 #include "projects/records/SbvProj.h"
+#include "projects/xfer/ImportStage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -43,6 +45,23 @@ private:
     QString m_path;
 };
 
+// A temporary file of an import, removed on every way out and noted while it is there, so
+// that a killed import's copy is removed by the next import or start.
+class RImportTempFile {
+public:
+    explicit RImportTempFile(QString path) : m_path(std::move(path)) { NoteImportTempFile(m_path); }
+    ~RImportTempFile()
+    {
+        QFile::remove(m_path);
+        ForgetImportTempFile(m_path);
+    }
+    RImportTempFile(const RImportTempFile&) = delete;
+    RImportTempFile& operator=(const RImportTempFile&) = delete;
+
+private:
+    QString m_path;
+};
+
 // Writes the project's stream into a file; 0 with the message when it could not be written
 // or the export stopped.
 int WriteStreamFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QString& file, RProgress* progress,
@@ -66,6 +85,22 @@ int WriteStreamFile(const QString& projId, const CSbvDwgTagArray* dwgs, const QS
         return 0;
     }
     return 1;
+}
+
+// A transfer file ends with the line break after its last object: one that ends inside a
+// line was cut short. The message names that line; empty for a file that ends whole.
+QString CutShortText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0 || !file.seek(file.size() - 1))
+        return {};
+    char last = 0;
+    if (!file.getChar(&last) || last == '\n' || !file.seek(0))
+        return {};
+    qint64 lines = 1;
+    while (!file.atEnd())
+        lines += file.read(qint64(1) << 16).count('\n');
+    return QStringLiteral("Invalid file, damaged or cut short: it ends inside its line %1").arg(lines);
 }
 
 }  // namespace
@@ -179,6 +214,11 @@ bool ImportExportFile(CSbvProjImpExp& importer, const QString& path, const QStri
         RMessageBox(QStringLiteral("Unable to open file:\n    %1").arg(path));
         return false;
     }
+    if (const QString cut = CutShortText(path); !cut.isEmpty()) {
+        importer.SetError(cut);
+        RMessageBox(cut);
+        return false;
+    }
     return importer.Import(in, importFolder, projId, guid, options);
 }
 
@@ -200,13 +240,13 @@ bool ImportExportZip(CSbvProjImpExp& importer, const QString& path, const QStrin
         RMessageBox(QStringLiteral("Unable to create folder:\n    %1").arg(importFolder));
         return false;
     }
+    // The stream's file is noted before it is made, so that no kill leaves it unnoted.
     QString streamPath;
-    if (!MakeTempFileName(QStringLiteral("ImpZip"), streamPath, QStringLiteral(".tpx"))) {
-        RMessageBox(QStringLiteral("Unable to create temp file:\n    %1").arg(GetUserTempFolder()));
-        return false;
-    }
-    const RTempFile stream(streamPath);
-    QFile::remove(streamPath);
+    do {
+        streamPath = GetUserTempFolder() + QStringLiteral("/ImpZip%1.tpx")
+                                               .arg(QRandomGenerator::global()->generate64(), 0, 36);
+    } while (QFileInfo::exists(streamPath));
+    const RImportTempFile stream(streamPath);
     // A protected package asks for its password until the stream comes out; a cancelled or
     // empty answer ends the import without a message. The password then serves every entry.
     for (RZipRead read; (read = zip.Extract(0, {}, streamPath, &error)) != RZipRead::Ok;) {
@@ -222,6 +262,11 @@ bool ImportExportZip(CSbvProjImpExp& importer, const QString& path, const QStrin
     CRStrmTxtIn in;
     if (!in.Open(streamPath)) {
         RMessageBox(QStringLiteral("Unable to read zip file:\n    %1").arg(path));
+        return false;
+    }
+    if (const QString cut = CutShortText(streamPath); !cut.isEmpty()) {
+        importer.SetError(cut);
+        RMessageBox(cut);
         return false;
     }
     // Each drawing's file is unpacked from its entry as its record is read.

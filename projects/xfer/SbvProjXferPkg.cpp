@@ -3,6 +3,7 @@
 #include "projects/xfer/SbvProjXfer.h"
 
 #include "foundation/PathFns.h"
+#include "projects/xfer/ImportStage.h"
 #include "platform/zip/Zip.h"
 
 #include <QFile>
@@ -51,6 +52,20 @@ int CSbvStrmMgrImp::PlacePackageFile(CSbvDwgTag& dwg)
     if (!m_oldProjFolder.isEmpty() && !MakeRelPath(m_oldProjFolder, dwg.DocFile, rel))
         rel.clear();
     return PlacePackageFile(dwg.DocFile, rel, dwg.Desc);
+}
+
+void CSbvStrmMgrImp::NumberFreeName(QString& path) const
+{
+    if (!m_stage) {
+        MakeNumberedFileName(path);
+        return;
+    }
+    // A name is taken by a file there or by one waiting on the stage.
+    const qsizetype dot = FindPathExt(path);
+    const QString stem = dot >= 0 ? path.left(dot) : path;
+    const QString ext = dot >= 0 ? path.mid(dot) : QString();
+    for (int n = 2; m_stage->Exists(path); ++n)
+        path = stem + QString::asprintf("%02d", n) + ext;
 }
 
 int CSbvStrmMgrImp::PlacePackageFile(QString& file, QString& relPath, const QString& desc)
@@ -106,8 +121,7 @@ int CSbvStrmMgrImp::PlacePackageFile(QString& file, QString& relPath, const QStr
     }
 
     bool extract = true;
-    const QFileInfo there(target);
-    if (there.exists() || there.isSymLink()) {
+    if (m_stage ? m_stage->Exists(target) : QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
         RDocImpXstState& state = DocImpXstState();
         int choice = state.lastChoice;
         if (!state.applyToAll || choice == XstOtherName) {
@@ -117,7 +131,7 @@ int CSbvStrmMgrImp::PlacePackageFile(QString& file, QString& relPath, const QStr
                 choice = state.lastChoice;
             } else {
                 // Nobody to ask: neither the file there nor the package's is lost.
-                MakeNumberedFileName(target);
+                NumberFreeName(target);
                 choice = XstOtherName;
             }
         }
@@ -129,16 +143,18 @@ int CSbvStrmMgrImp::PlacePackageFile(QString& file, QString& relPath, const QStr
         }
     }
     if (extract) {
-        // Overwriting replaces a file or a link, never what a link points at.
-        const QFileInfo old(target);
+        // On the stage the file waits beside what it replaces, which goes only once the project
+        // is stored. Overwriting replaces a file or a link, never what a link points at.
+        const QString disk = m_stage ? m_stage->StagedPath(target) : target;
+        const QFileInfo old(disk);
         const bool newFile = !old.exists() && !old.isSymLink();
         QString error;
-        if ((old.isSymLink() || old.isFile()) && !QFile::remove(target))
+        if ((old.isSymLink() || old.isFile()) && !QFile::remove(disk))
             error = QStringLiteral("the file there cannot be replaced");
-        else if (CreateFolderPath(QFileInfo(target).absolutePath(), &error)
-                 && m_package->Extract(entry, {}, target, &error) == RZipRead::Ok) {
+        else if (CreateFolderPath(QFileInfo(disk).absolutePath(), &error)
+                 && m_package->Extract(entry, {}, disk, &error) == RZipRead::Ok) {
             error.clear();
-            if (newFile)
+            if (newFile && disk == target)
                 CreatedFiles << target;
         } else if (error.isEmpty())
             error = QStringLiteral("the entry cannot be read");

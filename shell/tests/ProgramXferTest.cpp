@@ -1,6 +1,6 @@
 // Project transfers in the running program: leaving a changed project writes its automatic
-// backup once, and crafted transfer files handed to the program change nothing outside the
-// folder of the project they would make.
+// backup once, and crafted or damaged transfer files handed to the program change nothing
+// outside the folder of the project they would make, and leave no folder when refused.
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
@@ -175,6 +175,7 @@ TEST_F(ProgramXferTest, CraftedTransferFilesChangeNothingOutsideTheNewProjectsFo
         bool imported;
         bool fileAsked;       // a drawing's file is missing when the new project opens
         const char* message;  // a part of the last message
+        bool dialog = true;   // the project dialog comes before the import stops
     };
     const Case cases[] = {
         {"folders and files outside",
@@ -200,7 +201,13 @@ TEST_F(ProgramXferTest, CraftedTransferFilesChangeNothingOutsideTheNewProjectsFo
         // The project dialog keeps the description to the length the project can have.
         {"a 10,000-character description", write("long.tpx", "Project{ Desc(\"" + QByteArray(10000, 'd') + "\") }\nItemTree{ }\n"),
          true, false, "Create it?"},
-        {"a bomb as the stream", package("bombstream.tpxzip", zeros, {}), false, false, "Unable to read zip file"},
+        {"a bomb as the stream", package("bombstream.tpxzip", zeros, {}), false, false, "Unable to read zip file", false},
+        {"a file cut short", write("cut.tpx", "Project{ Desc(\"Cut\") }\nItemTree{ INodeLink{ ItemNode{ Desc(\"Wa"),
+         false, false, "Invalid file, damaged or cut short: it ends inside its line 2", false},
+        {"a breakdown code too long",
+         write("code.tpx", "Project{ Desc(\"Code\") }\nItemTree{ INodeLink{ ItemNode{ NodeID(\"3.1\") BrkdnCode(\"" +
+                               QByteArray(500, 'c') + "\") } } }\n"),
+         false, false, "the value of \"BrkdnCode\" is 500 characters long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,7 +215,7 @@ TEST_F(ProgramXferTest, CraftedTransferFilesChangeNothingOutsideTheNewProjectsFo
         const QStringList foldersBefore = Folders(m_dataFolder);
         const int projectsBefore = ProjectCount();
         const QString openBefore = Mgr().GetCurProjId();
-        Hand(c.path, std::string(c.what) != "a bomb as the stream", c.fileAsked);
+        Hand(c.path, c.dialog, c.fileAsked);
         ASSERT_FALSE(m_boxes->Texts().isEmpty());
         EXPECT_TRUE(m_boxes->Texts().last().contains(QLatin1String(c.message))) << qPrintable(m_boxes->Texts().join('|').left(2000));
         EXPECT_EQ(vrnotest::ListTree(outside), outsideBefore) << "nothing outside was written, claimed or deleted";
@@ -218,8 +225,7 @@ TEST_F(ProgramXferTest, CraftedTransferFilesChangeNothingOutsideTheNewProjectsFo
             added.removeAll(f);
         if (!c.imported) {
             EXPECT_EQ(Mgr().GetCurProjId(), openBefore);
-            for (const QString& f : added)
-                EXPECT_TRUE(QDir(m_dataFolder + QLatin1Char('/') + f).isEmpty()) << qPrintable(f);
+            EXPECT_TRUE(added.isEmpty()) << "no folder is left: " << qPrintable(added.join('|'));
             continue;
         }
         // The new project is open, in the one new folder; its drawings' files are inside it.

@@ -1,16 +1,21 @@
 // An import killed at any moment leaves its project whole or absent: a child process of this
-// program imports 2,000 items into the case's database files and is killed on the way.
+// program imports 2,000 items, or a package with its drawing files, into the case's database
+// files and is killed on the way; what a killed package import unpacked is gone (or, once its
+// project was stored, in place) after the next start.
 #include "projects/xfer/tests/cases/XferEnv.h"
 
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/zip/Zip.h"
+#include "projects/xfer/ImportStage.h"
 #include "projects/xfer/SbvProjXfer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -24,6 +29,9 @@ namespace {
 constexpr int kItems = 2000;
 const char* const kChildData = "VRNO_XFER_CHILD_DATA";
 const char* const kChildFile = "VRNO_XFER_CHILD_FILE";
+// The temporary folder of the children: what one killed child noted, the next one finds.
+const char* const kChildCache = "VRNO_XFER_CHILD_CACHE";
+constexpr int kPackageDrawings = 30;
 
 QByteArray ManyItems()
 {
@@ -32,6 +40,36 @@ QByteArray ManyItems()
         text += "INodeLink{ ItemNode{ NodeID(\"3." + QByteArray::number(i) + "\") BrkdnCode(\"" + QByteArray::number(i) +
                 "\") Desc(\"Item " + QByteArray::number(i) + "\") } } ";
     return text + "}\nPref{ Key(\"Done\") Data(\"1\") }\n";
+}
+
+// A package of 600 items and 30 drawings of half a megabyte each, whose files take their time to
+// unpack.
+bool WritePackage(const QString& path)
+{
+    QByteArray text = "Project{ Desc(\"Big\") }\nItemTree{ ";
+    for (int i = 1; i <= 600; ++i)
+        text += "INodeLink{ ItemNode{ NodeID(\"3." + QByteArray::number(i) + "\") BrkdnCode(\"" +
+                QByteArray::number(i) + "\") Desc(\"Item " + QByteArray::number(i) + "\") } } ";
+    text += "}\n";
+    for (int d = 1; d <= kPackageDrawings; ++d)
+        text += "Document{ ID(\"3." + QByteArray::number(1000 + d) + "\") Desc(\"Sheet " + QByteArray::number(d) +
+                "\") File(\"sheet" + QByteArray::number(d) + ".pdf\") }\n";
+    text += "Pref{ Key(\"Done\") Data(\"1\") }\n";
+    RZipWriter zip;
+    QString error;
+    if (!zip.Create(path, &error) || !zip.AddBytes(QStringLiteral("big.tpx"), text, {}, &error))
+        return false;
+    QByteArray noise(512 * 1024, '\0');
+    quint32 x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    for (int d = 1; d <= kPackageDrawings; ++d) {
+        if (!zip.AddBytes(QStringLiteral("sheet%1.pdf").arg(d), noise, {}, &error))
+            return false;
+    }
+    return zip.Close(&error);
 }
 
 // Rows of the member, read with a connection of its own: nothing of this process's database
@@ -52,12 +90,16 @@ int CountMember(const QString& dbPath, const char* member)
 }
 
 // Starts this program again on the child case, importing into the database of folder.
-QProcess* StartChild(const QString& folder, const QString& file, QObject* parent)
+// An empty file: the child only starts, as the program does, and finishes what killed imports
+// left.
+QProcess* StartChild(const QString& folder, const QString& file, QObject* parent, const QString& cache = {})
 {
     auto* child = new QProcess(parent);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QLatin1String(kChildData), folder);
     env.insert(QLatin1String(kChildFile), file);
+    if (!cache.isEmpty())
+        env.insert(QLatin1String(kChildCache), cache);
     child->setProcessEnvironment(env);
     child->setProcessChannelMode(QProcess::MergedChannels);
     child->start(QCoreApplication::applicationFilePath(),
@@ -73,6 +115,8 @@ TEST(XferKillChild, ImportsTheFileIntoTheGivenDatabase)
     const QString folder = qEnvironmentVariable(kChildData);
     if (folder.isEmpty())
         GTEST_SKIP() << "started by the kill case only";
+    if (qEnvironmentVariableIsSet(kChildCache))
+        qputenv("XDG_CACHE_HOME", qgetenv(kChildCache));
     const RRegKey install = HKEY_LOCAL_MACHINE.Sub(QString::fromLatin1(CSbvPrefs::kInstallKey));
     ASSERT_EQ(RReg::CreateKey(install), ERROR_SUCCESS);
     ASSERT_EQ(RReg::SetValue(install, RRegValue::FromText(QStringLiteral("ProjectDir"), folder)), ERROR_SUCCESS);
@@ -82,10 +126,17 @@ TEST(XferKillChild, ImportsTheFileIntoTheGivenDatabase)
     ASSERT_TRUE(InitCTreeSession(prefs->GetLogin()));
     ASSERT_TRUE(CSbvProjDBMgr::Get()->IsOpen());
     RMsgBoxRecorder box;
-    CSbvProjImpExp importer;
-    QString projId, guid;
-    ASSERT_TRUE(ImportExportFile(importer, qEnvironmentVariable(kChildFile), QString(), projId, guid, 0))
-        << qPrintable(box.Texts().join('|'));
+    const QString file = qEnvironmentVariable(kChildFile);
+    if (file.isEmpty()) {
+        FinishKilledImports();
+    } else {
+        CSbvProjImpExp importer;
+        QString projId, guid;
+        const bool added = file.endsWith(QLatin1String(".tpxzip"))
+                               ? ImportExportZip(importer, file, QFileInfo(file).absolutePath(), projId, guid, 0)
+                               : ImportExportFile(importer, file, QString(), projId, guid, 0);
+        ASSERT_TRUE(added) << qPrintable(box.Texts().join('|'));
+    }
     CSbvProjDBMgr::Release();
     EndCTreeSession();
     FreeAppPrefs();
@@ -134,4 +185,62 @@ TEST_P(XferTest, AnImportKilledAtAnyMomentLeavesItsProjectWholeOrAbsent)
     }
     // The kills did stop imports on the way (the rest ran to their end).
     EXPECT_GT(killedMidway, 0);
+}
+
+TEST_P(XferTest, APackageImportKilledAtAnyMomentLeavesNothingOfItsOwnAfterTheNextStart)
+{
+    const QString file = Outside() + QStringLiteral("/big.tpxzip");
+    ASSERT_TRUE(WritePackage(file));
+    const QString cache = vrnotest::MakeTempFolder(QStringLiteral("cache"));
+    const QStringList outside = vrnotest::ListTree(Outside());
+    CSbvProjDBMgr::Release();
+    m_mgr = nullptr;
+    auto count = [this](const char* member) { return CountMember(m_dbPath, member); };
+    QObject owner;
+    auto run = [&](const QString& what, int killAfter) {
+        QProcess* child = StartChild(m_folder, what, &owner, cache);
+        if (!child->waitForStarted(10000))
+            return false;
+        if (killAfter >= 0 && !child->waitForFinished(killAfter)) {
+            ::kill(pid_t(child->processId()), SIGKILL);
+            child->waitForFinished(10000);
+            return false;
+        }
+        child->waitForFinished(120000);
+        return child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(run(file, -1));
+    const qint64 span = std::max<qint64>(50, clock.elapsed());
+    ASSERT_EQ(count("Projects"), 1);
+    ASSERT_EQ(count("Documents"), kPackageDrawings);
+
+    int killed = 0;
+    for (int i = 0; i < 12; ++i)
+        killed += run(file, int(QRandomGenerator::global()->bounded(span + span / 5))) ? 0 : 1;
+    EXPECT_GT(killed, 0);
+    // The next start of the program.
+    ASSERT_TRUE(run(QString(), -1));
+
+    // One folder per stored project, each with every drawing's file; nothing else of the
+    // imports anywhere: no stage, no unpacked file, no temporary stream, no note.
+    const int projects = count("Projects");
+    EXPECT_EQ(count("Documents"), projects * kPackageDrawings);
+    int folders = 0;
+    for (const QString& entry : vrnotest::ListTree(m_folder)) {
+        EXPECT_FALSE(entry.contains(QLatin1String(".import-"))) << qPrintable(entry);
+        const QString path = entry.section(QLatin1Char(' '), 0, -2);
+        if (!path.contains(QLatin1Char('/')) && QFileInfo(m_folder + QLatin1Char('/') + path).isDir()) {
+            ++folders;
+            EXPECT_EQ(QDir(m_folder + QLatin1Char('/') + path).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(),
+                      kPackageDrawings)
+                << qPrintable(path);
+        }
+    }
+    EXPECT_EQ(folders, projects);
+    EXPECT_EQ(vrnotest::ListTree(Outside()), outside);
+    for (const QString& entry : vrnotest::ListTree(cache))
+        EXPECT_FALSE(entry.contains(QLatin1String("ImpZip")) || entry.contains(QLatin1String("Imports/")))
+            << qPrintable(entry);
 }
