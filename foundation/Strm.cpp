@@ -208,7 +208,7 @@ bool CRStrmOut::CopyFrom(CRStrmIn& reader)
         case CRStrmVal::Ident: WriteIdent(name, reader.GetIdent()); break;
         case CRStrmVal::Str: WriteStr(name, reader.GetStr()); break;
         case CRStrmVal::Text: WriteText(name, reader.GetStr()); break;
-        default: WriteStr(name, QString()); break;
+        default: break; // no value was ever read: nothing to write
         }
     }
     return reader.HasErrors() == 0;

@@ -6,4 +6,8 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 build=${BUILD_DIR:-$(pwd)/build}
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+status=0
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 "$@" || status=$?
+# A test server left running fails the run, whatever the tests said.
+./scripts/pg-leftovers.sh "$build" || status=1
+exit "$status"

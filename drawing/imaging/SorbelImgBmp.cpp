@@ -439,6 +439,7 @@ bool CSorbelImgBmp::SetFromGlobalDib(const QByteArray& packed)
                 bits[i] = BYTE(~bits[i]);
         }
     }
+    WhitenPadding(dib, h.biWidth, int(rows));
     Close();
     m_resX = PerMetreToDpi(h.biXPelsPerMeter);
     m_resY = PerMetreToDpi(h.biYPelsPerMeter);

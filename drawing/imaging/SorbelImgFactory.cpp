@@ -107,6 +107,8 @@ std::unique_ptr<CSorbelImg> OpenDwgImg(const QString& path, bool showMessages, i
             auto pdf = std::make_unique<CSorbelImgPdf>();
             if (!pdf->OpenPdf(path))
                 break;
+            if (showMessages)
+                Say(true, pdf->DamageNote());
             int state = pdfState ? *pdfState : 0;
             if (state != 1) {
                 std::unique_ptr<CSorbelImgBmp> raster = pdf->MakeRasterFromScan();

@@ -2,6 +2,7 @@
 #include "drawing/imaging/SorbelImgPdf.h"
 
 #include "foundation/Geometry.h"
+#include "drawing/imaging/PagePaper.h"
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PswdMgr.h"
@@ -374,6 +375,42 @@ bool CSorbelImgPdf::OpenPdf(const QString& path)
     return true;
 }
 
+namespace {
+
+// Page numbers counted from 1, runs joined: "2, 4-7".
+QString PageRuns(const std::vector<int>& pages)
+{
+    QStringList runs;
+    for (size_t i = 0; i < pages.size();) {
+        size_t j = i;
+        while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1)
+            ++j;
+        runs << (j == i ? QString::number(pages[i] + 1)
+                        : QStringLiteral("%1-%2").arg(pages[i] + 1).arg(pages[j] + 1));
+        i = j + 1;
+    }
+    return runs.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString CSorbelImgPdf::DamageNote()
+{
+    if (!m_doc)
+        return {};
+    QStringList lines;
+    const int claimed = m_doc->ClaimedPageCount();
+    if (claimed > m_pageCount)
+        lines << QStringLiteral("Its page list claims %1 pages; the file holds %2.").arg(claimed).arg(m_pageCount);
+    const std::vector<int> unreadable = m_doc->UnreadablePages();
+    if (!unreadable.empty())
+        lines << QStringLiteral("These pages could not be read whole and show blank or in part: %1")
+                     .arg(PageRuns(unreadable));
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral("The drawing file \"%1\" is damaged or cut short.\n").arg(m_path) + lines.join(QLatin1Char('\n'));
+}
+
 bool CSorbelImgPdf::LoadPage(int index)
 {
     if (!IsLoaded())
@@ -717,6 +754,8 @@ std::unique_ptr<CSorbelImgBmp> CSorbelImgPdf::MakeRasterFromScan()
                 out[x >> 3] |= BYTE(0x80 >> (x & 7));
         }
     }
+    // The columns and rows the page bitmap adds beyond the scan are paper, as on a TIFF page.
+    WhitenPadding(dib, W, H);
     auto raster = std::make_unique<CSorbelImgBmp>(std::move(dib));
     raster->SetConvertLocked(permissions != 0xFFFFFFFFu && (permissions & 4u) == 0);
     return raster;

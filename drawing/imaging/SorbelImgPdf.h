@@ -29,6 +29,9 @@ public:
     ~CSorbelImgPdf() override;
 
     bool OpenPdf(const QString& path);
+    // What the user must hear about a damaged or cut-short document: the pages that cannot be
+    // read, and a page count it claims beyond what it holds; empty for a sound document.
+    QString DamageNote();
     // A raster page made from a document whose one page holds nothing but one 1-bit image;
     // null otherwise. Convert-locked when the document's permissions forbid printing.
     std::unique_ptr<CSorbelImgBmp> MakeRasterFromScan();

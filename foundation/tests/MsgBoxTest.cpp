@@ -1,7 +1,16 @@
-// Message-box seam: default answers and the recording responder tests rely on.
+// Message-box seam: default answers, the recording responder tests rely on, and the widget box.
 #include "foundation/MsgBox.h"
+#include "foundation/widgets/MsgBoxShow.h"
+#include "platform/testing/TestEnv.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 TEST(MsgBox, DefaultAnswerIsTheDefaultButton)
 {
@@ -32,4 +41,27 @@ TEST(MsgBox, RecorderRecordsTextsAndAnswersFromItsQueue)
     // The outer recorder is back in charge once the inner one ends.
     RMessageBox(QStringLiteral("After"));
     EXPECT_EQ(outer.Texts(), QStringList{QStringLiteral("After")});
+}
+
+// A project or drawing name is the user's text: a name that looks like markup is shown as typed.
+TEST(MsgBox, TheWidgetBoxShowsItsTextAsPlainText)
+{
+    InstallWidgetMessageBox();
+    const QString text = QStringLiteral("Delete project '<b>x</b><img src=\"y.png\">' and all its files?");
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    vrnotest::WhenModalShows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        format = box->textFormat();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            shown = label->text();
+        if (const char* dir = std::getenv("VRNO_SHOT_DIR"))
+            box->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/msgbox-plain.png"));
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    EXPECT_EQ(RMessageBox(text, MB_YESNO | MB_ICONQUESTION), IDNO);
+    SetMessageBoxShower({});
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, text);
 }

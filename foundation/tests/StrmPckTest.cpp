@@ -146,6 +146,12 @@ TEST(StrmPck, CopyFromTextTurnsKindsIntoTypeLetters)
     EXPECT_EQ(bytes, QByteArray("PObj\0O", 6) + QByteArray("PId\0Iabc\0", 9) + QByteArray("PS\0Sq\0", 6) +
                          QByteArray("PT\0T1 2\0", 8) + Bytes({'P', 'D', 0, 'D', 0, 0, 0, 0, 0, 0, 4, 0x40}) +
                          QByteArray("PN\0N\x04\0\0\0", 8) + "EE");
+    // A punctuation-only value sets no value: before any value there is none to write, after one
+    // the previous value stays.
+    CRStrmStrIn bare("A(*)");
+    EXPECT_EQ(PackStream(bare), QByteArray("E"));
+    CRStrmStrIn kept("N(4) A(*)");
+    EXPECT_EQ(PackStream(kept), QByteArray("PN\0N\x04\0\0\0", 8) + QByteArray("PA\0N\x04\0\0\0", 8) + "E");
     CRStrmStrIn broken("Obj{ X(1) ");
     CRErrorSet errors;
     EXPECT_TRUE(PackStream(broken, &errors).isEmpty());

@@ -11,6 +11,8 @@ namespace {
 int ShowBox(const RMsgBoxRequest& request)
 {
     QMessageBox box(request.parent ? request.parent : QApplication::activeWindow());
+    // Messages carry names the user typed (projects, drawings, items): never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(request.text);
     box.setWindowTitle(request.caption.isEmpty() ? QApplication::applicationDisplayName()
                                                  : request.caption);

@@ -5,8 +5,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace pdfkit {
 
@@ -99,6 +101,106 @@ void ConvertOutline(fz_context* ctx, fz_document* doc, fz_outline* first, std::v
         ConvertOutline(ctx, doc, node->down, item.children, depth + 1);
         out.push_back(std::move(item));
     }
+}
+
+void CountWarning(void* user, const char*)
+{
+    ++*static_cast<int*>(user);
+}
+
+// Whether the stream reads to its end; decoded through its filters a chunk at a time, so that
+// a large picture costs no memory.
+bool StreamReadsWhole(fz_context* ctx, pdf_obj* obj)
+{
+    if (!pdf_is_stream(ctx, obj))
+        return false;
+    fz_stream* stm = nullptr;
+    int ok = 0;
+    fz_var(stm);
+    fz_var(ok);
+    fz_try(ctx)
+    {
+        stm = pdf_open_stream(ctx, obj);
+        while (fz_skip(ctx, stm, 1 << 16) > 0) {
+        }
+        ok = 1;
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stream(ctx, stm);
+    }
+    fz_catch(ctx)
+    {
+        ok = 0;
+    }
+    return ok != 0;
+}
+
+// Whether the page's object, and with streams its content streams and the pictures and forms
+// it draws, can be read whole.
+bool PageReadsWhole(fz_context* ctx, pdf_document* doc, int index, bool streams)
+{
+    int ok = 0;
+    fz_var(ok);
+    fz_try(ctx)
+    {
+        pdf_obj* page = pdf_lookup_page_obj(ctx, doc, index);
+        ok = pdf_is_dict(ctx, page);
+        pdf_obj* contents = streams ? pdf_dict_get(ctx, page, PDF_NAME(Contents)) : nullptr;
+        if (pdf_is_array(ctx, contents)) {
+            for (int i = 0; ok && i < pdf_array_len(ctx, contents); ++i)
+                ok = StreamReadsWhole(ctx, pdf_array_get(ctx, contents, i));
+        } else if (ok && contents) {
+            ok = StreamReadsWhole(ctx, contents);
+        }
+        pdf_obj* resources = streams ? pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources)) : nullptr;
+        pdf_obj* xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
+        for (int i = 0; ok && i < pdf_dict_len(ctx, xobjects); ++i)
+            ok = StreamReadsWhole(ctx, pdf_dict_get_val(ctx, xobjects, i));
+    }
+    fz_catch(ctx)
+    {
+        ok = 0;
+    }
+    return ok != 0;
+}
+
+// The pages the page tree holds, counted leaf by leaf without trusting its counts: each node
+// is visited once, so a tree that loops or lies ends within the file's objects.
+int CountPageLeaves(fz_context* ctx, pdf_document* doc, int objects)
+{
+    std::vector<pdf_obj*> nodes;
+    std::vector<char> seen(size_t(std::max(objects, 0)) + 1, 0);
+    int leaves = 0;
+    int visits = 0;
+    fz_var(leaves);
+    fz_try(ctx)
+    {
+        nodes.push_back(pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"));
+        while (!nodes.empty() && visits++ <= objects) {
+            pdf_obj* node = nodes.back();
+            nodes.pop_back();
+            if (pdf_is_indirect(ctx, node)) {
+                const int num = pdf_to_num(ctx, node);
+                if (num <= 0 || num > objects || seen[size_t(num)])
+                    continue;
+                seen[size_t(num)] = 1;
+            }
+            if (!pdf_is_dict(ctx, node))
+                continue;
+            pdf_obj* kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+            if (pdf_is_array(ctx, kids)) {
+                for (int i = pdf_array_len(ctx, kids) - 1; i >= 0; --i)
+                    nodes.push_back(pdf_array_get(ctx, kids, i));
+            } else if (pdf_name_eq(ctx, pdf_dict_get(ctx, node, PDF_NAME(Type)), PDF_NAME(Page))) {
+                ++leaves;
+            }
+        }
+    }
+    fz_catch(ctx)
+    {
+    }
+    return leaves;
 }
 
 }  // namespace
@@ -197,6 +299,7 @@ std::unique_ptr<Document> Document::Open(const QString& path)
     impl->ctx = CloneKitContext();
     if (!impl->ctx)
         return nullptr;
+    fz_set_warning_callback(impl->ctx, CountWarning, &impl->warnings);
     const QByteArray name = QFile::encodeName(path);
     fz_context* ctx = impl->ctx;
     pdf_document* doc = nullptr;
@@ -212,6 +315,23 @@ std::unique_ptr<Document> Document::Open(const QString& path)
     if (!doc)
         return nullptr;
     impl->doc = doc;
+    // The page tree's count is the file's claim, and MuPDF sizes its own tables by it: each page
+    // is an object of its own, so a claim beyond the file's objects is replaced, in memory, by
+    // the pages the tree holds.
+    const int claimed = TryInt(ctx, [&] { return pdf_count_pages(ctx, doc); });
+    const int objects = TryInt(ctx, [&] { return pdf_xref_len(ctx, doc); });
+    if (claimed > objects) {
+        const int leaves = CountPageLeaves(ctx, doc, objects);
+        fz_try(ctx)
+        {
+            pdf_dict_put_int(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"), PDF_NAME(Count), leaves);
+        }
+        fz_catch(ctx)
+        {
+            return nullptr;
+        }
+        impl->claimedPages = claimed;
+    }
     return std::unique_ptr<Document>(new Document(std::move(impl)));
 }
 
@@ -230,11 +350,36 @@ bool Document::Authenticate(const QByteArray& password)
     return TryInt(ctx, [&] { return fz_authenticate_password(ctx, doc, text); }) != 0;
 }
 
+int Document::ClaimedPageCount() const
+{
+    return m_impl->claimedPages >= 0 ? m_impl->claimedPages : PageCount();
+}
+
+std::vector<int> Document::UnreadablePages()
+{
+    std::vector<int> pages;
+    fz_context* ctx = m_impl->ctx;
+    pdf_document* doc = m_impl->doc;
+    const int count = PageCount();
+    // A file MuPDF did not repair has its streams whole; only a page tree that counts more
+    // pages than it holds leaves pages to look for.
+    const bool repaired = TryInt(ctx, [&] { return pdf_was_repaired(ctx, doc); }) != 0;
+    if (!repaired && CountPageLeaves(ctx, doc, TryInt(ctx, [&] { return pdf_xref_len(ctx, doc); })) >= count)
+        return pages;
+    for (int i = 0; i < count; ++i) {
+        // A warning of MuPDF on the way means a part it had to leave out.
+        fz_flush_warnings(ctx);
+        const int before = m_impl->warnings;
+        if (!PageReadsWhole(ctx, doc, i, repaired) || m_impl->warnings != before)
+            pages.push_back(i);
+    }
+    return pages;
+}
+
 int Document::PageCount() const
 {
     fz_context* ctx = m_impl->ctx;
-    fz_document* doc = &m_impl->doc->super;
-    return TryInt(ctx, [&] { return fz_count_pages(ctx, doc); });
+    return std::max(TryInt(ctx, [&] { return fz_count_pages(ctx, &m_impl->doc->super); }), 0);
 }
 
 quint32 Document::Permissions() const

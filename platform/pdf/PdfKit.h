@@ -140,7 +140,15 @@ public:
     // True when the password opens the document (as user or owner).
     bool Authenticate(const QByteArray& password);
 
+    // The pages the file holds: a page tree that claims more pages than the file has objects
+    // is counted out page by page when the file opens.
     int PageCount() const;
+    // The page count the page tree claimed, which a damaged file may put above PageCount().
+    int ClaimedPageCount() const;
+    // Pages (0-based) of a file that had to be repaired on opening, damaged or cut short,
+    // whose page, content or pictures cannot be read whole; empty for a sound file. Reads
+    // every page's streams of such a file once.
+    std::vector<int> UnreadablePages();
     // Null for a page that does not exist or cannot be loaded.
     std::unique_ptr<Page> LoadPage(int index);
 

@@ -17,6 +17,8 @@ struct Document::Impl {
     ~Impl();
     fz_context* ctx = nullptr;  // this document's own clone: one thread at a time uses it
     pdf_document* doc = nullptr;
+    int warnings = 0;        // MuPDF's warnings on this document's context so far
+    int claimedPages = -1;   // a page count the file claimed beyond what it holds, else -1
 };
 
 struct Page::Impl {

@@ -284,6 +284,15 @@ RZipRead ReadEntry(zip_t* za, int index, const QString& password, qint64 limit, 
         SetError(error, QStringLiteral("No archive"));
         return RZipRead::Failed;
     }
+    // libzip keeps some of the memory of every failed open of an entry whose encryption it
+    // cannot undo: such an entry is refused before it is opened.
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD)
+        && st.encryption_method != ZIP_EM_NONE && !zip_encryption_method_supported(st.encryption_method, 0)) {
+        SetError(error, QStringLiteral("Encryption method not supported"));
+        return RZipRead::Failed;
+    }
     const QByteArray pw = password.toUtf8();
     zip_file_t* f = password.isEmpty() ? zip_fopen_index(za, zip_uint64_t(index), 0)
                                        : zip_fopen_index_encrypted(za, zip_uint64_t(index), 0, pw.constData());

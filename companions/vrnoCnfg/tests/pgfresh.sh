@@ -4,6 +4,8 @@
 # database of the system.
 #   pgfresh.sh start <state dir>   <state dir>/port and <state dir>/password
 #   pgfresh.sh stop <state dir>
+# The server ends with the process that ran "start" (the test run), also when that process was
+# killed: a watch of its own stops and removes it once the process is gone.
 set -euo pipefail
 
 cmd=${1:?command}
@@ -17,6 +19,8 @@ as_pg() {
 
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+. "$(dirname "$0")/../../../data/tests/pg/pgwatch.sh"
+
 stop() {
   [ -f "$state/base" ] || return 0
   local base
@@ -28,11 +32,13 @@ stop() {
 
 case "$cmd" in
   start)
+    end_watch "$state"
     stop
     mkdir -p "$state"
     base=$(mktemp -d /tmp/vrno-pgfresh.XXXXXX)
     chmod 755 "$base"
     echo "$base" > "$state/base"
+    start_watch "$0" "$state" "$PPID"
     password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
     printf '%s\n' "$password" > "$base/pw"
     if [ "$(id -u)" -eq 0 ]; then chown -R postgres:postgres "$base"; fi
@@ -52,6 +58,7 @@ case "$cmd" in
     cat "$base/log" >&2
     exit 1
     ;;
-  stop) stop ;;
+  stop) end_watch "$state"; stop ;;
+  watch) watch_starter "$state" "${3:?pid}" stop ;;
   *) echo "pgfresh: unknown command $cmd" >&2; exit 2 ;;
 esac

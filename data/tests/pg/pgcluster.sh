@@ -5,7 +5,9 @@
 #   pgcluster.sh stop <state dir>             stops both and removes them
 #   pgcluster.sh start-one|stop-one <state dir> <name>   (start-one keeps a stopped cluster's port)
 # <state dir>/<name>.port holds each cluster's port; the clusters live under /tmp so that the
-# server's own user can reach them.
+# server's own user can reach them. The clusters end with the process that ran "start" (the
+# test run): a watch of its own stops and removes them once that process is gone, also when it
+# was killed.
 set -euo pipefail
 
 cmd=${1:?command}
@@ -18,6 +20,8 @@ as_pg() {
 }
 
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+. "$(dirname "$0")/pgwatch.sh"
 
 start_one() {
   local name=$1 base data port tries=0
@@ -51,8 +55,15 @@ stop_one() {
   as_pg "$bindir/pg_ctl" -D "$base/$name" -w -s -m fast stop >/dev/null 2>&1 || true
 }
 
+remove_all() {
+  stop_one main; stop_one stoppable
+  if [ -f "$state/base" ]; then rm -rf "$(cat "$state/base")"; fi
+  rm -rf "$state"
+}
+
 case "$cmd" in
   start)
+    end_watch "$state"
     stop_one main; stop_one stoppable
     mkdir -p "$state"
     rm -f "$state"/*.port
@@ -60,6 +71,7 @@ case "$cmd" in
     base=$(mktemp -d /tmp/vrno-pg.XXXXXX)
     chmod 755 "$base"
     echo "$base" > "$state/base"
+    start_watch "$0" "$state" "$PPID"
     mkdir -p "$base/sock"
     if [ "$(id -u)" -eq 0 ]; then chown -R postgres:postgres "$base"; fi
     as_pg "$bindir/initdb" -D "$base/main" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null
@@ -71,10 +83,10 @@ case "$cmd" in
     done
     ;;
   stop)
-    stop_one main; stop_one stoppable
-    if [ -f "$state/base" ]; then rm -rf "$(cat "$state/base")"; fi
-    rm -rf "$state"
+    end_watch "$state"
+    remove_all
     ;;
+  watch) watch_starter "$state" "${3:?pid}" remove_all ;;
   start-one) start_one "${3:?name}" ;;
   stop-one) stop_one "${3:?name}" ;;
   *) echo "pgcluster: unknown command $cmd" >&2; exit 2 ;;

@@ -273,6 +273,35 @@ TEST_F(PdfBackEnd, ScanPlacementsSizesAndPermissions)
     EXPECT_TRUE(m_messages.Texts().isEmpty());
 }
 
+// The page bitmap of a scan is wider and taller than the scan by the padding rules; what it adds
+// is paper, and the scan lies in the bitmap's lower rows as a TIFF page's rows do.
+TEST_F(PdfBackEnd, ThePaddingOfAScannedPageIsPaper)
+{
+    struct Case { int w, h, width, height; };
+    for (const Case c : {Case{16, 16, 32, 16}, Case{1000, 700, 1024, 704}}) {
+        const auto img = OpenDwgImgPage(Write("pad.pdf", ScanPdf(c.w, c.h)), true, 0);
+        ASSERT_TRUE(img);
+        ASSERT_EQ(img->GetKind(), CSorbelImg::KindRaster);
+        ASSERT_EQ(img->GetWidth(), c.width);
+        ASSERT_EQ(img->GetHeight(), c.height);
+        const CRPageDib& dib = dynamic_cast<CSorbelImgBmp&>(*img).GetPageDib();
+        const int top = c.height - c.h;
+        int black = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const bool inBox = x >= 50 && x < 250 && y >= top + 100 && y < top + 200;
+                if (!IsWhite(dib, x, y))
+                    ++black;
+                if (!inBox) {
+                    ASSERT_TRUE(IsWhite(dib, x, y)) << c.w << "x" << c.h << " at " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(black, c.w > 250 ? 200 * 100 : 0) << c.w << "x" << c.h;
+    }
+    EXPECT_TRUE(m_messages.Texts().isEmpty());
+}
+
 // Pages with bookmarks: entries {title, page, parent (-1 top level), fit to a rectangle}.
 struct Mark {
     const char* title;
@@ -281,7 +310,8 @@ struct Mark {
     bool fitRect;
 };
 
-QByteArray BookmarkedPdf(int pageCount, const std::vector<Mark>& marks)
+// The page tree's /Count is the claim given, the page count itself unless told otherwise.
+QByteArray BookmarkedPdf(int pageCount, const std::vector<Mark>& marks, qint64 claimedPages = -1)
 {
     PdfBuilder pdf;
     const int catalog = pdf.Reserve();
@@ -342,7 +372,8 @@ QByteArray BookmarkedPdf(int pageCount, const std::vector<Mark>& marks)
     pdf.Set(outlines, "<< /Type /Outlines /First " + ref(nums[size_t(firstTop)]) + " /Last " +
                           ref(nums[size_t(lastTop)]) + " /Count " + QByteArray::number(qsizetype(marks.size())) + " >>");
     pdf.Set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " /Outlines " + ref(outlines) + " >>");
-    pdf.Set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageCount) + " >>");
+    pdf.Set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                       QByteArray::number(claimedPages < 0 ? qint64(pageCount) : claimedPages) + " >>");
     return pdf.Build(catalog);
 }
 
@@ -373,6 +404,82 @@ TEST_F(PdfBackEnd, BookmarksNamePagesByTheirRules)
                                         true, 0);
     ASSERT_TRUE(unnamed);
     EXPECT_FALSE(unnamed->GetPageNames());
+}
+
+// A page tree whose count no file could hold: the document has the pages it holds, names them
+// and says what it claimed.
+TEST_F(PdfBackEnd, APageCountBeyondWhatTheFileHoldsIsCountedOut)
+{
+    const std::vector<Mark> marks = {{"Cover", 0, -1, false}, {"Plan", 2, -1, false}};
+    for (const qint64 claim : {qint64(2000000000), qint64(1000)}) {
+        m_messages.Clear();
+        const QString path = Write("claims.pdf", BookmarkedPdf(3, marks, claim));
+        const auto img = OpenDwgImgPage(path, true, 0);
+        ASSERT_TRUE(img) << claim;
+        EXPECT_EQ(img->GetPageCount(), 3) << claim;
+        const auto names = img->GetPageNames();
+        ASSERT_TRUE(names) << claim;
+        EXPECT_EQ(*names, (QStringList{"Cover", "", "Plan"})) << claim;
+        EXPECT_TRUE(img->LoadPage(2));
+        EXPECT_FALSE(img->LoadPage(3));
+        ASSERT_EQ(m_messages.Texts().size(), 1) << claim;
+        EXPECT_EQ(m_messages.Texts().first(),
+                  QStringLiteral("The drawing file \"%1\" is damaged or cut short.\nIts page list claims %2 pages; the "
+                                 "file holds 3.")
+                      .arg(path)
+                      .arg(claim));
+    }
+}
+
+// A file cut short opens with the pages it still holds, and the user hears which pages could
+// not be read; a sound file says nothing.
+TEST_F(PdfBackEnd, ACutShortFileNamesThePagesItCannotRead)
+{
+    PdfBuilder pdf;
+    const int catalog = pdf.Reserve();
+    const int pages = pdf.Reserve();
+    QByteArray kids;
+    std::vector<int> contents;
+    for (int i = 0; i < 6; ++i) {
+        QByteArray lines = "0 0 0 RG 2 w ";
+        for (int k = 0; k < 200; ++k)
+            lines += QByteArray::number(10 + k * 2) + " 100 m " + QByteArray::number(10 + k * 2) + " 700 l S ";
+        contents.push_back(pdf.AddStream("/Filter /FlateDecode", imgtest::Deflate(lines)));
+        const int page = pdf.Add("<< /Type /Page /Parent " + QByteArray::number(pages) +
+                                 " 0 R /MediaBox [0 0 612 792] /Contents " + QByteArray::number(contents.back()) +
+                                 " 0 R >>");
+        kids += QByteArray::number(page) + " 0 R ";
+    }
+    pdf.Set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(pages) + " 0 R >>");
+    pdf.Set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count 6 >>");
+    const QByteArray whole = pdf.Build(catalog);
+
+    const auto sound = OpenDwgImgPage(Write("whole.pdf", whole), true, 0);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->GetPageCount(), 6);
+    EXPECT_TRUE(m_messages.Texts().isEmpty()) << m_messages.Texts().join('|').toStdString();
+
+    // Cut inside the content of the third page: the first two are whole, the rest is lost.
+    const qsizetype third = whole.indexOf("\n" + QByteArray::number(contents[2]) + " 0 obj");
+    ASSERT_GT(third, 0);
+    const qsizetype cut = whole.indexOf("stream", third) + 40;
+    const QString path = Write("half.pdf", whole.left(cut));
+    const auto img = OpenDwgImgPage(path, true, 0);
+    ASSERT_TRUE(img) << m_messages.Texts().join('|').toStdString();
+    ASSERT_EQ(m_messages.Texts().size(), 1);
+    EXPECT_EQ(m_messages.Texts().first(),
+              QStringLiteral("The drawing file \"%1\" is damaged or cut short.\nThese pages could not be read whole "
+                             "and show blank or in part: 3-6")
+                  .arg(path));
+    // The first page's lines, 2 points wide every 2 points, fill the page from x = 9 points.
+    QImage view(200, 200, QImage::Format_RGB32);
+    view.fill(Qt::white);
+    {
+        QPainter dc(&view);
+        EXPECT_TRUE(img->Render(dc, {0, 0, 200, 200}, {0, 400, 200, 600}, 0));
+    }
+    EXPECT_TRUE(IsBlack(view, 60, 100)) << "the first page still draws";
+    EXPECT_FALSE(IsBlack(view, 20, 100));
 }
 
 TEST_F(PdfBackEnd, PixelsAndPointsFollowThePagesOwnRotation)

@@ -65,6 +65,9 @@ TEST(ScannedPage, TakenOverWithWhiteInTheSetBitsWhateverTheOrder)
             EXPECT_FALSE(IsWhite(dib, 3, 7)) << whiteFirst << topDown;
             EXPECT_TRUE(IsWhite(dib, 4, 6)) << whiteFirst << topDown;
             EXPECT_TRUE(IsWhite(dib, 0, 8)) << whiteFirst << topDown;
+            // The rows above the picture and the columns right of it are paper.
+            for (const POINT p : {POINT{0, 0}, POINT{31, 5}, POINT{20, 6}, POINT{31, 15}})
+                EXPECT_TRUE(IsWhite(dib, p.x, p.y)) << whiteFirst << topDown << " at " << p.x << "," << p.y;
         }
     }
 }

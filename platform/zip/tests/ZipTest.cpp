@@ -1,5 +1,5 @@
 // ZIP archives: entries written and read back, AES and traditional passwords, cancelling at
-// an entry's start, links and folders in the listing, and safe names for entries.
+// an entry's start, links and folders in the listing, safe names for entries, and entries refused.
 #include "platform/zip/Zip.h"
 
 #include "platform/testing/TestEnv.h"
@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -266,4 +268,50 @@ TEST(Zip, EntriesOverTheCapOrFarBeyondTheirPackedSizeAreRefusedBeforeAnythingIsW
     reader.SetMaxEntrySize(5000);
     EXPECT_EQ(reader.Read(1, {}, bytes, &error), RZipRead::Ok) << qPrintable(error);
     EXPECT_EQ(bytes, noise);
+}
+
+// An entry whose encryption libzip cannot undo is refused with that reason, as often as it is
+// asked for, and costs no memory: libzip keeps some of every failed open of such an entry.
+TEST(Zip, AnEntryOfAnUnknownEncryptionIsRefusedWithoutOpeningIt)
+{
+    const QString dir = vrnotest::MakeTempFolder(QStringLiteral("zip"));
+    const QString path = dir + QStringLiteral("/strong.zip");
+    {
+        RRawZip raw(path);
+        const zip_int64_t i = raw.Add("plan.pdf", QByteArrayLiteral("%PDF-1.4 not really"));
+        raw.Encrypt(i, ZIP_EM_TRAD_PKWARE, "pw");
+        ASSERT_TRUE(raw.Close());
+    }
+    // The strong-encryption flag in the local and the central header: a method libzip lacks.
+    QByteArray bytes = vrnotest::ReadFile(path);
+    const qsizetype local = bytes.indexOf(QByteArray("PK\x03\x04", 4));
+    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_EQ(local, 0);
+    ASSERT_GT(central, 0);
+    bytes[local + 6] = char(bytes[local + 6] | 0x40);
+    bytes[central + 8] = char(bytes[central + 8] | 0x40);
+    ASSERT_TRUE(vrnotest::WriteFile(path, bytes));
+
+    RZipReader reader;
+    ASSERT_TRUE(reader.Open(path, nullptr));
+    ASSERT_TRUE(reader.GetEntry(0).encrypted);
+    const auto inUse = [] { return mallinfo2().uordblks; };
+    const int kTries = 400;
+    const size_t before = inUse();
+    for (int i = 0; i < kTries; ++i) {
+        for (const QString& password : {QString(), QStringLiteral("pw")}) {
+            QByteArray out = QByteArrayLiteral("untouched");
+            QString error;
+            ASSERT_EQ(reader.Read(0, password, out, &error), RZipRead::Failed);
+            ASSERT_EQ(error, QStringLiteral("Encryption method not supported"));
+            ASSERT_EQ(out, QByteArrayLiteral("untouched"));
+        }
+    }
+    // Each failed open in libzip keeps some hundreds of bytes; a few bytes a try is noise.
+    EXPECT_LT(inUse() - std::min(before, inUse()), size_t(kTries) * 2 * 64);
+    const QString file = dir + QStringLiteral("/plan.pdf");
+    QString error;
+    EXPECT_EQ(reader.Extract(0, QStringLiteral("pw"), file, &error), RZipRead::Failed);
+    EXPECT_EQ(error, QStringLiteral("Encryption method not supported"));
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
