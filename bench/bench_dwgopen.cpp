@@ -9,10 +9,10 @@
 #include "bench/ThrowawayHome.h"
 #include "data/DataLayer.h"
 #include "data/DbEnv.h"
+#include "drawing/display/DwgPainter.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImgBmp.h"
-#include "drawing/model/DwgHooks.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/SbvPrefs.h"
 #include "model/display/DoxDraw.h"
@@ -302,13 +302,13 @@ int main(int argc, char** argv)
     // The settings, the standards database and the project database of a throwaway home.
     bench::RThrowawayHome home;
     QApplication app(argc, argv);
-    RDwgHooks hooks;
+    RDwgPaintHooks hooks;
     hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
         CRGdipGraphics g(dc);
         DrawDoxPlus(dox, g, view, flags, clip);
         return g.GetLooseText();
     };
-    SetDwgHooks(hooks);
+    SetDwgPaintHooks(hooks);
     RStoredPage stored;
     if (!stored.Open()) {
         std::fprintf(stderr, "the project database could not be prepared\n");
@@ -317,6 +317,6 @@ int main(int argc, char** argv)
     g_stored = &stored;
     bench::RunBenchmarks(argc, argv);
     g_window.reset();
-    SetDwgHooks({});
+    SetDwgPaintHooks({});
     return 0;
 }

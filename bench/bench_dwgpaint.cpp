@@ -2,9 +2,9 @@
 // about 100 of them, the image's display cache warm: the drawing's repaint against QPainter
 // showing the same cached page part and drawing the same 100 rectangles directly.
 #include "bench/ImagingBenchMain.h"
+#include "drawing/display/DwgPainter.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/SorbelImgBmp.h"
-#include "drawing/model/DwgHooks.h"
 #include "drawing/model/SorbelDwg.h"
 #include "model/doxels/SbvDoxTko.h"
 
@@ -43,14 +43,14 @@ struct RScene {
             tko->AddPt(x + 20, y + 20, false);
             dwg.AddDox(std::move(tko));
         }
-        RDwgHooks hooks;
+        RDwgPaintHooks hooks;
         hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int, const RECT&) {
             RECT r = dox.GetVals().Bounds;
             view.DwgToWndRect(r);
             DrawBox(dc, r);
             return RECT{};
         };
-        SetDwgHooks(hooks);
+        SetDwgPaintHooks(hooks);
         view.SetDwg(&dwg);
         view.ApplyView(kWndW, kWndH, QStringLiteral("1000;0;0"), false);
         image = QImage(kWndW, kWndH, QImage::Format_RGB32);
@@ -101,13 +101,13 @@ void BM_DwgRepaintWarm(benchmark::State& state)
     RScene& s = Scene();
     {
         QPainter dc(&s.image);
-        s.dwg.DrawImgGdip(dc, s.view, kDamaged);  // warms the display cache
+        CRDwgPainter(s.dwg).DrawImgGdip(dc, s.view, kDamaged);  // warms the display cache
     }
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         QPainter dc(&s.image);
-        s.dwg.DrawImgGdip(dc, s.view, kDamaged);
+        CRDwgPainter(s.dwg).DrawImgGdip(dc, s.view, kDamaged);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     if (state.iterations() > 0 && g_baseline > 0)
@@ -119,5 +119,5 @@ BENCHMARK(BM_DwgRepaintWarm)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RunImagingBenchmarks(argc, argv, [] { SetDwgHooks({}); });
+    return RunImagingBenchmarks(argc, argv, [] { SetDwgPaintHooks({}); });
 }

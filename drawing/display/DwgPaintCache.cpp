@@ -3,8 +3,9 @@
 // picture that follows in steps.
 #include "drawing/display/DwgPaintCache.h"
 
+#include "drawing/display/DwgPainter.h"
 #include "drawing/display/DwgRenderWorker.h"
-#include "drawing/model/DwgDesk.h"
+#include "drawing/display/DwgDesk.h"
 #include "drawing/model/DwgImg.h"
 #include "drawing/model/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
@@ -153,7 +154,8 @@ CRDwgPaintCache::~CRDwgPaintCache()
     m_worker.reset();
 }
 
-void CRDwgPaintCache::Paint(QPainter& dc, const CRDwgVwMap& view, const RECT& rect, QSize client)
+void CRDwgPaintCache::Paint(QPainter& dc, const CRDwgVwMap& view, const RECT& rect, QSize client,
+                            const RDwgToolArt* tool)
 {
     m_live = &view;
     CSorbelDwg* dwg = view.GetDwg();
@@ -171,7 +173,7 @@ void CRDwgPaintCache::Paint(QPainter& dc, const CRDwgVwMap& view, const RECT& re
     if (!dwg || dwg->GetOverlay() || client.isEmpty()) {
         Clear();
         if (dwg)
-            dwg->DrawImgGdip(dc, view, rect);
+            CRDwgPainter(*dwg, tool).DrawImgGdip(dc, view, rect);
         else
             dc.fillRect(ToQRect(rect), Qt::white);
         return;
@@ -183,7 +185,7 @@ void CRDwgPaintCache::Paint(QPainter& dc, const CRDwgVwMap& view, const RECT& re
     const qreal ratio = m_front.key.pixelRatio;
     dc.drawImage(QRectF(ToQRect(rect)), m_front.layer,
                  QRectF(rect.left * ratio, rect.top * ratio, rect.Width() * ratio, rect.Height() * ratio));
-    dwg->DrawOverlay(dc, view, rect);
+    CRDwgPainter(*dwg, tool).DrawOverlay(dc, view, rect);
 }
 
 bool CRDwgPaintCache::IsSharp() const { return !m_sharp && (m_front.layer.isNull() || m_front.sharp); }
@@ -295,14 +297,15 @@ void CRDwgPaintCache::RenderNow(CSorbelDwg& dwg, const CRDwgVwMap& view, const R
     {
         QPainter dc(&picture.layer);
         dc.setFont(key.font);
-        dwg.DrawLayerPage(dc, view, all);
+        CRDwgPainter painter(dwg);
+        painter.DrawLayerPage(dc, view, all);
         const int margin = Margin(view);
         RDwgLayerPass pass;
         pass.painted = [&](const CSbvDox& dox, const RECT& bounds, const RECT& text) {
             picture.painted.insert(dox.GetSerial(), PaintedRect(view, bounds, text, margin));
         };
-        dwg.DrawLayerDoxs(dc, view, all, 0, pass);
-        dwg.DrawLayerTop(dc, view, all);
+        painter.DrawLayerDoxs(dc, view, all, 0, pass);
+        painter.DrawLayerTop(dc, view, all);
     }
     SetFront(std::move(picture));
 }
@@ -334,7 +337,7 @@ bool CRDwgPaintCache::Mend(CSorbelDwg& dwg, const CRDwgVwMap& view, quint64 rev)
         probe.painted = [&](const CSbvDox&, const RECT& bounds, const RECT& text) {
             damage += ToQRect(PaintedRect(view, bounds, text, margin));
         };
-        dwg.DrawLayerDoxs(dc, view, all, 0, probe);
+        CRDwgPainter(dwg).DrawLayerDoxs(dc, view, all, 0, probe);
     }
     for (const RECT& area : changes.areas)
         damage += ToQRect(PaintedRect(view, area, {}, margin));
@@ -365,9 +368,10 @@ bool CRDwgPaintCache::Mend(CSorbelDwg& dwg, const CRDwgVwMap& view, quint64 rev)
     QPainter dc(&m_front.layer);
     dc.setFont(m_front.key.font);
     dc.setClipRegion(damage);
-    dwg.DrawLayerPage(dc, view, all);
-    dwg.DrawLayerDoxs(dc, view, all, 0, pass);
-    dwg.DrawLayerTop(dc, view, all);
+    CRDwgPainter painter(dwg);
+    painter.DrawLayerPage(dc, view, all);
+    painter.DrawLayerDoxs(dc, view, all, 0, pass);
+    painter.DrawLayerTop(dc, view, all);
     return true;
 }
 
@@ -424,7 +428,7 @@ CRDwgPaintCache::RPicture CRDwgPaintCache::FirstOfPage(CSorbelDwg& dwg, const CR
             page.fillRect(ToQRect(shown), Qt::white);
             return true;
         };
-        dwg.DrawLayerPage(dc, view, {0, 0, key.client.width(), key.client.height()}, &paper);
+        CRDwgPainter(dwg).DrawLayerPage(dc, view, {0, 0, key.client.width(), key.client.height()}, &paper);
     }
     // It stands for the page as it is until the sharp picture comes.
     picture.rev = dwg.GetChanges().Rev();
@@ -555,9 +559,9 @@ void CRDwgPaintCache::SharpenStep()
             if (job.image) {
                 const RDwgImgJob& image = *job.image;
                 const RDwgPageArt art = [&image](QPainter& page, const RECT& shown) { return image.Draw(page, shown); };
-                dwg.DrawLayerPage(dc, view, all, &art);
+                CRDwgPainter(dwg).DrawLayerPage(dc, view, all, &art);
             } else {
-                dwg.DrawLayerPage(dc, view, all);
+                CRDwgPainter(dwg).DrawLayerPage(dc, view, all);
             }
         }
         // The back end keeps the rendering too, for the window's other paintings of this view.
@@ -581,9 +585,10 @@ void CRDwgPaintCache::SharpenStep()
             pass.painted = [&](const CSbvDox& dox, const RECT& bounds, const RECT& text) {
                 picture.painted.insert(dox.GetSerial(), PaintedRect(view, bounds, text, margin));
             };
-            job.next = dwg.DrawLayerDoxs(dc, view, all, job.next, pass);
+            CRDwgPainter painter(dwg);
+            job.next = painter.DrawLayerDoxs(dc, view, all, job.next, pass);
             if (job.next >= int(dwg.GetDoxs().size()))
-                dwg.DrawLayerTop(dc, view, all);
+                painter.DrawLayerTop(dc, view, all);
         }
         if (job.next < int(dwg.GetDoxs().size())) {
             ScheduleSharpen();

@@ -7,6 +7,7 @@
 // from a worker thread, then the doxels painted in short steps between the window's events.
 #pragma once
 
+#include "drawing/display/DwgPainter.h"
 #include "platform/wintypes.h"
 
 #include <QFont>
@@ -34,9 +35,10 @@ public:
     CRDwgPaintCache& operator=(const CRDwgPaintCache&) = delete;
 
     // Paints the window rectangle: the page layer from the picture kept (made or mended as
-    // needed), then the overlay. The view is the window's own, the client its size; the view
-    // must outlive the cache (the sharp picture follows it).
-    void Paint(QPainter& dc, const CRDwgVwMap& view, const RECT& rect, QSize client);
+    // needed), then the overlay with the window's tool. The view is the window's own, the client
+    // its size; the view must outlive the cache (the sharp picture follows it).
+    void Paint(QPainter& dc, const CRDwgVwMap& view, const RECT& rect, QSize client,
+               const RDwgToolArt* tool = nullptr);
     // The picture shown is the sharp one: nothing is rendered or painted for it any more.
     bool IsSharp() const;
     // Forgets every picture (another drawing or none is shown).

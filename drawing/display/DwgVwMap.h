@@ -3,6 +3,7 @@
 // model. It is no widget; a window hands in its client size and its scroll bars.
 #pragma once
 
+#include "drawing/display/DwgPainter.h"
 #include "drawing/model/DwgVwMap.h"
 
 class QPainter;
@@ -55,9 +56,9 @@ public:
     // After the page or its rotation changed: the page's rotation and enhancement, then its
     // last view, else the top-left corner at the same zoom (or the full view).
     void Reload(int cx, int cy);
-    // White where the image does not reach, the drawing in the rest; the rectangle is the
-    // part of the client area to paint.
-    void Paint(QPainter& dc, const RECT& rect);
+    // White where the image does not reach, the drawing in the rest with the window's tool over
+    // it; the rectangle is the part of the client area to paint.
+    void Paint(QPainter& dc, const RECT& rect, const RDwgToolArt* tool = nullptr);
 
     SIZE GetVisibleSize() const { return {m_visW, m_visH}; }
     SIZE GetDrawnSize() const { return {m_drawnW, m_drawnH}; }

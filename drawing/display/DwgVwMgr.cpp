@@ -313,7 +313,7 @@ void CRDwgVwMgr::Reload(int cx, int cy)
     Relayout(cx, cy);
 }
 
-void CRDwgVwMgr::Paint(QPainter& dc, const RECT& rect)
+void CRDwgVwMgr::Paint(QPainter& dc, const RECT& rect, const RDwgToolArt* tool)
 {
     if (!m_dwg) {
         dc.fillRect(rect.left, rect.top, rect.Width(), rect.Height(), Qt::white);
@@ -322,5 +322,5 @@ void CRDwgVwMgr::Paint(QPainter& dc, const RECT& rect)
     // The whole rectangle: beyond the page the drawing paints its desk, the page's edge and
     // the measurements placed in the margin.
     if (rect.right > rect.left && rect.bottom > rect.top)
-        m_dwg->DrawImgGdip(dc, *this, rect);
+        CRDwgPainter(*m_dwg, tool).DrawImgGdip(dc, *this, rect);
 }

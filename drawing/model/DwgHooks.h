@@ -11,10 +11,8 @@
 #include <memory>
 
 class CRDwgVwMap;
-class CSbvDox;
 class CSorbelDwg;
 class QPainter;
-struct RECT;
 
 // The document a drawing of the main window belongs to.
 class RDwgDoc {
@@ -63,15 +61,6 @@ struct RDwgHooks {
     // The standard layers with their visibility on the drawing (1 shown, 0 hidden), for the
     // display filter's layer focus (the standards subsystem).
     RSlot<void(const CSorbelDwg& dwg, QHash<QString, int>& layers)> listLayers{"RDwgHooks.listLayers"};
-    // Paints one doxel in window pixels with the drawing flags, clipped (the measurement
-    // painting of the model); the window rectangle of text it drew beyond the doxel's bounding
-    // rectangle (empty when none).
-    RSlot<RECT(const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)>
-        drawDox{"RDwgHooks.drawDox"};
-    // Painted last over the drawing window that shows the drawing: the overlay of the current
-    // tool of the window's editor (subsystem 7), in window pixels, clipped to the image.
-    RSlot<void(CSorbelDwg& dwg, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)>
-        drawToolOverlay{"RDwgHooks.drawToolOverlay"};
 };
 
 void SetDwgHooks(RDwgHooks hooks);

@@ -73,20 +73,6 @@ public:
 
 using RDoxQueryFn = std::function<bool(const CSbvDox& dox, int mode)>;
 
-// The page of the window painting drawn another way than by the back end: into the page's part
-// of the window (the shown rectangle), as the back end would show the visible image part there;
-// false leaves it to the back end.
-using RDwgPageArt = std::function<bool(QPainter& dc, const RECT& shown)>;
-
-// How the doxels of the layer are painted: besides meeting the painted rectangle, a doxel must
-// be chosen when there is a choice; `stop` is asked after each painted doxel; `painted` hears of
-// each with its bounding rectangle in drawing pixels and the window rectangle of the text it drew
-// beyond it (empty when none).
-struct RDwgLayerPass {
-    std::function<bool(const CSbvDox& dox)> choose;
-    std::function<bool()> stop;
-    std::function<void(const CSbvDox& dox, const RECT& bounds, const RECT& looseText)> painted;
-};
 using CSbvDoxArray = std::vector<std::unique_ptr<CSbvDox>>;
 using CSbvDoxPtrList = std::vector<CSbvDox*>;
 
@@ -353,8 +339,8 @@ public:
     void WriteContent(CRStrmOut& out, RDwgStrmCtx* mgr) const;
     int ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFolder);
 
-    // Opening, painting and TIFF output reach the image back ends through the imaging code
-    // that started (GetDwgImaging) and the back end the drawing holds.
+    // Opening and TIFF output reach the image back ends through the imaging code that started
+    // (GetDwgImaging) and the back end the drawing holds; the drawing display paints it.
 
     // Opens the record's file at the page its view text names (else the drawing's last view),
     // then takes the record's values and, for a stored drawing, its row, scales and doxels.
@@ -375,32 +361,11 @@ public:
     // rendering at the threshold (1); the origin in drawing pixels. 0 without image.
     int GrabImgRect(const RECT& rect, CPSrchBitmap& target, int threshold, POINT* origin);
 
-    // Painting. The window: page (or comparison), frames, doxels, legend, highlights, the
-    // edited doxel and the selection into the repainted window rectangle.
-    void DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect);
-    // The same in its parts, for a window that keeps the page layer: the layer under the edit
-    // and the selection in three steps (the page with its desk and frames; the doxels of the
-    // layer; the legend and highlights), then the overlay over it (the edited doxel, the
-    // selection and the tool). Painted one after another into the same rectangle they give
-    // what DrawImgGdip paints.
-    void DrawLayerPage(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, const RDwgPageArt* art = nullptr);
-    // Doxels from the index of the array on; the index to go on from (the array's size when
-    // all are done).
-    int DrawLayerDoxs(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, int from,
-                      const RDwgLayerPass& pass = {});
-    void DrawLayerTop(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect);
-    void DrawOverlay(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect);
-    // Whether the doxel paints in the layer (not under edit, not selected, on the page, shown,
-    // not hidden while the edit doxel is shown alone);
-    // the page is the current one unless given.
+    // Whether the doxel paints in the layer of the window painting (not under edit, not
+    // selected, on the page, shown, not hidden while the edit doxel is shown alone); the page is
+    // the current one unless given.
     bool IsLayerDox(const CSbvDox& dox) const { return IsLayerDox(dox, GetImgPage()); }
     bool IsLayerDox(const CSbvDox& dox, int page) const;
-    // The image part (whole image for null) into the destination; white without image.
-    void DrawImgRect(QPainter& dc, const RECT& dest, const RECT* part);
-    // Printing and preview: the same without selection marks, or the doxels alone on white.
-    void DrawOnDC(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, bool doxelsOnly);
-    void DrawDetScaleFrame(QPainter& dc, const CRDwgVwMap& view, const CRScaleDet& entry) const;
-    static void Draw3DFrame(QPainter& dc, const RECT& rect);
 
 private:
     // The imported file: relative to the project folder, as recorded, below the folder, or

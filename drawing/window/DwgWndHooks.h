@@ -167,7 +167,6 @@ struct RDwgWndHooks {
 void SetDwgWndHooks(RDwgWndHooks hooks);
 RDwgWndHooks& GetDwgWndHooks();
 
-// The drawing windows paint the model's doxels through its painting on the overlay renderer,
-// and the tool overlay through the editor of the window being painted: fills those of the
-// drawing hooks (RDwgHooks) that are not set yet.
+// The drawing windows paint the model's doxels through its painting on the overlay renderer:
+// fills the painting hooks (RDwgPaintHooks) unless they are set already.
 void InstallDwgPainting();

@@ -6,7 +6,6 @@
 #include "drawing/display/DwgPaintCache.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/GdipMgr.h"
-#include "drawing/model/DwgHooks.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -38,9 +37,6 @@ void SetDwgWndHooks(RDwgWndHooks hooks) { GetDwgWndHooks() = std::move(hooks); }
 RDwgWndHooks& GetDwgWndHooks() { return RSlotTableOf<RDwgWndHooks>::Get(); }
 
 namespace {
-// The window being painted: the tool overlay of the drawing hooks paints its editor's tool.
-CRWndDwgLt* g_painting = nullptr;
-
 CSbvProjDBMgr* OpenDb()
 {
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
@@ -53,24 +49,15 @@ QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.Width(), r.Height()
 
 void InstallDwgPainting()
 {
-    const RDwgHooks& now = GetDwgHooks();
-    if (now.drawDox && now.drawToolOverlay)
+    if (GetDwgPaintHooks().drawDox)
         return;
-    RDwgHooks hooks = now;
-    if (!hooks.drawDox) {
-        hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
-            CRGdipGraphics g(dc);
-            DrawDoxPlus(dox, g, view, flags, clip);
-            return g.GetLooseText();
-        };
-    }
-    if (!hooks.drawToolOverlay) {
-        hooks.drawToolOverlay = [](CSorbelDwg& dwg, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
-            if (g_painting && g_painting->GetDwg() == &dwg && g_painting->PeekDoxEd())
-                g_painting->PeekDoxEd()->DrawOverlay(dc, view, flags, clip);
-        };
-    }
-    SetDwgHooks(std::move(hooks));
+    RDwgPaintHooks hooks;
+    hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
+        CRGdipGraphics g(dc);
+        DrawDoxPlus(dox, g, view, flags, clip);
+        return g.GetLooseText();
+    };
+    SetDwgPaintHooks(std::move(hooks));
 }
 
 // The window's two scroll bars as the view manager sets them. Values change without signals,
@@ -150,8 +137,6 @@ CRWndDwgLt::CRWndDwgLt(QWidget* parent)
 
 CRWndDwgLt::~CRWndDwgLt()
 {
-    if (g_painting == this)
-        g_painting = nullptr;
     CloseHint();
     m_editor.reset();
     m_tools.reset();
@@ -445,10 +430,8 @@ void CRWndDwgLt::paintEvent(QPaintEvent* event)
         m_screenRes = viewport()->logicalDpiX();
     const QRect area = event->rect();
     const RECT rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
-    CRWndDwgLt* outer = g_painting;
-    g_painting = this;
-    m_cache->Paint(dc, *m_view, rect, ClientSize());
-    g_painting = outer;
+    const RDwgToolArt tool = ToolArt();
+    m_cache->Paint(dc, *m_view, rect, ClientSize(), &tool);
     PaintRubberBand(dc);
     PaintCrosshair(dc);
     if (m_tools)
@@ -461,11 +444,17 @@ QImage CRWndDwgLt::RenderView()
     QImage image(client, QImage::Format_RGB32);
     image.fill(viewport()->palette().color(QPalette::Window));
     QPainter dc(&image);
-    CRWndDwgLt* outer = g_painting;
-    g_painting = this;
-    m_view->Paint(dc, RECT{0, 0, client.width(), client.height()});
-    g_painting = outer;
+    const RDwgToolArt tool = ToolArt();
+    m_view->Paint(dc, RECT{0, 0, client.width(), client.height()}, &tool);
     return image;
+}
+
+RDwgToolArt CRWndDwgLt::ToolArt()
+{
+    return [this](QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
+        if (RDwgEditor* editor = PeekDoxEd())
+            editor->DrawOverlay(dc, view, flags, clip);
+    };
 }
 
 void CRWndDwgLt::PaintRubberBand(QPainter& dc) const

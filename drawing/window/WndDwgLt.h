@@ -3,6 +3,7 @@
 // editor. Used alone inside the extra drawing windows; the main drawing window derives from it.
 #pragma once
 
+#include "drawing/display/DwgPainter.h"
 #include "drawing/window/DwgWndHooks.h"
 #include "foundation/Prefs.h"
 #include "platform/app/CmdTarget.h"
@@ -222,6 +223,8 @@ private:
     void ReadCrosshairSettings();
     void PaintCrosshair(QPainter& dc) const;
     void PaintRubberBand(QPainter& dc) const;
+    // What the window's editor paints over the drawing: its current tool's overlay.
+    RDwgToolArt ToolArt();
     void InvalidateCrosshair();
 
     int m_screenRes = 0;

@@ -1,6 +1,7 @@
 // The crosshair magnifier: its window, where it stands and what it paints.
 #include "drawing/xhair/WndXHair.h"
 
+#include "drawing/display/DwgPainter.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/WndDwgLt.h"
@@ -165,7 +166,7 @@ void CWndXHair::Paint(QPainter& dc, const QRect& client)
 {
     const RECT rect{0, 0, client.width(), client.height()};
     if (m_dwg)
-        m_dwg->DrawImgGdip(dc, *m_map, rect);
+        CRDwgPainter(*m_dwg).DrawImgGdip(dc, *m_map, rect);
     else
         dc.fillRect(client, Qt::white);
     if (!m_tool)

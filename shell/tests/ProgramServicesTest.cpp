@@ -59,8 +59,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     EXPECT_EQ(RServiceSlots::UnsetRequired(), QStringList());
     // Each waiting entry names a slot that exists and is still empty.
     EXPECT_EQ(RServiceSlots::StaleWaiting(), QStringList());
-    // Every table of the program took part: the shell's, the drawing model's and windows', the
-    // editor's, the transfers', the project database's and its login's, and the single services (bid codes,
+    // Every table of the program took part: the shell's, the drawing model's, display's and
+    // windows', the editor's, the transfers', the project database's and its login's, and the single services (bid codes,
     // annotation opacity, help, the password dialog, the trace panel's drop dialog).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
@@ -74,7 +74,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDoxAnoServices"), QStringLiteral("RDoxEdHooks"),
                                    QStringLiteral("RDoxEdTrackerHooks"),
                                    QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"),
-                                   QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
+                                   QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
                                    QStringLiteral("RHelpServices"), QStringLiteral("RPlanroomHooks"),
                                    QStringLiteral("RProjDBHooks"), QStringLiteral("RProjXferHooks"),
                                    QStringLiteral("RPswdServices"), QStringLiteral("RShellHooks"),

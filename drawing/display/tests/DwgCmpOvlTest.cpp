@@ -2,6 +2,7 @@
 // the display modes, painting through the drawing, and two-point alignment with its refusals.
 #include "drawing/display/DwgCmpOvl.h"
 
+#include "drawing/display/DwgPainter.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/SorbelImgTiff.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
@@ -67,7 +68,7 @@ protected:
         QImage image(800, 600, QImage::Format_RGB32);
         image.fill(Qt::green);
         QPainter dc(&image);
-        dwg.DrawImgGdip(dc, view, {0, 0, 800, 600});
+        CRDwgPainter(dwg).DrawImgGdip(dc, view, {0, 0, 800, 600});
         return image;
     }
 
@@ -317,7 +318,7 @@ TEST(DwgCmpPages, GreyPagesAreChosenFromTheKeptSource)
     const auto paint = [&] {
         QImage image(200, 100, QImage::Format_RGB32);
         QPainter dc(&image);
-        dwg.DrawImgGdip(dc, view, {0, 0, 200, 100});
+        CRDwgPainter(dwg).DrawImgGdip(dc, view, {0, 0, 200, 100});
         return image;
     };
     EXPECT_EQ(paint().pixelColor(50, 50), QColor(Qt::white));

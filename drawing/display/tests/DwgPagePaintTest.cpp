@@ -2,9 +2,9 @@
 // placed in the margin, and the one-pixel lines of a scan at fit-to-window and smaller scales.
 #include "drawing/display/DwgVwMap.h"
 
+#include "drawing/display/DwgDesk.h"
+#include "drawing/display/DwgPainter.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
-#include "drawing/model/DwgDesk.h"
-#include "drawing/model/DwgHooks.h"
 #include "drawing/model/DwgImg.h"
 #include "drawing/model/SorbelDwg.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -44,13 +44,13 @@ QImage Paint(CSorbelDwg& dwg, const CRDwgVwMgr& view)
     QImage image(kCx, kCy, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter dc(&image);
-    dwg.DrawImgGdip(dc, view, {0, 0, kCx, kCy});
+    CRDwgPainter(dwg).DrawImgGdip(dc, view, {0, 0, kCx, kCy});
     return image;
 }
 
 class DwgPagePaint : public ::testing::Test {
 protected:
-    void TearDown() override { SetDwgHooks({}); }
+    void TearDown() override { SetDwgPaintHooks({}); }
 
     CSorbelDwg dwg;
     CRDwgVwMgr view;
@@ -67,7 +67,7 @@ TEST_F(DwgPagePaint, ThePageIsFramedOnTheDeskAndMeasurementsInTheMarginShow)
     tko->AddPt(2100, 300, false);
     tko->AddPt(2300, 500, false);
     dwg.AddDox(std::move(tko));
-    RDwgHooks hooks;
+    RDwgPaintHooks hooks;
     hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& map, int, const RECT& clip) {
         RECT r = dox.GetVals().Bounds;
         map.DwgToWndRect(r);
@@ -77,7 +77,7 @@ TEST_F(DwgPagePaint, ThePageIsFramedOnTheDeskAndMeasurementsInTheMarginShow)
         dc.restore();
         return RECT{};
     };
-    SetDwgHooks(hooks);
+    SetDwgPaintHooks(hooks);
     // The square page fitted to the window's height: the desk lies right of it.
     view.SetFullView(kCx, kCy);
     const int right = view.ImgToWnd(2048, 0).x;
@@ -107,7 +107,7 @@ TEST_F(DwgPagePaint, ThePageIsFramedOnTheDeskAndMeasurementsInTheMarginShow)
     part.fill(Qt::black);
     {
         QPainter dc(&part);
-        dwg.DrawImgGdip(dc, view, {right + 2, 0, kCx, kCy});
+        CRDwgPainter(dwg).DrawImgGdip(dc, view, {right + 2, 0, kCx, kCy});
     }
     EXPECT_EQ(part.pixelColor(mark.x, mark.y), QColor(Qt::red));
     EXPECT_EQ(part.pixelColor(kCx - 1, 10), desk);

@@ -4,10 +4,10 @@
 // drawing paints shows in the very next frame.
 #include "drawing/display/DwgPaintCache.h"
 
+#include "drawing/display/DwgPainter.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/display/tests/PaintScene.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
-#include "drawing/model/DwgHooks.h"
 #include "drawing/model/DwgImg.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
@@ -328,10 +328,10 @@ TEST_F(DwgPaintCacheTest, WhatAMessageShownWhilePaintingRunsLeavesThePictureBein
     scene.Cached();
     // The painting of one doxel shows a message: its event loop paints the window, runs the
     // cache's steps and lets the window clear the cache.
-    const RDwgHooks model = GetDwgHooks();
+    const RDwgPaintHooks model = GetDwgPaintHooks();
     int painted = 0;
     bool nested = false;
-    RDwgHooks hooks = model;
+    RDwgPaintHooks hooks = model;
     hooks.drawDox = [&](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
         if (++painted == 100 && !nested) {
             nested = true;
@@ -341,12 +341,12 @@ TEST_F(DwgPaintCacheTest, WhatAMessageShownWhilePaintingRunsLeavesThePictureBein
         }
         return model.drawDox(dox, dc, view, flags, clip);
     };
-    SetDwgHooks(hooks);
+    SetDwgPaintHooks(hooks);
     const POINT centre{kCx / 2, kCy / 2};
     scene.view.ZoomIn(kCx, kCy, &centre);
     scene.Cached();
     ASSERT_TRUE(scene.WaitSharp());
     EXPECT_TRUE(nested);
-    SetDwgHooks(model);
+    SetDwgPaintHooks(model);
     EXPECT_EQ(scene.Cached(), scene.Plain());
 }

@@ -1,10 +1,10 @@
 // The view of a drawing with an image: turned coordinates and page sizes, the stored view
 // text, zoom limits, rotation about the centre, and painting offscreen (frame rings, doxels,
 // highlights) into a QImage.
+#include "drawing/display/DwgPainter.h"
 #include "drawing/display/DwgVwMap.h"
 
 #include "drawing/imaging/tests/ImgFixtures.h"
-#include "drawing/model/DwgHooks.h"
 #include "drawing/model/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -40,7 +40,7 @@ protected:
         view.SetDwg(&dwg);
         view.Relayout(kCx, kCy);
     }
-    void TearDown() override { SetDwgHooks({}); }
+    void TearDown() override { SetDwgPaintHooks({}); }
 
     static constexpr int kCx = 400;
     static constexpr int kCy = 300;
@@ -160,7 +160,7 @@ TEST_F(DwgViewTest, PaintingShowsFrameRingsDoxelsAndHighlightsAtTheirPixels)
     tko->AddPt(60, 260, false);
     dwg.AddDox(std::move(tko));
     std::vector<RECT> painted;
-    RDwgHooks hooks;
+    RDwgPaintHooks hooks;
     hooks.drawDox = [&painted](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& map, int, const RECT&) {
         RECT r = dox.GetVals().Bounds;
         map.DwgToWndRect(r);
@@ -168,7 +168,7 @@ TEST_F(DwgViewTest, PaintingShowsFrameRingsDoxelsAndHighlightsAtTheirPixels)
         dc.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), Qt::red);
         return RECT{};
     };
-    SetDwgHooks(hooks);
+    SetDwgPaintHooks(hooks);
 
     RDwgHiliteArray hilites;
     auto item = std::make_unique<RDwgHilite>();
@@ -183,7 +183,7 @@ TEST_F(DwgViewTest, PaintingShowsFrameRingsDoxelsAndHighlightsAtTheirPixels)
     image.fill(Qt::black);
     {
         QPainter dc(&image);
-        dwg.DrawImgGdip(dc, view, {0, 0, kCx, kCy});
+        CRDwgPainter(dwg).DrawImgGdip(dc, view, {0, 0, kCx, kCy});
     }
 
     const QColor light(224, 224, 255), blue(0, 0, 255), dark(0, 0, 102);
@@ -212,7 +212,7 @@ TEST_F(DwgViewTest, PaintingShowsFrameRingsDoxelsAndHighlightsAtTheirPixels)
     painted.clear();
     {
         QPainter dc(&image);
-        dwg.DrawImgGdip(dc, view, {300, 0, 400, 100});
+        CRDwgPainter(dwg).DrawImgGdip(dc, view, {300, 0, 400, 100});
     }
     EXPECT_TRUE(painted.empty());
 }
@@ -230,12 +230,12 @@ TEST_F(DwgViewTest, PrintingDoxelsOnlyGivesAWhitePageWithoutFrames)
     image.fill(Qt::black);
     {
         QPainter dc(&image);
-        dwg.DrawOnDC(dc, view, {0, 0, kCx, kCy}, true);
+        CRDwgPainter(dwg).DrawOnDC(dc, view, {0, 0, kCx, kCy}, true);
     }
     EXPECT_EQ(Pixel(image, 98, 150), QColor(Qt::white));
     {
         QPainter dc(&image);
-        dwg.DrawOnDC(dc, view, {0, 0, kCx, kCy}, false);
+        CRDwgPainter(dwg).DrawOnDC(dc, view, {0, 0, kCx, kCy}, false);
     }
     EXPECT_EQ(Pixel(image, 98, 150), QColor(0, 0, 255));
 }

@@ -1,4 +1,5 @@
 // The drawing of the painting tests.
+#include "drawing/display/DwgPainter.h"
 #include "drawing/display/tests/PaintScene.h"
 
 #include "drawing/imaging/GdipMgr.h"
@@ -56,12 +57,14 @@ CRTrace Look(int n)
 
 RPaintHooks::RPaintHooks()
 {
-    RDwgHooks hooks;
-    hooks.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
+    RDwgPaintHooks paint;
+    paint.drawDox = [](const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip) {
         CRGdipGraphics g(dc);
         DrawDoxPlus(dox, g, view, flags, clip);
         return g.GetLooseText();
     };
+    SetDwgPaintHooks(paint);
+    RDwgHooks hooks;
     hooks.listLayers = [](const CSorbelDwg&, QHash<QString, int>& layers) {
         layers.insert(QStringLiteral("L1"), 1);
         layers.insert(QStringLiteral("L2"), 0);
@@ -69,7 +72,11 @@ RPaintHooks::RPaintHooks()
     SetDwgHooks(hooks);
 }
 
-RPaintHooks::~RPaintHooks() { SetDwgHooks({}); }
+RPaintHooks::~RPaintHooks()
+{
+    SetDwgHooks({});
+    SetDwgPaintHooks({});
+}
 
 std::unique_ptr<CSorbelImgBmp> InkedPage(int width, int height)
 {
@@ -134,7 +141,7 @@ QImage PaintUncached(CSorbelDwg& dwg, const CRDwgVwMap& view, QSize client)
     QImage image(client, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter dc(&image);
-    dwg.DrawImgGdip(dc, view, {0, 0, client.width(), client.height()});
+    CRDwgPainter(dwg).DrawImgGdip(dc, view, {0, 0, client.width(), client.height()});
     return image;
 }
 

@@ -1,16 +1,12 @@
 // The open drawing and its image through the image interface: files opened by the imaging code
 // that started (or none without it), the turned coordinate spaces, page names and enhancement
-// kept per stored drawing, painting into a window and the grab of a bilevel page's own bits.
+// kept per stored drawing and the grab of a bilevel page's own bits.
 #include "drawing/model/SorbelDwg.h"
-#include "drawing/model/DwgDesk.h"
 
 #include "drawing/model/DwgVwMap.h"
 #include "drawing/model/tests/DwgTestStores.h"
 #include "foundation/MsgBox.h"
 #include "search/records/PSrchBitmap.h"
-
-#include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -123,35 +119,6 @@ TEST_F(DwgImgTest, TheEnhancementOfAStoredPageIsKeptByItsStore)
     dwg.ApplyEnh();
     EXPECT_EQ(dwg.GetImg()->GetEnhanceMode(), 2);
     EXPECT_EQ(dwg.GetImg()->GetEnhanceLevel(), 30);
-}
-
-TEST_F(DwgImgTest, PaintingShowsThePagePartAndHighlightsAtTheImagingOpacity)
-{
-    CSorbelDwg dwg;
-    ASSERT_EQ(dwg.LoadImage(QStringLiteral("800x600.tif"), 0), 1);
-    static_cast<RFakeImg*>(dwg.GetImg())->Colour = Qt::black;
-    RDwgHiliteArray items;
-    auto hilite = std::make_unique<RDwgHilite>();
-    hilite->Rect = {0, 0, 200, 200};
-    hilite->Color = RGB(255, 0, 0);
-    items.push_back(std::move(hilite));
-    int owner = 0;
-    dwg.SetHighlights(&owner, items);
-    CRDwgVwMap view;
-    view.SetDwg(&dwg);
-    view.SetRatio(4.0);
-    QImage image(300, 200, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    {
-        QPainter dc(&image);
-        dwg.DrawImgGdip(dc, view, {0, 0, 300, 200});
-    }
-    EXPECT_EQ(image.pixelColor(150, 100), QColor(Qt::black)) << "the page as the image draws it";
-    EXPECT_EQ(image.pixelColor(250, 100), QColor(GetRValue(kDwgDeskColor), GetGValue(kDwgDeskColor), GetBValue(kDwgDeskColor)))
-        << "beyond the page, the desk";
-    const QColor blended = image.pixelColor(25, 25);
-    EXPECT_EQ(blended.green(), 0);
-    EXPECT_NEAR(blended.red(), 64, 2) << "the highlight fill at the imaging's fill opacity";
 }
 
 TEST_F(DwgImgTest, AGrabOfABilevelRasterPageReadsItsOwnBits)

@@ -5,7 +5,7 @@
 
 #include "stores/tests/cases/ProjDbEnv.h"
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/DwgDesk.h"
+#include "drawing/display/DwgDesk.h"
 #include "drawing/model/SorbelDwg.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"
 #include "foundation/MsgBox.h"
@@ -182,6 +182,28 @@ TEST_P(WndDwgMainTest, ALooseDrawingIsShownInFullViewAndWritesNothing)
     EXPECT_TRUE(wnd->IsFullView());
     EXPECT_TRUE(wnd->CanLeave());
     EXPECT_EQ(CountRows(CSbvProjDBMgr::ProjPrefs, QString()), 0);
+}
+
+TEST_P(WndDwgMainTest, TheEditorsToolPaintsOverTheWindowAndItsCopyViewOnly)
+{
+    CSorbelDwg loose;
+    ASSERT_EQ(loose.LoadImage(wndtest::InkTiff(QStringLiteral("loose.tif"), 800, 600, {{}}), 0), 1);
+    wnd = NewWindow();
+    wnd->SetDwg(&loose);
+    ASSERT_TRUE(wnd->GetDoxEd());
+    const QColor white(Qt::white);
+    EXPECT_EQ(wnd->viewport()->grab().toImage().pixelColor(25, 25), white);
+    editor->overlay = Qt::red;
+    EXPECT_EQ(wnd->viewport()->grab().toImage().pixelColor(25, 25), QColor(Qt::red));
+    EXPECT_EQ(editor->overlayFlags & 1, 1) << "painted as the overlay";
+    EXPECT_EQ(wnd->RenderView().pixelColor(25, 25), QColor(Qt::red));
+    // Another window showing the same drawing paints no tool of this one.
+    CRWndDwgLt other;
+    other.resize(400, 300);
+    other.show();
+    other.SetDwg(&loose);
+    EXPECT_EQ(other.viewport()->grab().toImage().pixelColor(25, 25), white);
+    other.SetDwg(nullptr);
 }
 
 TEST_P(WndDwgMainTest, PendingEditsThatAreNotFinishedRefuseTheLeaveAndKeepTheView)

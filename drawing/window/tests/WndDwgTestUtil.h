@@ -5,6 +5,8 @@
 #include "drawing/window/DwgWndHooks.h"
 #include "platform/testing/TestEnv.h"
 
+#include <QColor>
+#include <QPainter>
 #include <QString>
 
 #include <algorithm>
@@ -65,7 +67,16 @@ public:
     void SetModifierKey(bool) override {}
     void OnKillFocus(QWidget*) override {}
     CSbvDoxTko* GetEditTko() const override { return nullptr; }
-    void DrawOverlay(QPainter&, const CRDwgVwMap&, int, const RECT&) override {}
+    // While a colour is set, the tool's overlay is a square of it at window (20, 20) to (30, 30);
+    // the flags of the last overlay painted are kept.
+    void DrawOverlay(QPainter& dc, const CRDwgVwMap&, int flags, const RECT&) override
+    {
+        overlayFlags = flags;
+        if (overlay.isValid())
+            dc.fillRect(20, 20, 10, 10, overlay);
+    }
+    QColor overlay;
+    int overlayFlags = -1;
 };
 
 }  // namespace wndtest

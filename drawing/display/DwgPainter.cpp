@@ -1,11 +1,12 @@
 // Painting the open drawing: into a drawing window through its view map, onto a printer page,
 // and the frames of its detail scales.
-#include "drawing/model/SorbelDwg.h"
+#include "drawing/display/DwgPainter.h"
 
-#include "drawing/model/DwgDesk.h"
+#include "drawing/display/DwgDesk.h"
 #include "drawing/model/DwgHooks.h"
 #include "drawing/model/DwgImg.h"
 #include "drawing/model/DwgVwMap.h"
+#include "drawing/model/SorbelDwg.h"
 #include "foundation/Geometry.h"
 #include "model/doxels/SbvDox.h"
 
@@ -16,6 +17,8 @@
 #include <climits>
 
 namespace {
+
+RDwgPaintHooks& Hooks() { return RSlotTableOf<RDwgPaintHooks>::Get(); }
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -62,9 +65,25 @@ void SetVisibleSource(RDwgImg& img, const CRDwgVwMap& view, const RECT& shown)
         img.SetSrcRect(part);
 }
 
+bool IsAligning(const CSorbelDwg& dwg) { return dwg.GetOverlay() && dwg.GetOverlay()->IsAligning(); }
+
+// The frames of the current page's detail scales (entries with a description).
+void DrawDetScaleFrames(QPainter& dc, const CRDwgVwMap& view, const CSorbelDwg& dwg)
+{
+    const int page = dwg.GetImgPage();
+    for (const auto& entry : dwg.GetDetScales()) {
+        if (entry->Page == page && !entry->Desc.isEmpty())
+            CRDwgPainter::DrawDetScaleFrame(dc, view, *entry);
+    }
+}
+
 }  // namespace
 
-void CSorbelDwg::Draw3DFrame(QPainter& dc, const RECT& rect)
+void SetDwgPaintHooks(RDwgPaintHooks hooks) { Hooks() = std::move(hooks); }
+
+const RDwgPaintHooks& GetDwgPaintHooks() { return Hooks(); }
+
+void CRDwgPainter::Draw3DFrame(QPainter& dc, const RECT& rect)
 {
     static const QColor light(224, 224, 255);
     static const QColor mid(0, 0, 255);
@@ -81,7 +100,7 @@ void CSorbelDwg::Draw3DFrame(QPainter& dc, const RECT& rect)
     }
 }
 
-void CSorbelDwg::DrawDetScaleFrame(QPainter& dc, const CRDwgVwMap& view, const CRScaleDet& entry) const
+void CRDwgPainter::DrawDetScaleFrame(QPainter& dc, const CRDwgVwMap& view, const CRScaleDet& entry)
 {
     RECT r = entry.Rect;
     view.DwgToWndRect(r);
@@ -98,58 +117,56 @@ void CSorbelDwg::DrawDetScaleFrame(QPainter& dc, const CRDwgVwMap& view, const C
     dc.restore();
 }
 
-void CSorbelDwg::DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect)
+void CRDwgPainter::DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect)
 {
     DrawLayerPage(dc, view, wndRect);
-    if (m_overlay && m_overlay->IsAligning())
+    if (IsAligning(m_dwg))
         return;
     DrawLayerDoxs(dc, view, wndRect, 0);
     DrawLayerTop(dc, view, wndRect);
     DrawOverlay(dc, view, wndRect);
 }
 
-void CSorbelDwg::DrawLayerPage(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, const RDwgPageArt* art)
+void CRDwgPainter::DrawLayerPage(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, const RDwgPageArt* art)
 {
+    RDwgImg* img = m_dwg.GetImg();
+    RDwgOverlay* overlay = m_dwg.GetOverlay();
     RECT shown{};
     view.ClipToImage(shown, wndRect);
-    if (m_img && !IsEmpty(shown)) {
-        SetVisibleSource(*m_img, view, shown);
+    if (img && !IsEmpty(shown)) {
+        SetVisibleSource(*img, view, shown);
         PaintDesk(dc, view, wndRect, shown);
         const bool drawn = art && (*art)(dc, shown);
-        if (!drawn && m_overlay)
-            m_overlay->Draw(dc, shown);
+        if (!drawn && overlay)
+            overlay->Draw(dc, shown);
         else if (!drawn)
-            m_img->Draw(dc, shown, 1);
-    } else if (m_img) {
+            img->Draw(dc, shown, 1);
+    } else if (img) {
         PaintDesk(dc, view, wndRect, shown);
     } else {
         Fill(dc, wndRect, Qt::white);
     }
-    if (m_overlay && m_overlay->IsAligning())
-        return;
-    const int page = GetImgPage();
-    for (const auto& entry : m_detScales) {
-        if (entry->Page == page && !entry->Desc.isEmpty())
-            DrawDetScaleFrame(dc, view, *entry);
-    }
+    if (!IsAligning(m_dwg))
+        DrawDetScaleFrames(dc, view, m_dwg);
 }
 
-int CSorbelDwg::DrawLayerDoxs(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, int from,
-                              const RDwgLayerPass& pass)
+int CRDwgPainter::DrawLayerDoxs(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, int from,
+                                const RDwgLayerPass& pass)
 {
-    const int count = int(m_doxs.size());
-    const auto& drawDox = GetDwgHooks().drawDox;
+    const auto& doxs = m_dwg.GetDoxs();
+    const int count = int(doxs.size());
+    const auto& drawDox = GetDwgPaintHooks().drawDox;
     if (!drawDox)
         return count;
     RECT cull = wndRect;
     view.WndToDwgRect(cull);
-    const int flags = GetNegWarn() > 0 ? 2 : 0;
-    const int page = GetImgPage();
+    const int flags = m_dwg.GetNegWarn() > 0 ? 2 : 0;
+    const int page = m_dwg.GetImgPage();
     // Measurements and the tool's feedback are clipped to the repainted rectangle, not to the
     // page: points placed in the margin show on the desk.
     for (int i = std::max(from, 0); i < count; ++i) {
-        const CSbvDox& dox = *m_doxs[size_t(i)];
-        if (!IsLayerDox(dox, page))
+        const CSbvDox& dox = *doxs[size_t(i)];
+        if (!m_dwg.IsLayerDox(dox, page))
             continue;
         const RECT bounds = dox.GetBoundRect(&view, 0);
         if (!RectsOverlap(bounds, cull) || (pass.choose && !pass.choose(dox)))
@@ -163,18 +180,19 @@ int CSorbelDwg::DrawLayerDoxs(QPainter& dc, const CRDwgVwMap& view, const RECT& 
     return count;
 }
 
-void CSorbelDwg::DrawLayerTop(QPainter& dc, const CRDwgVwMap& view, const RECT&)
+void CRDwgPainter::DrawLayerTop(QPainter& dc, const CRDwgVwMap& view, const RECT&)
 {
-    if (m_legend)
-        m_legend->Draw(dc, view);
-    if (m_hilites.empty())
+    if (RDwgLegend* legend = m_dwg.GetLegend())
+        legend->Draw(dc, view);
+    const RDwgHiliteArray& hilites = m_dwg.GetHighlights();
+    if (hilites.empty())
         return;
     // Without the imaging code the fill takes the default fill opacity, one half.
     const RDwgImaging* imaging = GetDwgImaging();
     const int alpha = imaging ? imaging->GetAlpha(1) : 128;
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing, false);
-    for (const auto& item : m_hilites) {
+    for (const auto& item : hilites) {
         RECT r = item->Rect;
         view.DwgToWndRect(r);
         QColor fill = ToColor(item->Color);
@@ -189,71 +207,69 @@ void CSorbelDwg::DrawLayerTop(QPainter& dc, const CRDwgVwMap& view, const RECT&)
     dc.restore();
 }
 
-void CSorbelDwg::DrawOverlay(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect)
+void CRDwgPainter::DrawOverlay(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect)
 {
-    if (m_overlay && m_overlay->IsAligning())
+    if (IsAligning(m_dwg))
         return;
-    const int flags = (GetNegWarn() > 0 ? 2 : 0) | 1;
-    if (const auto& drawDox = GetDwgHooks().drawDox) {
+    const int flags = (m_dwg.GetNegWarn() > 0 ? 2 : 0) | 1;
+    if (const auto& drawDox = GetDwgPaintHooks().drawDox) {
         // The filter applies to the working copy too: a hidden layer hides it.
-        if (m_editDox && m_editDox->IsVisible())
-            drawDox(*m_editDox, dc, view, flags, wndRect);
-        for (const CSbvDox* dox : m_selection)
+        if (const CSbvDox* edit = m_dwg.GetEditDox(); edit && edit->IsVisible())
+            drawDox(*edit, dc, view, flags, wndRect);
+        for (const CSbvDox* dox : m_dwg.GetSelection())
             drawDox(*dox, dc, view, flags, wndRect);
     }
-    if (const auto& hook = GetDwgHooks().drawToolOverlay)
-        hook(*this, dc, view, flags, wndRect);
+    if (m_tool && *m_tool)
+        (*m_tool)(dc, view, flags, wndRect);
 }
 
-void CSorbelDwg::DrawImgRect(QPainter& dc, const RECT& dest, const RECT* part)
+void CRDwgPainter::DrawImgRect(QPainter& dc, const RECT& dest, const RECT* part)
 {
-    if (!m_img) {
+    RDwgImg* img = m_dwg.GetImg();
+    if (!img) {
         Fill(dc, dest, Qt::white);
         return;
     }
     if (part)
-        m_img->SetSrcRect(*part);
+        img->SetSrcRect(*part);
     else
-        m_img->ResetSrcRect();
-    m_img->Draw(dc, dest, 0);
+        img->ResetSrcRect();
+    img->Draw(dc, dest, 0);
 }
 
-void CSorbelDwg::DrawOnDC(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, bool doxelsOnly)
+void CRDwgPainter::DrawOnDC(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, bool doxelsOnly)
 {
-    const int page = GetImgPage();
+    const int page = m_dwg.GetImgPage();
+    RDwgImg* img = m_dwg.GetImg();
     RECT shown{};
     view.ClipToImage(shown, wndRect);
     if (IsEmpty(shown))
         return;
-    if (!m_img || doxelsOnly) {
+    if (!img || doxelsOnly) {
         Fill(dc, wndRect, Qt::white);
     } else {
         RECT part{};
         view.GetVisibleImgRect(part, shown);
         if (!IsEmpty(part)) {
-            if (m_overlay)
-                m_overlay->DrawOnDC(dc, shown, part);
+            if (RDwgOverlay* overlay = m_dwg.GetOverlay())
+                overlay->DrawOnDC(dc, shown, part);
             else
-                m_img->StretchDraw(dc, shown, part, SRCCOPY);
+                img->StretchDraw(dc, shown, part, SRCCOPY);
         }
     }
-    if (!doxelsOnly) {
-        // Printing passes the page-scale entries too: their empty rectangles frame nothing of
-        // the page, so they are left out.
-        for (const auto& entry : m_detScales) {
-            if (entry->Page == page && !entry->Desc.isEmpty())
-                DrawDetScaleFrame(dc, view, *entry);
-        }
-    }
-    const auto& drawDox = GetDwgHooks().drawDox;
+    // Printing passes the page-scale entries too: their empty rectangles frame nothing of the
+    // page, so they are left out.
+    if (!doxelsOnly)
+        DrawDetScaleFrames(dc, view, m_dwg);
+    const auto& drawDox = GetDwgPaintHooks().drawDox;
     if (drawDox) {
-        for (const auto& dox : m_doxs) {
-            if (dox.get() != m_doxUnderEdit && dox->GetVals().Page == page && dox->IsVisible())
+        for (const auto& dox : m_dwg.GetDoxs()) {
+            if (dox.get() != m_dwg.GetDoxUnderEdit() && dox->GetVals().Page == page && dox->IsVisible())
                 drawDox(*dox, dc, view, 0, shown);
         }
     }
-    if (!doxelsOnly && m_legend)
-        m_legend->Draw(dc, view);
-    if (drawDox && m_editDox)
-        drawDox(*m_editDox, dc, view, 0, shown);
+    if (RDwgLegend* legend = m_dwg.GetLegend(); legend && !doxelsOnly)
+        legend->Draw(dc, view);
+    if (drawDox && m_dwg.GetEditDox())
+        drawDox(*m_dwg.GetEditDox(), dc, view, 0, shown);
 }
