@@ -1,7 +1,7 @@
 // The element base: defaults every element kind starts from.
 #include "guikit/Gui.h"
 
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "guikit/GuiCont.h"
 #include "guikit/GuiDSrc.h"
 #include "guikit/GuiMsHndlr.h"

@@ -1,8 +1,8 @@
 // Element properties read from property streams.
 #include "guikit/Gui.h"
 
+#include "foundation/Font.h"
 #include "foundation/Strm.h"
-#include "guikit/Font.h"
 #include "guikit/GuiEdit.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and layout.
 #include "guikit/GuiRoot.h"
 
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "guikit/GuiCtrlEdit.h"
 #include "guikit/GuiDropTarget.h"
 #include "guikit/GuiEdit.h"

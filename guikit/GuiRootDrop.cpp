@@ -2,8 +2,8 @@
 // and the choice it reports to the root that opened it.
 #include "guikit/GuiRootDrop.h"
 
+#include "foundation/Font.h"
 #include "foundation/ScreenFns.h"
-#include "guikit/Font.h"
 #include "guikit/GuiKeys.h"
 #include "guikit/GuiScroll.h"
 

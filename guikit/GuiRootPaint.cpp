@@ -2,9 +2,9 @@
 // and images. Rectangles keep the exclusive right and bottom of the element tree.
 #include "guikit/GuiRoot.h"
 
+#include "foundation/Font.h"
 #include "foundation/PaintFns.h"
 #include "foundation/QtRect.h"
-#include "guikit/Font.h"
 #include "guikit/GuiSkin.h"
 
 #include <QFontMetrics>

@@ -3,11 +3,11 @@
 #include "guikit/GuiSkin.h"
 
 #include "foundation/Bitmap.h"
+#include "foundation/Font.h"
 #include "foundation/PaintFns.h"
 #include "foundation/QtRect.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ScreenFns.h"
-#include "guikit/Font.h"
 #include "guikit/GuiRoot.h"
 #include "guikit/GuiSkinCells.h"
 

@@ -3,7 +3,7 @@
 // it.
 #pragma once
 
-#include "guikit/XORItem.h"
+#include "foundation/XORItem.h"
 #include "platform/wintypes.h"
 
 #include <QLineEdit>

@@ -79,7 +79,7 @@ bool StartDwgCmp(const CSbvDwgCmp& record)
         CRWaitCursor wait;
         started = dwg->OpenDwgCmp(record, true);
     }
-    wnd->GetWidget()->update();
+    wnd->Repaint();
     if (started && GetShellHooks().openDwgCmpAlign)
         GetShellHooks().openDwgCmpAlign();
     return started != 0;

@@ -322,7 +322,7 @@ void CSbvCmdMgr::ToggleHideAssigned()
         return;
     dwg->SetHideExtAsnDox(CSorbelDwg::GetHideExtAsnDox() ? 0 : 1);
     if (CSorbelDoc* doc = GetSorbelDoc(); doc && doc->GetView().GetDwgWnd())
-        doc->GetView().GetDwgWnd()->GetWidget()->update();
+        doc->GetView().GetDwgWnd()->Repaint();
 }
 
 void CSbvCmdMgr::AddPickerCommands()

@@ -105,10 +105,9 @@ bool CSbvDoxDelHistory::Undo(CSorbelDwg& dwg, QWidget* parent)
             else
                 errors << error;
         }
+        // The drawing takes it back from its row, as from any other window, and shows it.
         const QString id = dox->GetOwnID();
-        const bool tko = dox->IsTko();
-        dwg.AddDox(std::move(dox));
-        NotifyDoxAdded(nullptr, id, QString(), tko, dwg.GetID());
+        NotifyDoxAdded(nullptr, id, QString(), dox->IsTko(), dwg.GetID());
         if (!kept.asns.empty())
             NotifyDoxChanged(nullptr, id, true);
         back.doxs.push_back(std::move(kept));
@@ -137,21 +136,22 @@ bool CSbvDoxDelHistory::Redo(CSorbelDwg& dwg, QWidget* parent)
     RStep again{step.dwgId, {}};
     QStringList errors;
     for (RKept& kept : step.doxs) {
-        CSbvDox* dox = dwg.FindDoxById(kept.dox->GetOwnID());
-        if (!dox)
+        const QString id = kept.dox->GetOwnID();
+        // What is stored now goes, and is what the next undo brings back.
+        std::unique_ptr<CSbvDox> row = dwg.FindDoxById(id) ? db->LoadDox(id, 0, 3) : nullptr;
+        if (!row)
             continue;
-        std::vector<CSbvDoxAsn> asns = ListAsns(*db, dox->GetOwnID());
+        std::vector<CSbvDoxAsn> asns = ListAsns(*db, id);
         QString error;
         // A doxel whose rows stay stays on the drawing too.
-        if (!db->DeleteDoxObj(*dox, error)) {
+        if (!db->DeleteDoxObj(*row, error)) {
             errors << error;
             continue;
         }
-        CSbvViewNotify::OnDoxDeleted(*dox);
-        std::unique_ptr<CSbvDox> copy = dox->Clone();
-        copy->SetDwg(nullptr);
-        again.doxs.push_back({std::move(copy), std::move(asns)});
-        dwg.DeleteDox(dox);
+        // Told as a delete made elsewhere: the drawing drops it, an editor working on it lets
+        // go, and the window and the lists follow.
+        CSbvViewNotify::OnDoxDeleted(*row);
+        again.doxs.push_back({std::move(row), std::move(asns)});
     }
     if (!again.doxs.empty())
         m_undo.push_back(std::move(again));
@@ -160,6 +160,8 @@ bool CSbvDoxDelHistory::Redo(CSorbelDwg& dwg, QWidget* parent)
         RMessageBox(errors.join(u'\n'), MB_OK | MB_ICONEXCLAMATION, {}, parent);
     return errors.isEmpty();
 }
+
+void CSbvDoxDelHistory::DropRedo() { m_redo.clear(); }
 
 void CSbvDoxDelHistory::Clear()
 {

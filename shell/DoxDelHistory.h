@@ -1,7 +1,8 @@
 // The measurements and annotations the user deleted, kept with their worksheet assignments so
 // that Edit > Undo stores them again, assigned as before, and Edit > Redo deletes them once
 // more. A step belongs to the drawing it was made on and is offered only while that drawing is
-// open.
+// open. The editor's own steps are newer than these (a delete ends the editor's work), so its
+// undo goes first; a new step of either ends what could be redone.
 #pragma once
 
 #include "projects/records/SbvDoxAsn.h"
@@ -36,6 +37,8 @@ public:
     bool Undo(CSorbelDwg& dwg, QWidget* parent);
     // The doxels put back are deleted again.
     bool Redo(CSorbelDwg& dwg, QWidget* parent);
+    // The user changed something since: the deletes undone stay undone.
+    void DropRedo();
     void Clear();
 
 private:

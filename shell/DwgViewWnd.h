@@ -12,6 +12,9 @@ class RDwgViewWnd {
 public:
     virtual ~RDwgViewWnd();
     virtual QWidget* GetWidget() = 0;
+    // The drawing painted again as it stands now (its doxels came or went, or their display
+    // changed).
+    virtual void Repaint() = 0;
     // Commands the window takes before the view's own.
     virtual RCmdTarget* GetCmdTarget() = 0;
     // Shows the drawing (not owned; null: none) at its last view.

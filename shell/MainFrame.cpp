@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSet>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -236,8 +237,19 @@ QAction* CMainFrame::CommandAction(UINT id, const QString& text)
     auto* action = new QAction(this);
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     action->setText(tab < 0 ? text : text.left(tab));
-    if (tab >= 0)
-        action->setShortcut(QKeySequence(text.mid(tab + 1)));
+    if (tab >= 0) {
+        // The menu shows the key, and the frame takes it whatever the command's state, as a
+        // menu key does: a grey item's key does nothing, it never reaches the window with the
+        // focus as a plain letter. A focused text box keeps its own keys.
+        const QKeySequence key(text.mid(tab + 1));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, id] {
+            if (UpdateCmdUI(id).IsEnabled())
+                OnCommand(id);
+        });
+    }
     action->setData(id);
     // The command's picture on every bar and in the menus.
     action->setIcon(GetCmdIcon(int(id)));
@@ -271,8 +283,7 @@ void CMainFrame::OnIdleUpdate()
             onBars.insert(action);
     }
     for (const auto& [id, action] : m_actions) {
-        // A disabled action's key does nothing: items with a key follow their commands too.
-        if (!onBars.contains(action) && action->shortcut().isEmpty())
+        if (!onBars.contains(action))
             continue;
         const RCmdUI ui = UpdateCmdUI(id);
         action->setEnabled(ui.IsEnabled());

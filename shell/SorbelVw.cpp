@@ -84,7 +84,7 @@ BOOL CSorbelVw::OnDelHistoryCmd(UINT id, int code, RCmdUI* ui, RCmdTarget* targe
     else
         history.Redo(*dwg, this);
     if (m_dwgWnd)
-        m_dwgWnd->GetWidget()->update();
+        m_dwgWnd->Repaint();
     return TRUE;
 }
 

@@ -54,7 +54,7 @@ void RepaintDwgWnd()
 {
     CSorbelDoc* doc = GetSorbelDoc();
     if (RDwgViewWnd* wnd = doc ? doc->GetView().GetDwgWnd() : nullptr)
-        wnd->GetWidget()->update();
+        wnd->Repaint();
 }
 
 // A companion entry called when its window exists.

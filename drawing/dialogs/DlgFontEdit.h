@@ -2,7 +2,7 @@
 // preview of a sample text in the caller's colours.
 #pragma once
 
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "platform/wintypes.h"
 
 #include <QDialog>

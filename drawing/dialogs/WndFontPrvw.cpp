@@ -1,7 +1,7 @@
 // The font editor's preview.
 #include "drawing/dialogs/WndFontPrvw.h"
 
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 
 #include <QFontMetrics>
 #include <QPainter>

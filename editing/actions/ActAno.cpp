@@ -4,7 +4,7 @@
 #include "editing/actions/ActKeys.h"
 #include "editing/actions/ActStore.h"
 #include "editing/editor/SbvDoxEd.h"
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "model/doxels/SbvDoxAno.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "editing/actions/ActStore.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "extensions/inst/SbvExtInst.h"
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/TkoBrkdn.h"

@@ -1,7 +1,7 @@
 // What the document editor puts into the description dialog and takes out of it.
 #pragma once
 
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "platform/wintypes.h"
 
 #include <QString>

@@ -30,6 +30,9 @@ struct RDoxEdHooks {
     // Brackets the user's delete of the selection (true before, false after): the doxels
     // reported deleted in between are the ones the user chose to delete.
     RSlot<void(bool begin)> userDelete{"RDoxEdHooks.userDelete"};
+    // The user made a new change (an edit action was done and pushed): what was undone before
+    // it can no longer be redone.
+    RSlot<void()> actionPushed{"RDoxEdHooks.actionPushed"};
     RSlot<void()> doxSetChanged{"RDoxEdHooks.doxSetChanged"};
     // The pages of a multi-page measurement changed.
     RSlot<void(QWidget* origin)> mpGroupChanged{"RDoxEdHooks.mpGroupChanged"};

@@ -140,6 +140,8 @@ void CSbvDoxEd::PushAction(std::unique_ptr<CSbvDoxAct> action)
         return;
     CSbvMeasEdit* edit = action->GetMeasEdit();
     m_undo.push_back(std::move(action));
+    if (const auto& pushed = GetDoxEdHooks().actionPushed)
+        pushed();
     if (const auto& hook = GetDoxEdHooks().panesMeasEdit)
         hook(edit);
 }

@@ -378,6 +378,7 @@ bool CSbvDoxEd::DeleteWorkDox(bool askMultiPage)
         return DeleteMultiPage(askMultiPage);
     StoreKept();
     const RKeptDox* kept = source ? FindKept(*source) : nullptr;
+    std::unique_ptr<CSbvDox> deleted;
     if (kept && kept->added) {
         // Never stored: nothing to delete in the database.
         DropKept(*source);
@@ -390,8 +391,7 @@ bool CSbvDoxEd::DeleteWorkDox(bool askMultiPage)
                 RMessageBox(error, MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
                 return false;
             }
-            if (const auto& hook = GetDoxEdHooks().doxDeleted)
-                hook(*copy);
+            deleted = std::move(copy);
         }
         if (source)
             DropKept(*source);
@@ -400,6 +400,10 @@ bool CSbvDoxEd::DeleteWorkDox(bool askMultiPage)
         dwg->SetEditDox(m_workDox.get(), nullptr);
         dwg->DeleteDox(source);
     }
+    // Told once it is off the drawing: the panels count what the drawing holds.
+    if (deleted)
+        if (const auto& hook = GetDoxEdHooks().doxDeleted)
+            hook(*deleted);
     m_workDox->SetID(QString());
     SetSource(nullptr);
     return true;
@@ -431,8 +435,9 @@ bool CSbvDoxEd::DeleteDoxRows(CSbvDox& dox, QStringList& errors)
     if (!dwg)
         return false;
     const RKeptDox* kept = FindKept(dox);
+    RBusy busy(m_busy);
+    std::unique_ptr<CSbvDox> deleted;
     if (StoredDwg() && !(kept && kept->added)) {
-        RBusy busy(m_busy);
         QString error;
         TellDeleting(dox);
         // The doxel stays on the drawing when its rows could not be deleted.
@@ -440,11 +445,14 @@ bool CSbvDoxEd::DeleteDoxRows(CSbvDox& dox, QStringList& errors)
             errors << error;
             return false;
         }
-        if (const auto& hook = GetDoxEdHooks().doxDeleted)
-            hook(dox);
+        deleted = dox.Clone();
     }
     DropKept(dox);
     dwg->DeleteDox(&dox);
+    // Told once it is off the drawing: the panels count what the drawing holds.
+    if (deleted)
+        if (const auto& hook = GetDoxEdHooks().doxDeleted)
+            hook(*deleted);
     return true;
 }
 

@@ -2,7 +2,7 @@
 // line, and the caption alternates between a hint and the save prompt.
 #pragma once
 
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "platform/wintypes.h"
 
 #include <QBasicTimer>

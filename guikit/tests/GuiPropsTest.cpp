@@ -1,7 +1,7 @@
 // Element properties in property streams: an element tree described in brace text builds the
 // same tree as code, each kind takes its own properties, and fonts read and write.
+#include "foundation/Font.h"
 #include "foundation/StrmTxt.h"
-#include "guikit/Font.h"
 #include "guikit/GuiChkBox.h"
 #include "guikit/GuiCombo.h"
 #include "guikit/GuiContVSB.h"

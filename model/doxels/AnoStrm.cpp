@@ -2,8 +2,8 @@
 // transparency.
 #include "model/doxels/SbvDoxAno.h"
 
+#include "foundation/Font.h"
 #include "foundation/Strm.h"
-#include "guikit/Font.h"
 #include "model/doxels/DoxStrmCtx.h"
 #include "model/records/StrmLayerMap.h"
 

@@ -4,8 +4,8 @@
 // kind alike; CreateDoxel makes a kind from its type name.
 #pragma once
 
+#include "foundation/XORItem.h"
 #include "foundation/Xlate.h"
-#include "guikit/XORItem.h"
 #include "model/doxels/DoxDwg.h"
 #include "platform/wintypes.h"
 

@@ -11,7 +11,7 @@
 #include "foundation/Scale.h"
 #include "foundation/ScreenFns.h"
 #include "foundation/Units.h"
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "model/doxels/DoxSettings.h"
 
 #include <QFont>

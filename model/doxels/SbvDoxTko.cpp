@@ -3,9 +3,9 @@
 #include "model/doxels/SbvDoxTko.h"
 
 #include "extensions/inst/SbvExtInst.h"
+#include "foundation/Font.h"
 #include "foundation/Geometry.h"
 #include "foundation/Scale.h"
-#include "guikit/Font.h"
 #include "model/doxels/AnoItem.h"
 #include "model/doxels/DoxSettings.h"
 #include "model/doxels/DoxStore.h"

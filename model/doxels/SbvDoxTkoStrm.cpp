@@ -3,9 +3,9 @@
 #include "model/doxels/SbvDoxTko.h"
 
 #include "extensions/inst/SbvExtInst.h"
+#include "foundation/Font.h"
 #include "foundation/Strm.h"
 #include "foundation/Units.h"
-#include "guikit/Font.h"
 #include "model/doxels/DoxStrmCtx.h"
 #include "model/doxels/SbvMPTko.h"
 #include "model/records/PtSymLib.h"

@@ -2,8 +2,8 @@
 // stored in.
 #pragma once
 
+#include "foundation/XORItem.h"
 #include "foundation/Xlate.h"
-#include "guikit/XORItem.h"
 #include "model/doxels/DoxDwg.h"
 #include "platform/wintypes.h"
 

@@ -2,9 +2,9 @@
 #include "panels/bar/GuiCPnl.h"
 
 #include "foundation/CNum.h"
+#include "foundation/Font.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "guikit/Font.h"
 #include "guikit/GuiDrag.h"
 #include "guikit/GuiSkin.h"
 #include "guikit/GuiSkinElems.h"

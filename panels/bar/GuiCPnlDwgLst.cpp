@@ -4,7 +4,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "guikit/GuiList.h"
 #include "guikit/GuiSkin.h"
 #include "guikit/GuiSkinElems.h"

@@ -3,7 +3,7 @@
 
 #include "stores/SbvProjDBMgr.h"
 #include "foundation/SbvPrefs.h"
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "guikit/GuiCont.h"
 #include "guikit/GuiList.h"
 #include "guikit/GuiSkinElems.h"

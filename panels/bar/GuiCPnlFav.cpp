@@ -10,7 +10,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"
 #include "foundation/ValueList.h"
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "guikit/GuiDropTarget.h"
 #include "guikit/GuiList.h"
 #include "guikit/GuiMenuItem.h"

@@ -2,7 +2,7 @@
 #include "panels/meas/GuiCPnlMEdit.h"
 
 #include "editing/actions/MeasEdit.h"
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "guikit/GuiRoot.h"
 #include "guikit/GuiSkin.h"
 #include "panels/bar/CPnlKinds.h"

@@ -1,10 +1,10 @@
 // The trace panel.
 #include "panels/meas/GuiCPnlTrace.h"
 
+#include "foundation/Font.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ServiceSlot.h"
-#include "guikit/Font.h"
 #include "guikit/GuiRoot.h"
 #include "guikit/GuiSkin.h"
 #include "model/records/Trace.h"

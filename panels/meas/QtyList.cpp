@@ -2,10 +2,10 @@
 #include "panels/meas/QtyList.h"
 
 #include "extensions/inst/SbvExtInst.h"
+#include "foundation/Font.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "guikit/Font.h"
 #include "guikit/GuiDrag.h"
 #include "guikit/GuiDropTarget.h"
 #include "guikit/GuiRoot.h"

@@ -80,6 +80,7 @@ void InstallShellDoxEdHooks()
         const CSorbelDoc* doc = GetSorbelDoc();
         history.Begin(doc && doc->GetDwg() ? doc->GetDwg()->GetID() : QString());
     };
+    hooks.actionPushed = [] { CSbvDoxDelHistory::Get().DropRedo(); };
     hooks.doxSetChanged = [] { NotifyDoxSetChanged(); };
     hooks.mpGroupChanged = [](QWidget* origin) {
         if (const CSbvMPTko* group = EditedGroup(origin))

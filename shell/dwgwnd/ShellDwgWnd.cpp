@@ -48,6 +48,8 @@ public:
     CRDlgDwgMgr& GetExtraWnds() const { return *m_extra; }
 
     QWidget* GetWidget() override { return m_wnd; }
+    // The drawing is painted in the scroll area's viewport, which the area's own update leaves alone.
+    void Repaint() override { m_wnd->viewport()->update(); }
     RCmdTarget* GetCmdTarget() override { return this; }
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override
     {

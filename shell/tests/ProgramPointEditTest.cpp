@@ -94,6 +94,15 @@ protected:
         IdleUpdate();
     }
     CMainFrame* Frame() const { return m_app->GetFrame(); }
+    // Ctrl+Z to the frame once it is the active window again: the offscreen screen does not
+    // always give it back when a menu closes, and the key is the active window's.
+    void UndoKey() const
+    {
+        Frame()->activateWindow();
+        ASSERT_TRUE(WaitFor([this] { return QApplication::activeWindow() == Frame(); }));
+        Frame()->OnIdleUpdate();
+        QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+    }
     static QWidget* View() { return GetMainDwgWnd()->viewport(); }
     static QToolButton* TkoButton(UINT id)
     {
@@ -209,8 +218,7 @@ TEST_F(ProgramPointEditTest, ACornerOfAStoredAreaIsDraggedUndoneAndPointsAreDele
     EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("point-editor-drag")));
 
     // Ctrl+Z: the corner is back, in the row too.
-    Frame()->OnIdleUpdate();
-    QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+    UndoKey();
     ASSERT_TRUE(WaitFor([&] { return std::fabs(std::fabs(Row(id)->GetOwnArea()) - before) < 1e-6; }));
     ASSERT_TRUE(ed.GetEditTko()->GetPoint(2, corner));
     EXPECT_EQ(corner.x, 450);
@@ -244,12 +252,10 @@ TEST_F(ProgramPointEditTest, ACornerOfAStoredAreaIsDraggedUndoneAndPointsAreDele
 
     // Undo takes the steps back one by one: the counted state, the click on the corner (a move
     // by nothing) and the deletion.
-    Frame()->OnIdleUpdate();
-    QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+    UndoKey();
     ASSERT_TRUE(WaitFor([&] { return !Row(id)->GetPtUncounted(1); }));
     for (int step = 0; step < 2; ++step) {
-        Frame()->OnIdleUpdate();
-        QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+        UndoKey();
         QApplication::processEvents();
     }
     ASSERT_TRUE(WaitFor([&] { return Row(id)->GetPtCount() == 4; }));

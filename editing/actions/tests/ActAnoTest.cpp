@@ -3,7 +3,7 @@
 #include "editing/actions/tests/ActTestFix.h"
 
 #include "editing/actions/ActAno.h"
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 #include "model/doxels/SbvDoxAno.h"
 
 #include <gtest/gtest.h>

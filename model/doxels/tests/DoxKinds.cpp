@@ -6,7 +6,7 @@
 #include "model/doxels/SbvDoxView.h"
 #include "model/doxels/tests/DoxTestUtil.h"
 
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 
 namespace {
 

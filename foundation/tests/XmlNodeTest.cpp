@@ -1,6 +1,6 @@
 // XML node walker: callbacks in document order, the stop flag, handler cascades, failed loads
 // and entities that are never fetched.
-#include "guikit/xml/XmlNode.h"
+#include "foundation/xml/XmlNode.h"
 
 #include "platform/testing/TestEnv.h"
 

@@ -1,5 +1,5 @@
 // Font descriptions, the fonts made from them, and their property objects.
-#include "guikit/Font.h"
+#include "foundation/Font.h"
 
 #include "foundation/ScreenFns.h"
 #include "foundation/Strm.h"

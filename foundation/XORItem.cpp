@@ -1,5 +1,5 @@
 // Shapes of drag outlines.
-#include "guikit/XORItem.h"
+#include "foundation/XORItem.h"
 
 #include <algorithm>
 

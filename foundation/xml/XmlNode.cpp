@@ -1,5 +1,5 @@
 // XML documents read with the stream reader into a flat node table, and the node walker.
-#include "guikit/xml/XmlNode.h"
+#include "foundation/xml/XmlNode.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
