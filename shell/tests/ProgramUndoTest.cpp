@@ -18,6 +18,8 @@
 #include "panels/bar/CPnlSet.h"
 #include "panels/meas/DoxSumList.h"
 #include "panels/meas/GuiCPnlDoxSum.h"
+#include "panels/meas/GuiCPnlQtyLst.h"
+#include "panels/meas/QtyList.h"
 #include "projects/records/SbvDoxAsn.h"
 #include "projects/records/SbvItemNode.h"
 #include "shell/CmdMgr.h"
@@ -533,6 +535,10 @@ TEST_F(ProgramUndoShownTest, RandomRunsOfDeletesMovesUndosAndRedosLoseAndDuplica
             return why = QStringLiteral("the editor works on another"), false;
         if (const int counted = SummaryCount(); counted != model.CountStored())
             return why = QStringLiteral("the summary counts %1").arg(counted), false;
+        // The quantity list shows the quantities of the one being edited, and nothing without one.
+        const auto* qty = GetBarCPnlSet(0)->GetPanelAs<CRGuiCPnlQtyLst>(RCPnlKind::QtyLst);
+        if (!qty || (qty->GetList()->GetCount() > 0) != (model.work >= 0))
+            return why = QStringLiteral("the quantity list shows %1 rows").arg(qty ? qty->GetList()->GetCount() : -1), false;
         if (!m_closer->Opened().isEmpty())
             return why = m_closer->Opened().join(u' ') + QStringLiteral(" opened"), false;
         if (UndoOn() != (!model.moves.empty() || !model.undoDeletes.empty()) || RedoOn() != !model.redoDeletes.empty())
