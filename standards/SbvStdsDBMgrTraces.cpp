@@ -94,7 +94,7 @@ bool CSbvStdsDBMgr::ApplyTraceAct(CRTraceUpd& update)
     if (!SeekStdTrace(update.Key, TRUE)) {
         if (m_database)
             m_tables[StdTraces]->Unlock();
-        update.Message = QStringLiteral("Trace not found");
+        update.Message = SeekFailText(QStringLiteral("Trace not found"), QStringLiteral("Server not responding"));
         return false;
     }
     // An update of one value applies to the row as it now is; a whole record is compared with

@@ -111,6 +111,26 @@ void CSbvDoxEd::KeepUnstored(CSbvDox& dox, bool added)
                 MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
 }
 
+CSbvDox* CSbvDoxEd::KeepNewDox(std::unique_ptr<CSbvDox> dox)
+{
+    CSorbelDwg* dwg = GetDwg();
+    if (!dwg || !dox)
+        return nullptr;
+    CSbvDox* added = dox.get();
+    dwg->AddDox(std::move(dox));
+    KeepUnstored(*added, true);
+    return added;
+}
+
+bool CSbvDoxEd::ForgetKeptNew(const CSbvDox& dox)
+{
+    const RKeptDox* kept = FindKept(dox);
+    if (!kept || !kept->added)
+        return false;
+    DropKept(dox);
+    return true;
+}
+
 bool CSbvDoxEd::StoreKeptDox(CSbvDox& dox, bool added, QString& error)
 {
     CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();

@@ -7,6 +7,7 @@
 #include "foundation/Strm.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Var.h"
+#include "model/doxels/SbvDoxTko.h"
 #include "platform/db/PgEngine.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
@@ -27,6 +28,19 @@ std::unique_ptr<CRTestPeer> ProjDbTest::OtherUser(const QString& path, const QSt
     if (in)
         out.CopyFrom(*in);
     return std::make_unique<CRTestPeer>(Engine(), path.isEmpty() ? m_dbPath : path, out.GetBuffer());
+}
+
+std::unique_ptr<CSbvDoxTko> AddTestTko(CSbvProjDBMgr& mgr, const QString& desc)
+{
+    auto tko = std::make_unique<CSbvDoxTko>(nullptr);
+    tko->SetDwgID(QStringLiteral("5.1"));
+    tko->SetDesc(desc);
+    for (const POINT& p : {POINT{0, 0}, POINT{40, 0}, POINT{40, 30}})
+        tko->AddPt(p.x, p.y, false);
+    QString error;
+    if (!mgr.NewDoxId(*tko) || !mgr.AddDox(*tko, error))
+        return nullptr;
+    return tko;
 }
 
 std::string ProjDbEngineName(const ::testing::TestParamInfo<RTestEngine>& info) { return EngineName(info); }
