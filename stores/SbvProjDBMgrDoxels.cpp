@@ -99,7 +99,9 @@ int CSbvProjDBMgr::AddDox(CSbvDox& dox, QString& error)
     if (!CheckName(Doxels_DoxDesc, dox.GetDesc(), &error))
         return 0;
     auto* db = static_cast<CRDBaseCtr*>(GetDatabase());
-    // The Doxels row and its Guids row are stored as one unit, or neither is.
+    // The Doxels row and its Guids row are stored as one unit, or neither is. The drawing's row
+    // is held meanwhile: a drawing another user deletes gets no doxel, and one deleted before
+    // refuses it.
     db->BeginWork();
     const int r = AddDoxRows(dox, error);
     const int stored = db->EndWork(r == DataOk);
@@ -115,6 +117,11 @@ int CSbvProjDBMgr::AddDox(CSbvDox& dox, QString& error)
 
 int CSbvProjDBMgr::AddDoxRows(CSbvDox& dox, QString& error)
 {
+    const QString dwgId = dox.GetVals().DwgID;
+    if (const int found = SeekRow(Documents, 0, {dwgId}, 1); found != DataOk) {
+        error = SeekFailText(found, QStringLiteral("Drawing has been deleted by another user"));
+        return found;
+    }
     const QString id = dox.GetOwnID();
     QString holder;
     if (dox.GetVals().Guid.isEmpty())

@@ -32,6 +32,20 @@ std::unique_ptr<CRTestPeer> ProjDbTest::OtherUser(const QString& path, const QSt
 
 std::unique_ptr<CSbvDoxTko> AddTestTko(CSbvProjDBMgr& mgr, const QString& desc)
 {
+    // A measurement is stored only on a drawing that is stored.
+    if (!mgr.SeekDwg(QStringLiteral("5.1"), 0)) {
+        CRDataSrc* docs = mgr.GetTable(CSbvProjDBMgr::Documents);
+        std::unique_ptr<CRDataRec> rec = docs->NewRec();
+        docs->NewRecClear(*rec);
+        CRErrorSet errors;
+        for (const char* field : {"DocID", "ProjID"}) {
+            CRVar v;
+            v.SetStr(QString::fromLatin1(field[0] == 'D' ? "5.1" : "5"));
+            rec->SetFieldValue(*docs->FindField(QString::fromLatin1(field)), v, errors);
+        }
+        if (docs->Add(*rec) != DataOk)
+            return nullptr;
+    }
     auto tko = std::make_unique<CSbvDoxTko>(nullptr);
     tko->SetDwgID(QStringLiteral("5.1"));
     tko->SetDesc(desc);

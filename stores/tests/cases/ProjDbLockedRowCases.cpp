@@ -125,3 +125,20 @@ TEST_P(ProjDbTest, AMeasurementIsStoredWithItsGuidOrNotAtAll)
     EXPECT_EQ(CountRows(CSbvProjDBMgr::Doxels, QStringLiteral("5.")), 2);
     EXPECT_EQ(CountRows(CSbvProjDBMgr::Guids, QString()), guids);
 }
+
+TEST_P(ProjDbTest, AMeasurementOnADrawingAnotherUserDeletedIsRefused)
+{
+    AddProject(QStringLiteral("5"));
+    ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.1")}, {"ProjID", QStringLiteral("5")}}), 0);
+    const std::unique_ptr<CRTestPeer> peer = OtherUser();
+    ASSERT_EQ(peer->Run({QStringLiteral("delete"), QStringLiteral("Documents"), QStringLiteral("5.1")}), 0);
+    auto tko = std::make_unique<CSbvDoxTko>(nullptr);
+    tko->SetDwgID(QStringLiteral("5.1"));
+    tko->AddPt(0, 0, false);
+    QString error;
+    ASSERT_EQ(m_mgr->NewDoxId(*tko), 1);
+    EXPECT_EQ(m_mgr->AddDox(*tko, error), 0);
+    EXPECT_EQ(error, QLatin1String("Drawing has been deleted by another user"));
+    EXPECT_EQ(CountRows(CSbvProjDBMgr::Doxels, QStringLiteral("5.")), 0);
+    EXPECT_FALSE(m_mgr->FindGuid(tko->GetVals().Guid, nullptr, nullptr));
+}
