@@ -30,6 +30,7 @@
 #include "projects/records/SbvDwgTag.h"
 #include "projects/xfer/SbvProjXfer.h"
 #include "shell/AppRootShell.h"
+#include "shell/ListDlgHooks.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrAno.h"
 #include "shell/CmdMgrPanelsHost.h"
@@ -334,6 +335,7 @@ void InstallAppServices()
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();
+    InstallListDlgHooks();
 
     LeaveOutForTest();
 }
