@@ -104,7 +104,7 @@ TEST_F(ProgramDwgListTest, TheDrawingListMarksHidesAndDeletesDrawingsOfTheProjec
             const int hidden = ColumnOf(*mgr, RDwgLstField::Hidden);
             ASSERT_GE(sel, 0);
             ASSERT_GE(hidden, 0);
-            auto* doSelected = dlg->findChild<QPushButton*>(QString::number(CRGuiDlgDwgLst::IdDoSelected));
+            auto* doSelected = dlg->findChild<QPushButton*>(QString::number(CRGuiDlgMarkList::IdDoSelected));
             ASSERT_NE(doSelected, nullptr);
             EXPECT_FALSE(doSelected->isEnabled());
 
