@@ -72,15 +72,7 @@ void CSbvDoxAct::Run(bool undo)
                 if (!dox)
                     continue;
                 CSbvDoxUpdAct update(*dox, *this, 1, undo ? 1 : 0);
-                if (!mgr->ApplyDoxAct(update)) {
-                    // Deleted by another user: it leaves this drawing too.
-                    failures << update.Message();
-                    std::unique_ptr<CSbvDox> gone = dox->Clone();
-                    dwg->DeleteDox(dox);
-                    if (const auto& hook = GetDoxEdHooks().doxDeleted)
-                        hook(*gone);
-                    continue;
-                }
+                mgr->ApplyDoxAct(update);
                 // A row that is gone or could not be rewritten leaves the doxel as the row is.
                 if (!update.GetStored() || !update.Message().isEmpty()) {
                     failures << update.Message();
