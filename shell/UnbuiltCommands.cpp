@@ -28,7 +28,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33312, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
     {33089, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
     {33336, "Edit Point Symbols...", "standards editing: point symbols"},
-    {33344, "Edit Work Breakdown Categories...", "standards editing: work breakdown categories"},
     {33022, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
     {33274, "Edit Import Name Mappings...", "drawing import: the name-mapping editor"},
     {33275, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
@@ -54,6 +53,10 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {32783, "Start/Resume", kPSrch},
     {32859, "Add Search Rectangle", kPSrch},
     {32860, "Add Search Polygon", kPSrch},
+    // The drawing window and the frame answer these already.
+    {32250, "Show Search Areas", kPSrch, false, true},
+    {33248, "Pattern Search Toolbar", kPSrch, false, true},
+    {33129, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
     // Only the ribbon shows these.
     {57669, "Corvada Help", "the help topics: context help", true},
     {33085, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
