@@ -58,6 +58,9 @@ public:
     bool IsOpen() const override { return m_database != nullptr; }
     CRDataBase* GetDatabase() const override;
     CRDataSrc* GetTable(Table table) const { return m_tables[table]; }
+    // The UTF-8 bytes a column of the open standards database holds, for the edits that fill
+    // it; 0 while it is not open or has no such column.
+    int ColumnSize(Table table, const QString& field) const;
 
     // Looks the code up in the bid-code table (opening the database when needed); true and the
     // code and description filled when it is there.

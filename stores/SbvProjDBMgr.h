@@ -161,6 +161,11 @@ public:
     // The bound column of that number from the current record of its table; 0 without one.
     int GetColumnValue(int column, CRVar& value);
     CRDataFld* GetColumn(int column) const { return column >= 0 && column < ProjColCount ? m_cols[column] : nullptr; }
+    // The UTF-8 bytes a column of the open project database holds, for the edits that fill
+    // it; 0 while none is open.
+    static int ColumnSize(RProjCol column);
+    // The same for a column that is not bound (the scale columns of DocScales).
+    static int ColumnSize(Table table, const QString& field);
 
     // Identifiers. NextProjId: 1 with the new project ID. NewProjItemId: 1 with the project's
     // next record number (alone, or "%s.%ld" with the project); 0 and the text untouched when
