@@ -30,6 +30,7 @@
 #include "projects/records/SbvDwgTag.h"
 #include "projects/xfer/SbvProjXfer.h"
 #include "shell/AppRootShell.h"
+#include "shell/ListDlgHooks.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrAno.h"
 #include "shell/CmdMgrPanelsHost.h"
@@ -40,10 +41,12 @@
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/pswd/PswdMgrSbv.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "standards/dialogs/DlgBdCdLkup.h"
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
 #include "vrnoInfc/qty/VrnoClipQty.h"
 
+#include <QApplication>
 #include <QDialog>
 
 namespace {
@@ -210,8 +213,8 @@ void InstallProjDbHooks()
 
 // The smaller services of the lower layers that the standards and the overlay renderer give:
 // the trace's layer field lists the standard layers, bid codes are checked against the
-// standard list, annotations take the renderer's opacity levels, and the project dialog offers
-// the standard scales.
+// standard list and looked up in it, annotations take the renderer's opacity levels, and the
+// project dialog offers the standard scales.
 void InstallStdsServices()
 {
     SetTraceLayerLister([] {
@@ -223,6 +226,9 @@ void InstallStdsServices()
         return listed;
     });
     CSbvStdsDBMgr::InstallStdBidCodeFinder();
+    SetBidCodeLookup([](int x, int y, const QString& start, QString& code) {
+        return CDlgBdCdLkup::Pick(x, y, start, code, nullptr, QApplication::activeWindow());
+    });
     CSbvDoxAno::SetOpacitySource([](int level) { return GetGdipMgr()->GetAlpha(level); });
     CDlgProject::GetServices().standardScales = [] {
         CRScalePtrArray scales;
@@ -326,6 +332,7 @@ void InstallAppServices()
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();
+    InstallListDlgHooks();
 
     LeaveOutForTest();
 }

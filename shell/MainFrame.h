@@ -110,8 +110,10 @@ private:
     void EditStdLayers();
     // MainFrameBackup.cpp.
     void AddBackupCmds();
-    // MainFrameDwgAdmin.cpp: renaming and sizes of drawings.
+    // MainFrameDwgAdmin.cpp: renaming, sizes and purging of drawings, moving the project folder.
     void AddDwgAdminCmds();
+    // MainFrameLists.cpp: the grid dialogs of drawings.
+    void AddListCmds();
     BOOL RouteCmdMsg(UINT id, int code, RCmdUI* ui);
     bool CanClose();
     // The registry key of the bar layout: company, product and the bar profile name.

@@ -39,6 +39,7 @@ enum : UINT {
     EditStdScales = 33003,
     EditStdTraces = 33004,
     EditStdLayers = 33031,
+    EditStdBidCodes = 33095,
     StdSecSetup = 33346,
     Back = 33029,
     Forward = 33030,
@@ -47,6 +48,7 @@ enum : UINT {
     ProjRestore = 33034,
     ProjBackup = 33035,
     ProjBackupZip = 33128,
+    DwgListWnd = 33311,
     // Command manager.
     GoToPage = 33351,
     OpenKeptDwg = 33352,

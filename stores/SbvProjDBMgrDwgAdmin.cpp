@@ -44,32 +44,14 @@ int CSbvProjDBMgr::SetDwgPageDescIfVersion(const QString& docId, int page, const
 int CSbvProjDBMgr::SetDwgDescRot(const QString& docId, const QString& desc, int degrees, QByteArray* version,
                                  QString& error)
 {
-    CRDataSrc* t = T(Documents);
-    if (!SeekDwg(docId, 1)) {
-        t->Unlock();
-        error = QStringLiteral("Drawing has been deleted by another user");
-        return 0;
-    }
-    // Compared under the lock: a row another user wrote since it was read is left as it is.
-    if (version && !version->isEmpty() && CurRowVersion(Documents) != *version) {
-        t->Unlock();
-        error = QStringLiteral("Drawing has been changed by another user");
-        return 0;
-    }
-    const int r = RewriteCur(Documents, [&](CRDataRec& rec) {
-        Put(rec, Documents_DocDesc, desc);
-        if (degrees >= 0)
-            PutNum(rec, Documents_Rotation, degrees);
-    });
-    if (r == DataOk && version)
-        *version = CurRowVersion(Documents);
-    t->Unlock();
-    if (r != DataOk) {
-        error = DwgWriteFailText(r);
-        return 0;
-    }
-    Report(docId);
-    return 1;
+    return SetDwgColumnsIfVersion(
+        docId,
+        [&](CRDataRec& rec) {
+            Put(rec, Documents_DocDesc, desc);
+            if (degrees >= 0)
+                PutNum(rec, Documents_Rotation, degrees);
+        },
+        version, error);
 }
 
 QSet<QString> CSbvProjDBMgr::CollectHLnkTargets(const QString& projId)
@@ -82,26 +64,6 @@ QSet<QString> CSbvProjDBMgr::CollectHLnkTargets(const QString& projId)
             targets.insert(link->DstDocID);
     }
     return targets;
-}
-
-bool CSbvProjDBMgr::HasIssueLinks(const QString& id)
-{
-    bool found = false;
-    Walk(IssueAsn, 1, {id}, false, [&] {
-        found = true;
-        return false;
-    });
-    return found;
-}
-
-bool CSbvProjDBMgr::HasDetailScales(const QString& docId)
-{
-    bool found = false;
-    Walk(DocScales, 0, {docId}, false, [&] {
-        found = true;
-        return false;
-    });
-    return found;
 }
 
 int CSbvProjDBMgr::DeleteDwgFileIfFree(const QString& docId, const QString& file)

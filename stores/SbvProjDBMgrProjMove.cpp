@@ -26,33 +26,16 @@ int CSbvProjDBMgr::LoadDwgTagVersion(const QString& docId, CSbvDwgTag& dwg, QByt
 int CSbvProjDBMgr::SetDwgFileRow(const QString& docId, const QString& file, const QString& relPath,
                                  QByteArray& version, QString& error)
 {
-    CRDataSrc* t = T(Documents);
-    if (!SeekDwg(docId, 1)) {
-        t->Unlock();
-        error = QStringLiteral("Drawing has been deleted by another user");
-        return 0;
-    }
-    if (!version.isEmpty() && CurRowVersion(Documents) != version) {
-        t->Unlock();
-        error = QStringLiteral("Drawing has been changed by another user");
-        return 0;
-    }
+    // A path cut to its column would name another file: the row keeps its old one.
     if (!Fits(Documents_DocFile, file) || !Fits(Documents_ProjRelPath, relPath)) {
-        t->Unlock();
         error = FormatMsg("Path too long for the project database: %s", {file});
         return 0;
     }
-    const int r = RewriteCur(Documents, [&](CRDataRec& rec) {
-        Put(rec, Documents_DocFile, file);
-        Put(rec, Documents_ProjRelPath, relPath);
-    });
-    if (r == DataOk)
-        version = CurRowVersion(Documents);
-    t->Unlock();
-    if (r != DataOk) {
-        error = DwgWriteFailText(r);
-        return 0;
-    }
-    Report(docId);
-    return 1;
+    return SetDwgColumnsIfVersion(
+        docId,
+        [&](CRDataRec& rec) {
+            Put(rec, Documents_DocFile, file);
+            Put(rec, Documents_ProjRelPath, relPath);
+        },
+        &version, error);
 }

@@ -1,9 +1,6 @@
 // The message builder of the project database.
 #include "stores/SbvProjMsg.h"
 
-#include "data/DataLayer.h"
-#include "model/doxels/DoxStore.h"
-
 QString FormatMsg(const char* pattern, const QStringList& args)
 {
     const QString text = QString::fromUtf8(pattern);
@@ -44,13 +41,4 @@ QString FormatMsg(const char* pattern, std::initializer_list<RMsgArg> args)
     for (const RMsgArg& arg : args)
         texts.append(arg.Text);
     return FormatMsg(pattern, texts);
-}
-
-QString DwgWriteFailText(int result)
-{
-    switch (result) {
-    case DataNotFound: return QStringLiteral("Drawing has been deleted by another user");
-    case DataNoServer: return RDoxStore::ServerNotResponding();
-    default: return FormatMsg("Unable to update drawing (%d)", {result});
-    }
 }

@@ -21,7 +21,3 @@ struct RMsgArg {
 // '%'; a directive left without an argument, or of another kind, stays as it stands.
 QString FormatMsg(const char* pattern, const QStringList& args);
 QString FormatMsg(const char* pattern, std::initializer_list<RMsgArg> args = {});
-
-// The answer to a failed write of a drawing row (a data-layer result other than success): the
-// row gone, the server's silence, or the code.
-QString DwgWriteFailText(int result);
