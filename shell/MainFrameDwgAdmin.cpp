@@ -4,12 +4,14 @@
 
 #include "drawing/model/SorbelDwg.h"
 #include "projects/records/SbvProj.h"
+#include "stores/SbvProjDBMgr.h"
 #include "projects/dialogs/DlgDocDim.h"
 #include "projects/dialogs/DlgDwgPgRename.h"
 #include "projects/dialogs/DlgProjMove.h"
 #include "projects/dialogs/PShtDocPrg.h"
 #include "shell/CmdMgr.h"
 #include "shell/DwgHistory.h"
+#include "shell/ListDlgHooks.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
 #include "shell/SorbelDoc.h"
@@ -95,25 +97,44 @@ void PurgeUnusedDwgs(CMainFrame& frame)
     sheet.exec();
 }
 
-void MoveProjFolder(CMainFrame& frame)
+// The open project closes while its files move, and opens again afterwards.
+CDlgProjMove::RHost ProjMoveHost()
 {
-    CSorbelDoc* doc = frame.GetActiveDocument();
     CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
-    if (!doc || !doc->SaveModified() || !mgr->IsProjOpen())
-        return;
     CDlgProjMove::RHost host;
     host.curProjId = [mgr] { return mgr->GetCurProjId(); };
     host.suspend = [mgr](QString& docId, QString& view) { mgr->SuspendProject(docId, view); };
     host.resume = [mgr](const QString& docId, const QString& view, const QString& projId) {
         mgr->ResumeProject(docId, view, projId);
     };
+    return host;
+}
+
+void MoveProjFolder(CMainFrame& frame)
+{
+    CSorbelDoc* doc = frame.GetActiveDocument();
+    CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+    if (!doc || !doc->SaveModified() || !mgr->IsProjOpen())
+        return;
     // The dialog works on a copy: the project closes while its files move.
     const CSbvProj proj = mgr->GetCurProj();
-    CDlgProjMove dialog(std::move(host), &frame);
+    CDlgProjMove dialog(ProjMoveHost(), &frame);
     dialog.RunMove(proj, nullptr);
 }
 
 }  // namespace
+
+bool MoveProjDwgs(const QString& projId, const QStringList& docIds)
+{
+    CMainFrame* frame = GetMainFrame();
+    CSorbelDoc* doc = frame ? frame->GetActiveDocument() : nullptr;
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    CSbvProj proj;
+    if ((doc && !doc->SaveModified()) || !db || !db->IsOpen() || !db->GetProj(projId, proj))
+        return false;
+    CDlgProjMove dialog(ProjMoveHost(), frame);
+    return dialog.RunMove(proj, &docIds);
+}
 
 void CMainFrame::AddDwgAdminCmds()
 {

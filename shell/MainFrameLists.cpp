@@ -44,4 +44,5 @@ void InstallListDlgHooks()
         CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
         return mgr && mgr->DeleteDwg(docId, false) != 0;
     };
+    dwgs.moveDwgs = MoveProjDwgs;
 }

@@ -77,8 +77,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
-        {"RDwgLstHooks.moveDwgs", "moving project files"},
-
         {"RProjDBHooks.storeStdExtChgCnt", kExtensions},
 
         {"RDlgProjectServices.editFtpSite", kFtp},
