@@ -77,6 +77,9 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
+        {"RProjLstHooks.moveProj", "moving project files"},
+        {"RProjLstHooks.compareProjs", "the quantity comparison"},
+
         {"RProjDBHooks.storeStdExtChgCnt", kExtensions},
 
         {"RDlgProjectServices.editFtpSite", kFtp},

@@ -49,6 +49,7 @@ enum : UINT {
     ProjBackup = 33035,
     ProjBackupZip = 33128,
     DwgListWnd = 33311,
+    ProjListWnd = 33246,
     // Command manager.
     GoToPage = 33351,
     OpenKeptDwg = 33352,

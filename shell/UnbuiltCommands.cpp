@@ -21,7 +21,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33297, "Print Drawings in Queue", kBchPrt},
     {33298, "Edit/Review Printing Queue", kBchPrt},
     {33296, "Edit Default Printer Configuration", kBchPrt},
-    {33246, "Project List Window...", "the project list dialog"},
     {33276, "Import and Rename Drawings...", kImport},
     {33399, "Import Drawings from Zip File...", "drawings from a zip file"},
     {33043, "User Preferences...", "the preferences sheet"},

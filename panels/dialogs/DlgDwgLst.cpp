@@ -18,26 +18,12 @@
 #include "panels/dialogs/DwgLstRecMgr.h"
 #include "stores/SbvProjDBMgr.h"
 
-#include <QApplication>
-#include <QBoxLayout>
-#include <QCheckBox>
-#include <QLabel>
-#include <QMenu>
-#include <QPushButton>
 
 RDwgLstHooks& GetDwgLstHooks() { return RSlotTableOf<RDwgLstHooks>::Get(); }
 
 namespace {
 
 const QString kGuiKey = QStringLiteral("DlgDwgLst/Gui");
-
-class RWaitCursor {
-public:
-    RWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~RWaitCursor() { QApplication::restoreOverrideCursor(); }
-    RWaitCursor(const RWaitCursor&) = delete;
-    RWaitCursor& operator=(const RWaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -112,7 +98,7 @@ void CRGuiDlgMgrDwg::OnInitGui()
 
 void CRGuiDlgMgrDwg::LoadContents()
 {
-    if (auto* dlg = dynamic_cast<CRGuiDlgDwgLst*>(GetDialog()))
+    if (auto* dlg = dynamic_cast<CRGuiDlgMarkList*>(GetDialog()))
         dlg->AddHelpText();
     m_pInitFocus = m_pGrid;
     UpdateButtons();
@@ -120,7 +106,7 @@ void CRGuiDlgMgrDwg::LoadContents()
 
 void CRGuiDlgMgrDwg::UpdateButtons()
 {
-    if (auto* dlg = dynamic_cast<CRGuiDlgDwgLst*>(GetDialog()))
+    if (auto* dlg = dynamic_cast<CRGuiDlgMarkList*>(GetDialog()))
         dlg->UpdateButtons(m_pRecMgr->GetSelState());
 }
 
@@ -141,6 +127,21 @@ void CRGuiDlgMgrDwg::SelectAll(bool marked)
 {
     m_pRecMgr->SelectAll(marked);
     Refill();
+}
+
+void CRGuiDlgMgrDwg::ShowHidden(bool shown)
+{
+    m_bShowHidden = shown ? 1 : 0;
+    Reload();
+}
+
+std::vector<RMarkListEntry> CRGuiDlgMgrDwg::DoSelectedEntries()
+{
+    return {{QStringLiteral("Turn Hidden ON"), CmdHiddenOn},
+            {QStringLiteral("Turn Hidden OFF"), CmdHiddenOff},
+            {},
+            {QStringLiteral("Delete Selected Drawings..."), CmdDelete},
+            {QStringLiteral("Move Selected Drawings..."), CmdMove, bool(GetDwgLstHooks().moveDwgs)}};
 }
 
 void CRGuiDlgMgrDwg::RunSelectedCmd(int command)
@@ -252,75 +253,9 @@ void CRGuiDlgMgrDwg::MoveRecords(const std::vector<int>& indexes)
 // --- the window -------------------------------------------------------------------------------
 
 CRGuiDlgDwgLst::CRGuiDlgDwgLst(CRGuiDlgMgrDwg* manager, int templateId, QWidget* parent)
-    : CRGuiDlg(manager, templateId, parent), m_pDwgMgr(manager)
+    : CRGuiDlgMarkList(manager, *manager, QStringLiteral("Show Hidden Drawings"), manager->m_bShowHidden != 0,
+                       templateId, parent)
 {
     // The size of its template; a saved placement replaces it.
     resize(680, 430);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, 8, 4);
-    const auto button = [this, bar](const char* text, int id) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-        return b;
-    };
-    m_pSelectAll = button("Select All", IdSelectAll);
-    m_pSelectClear = button("Select Clear", IdSelectClear);
-    m_pDoSelected = button("Do Selected...", IdDoSelected);
-    bar->addStretch(1);
-    m_pShowHidden = new QCheckBox(QStringLiteral("Show Hidden Drawings"), this);
-    m_pShowHidden->setObjectName(QString::number(IdShowHidden));
-    m_pShowHidden->setChecked(manager->m_bShowHidden != 0);
-    bar->addWidget(m_pShowHidden);
-    static_cast<QBoxLayout*>(layout())->addLayout(bar);
-
-    connect(m_pSelectAll, &QPushButton::clicked, this, [this] { m_pDwgMgr->SelectAll(true); });
-    connect(m_pSelectClear, &QPushButton::clicked, this, [this] { m_pDwgMgr->SelectAll(false); });
-    connect(m_pDoSelected, &QPushButton::clicked, this, [this] { OnDoSelected(); });
-    connect(m_pShowHidden, &QCheckBox::toggled, this, [this](bool checked) {
-        m_pDwgMgr->m_bShowHidden = checked ? 1 : 0;
-        m_pDwgMgr->Reload();
-    });
-}
-
-void CRGuiDlgDwgLst::AddHelpText()
-{
-    if (findChild<QLabel*>(QStringLiteral("1462")))
-        return;
-    auto* help = new QLabel(QStringLiteral("Press F1 for Help"), this);
-    help->setObjectName(QStringLiteral("1462"));
-    help->setContentsMargins(8, 2, 8, 6);
-    auto* box = static_cast<QBoxLayout*>(layout());
-    box->addWidget(help);
-    // The grid takes the height the buttons and the help text leave.
-    if (m_pMgr && m_pMgr->GetRoot())
-        box->setStretchFactor(m_pMgr->GetRoot(), 1);
-}
-
-void CRGuiDlgDwgLst::UpdateButtons(int selState)
-{
-    m_pSelectAll->setEnabled(selState != 2);
-    m_pSelectClear->setEnabled(selState != 0);
-    m_pDoSelected->setEnabled(selState != 0);
-}
-
-void CRGuiDlgDwgLst::OnDoSelected()
-{
-    QMenu menu(this);
-    const auto add = [&menu](const char* text, int id, bool enabled) {
-        QAction* a = menu.addAction(QString::fromLatin1(text));
-        a->setData(id);
-        a->setEnabled(enabled);
-    };
-    add("Turn Hidden ON", CRGuiDlgMgrDwg::CmdHiddenOn, true);
-    add("Turn Hidden OFF", CRGuiDlgMgrDwg::CmdHiddenOff, true);
-    menu.addSeparator();
-    add("Delete Selected Drawings...", CRGuiDlgMgrDwg::CmdDelete, true);
-    add("Move Selected Drawings...", CRGuiDlgMgrDwg::CmdMove, bool(GetDwgLstHooks().moveDwgs));
-    const QSize size = menu.sizeHint();
-    const QPoint centre = m_pDoSelected->mapToGlobal(m_pDoSelected->rect().center());
-    QAction* chosen = menu.exec(centre - QPoint(size.width() / 2, size.height() / 2));
-    if (chosen)
-        m_pDwgMgr->RunSelectedCmd(chosen->data().toInt());
 }

@@ -2,16 +2,14 @@
 // "Do Selected..." commands (hidden on or off, delete, move), or one at a time from a row menu.
 #pragma once
 
-#include "guikit/GuiDlgMgr.h"
+#include "panels/dialogs/DlgMarkList.h"
 
 #include <vector>
 
 class CRGuiGrid;
 class CRGuiGRecMgrDwg;
-class QCheckBox;
-class QPushButton;
 
-class CRGuiDlgMgrDwg : public CRGuiDlgMgr {
+class CRGuiDlgMgrDwg : public CRGuiDlgMgr, public RMarkListCmds {
 public:
     enum : int { TemplateId = 449 };
     // The "Do Selected..." menu.
@@ -30,8 +28,10 @@ public:
     void Reload();
     // The grid shows the records as they are now.
     void Refill();
-    void SelectAll(bool marked);
-    void RunSelectedCmd(int command);
+    void SelectAll(bool marked) override;
+    void ShowHidden(bool shown) override;
+    std::vector<RMarkListEntry> DoSelectedEntries() override;
+    void RunSelectedCmd(int command) override;
     // Asks, then deletes or moves the records of those indexes.
     void DeleteRecords(const std::vector<int>& indexes);
     void MoveRecords(const std::vector<int>& indexes);
@@ -51,22 +51,7 @@ private:
     CRGuiGrid* m_pGrid = nullptr;          // owned by the root
 };
 
-class CRGuiDlgDwgLst : public CRGuiDlg {
+class CRGuiDlgDwgLst : public CRGuiDlgMarkList {
 public:
-    enum : int { IdSelectAll = 1105, IdSelectClear = 1106, IdDoSelected = 1107, IdShowHidden = 1155 };
-
     CRGuiDlgDwgLst(CRGuiDlgMgrDwg* manager, int templateId, QWidget* parent);
-
-    void UpdateButtons(int selState);
-    void AddHelpText();
-    QCheckBox* ShowHiddenBox() const { return m_pShowHidden; }
-
-private:
-    void OnDoSelected();
-
-    CRGuiDlgMgrDwg* m_pDwgMgr;
-    QPushButton* m_pSelectAll;
-    QPushButton* m_pSelectClear;
-    QPushButton* m_pDoSelected;
-    QCheckBox* m_pShowHidden;
 };

@@ -6,6 +6,7 @@
 #include "guikit/GuiMenuItem.h"
 #include "guikit/GuiRoot.h"
 #include "panels/bar/CPnlHost.h"
+#include "panels/dialogs/DlgMarkList.h"
 #include "panels/dialogs/DwgLstHooks.h"
 #include "stores/SbvProjDBMgr.h"
 
@@ -186,10 +187,8 @@ void CRGuiGRecMgrDwg::SelectAll(bool marked)
 
 int CRGuiGRecMgrDwg::GetSelState() const
 {
-    const auto marked = std::count_if(m_dwgs.begin(), m_dwgs.end(), [](const auto& dwg) { return dwg->Selected; });
-    if (marked == 0)
-        return 0;
-    return size_t(marked) == m_dwgs.size() ? 2 : 1;
+    return MarkSelState(size_t(std::count_if(m_dwgs.begin(), m_dwgs.end(), [](const auto& d) { return d->Selected; })),
+                        m_dwgs.size());
 }
 
 std::vector<int> CRGuiGRecMgrDwg::MarkedIndexes() const

@@ -121,7 +121,7 @@ TEST_F(ProgramDwgListTest, TheDrawingListMarksHidesAndDeletesDrawingsOfTheProjec
         const int hidden = ColumnOf(*mgr, RDwgLstField::Hidden);
         ASSERT_GE(sel, 0);
         ASSERT_GE(hidden, 0);
-        auto* doSelected = dlg->findChild<QPushButton*>(QString::number(CRGuiDlgDwgLst::IdDoSelected));
+        auto* doSelected = dlg->findChild<QPushButton*>(QString::number(CRGuiDlgMarkList::IdDoSelected));
         ASSERT_NE(doSelected, nullptr);
         EXPECT_FALSE(doSelected->isEnabled());
 
@@ -199,7 +199,7 @@ TEST_F(ProgramDwgListTest, MarkedDrawingsAreMovedIntoAFolderOfTheProjectAndTheLi
         });
         poll->start(10);
         vrnotest::WhenMenuShows(CRGuiDlgMgrDwg::CmdMove);
-        QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(CRGuiDlgDwgLst::IdDoSelected)),
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(CRGuiDlgMarkList::IdDoSelected)),
                           Qt::LeftButton);
         // The list shows the record read again.
         listed = mgr->Records().At(RowOf(*mgr, QStringLiteral("B Roof")))->DocFile;

@@ -107,7 +107,7 @@ protected:
     void DoSelected(int command)
     {
         vrnotest::WhenMenuShows(command);
-        QTest::mouseClick(Button(CRGuiDlgDwgLst::IdDoSelected), Qt::LeftButton);
+        QTest::mouseClick(Button(CRGuiDlgMarkList::IdDoSelected), Qt::LeftButton);
     }
 
     TestCPnlHost* host = nullptr;
@@ -124,16 +124,16 @@ TEST_F(DwgLstDlgTest, TheButtonsFollowTheMarks)
     AddDwg(QStringLiteral("A Ground"));
     Open();
     EXPECT_EQ(Descs(), (QStringList{"A Ground", "b Roof"}));
-    EXPECT_TRUE(Button(CRGuiDlgDwgLst::IdSelectAll)->isEnabled());
-    EXPECT_FALSE(Button(CRGuiDlgDwgLst::IdSelectClear)->isEnabled());
-    EXPECT_FALSE(Button(CRGuiDlgDwgLst::IdDoSelected)->isEnabled());
+    EXPECT_TRUE(Button(CRGuiDlgMarkList::IdSelectAll)->isEnabled());
+    EXPECT_FALSE(Button(CRGuiDlgMarkList::IdSelectClear)->isEnabled());
+    EXPECT_FALSE(Button(CRGuiDlgMarkList::IdDoSelected)->isEnabled());
 
-    QTest::mouseClick(Button(CRGuiDlgDwgLst::IdSelectAll), Qt::LeftButton);
+    QTest::mouseClick(Button(CRGuiDlgMarkList::IdSelectAll), Qt::LeftButton);
     EXPECT_EQ(mgr->Records().GetSelState(), 2);
-    EXPECT_FALSE(Button(CRGuiDlgDwgLst::IdSelectAll)->isEnabled());
-    EXPECT_TRUE(Button(CRGuiDlgDwgLst::IdDoSelected)->isEnabled());
+    EXPECT_FALSE(Button(CRGuiDlgMarkList::IdSelectAll)->isEnabled());
+    EXPECT_TRUE(Button(CRGuiDlgMarkList::IdDoSelected)->isEnabled());
 
-    QTest::mouseClick(Button(CRGuiDlgDwgLst::IdSelectClear), Qt::LeftButton);
+    QTest::mouseClick(Button(CRGuiDlgMarkList::IdSelectClear), Qt::LeftButton);
     EXPECT_EQ(mgr->Records().GetSelState(), 0);
 
     // A mark set in the grid's Sel cell: the buttons follow once its notice comes.
@@ -148,8 +148,8 @@ TEST_F(DwgLstDlgTest, TheButtonsFollowTheMarks)
     QTest::qWait(20);
     EXPECT_EQ(mgr->Records().GetSelState(), 1);
     EXPECT_TRUE(mgr->Records().At(1)->Selected);
-    EXPECT_TRUE(Button(CRGuiDlgDwgLst::IdSelectAll)->isEnabled());
-    EXPECT_TRUE(Button(CRGuiDlgDwgLst::IdSelectClear)->isEnabled());
+    EXPECT_TRUE(Button(CRGuiDlgMarkList::IdSelectAll)->isEnabled());
+    EXPECT_TRUE(Button(CRGuiDlgMarkList::IdSelectClear)->isEnabled());
 }
 
 TEST_F(DwgLstDlgTest, HiddenDrawingsAreShownOrLeftOutAndTheFlagIsStored)
