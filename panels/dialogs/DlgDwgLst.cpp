@@ -3,51 +3,25 @@
 #include "panels/dialogs/DlgDwgLst.h"
 
 #include "foundation/MsgBox.h"
-#include "foundation/Prefs.h"
-#include "foundation/SbvPrefs.h"
-#include "foundation/ScreenFns.h"
 #include "guikit/GuiBmpDSrc.h"
-#include "guikit/GuiChkBox.h"
-#include "guikit/GuiCnfgPrefs.h"
-#include "guikit/GuiEdit.h"
 #include "guikit/GuiGrid.h"
-#include "guikit/GuiMenuItem.h"
 #include "guikit/GuiRoot.h"
 #include "panels/bar/CPnlHost.h"
 #include "panels/dialogs/DwgLstHooks.h"
 #include "panels/dialogs/DwgLstRecMgr.h"
 #include "stores/SbvProjDBMgr.h"
 
-
 RDwgLstHooks& GetDwgLstHooks() { return RSlotTableOf<RDwgLstHooks>::Get(); }
 
-namespace {
-
-const QString kGuiKey = QStringLiteral("DlgDwgLst/Gui");
-
-}  // namespace
-
 CRGuiDlgMgrDwg::CRGuiDlgMgrDwg()
+    : CRGuiDlgMgrMarked(QStringLiteral("DlgDwgLst/WndPlace"), QStringLiteral("Drawing List Window"),
+                        QStringLiteral("DlgDwgLst/Gui"),
+                        // Columns 0, 1, 2, 4, 5, 6, 3 with their widths; the page count is not shown.
+                        QStringLiteral("16;0;41;1;50;2;169;4;58;5;54;6;50;3;294"))
 {
-    m_strPlaceKey = QStringLiteral("DlgDwgLst/WndPlace");
-    m_strCaption = QStringLiteral("Drawing List Window");
-    m_pPrefs = GetAppPrefs();
-    const SIZE least = InchesToScreenPx(5.0, 2.5);
-    m_nMinWidth = least.cx;
-    m_nMinHeight = least.cy;
-    // Columns 0, 1, 2, 4, 5, 6, 3 with their widths; the page count is not shown at first.
-    const QString colDsp = kGuiKey + QStringLiteral("/Root/Grid/ColDsp");
-    if (QString text; m_pPrefs && !m_pPrefs->ReadStr(colDsp, text))
-        m_pPrefs->WriteStr(colDsp, QStringLiteral("16;0;41;1;50;2;169;4;58;5;54;6;50;3;294"));
 }
 
-CRGuiDlgMgrDwg::~CRGuiDlgMgrDwg()
-{
-    if (CRGuiRoot* root = GetRoot()) {
-        CRGuiCnfgPrefs cnfg;
-        ExchangeStateTree(cnfg, *root, kGuiKey, true);
-    }
-}
+CRGuiDlgMgrDwg::~CRGuiDlgMgrDwg() = default;
 
 CRGuiDlg* CRGuiDlgMgrDwg::CreateDlg(int templateId, QWidget* parent)
 {
@@ -56,84 +30,26 @@ CRGuiDlg* CRGuiDlgMgrDwg::CreateDlg(int templateId, QWidget* parent)
 
 void CRGuiDlgMgrDwg::CreateRoot()
 {
-    CRGuiRoot* root = MakeRoot();
-    m_pGrid = root->AddNew<CRGuiGrid>();
-    m_pGrid->m_pCnfgStore = m_pPrefs;
-    m_pGrid->m_strCnfgKey = QStringLiteral("DlgDwgLst/CCnfg");
     auto records = std::make_unique<CRGuiGRecMgrDwg>();
     m_pRecMgr = records.get();
-    m_pGrid->SetRecMgr(std::move(records));
-
-    const auto check = [](int field, bool editable) {
-        auto cell = std::make_unique<CRGuiChkBoxDSrc>(field);
-        cell->m_bReadOnly = editable ? 0 : 1;
-        return cell;
-    };
-    const auto text = [](int field, int justify) {
-        auto cell = std::make_unique<CRGuiEditDSrc>(field);
-        cell->m_bReadOnly = 1;
-        cell->m_nJustify = justify;
-        return cell;
-    };
-    m_pGrid->AddColumn(QStringLiteral("Sel"), check(RDwgLstField::Sel, true));
-    m_pGrid->AddColumn(QStringLiteral("Status"), std::make_unique<CRGuiBmpDSrc>(RDwgLstField::Status));
-    m_pGrid->AddColumn(QStringLiteral("Description"), text(RDwgLstField::Desc, JUSTIFY_LEFT));
-    m_pGrid->AddColumn(QStringLiteral("Drawing Folder"), text(RDwgLstField::Folder, JUSTIFY_LEFT));
-    m_pGrid->AddColumn(QStringLiteral("Takeoff"), check(RDwgLstField::Takeoff, false));
-    m_pGrid->AddColumn(QStringLiteral("Hidden"), check(RDwgLstField::Hidden, true));
-    m_pGrid->AddColumn(QStringLiteral("Spec"), check(RDwgLstField::Spec, true));
-    m_pGrid->AddColumn(QStringLiteral("Pages"), text(RDwgLstField::Pages, JUSTIFY_RIGHT));
-    CRGuiCnfgPrefs cnfg;
-    ExchangeStateTree(cnfg, *root, kGuiKey, false);
+    CRGuiGrid* grid = MakeGrid(QStringLiteral("DlgDwgLst/CCnfg"), std::move(records));
+    namespace F = RDwgLstField;
+    grid->AddColumn(QStringLiteral("Sel"), CheckCell(F::Sel, true));
+    grid->AddColumn(QStringLiteral("Status"), std::make_unique<CRGuiBmpDSrc>(F::Status));
+    grid->AddColumn(QStringLiteral("Description"), TextCell(F::Desc, false));
+    grid->AddColumn(QStringLiteral("Drawing Folder"), TextCell(F::Folder, false));
+    grid->AddColumn(QStringLiteral("Takeoff"), CheckCell(F::Takeoff, false));
+    grid->AddColumn(QStringLiteral("Hidden"), CheckCell(F::Hidden, true));
+    grid->AddColumn(QStringLiteral("Spec"), CheckCell(F::Spec, true));
+    grid->AddColumn(QStringLiteral("Pages"), TextCell(F::Pages, false, JUSTIFY_RIGHT));
+    RestoreLayout();
 }
 
-void CRGuiDlgMgrDwg::OnInitGui()
-{
-    m_pRecMgr->Load(m_bShowHidden != 0);
-    CRGuiRoot* root = GetRoot();
-    root->SetFocusElem(nullptr, true);
-    root->Relayout();
-    root->Reload(0);
-}
+void CRGuiDlgMgrDwg::LoadRows() { m_pRecMgr->Load(m_bShowHidden != 0); }
 
-void CRGuiDlgMgrDwg::LoadContents()
-{
-    if (auto* dlg = dynamic_cast<CRGuiDlgMarkList*>(GetDialog()))
-        dlg->AddHelpText();
-    m_pInitFocus = m_pGrid;
-    UpdateButtons();
-}
+void CRGuiDlgMgrDwg::MarkAll(bool marked) { m_pRecMgr->SelectAll(marked); }
 
-void CRGuiDlgMgrDwg::UpdateButtons()
-{
-    if (auto* dlg = dynamic_cast<CRGuiDlgMarkList*>(GetDialog()))
-        dlg->UpdateButtons(m_pRecMgr->GetSelState());
-}
-
-void CRGuiDlgMgrDwg::Reload()
-{
-    OnInitGui();
-    Refill();
-}
-
-void CRGuiDlgMgrDwg::Refill()
-{
-    m_pGrid->Rebuild(0);
-    GetRoot()->update();
-    UpdateButtons();
-}
-
-void CRGuiDlgMgrDwg::SelectAll(bool marked)
-{
-    m_pRecMgr->SelectAll(marked);
-    Refill();
-}
-
-void CRGuiDlgMgrDwg::ShowHidden(bool shown)
-{
-    m_bShowHidden = shown ? 1 : 0;
-    Reload();
-}
+int CRGuiDlgMgrDwg::GetSelState() const { return m_pRecMgr->GetSelState(); }
 
 std::vector<RMarkListEntry> CRGuiDlgMgrDwg::DoSelectedEntries()
 {
@@ -168,13 +84,6 @@ int CRGuiDlgMgrDwg::OnGuiNotify(int code, std::intptr_t arg)
     }
 }
 
-void CRGuiDlgMgrDwg::RestoreFocusRow(int col, int row)
-{
-    row = std::max(row, 0);
-    if (col >= 0 && row < m_pRecMgr->GetRecordCount())
-        m_pGrid->SetFocusCell(col, row, -1);
-}
-
 void CRGuiDlgMgrDwg::DeleteRecords(const std::vector<int>& indexes)
 {
     CSbvDwgTagArray& dwgs = m_pRecMgr->Records();
@@ -191,23 +100,13 @@ void CRGuiDlgMgrDwg::DeleteRecords(const std::vector<int>& indexes)
         question += QString::asprintf("\n\nWARNING: %d of these drawings have measurements", int(withDoxes));
     if (RMessageBox(question, MB_YESNO | MB_ICONQUESTION, {}, GetDialog()) != IDYES)
         return;
-    RWaitCursor wait;
-    CRGuiGrid::FocusCell focus;
-    m_pGrid->GetFocusCell(focus);
-    GetRoot()->SetFocusElem(nullptr, true);
     const RDwgLstHooks& hooks = GetDwgLstHooks();
-    // From the last to the first: the indexes before each stay valid.
-    for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
-        const int index = *it;
+    RemoveRows(listed, [&](int index) {
         if (!hooks.deleteDwg(dwgs[size_t(index)]->DocID))
-            continue;
+            return false;
         dwgs.erase(dwgs.begin() + index);
-        if (focus.record >= index)
-            --focus.record;
-    }
-    GetRoot()->Relayout();
-    Refill();
-    RestoreFocusRow(focus.col, focus.record);
+        return true;
+    });
 }
 
 void CRGuiDlgMgrDwg::MoveRecords(const std::vector<int>& indexes)
@@ -222,8 +121,9 @@ void CRGuiDlgMgrDwg::MoveRecords(const std::vector<int>& indexes)
         int(indexes.size()));
     if (RMessageBox(question, MB_YESNO | MB_ICONQUESTION, {}, GetDialog()) != IDYES)
         return;
+    CRGuiGrid* grid = GetGrid();
     CRGuiGrid::FocusCell focus;
-    m_pGrid->GetFocusCell(focus);
+    grid->GetFocusCell(focus);
     GetRoot()->SetFocusElem(nullptr, true);
     QStringList docIds;
     for (int index : indexes) {

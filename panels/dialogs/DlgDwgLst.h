@@ -6,10 +6,9 @@
 
 #include <vector>
 
-class CRGuiGrid;
 class CRGuiGRecMgrDwg;
 
-class CRGuiDlgMgrDwg : public CRGuiDlgMgr, public RMarkListCmds {
+class CRGuiDlgMgrDwg : public CRGuiDlgMgrMarked {
 public:
     enum : int { TemplateId = 449 };
     // The "Do Selected..." menu.
@@ -19,36 +18,24 @@ public:
     ~CRGuiDlgMgrDwg() override;
 
     void CreateRoot() override;
-    void OnInitGui() override;
-    void LoadContents() override;
     int OnGuiNotify(int code, std::intptr_t arg) override;
     CRGuiDlg* CreateDlg(int templateId, QWidget* parent) override;
-
-    // Loads the records again with the show-hidden option.
-    void Reload();
-    // The grid shows the records as they are now.
-    void Refill();
-    void SelectAll(bool marked) override;
-    void ShowHidden(bool shown) override;
     std::vector<RMarkListEntry> DoSelectedEntries() override;
     void RunSelectedCmd(int command) override;
+
     // Asks, then deletes or moves the records of those indexes.
     void DeleteRecords(const std::vector<int>& indexes);
     void MoveRecords(const std::vector<int>& indexes);
 
     CRGuiGRecMgrDwg& Records() const { return *m_pRecMgr; }
-    CRGuiGrid* GetGrid() const { return m_pGrid; }
 
-    std::int32_t m_bShowHidden = 1;
+protected:
+    void LoadRows() override;
+    void MarkAll(bool marked) override;
+    int GetSelState() const override;
 
 private:
-    // The buttons of the window follow the marks.
-    void UpdateButtons();
-    // Puts the focus back on a row (not below 0) when it is still a record.
-    void RestoreFocusRow(int col, int row);
-
     CRGuiGRecMgrDwg* m_pRecMgr = nullptr;  // owned by the grid
-    CRGuiGrid* m_pGrid = nullptr;          // owned by the root
 };
 
 class CRGuiDlgDwgLst : public CRGuiDlgMarkList {

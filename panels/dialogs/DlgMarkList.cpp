@@ -1,6 +1,13 @@
 // The shared window of the list dialogs with marked rows.
 #include "panels/dialogs/DlgMarkList.h"
 
+#include "foundation/Prefs.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/ScreenFns.h"
+#include "guikit/GuiChkBox.h"
+#include "guikit/GuiCnfgPrefs.h"
+#include "guikit/GuiEdit.h"
+#include "guikit/GuiGrid.h"
 #include "guikit/GuiRoot.h"
 
 #include <QApplication>
@@ -9,6 +16,130 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+
+CRGuiDlgMgrMarked::CRGuiDlgMgrMarked(const QString& placeKey, const QString& caption, const QString& guiKey,
+                                     const QString& colDsp)
+    : m_strGuiKey(guiKey)
+{
+    m_strPlaceKey = placeKey;
+    m_strCaption = caption;
+    m_pPrefs = GetAppPrefs();
+    const SIZE least = InchesToScreenPx(5.0, 2.5);
+    m_nMinWidth = least.cx;
+    m_nMinHeight = least.cy;
+    const QString name = m_strGuiKey + QStringLiteral("/Root/Grid/ColDsp");
+    if (QString text; m_pPrefs && !m_pPrefs->ReadStr(name, text))
+        m_pPrefs->WriteStr(name, colDsp);
+}
+
+CRGuiDlgMgrMarked::~CRGuiDlgMgrMarked()
+{
+    if (CRGuiRoot* root = GetRoot()) {
+        CRGuiCnfgPrefs cnfg;
+        ExchangeStateTree(cnfg, *root, m_strGuiKey, true);
+    }
+}
+
+CRGuiGrid* CRGuiDlgMgrMarked::MakeGrid(const QString& cnfgKey, std::unique_ptr<CRGuiGRecMgr> records)
+{
+    m_pGrid = MakeRoot()->AddNew<CRGuiGrid>();
+    m_pGrid->m_pCnfgStore = m_pPrefs;
+    m_pGrid->m_strCnfgKey = cnfgKey;
+    m_pGrid->SetRecMgr(std::move(records));
+    return m_pGrid;
+}
+
+void CRGuiDlgMgrMarked::RestoreLayout()
+{
+    CRGuiCnfgPrefs cnfg;
+    ExchangeStateTree(cnfg, *GetRoot(), m_strGuiKey, false);
+}
+
+std::unique_ptr<CRGui> CRGuiDlgMgrMarked::CheckCell(int field, bool editable)
+{
+    auto cell = std::make_unique<CRGuiChkBoxDSrc>(field);
+    cell->m_bReadOnly = editable ? 0 : 1;
+    return cell;
+}
+
+std::unique_ptr<CRGui> CRGuiDlgMgrMarked::TextCell(int field, bool editable, int justify)
+{
+    auto cell = std::make_unique<CRGuiEditDSrc>(field);
+    cell->m_bReadOnly = editable ? 0 : 1;
+    cell->m_nJustify = justify;
+    return cell;
+}
+
+void CRGuiDlgMgrMarked::OnInitGui()
+{
+    LoadRows();
+    CRGuiRoot* root = GetRoot();
+    root->SetFocusElem(nullptr, true);
+    root->Relayout();
+    root->Reload(0);
+}
+
+void CRGuiDlgMgrMarked::LoadContents()
+{
+    if (auto* dlg = dynamic_cast<CRGuiDlgMarkList*>(GetDialog()))
+        dlg->AddHelpText();
+    m_pInitFocus = m_pGrid;
+    UpdateButtons();
+}
+
+void CRGuiDlgMgrMarked::UpdateButtons()
+{
+    if (auto* dlg = dynamic_cast<CRGuiDlgMarkList*>(GetDialog()))
+        dlg->UpdateButtons(GetSelState());
+}
+
+void CRGuiDlgMgrMarked::Reload()
+{
+    OnInitGui();
+    Refill();
+}
+
+void CRGuiDlgMgrMarked::Refill()
+{
+    m_pGrid->Rebuild(0);
+    GetRoot()->update();
+    UpdateButtons();
+}
+
+void CRGuiDlgMgrMarked::SelectAll(bool marked)
+{
+    MarkAll(marked);
+    Refill();
+}
+
+void CRGuiDlgMgrMarked::ShowHidden(bool shown)
+{
+    m_bShowHidden = shown ? 1 : 0;
+    Reload();
+}
+
+void CRGuiDlgMgrMarked::RestoreFocusRow(int col, int row)
+{
+    row = std::max(row, 0);
+    if (col >= 0 && row < m_pGrid->GetRecordCount())
+        m_pGrid->SetFocusCell(col, row, -1);
+}
+
+void CRGuiDlgMgrMarked::RemoveRows(const std::vector<int>& indexes, const std::function<bool(int index)>& remove)
+{
+    RWaitCursor wait;
+    CRGuiGrid::FocusCell focus;
+    m_pGrid->GetFocusCell(focus);
+    GetRoot()->SetFocusElem(nullptr, true);
+    // From the last to the first: the indexes before each stay valid; a refusal goes on.
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+        if (remove(*it) && focus.record >= *it)
+            --focus.record;
+    }
+    GetRoot()->Relayout();
+    Refill();
+    RestoreFocusRow(focus.col, focus.record);
+}
 
 CRGuiDlgMarkList::CRGuiDlgMarkList(CRGuiDlgMgr* manager, RMarkListCmds& cmds, const QString& hiddenText,
                                    bool showHidden, int templateId, QWidget* parent)

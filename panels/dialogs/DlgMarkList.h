@@ -2,11 +2,17 @@
 // Selected..." above the grid, a show-hidden check box at the right, "Press F1 for Help" below.
 #pragma once
 
+#include "guikit/Gui.h"
 #include "guikit/GuiDlgMgr.h"
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <vector>
 
+class CRGui;
+class CRGuiGRecMgr;
+class CRGuiGrid;
 class QCheckBox;
 class QHBoxLayout;
 class QPushButton;
@@ -26,6 +32,52 @@ public:
     virtual void ShowHidden(bool shown) = 0;
     virtual std::vector<RMarkListEntry> DoSelectedEntries() = 0;
     virtual void RunSelectedCmd(int command) = 0;
+};
+
+// The manager of such a dialog: one grid in the root, its layout kept under a key, the rows
+// loaded with the show-hidden option, the buttons following the marks.
+class CRGuiDlgMgrMarked : public CRGuiDlgMgr, public RMarkListCmds {
+public:
+    ~CRGuiDlgMgrMarked() override;
+
+    void OnInitGui() override;
+    void LoadContents() override;
+    void SelectAll(bool marked) override;
+    void ShowHidden(bool shown) override;
+
+    // Loads the rows again.
+    void Reload();
+    // The grid shows the rows as they are now.
+    void Refill();
+    CRGuiGrid* GetGrid() const { return m_pGrid; }
+
+    std::int32_t m_bShowHidden = 1;
+
+protected:
+    // The placement key, the caption, the key of the grid's layout and the column display the
+    // layout starts with.
+    CRGuiDlgMgrMarked(const QString& placeKey, const QString& caption, const QString& guiKey, const QString& colDsp);
+
+    // The root with the grid of those records; the caller adds the columns, then restores.
+    CRGuiGrid* MakeGrid(const QString& cnfgKey, std::unique_ptr<CRGuiGRecMgr> records);
+    void RestoreLayout();
+    static std::unique_ptr<CRGui> CheckCell(int field, bool editable);
+    static std::unique_ptr<CRGui> TextCell(int field, bool editable, int justify = JUSTIFY_LEFT);
+
+    virtual void LoadRows() = 0;
+    virtual void MarkAll(bool marked) = 0;
+    virtual int GetSelState() const = 0;
+    void UpdateButtons();
+    // Asks nothing: removes the rows of those indexes, from the last to the first, through
+    // remove (false keeps the row, which then shows why), with the wait cursor; the focus stays
+    // on its row.
+    void RemoveRows(const std::vector<int>& indexes, const std::function<bool(int index)>& remove);
+    // Puts the focus back on a row (not below 0) when it is still a record.
+    void RestoreFocusRow(int col, int row);
+
+private:
+    QString m_strGuiKey;
+    CRGuiGrid* m_pGrid = nullptr;  // owned by the root
 };
 
 class CRGuiDlgMarkList : public CRGuiDlg {

@@ -3,12 +3,6 @@
 #include "panels/dialogs/DlgProjLst.h"
 
 #include "foundation/MsgBox.h"
-#include "foundation/Prefs.h"
-#include "foundation/SbvPrefs.h"
-#include "foundation/ScreenFns.h"
-#include "guikit/GuiChkBox.h"
-#include "guikit/GuiCnfgPrefs.h"
-#include "guikit/GuiEdit.h"
 #include "guikit/GuiGrid.h"
 #include "guikit/GuiRoot.h"
 #include "panels/bar/CPnlHost.h"
@@ -21,32 +15,14 @@
 
 RProjLstHooks& GetProjLstHooks() { return RSlotTableOf<RProjLstHooks>::Get(); }
 
-namespace {
-
-const QString kGuiKey = QStringLiteral("DlgProjLst/Gui");
-
-}  // namespace
-
 CRGuiDlgMgrProj::CRGuiDlgMgrProj()
+    : CRGuiDlgMgrMarked(QStringLiteral("DlgProjLst/WndPlace"), QStringLiteral("Project List"),
+                        QStringLiteral("DlgProjLst/Gui"),
+                        QStringLiteral("16;0;40;1;160;2;160;3;60;4;60;5;60;6;100;7;100;8;100;9;100;10;100;12;100"))
 {
-    m_strPlaceKey = QStringLiteral("DlgProjLst/WndPlace");
-    m_strCaption = QStringLiteral("Project List");
-    m_pPrefs = GetAppPrefs();
-    const SIZE least = InchesToScreenPx(5.0, 2.5);
-    m_nMinWidth = least.cx;
-    m_nMinHeight = least.cy;
-    const QString colDsp = kGuiKey + QStringLiteral("/Root/Grid/ColDsp");
-    if (QString text; m_pPrefs && !m_pPrefs->ReadStr(colDsp, text))
-        m_pPrefs->WriteStr(colDsp, QStringLiteral("16;0;40;1;160;2;160;3;60;4;60;5;60;6;100;7;100;8;100;9;100;10;100;12;100"));
 }
 
-CRGuiDlgMgrProj::~CRGuiDlgMgrProj()
-{
-    if (CRGuiRoot* root = GetRoot()) {
-        CRGuiCnfgPrefs cnfg;
-        ExchangeStateTree(cnfg, *root, kGuiKey, true);
-    }
-}
+CRGuiDlgMgrProj::~CRGuiDlgMgrProj() = default;
 
 CRGuiDlg* CRGuiDlgMgrProj::CreateDlg(int templateId, QWidget* parent)
 {
@@ -57,97 +33,38 @@ bool CRGuiDlgMgrProj::CanClose() { return !GetDialog() || !GetRoot() || GetRoot(
 
 void CRGuiDlgMgrProj::CreateRoot()
 {
-    CRGuiRoot* root = MakeRoot();
-    m_pGrid = root->AddNew<CRGuiGrid>();
-    m_pGrid->m_pCnfgStore = m_pPrefs;
-    m_pGrid->m_strCnfgKey = QStringLiteral("ProjLstCCnfg");
     auto rows = std::make_unique<CRGuiGRecMgrProj>();
     m_pRecMgr = rows.get();
-    m_pGrid->SetRecMgr(std::move(rows));
-
-    const auto check = [](int field, bool editable) {
-        auto cell = std::make_unique<CRGuiChkBoxDSrc>(field);
-        cell->m_bReadOnly = editable ? 0 : 1;
-        return cell;
-    };
-    const auto text = [](int field, bool editable, int justify = JUSTIFY_LEFT) {
-        auto cell = std::make_unique<CRGuiEditDSrc>(field);
-        cell->m_bReadOnly = editable ? 0 : 1;
-        cell->m_nJustify = justify;
-        return cell;
-    };
+    CRGuiGrid* grid = MakeGrid(QStringLiteral("ProjLstCCnfg"), std::move(rows));
     namespace F = RProjLstField;
-    m_pGrid->AddColumn(QStringLiteral("Sel"), check(F::Sel, true));
-    m_pGrid->AddColumn(QStringLiteral("Description"), text(F::Desc, true));
-    m_pGrid->AddColumn(QStringLiteral("Project Folder"), text(F::Folder, false));
-    m_pGrid->AddColumn(QStringLiteral("Auto Bkup"), check(F::AutoBkup, true));
-    m_pGrid->AddColumn(QStringLiteral("Hidden"), check(F::Hidden, true));
-    m_pGrid->AddColumn(QStringLiteral("Dwg Save"), check(F::DwgSave, true));
-    m_pGrid->AddColumn(QStringLiteral("Last Change"), text(F::LastChange, false));
-    m_pGrid->AddColumn(QStringLiteral("Last Auto Backup"), text(F::LastAuto, false));
-    m_pGrid->AddColumn(QStringLiteral("Last Man Backup"), text(F::LastMan, false));
-    m_pGrid->AddColumn(QStringLiteral("Last Opened"), text(F::LastOpened, false));
-    m_pGrid->AddColumn(QStringLiteral("Plan Source"), text(F::PlanSource, true));
-    m_pGrid->AddColumn(QStringLiteral("Proj ID"), text(F::ProjId, false, JUSTIFY_RIGHT));
-    m_pGrid->AddColumn(QStringLiteral("Scale (Default)"), text(F::Scale, false));
-    m_pGrid->AddColumn(QStringLiteral("Customer"), text(F::Customer, true));
-    m_pGrid->AddColumn(QStringLiteral("SubFolder"), check(F::SubFolder, true));
-    m_pGrid->AddColumn(QStringLiteral("Bid Date"), text(F::BidDate, true));
-    m_pGrid->AddColumn(QStringLiteral("Location"), text(F::Location, true));
-    m_pGrid->AddColumn(QStringLiteral("Project Size"), text(F::Size, true, JUSTIFY_RIGHT));
-    m_pGrid->AddColumn(QStringLiteral("Project Type"), text(F::Type, true));
-    m_pGrid->AddColumn(QStringLiteral("Takeoff"), check(F::Takeoff, false));
-    CRGuiCnfgPrefs cnfg;
-    ExchangeStateTree(cnfg, *root, kGuiKey, false);
+    grid->AddColumn(QStringLiteral("Sel"), CheckCell(F::Sel, true));
+    grid->AddColumn(QStringLiteral("Description"), TextCell(F::Desc, true));
+    grid->AddColumn(QStringLiteral("Project Folder"), TextCell(F::Folder, false));
+    grid->AddColumn(QStringLiteral("Auto Bkup"), CheckCell(F::AutoBkup, true));
+    grid->AddColumn(QStringLiteral("Hidden"), CheckCell(F::Hidden, true));
+    grid->AddColumn(QStringLiteral("Dwg Save"), CheckCell(F::DwgSave, true));
+    grid->AddColumn(QStringLiteral("Last Change"), TextCell(F::LastChange, false));
+    grid->AddColumn(QStringLiteral("Last Auto Backup"), TextCell(F::LastAuto, false));
+    grid->AddColumn(QStringLiteral("Last Man Backup"), TextCell(F::LastMan, false));
+    grid->AddColumn(QStringLiteral("Last Opened"), TextCell(F::LastOpened, false));
+    grid->AddColumn(QStringLiteral("Plan Source"), TextCell(F::PlanSource, true));
+    grid->AddColumn(QStringLiteral("Proj ID"), TextCell(F::ProjId, false, JUSTIFY_RIGHT));
+    grid->AddColumn(QStringLiteral("Scale (Default)"), TextCell(F::Scale, false));
+    grid->AddColumn(QStringLiteral("Customer"), TextCell(F::Customer, true));
+    grid->AddColumn(QStringLiteral("SubFolder"), CheckCell(F::SubFolder, true));
+    grid->AddColumn(QStringLiteral("Bid Date"), TextCell(F::BidDate, true));
+    grid->AddColumn(QStringLiteral("Location"), TextCell(F::Location, true));
+    grid->AddColumn(QStringLiteral("Project Size"), TextCell(F::Size, true, JUSTIFY_RIGHT));
+    grid->AddColumn(QStringLiteral("Project Type"), TextCell(F::Type, true));
+    grid->AddColumn(QStringLiteral("Takeoff"), CheckCell(F::Takeoff, false));
+    RestoreLayout();
 }
 
-void CRGuiDlgMgrProj::OnInitGui()
-{
-    m_pRecMgr->Load(m_bShowHidden != 0);
-    CRGuiRoot* root = GetRoot();
-    root->SetFocusElem(nullptr, true);
-    root->Relayout();
-    root->Reload(0);
-}
+void CRGuiDlgMgrProj::LoadRows() { m_pRecMgr->Load(m_bShowHidden != 0); }
 
-void CRGuiDlgMgrProj::LoadContents()
-{
-    if (auto* dlg = dynamic_cast<CRGuiDlgMarkList*>(GetDialog()))
-        dlg->AddHelpText();
-    m_pInitFocus = m_pGrid;
-    UpdateButtons();
-}
+void CRGuiDlgMgrProj::MarkAll(bool marked) { m_pRecMgr->SelectAll(marked); }
 
-void CRGuiDlgMgrProj::UpdateButtons()
-{
-    if (auto* dlg = dynamic_cast<CRGuiDlgMarkList*>(GetDialog()))
-        dlg->UpdateButtons(m_pRecMgr->GetSelState());
-}
-
-void CRGuiDlgMgrProj::Reload()
-{
-    OnInitGui();
-    Refill();
-}
-
-void CRGuiDlgMgrProj::Refill()
-{
-    m_pGrid->Rebuild(0);
-    GetRoot()->update();
-    UpdateButtons();
-}
-
-void CRGuiDlgMgrProj::SelectAll(bool marked)
-{
-    m_pRecMgr->SelectAll(marked);
-    Refill();
-}
-
-void CRGuiDlgMgrProj::ShowHidden(bool shown)
-{
-    m_bShowHidden = shown ? 1 : 0;
-    Reload();
-}
+int CRGuiDlgMgrProj::GetSelState() const { return m_pRecMgr->GetSelState(); }
 
 std::vector<RMarkListEntry> CRGuiDlgMgrProj::DoSelectedEntries()
 {
@@ -229,30 +146,18 @@ void CRGuiDlgMgrProj::DeleteRows(const std::vector<int>& indexes)
                                       int(changed));
     if (RMessageBox(question, MB_YESNO | MB_ICONQUESTION, {}, GetDialog()) != IDYES)
         return;
-    RWaitCursor wait;
-    CRGuiGrid::FocusCell focus;
-    m_pGrid->GetFocusCell(focus);
-    GetRoot()->SetFocusElem(nullptr, true);
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
-    // From the last to the first: the indexes before each stay valid; a failure goes on.
-    for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
-        const int index = *it;
+    RemoveRows(listed, [&](int index) {
         const QString projId = rows[size_t(index)]->Proj->ProjID;
         QString error;
         if (!db->DeleteProj(projId, error)) {
             RMessageBox(error, MB_OK | MB_ICONEXCLAMATION, {}, GetDialog());
-            continue;
+            return false;
         }
         GetProjLstHooks().projDeleted(projId);
         rows.erase(rows.begin() + index);
-        if (focus.record >= index)
-            --focus.record;
-    }
-    GetRoot()->Relayout();
-    Refill();
-    const int row = std::max(focus.record, 0);
-    if (focus.col >= 0 && row < m_pRecMgr->GetRecordCount())
-        m_pGrid->SetFocusCell(focus.col, row, -1);
+        return true;
+    });
 }
 
 void CRGuiDlgMgrProj::Backup(int which, int focusRow)

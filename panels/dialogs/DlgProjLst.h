@@ -6,10 +6,9 @@
 
 #include <vector>
 
-class CRGuiGrid;
 class CRGuiGRecMgrProj;
 
-class CRGuiDlgMgrProj : public CRGuiDlgMgr, public RMarkListCmds {
+class CRGuiDlgMgrProj : public CRGuiDlgMgrMarked {
 public:
     enum : int { TemplateId = 392 };
     enum : int { CmdAutoOn = 100, CmdAutoOff = 101, CmdSaveOn = 102, CmdSaveOff = 103, CmdHiddenOn = 104,
@@ -20,34 +19,27 @@ public:
     ~CRGuiDlgMgrProj() override;
 
     void CreateRoot() override;
-    void OnInitGui() override;
-    void LoadContents() override;
     bool CanClose() override;
     int OnGuiNotify(int code, std::intptr_t arg) override;
     CRGuiDlg* CreateDlg(int templateId, QWidget* parent) override;
 
-    void SelectAll(bool marked) override;
-    void ShowHidden(bool shown) override;
     std::vector<RMarkListEntry> DoSelectedEntries() override;
     void RunSelectedCmd(int command) override;
 
-    void Reload();
-    void Refill();
     // Asks, then deletes the projects of those rows; a refused one stays.
     void DeleteRows(const std::vector<int>& indexes);
     // The backup dialog preset to the projects (CDlgMultExp's which) with the row in focus.
     void Backup(int which, int focusRow);
 
     CRGuiGRecMgrProj& Rows() const { return *m_pRecMgr; }
-    CRGuiGrid* GetGrid() const { return m_pGrid; }
 
-    std::int32_t m_bShowHidden = 1;
+protected:
+    void LoadRows() override;
+    void MarkAll(bool marked) override;
+    int GetSelState() const override;
 
 private:
-    void UpdateButtons();
-
     CRGuiGRecMgrProj* m_pRecMgr = nullptr;  // owned by the grid
-    CRGuiGrid* m_pGrid = nullptr;           // owned by the root
 };
 
 class CRGuiDlgProjLst : public CRGuiDlgMarkList {

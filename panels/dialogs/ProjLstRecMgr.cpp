@@ -7,7 +7,6 @@
 #include "foundation/MsgBox.h"
 #include "guikit/GuiMenuItem.h"
 #include "guikit/GuiRoot.h"
-#include "panels/dialogs/DlgMarkList.h"
 #include "panels/dialogs/ProjLstHooks.h"
 #include "projects/records/SbvDwgTag.h"
 #include "stores/SbvProjDBMgr.h"
@@ -79,7 +78,7 @@ QString CellText(const CSbvProjLstRow& row, int field)
 // Times sort by their value: zero-padded, so that the text order is the time order.
 QString TimeKey(std::int64_t time) { return QString::asprintf("%020lld", static_cast<long long>(time)); }
 
-QString SortKey(const CSbvProjLstRow& row, int field)
+QString ProjSortKey(const CSbvProjLstRow& row, int field)
 {
     if (IsFlagField(field))
         return FlagOf(row, field) ? QStringLiteral("1") : QStringLiteral("0");
@@ -193,11 +192,6 @@ CRGuiGRecMgrProj::CRGuiGRecMgrProj() : m_pOwnDSrc(std::make_unique<CRGuiDSrcProj
 
 CRGuiGRecMgrProj::~CRGuiGRecMgrProj() = default;
 
-CSbvProjLstRow* CRGuiGRecMgrProj::At(int index) const
-{
-    return index >= 0 && index < int(m_rows.size()) ? m_rows[size_t(index)].get() : nullptr;
-}
-
 bool CRGuiGRecMgrProj::Reread(CSbvProjLstRow& row)
 {
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
@@ -233,56 +227,7 @@ void CRGuiGRecMgrProj::Load(bool showHidden)
     SortAgain();
 }
 
-void CRGuiGRecMgrProj::Sort(CRGui* cell, bool ascending, bool, int)
-{
-    const int field = cell ? cell->GetFieldId() : -1;
-    if (field <= 0)
-        return;
-    m_nSortField = field;
-    m_bAscending = ascending ? 1 : 0;
-    SortAgain();
-}
-
-void CRGuiGRecMgrProj::SortAgain()
-{
-    if (m_nSortField <= 0)
-        return;
-    const int field = m_nSortField;
-    const bool ascending = m_bAscending != 0;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const auto& a, const auto& b) {
-        const int c = SortKey(*a, field).compare(SortKey(*b, field), Qt::CaseInsensitive);
-        return ascending ? c < 0 : c > 0;
-    });
-}
-
-void CRGuiGRecMgrProj::DeleteRecord(int row)
-{
-    const int record = row + m_nTopIndex;
-    if (record >= 0 && record < int(m_rows.size()))
-        m_rows.erase(m_rows.begin() + record);
-}
-
-void CRGuiGRecMgrProj::SelectAll(bool marked)
-{
-    for (const auto& row : m_rows)
-        row->Selected = marked ? 1 : 0;
-}
-
-int CRGuiGRecMgrProj::GetSelState() const
-{
-    return MarkSelState(size_t(std::count_if(m_rows.begin(), m_rows.end(), [](const auto& r) { return r->Selected; })),
-                        m_rows.size());
-}
-
-std::vector<int> CRGuiGRecMgrProj::MarkedIndexes() const
-{
-    std::vector<int> indexes;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i]->Selected)
-            indexes.push_back(int(i));
-    }
-    return indexes;
-}
+QString CRGuiGRecMgrProj::SortKey(const CSbvProjLstRow& row, int field) const { return ProjSortKey(row, field); }
 
 int CRGuiGRecMgrProj::CountChanged() const
 {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "guikit/GuiDSrc.h"
-#include "guikit/GuiGRecMgr.h"
+#include "panels/dialogs/MarkedRecMgr.h"
 #include "projects/records/SbvProj.h"
 
 #include <functional>
@@ -52,24 +52,14 @@ private:
     CRGuiGRecMgrProj& m_records;
 };
 
-class CRGuiGRecMgrProj : public CRGuiGRecMgrArr {
+class CRGuiGRecMgrProj : public CRGuiGRecMgrMarked<CSbvProjLstRow> {
 public:
     CRGuiGRecMgrProj();
     ~CRGuiGRecMgrProj() override;
 
     // Every project in ID order (the hidden ones when asked), sorted again when a column was.
     void Load(bool showHidden);
-    void Sort(CRGui* cell, bool ascending, bool addKey, int focusRow) override;
-    int GetRecordCount() override { return int(m_rows.size()); }
-    void DeleteRecord(int row) override;
-    bool CanSort() override { return true; }
-    bool IsSorted() override { return m_nSortField > 0; }
-
-    void SelectAll(bool marked);
-    int GetSelState() const;
-    std::vector<int> MarkedIndexes() const;
     int CountChanged() const;
-    void SortAgain();
 
     // Stores the text of a field for the row: the project's columns compared with the row as
     // read, the automatic-backup flag and the plan source in its additional information. False
@@ -80,9 +70,8 @@ public:
     // others go on.
     void SetFlagMarked(int field, bool flag);
 
-    std::vector<std::unique_ptr<CSbvProjLstRow>>& Rows() { return m_rows; }
-    CSbvProjLstRow* At(int index) const;
-    int GetSortField() const { return m_nSortField; }
+protected:
+    QString SortKey(const CSbvProjLstRow& row, int field) const override;
 
 private:
     bool StoreProj(CSbvProjLstRow& row, const std::function<void(CSbvProj&)>& change, QString& message);
@@ -90,9 +79,6 @@ private:
     // The row read again from the database; false when the project is gone.
     bool Reread(CSbvProjLstRow& row);
 
-    int m_nSortField = -1;
-    int m_bAscending = 1;
-    std::vector<std::unique_ptr<CSbvProjLstRow>> m_rows;
     std::unique_ptr<CRGuiDSrcProj> m_pOwnDSrc;
 };
 

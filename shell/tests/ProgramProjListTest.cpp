@@ -4,7 +4,6 @@
 // a backup restored as a new project brings the measurements back whole.
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "guikit/GuiChkBox.h"
 #include "guikit/GuiGrid.h"
 #include "guikit/GuiRoot.h"
 #include "panels/dialogs/DlgMultExp.h"
@@ -14,6 +13,7 @@
 #include "projects/records/SbvProj.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
+#include "shell/tests/GridClicks.h"
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 
@@ -21,7 +21,6 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -44,24 +43,6 @@ protected:
     }
     static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     CMainFrame& Frame() const { return *m_app->GetFrame(); }
-    static void ClickCell(CRGuiDlgMgrProj& mgr, int col, int row)
-    {
-        CRGui* cell = mgr.GetGrid()->GetCellElem(col, row);
-        ASSERT_NE(cell, nullptr);
-        CRGuiRoot* root = mgr.GetRoot();
-        // A check box toggles on its square.
-        auto* box = dynamic_cast<CRGuiChkBox*>(cell);
-        const RECT r = box ? root->GetCheckRect(box) : cell->GetRect();
-        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), root->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(root, &move);
-        QTest::mousePress(root, Qt::LeftButton, {}, at);
-        QTest::qWait(20);
-        QTest::mouseRelease(root, Qt::LeftButton, {}, at);
-        // A second click on the spot is no double click.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-    }
     static int RowOf(CRGuiDlgMgrProj& mgr, const QString& projId)
     {
         auto& rows = mgr.Rows().Rows();
@@ -110,8 +91,8 @@ TEST_F(ProgramProjListTest, MarkedProjectsAreBackedUpEachToItsOwnFolderAndLogged
             ASSERT_EQ(mgr->Rows().GetRecordCount(), 3);
             // "Sel" is the first column shown: two clicks mark a row (focus, then toggle).
             for (const QString& id : {m_mall, m_depot}) {
-                ClickCell(*mgr, 0, RowOf(*mgr, id));
-                ClickCell(*mgr, 0, RowOf(*mgr, id));
+                ClickGridCell(*mgr->GetGrid(), 0, RowOf(*mgr, id));
+                ClickGridCell(*mgr->GetGrid(), 0, RowOf(*mgr, id));
             }
             EXPECT_EQ(mgr->Rows().GetSelState(), 1);
             EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("project-list")));

@@ -296,3 +296,36 @@ TEST_F(ProjLstDlgTest, TheBackupDialogFollowsItsChoices)
     EXPECT_EQ(dlg.m_nType, CDlgMultExp::Zip);
     EXPECT_EQ(dlg.m_nLog, CDlgMultExp::LogNone);
 }
+
+TEST_F(ProjLstDlgTest, TheRowMenuBacksUpThatProjectAlone)
+{
+    AddProj(QStringLiteral("Alpha"));
+    const QString beta = AddProj(QStringLiteral("Beta"));
+    Open();
+    CRGui* desc = mgr->GetGrid()->GetCellElem(1, RowOf(beta));
+    ASSERT_NE(desc, nullptr);
+    POINT at{desc->m_x + 5, desc->m_y + 5};
+    QStringList offered;
+    vrnotest::WhenModalShows([&](QWidget* shown) {
+        auto* popup = qobject_cast<QMenu*>(shown);
+        ASSERT_NE(popup, nullptr);
+        for (QAction* a : popup->actions()) {
+            offered << a->text();
+            if (a->data().toInt() == CRGuiDSrcProj::NotifyBackup)
+                popup->setActiveAction(a);
+        }
+        QTest::keyClick(popup, Qt::Key_Return);
+        // Then the backup dialog, preset to that project.
+        vrnotest::WhenModalShows([](QWidget* next) {
+            auto* backup = dynamic_cast<CDlgMultExp*>(next);
+            ASSERT_NE(backup, nullptr) << next->metaObject()->className();
+            EXPECT_EQ(backup->Radio(CDlgMultExp::IdcFocus)->text(), QLatin1String("Project \"Beta\""));
+            EXPECT_TRUE(backup->Radio(CDlgMultExp::IdcFocus)->isChecked());
+            backup->accept();
+        });
+    });
+    desc->OnNotify(RGuiCode::ContextMenu, reinterpret_cast<RGuiArg>(&at));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(Stored(beta).Folder + QStringLiteral("/Beta-ManualBackup-%1.tpx").arg(beta)); }));
+    EXPECT_EQ(offered, (QStringList{"Backup project \"Beta\"", "Delete project \"Beta\"", "Change folder for project \"Beta\""}));
+    EXPECT_EQ(QDir(Stored(beta).Folder).entryList({QStringLiteral("Alpha-*")}, QDir::Files), QStringList());
+}
