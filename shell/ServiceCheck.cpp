@@ -30,7 +30,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
         {"RShellHooks.extSetProject", kExtensions},
         {"RShellHooks.psrchSetProject", kPSrch},
-        {"RShellHooks.autoImportStds", "standards transfer (.tsx)"},
         {"RShellHooks.startupNotify", "the notification window and update check"},
         {"RShellHooks.freePSrchMgr", kPSrch},
         {"RShellHooks.freeImpMgr", kImport},

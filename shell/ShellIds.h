@@ -43,6 +43,8 @@ enum : UINT {
     StdSecSetup = 33346,
     Back = 33029,
     Forward = 33030,
+    ExportStds = 33096,
+    ImportStdsFrom = 33097,
     ImportStds = 33098,
     MoveProjFolder = 33316,
     ProjRestore = 33034,

@@ -31,8 +31,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33022, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
     {33274, "Edit Import Name Mappings...", "drawing import: the name-mapping editor"},
     {33275, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
-    {33096, "Export Standards...", "standards transfer: the import/export standards dialog"},
-    {33097, "Import Standards...", "standards transfer: the import/export standards dialog"},
     {57667, "Corvada &Help", "the help topics"},
     {33038, "&Tip of the Day", "the tip of the day"},
     {33238, "Learn about Corvada Features...", kWeb},
