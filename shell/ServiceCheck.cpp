@@ -85,7 +85,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDlgProjectServices.readProjFtpSite", kFtp},
         {"RDlgProjectServices.editExtDefaults", kExtDialogs},
         {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
-        {"RDlgProjectServices.editWbsDefaults", "work breakdown: the project defaults dialog"},
     };
 }
 

@@ -118,6 +118,8 @@ public:
     bool UpdateBrkdnDflt(const CSbvBrkdnDflt& dflt, const CRDataRec* earlier, QString& message) override;
     // Rewrites a default found anew under a lock.
     bool EditBrkdnDflt(const CSbvBrkdnDflt& dflt, QString& message);
+    // The default of the category with that ID.
+    bool DeleteBrkdnDflt(const CSbvBrkdnDflt& dflt, QString& message);
 
     // Standard traces (SbvStdsDBMgrTraces.cpp), keyed by their description.
     bool SeekStdTrace(const QString& desc, BOOL lock);
