@@ -2,7 +2,7 @@
 // and the tool bars shown or hidden from the View menu.
 #include "shell/MainFrame.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PswdPrompt.h"
 #include "shell/CmdMgr.h"

@@ -2,7 +2,7 @@
 #include "projects/dialogs/DlgDocument.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/DwgDesc.h"
 #include "foundation/GuidText.h"
 #include "foundation/MsgBox.h"
@@ -10,7 +10,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "projects/dialogs/DlgProject.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 
 #include <QCheckBox>
 #include <QComboBox>

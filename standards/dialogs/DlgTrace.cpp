@@ -6,7 +6,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/ComboTable.h"
 #include "foundation/widgets/OwnerBtns.h"
-#include "model/display/TraceCombos.h"
+#include "drawing/doxdraw/TraceCombos.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgLayerMnt.h"
 #include "standards/dialogs/LayerCombo.h"

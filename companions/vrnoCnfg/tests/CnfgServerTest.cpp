@@ -13,7 +13,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/secrets/Secrets.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
 
 #include <QCheckBox>
