@@ -40,10 +40,12 @@
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "drawing/pswd/PswdMgrSbv.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "standards/dialogs/DlgBdCdLkup.h"
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
 #include "model/qty/VrnoClipQty.h"
 
+#include <QApplication>
 #include <QDialog>
 
 namespace {
@@ -210,8 +212,8 @@ void InstallProjDbHooks()
 
 // The smaller services of the lower layers that the standards and the overlay renderer give:
 // the trace's layer field lists the standard layers, bid codes are checked against the
-// standard list, annotations take the renderer's opacity levels, and the project dialog offers
-// the standard scales.
+// standard list and looked up in it, annotations take the renderer's opacity levels, and the
+// project dialog offers the standard scales.
 void InstallStdsServices()
 {
     SetTraceLayerLister([] {
@@ -223,6 +225,9 @@ void InstallStdsServices()
         return listed;
     });
     CSbvStdsDBMgr::InstallStdBidCodeFinder();
+    SetBidCodeLookup([](int x, int y, const QString& start, QString& code) {
+        return CDlgBdCdLkup::Pick(x, y, start, code, nullptr, QApplication::activeWindow());
+    });
     CSbvDoxAno::SetOpacitySource([](int level) { return GetGdipMgr()->GetAlpha(level); });
     CDlgProject::GetServices().standardScales = [] {
         CRScalePtrArray scales;

@@ -1,5 +1,5 @@
-// The frame's commands of the standards and of the bars: standard scales, the standards lock,
-// and the tool bars shown or hidden from the View menu.
+// The frame's commands of the standards and of the bars: standard scales and bid codes, the
+// standards lock, and the tool bars shown or hidden from the View menu.
 #include "shell/MainFrame.h"
 
 #include "model/drawing/SorbelDwg.h"
@@ -12,6 +12,7 @@
 #include "shell/UserId.h"
 #include "shell/ViewNotify.h"
 #include "standards/SbvStdSec.h"
+#include "standards/dialogs/DlgBdCdList.h"
 #include "standards/dialogs/DlgScaleStdList.h"
 #include "standards/dialogs/DlgStdSecSetup.h"
 #include "standards/dialogs/StdScaleStoreDB.h"
@@ -68,6 +69,15 @@ void CMainFrame::AddStdsAndBarCmds()
         },
         [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     m_cmds.On(RCmd::StdSecSetup, [this](UINT) { EditStdSecurity(this); });
+    m_cmds.On(
+        RCmd::EditStdBidCodes,
+        [this](UINT) {
+            if (!CanLeaveDwgTool())
+                return;
+            CDlgBdCdList dlg(this);
+            dlg.exec();
+        },
+        [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
 
     struct RBarCmd {
         UINT id;

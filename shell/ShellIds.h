@@ -39,6 +39,7 @@ enum : UINT {
     EditStdScales = 33003,
     EditStdTraces = 33004,
     EditStdLayers = 33031,
+    EditStdBidCodes = 33095,
     StdSecSetup = 33346,
     Back = 33029,
     Forward = 33030,

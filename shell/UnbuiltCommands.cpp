@@ -28,7 +28,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33126, "Purge Unused Drawings...", "purging unused drawings"},
     {33043, "User Preferences...", "the preferences sheet"},
     {33312, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
-    {33095, "Edit Standard Bid Codes...", "standards editing: bid codes"},
     {33089, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
     {33336, "Edit Point Symbols...", "standards editing: point symbols"},
     {33344, "Edit Work Breakdown Categories...", "standards editing: work breakdown categories"},

@@ -8,6 +8,7 @@
 #include "foundation/widgets/OwnerBtns.h"
 #include "drawing/doxdraw/TraceCombos.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "standards/dialogs/DlgBdCdLkup.h"
 #include "standards/dialogs/DlgLayerMnt.h"
 #include "standards/dialogs/LayerCombo.h"
 #include "standards/dialogs/SelectStdTrace.h"
@@ -201,6 +202,7 @@ void CDlgTrace::BuildControls()
     connect(m_ext, &QComboBox::activated, this, &CDlgTrace::OnExtChosen);
     connect(m_layer, &QComboBox::activated, this, &CDlgTrace::OnLayerChosen);
     connect(m_bidCode, &QLineEdit::textEdited, this, &CDlgTrace::OnBidCodeEdited);
+    connect(m_bidLookup, &QPushButton::clicked, this, &CDlgTrace::OnBidLookup);
     connect(m_desc, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_init)
             m_trace->Desc = text;
@@ -273,9 +275,8 @@ void CDlgTrace::ApplyMode()
     m_wbs->setVisible(std);
     for (QWidget* w : {static_cast<QWidget*>(m_extLabel), static_cast<QWidget*>(m_ext), static_cast<QWidget*>(m_extNew)})
         w->setVisible(m_mode != ModeItem);
-    // Making an extension and looking a bid code up need dialogs the editor cannot reach yet.
+    // Making an extension needs a dialog the editor cannot reach yet.
     m_extNew->setEnabled(false);
-    m_bidLookup->setEnabled(false);
     m_wbs->setEnabled(bool(m_wbsEditor));
     const bool mayEdit = MayEditStdTraces();
     m_saveStd->setEnabled(mayEdit);
@@ -430,6 +431,17 @@ void CDlgTrace::OnBidCodeEdited()
     QString desc;
     if (ValidateBidCode(m_bidCode->text(), code, message))
         CSbvStdsDBMgr::Get().GetBidCodeDesc(code, desc);
+    m_bidDesc->setText(desc);
+}
+
+void CDlgTrace::OnBidLookup()
+{
+    const QPoint at = m_bidCode->mapToGlobal(QPoint(0, m_bidCode->height()));
+    QString code;
+    QString desc;
+    if (!CDlgBdCdLkup::Pick(at.x(), at.y(), m_bidCode->text(), code, &desc, this))
+        return;
+    m_bidCode->setText(code);
     m_bidDesc->setText(desc);
 }
 

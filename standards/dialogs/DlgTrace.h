@@ -90,6 +90,8 @@ private:
     void OnExtChosen();
     void OnLayerChosen();
     void OnBidCodeEdited();
+    // The bid-code lookup at the bid-code edit, on its text.
+    void OnBidLookup();
     void OnCopyStd();
     void OnWbs();
     // The checks of OK; false keeps the dialog open.

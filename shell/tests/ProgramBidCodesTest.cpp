@@ -1,0 +1,188 @@
+// Standard bid codes in the program: Tools > Edit Standard Bid Codes... keeps the list, and the
+// trace editor's "..." looks a code up in it for a new trace, which also gets a new layer and
+// then measures from the trace panel.
+#include "editing/editor/DwgDoxEd.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/Scale.h"
+#include "drawing/model/SorbelDwg.h"
+#include "drawing/window/WndDwg.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "guikit/GuiRoot.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
+#include "panels/bar/CPnlKinds.h"
+#include "panels/bar/CPnlSet.h"
+#include "panels/meas/GuiCPnlTrace.h"
+#include "panels/meas/TraceList.h"
+#include "platform/testing/TestEnv.h"
+#include "shell/MainFrame.h"
+#include "shell/SorbelDoc.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/ShellEnv.h"
+#include "standards/SbvStdsDBMgr.h"
+#include "standards/dialogs/DlgBdCdList.h"
+#include "standards/dialogs/DlgBdCdLkup.h"
+#include "standards/dialogs/DlgBdCdProp.h"
+#include "standards/dialogs/DlgLayerMnt.h"
+#include "standards/dialogs/DlgTrace.h"
+#include "standards/dialogs/DlgTraceStdList.h"
+#include "standards/dialogs/ListBoxTrace.h"
+#include "standards/dialogs/TraceStyleCtls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class ProgramBidCodesTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
+        AddDrawing(m_proj, QStringLiteral("A Ground Floor"));
+        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+        GetAppPrefs()->WriteStr(FormatPrefName(RPref::CtrlPnlN_Cnfg, 0), QStringLiteral("7"));
+        CMainFrame* frame = StartProgramShown();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        ASSERT_TRUE(WaitFor([] { return GetSorbelDoc() && GetSorbelDoc()->GetDwg(); }));
+        ASSERT_NE(GetBarCPnlSet(0), nullptr);
+    }
+    static CRGuiCPnlTrace* Panel() { return GetBarCPnlSet(0)->GetPanelAs<CRGuiCPnlTrace>(RCPnlKind::Trace); }
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    static void ClickOk(QWidget* dlg)
+    {
+        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }
+
+    // The dialog of that class that opens over the one already open gets the action.
+    template <class Dlg>
+    static void WhenOver(std::function<void(Dlg*)> act)
+    {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            auto* dlg = qobject_cast<Dlg*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            act(dlg);
+        });
+        timer->start(10);
+    }
+
+    QString m_proj;
+};
+
+}  // namespace
+
+TEST_F(ProgramBidCodesTest, ACodeAddedToTheListIsPickedInTheTraceEditorsLookupAndMeasuredWith)
+{
+    CMainFrame* frame = m_app->GetFrame();
+    // Tools > Edit Standard Bid Codes...: Add... makes a code.
+    bool listSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* list = qobject_cast<CDlgBdCdList*>(w);
+        ASSERT_NE(list, nullptr) << w->metaObject()->className();
+        listSeen = true;
+        WhenOver<CDlgBdCdProp>([](CDlgBdCdProp* p) {
+            Type(static_cast<QLineEdit*>(p->GetCtrl(CDlgBdCdProp::IdcCode)), QStringLiteral("03-300"));
+            Type(static_cast<QLineEdit*>(p->GetCtrl(CDlgBdCdProp::IdcDesc)), QStringLiteral("Concrete"));
+            EXPECT_TRUE(SaveScreenshot(p->grab().toImage(), QStringLiteral("bid-code-props")));
+            ClickOk(p);
+        });
+        QTest::mouseClick(list->GetButton(CDlgBdCdList::IdcAdd), Qt::LeftButton);
+        EXPECT_EQ(list->GetList()->count(), 1);
+        EXPECT_TRUE(SaveScreenshot(list->grab().toImage(), QStringLiteral("bid-code-list")));
+        list->reject();
+    });
+    RMsgBoxRecorder boxes;
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Bid Codes..."));
+    ASSERT_TRUE(listSeen);
+    QString desc;
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().GetBidCodeDesc(QStringLiteral("03-300"), desc));
+    EXPECT_EQ(desc, QStringLiteral("Concrete"));
+
+    // Tools > Edit Standard Traces...: Add, a new layer, the bid code from the lookup.
+    bool lookupSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* list = qobject_cast<CDlgTraceStdList*>(w);
+        ASSERT_NE(list, nullptr) << w->metaObject()->className();
+        list->GetList()->clearSelection();
+        vrnotest::WhenModalShows([&](QWidget* e) {
+            auto* editor = qobject_cast<CDlgTrace*>(e);
+            ASSERT_NE(editor, nullptr) << e->metaObject()->className();
+            Type(static_cast<QLineEdit*>(editor->GetCtrl(CDlgTrace::IdcDesc)), QStringLiteral("Footings"));
+            // The defaults draw nothing: the user gives the trace a line.
+            auto* lines = editor->findChild<QComboBox*>(QString::number(CTraceStyleCtls::IdcLineStyle));
+            ASSERT_NE(lines, nullptr);
+            lines->setFocus();
+            QTest::keyClick(lines, Qt::Key_Down);
+            WhenOver<CDlgLayerMnt>([](CDlgLayerMnt* m) {
+                Type(static_cast<QLineEdit*>(m->GetCtrl(CDlgLayerMnt::IdcDesc)), QStringLiteral("Foundations"));
+                ClickOk(m);
+            });
+            vrnotest::PickInCombo(static_cast<QComboBox*>(editor->GetCtrl(CDlgTrace::IdcLayer)), QStringLiteral(" <new>"));
+            EXPECT_EQ(static_cast<QComboBox*>(editor->GetCtrl(CDlgTrace::IdcLayer))->currentText(), QStringLiteral("Foundations"));
+
+            auto* lookupButton = static_cast<QPushButton*>(editor->GetCtrl(CDlgTrace::IdcBidLookup));
+            ASSERT_TRUE(lookupButton->isEnabled());
+            Type(static_cast<QLineEdit*>(editor->GetCtrl(CDlgTrace::IdcBidCode)), QStringLiteral("03"));
+            WhenOver<CDlgBdCdLkup>([&](CDlgBdCdLkup* lookup) {
+                lookupSeen = true;
+                EXPECT_EQ(lookup->GetPrefixEdit()->text(), QStringLiteral("03"));
+                QListWidget* rows = lookup->GetList();
+                ASSERT_EQ(rows->count(), 1);
+                EXPECT_TRUE(SaveScreenshot(lookup->grab().toImage(), QStringLiteral("bid-code-lookup")));
+                const QPoint at = rows->viewport()->mapTo(lookup, rows->visualItemRect(rows->item(0)).center());
+                QTest::mouseDClick(lookup->windowHandle(), Qt::LeftButton, {}, at);
+            });
+            QTest::mouseClick(lookupButton, Qt::LeftButton);
+            EXPECT_EQ(static_cast<QLineEdit*>(editor->GetCtrl(CDlgTrace::IdcBidCode))->text(), QStringLiteral("03-300"));
+            EXPECT_TRUE(SaveScreenshot(editor->grab().toImage(), QStringLiteral("trace-editor-bid-code")));
+            ClickOk(editor);
+        });
+        QTest::mouseClick(list->GetButton(CDlgTraceStdList::IdcAdd), Qt::LeftButton);
+        list->reject();
+    });
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Traces..."));
+    ASSERT_TRUE(lookupSeen);
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
+    CRTrace made;
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().LoadStdTrace(QStringLiteral("Footings"), made));
+    EXPECT_EQ(made.BidCode, QStringLiteral("03-300"));
+    QString layerDesc;
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().GetLayerDesc(made.LayerID, layerDesc));
+    EXPECT_EQ(layerDesc, QStringLiteral("Foundations"));
+
+    // The trace panel shows it at once; a double click measures with it.
+    ASSERT_TRUE(WaitFor([] { return Panel() && Panel()->GetList()->FindTraceRow(QStringLiteral("Footings")); }));
+    CRScale scale;
+    scale.Unset = 0;
+    GetSorbelDoc()->GetDwg()->SetPageScale(scale, 0);
+    CRGuiLRowTrace* row = Panel()->GetList()->FindTraceRow(QStringLiteral("Footings"));
+    const RECT r = row->GetRect();
+    QTest::mouseDClick(row->m_pRoot, Qt::LeftButton, {}, QPoint(r.right - 10, (r.top + r.bottom) / 2));
+    auto* editor = dynamic_cast<CSbvDwgDoxEd*>(GetMainDwgWnd()->GetDoxEd());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return editor->GetEditTko() != nullptr; }));
+    EXPECT_EQ(editor->GetEditTko()->GetTrace()->Desc, QStringLiteral("Footings"));
+    EXPECT_EQ(editor->GetEditTko()->GetTrace()->BidCode, QStringLiteral("03-300"));
+    EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("bid-code-measuring")));
+}
