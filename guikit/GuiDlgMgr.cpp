@@ -54,7 +54,9 @@ CRGuiDlg* CRGuiDlgMgr::Create(int templateId, QWidget* parent)
         old->Detach();
         delete old;
     }
-    return CreateDlg(templateId, parent);
+    // A derived manager's CreateDlg makes a window of its own kind.
+    m_pDlg = CreateDlg(templateId, parent);
+    return m_pDlg;
 }
 
 void CRGuiDlgMgr::ShowModeless(int templateId, QWidget* parent)

@@ -30,6 +30,7 @@
 #include "model/projects/SbvDwgTag.h"
 #include "stores/xfer/SbvProjXfer.h"
 #include "shell/AppRootShell.h"
+#include "shell/ListDlgHooks.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrAno.h"
 #include "shell/CmdMgrPanelsHost.h"
@@ -331,6 +332,7 @@ void InstallAppServices()
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();
+    InstallListDlgHooks();
 
     LeaveOutForTest();
 }

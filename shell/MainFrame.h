@@ -110,6 +110,8 @@ private:
     void EditStdLayers();
     // MainFrameBackup.cpp.
     void AddBackupCmds();
+    // MainFrameLists.cpp: the grid dialogs of drawings.
+    void AddListCmds();
     BOOL RouteCmdMsg(UINT id, int code, RCmdUI* ui);
     bool CanClose();
     // The registry key of the bar layout: company, product and the bar profile name.

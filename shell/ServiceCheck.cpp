@@ -77,6 +77,8 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
+        {"RDwgLstHooks.moveDwgs", "moving project files"},
+
         {"RProjDBHooks.storeStdExtChgCnt", kExtensions},
 
         {"RDlgProjectServices.editFtpSite", kFtp},

@@ -48,6 +48,7 @@ enum : UINT {
     ProjRestore = 33034,
     ProjBackup = 33035,
     ProjBackupZip = 33128,
+    DwgListWnd = 33311,
     // Command manager.
     GoToPage = 33351,
     OpenKeptDwg = 33352,

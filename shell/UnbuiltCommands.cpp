@@ -22,7 +22,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33298, "Edit/Review Printing Queue", kBchPrt},
     {33296, "Edit Default Printer Configuration", kBchPrt},
     {33246, "Project List Window...", "the project list dialog"},
-    {33311, "Drawing List Window...", "the drawing list dialog"},
     {33276, "Import and Rename Drawings...", kImport},
     {33399, "Import Drawings from Zip File...", "drawings from a zip file"},
     {33126, "Purge Unused Drawings...", "purging unused drawings"},

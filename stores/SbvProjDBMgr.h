@@ -99,6 +99,7 @@ using CPSrchPatDefPtrArray = std::vector<std::unique_ptr<CPSrchPatDef>>;
 using CPSrchDwgSrchPtrArray = std::vector<std::unique_ptr<CPSrchDwgSrch>>;
 using CRScaleDetPtrArray = std::vector<std::unique_ptr<CRScaleDet>>;
 using CSbvDwgCmpPtrArray = std::vector<std::unique_ptr<CSbvDwgCmp>>;
+using CSbvDwgTagArray = std::vector<std::unique_ptr<CSbvDwgTag>>;
 
 // The manager is the store of the records it keeps: the open drawings it is handed to, the
 // item calculators it makes, and (from when it is made until it goes) the project settings,
@@ -397,7 +398,8 @@ public:
     // Deletes the project's drawing files that lie inside its folder and no other project
     // uses; 0 when a file was kept because another project uses it.
     int DeleteProjDwgFiles(const CSbvProj& proj);
-    bool HasDoxes(const QString& id);
+    // Whether the drawing has a measurement or annotation.
+    bool HasDoxes(const QString& docId);
 
     // Documents rows and the open drawing model (SbvProjDBMgrDwgModel.cpp): every column
     // through the drawing record's mapping (ReadDwgTag / WriteDwgTag), and the model's
@@ -534,6 +536,29 @@ public:
     int AddDwgFile(const QString& file, const CSbvProj& proj, QString& docId, const QString* desc = nullptr,
                    QString* error = nullptr);
 
+    // Drawing records for the lists and dialogs (SbvProjDBMgrDwgList.cpp). ListDwgTags empties
+    // the array and fills it with the project's records sorted by description (ignoring case;
+    // equal ones in ID order), with their has-measurements marks when asked; hidden ones are
+    // counted, and left out unless asked for.
+    void ListDwgTags(CSbvDwgTagArray& dwgs, const QString& projId, bool withDoxes, bool withHidden,
+                     int* hiddenCount = nullptr);
+    // The record read anew; none when the row is gone.
+    std::unique_ptr<CSbvDwgTag> FetchDwgTag(const QString& docId);
+    // The flag written against the version the record was read as (none or empty: not
+    // compared), which then follows the row. 1 when stored; 0 with "Drawing has been deleted
+    // by another user", "Drawing has been changed by another user" or "Server not responding".
+    int SetDwgHidden(const QString& docId, bool hidden, QByteArray* version, QString& error);
+    int SetDwgIsSpec(const QString& docId, bool isSpec, QByteArray* version, QString& error);
+    // The first record of the array whose file, ID or remote address is exactly the text, with
+    // its index when asked; null when none.
+    static CSbvDwgTag* FindDwgTagByFile(const CSbvDwgTagArray& dwgs, const QString& file, int* index = nullptr);
+    static CSbvDwgTag* FindDwgTagById(const CSbvDwgTagArray& dwgs, const QString& docId, int* index = nullptr);
+    static CSbvDwgTag* FindDwgTagByUrl(const CSbvDwgTagArray& dwgs, const QString& url, int* index = nullptr);
+    // Whether an issue is linked to the drawing or measurement; whether the drawing has
+    // detail-scale rows.
+    bool HasIssueLinks(const QString& docDoxId);
+    bool HasDetailScales(const QString& docId);
+
     // Deleting drawings (SbvProjDBMgrDwgDelete.cpp). DeleteDwgDoxes: the drawing's doxels; a
     // member of a multi-page group leaves its group (the root hands over to the next member)
     // unless all is set. The number handled; the walk stops at the first failure.
@@ -618,6 +643,8 @@ private:
     // DeleteMatching of the rows whose first index field is the value; the value is reported
     // once when any went.
     int DeleteReported(Table table, int index, const QString& value);
+    // Whether a row of the index has the first values (the last as prefix when asked).
+    bool AnyRow(Table table, int index, const QStringList& values, bool prefix);
     // Rows of an index whose first values match (the last as prefix when asked).
     void Walk(Table table, int index, const QStringList& values, bool prefix, const std::function<bool()>& visit,
               int lock = 0);
@@ -629,6 +656,10 @@ private:
     // when given, follows the row if it was at that version before.
     int SetDwgColumns(const QString& docId, const std::function<void(CRDataRec&)>& change, bool report,
                       const QString* path = nullptr, QByteArray* version = nullptr);
+    // Rewrites the drawing's row through change when it is still at the version; the answers
+    // of SetDwgHidden.
+    int SetDwgColumnsIfVersion(const QString& docId, const std::function<void(CRDataRec&)>& change,
+                               QByteArray* version, QString& error);
     void DeleteProjFolderEntry(const QString& folder, const QString& projId);
     void ReadItemNodeFrom(CSbvItemNode& node);
     void EvalFormula(CSbvItemNode& node, bool keepUsers);

@@ -33,6 +33,7 @@ void CSbvProjDBMgr::ReadDwgTag(CSbvDwgTag& dwg)
     dwg.PostDate = std::llround(CurNum(Documents_PostDate));
     dwg.RemDelete = CurFlag(Documents_RemDelete);
     dwg.NewPostDate = std::llround(CurNum(Documents_NewPostDate));
+    dwg.RowVersion = CurRowVersion(Documents);
 }
 
 bool CSbvProjDBMgr::FitsDocPaths(const QString& file, const QString& url, const QString& relPath, QString* error) const

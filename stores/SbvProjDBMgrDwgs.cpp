@@ -84,12 +84,5 @@ int CSbvProjDBMgr::DeleteProjDwgFiles(const CSbvProj& proj)
     return result;
 }
 
-bool CSbvProjDBMgr::HasDoxes(const QString& id)
-{
-    bool found = false;
-    Walk(Doxels, 0, {id + QLatin1Char('.')}, true, [&] {
-        found = true;
-        return false;
-    });
-    return found;
-}
+// Doxel IDs are "<project>.<n>", not drawing-prefixed: the drawing's own index finds them.
+bool CSbvProjDBMgr::HasDoxes(const QString& docId) { return AnyRow(Doxels, 1, {docId}, false); }

@@ -114,6 +114,10 @@ public:
     BOOL Marked = 0;  // with takeoff: the drawing's measurements have assignments
     int AsnCount = 0;  // the assignment rows of the drawing's measurements, as last counted
     BOOL Temporary = 0;
+    BOOL Selected = 0;  // the drawing list's mark for its "Do Selected..." commands; not stored
+    // The version of the row this record was read as (empty: not read from the database); a
+    // flag written through the record is compared with it and follows the row.
+    mutable QByteArray RowVersion;
     // What the open drawing takes and gives back: how a PDF is shown (0 not decided, 1 as PDF,
     // 2 converted to a raster page) and the view to open at ("ratio;x;y[;page]", empty: the
     // drawing's last view).

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
@@ -103,6 +104,25 @@ void WhenModalShows(std::function<void(QWidget*)> act)
         timer->stop();
         timer->deleteLater();
         act(shown);
+    });
+    timer->start(10);
+}
+
+void WhenMenuShows(int command)
+{
+    auto* timer = new QTimer;
+    PendingResponders() << timer;
+    QObject::connect(timer, &QTimer::timeout, [timer, command] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        for (QAction* a : popup->actions()) {
+            if (a->data().toInt() == command)
+                popup->setActiveAction(a);
+        }
+        QTest::keyClick(popup, Qt::Key_Return);
     });
     timer->start(10);
 }

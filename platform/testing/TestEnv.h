@@ -31,6 +31,9 @@ QStringList ListTree(const QString& folder);
 // Once a modal dialog or popup shows (it runs its own event loop), hands it to act. A responder
 // lasts for the case that armed it: the test main ends it when the case ends.
 void WhenModalShows(std::function<void(QWidget*)> act);
+// Once a popup menu shows, even over a modal dialog, chooses its entry whose data is the
+// command, as a user does with the keys.
+void WhenMenuShows(int command);
 
 // Accepts a file dialog with the path. QFileDialog::selectFile leaves a name box that has the
 // focus as it is, so the name is typed into the box whatever has the focus.

@@ -60,7 +60,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // Each waiting entry names a slot that exists and is still empty.
     EXPECT_EQ(RServiceSlots::StaleWaiting(), QStringList());
     // Every table of the program took part: the shell's, the drawing model's, display's and
-    // windows', the editor's, the transfers', the project database's and its login's, and the single services (bid codes,
+    // windows', the editor's, the transfers', the project database's and its login's, the drawing
+    // list's, and the single services (bid codes,
     // annotation opacity, help, the password dialog, the trace panel's drop dialog).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
@@ -73,7 +74,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDlgProjectServices"),
                                    QStringLiteral("RDoxAnoServices"), QStringLiteral("RDoxEdHooks"),
                                    QStringLiteral("RDoxEdTrackerHooks"),
-                                   QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"),
+                                   QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"), QStringLiteral("RDwgLstHooks"),
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
                                    QStringLiteral("RHelpServices"), QStringLiteral("RPlanroomHooks"),
                                    QStringLiteral("RProjDBHooks"), QStringLiteral("RProjXferHooks"),

@@ -1,0 +1,146 @@
+// The drawing list dialog in the running program, from the Drawing menu: every drawing of the
+// project listed (the hidden one too), a drawing marked and hidden with mouse clicks in the
+// grid, another deleted through "Do Selected...", and the program's drawing list following
+// once the dialog is closed.
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "guikit/GuiChkBox.h"
+#include "guikit/GuiGrid.h"
+#include "guikit/GuiRoot.h"
+#include "panels/dialogs/DlgDwgLst.h"
+#include "panels/dialogs/DwgLstRecMgr.h"
+#include "platform/testing/TestEnv.h"
+#include "projects/records/SbvDwgTag.h"
+#include "shell/CmdMgr.h"
+#include "shell/MainFrame.h"
+#include "shell/tests/ShellEnv.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ProgramDwgListTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
+        m_proj = AddProject(QString(), QStringLiteral("Mall"));
+        m_ground = AddDrawing(m_proj, QStringLiteral("A Ground Floor"));
+        m_roof = AddDrawing(m_proj, QStringLiteral("B Roof"));
+        m_old = AddDrawing(m_proj, QStringLiteral("C Old Survey"), 1700, 1100, true);
+        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+    }
+    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
+    CMainFrame& Frame() const { return *m_app->GetFrame(); }
+
+    // A click in the middle of the grid cell of displayed column col and row, as a user does.
+    static void ClickCell(CRGuiDlgMgrDwg& mgr, int col, int row)
+    {
+        CRGui* cell = mgr.GetGrid()->GetCellElem(col, row);
+        ASSERT_NE(cell, nullptr);
+        CRGuiRoot* root = mgr.GetRoot();
+        // A check box toggles on its square.
+        auto* box = dynamic_cast<CRGuiChkBox*>(cell);
+        const RECT r = box ? root->GetCheckRect(box) : cell->GetRect();
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), root->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(root, &move);
+        QTest::mousePress(root, Qt::LeftButton, {}, at);
+        QTest::qWait(20);
+        QTest::mouseRelease(root, Qt::LeftButton, {}, at);
+        // A second click on the spot is no double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
+    // Displayed column of a field.
+    static int ColumnOf(CRGuiDlgMgrDwg& mgr, int field)
+    {
+        CRGuiGrid* grid = mgr.GetGrid();
+        for (int i = 0; i < grid->GetDisplayedCount(); ++i) {
+            if (grid->GetCellElem(i, 0) && grid->GetCellElem(i, 0)->GetFieldId() == field)
+                return i;
+        }
+        return -1;
+    }
+    static int RowOf(CRGuiDlgMgrDwg& mgr, const QString& desc)
+    {
+        CSbvDwgTagArray& dwgs = mgr.Records().Records();
+        for (size_t i = 0; i < dwgs.size(); ++i) {
+            if (dwgs[i]->Desc == desc)
+                return int(i);
+        }
+        return -1;
+    }
+    QString m_proj;
+    QString m_ground;
+    QString m_roof;
+    QString m_old;
+};
+
+}  // namespace
+
+TEST_F(ProgramDwgListTest, TheDrawingListMarksHidesAndDeletesDrawingsOfTheProject)
+{
+    ASSERT_NE(StartProgramShown(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().GetCurProjId() == m_proj && Dwg(); }));
+    ASSERT_EQ(Mgr().GetDwgs().size(), 2u);
+
+    bool shown = false;
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Drawing List Window..."), [&] {
+        vrnotest::WhenModalShows([&](QWidget* w) {
+            auto* dlg = dynamic_cast<CRGuiDlgDwgLst*>(w);
+            ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+            shown = true;
+            auto* mgr = static_cast<CRGuiDlgMgrDwg*>(dlg->m_pMgr);
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Drawing List Window"));
+            ASSERT_EQ(mgr->Records().GetRecordCount(), 3);
+            const int sel = ColumnOf(*mgr, RDwgLstField::Sel);
+            const int hidden = ColumnOf(*mgr, RDwgLstField::Hidden);
+            ASSERT_GE(sel, 0);
+            ASSERT_GE(hidden, 0);
+            auto* doSelected = dlg->findChild<QPushButton*>(QString::number(CRGuiDlgDwgLst::IdDoSelected));
+            ASSERT_NE(doSelected, nullptr);
+            EXPECT_FALSE(doSelected->isEnabled());
+
+            // The roof is hidden with two clicks in its Hidden cell (focus, then toggle).
+            const int roof = RowOf(*mgr, QStringLiteral("B Roof"));
+            ClickCell(*mgr, hidden, roof);
+            ClickCell(*mgr, hidden, roof);
+            EXPECT_EQ(mgr->Records().At(roof)->Hidden, 1);
+            EXPECT_EQ(CSbvProjDBMgr::Get()->FetchDwgTag(m_roof)->Hidden, 1) << qPrintable(m_boxes->Texts().join('|'));
+
+            // The old survey is marked in its Sel cell; the buttons follow.
+            const int old = RowOf(*mgr, QStringLiteral("C Old Survey"));
+            ClickCell(*mgr, sel, old);
+            ClickCell(*mgr, sel, old);
+            EXPECT_EQ(mgr->Records().At(old)->Selected, 1);
+            EXPECT_TRUE(doSelected->isEnabled());
+            EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("drawing-list")));
+
+            // Deleted through "Do Selected...", the question answered Yes.
+            vrnotest::WhenMenuShows(CRGuiDlgMgrDwg::CmdDelete);
+            QTest::mouseClick(doSelected, Qt::LeftButton);
+            EXPECT_EQ(RowOf(*mgr, QStringLiteral("C Old Survey")), -1) << qPrintable(m_boxes->Texts().join('|'));
+            EXPECT_EQ(mgr->Records().GetRecordCount(), 2);
+            EXPECT_FALSE(doSelected->isEnabled());
+            dlg->reject();
+        });
+    });
+    ASSERT_TRUE(WaitFor([&] { return shown && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(m_boxes->Texts().contains(QStringLiteral("Are you sure you want to delete 1 drawings?")))
+        << qPrintable(m_boxes->Texts().join('|'));
+
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    EXPECT_FALSE(db->FetchDwgTag(m_old));
+    ASSERT_TRUE(db->FetchDwgTag(m_roof));
+    EXPECT_EQ(db->FetchDwgTag(m_roof)->Hidden, 1);
+    // After the refresh the program lists the ground floor alone.
+    ASSERT_TRUE(WaitFor([&] { return Mgr().GetDwgs().size() == 1; }));
+    EXPECT_EQ(Mgr().GetDwgs().front()->DocID, m_ground);
+}
