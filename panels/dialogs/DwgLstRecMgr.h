@@ -4,7 +4,7 @@
 
 #include "guikit/GuiDSrc.h"
 #include "guikit/GuiGRecMgr.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <memory>
 

@@ -10,7 +10,7 @@
 #include "panels/dialogs/DlgDwgLst.h"
 #include "panels/dialogs/DwgLstRecMgr.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/tests/ShellEnv.h"
