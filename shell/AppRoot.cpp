@@ -42,6 +42,7 @@
 #include "drawing/pswd/PswdMgrSbv.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgBdCdLkup.h"
+#include "standards/dialogs/StdsXfer.h"
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
 #include "model/qty/VrnoClipQty.h"
@@ -213,8 +214,9 @@ void InstallProjDbHooks()
 
 // The smaller services of the lower layers that the standards and the overlay renderer give:
 // the trace's layer field lists the standard layers, bid codes are checked against the
-// standard list and looked up in it, annotations take the renderer's opacity levels, and the
-// project dialog offers the standard scales.
+// standard list and looked up in it, a standards file named by the settings is imported at
+// start-up, annotations take the renderer's opacity levels, and the project dialog offers the
+// standard scales.
 void InstallStdsServices()
 {
     SetTraceLayerLister([] {
@@ -226,6 +228,7 @@ void InstallStdsServices()
         return listed;
     });
     CSbvStdsDBMgr::InstallStdBidCodeFinder();
+    GetShellHooks().autoImportStds = AutoImportStandards;
     SetBidCodeLookup([](int x, int y, const QString& start, QString& code) {
         return CDlgBdCdLkup::Pick(x, y, start, code, nullptr, QApplication::activeWindow());
     });

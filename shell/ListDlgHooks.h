@@ -1,4 +1,4 @@
-// The composition root's part for the grid dialogs of the open project (drawing list).
+// The composition root's part for the grid dialogs of the open project (drawing list, project list).
 #pragma once
 
 void InstallListDlgHooks();

@@ -1,5 +1,6 @@
 // The frame's commands of the standards and of the bars: standard scales and bid codes, the
-// standards lock, and the tool bars shown or hidden from the View menu.
+// standards lock, standards export and import, and the tool bars shown or hidden from the View
+// menu.
 #include "shell/MainFrame.h"
 
 #include "model/drawing/SorbelDwg.h"
@@ -13,6 +14,7 @@
 #include "shell/ViewNotify.h"
 #include "standards/SbvStdSec.h"
 #include "standards/dialogs/DlgBdCdList.h"
+#include "standards/dialogs/DlgStdsImpExp.h"
 #include "standards/dialogs/DlgScaleStdList.h"
 #include "standards/dialogs/DlgStdSecSetup.h"
 #include "standards/dialogs/StdScaleStoreDB.h"
@@ -56,6 +58,39 @@ void EditStdSecurity(QWidget* parent)
 
 }  // namespace
 
+void CMainFrame::AddStdsXferCmds()
+{
+    const auto enable = [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); };
+    m_cmds.On(
+        RCmd::ExportStds,
+        [this](UINT) {
+            if (CanLeaveDwgTool())
+                CDlgStdsImpExp::ExportStandards(this);
+        },
+        enable);
+    m_cmds.On(
+        RCmd::ImportStdsFrom,
+        [this](UINT) {
+            if (!CanLeaveDwgTool())
+                return;
+            CDlgStdsImpExp::ImportStandards(this);
+            NotifyTracesChanged();
+        },
+        enable);
+    // A ".tsx" drawing record the user chose to import: the command manager holds its path.
+    m_cmds.On(
+        RCmd::ImportStds,
+        [this](UINT) {
+            const CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+            if (!mgr || mgr->GetStdsFile().isEmpty() || !CanLeaveDwgTool())
+                return;
+            CDlgStdsImpExp dlg(this);
+            dlg.ImportWithDialog(mgr->GetStdsFile());
+            NotifyTracesChanged();
+        },
+        enable);
+}
+
 void CMainFrame::AddStdsAndBarCmds()
 {
     m_cmds.On(
@@ -78,6 +113,7 @@ void CMainFrame::AddStdsAndBarCmds()
             dlg.exec();
         },
         [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    AddStdsXferCmds();
 
     struct RBarCmd {
         UINT id;

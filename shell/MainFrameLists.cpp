@@ -1,9 +1,11 @@
-// The frame's grid dialogs of the open project's records: the drawing list, and the services
-// the dialogs ask of the command manager.
+// The frame's grid dialogs: the drawing list of the open project and the project list, and the
+// services the dialogs ask of the command manager.
 #include "shell/MainFrame.h"
 
 #include "panels/dialogs/DlgDwgLst.h"
 #include "panels/dialogs/DwgLstHooks.h"
+#include "panels/dialogs/DlgProjLst.h"
+#include "panels/dialogs/ProjLstHooks.h"
 #include "shell/CmdMgr.h"
 #include "shell/ListDlgHooks.h"
 #include "shell/ShellIds.h"
@@ -29,10 +31,25 @@ void ShowDwgList(CMainFrame& frame)
     frame.PostCommand(RCmd::RefreshAll);
 }
 
+void ShowProjList(CMainFrame& frame)
+{
+    if (!CanLeaveDwgTool())
+        return;
+    CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+    // The list shows the open project's last opening and change as of now.
+    mgr->LeaveProject(false);
+    {
+        CRGuiDlgMgrProj dialog;
+        dialog.DoModal(CRGuiDlgMgrProj::TemplateId, &frame);
+    }
+    mgr->RefreshProjList();
+}
+
 }  // namespace
 
 void CMainFrame::AddListCmds()
 {
+    m_cmds.On(RCmd::ProjListWnd, [this](UINT) { ShowProjList(*this); }, [](RCmdUI& ui) { ui.Enable(ViewNoDlgOpen()); });
     m_cmds.On(RCmd::DwgListWnd, [this](UINT) { ShowDwgList(*this); },
               [](RCmdUI& ui) { ui.Enable(ViewNoDlgOpen() && HasOpenProject()); });
 }
@@ -43,5 +60,14 @@ void InstallListDlgHooks()
     dwgs.deleteDwg = [](const QString& docId) {
         CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
         return mgr && mgr->DeleteDwg(docId, false) != 0;
+    };
+    GetProjLstHooks().projDeleted = [](const QString& projId) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+        if (!mgr)
+            return;
+        if (mgr->GetCurProjId() == projId)
+            mgr->CloseProjectAndDwg(true);
+        else
+            mgr->RefreshProjList();
     };
 }

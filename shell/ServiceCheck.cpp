@@ -30,7 +30,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
         {"RShellHooks.extSetProject", kExtensions},
         {"RShellHooks.psrchSetProject", kPSrch},
-        {"RShellHooks.autoImportStds", "standards transfer (.tsx)"},
         {"RShellHooks.startupNotify", "the notification window and update check"},
         {"RShellHooks.freePSrchMgr", kPSrch},
         {"RShellHooks.freeImpMgr", kImport},
@@ -78,6 +77,8 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
         {"RDwgLstHooks.moveDwgs", "moving project files"},
+        {"RProjLstHooks.moveProj", "moving project files"},
+        {"RProjLstHooks.compareProjs", "the quantity comparison"},
 
         {"RProjDBHooks.storeStdExtChgCnt", kExtensions},
 

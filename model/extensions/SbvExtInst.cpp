@@ -95,6 +95,17 @@ CSbvExtStd* CSbvExtMgr::AddStd(std::unique_ptr<CSbvExtStd> std)
     return m_stds.back().get();
 }
 
+CSbvExtStd* CSbvExtMgr::ReplaceStd(std::unique_ptr<CSbvExtStd> std)
+{
+    for (auto& known : m_stds) {
+        if (known->ID.compare(std->ID, Qt::CaseInsensitive) == 0) {
+            known = std::move(std);
+            return known.get();
+        }
+    }
+    return AddStd(std::move(std));
+}
+
 CSbvExtProjDflt::CSbvExtProjDflt(const QString& varName, const CSbvExtStdFmla* std)
     : StdExtID(std ? std->ID : QString()), VarName(varName), Std(std)
 {

@@ -191,6 +191,9 @@ public:
     // The templates the standards database holds are added as they are loaded; returns the
     // manager's template.
     CSbvExtStd* AddStd(std::unique_ptr<CSbvExtStd> std);
+    // Takes the place of the known template with the same ID (added when there is none); the
+    // earlier one is deleted.
+    CSbvExtStd* ReplaceStd(std::unique_ptr<CSbvExtStd> std);
     // In the order they were added.
     const std::vector<std::unique_ptr<CSbvExtStd>>& GetStds() const { return m_stds; }
     void Clear() { m_stds.clear(); }

@@ -3,65 +3,25 @@
 #include "panels/dialogs/DlgDwgLst.h"
 
 #include "foundation/MsgBox.h"
-#include "foundation/Prefs.h"
-#include "foundation/SbvPrefs.h"
-#include "foundation/ScreenFns.h"
 #include "guikit/GuiBmpDSrc.h"
-#include "guikit/GuiChkBox.h"
-#include "guikit/GuiCnfgPrefs.h"
-#include "guikit/GuiEdit.h"
 #include "guikit/GuiGrid.h"
-#include "guikit/GuiMenuItem.h"
 #include "guikit/GuiRoot.h"
 #include "panels/bar/CPnlHost.h"
 #include "panels/dialogs/DwgLstHooks.h"
 #include "panels/dialogs/DwgLstRecMgr.h"
 #include "stores/SbvProjDBMgr.h"
 
-#include <QApplication>
-#include <QBoxLayout>
-#include <QCheckBox>
-#include <QLabel>
-#include <QMenu>
-#include <QPushButton>
-
 RDwgLstHooks& GetDwgLstHooks() { return RSlotTableOf<RDwgLstHooks>::Get(); }
 
-namespace {
-
-const QString kGuiKey = QStringLiteral("DlgDwgLst/Gui");
-
-class RWaitCursor {
-public:
-    RWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~RWaitCursor() { QApplication::restoreOverrideCursor(); }
-    RWaitCursor(const RWaitCursor&) = delete;
-    RWaitCursor& operator=(const RWaitCursor&) = delete;
-};
-
-}  // namespace
-
 CRGuiDlgMgrDwg::CRGuiDlgMgrDwg()
+    : CRGuiDlgMgrMarked(QStringLiteral("DlgDwgLst/WndPlace"), QStringLiteral("Drawing List Window"),
+                        QStringLiteral("DlgDwgLst/Gui"),
+                        // Columns 0, 1, 2, 4, 5, 6, 3 with their widths; the page count is not shown.
+                        QStringLiteral("16;0;41;1;50;2;169;4;58;5;54;6;50;3;294"))
 {
-    m_strPlaceKey = QStringLiteral("DlgDwgLst/WndPlace");
-    m_strCaption = QStringLiteral("Drawing List Window");
-    m_pPrefs = GetAppPrefs();
-    const SIZE least = InchesToScreenPx(5.0, 2.5);
-    m_nMinWidth = least.cx;
-    m_nMinHeight = least.cy;
-    // Columns 0, 1, 2, 4, 5, 6, 3 with their widths; the page count is not shown at first.
-    const QString colDsp = kGuiKey + QStringLiteral("/Root/Grid/ColDsp");
-    if (QString text; m_pPrefs && !m_pPrefs->ReadStr(colDsp, text))
-        m_pPrefs->WriteStr(colDsp, QStringLiteral("16;0;41;1;50;2;169;4;58;5;54;6;50;3;294"));
 }
 
-CRGuiDlgMgrDwg::~CRGuiDlgMgrDwg()
-{
-    if (CRGuiRoot* root = GetRoot()) {
-        CRGuiCnfgPrefs cnfg;
-        ExchangeStateTree(cnfg, *root, kGuiKey, true);
-    }
-}
+CRGuiDlgMgrDwg::~CRGuiDlgMgrDwg() = default;
 
 CRGuiDlg* CRGuiDlgMgrDwg::CreateDlg(int templateId, QWidget* parent)
 {
@@ -70,77 +30,34 @@ CRGuiDlg* CRGuiDlgMgrDwg::CreateDlg(int templateId, QWidget* parent)
 
 void CRGuiDlgMgrDwg::CreateRoot()
 {
-    CRGuiRoot* root = MakeRoot();
-    m_pGrid = root->AddNew<CRGuiGrid>();
-    m_pGrid->m_pCnfgStore = m_pPrefs;
-    m_pGrid->m_strCnfgKey = QStringLiteral("DlgDwgLst/CCnfg");
     auto records = std::make_unique<CRGuiGRecMgrDwg>();
     m_pRecMgr = records.get();
-    m_pGrid->SetRecMgr(std::move(records));
-
-    const auto check = [](int field, bool editable) {
-        auto cell = std::make_unique<CRGuiChkBoxDSrc>(field);
-        cell->m_bReadOnly = editable ? 0 : 1;
-        return cell;
-    };
-    const auto text = [](int field, int justify) {
-        auto cell = std::make_unique<CRGuiEditDSrc>(field);
-        cell->m_bReadOnly = 1;
-        cell->m_nJustify = justify;
-        return cell;
-    };
-    m_pGrid->AddColumn(QStringLiteral("Sel"), check(RDwgLstField::Sel, true));
-    m_pGrid->AddColumn(QStringLiteral("Status"), std::make_unique<CRGuiBmpDSrc>(RDwgLstField::Status));
-    m_pGrid->AddColumn(QStringLiteral("Description"), text(RDwgLstField::Desc, JUSTIFY_LEFT));
-    m_pGrid->AddColumn(QStringLiteral("Drawing Folder"), text(RDwgLstField::Folder, JUSTIFY_LEFT));
-    m_pGrid->AddColumn(QStringLiteral("Takeoff"), check(RDwgLstField::Takeoff, false));
-    m_pGrid->AddColumn(QStringLiteral("Hidden"), check(RDwgLstField::Hidden, true));
-    m_pGrid->AddColumn(QStringLiteral("Spec"), check(RDwgLstField::Spec, true));
-    m_pGrid->AddColumn(QStringLiteral("Pages"), text(RDwgLstField::Pages, JUSTIFY_RIGHT));
-    CRGuiCnfgPrefs cnfg;
-    ExchangeStateTree(cnfg, *root, kGuiKey, false);
+    CRGuiGrid* grid = MakeGrid(QStringLiteral("DlgDwgLst/CCnfg"), std::move(records));
+    namespace F = RDwgLstField;
+    grid->AddColumn(QStringLiteral("Sel"), CheckCell(F::Sel, true));
+    grid->AddColumn(QStringLiteral("Status"), std::make_unique<CRGuiBmpDSrc>(F::Status));
+    grid->AddColumn(QStringLiteral("Description"), TextCell(F::Desc, false));
+    grid->AddColumn(QStringLiteral("Drawing Folder"), TextCell(F::Folder, false));
+    grid->AddColumn(QStringLiteral("Takeoff"), CheckCell(F::Takeoff, false));
+    grid->AddColumn(QStringLiteral("Hidden"), CheckCell(F::Hidden, true));
+    grid->AddColumn(QStringLiteral("Spec"), CheckCell(F::Spec, true));
+    grid->AddColumn(QStringLiteral("Pages"), TextCell(F::Pages, false, JUSTIFY_RIGHT));
+    RestoreLayout();
 }
 
-void CRGuiDlgMgrDwg::OnInitGui()
-{
-    m_pRecMgr->Load(m_bShowHidden != 0);
-    CRGuiRoot* root = GetRoot();
-    root->SetFocusElem(nullptr, true);
-    root->Relayout();
-    root->Reload(0);
-}
+void CRGuiDlgMgrDwg::LoadRows() { m_pRecMgr->Load(m_bShowHidden != 0); }
 
-void CRGuiDlgMgrDwg::LoadContents()
-{
-    if (auto* dlg = dynamic_cast<CRGuiDlgDwgLst*>(GetDialog()))
-        dlg->AddHelpText();
-    m_pInitFocus = m_pGrid;
-    UpdateButtons();
-}
+void CRGuiDlgMgrDwg::MarkAll(bool marked) { m_pRecMgr->SelectAll(marked); }
 
-void CRGuiDlgMgrDwg::UpdateButtons()
-{
-    if (auto* dlg = dynamic_cast<CRGuiDlgDwgLst*>(GetDialog()))
-        dlg->UpdateButtons(m_pRecMgr->GetSelState());
-}
+int CRGuiDlgMgrDwg::GetSelState() const { return m_pRecMgr->GetSelState(); }
 
-void CRGuiDlgMgrDwg::Reload()
+std::vector<RMarkListEntry> CRGuiDlgMgrDwg::DoSelectedEntries()
 {
-    OnInitGui();
-    Refill();
-}
-
-void CRGuiDlgMgrDwg::Refill()
-{
-    m_pGrid->Rebuild(0);
-    GetRoot()->update();
-    UpdateButtons();
-}
-
-void CRGuiDlgMgrDwg::SelectAll(bool marked)
-{
-    m_pRecMgr->SelectAll(marked);
-    Refill();
+    return {{QStringLiteral("Turn Hidden ON"), CmdHiddenOn},
+            {QStringLiteral("Turn Hidden OFF"), CmdHiddenOff},
+            {},
+            {QStringLiteral("Delete Selected Drawings..."), CmdDelete},
+            {QStringLiteral("Move Selected Drawings..."), CmdMove, bool(GetDwgLstHooks().moveDwgs)}};
 }
 
 void CRGuiDlgMgrDwg::RunSelectedCmd(int command)
@@ -167,13 +84,6 @@ int CRGuiDlgMgrDwg::OnGuiNotify(int code, std::intptr_t arg)
     }
 }
 
-void CRGuiDlgMgrDwg::RestoreFocusRow(int col, int row)
-{
-    row = std::max(row, 0);
-    if (col >= 0 && row < m_pRecMgr->GetRecordCount())
-        m_pGrid->SetFocusCell(col, row, -1);
-}
-
 void CRGuiDlgMgrDwg::DeleteRecords(const std::vector<int>& indexes)
 {
     CSbvDwgTagArray& dwgs = m_pRecMgr->Records();
@@ -190,23 +100,13 @@ void CRGuiDlgMgrDwg::DeleteRecords(const std::vector<int>& indexes)
         question += QString::asprintf("\n\nWARNING: %d of these drawings have measurements", int(withDoxes));
     if (RMessageBox(question, MB_YESNO | MB_ICONQUESTION, {}, GetDialog()) != IDYES)
         return;
-    RWaitCursor wait;
-    CRGuiGrid::FocusCell focus;
-    m_pGrid->GetFocusCell(focus);
-    GetRoot()->SetFocusElem(nullptr, true);
     const RDwgLstHooks& hooks = GetDwgLstHooks();
-    // From the last to the first: the indexes before each stay valid.
-    for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
-        const int index = *it;
+    RemoveRows(listed, [&](int index) {
         if (!hooks.deleteDwg(dwgs[size_t(index)]->DocID))
-            continue;
+            return false;
         dwgs.erase(dwgs.begin() + index);
-        if (focus.record >= index)
-            --focus.record;
-    }
-    GetRoot()->Relayout();
-    Refill();
-    RestoreFocusRow(focus.col, focus.record);
+        return true;
+    });
 }
 
 void CRGuiDlgMgrDwg::MoveRecords(const std::vector<int>& indexes)
@@ -221,8 +121,9 @@ void CRGuiDlgMgrDwg::MoveRecords(const std::vector<int>& indexes)
         int(indexes.size()));
     if (RMessageBox(question, MB_YESNO | MB_ICONQUESTION, {}, GetDialog()) != IDYES)
         return;
+    CRGuiGrid* grid = GetGrid();
     CRGuiGrid::FocusCell focus;
-    m_pGrid->GetFocusCell(focus);
+    grid->GetFocusCell(focus);
     GetRoot()->SetFocusElem(nullptr, true);
     QStringList docIds;
     for (int index : indexes) {
@@ -252,75 +153,9 @@ void CRGuiDlgMgrDwg::MoveRecords(const std::vector<int>& indexes)
 // --- the window -------------------------------------------------------------------------------
 
 CRGuiDlgDwgLst::CRGuiDlgDwgLst(CRGuiDlgMgrDwg* manager, int templateId, QWidget* parent)
-    : CRGuiDlg(manager, templateId, parent), m_pDwgMgr(manager)
+    : CRGuiDlgMarkList(manager, *manager, QStringLiteral("Show Hidden Drawings"), manager->m_bShowHidden != 0,
+                       templateId, parent)
 {
     // The size of its template; a saved placement replaces it.
     resize(680, 430);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, 8, 4);
-    const auto button = [this, bar](const char* text, int id) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-        return b;
-    };
-    m_pSelectAll = button("Select All", IdSelectAll);
-    m_pSelectClear = button("Select Clear", IdSelectClear);
-    m_pDoSelected = button("Do Selected...", IdDoSelected);
-    bar->addStretch(1);
-    m_pShowHidden = new QCheckBox(QStringLiteral("Show Hidden Drawings"), this);
-    m_pShowHidden->setObjectName(QString::number(IdShowHidden));
-    m_pShowHidden->setChecked(manager->m_bShowHidden != 0);
-    bar->addWidget(m_pShowHidden);
-    static_cast<QBoxLayout*>(layout())->addLayout(bar);
-
-    connect(m_pSelectAll, &QPushButton::clicked, this, [this] { m_pDwgMgr->SelectAll(true); });
-    connect(m_pSelectClear, &QPushButton::clicked, this, [this] { m_pDwgMgr->SelectAll(false); });
-    connect(m_pDoSelected, &QPushButton::clicked, this, [this] { OnDoSelected(); });
-    connect(m_pShowHidden, &QCheckBox::toggled, this, [this](bool checked) {
-        m_pDwgMgr->m_bShowHidden = checked ? 1 : 0;
-        m_pDwgMgr->Reload();
-    });
-}
-
-void CRGuiDlgDwgLst::AddHelpText()
-{
-    if (findChild<QLabel*>(QStringLiteral("1462")))
-        return;
-    auto* help = new QLabel(QStringLiteral("Press F1 for Help"), this);
-    help->setObjectName(QStringLiteral("1462"));
-    help->setContentsMargins(8, 2, 8, 6);
-    auto* box = static_cast<QBoxLayout*>(layout());
-    box->addWidget(help);
-    // The grid takes the height the buttons and the help text leave.
-    if (m_pMgr && m_pMgr->GetRoot())
-        box->setStretchFactor(m_pMgr->GetRoot(), 1);
-}
-
-void CRGuiDlgDwgLst::UpdateButtons(int selState)
-{
-    m_pSelectAll->setEnabled(selState != 2);
-    m_pSelectClear->setEnabled(selState != 0);
-    m_pDoSelected->setEnabled(selState != 0);
-}
-
-void CRGuiDlgDwgLst::OnDoSelected()
-{
-    QMenu menu(this);
-    const auto add = [&menu](const char* text, int id, bool enabled) {
-        QAction* a = menu.addAction(QString::fromLatin1(text));
-        a->setData(id);
-        a->setEnabled(enabled);
-    };
-    add("Turn Hidden ON", CRGuiDlgMgrDwg::CmdHiddenOn, true);
-    add("Turn Hidden OFF", CRGuiDlgMgrDwg::CmdHiddenOff, true);
-    menu.addSeparator();
-    add("Delete Selected Drawings...", CRGuiDlgMgrDwg::CmdDelete, true);
-    add("Move Selected Drawings...", CRGuiDlgMgrDwg::CmdMove, bool(GetDwgLstHooks().moveDwgs));
-    const QSize size = menu.sizeHint();
-    const QPoint centre = m_pDoSelected->mapToGlobal(m_pDoSelected->rect().center());
-    QAction* chosen = menu.exec(centre - QPoint(size.width() / 2, size.height() / 2));
-    if (chosen)
-        m_pDwgMgr->RunSelectedCmd(chosen->data().toInt());
 }

@@ -22,7 +22,7 @@ QString FolderOf(const CSbvDwgTag& dwg)
 
 QString FlagKey(bool flag) { return flag ? QStringLiteral("0") : QStringLiteral("1"); }
 
-QString SortKey(const CSbvDwgTag& dwg, int field)
+QString DwgSortKey(const CSbvDwgTag& dwg, int field)
 {
     switch (field) {
     case RDwgLstField::Sel: return FlagKey(dwg.Selected != 0);
@@ -135,72 +135,16 @@ CRGuiGRecMgrDwg::CRGuiGRecMgrDwg() : m_pOwnDSrc(std::make_unique<CRGuiDSrcDwg>(*
 
 CRGuiGRecMgrDwg::~CRGuiGRecMgrDwg() = default;
 
-CSbvDwgTag* CRGuiGRecMgrDwg::At(int index) const
-{
-    return index >= 0 && index < int(m_dwgs.size()) ? m_dwgs[size_t(index)].get() : nullptr;
-}
-
 void CRGuiGRecMgrDwg::Load(bool showHidden)
 {
-    m_dwgs.clear();
+    m_rows.clear();
     const QString projId = GetCPnlHost().GetCurProjId();
     if (CSbvProjDBMgr* db = CSbvProjDBMgr::Get(); db && db->IsOpen() && !projId.isEmpty())
-        db->ListDwgTags(m_dwgs, projId, true, showHidden);
+        db->ListDwgTags(m_rows, projId, true, showHidden);
     SortAgain();
 }
 
-void CRGuiGRecMgrDwg::Sort(CRGui* cell, bool ascending, bool, int)
-{
-    const int field = cell ? cell->GetFieldId() : -1;
-    if (field <= 0)
-        return;
-    m_nSortField = field;
-    m_bAscending = ascending ? 1 : 0;
-    SortAgain();
-}
-
-void CRGuiGRecMgrDwg::SortAgain()
-{
-    if (m_nSortField <= 0)
-        return;
-    const int field = m_nSortField;
-    const bool ascending = m_bAscending != 0;
-    std::stable_sort(m_dwgs.begin(), m_dwgs.end(), [&](const auto& a, const auto& b) {
-        const int c = SortKey(*a, field).compare(SortKey(*b, field), Qt::CaseInsensitive);
-        return ascending ? c < 0 : c > 0;
-    });
-}
-
-void CRGuiGRecMgrDwg::DeleteRecord(int row)
-{
-    const int record = row + m_nTopIndex;
-    if (record >= 0 && record < int(m_dwgs.size()))
-        m_dwgs.erase(m_dwgs.begin() + record);
-}
-
-void CRGuiGRecMgrDwg::SelectAll(bool marked)
-{
-    for (const auto& dwg : m_dwgs)
-        dwg->Selected = marked ? 1 : 0;
-}
-
-int CRGuiGRecMgrDwg::GetSelState() const
-{
-    const auto marked = std::count_if(m_dwgs.begin(), m_dwgs.end(), [](const auto& dwg) { return dwg->Selected; });
-    if (marked == 0)
-        return 0;
-    return size_t(marked) == m_dwgs.size() ? 2 : 1;
-}
-
-std::vector<int> CRGuiGRecMgrDwg::MarkedIndexes() const
-{
-    std::vector<int> indexes;
-    for (size_t i = 0; i < m_dwgs.size(); ++i) {
-        if (m_dwgs[i]->Selected)
-            indexes.push_back(int(i));
-    }
-    return indexes;
-}
+QString CRGuiGRecMgrDwg::SortKey(const CSbvDwgTag& dwg, int field) const { return DwgSortKey(dwg, field); }
 
 bool CRGuiGRecMgrDwg::StoreFlag(int index, int field, bool flag)
 {
@@ -217,7 +161,7 @@ bool CRGuiGRecMgrDwg::StoreFlag(int index, int field, bool flag)
         if (std::unique_ptr<CSbvDwgTag> fresh = db->FetchDwgTag(dwg->DocID)) {
             fresh->Selected = dwg->Selected;
             fresh->Marked = dwg->Marked;
-            m_dwgs[size_t(index)] = std::move(fresh);
+            m_rows[size_t(index)] = std::move(fresh);
         }
         return false;
     }

@@ -3,8 +3,13 @@
 #pragma once
 
 #include "guikit/GuiDSrc.h"
+<<<<<<< HEAD
 #include "guikit/GuiGRecMgr.h"
 #include "model/projects/SbvDwgTag.h"
+=======
+#include "panels/dialogs/MarkedRecMgr.h"
+#include "model/projects/SbvDwgTag.h"
+>>>>>>> main
 
 #include <memory>
 
@@ -38,7 +43,7 @@ private:
     CRGuiGRecMgrDwg& m_records;
 };
 
-class CRGuiGRecMgrDwg : public CRGuiGRecMgrArr {
+class CRGuiGRecMgrDwg : public CRGuiGRecMgrMarked<CSbvDwgTag> {
 public:
     CRGuiGRecMgrDwg();
     ~CRGuiGRecMgrDwg() override;
@@ -46,32 +51,17 @@ public:
     // The open project's records, hidden ones only when asked, sorted again when a column
     // was sorted.
     void Load(bool showHidden);
-    void Sort(CRGui* cell, bool ascending, bool addKey, int focusRow) override;
-    int GetRecordCount() override { return int(m_dwgs.size()); }
-    void DeleteRecord(int row) override;
-    bool CanSort() override { return true; }
-    bool IsSorted() override { return m_nSortField > 0; }
-
-    void SelectAll(bool marked);
-    // 0 none marked (or no records), 2 every one marked, else 1.
-    int GetSelState() const;
-    // The marked records' indexes, in order.
-    std::vector<int> MarkedIndexes() const;
     // Sets and stores Hidden of every marked record; each refusal is shown.
     void SetHiddenMarked(bool hidden);
     // Stores a flag of the record through the manager; false with the manager's answer shown,
     // and the record read again so that the next try starts from what is stored.
     bool StoreFlag(int index, int field, bool flag);
-    // Sorts by the field remembered, when there is one.
-    void SortAgain();
 
-    CSbvDwgTagArray& Records() { return m_dwgs; }
-    CSbvDwgTag* At(int index) const;
-    int GetSortField() const { return m_nSortField; }
+    CSbvDwgTagArray& Records() { return m_rows; }
+
+protected:
+    QString SortKey(const CSbvDwgTag& dwg, int field) const override;
 
 private:
-    int m_nSortField = -1;
-    int m_bAscending = 1;
-    CSbvDwgTagArray m_dwgs;
     std::unique_ptr<CRGuiDSrcDwg> m_pOwnDSrc;
 };

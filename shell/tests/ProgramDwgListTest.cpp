@@ -4,7 +4,6 @@
 // once the dialog is closed.
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "guikit/GuiChkBox.h"
 #include "guikit/GuiGrid.h"
 #include "guikit/GuiRoot.h"
 #include "panels/dialogs/DlgDwgLst.h"
@@ -13,12 +12,12 @@
 #include "model/projects/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
+#include "shell/tests/GridClicks.h"
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -39,26 +38,6 @@ protected:
     static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     CMainFrame& Frame() const { return *m_app->GetFrame(); }
 
-    // A click in the middle of the grid cell of displayed column col and row, as a user does.
-    static void ClickCell(CRGuiDlgMgrDwg& mgr, int col, int row)
-    {
-        CRGui* cell = mgr.GetGrid()->GetCellElem(col, row);
-        ASSERT_NE(cell, nullptr);
-        CRGuiRoot* root = mgr.GetRoot();
-        // A check box toggles on its square.
-        auto* box = dynamic_cast<CRGuiChkBox*>(cell);
-        const RECT r = box ? root->GetCheckRect(box) : cell->GetRect();
-        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), root->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(root, &move);
-        QTest::mousePress(root, Qt::LeftButton, {}, at);
-        QTest::qWait(20);
-        QTest::mouseRelease(root, Qt::LeftButton, {}, at);
-        // A second click on the spot is no double click.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-    }
-    // Displayed column of a field.
     static int ColumnOf(CRGuiDlgMgrDwg& mgr, int field)
     {
         CRGuiGrid* grid = mgr.GetGrid();
@@ -104,21 +83,21 @@ TEST_F(ProgramDwgListTest, TheDrawingListMarksHidesAndDeletesDrawingsOfTheProjec
             const int hidden = ColumnOf(*mgr, RDwgLstField::Hidden);
             ASSERT_GE(sel, 0);
             ASSERT_GE(hidden, 0);
-            auto* doSelected = dlg->findChild<QPushButton*>(QString::number(CRGuiDlgDwgLst::IdDoSelected));
+            auto* doSelected = dlg->findChild<QPushButton*>(QString::number(CRGuiDlgMarkList::IdDoSelected));
             ASSERT_NE(doSelected, nullptr);
             EXPECT_FALSE(doSelected->isEnabled());
 
             // The roof is hidden with two clicks in its Hidden cell (focus, then toggle).
             const int roof = RowOf(*mgr, QStringLiteral("B Roof"));
-            ClickCell(*mgr, hidden, roof);
-            ClickCell(*mgr, hidden, roof);
+            ClickGridCell(*mgr->GetGrid(), hidden, roof);
+            ClickGridCell(*mgr->GetGrid(), hidden, roof);
             EXPECT_EQ(mgr->Records().At(roof)->Hidden, 1);
             EXPECT_EQ(CSbvProjDBMgr::Get()->FetchDwgTag(m_roof)->Hidden, 1) << qPrintable(m_boxes->Texts().join('|'));
 
             // The old survey is marked in its Sel cell; the buttons follow.
             const int old = RowOf(*mgr, QStringLiteral("C Old Survey"));
-            ClickCell(*mgr, sel, old);
-            ClickCell(*mgr, sel, old);
+            ClickGridCell(*mgr->GetGrid(), sel, old);
+            ClickGridCell(*mgr->GetGrid(), sel, old);
             EXPECT_EQ(mgr->Records().At(old)->Selected, 1);
             EXPECT_TRUE(doSelected->isEnabled());
             EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("drawing-list")));

@@ -61,7 +61,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     EXPECT_EQ(RServiceSlots::StaleWaiting(), QStringList());
     // Every table of the program took part: the shell's, the drawing model's, display's and
     // windows', the editor's, the transfers', the project database's and its login's, the drawing
-    // list's, and the single services (bid codes,
+    // and project lists', and the single services (bid codes,
     // annotation opacity, help, the password dialog, the trace panel's drop dialog).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
@@ -77,7 +77,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"), QStringLiteral("RDwgLstHooks"),
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
                                    QStringLiteral("RHelpServices"), QStringLiteral("RPlanroomHooks"),
-                                   QStringLiteral("RProjDBHooks"), QStringLiteral("RProjXferHooks"),
+                                   QStringLiteral("RProjDBHooks"), QStringLiteral("RProjLstHooks"), QStringLiteral("RProjXferHooks"),
                                    QStringLiteral("RPswdServices"), QStringLiteral("RShellHooks"),
                                    QStringLiteral("RTracePanelServices"), QStringLiteral("RViewCompanions"),
                                    QStringLiteral("RWksHooks")}));

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 QString CSbvProjImpExp::BackupPath(const CSbvProj& proj)
 {
@@ -55,9 +56,20 @@ bool CSbvProjImpExp::Backup(const QString& projId)
     }
     const QString path = BackupPath(proj);
     QString error;
-    if (path.isEmpty() || !CreateFolderPath(QFileInfo(path).absolutePath(), &error)) {
-        m_error = QStringLiteral("Unable to create export file:\n    %1").arg(path);
+    const auto notCreated = [&](const QString& reason) {
+        m_error = QStringLiteral("Unable to create Auto-export file\n    \"%1\"\n%2").arg(path, reason);
         return false;
+    };
+    if (path.isEmpty())
+        return notCreated(QStringLiteral("The project has no folder"));
+    if (!CreateFolderPath(QFileInfo(path).absolutePath(), &error))
+        return notCreated(error);
+    {
+        // The export is written beside the file: a folder that takes no new file is told with
+        // the system's reason, and the earlier backup and its time stay.
+        QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.ExpTpx-XXXXXX"));
+        if (!probe.open())
+            return notCreated(probe.errorString());
     }
     // The file is replaced only by a complete export.
     if (!CreateExportFile(projId, nullptr, path, nullptr, error)) {

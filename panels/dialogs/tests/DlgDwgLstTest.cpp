@@ -16,6 +16,7 @@
 #include "stores/tests/model/ModelDbEnv.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -107,7 +108,7 @@ protected:
     void DoSelected(int command)
     {
         vrnotest::WhenMenuShows(command);
-        QTest::mouseClick(Button(CRGuiDlgDwgLst::IdDoSelected), Qt::LeftButton);
+        QTest::mouseClick(Button(CRGuiDlgMarkList::IdDoSelected), Qt::LeftButton);
     }
 
     TestCPnlHost* host = nullptr;
@@ -124,16 +125,16 @@ TEST_F(DwgLstDlgTest, TheButtonsFollowTheMarks)
     AddDwg(QStringLiteral("A Ground"));
     Open();
     EXPECT_EQ(Descs(), (QStringList{"A Ground", "b Roof"}));
-    EXPECT_TRUE(Button(CRGuiDlgDwgLst::IdSelectAll)->isEnabled());
-    EXPECT_FALSE(Button(CRGuiDlgDwgLst::IdSelectClear)->isEnabled());
-    EXPECT_FALSE(Button(CRGuiDlgDwgLst::IdDoSelected)->isEnabled());
+    EXPECT_TRUE(Button(CRGuiDlgMarkList::IdSelectAll)->isEnabled());
+    EXPECT_FALSE(Button(CRGuiDlgMarkList::IdSelectClear)->isEnabled());
+    EXPECT_FALSE(Button(CRGuiDlgMarkList::IdDoSelected)->isEnabled());
 
-    QTest::mouseClick(Button(CRGuiDlgDwgLst::IdSelectAll), Qt::LeftButton);
+    QTest::mouseClick(Button(CRGuiDlgMarkList::IdSelectAll), Qt::LeftButton);
     EXPECT_EQ(mgr->Records().GetSelState(), 2);
-    EXPECT_FALSE(Button(CRGuiDlgDwgLst::IdSelectAll)->isEnabled());
-    EXPECT_TRUE(Button(CRGuiDlgDwgLst::IdDoSelected)->isEnabled());
+    EXPECT_FALSE(Button(CRGuiDlgMarkList::IdSelectAll)->isEnabled());
+    EXPECT_TRUE(Button(CRGuiDlgMarkList::IdDoSelected)->isEnabled());
 
-    QTest::mouseClick(Button(CRGuiDlgDwgLst::IdSelectClear), Qt::LeftButton);
+    QTest::mouseClick(Button(CRGuiDlgMarkList::IdSelectClear), Qt::LeftButton);
     EXPECT_EQ(mgr->Records().GetSelState(), 0);
 
     // A mark set in the grid's Sel cell: the buttons follow once its notice comes.
@@ -148,8 +149,8 @@ TEST_F(DwgLstDlgTest, TheButtonsFollowTheMarks)
     QTest::qWait(20);
     EXPECT_EQ(mgr->Records().GetSelState(), 1);
     EXPECT_TRUE(mgr->Records().At(1)->Selected);
-    EXPECT_TRUE(Button(CRGuiDlgDwgLst::IdSelectAll)->isEnabled());
-    EXPECT_TRUE(Button(CRGuiDlgDwgLst::IdSelectClear)->isEnabled());
+    EXPECT_TRUE(Button(CRGuiDlgMarkList::IdSelectAll)->isEnabled());
+    EXPECT_TRUE(Button(CRGuiDlgMarkList::IdSelectClear)->isEnabled());
 }
 
 TEST_F(DwgLstDlgTest, HiddenDrawingsAreShownOrLeftOutAndTheFlagIsStored)
@@ -245,4 +246,36 @@ TEST(DwgLstTexts, EachStatusHasItsTooltip)
     EXPECT_EQ(CRGuiDSrcDwg::StatusText(4), QLatin1String("Drawing in project With takeoff"));
     EXPECT_EQ(CRGuiDSrcDwg::StatusText(8), QLatin1String("Drawing WITH TAKEOFF deleted on planroom"));
     EXPECT_TRUE(CRGuiDSrcDwg::StatusText(9).isEmpty());
+}
+
+TEST_F(DwgLstDlgTest, TheRowMenuDeletesThatDrawingAndOffersMovingOnlyWhenTheProgramCan)
+{
+    AddDwg(QStringLiteral("A"));
+    AddDwg(QStringLiteral("B"));
+    Open();
+    CRGui* desc = mgr->GetGrid()->GetCellElem(2, 1);
+    ASSERT_NE(desc, nullptr);
+    POINT at{desc->m_x + 5, desc->m_y + 5};
+    QStringList offered;
+    bool moveEnabled = true;
+    vrnotest::WhenModalShows([&](QWidget* shown) {
+        auto* popup = qobject_cast<QMenu*>(shown);
+        ASSERT_NE(popup, nullptr);
+        for (QAction* a : popup->actions()) {
+            offered << a->text();
+            if (a->data().toInt() == CRGuiDSrcDwg::NotifyMove)
+                moveEnabled = a->isEnabled();
+            if (a->data().toInt() == CRGuiDSrcDwg::NotifyDelete)
+                popup->setActiveAction(a);
+        }
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    RMsgBoxRecorder boxes;
+    boxes.QueueAnswer(IDYES);
+    desc->OnNotify(RGuiCode::ContextMenu, reinterpret_cast<RGuiArg>(&at));
+    QTest::qWait(30);
+    EXPECT_EQ(offered, (QStringList{"Delete drawing \"B\"", "Move drawing \"B\""}));
+    EXPECT_FALSE(moveEnabled) << "no project move is installed";
+    EXPECT_EQ(boxes.Texts(), QStringList{"Are you sure you want to delete 1 drawings?"});
+    EXPECT_EQ(Descs(), QStringList{"A"});
 }

@@ -29,15 +29,6 @@ using P = CDlgBdCdProp;
 class DlgBdCdDbTest : public TraceDlgTest {
 protected:
     void Store(const QString& code, const QString& desc) { ASSERT_TRUE(m_stds.AddBidCode(CRBidCode(code, desc))); }
-    QStringList Stored()
-    {
-        CRBidCodeArray codes;
-        m_stds.ListBidCodes(codes);
-        QStringList texts;
-        for (const auto& c : codes)
-            texts << c->Code + QLatin1Char('=') + c->Desc;
-        return texts;
-    }
     static void SetCsv(const QString& text)
     {
         auto* data = new QMimeData;
@@ -93,7 +84,7 @@ TEST_P(DlgBdCdDbTest, CodesAreAddedEditedAndDeletedThroughTheList)
     NextProp(QStringLiteral("  05-100 "), QStringLiteral("  Steel framing "), &codeEnabled);
     Press(dlg, L::IdcAdd);
     EXPECT_TRUE(codeEnabled);
-    EXPECT_EQ(Stored(), QStringList({"03-300=Concrete", "05-100=Steel framing"}));
+    EXPECT_EQ(StoredBidCodes(), QStringList({"03-300=Concrete", "05-100=Steel framing"}));
     ASSERT_NE(dlg.GetList()->currentItem(), nullptr);
     EXPECT_EQ(dlg.GetList()->currentItem()->text(), QStringLiteral("05-100 - Steel framing"));
     Shot(&dlg, QStringLiteral("bid-code-list.png"));
@@ -115,18 +106,18 @@ TEST_P(DlgBdCdDbTest, CodesAreAddedEditedAndDeletedThroughTheList)
     NextProp({}, QStringLiteral("Cast-in-place concrete"), &codeEnabled);
     Press(dlg, L::IdcEdit);
     EXPECT_FALSE(codeEnabled) << "an edit keeps its code";
-    EXPECT_EQ(Stored(), QStringList({"03-300=Cast-in-place concrete", "05-100=Steel framing"}));
+    EXPECT_EQ(StoredBidCodes(), QStringList({"03-300=Cast-in-place concrete", "05-100=Steel framing"}));
     EXPECT_EQ(dlg.GetList()->currentItem()->text(), QStringLiteral("03-300 - Cast-in-place concrete"));
 
     // Delete asks; with Shift held it asks nothing.
     boxes.QueueAnswer(IDNO);
     Press(dlg, L::IdcDelete);
     EXPECT_EQ(boxes.Texts(), QStringList{"Are you sure you want to delete bid code \"03-300\"?"});
-    EXPECT_EQ(Stored().size(), 2);
+    EXPECT_EQ(StoredBidCodes().size(), 2);
     boxes.Clear();
     Press(dlg, L::IdcDelete, Qt::ShiftModifier);
     EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
-    EXPECT_EQ(Stored(), QStringList{"05-100=Steel framing"});
+    EXPECT_EQ(StoredBidCodes(), QStringList{"05-100=Steel framing"});
     EXPECT_EQ(ListTexts(dlg.GetList()), QStringList{"05-100 - Steel framing"});
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
@@ -178,7 +169,7 @@ TEST_P(DlgBdCdDbTest, ThePasteRefusesTextThatIsNotTwoColumnsOfCsv)
         boxes.Clear();
         Press(dlg, L::IdcPaste);
         EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.message)}) << (c.clip ? c.clip : "(none)");
-        EXPECT_TRUE(Stored().isEmpty());
+        EXPECT_TRUE(StoredBidCodes().isEmpty());
     }
 }
 
@@ -201,7 +192,7 @@ TEST_P(DlgBdCdDbTest, ThePasteAddsNewCodesUpdatesKnownOnesAndAsksAboutInvalidOne
     EXPECT_EQ(texts[1], QStringLiteral("Bid code \"bad code\" is invalid:\n    Spaces not allowed in bid codes\nImport it anyway?"));
     EXPECT_EQ(boxes.Requests()[1].type & 0xF, UINT(MB_YESNOCANCEL));
     EXPECT_EQ(texts[3], QStringLiteral("2 bid codes added\n1 bid codes updated"));
-    EXPECT_EQ(Stored(), QStringList({"A1=First", "A2=Second", "BAD CODE=Kept anyway"}));
+    EXPECT_EQ(StoredBidCodes(), QStringList({"A1=First", "A2=Second", "BAD CODE=Kept anyway"}));
     EXPECT_EQ(dlg.GetList()->count(), 3) << "the list is filled again";
 }
 
@@ -215,7 +206,7 @@ TEST_P(DlgBdCdDbTest, CancelAtAnInvalidCodeEndsThePasteKeepingWhatWasStoredAndNo
     boxes.QueueAnswer(IDCANCEL);
     Press(dlg, L::IdcPaste);
     EXPECT_EQ(boxes.Texts().size(), 2) << qPrintable(boxes.Texts().join('|'));
-    EXPECT_EQ(Stored(), QStringList{"B1=One"});
+    EXPECT_EQ(StoredBidCodes(), QStringList{"B1=One"});
     EXPECT_EQ(ListTexts(dlg.GetList()), QStringList{"B1 - One"});
 
     boxes.Clear();
@@ -237,7 +228,7 @@ TEST_P(DlgBdCdDbTest, APasteUnderTheLockCountsTheRefusedWritesApart)
     Press(dlg, L::IdcPaste);
     ASSERT_EQ(boxes.Texts().size(), 2) << qPrintable(boxes.Texts().join('|'));
     EXPECT_EQ(boxes.Texts()[1], QStringLiteral("0 bid codes added\n0 bid codes updated\n1 bid codes could not be stored"));
-    EXPECT_TRUE(Stored().isEmpty());
+    EXPECT_TRUE(StoredBidCodes().isEmpty());
 }
 
 TEST_P(DlgBdCdDbTest, UnderTheLockCodesOpenForViewingButCannotBeChanged)

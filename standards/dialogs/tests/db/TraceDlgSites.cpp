@@ -43,6 +43,16 @@ QStringList TraceDlgTest::StoredDescs()
     return descs;
 }
 
+QStringList TraceDlgTest::StoredBidCodes()
+{
+    CRBidCodeArray codes;
+    m_stds.ListBidCodes(codes);
+    QStringList texts;
+    for (const auto& c : codes)
+        texts << c->Code + QLatin1Char('=') + c->Desc;
+    return texts;
+}
+
 QString TraceDlgTest::Shot(QWidget* window, const QString& name)
 {
     const QString path = vrnotest::MakeTempFolder(QStringLiteral("shots")) + QLatin1Char('/') + name;

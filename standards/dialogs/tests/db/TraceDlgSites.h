@@ -24,6 +24,8 @@ protected:
 
     // The descriptions of the standard traces, in table order.
     QStringList StoredDescs();
+    // The standard bid codes as "code=description", in table order.
+    QStringList StoredBidCodes();
     // The window as it looks now, saved as a PNG in this test's folder; its path.
     QString Shot(QWidget* window, const QString& name);
 
