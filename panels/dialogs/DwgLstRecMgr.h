@@ -3,13 +3,8 @@
 #pragma once
 
 #include "guikit/GuiDSrc.h"
-<<<<<<< HEAD
-#include "guikit/GuiGRecMgr.h"
-#include "model/projects/SbvDwgTag.h"
-=======
 #include "panels/dialogs/MarkedRecMgr.h"
 #include "model/projects/SbvDwgTag.h"
->>>>>>> main
 
 #include <memory>
 
