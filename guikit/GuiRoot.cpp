@@ -12,6 +12,7 @@
 #include "guikit/GuiToolTip.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -421,6 +422,14 @@ void CRGuiRoot::mouseDoubleClickEvent(QMouseEvent* e)
 void CRGuiRoot::mouseMoveEvent(QMouseEvent* e)
 {
     MouseFromQt(RGM_MOVE, e);
+}
+
+void CRGuiRoot::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (e->reason() == QContextMenuEvent::Mouse && m_pMsHndlr)
+        e->accept();
+    else
+        e->ignore();
 }
 
 int CRGuiRoot::WheelLines(int delta)

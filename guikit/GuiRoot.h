@@ -278,6 +278,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    // A right press went to the element under the mouse, whose menu opens at the release: the
+    // window system's context-menu event of that press stops here instead of opening the
+    // parent window's menu first.
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;

@@ -185,6 +185,9 @@ void CSbvCmdMgr::RefreshAll()
     }
     QApplication::restoreOverrideCursor();
     NotifyCtrlPanels(CSbvViewNotify::AllReloaded);
+    // The keys belong to the drawing again, wherever the focus was when the command was given.
+    if (doc)
+        doc->GetView().FocusDwg();
 }
 
 void CSbvCmdMgr::OnDwgOpened(const CSbvDwgTag* record)

@@ -189,10 +189,11 @@ bool CMainFrame::IsReceiving() const { return !m_receiver.Path().isEmpty(); }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, RCmdUI* ui)
 {
-    // The editor answers its whole range and would show them enabled: they stop here. Others
-    // reach a handler when one is installed, and are shown disabled otherwise.
-    const bool unbuilt = FindUnbuiltCmd(id) != nullptr;
-    if (unbuilt && id >= kEditorFirst && id <= kEditorLast) {
+    // The editor answers its whole range and would show them enabled, and some windows answer a
+    // listed command before the work behind it exists: they stop here. Others reach a handler
+    // when one is installed, and are shown disabled otherwise.
+    const RUnbuiltCmd* unbuilt = FindUnbuiltCmd(id);
+    if (unbuilt && ((id >= kEditorFirst && id <= kEditorLast) || unbuilt->windowAnswers)) {
         if (ui)
             ui->Enable(FALSE);
         return TRUE;
@@ -201,7 +202,7 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, RCmdUI* ui)
         return TRUE;
     if (unbuilt && ui)
         ui->Enable(FALSE);
-    return unbuilt;
+    return unbuilt != nullptr;
 }
 
 BOOL CMainFrame::RouteCmdMsg(UINT id, int code, RCmdUI* ui)

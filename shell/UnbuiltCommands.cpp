@@ -54,6 +54,10 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {32783, "Start/Resume", kPSrch},
     {32859, "Add Search Rectangle", kPSrch},
     {32860, "Add Search Polygon", kPSrch},
+    // The drawing window and the frame answer these already.
+    {32250, "Show Search Areas", kPSrch, false, true},
+    {33248, "Pattern Search Toolbar", kPSrch, false, true},
+    {33129, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
     // Only the ribbon shows these.
     {57669, "Corvada Help", "the help topics: context help", true},
     {33085, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},

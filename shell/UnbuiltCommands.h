@@ -12,6 +12,8 @@ struct RUnbuiltCmd {
     const char* text;     // as the menu or button shows it
     const char* builder;  // the subsystem that will carry it out
     bool ribbonOnly = false;  // the menus and tool bars do not show it
+    // A window already answers it (and would show it enabled): the frame keeps it from them.
+    bool windowAnswers = false;
 };
 
 std::span<const RUnbuiltCmd> UnbuiltCommands();

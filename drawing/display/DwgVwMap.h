@@ -45,6 +45,7 @@ public:
     void UpdateScrollBars(RDwgScrollBars* bars) const;
     RECT GetViewImgRect() const;
     int GetSensitivityImg();
+    // The top or bottom edge of the page is in view (within a window pixel).
     bool IsAtTop() const;
     bool IsAtBottom() const;
     int GetImgRotation() const;
@@ -65,6 +66,8 @@ public:
     double GetZoomFactor() const { return m_zoomFactor; }
 
 private:
+    // Image pixels short of a window pixel.
+    int EdgeSlack() const;
     int ScrollTo(int code, int thumb, int origin, int visible, int extent) const;
     void ScrollAxis(RDwgScrollBars* bars, bool vertical, int code, int thumb);
     // Multiplies the ratio by the step, keeping the noted image pixel under the window point

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -243,9 +244,17 @@ int CRDwgVwMgr::GetSensitivityImg()
     return WndToImgDx(m_sensitivity);
 }
 
-bool CRDwgVwMgr::IsAtTop() const { return m_dwg && m_originY == 0; }
+// A stored ratio is kept to three places, so a page shown whole may miss a few image pixels at
+// an edge; less than one window pixel left beyond the edge counts as the edge in view, or
+// paging would first scroll by that sliver and seem to ignore the command.
+int CRDwgVwMgr::EdgeSlack() const { return std::max(1, int(std::ceil(m_ratioY))) - 1; }
 
-bool CRDwgVwMgr::IsAtBottom() const { return m_dwg && m_originY + m_visH >= m_dwg->GetImgRect().bottom; }
+bool CRDwgVwMgr::IsAtTop() const { return m_dwg && m_originY <= EdgeSlack(); }
+
+bool CRDwgVwMgr::IsAtBottom() const
+{
+    return m_dwg && m_originY + m_visH + EdgeSlack() >= m_dwg->GetImgRect().bottom;
+}
 
 int CRDwgVwMgr::GetImgRotation() const { return m_dwg ? m_dwg->GetImgRotation() : 0; }
 

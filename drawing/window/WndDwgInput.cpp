@@ -227,7 +227,13 @@ bool CRWndDwgLt::MapKey(int key, int& edCmd, int& wndCmd)
     case 13 + kExtended: edCmd = CmdEdSelect; return true;
     case 16:
     case 17: SetModifierKey(true); return true;
-    case 27: edCmd = 32802; return true;
+    case 27:
+        // Escape ends a waiting zoom rectangle as the command given again does.
+        if (IsZoomRectTool())
+            wndCmd = CmdZoomRect;
+        else
+            edCmd = 32802;
+        return true;
     case 'D': edCmd = 32810; return true;
     case 'F': wndCmd = CmdZoomFull; return true;
     case 'G': edCmd = 32807; return true;

@@ -17,11 +17,13 @@
 
 RXHairTool::~RXHairTool() = default;
 
-// A frame never takes the focus or the mouse: the drawing window below keeps both.
+// A frame never takes the focus, the activation or the mouse: the drawing window below keeps
+// them. A tool window would be activated when shown on some platforms, and hiding it at the end
+// of the drag would then leave no window active and the drawing without the keys.
 class CWndXHair::RView : public QFrame {
 public:
     RView(QWidget* parent, CWndXHair& owner)
-        : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+        : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                              Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
           m_owner(owner)
     {

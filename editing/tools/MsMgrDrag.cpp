@@ -77,13 +77,22 @@ void CSbvMsMgrDragWnd::Pan()
 CSbvMsMgrZoomRect::CSbvMsMgrZoomRect(CSbvMsMgr& over) : CSbvMsMgr(TypeZoomRect, over), m_client(m_wnd.GetClientRect())
 {
     SetCursor(GetGuiSkin().GetCursor(22), true);
-    m_wnd.SetDlgOpen(true, RDlgMaskBits::RectMode);
 }
 
-CSbvMsMgrZoomRect::~CSbvMsMgrZoomRect() { m_wnd.SetDlgOpen(false, RDlgMaskBits::RectMode); }
+CSbvMsMgrZoomRect::~CSbvMsMgrZoomRect() { HoldRectMode(false); }
+
+void CSbvMsMgrZoomRect::HoldRectMode(bool hold)
+{
+    if (hold == m_holdsRectMode)
+        return;
+    m_holdsRectMode = hold;
+    m_wnd.SetDlgOpen(hold, RDlgMaskBits::RectMode);
+}
 
 int CSbvMsMgrZoomRect::OnLButtonDown(UINT, int x, int y)
 {
+    // Only the drag blocks the bars: a waiting zoom leaves pages and drawings free to change.
+    HoldRectMode(true);
     BeginDrag(x, y);
     return MsHandled;
 }
@@ -112,6 +121,7 @@ void CSbvMsMgrZoomRect::DrawFeedback(QPainter& painter) const { DrawXorRect(pain
 int CSbvMsMgrZoomRect::OnLButtonUp(UINT, int x, int y)
 {
     EndDrag();
+    HoldRectMode(false);
     m_curX = x;
     m_curY = y;
     RECT r = NormalDragRect();

@@ -37,5 +37,9 @@ public:
     RECT GetFeedbackRect() const;
 
 private:
+    // The open-dialog bit of a rectangle mode, held from the press to the release.
+    void HoldRectMode(bool hold);
+
     RECT m_client;
+    bool m_holdsRectMode = false;
 };

@@ -1,4 +1,4 @@
-// The extra drawing windows in the program: the main drawing window's command opens one, a
+// The extra drawing windows in the program: the main drawing window's command stays grey, a
 // named view is shown in a new or an existing one, a deleted drawing hides its window, a changed
 // measurement is read again, and the windows come back at the next start.
 #include "stores/SbvProjDBMgr.h"
@@ -62,18 +62,16 @@ protected:
 
 }  // namespace
 
-TEST_F(ProgramExtraWndsTest, TheMainWindowsCommandOpensAnExtraWindowForItsProject)
+TEST_F(ProgramExtraWndsTest, OpenExtraDrawingWindowStaysGreyUntilItsPickersAreBuilt)
 {
     Start();
     EXPECT_EQ(Mgr()->GetProjID(), m_proj);
-    RCmdUI ui(33129);
-    ASSERT_TRUE(GetMainDwgWnd()->OnCmdMsg(33129, CN_UPDATE_COMMAND_UI, &ui));
-    EXPECT_TRUE(ui.IsEnabled());
-    // Posted to the main frame, the command reaches the main drawing window's manager.
+    // Listed as to come: the frame shows it grey, and giving it anyway opens no empty window.
+    EXPECT_FALSE(m_app->GetFrame()->UpdateCmdUI(33129).IsEnabled());
     m_app->GetFrame()->PostCommand(33129);
-    ASSERT_TRUE(WaitFor([] { return Mgr()->GetCount() == 1; }));
-    EXPECT_TRUE(Mgr()->GetWnd(0)->isVisible());
-    EXPECT_EQ(GetCPnlHost().GetExtraWndCount(), 1);
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(Mgr()->GetCount(), 0);
+    EXPECT_EQ(GetCPnlHost().GetExtraWndCount(), 0);
 }
 
 TEST_F(ProgramExtraWndsTest, ANamedViewOpensANewExtraWindowAtThatViewAndAnExistingOneIsReused)

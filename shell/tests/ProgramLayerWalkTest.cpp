@@ -47,6 +47,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 const QString kTrace = QStringLiteral("Slab on grade");
@@ -134,7 +136,7 @@ protected:
         CRGuiLRowLay* row = LayerRow(desc);
         ASSERT_NE(row, nullptr) << qPrintable(desc) << " in " << qPrintable(PanelLayers().join(u'|'));
         const RECT b = row->GetChild(button)->GetRect();
-        QTest::mouseClick(row->m_pRoot, Qt::LeftButton, {}, QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+        ClickThroughWindow(row->m_pRoot, QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
     }
     static CRGuiLRowTrace* TraceRow(const QString& desc)
     {
@@ -250,20 +252,28 @@ protected:
     {
         ASSERT_TRUE(WaitFor([] { return TraceRow(kTrace) != nullptr; }));
         bool chosen = false;
-        vrnotest::WhenModalShows([&chosen](QWidget* w) {
+        QStringList others;
+        // Any other menu that opens first is noted and closed, and the wait goes on.
+        std::function<void(QWidget*)> answer = [&](QWidget* w) {
             auto* menu = qobject_cast<QMenu*>(w);
             ASSERT_NE(menu, nullptr) << w->metaObject()->className();
             for (QAction* action : menu->actions()) {
                 if (action->text() == QStringLiteral("Assign to selected measurement(s)")) {
                     chosen = true;
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                    return;
                 }
             }
-        });
+            others << menu->actions().value(0)->text();
+            menu->close();
+            vrnotest::WhenModalShows(answer);
+        };
+        vrnotest::WhenModalShows(answer);
         CRGuiLRowTrace* row = TraceRow(kTrace);
         const RECT r = row->GetRect();
-        QTest::mouseClick(row->m_pRoot, Qt::RightButton, {}, QPoint(r.right - 10, (r.top + r.bottom) / 2));
+        ClickThroughWindow(row->m_pRoot, QPoint(r.right - 10, (r.top + r.bottom) / 2), Qt::RightButton);
         ASSERT_TRUE(WaitFor([&] { return chosen; }));
+        EXPECT_TRUE(others.isEmpty()) << "a menu opened before the trace menu: " << qPrintable(others.join(u'|'));
         ASSERT_TRUE(WaitFor([] { return Dox() && Dox()->GetLayerID() == StdLayerId(kLayer); }))
             << "the measurement's layer [" << qPrintable(Dox() ? Dox()->GetLayerID() : QString()) << "]";
     }

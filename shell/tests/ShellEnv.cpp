@@ -42,6 +42,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QThread>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -381,6 +382,18 @@ void ShellTest::ClickPoints(QWidget* widget, const std::vector<QPoint>& points)
         QTest::mouseRelease(widget, Qt::LeftButton, {}, p);
         QApplication::processEvents();
     }
+}
+
+void ShellTest::ClickThroughWindow(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr) << "the widget's window is shown";
+    const QPoint p = widget->mapTo(top, at);
+    QTest::mouseMove(window, p);
+    QTest::mousePress(window, button, mods, p);
+    QTest::mouseRelease(window, button, mods, p);
+    QApplication::processEvents();
 }
 
 QPoint ShellTest::SheetToWnd(QPoint sheet)

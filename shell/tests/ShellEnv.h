@@ -124,6 +124,11 @@ protected:
     static QString StoreArea(const RECT& r);
     // Clicks with the left button at each point of the widget, moving there first.
     static void ClickPoints(QWidget* widget, const std::vector<QPoint>& points);
+    // A click as the window system delivers it: a move there, then press and release through
+    // the top-level window, so that focus, mouse grabs and the context-menu event of a right
+    // press happen as for a user (point in the widget's coordinates).
+    static void ClickThroughWindow(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                                   Qt::KeyboardModifiers mods = {});
     // A point of the open sheet (drawing pixels) in the main drawing window's view, and clicks
     // at sheet points there.
     static QPoint SheetToWnd(QPoint sheet);

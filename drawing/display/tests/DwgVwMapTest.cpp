@@ -103,6 +103,30 @@ TEST_F(DwgViewTest, TheViewTextGivesRatioOriginAndPage)
     }
 }
 
+TEST_F(DwgViewTest, AnEdgeLessThanAWindowPixelAwayIsInView)
+{
+    // Whole but for four image pixels, less than one window pixel at this ratio.
+    view.ApplyView(kCx, kCy, QStringLiteral("5320;0;0"), false);
+    ASSERT_FALSE(view.IsFullView());
+    ASSERT_EQ(view.GetViewImgRect().bottom, 1596);
+    EXPECT_TRUE(view.IsAtTop());
+    EXPECT_TRUE(view.IsAtBottom());
+    view.ApplyView(kCx, kCy, QStringLiteral("5320;0;4"), false);
+    EXPECT_TRUE(view.IsAtTop());
+    EXPECT_TRUE(view.IsAtBottom());
+
+    // Zoomed in, the edges are a real scroll away.
+    view.ApplyView(kCx, kCy, QStringLiteral("2000;0;0"), false);
+    EXPECT_TRUE(view.IsAtTop());
+    EXPECT_FALSE(view.IsAtBottom());
+    view.ApplyView(kCx, kCy, QStringLiteral("2000;0;2"), false);
+    EXPECT_FALSE(view.IsAtTop());
+    view.ApplyView(kCx, kCy, QStringLiteral("2000;0;1000"), false);
+    EXPECT_TRUE(view.IsAtBottom());
+    view.ApplyView(kCx, kCy, QStringLiteral("2000;0;998"), false);
+    EXPECT_FALSE(view.IsAtBottom());
+}
+
 TEST_F(DwgViewTest, ZoomInStopsBeyondFourTimesAndZoomOutInFullView)
 {
     EXPECT_TRUE(view.IsFullView());

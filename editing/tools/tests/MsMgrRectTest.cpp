@@ -43,8 +43,10 @@ TEST(MsMgrZoomRect, TheOutlineGrowsToTheClientAspectAndTheZoomUsesTheDraggedCorn
     const POINT corner = wnd.view.WndToImg(50, 80);
     auto* tool = static_cast<CSbvMsMgrZoomRect*>(PushMsMgrTo(CSbvMsMgr::TypeZoomRect, wnd.stack));
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(wnd.dlgMask & 0x80, 0x80);
+    // Waiting for the drag blocks nothing; the drag holds the rectangle mode.
+    EXPECT_EQ(wnd.dlgMask & 0x80, 0);
     Press(&wnd, Qt::LeftButton, QPoint(100, 100));
+    EXPECT_EQ(wnd.dlgMask & 0x80, 0x80);
     Move(&wnd, QPoint(50, 80));
     const RECT shown = tool->GetFeedbackRect();
     EXPECT_EQ(shown, (RECT{50, 62, 100, 100}));
