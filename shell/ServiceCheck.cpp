@@ -76,7 +76,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
-        {"RDwgLstHooks.moveDwgs", "moving project files"},
         {"RProjLstHooks.moveProj", "moving project files"},
         {"RProjLstHooks.compareProjs", "the quantity comparison"},
 
