@@ -3,7 +3,7 @@
 // hatching, lettering and the speckle of a scan), each made from a seed.
 #pragma once
 
-#include "drawing/model/PageDib.h"
+#include "model/drawing/PageDib.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>

@@ -7,7 +7,7 @@
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/imaging/tests/PdfFixture.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 
 #include <QApplication>
 #include <QFile>

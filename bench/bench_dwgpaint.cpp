@@ -5,7 +5,7 @@
 #include "drawing/display/DwgPainter.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/SorbelImgBmp.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "model/doxels/SbvDoxTko.h"
 
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 #include "bench/BenchRatio.h"
 #include "bench/ImagingBenchMain.h"
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "drawing/imaging/tests/PdfFixture.h"

@@ -4,7 +4,7 @@
 #include "bench/BenchRings.h"
 #include "bench/ThrowawayHome.h"
 #include "drawing/imaging/GdipMgr.h"
-#include "model/display/DoxDraw.h"
+#include "drawing/doxdraw/DoxDraw.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
 

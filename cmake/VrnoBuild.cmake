@@ -17,7 +17,8 @@ endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
 # The layers, lowest first. A library uses only libraries of its own layer or of layers below
-# it, and no two libraries use each other (cmake/LayerCheck.cmake checks both at every build).
+# it, no two libraries use each other, and no file includes a header of a top folder of a higher
+# layer (cmake/LayerCheck.cmake checks them at configure and at every build).
 set(VRNO_LAYERS platform foundation data records stores display widgets editing windows shell
     CACHE INTERNAL "library layers, lowest first")
 
@@ -154,8 +155,9 @@ function(vrno_add_stream_library target)
 endfunction()
 
 # vrno_layer_check()
-# Called once, after every folder: writes the layers file and adds the check that runs at every
-# build (the target layer_check, part of all) and in the tests.
+# Called once, after every folder: writes the layers file, runs the check (cmake/LayerCheck.cmake)
+# and writes the folders' README layer tables, and adds the check that runs at every build (the
+# target layer_check, part of all) and in the tests.
 function(vrno_layer_check)
   get_property(_targets GLOBAL PROPERTY VRNO_LAYERED_TARGETS)
   string(REPLACE ";" "," _layers "${VRNO_LAYERS}")
@@ -169,6 +171,9 @@ function(vrno_layer_check)
     else()
       get_target_property(_links ${_t} LINK_LIBRARIES)
       get_target_property(_srcs ${_t} SOURCES)
+      if(NOT _srcs)
+        set(_srcs)
+      endif()
     endif()
     get_target_property(_dir ${_t} SOURCE_DIR)
     set(_deps)
@@ -192,11 +197,18 @@ function(vrno_layer_check)
     endforeach()
     string(REPLACE ";" "," _deps "${_deps}")
     string(REPLACE ";" "," _abs "${_abs}")
-    string(APPEND _text "${_t}|${_layer}|${_deps}|${_abs}\n")
+    string(APPEND _text "${_t}|${_layer}|${_deps}|${_abs}|${_dir}\n")
   endforeach()
   set(_info ${CMAKE_BINARY_DIR}/layers.txt)
   file(WRITE ${_info} "${_text}")
   set(_cmd ${CMAKE_COMMAND} -DINFO=${_info} -P ${PROJECT_SOURCE_DIR}/cmake/LayerCheck.cmake)
+  # At configure too: a fault stops the configure, and each top folder's README.md gets its layer
+  # lines from this table.
+  execute_process(COMMAND ${CMAKE_COMMAND} -DINFO=${_info} -DREADMES=ON
+                          -P ${PROJECT_SOURCE_DIR}/cmake/LayerCheck.cmake RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "The layer check failed (above); the configure stops.")
+  endif()
   add_custom_target(layer_check ALL COMMAND ${_cmd} COMMENT "Checking the library layers" VERBATIM)
   add_test(NAME layer_check COMMAND ${_cmd})
 endfunction()

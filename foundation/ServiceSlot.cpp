@@ -1,6 +1,8 @@
 // The registry of service slots.
 #include "foundation/ServiceSlot.h"
 
+#include "platform/ProcessState.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -15,6 +17,10 @@ struct RRegistry {
     std::vector<RServiceSlots::Waiting> waiting;
     bool armed = false;
     QStringList unsetCalls;
+    // What the process had before its first case: the slots set then, the waiting list.
+    std::vector<const RServiceSlot*> keptSet;
+    std::vector<RServiceSlots::Waiting> keptWaiting;
+    bool keptArmed = false;
 };
 
 RRegistry& Registry()
@@ -33,6 +39,43 @@ const RServiceSlots::Waiting* FindWaiting(const std::vector<RServiceSlots::Waiti
     }
     return nullptr;
 }
+
+// The test main's keeper: a case starts with the slots the process had set before its first
+// case (its test environments' services), every other slot empty, the waiting list of then and
+// no unset call noted.
+void KeepSlots()
+{
+    RRegistry& reg = Registry();
+    std::lock_guard hold(reg.lock);
+    reg.keptSet.clear();
+    for (const RServiceSlot* slot : reg.all) {
+        if (slot->IsSet())
+            reg.keptSet.push_back(slot);
+    }
+    reg.keptWaiting = reg.waiting;
+    reg.keptArmed = reg.armed;
+}
+
+void RestoreSlots()
+{
+    RRegistry& reg = Registry();
+    std::vector<RServiceSlot*> emptied;
+    {
+        std::lock_guard hold(reg.lock);
+        for (RServiceSlot* slot : reg.all) {
+            if (std::find(reg.keptSet.begin(), reg.keptSet.end(), slot) == reg.keptSet.end())
+                emptied.push_back(slot);
+        }
+        reg.waiting = reg.keptWaiting;
+        reg.armed = reg.keptArmed;
+        reg.unsetCalls.clear();
+    }
+    // Outside the lock: a service that goes may call a slot as it goes.
+    for (RServiceSlot* slot : emptied)
+        slot->Reset();
+}
+
+[[maybe_unused]] const bool kSlotsKept = RProcessState::Add("service slots", &KeepSlots, &RestoreSlots);
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include "drawing/window/DwgWndHooks.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/MeasChecks.h"
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "guikit/GuiSkin.h"
 #include "model/doxels/SbvTkoQty.h"
 #include "model/records/BrkdnMgr.h"

@@ -6,7 +6,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "foundation/Layer.h"
 #include "platform/app/CmdTarget.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "shell/CmdMgr.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/MsgBox.h"
 #include "projects/dialogs/DlgDocDlt.h"
 #include "projects/dialogs/DlgDocument.h"

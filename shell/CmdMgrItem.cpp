@@ -5,7 +5,7 @@
 
 #include <QToolBar>
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"
@@ -13,8 +13,8 @@
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvItemNode.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvItemNode.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
 #include "shell/ViewNotify.h"

@@ -2,12 +2,12 @@
 // pick opens, the picker commands of the command range and the drawing tree they show.
 #include "shell/CmdMgrPickers.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PathFns.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/TreeNode.h"
 #include "model/doxels/SbvDox.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "shell/CmdMgr.h"
 #include "shell/DwgViewWnd.h"
 #include "shell/MainFrame.h"

@@ -5,7 +5,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ValueList.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
 #include "shell/SorbelDoc.h"

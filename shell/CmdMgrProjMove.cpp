@@ -2,7 +2,7 @@
 // open drawing and its view remembered, and opened again afterwards.
 #include "shell/CmdMgr.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "shell/DwgHistory.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"

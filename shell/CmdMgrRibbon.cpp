@@ -2,7 +2,7 @@
 // page, and the scale texts its controls show.
 #include "shell/CmdMgrRibbon.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/ui/RibbonNode.h"
 #include "shell/BarIfc.h"

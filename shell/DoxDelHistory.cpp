@@ -1,7 +1,7 @@
 // Undo and redo of the user's deletes of measurements and annotations.
 #include "shell/DoxDelHistory.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/MsgBox.h"
 #include "model/doxels/SbvDox.h"
 #include "shell/ViewNotify.h"

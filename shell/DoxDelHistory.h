@@ -5,7 +5,7 @@
 // undo goes first; a new step of either ends what could be redone.
 #pragma once
 
-#include "projects/records/SbvDoxAsn.h"
+#include "model/projects/SbvDoxAsn.h"
 
 #include <QHash>
 #include <QString>

@@ -6,14 +6,14 @@
 #include "foundation/PathFns.h"
 #include "model/doxels/SbvDox.h"
 #include "projects/dialogs/DlgDocNotFnd.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The main frame: creation, command routing, title, bar layout, closing and activation.
 #include "shell/MainFrame.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/CNum.h"
 #include "foundation/PrefNames.h"
@@ -9,7 +9,7 @@
 #include "guikit/ColorIcon.h"
 #include "model/records/StdsFmt.h"
 #include "platform/registry/Registry.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "shell/CmdMgr.h"
 #include "shell/DwgViewWnd.h"
 #include "shell/ShellHooks.h"

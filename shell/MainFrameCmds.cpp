@@ -3,7 +3,7 @@
 // menu.
 #include "shell/MainFrame.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PswdPrompt.h"
 #include "shell/CmdMgr.h"

@@ -2,8 +2,8 @@
 // drawing dimensions, the purge of unused drawings and the move of the project's folder.
 #include "shell/MainFrame.h"
 
-#include "drawing/model/SorbelDwg.h"
-#include "projects/records/SbvProj.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
 #include "projects/dialogs/DlgDocDim.h"
 #include "projects/dialogs/DlgDwgPgRename.h"

@@ -5,7 +5,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImg.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/SysUtil.h"
@@ -13,8 +13,8 @@
 #include "guikit/ColorIcon.h"
 #include "guikit/GuiLookStyle.h"
 #include "platform/registry/Registry.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/xfer/ImportStage.h"
+#include "model/projects/SbvDwgTag.h"
+#include "stores/xfer/ImportStage.h"
 #include "shell/AboutDlg.h"
 #include "shell/CmdLineInfo.h"
 #include "shell/CmdMgr.h"
@@ -27,7 +27,7 @@
 #include "shell/ViewNotify.h"
 #include "standards/SbvStdSec.h"
 #include "standards/SbvStdsDBMgr.h"
-#include "vrnoInfc/qty/VrnoClipQty.h"
+#include "model/qty/VrnoClipQty.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -2,7 +2,7 @@
 // sheet file, or a loose drawing file) and the history of the drawings visited.
 #pragma once
 
-#include "drawing/model/DwgHooks.h"
+#include "model/drawing/DwgHooks.h"
 #include "platform/app/CmdTarget.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 // and "Add Control Panel".
 #include "shell/SorbelVw.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "shell/CmdMgr.h"

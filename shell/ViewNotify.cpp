@@ -2,8 +2,8 @@
 #include "shell/ViewNotify.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/DwgHooks.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/DwgHooks.h"
+#include "model/drawing/SorbelDwg.h"
 #include "model/doxels/SbvDox.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvMPTko.h"

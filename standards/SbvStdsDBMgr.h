@@ -9,7 +9,7 @@
 
 #include "foundation/BidCode.h"
 #include "foundation/Layer.h"
-#include "import/records/VrnoNmMap.h"
+#include "model/import/VrnoNmMap.h"
 #include "platform/wintypes.h"
 
 #include <QString>

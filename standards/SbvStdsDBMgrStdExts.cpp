@@ -4,7 +4,7 @@
 
 #include "data/DataLayer.h"
 #include "foundation/ErrorSet.h"
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/CNum.h"
 #include "foundation/GuidText.h"
 #include "foundation/StrmTxt.h"

@@ -2,7 +2,7 @@
 #include "stores/SbvItemTreeNode.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "projects/records/SbvItemNode.h"
+#include "model/projects/SbvItemNode.h"
 
 CSbvItemTreeNode::CSbvItemTreeNode() = default;
 

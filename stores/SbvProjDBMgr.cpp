@@ -8,8 +8,8 @@
 #include "foundation/CNum.h"
 #include "foundation/Var.h"
 #include "data/fields/ScaleFlds.h"
-#include "projects/records/SbvItemNode.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvItemNode.h"
+#include "model/projects/SbvProj.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -4,13 +4,13 @@
 
 #include "foundation/ServiceSlot.h"
 #include "stores/SbvProjColumns.h"
-#include "drawing/model/DwgStore.h"
+#include "model/drawing/DwgStore.h"
 #include "model/itemcalc/ItemCalcStore.h"
 #include "model/records/CompoundId.h"
 #include "model/records/ProjPrefStore.h"
 #include "platform/wintypes.h"
-#include "projects/records/ProjFolderList.h"
-#include "vrnoInfc/qty/VrnoQtyStore.h"
+#include "model/projects/ProjFolderList.h"
+#include "model/qty/VrnoQtyStore.h"
 
 #include <QMap>
 #include <QSet>

@@ -2,7 +2,7 @@
 #include "stores/SbvProjDBMgr.h"
 
 #include "data/DataLayer.h"
-#include "projects/records/SbvItemNode.h"
+#include "model/projects/SbvItemNode.h"
 
 #include <vector>
 

@@ -13,9 +13,9 @@
 #include "model/doxels/SbvDoxUpd.h"
 #include "model/doxels/SbvMPTko.h"
 #include "model/records/Trace.h"
-#include "online/records/SbvIssue.h"
-#include "projects/records/SbvDoxAsn.h"
-#include "projects/records/SbvItemNode.h"
+#include "model/online/SbvIssue.h"
+#include "model/projects/SbvDoxAsn.h"
+#include "model/projects/SbvItemNode.h"
 
 namespace {
 

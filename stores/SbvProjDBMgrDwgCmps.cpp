@@ -5,7 +5,7 @@
 
 #include "data/DataLayer.h"
 #include "foundation/Strm.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "data/DataLayer.h"
 #include "foundation/DwgDesc.h"
 #include "foundation/PathFns.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
 
 int CSbvProjDBMgr::FindDwgByFile(const QString& file, int lock, const QString* projId)
 {

@@ -6,7 +6,7 @@
 
 #include "data/DataLayer.h"
 #include "model/doxels/DoxStore.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <algorithm>
 

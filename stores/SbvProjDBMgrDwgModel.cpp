@@ -3,10 +3,10 @@
 #include "stores/SbvProjMsg.h"
 
 #include "data/DataLayer.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/StrmTxt.h"
 #include "model/doxels/SbvDox.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 
 // The columns are mapped once, by the drawing record; the variable part here is the model's

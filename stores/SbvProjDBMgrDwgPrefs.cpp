@@ -6,7 +6,7 @@
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
 #include "foundation/ValueList.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "data/DataLayer.h"
 #include "foundation/StrmTxt.h"
-#include "online/records/SbvIssue.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/online/SbvIssue.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <cmath>
 

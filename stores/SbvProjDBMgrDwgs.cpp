@@ -7,7 +7,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 
 #include <QFile>
 

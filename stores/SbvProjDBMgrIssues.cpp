@@ -6,7 +6,7 @@
 #include "foundation/DateText.h"
 #include "foundation/GuidText.h"
 #include "foundation/StrmTxt.h"
-#include "online/records/SbvIssue.h"
+#include "model/online/SbvIssue.h"
 
 void CSbvProjDBMgr::WriteIssue(const CSbvIssue& issue, CRDataRec& record)
 {

@@ -12,7 +12,7 @@
 #include "foundation/Var.h"
 #include "model/itemcalc/SbvItemCalc.h"
 #include "model/records/Trace.h"
-#include "projects/records/SbvItemNode.h"
+#include "model/projects/SbvItemNode.h"
 
 #include <QSet>
 

@@ -4,8 +4,8 @@
 
 #include "data/DataLayer.h"
 #include "foundation/StrmTxt.h"
-#include "online/records/SbvIssue.h"
-#include "search/records/PSrchPatDef.h"
+#include "model/online/SbvIssue.h"
+#include "model/search/PSrchPatDef.h"
 
 
 void CSbvProjDBMgr::WriteLabel(const CSbvLabel& label, CRDataRec& record)

@@ -4,7 +4,7 @@
 #include "stores/SbvProjMsg.h"
 
 #include "data/DataLayer.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 void CSbvProjDBMgr::ListProjDwgIds(const QString& projId, QStringList& ids)
 {

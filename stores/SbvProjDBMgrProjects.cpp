@@ -10,7 +10,7 @@
 #include "foundation/PathFns.h"
 #include "foundation/Strm.h"
 #include "foundation/Var.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "drawing/imaging/SorbelImgTiff.h"
 #include "drawing/imaging/WaitCursor.h"
-#include "drawing/model/DwgCmpOpener.h"
+#include "model/drawing/DwgCmpOpener.h"
 #include "foundation/Geometry.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"

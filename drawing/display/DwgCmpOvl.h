@@ -3,8 +3,8 @@
 // alone red, the new page alone blue), with the steps that align the new page.
 #pragma once
 
-#include "drawing/model/SorbelDwg.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <QImage>
 

@@ -3,10 +3,10 @@
 #include "drawing/display/DwgPainter.h"
 
 #include "drawing/display/DwgDesk.h"
-#include "drawing/model/DwgHooks.h"
-#include "drawing/model/DwgImg.h"
-#include "drawing/model/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/DwgHooks.h"
+#include "model/drawing/DwgImg.h"
+#include "model/drawing/DwgVwMap.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/Geometry.h"
 #include "model/doxels/SbvDox.h"
 

@@ -1,7 +1,7 @@
 // The worker thread of a drawing window.
 #include "drawing/display/DwgRenderWorker.h"
 
-#include "drawing/model/DwgImg.h"
+#include "model/drawing/DwgImg.h"
 
 CRDwgRenderWorker::CRDwgRenderWorker(std::function<void(quint64 id)> done)
     : m_done(std::move(done)), m_thread([this] { Loop(); })

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "drawing/display/DwgPainter.h"
-#include "drawing/model/DwgVwMap.h"
+#include "model/drawing/DwgVwMap.h"
 
 class QPainter;
 

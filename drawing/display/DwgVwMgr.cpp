@@ -3,7 +3,7 @@
 #include "drawing/display/DwgVwMap.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/Geometry.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -8,7 +8,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ValueList.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "standards/dialogs/StdScaleStoreDB.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // page bitmaps a set bit is a white pixel.
 #pragma once
 
-#include "drawing/model/PageDib.h"
+#include "model/drawing/PageDib.h"
 
 // Fills destination columns 0 … w − 1 and rows 0 … h − 1 (counted from the bottom) from the
 // source rectangle (image pixels, counted from the top) of a 1-bit bitmap. 1-bit destination:

@@ -2,7 +2,7 @@
 // widened) lie on the page: readers make them white paper rather than the zero bits' black.
 #pragma once
 
-#include "drawing/model/PageDib.h"
+#include "model/drawing/PageDib.h"
 
 // The byte whose pixels all show white on this page, or -1 for a depth without one (16 bits).
 int PaperByte(const CRPageDib& dib);

@@ -2,7 +2,7 @@
 // the window: the reader fills a page bitmap and its quarter copy from a file handle of its own.
 #pragma once
 
-#include "drawing/model/PageDib.h"
+#include "model/drawing/PageDib.h"
 
 #include <atomic>
 #include <functional>

@@ -4,8 +4,8 @@
 // file type.
 #pragma once
 
-#include "drawing/model/DwgImg.h"
-#include "drawing/model/PageDib.h"
+#include "model/drawing/DwgImg.h"
+#include "model/drawing/PageDib.h"
 #include "platform/wintypes.h"
 
 #include <QString>

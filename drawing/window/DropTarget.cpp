@@ -3,7 +3,7 @@
 
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/ClipText.h"
 #include "foundation/MsgBox.h"

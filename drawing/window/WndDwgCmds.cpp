@@ -4,7 +4,7 @@
 
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/MsgBox.h"
 
 #include <QGuiApplication>

@@ -6,10 +6,10 @@
 #include "drawing/display/DwgPaintCache.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/GdipMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "model/display/DoxDraw.h"
+#include "drawing/doxdraw/DoxDraw.h"
 #include "model/doxels/SbvDox.h"
 #include "model/doxels/SbvDoxTko.h"
 

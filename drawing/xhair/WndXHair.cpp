@@ -3,7 +3,7 @@
 
 #include "drawing/display/DwgPainter.h"
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwgLt.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

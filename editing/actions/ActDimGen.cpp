@@ -1,7 +1,7 @@
 // Generated dimension annotations.
 #include "editing/actions/ActDimGen.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActStore.h"
 #include "editing/editor/DoxEdHost.h"
 #include "editing/editor/SbvDoxEd.h"

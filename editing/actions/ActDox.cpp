@@ -1,7 +1,7 @@
 // Copy, move and selection actions.
 #include "editing/actions/ActDox.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActKeys.h"
 #include "editing/actions/ActStore.h"
 #include "editing/editor/DoxEdHost.h"

@@ -1,7 +1,7 @@
 // References and keys of doxels kept by edit actions.
 #include "editing/actions/ActKeys.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "model/doxels/SbvDox.h"
 
 RDoxRef::RDoxRef(const CSbvDox& dox) : m_id(dox.GetOwnID()), m_serial(m_id.isEmpty() ? dox.GetSerial() : 0) {}

@@ -2,7 +2,7 @@
 #include "editing/actions/ActStore.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActKeys.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/SbvDoxEd.h"

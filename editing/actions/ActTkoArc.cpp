@@ -1,7 +1,7 @@
 // The arc action and the actions of typed lengths and radii.
 #include "editing/actions/ActTkoArc.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/MeasEdit.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvDoxTko.h"

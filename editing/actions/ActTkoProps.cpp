@@ -2,11 +2,11 @@
 #include "editing/actions/ActTkoProps.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActKeys.h"
 #include "editing/actions/ActStore.h"
 #include "editing/editor/SbvDoxEd.h"
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/Font.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/BrkdnMgr.h"

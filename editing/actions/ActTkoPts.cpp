@@ -1,7 +1,7 @@
 // The point actions of the working measurement.
 #include "editing/actions/ActTkoPts.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/MeasEdit.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvDoxTko.h"

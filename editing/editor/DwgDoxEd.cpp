@@ -2,7 +2,7 @@
 #include "editing/editor/DwgDoxEd.h"
 
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/DropTarget.h"
 #include "drawing/window/WndDwg.h"
 #include "drawing/window/WndDwgLt.h"

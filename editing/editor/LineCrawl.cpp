@@ -2,7 +2,7 @@
 #include "editing/editor/LineCrawl.h"
 
 #include "drawing/imaging/WaitCursor.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/editor/DlgHintCrawl.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"

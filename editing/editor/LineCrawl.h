@@ -6,7 +6,7 @@
 #pragma once
 
 #include "editing/editor/SbvDoxAct.h"
-#include "search/records/PSrchBitmap.h"
+#include "model/search/PSrchBitmap.h"
 #include "platform/wintypes.h"
 
 #include <QPointer>

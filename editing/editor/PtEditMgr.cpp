@@ -2,7 +2,7 @@
 #include "editing/editor/PtEditMgr.h"
 
 #include "drawing/imaging/GdipMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActPtEd.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"

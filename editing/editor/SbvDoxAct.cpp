@@ -3,7 +3,7 @@
 #include "editing/editor/SbvDoxAct.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
 #include "editing/actions/MeasEdit.h"

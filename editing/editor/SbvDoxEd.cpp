@@ -1,7 +1,7 @@
 // The document editor's members, lifecycle, tools, undo stack and settings cache.
 #include "editing/editor/SbvDoxEd.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
 #include "editing/editor/LineCrawl.h"

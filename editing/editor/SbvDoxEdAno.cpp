@@ -5,7 +5,7 @@
 #include "editing/editor/SbvDoxEd.h"
 
 #include "drawing/dialogs/DlgFontEdit.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActAno.h"
 #include "editing/actions/ActStore.h"
 #include "editing/editor/DoxDescVals.h"

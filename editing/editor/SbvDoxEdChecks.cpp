@@ -4,7 +4,7 @@
 #include "editing/editor/MeasChecks.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/editor/DlgNegWarn.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"

@@ -2,7 +2,7 @@
 // the snap state the measuring tool reads.
 #include "editing/editor/SbvDoxEd.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActTkoArc.h"
 #include "editing/actions/ActTkoGrp.h"
 #include "editing/editor/DoxEdHooks.h"

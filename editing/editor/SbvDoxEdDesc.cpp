@@ -2,7 +2,7 @@
 // favourites.
 #include "editing/editor/SbvDoxEd.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActTkoProps.h"
 #include "editing/editor/DoxDescVals.h"
 #include "editing/editor/DoxEdHost.h"

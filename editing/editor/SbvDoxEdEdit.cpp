@@ -2,7 +2,7 @@
 // editor, descriptions, the crosshair lines, not-to-scale lengths and the favourite repeat.
 #include "editing/editor/SbvDoxEd.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
 #include "model/doxels/SbvDoxTko.h"

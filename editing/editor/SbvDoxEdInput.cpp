@@ -3,7 +3,7 @@
 // the rubber band and the cursor of each tool.
 #include "editing/editor/SbvDoxEd.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActAno.h"
 #include "editing/actions/ActDox.h"
 #include "editing/actions/ActTkoPts.h"

@@ -5,7 +5,7 @@
 #include "editing/editor/SbvDoxEd.h"
 
 #include "drawing/display/DwgCmpOvl.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActDimGen.h"
 #include "editing/actions/ActTkoGrp.h"
 #include "editing/actions/ActTkoProps.h"

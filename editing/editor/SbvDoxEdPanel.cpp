@@ -2,10 +2,10 @@
 // the working or selected measurements, and a value of the working measurement's extension.
 #include "editing/editor/SbvDoxEd.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActTkoProps.h"
 #include "editing/editor/DoxEdHost.h"
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/Var.h"
 #include "model/doxels/SbvDoxTko.h"
 

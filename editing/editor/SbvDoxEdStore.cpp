@@ -5,7 +5,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "data/DBaseCtr.h"
 #include "data/DataLayer.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/DoxEdHost.h"

@@ -2,7 +2,7 @@
 #include "editing/tools/DlgHintHLnk.h"
 
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/DwgWndHooks.h"
 #include "drawing/window/WndDwgLt.h"
 #include "editing/editor/DoxEdHooks.h"

@@ -2,7 +2,7 @@
 #include "editing/tools/MsMgrX.h"
 
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/tools/MsMgrWnd.h"
 #include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"

@@ -2,7 +2,7 @@
 #include "editing/tools/MsMgrXDoxEd.h"
 
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/snap/SnapDraw.h"
 #include "editing/snap/SnapMgr.h"
 #include "editing/editor/MsMgrDoxEd.h"

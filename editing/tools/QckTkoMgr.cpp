@@ -1,7 +1,7 @@
 // Quick takeoff.
 #include "editing/tools/QckTkoMgr.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
 #include "editing/editor/KindTrace.h"
@@ -10,7 +10,7 @@
 #include "editing/snap/SnapDraw.h"
 #include "editing/tools/DlgDoxSelect.h"
 #include "foundation/MsgBox.h"
-#include "model/display/DoxDraw.h"
+#include "drawing/doxdraw/DoxDraw.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvTkoQty.h"

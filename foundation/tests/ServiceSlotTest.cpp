@@ -1,6 +1,7 @@
 // Service slots: a table registers its slots as it is made, the registry tells set from unset
 // and required from waiting, and a call of an empty required slot is reported.
 #include "foundation/ServiceSlot.h"
+#include "platform/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,25 @@ TEST_F(ServiceSlotTest, ACallersOwnEmptyStandInIsNeverReported)
     const qsizetype before = RServiceSlots::UnsetCalls().size();
     EXPECT_EQ(twice(3), 0);
     EXPECT_EQ(RServiceSlots::UnsetCalls().size(), before);
+}
+
+TEST_F(ServiceSlotTest, TheTestMainsRestoreEmptiesWhatACaseInstalledAndForgetsItsCalls)
+{
+    // What the test main gave this case, noted again: nothing of the test table was set then.
+    RProcessState::RestoreAll();
+    EXPECT_FALSE(RServiceSlots::IsRequired(QStringLiteral("RTestHooks.twice")));
+    RProcessState::KeepAll();
+
+    TestHooks().twice = [](int value) { return 3 * value; };
+    RServiceSlots::SetWaiting({{"RTestHooks.make", "later"}});
+    ListedHooks().ping();
+    EXPECT_EQ(RServiceSlots::UnsetCalls(), QStringList{QStringLiteral("RListedHooks.ping")});
+
+    RProcessState::RestoreAll();
+    EXPECT_FALSE(TestHooks().twice);
+    EXPECT_TRUE(RServiceSlots::UnsetCalls().isEmpty());
+    EXPECT_FALSE(RServiceSlots::IsRequired(QStringLiteral("RTestHooks.twice")));
+    EXPECT_EQ(RServiceSlots::WaitsFor(QStringLiteral("RTestHooks.make")), nullptr);
 }
 
 }  // namespace

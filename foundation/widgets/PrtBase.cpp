@@ -1,6 +1,8 @@
 // The print job driver, its progress dialog and abort procedure.
 #include "foundation/widgets/PrtBase.h"
 
+#include "platform/ProcessState.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -43,6 +45,11 @@ void CRPrtBase::SetOutputFile(const QString& path)
     m_pPrinter->setOutputFileName(path);
     m_pPrinter->setFullPage(true);
 }
+
+namespace {
+// A case of the tests starts without the program's printer choice.
+[[maybe_unused]] const bool kAppPrinterKept = RProcessState::Add("the program's printer", nullptr, [] { g_appPrinter.reset(); });
+}  // namespace
 
 QPrinter* GetAppPrinter()
 {

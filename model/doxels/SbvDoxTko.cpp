@@ -2,7 +2,7 @@
 // the label and description texts.
 #include "model/doxels/SbvDoxTko.h"
 
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/Font.h"
 #include "foundation/Geometry.h"
 #include "foundation/Scale.h"

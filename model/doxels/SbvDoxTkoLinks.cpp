@@ -3,7 +3,7 @@
 #include "model/doxels/SbvDoxTko.h"
 
 #include "data/DBaseCtr.h"
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Units.h"
 #include "foundation/Var.h"

@@ -2,7 +2,7 @@
 // scale among the drawing's detail scales, the not-to-scale case, extents and hit tests.
 #include "model/doxels/SbvDoxTko.h"
 
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/Geometry.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Scale.h"

@@ -2,7 +2,7 @@
 // reader that maps identifiers through an import context.
 #include "model/doxels/SbvDoxTko.h"
 
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/Font.h"
 #include "foundation/Strm.h"
 #include "foundation/Units.h"

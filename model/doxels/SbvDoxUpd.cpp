@@ -1,7 +1,7 @@
 // What each update record changes in the stored doxel.
 #include "model/doxels/SbvDoxUpd.h"
 
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "model/doxels/BrkdnVals.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/ErrorSet.h"
 #include "data/formula/FmlaNFact.h"
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/Strm.h"
 #include "foundation/Units.h"
 #include "model/doxels/DoxDwg.h"

@@ -1,7 +1,7 @@
 // Quantity selectors of measurements, their texts and spreadsheet formulas.
 #include "model/doxels/SbvTkoQty.h"
 
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/CNum.h"
 #include "foundation/Kwd.h"
 #include "foundation/TextEsc.h"

@@ -3,7 +3,7 @@
 // implements it and hands itself to the calculators it makes.
 #pragma once
 
-#include "projects/records/ItemStore.h"
+#include "model/projects/ItemStore.h"
 
 #include <QStringList>
 

@@ -9,9 +9,9 @@
 #include "foundation/Var.h"
 #include "model/itemcalc/ItemCalcStore.h"
 #include "model/records/CompoundId.h"
-#include "projects/records/SbvDoxAsn.h"
-#include "projects/records/SbvItemNode.h"
-#include "projects/records/SbvItemNodeNFact.h"
+#include "model/projects/SbvDoxAsn.h"
+#include "model/projects/SbvItemNode.h"
+#include "model/projects/SbvItemNodeNFact.h"
 
 #include <algorithm>
 #include <deque>

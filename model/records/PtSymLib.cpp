@@ -12,7 +12,7 @@
 #include "model/records/PtSymStore.h"
 #include "model/records/StdsFmt.h"
 #include "model/records/Trace.h"
-#include "search/records/PSrchBitmap.h"
+#include "model/search/PSrchBitmap.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StrmTxt.h"
 #include "data/fields/FieldBind.h"
-#include "search/records/PSrchBitmap.h"
+#include "model/search/PSrchBitmap.h"
 
 #include <zlib.h>
 

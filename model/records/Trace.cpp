@@ -3,7 +3,7 @@
 #include "model/records/Trace.h"
 
 #include "data/LkupLst.h"
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/BidCode.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"

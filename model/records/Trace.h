@@ -129,7 +129,7 @@ public:
     void WriteLabelOpts(CRStrmOut& out) const;
     void ReadLabelOpts(CRStrmIn& in);
 
-    // Drawing on the overlay renderer (built with the display, model/display). Pens and brushes
+    // Drawing on the overlay renderer (built with the display, drawing/doxdraw). Pens and brushes
     // are the caller's; Qt::NoPen and Qt::NoBrush stand for none. Points are window pixels.
     QBrush CreateFillBrushPlus() const;
     QBrush CreateSolidFillPlus() const;

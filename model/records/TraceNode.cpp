@@ -3,7 +3,7 @@
 #include "model/records/TraceNode.h"
 
 #include "data/DataLayer.h"
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/PtrArray.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "foundation/MsgBox.h"
 #include "model/records/PtSymLib.h"
 #include "model/tests/MemStores.h"
-#include "search/records/PSrchBitmap.h"
+#include "model/search/PSrchBitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // extension manager while the scope lives.
 #pragma once
 
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 #include "panels/bar/CPnlHost.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "model/doxels/SbvDox.h"
 #include "foundation/TreeNode.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "standards/SbvLayerLists.h"
 #include "standards/SbvStdsDBMgr.h"
 

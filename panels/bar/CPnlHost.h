@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/Layer.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <QImage>
 #include <QStringList>

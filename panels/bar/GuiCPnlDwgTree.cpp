@@ -12,7 +12,7 @@
 #include "panels/bar/CPnlHost.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/GuiCPnlDwgLst.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 #include "panels/bar/DwgListImages.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/GdipMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/ClipText.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"

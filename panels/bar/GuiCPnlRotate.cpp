@@ -1,7 +1,7 @@
 // The Rotation and heading panels.
 #include "panels/bar/GuiCPnlRotate.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "guikit/GuiSkinElems.h"
 #include "panels/bar/CPnlHost.h"
 #include "panels/bar/CPnlKinds.h"

@@ -2,7 +2,7 @@
 #include "panels/bar/GuiCPnlView.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/MsgBox.h"
 #include "guikit/GuiList.h"
 #include "guikit/GuiMenuItem.h"

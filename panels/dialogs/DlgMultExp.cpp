@@ -9,9 +9,9 @@
 #include "projects/dialogs/DlgRFolder.h"
 #include "projects/dialogs/FolderTreeIcons.h"
 #include "projects/dialogs/ProjProgDlg.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvProj.h"
-#include "projects/xfer/SbvProjXfer.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
+#include "stores/xfer/SbvProjXfer.h"
 #include "stores/SbvProjDBMgr.h"
 
 #include <QBoxLayout>

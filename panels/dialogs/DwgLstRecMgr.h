@@ -4,7 +4,7 @@
 
 #include "guikit/GuiDSrc.h"
 #include "panels/dialogs/MarkedRecMgr.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <memory>
 

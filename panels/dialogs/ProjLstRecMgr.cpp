@@ -8,7 +8,7 @@
 #include "guikit/GuiMenuItem.h"
 #include "guikit/GuiRoot.h"
 #include "panels/dialogs/ProjLstHooks.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 #include "stores/SbvProjDBMgr.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 
 #include "guikit/GuiDSrc.h"
 #include "panels/dialogs/MarkedRecMgr.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 // The quantity list panel.
 #include "panels/meas/GuiCPnlQtyLst.h"
 
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiMenuItem.h"

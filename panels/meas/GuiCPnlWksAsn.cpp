@@ -13,7 +13,7 @@
 #include "panels/bar/CPnlKinds.h"
 #include "panels/meas/MeasHost.h"
 #include "panels/meas/MeasRows.h"
-#include "projects/records/SbvItemNode.h"
+#include "model/projects/SbvItemNode.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The quantity list's rows, their value column and its split.
 #include "panels/meas/QtyList.h"
 
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/Font.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"

@@ -3,7 +3,7 @@
 
 #include "data/LkupLst.h"
 #include "editing/tools/QckTkoMgr.h"
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/CNum.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Var.h"

@@ -1,7 +1,9 @@
 // Test main: every test process gets an empty private home before Qt or any settings start,
 // so no test reads or writes a real user's configuration, and runs headless. All the cases of a
 // program share the process, so a listener names each case as it starts (a crash still says
-// which case it was in) and ends what a case left armed for the next.
+// which case it was in), ends what a case left armed for the next and gives each case the slots
+// and choices the process had before its first case.
+#include "platform/ProcessState.h"
 #include "platform/testing/TestEnv.h"
 
 #include <QApplication>
@@ -79,9 +81,13 @@ void ReleaseHeldInput()
 }
 
 class RCaseListener : public ::testing::EmptyTestEventListener {
+    // What the process set up before its first case (its test environments included) is what
+    // every case starts from: the service slots and the program's choices are restored to it.
+    void OnEnvironmentsSetUpEnd(const ::testing::UnitTest&) override { RProcessState::KeepAll(); }
     void OnTestStart(const ::testing::TestInfo& info) override
     {
         std::snprintf(g_case, sizeof g_case, "%s.%s", info.test_suite_name(), info.name());
+        RProcessState::RestoreAll();
         ReleaseHeldInput();
     }
     void OnTestEnd(const ::testing::TestInfo&) override

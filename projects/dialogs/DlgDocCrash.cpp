@@ -3,7 +3,7 @@
 
 #include "foundation/PathFns.h"
 #include "projects/dialogs/DwgCrashGuard.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

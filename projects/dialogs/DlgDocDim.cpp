@@ -1,7 +1,7 @@
 // The drawing dimensions dialog.
 #include "projects/dialogs/DlgDocDim.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "projects/dialogs/DlgDocument.h"
 
 #include <QDialogButtonBox>

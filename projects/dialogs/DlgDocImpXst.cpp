@@ -2,7 +2,7 @@
 #include "projects/dialogs/DlgDocImpXst.h"
 
 #include "foundation/PathFns.h"
-#include "projects/xfer/SbvProjXfer.h"
+#include "stores/xfer/SbvProjXfer.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -2,8 +2,8 @@
 #include "projects/dialogs/DlgDocument.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/DwgImg.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/DwgImg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/DwgDesc.h"
 #include "foundation/GuidText.h"
 #include "foundation/MsgBox.h"
@@ -12,7 +12,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/TextLimit.h"
 #include "projects/dialogs/DlgProject.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The rename window of drawings and pages.
 #include "projects/dialogs/DlgDwgPgRename.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/MsgBox.h"
 #include "stores/SbvProjDBMgr.h"
 

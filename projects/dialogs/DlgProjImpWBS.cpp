@@ -1,7 +1,7 @@
 // The missing breakdown category question of a project import.
 #include "projects/dialogs/DlgProjImpWBS.h"
 
-#include "projects/xfer/SbvStrmMgr.h"
+#include "stores/xfer/SbvStrmMgr.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -8,8 +8,8 @@
 #include "guikit/GuiXTree.h"
 #include "projects/dialogs/DlgRFolder.h"
 #include "projects/dialogs/FolderTreeIcons.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/ServiceSlot.h"
-#include "projects/records/DlgProjectRec.h"
+#include "model/projects/DlgProjectRec.h"
 
 #include <QDialog>
 

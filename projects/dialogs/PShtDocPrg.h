@@ -3,7 +3,7 @@
 // everything that hangs on them (and, when asked, their files).
 #pragma once
 
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <QWizard>
 

@@ -11,8 +11,8 @@
 #include "projects/dialogs/PPgExpZipFlt.h"
 #include "projects/dialogs/PPgExpZipSel.h"
 #include "projects/dialogs/ProjProgDlg.h"
-#include "projects/records/SbvProj.h"
-#include "projects/xfer/SbvProjXfer.h"
+#include "model/projects/SbvProj.h"
+#include "stores/xfer/SbvProjXfer.h"
 #include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // the drawings to take.
 #pragma once
 
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <QWizard>
 

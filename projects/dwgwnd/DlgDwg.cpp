@@ -4,14 +4,14 @@
 
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/WndPlacement.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "projects/dwgwnd/DlgDwgMgr.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

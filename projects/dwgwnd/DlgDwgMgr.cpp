@@ -3,14 +3,14 @@
 #include "projects/dwgwnd/DlgDwgMgr.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ValueList.h"
 #include "foundation/widgets/WndPlacement.h"
 #include "projects/dwgwnd/DlgDwg.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 namespace {
 

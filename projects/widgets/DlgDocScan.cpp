@@ -4,8 +4,8 @@
 #include "stores/SbvProjDBMgr.h"
 #include "foundation/DwgDesc.h"
 #include "foundation/MsgBox.h"
-#include "projects/records/DwgScan.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/DwgScan.h"
+#include "model/projects/SbvProj.h"
 
 #include <QDialogButtonBox>
 #include <QEventLoop>

@@ -12,14 +12,14 @@
 #include "projects/dwgwnd/DlgDwgMgr.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
-#include "projects/records/SbvItemNode.h"
+#include "model/projects/SbvItemNode.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "shell/DoxDelHistory.h"
 #include "shell/SorbelDoc.h"
 #include "shell/ViewNotify.h"
-#include "vrnoInfc/qty/VrnoQty.h"
+#include "model/qty/VrnoQty.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "shell/dwgwnd/ShellDwgWnd.h"
 
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"

@@ -2,7 +2,7 @@
 // assignment to the current item, the item's trace passed on, the extension warnings, taking
 // an assignment back, and the broadcasts of added and deleted measurements.
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -10,8 +10,8 @@
 #include "foundation/Scale.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvItemNode.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvItemNode.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"

@@ -2,13 +2,13 @@
 // running program, with the plan-room services stood in for by recording hooks, and when the
 // two commands and the grid drawing are enabled.
 #include "drawing/display/DwgCmpOvl.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiRoot.h"
 #include "panels/bar/CPnlHost.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/PlanroomHooks.h"

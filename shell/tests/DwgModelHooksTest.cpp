@@ -1,7 +1,7 @@
 // What the drawing model tells the running program: a changed scale reaches the command panes,
 // and a drawing read from a stream whose file is found nowhere brings up the import question.
-#include "drawing/model/DwgHooks.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/DwgHooks.h"
+#include "model/drawing/SorbelDwg.h"
 #include "stores/SbvProjDBMgr.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -1,7 +1,7 @@
 // The drop-down pickers of the main window: they open from their commands, list the drawings,
 // pages and projects, open what the user picks, keep the same click from reopening them at
 // once, and show the drawing tree; the ribbon's rotation menus and the hide-assigned switch.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/TreeNode.h"

@@ -4,7 +4,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
 #include "shell/tests/ShellEnv.h"
 

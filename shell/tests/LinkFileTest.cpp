@@ -2,7 +2,7 @@
 // project, which then opens; the file stays where it was. A protected package asks for its
 // password in the program's own prompt.
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/DlgPswd.h"
@@ -10,8 +10,8 @@
 #include "projects/dialogs/DlgDocNotFnd.h"
 #include "projects/dialogs/DlgProject.h"
 #include "platform/zip/Zip.h"
-#include "projects/records/SbvProj.h"
-#include "projects/xfer/SbvProjXfer.h"
+#include "model/projects/SbvProj.h"
+#include "stores/xfer/SbvProjXfer.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"

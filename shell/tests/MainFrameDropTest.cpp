@@ -1,6 +1,6 @@
 // Files dragged onto the main window: a drawing file opens as the document; drags without a
 // local file are refused.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"

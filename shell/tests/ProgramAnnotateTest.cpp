@@ -5,7 +5,7 @@
 // the program starts again. Also a drawing link given its destination in its hint, and the
 // takeoff bar's buttons all in view at 1600 pixels.
 #include "data/DBaseCtr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/tools/DlgDoxDesc.h"
 #include "editing/tools/DlgHintHLnk.h"

@@ -4,7 +4,7 @@
 // in the breakdown panel travelling with the project as its default; a cancelled backup that
 // keeps the earlier one; and a new project in a folder another project uses.
 #include "drawing/hints/DlgHintBkupCmplt.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
@@ -32,8 +32,8 @@
 #include "projects/dialogs/PPgExpZipFlt.h"
 #include "projects/dialogs/PPgExpZipSel.h"
 #include "projects/dialogs/PShtExpZip.h"
-#include "projects/records/SbvProj.h"
-#include "projects/xfer/SbvStrmMgr.h"
+#include "model/projects/SbvProj.h"
+#include "stores/xfer/SbvStrmMgr.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"

@@ -1,7 +1,7 @@
 // What the tool bars show while the program runs: the takeoff bar names the scale in force by
 // its display text, and the annotation bar's layer list takes in the standard layers made in
 // Tools > Edit Standard Layers... and in the trace editor's " <new>".
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/tools/ToolBars.h"

@@ -2,7 +2,7 @@
 // dialog shows the page's scale, New Drawing proposes the open project and refuses a file that
 // is no drawing, text fields say when a text is longer than the database keeps, and a drawing
 // opened without its image, or sharing its description with another, is told apart.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -16,8 +16,8 @@
 #include "platform/testing/TestEnv.h"
 #include "projects/dialogs/DlgDocument.h"
 #include "projects/dialogs/DlgProject.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"

@@ -1,7 +1,7 @@
 // What a user sees while measuring in the running program: the rubber band from the last point
 // to the cursor and the closing edge of an area, the snap marker at the snapped point, the
 // question before Escape throws a count away, and a count's own quantities with their units.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"

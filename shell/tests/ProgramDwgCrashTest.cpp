@@ -2,8 +2,8 @@
 // until it has ended, so an ended one asks nothing next time; a drawing whose opening never
 // ended (the marker left behind) asks through "Drawing Open Caused Crash" when the user goes to
 // it, and each answer is carried out: not opened, deleted from the project, or opened again.
-#include "drawing/model/DwgHooks.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/DwgHooks.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"

@@ -11,7 +11,7 @@
 #include "platform/testing/TestEnv.h"
 #include "projects/dialogs/DlgProjMove.h"
 #include "projects/dialogs/DlgRFolder.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/tests/GridClicks.h"

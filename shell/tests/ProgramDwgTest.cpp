@@ -3,7 +3,7 @@
 // picture of the main window with a drawing open.
 #include "data/DBaseCtr.h"
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"

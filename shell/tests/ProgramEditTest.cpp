@@ -6,7 +6,7 @@
 // and a favourite double-clicked with Ctrl repeats its annotation. Pictures of the menu, of the
 // trace list and of moves in progress are kept.
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/tools/DlgDoxDesc.h"

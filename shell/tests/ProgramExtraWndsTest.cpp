@@ -3,7 +3,7 @@
 // measurement is read again, and the windows come back at the next start.
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"

@@ -4,7 +4,7 @@
 // the measurement given the trace from the trace panel; the layer hidden and shown again in the
 // layer list, then through Tools > Edit Standard Layers..., where layers are also added and
 // deleted; pictures of the main window in the bar and the ribbon variant.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/tools/ToolBars.h"
 #include "foundation/Layer.h"

@@ -4,7 +4,7 @@
 // values and the edit stays where it was made.
 #include "data/DBaseCtr.h"
 #include "data/DbEnv.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/ErrorSet.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -12,7 +12,7 @@
 #include "model/records/Trace.h"
 #include "platform/testing/TestEnv.h"
 #include "projects/dialogs/DlgDocument.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
 #include "shell/tests/ShellEnv.h"

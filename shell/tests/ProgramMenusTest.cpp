@@ -2,11 +2,11 @@
 // each either runs (its update handler gives it a state, and choosing it changes something the
 // user sees or opens a window) or is disabled and listed among the commands still to come.
 #include "data/DBaseCtr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/DwgViewWnd.h"

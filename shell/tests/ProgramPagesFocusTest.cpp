@@ -3,7 +3,7 @@
 // Zoom Rectangle greys neither the project bar nor the page box, and Escape ends it.
 #include "drawing/imaging/tests/PdfFixture.h"
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -5,7 +5,7 @@
 // back with Ctrl+Z.
 #include "drawing/display/DwgPaintCache.h"
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -2,7 +2,7 @@
 // drawings, the trace panel its standard traces, and the quantity list the measurement the
 // main drawing window works on.
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/DoxEdHooks.h"

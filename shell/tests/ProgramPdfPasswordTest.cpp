@@ -2,16 +2,16 @@
 // a wrong one is refused with a message and asked again, the right one opens the drawing and
 // is offered the next time it opens.
 #include "drawing/imaging/tests/PdfFixture.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/DlgPswd.h"
 #include "platform/secrets/Secrets.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
-#include "shell/pswd/PswdMgrSbv.h"
+#include "drawing/pswd/PswdMgrSbv.h"
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 

@@ -5,7 +5,7 @@
 // curved pipe of the sheet from three clicks. Pictures of the point editor, its menu and the
 // crawl are kept.
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DlgHintCrawl.h"
 #include "editing/editor/LineCrawl.h"

@@ -10,7 +10,7 @@
 #include "panels/dialogs/DlgProjLst.h"
 #include "panels/dialogs/ProjLstRecMgr.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/tests/GridClicks.h"

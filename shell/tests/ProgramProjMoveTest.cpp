@@ -3,13 +3,13 @@
 // replaces a file already at the target, the errors listed by "View Errors...", the project
 // reopened from its new folder; and a move whose project row is refused rolls every file and
 // row back.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"
 #include "projects/dialogs/DlgProjMove.h"
 #include "projects/dialogs/DlgRFolder.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/tests/ShellEnv.h"

@@ -2,7 +2,7 @@
 // drawing without work whose file is missing goes, a drawing with measurements, a scale or a
 // valid file is kept; with every filter cleared and the files deleted too, a file another
 // project's drawing names and a file outside the project's folder stay on the disk.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"

@@ -3,11 +3,11 @@
 // shows in the field while it grows, and Enter makes it the variable's value. The extension
 // template is one the test registers (standard extensions are not edited in the program yet).
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/tools/QckTkoMgr.h"
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/Var.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"

@@ -2,7 +2,7 @@
 // pages names that page; "Rename multiple drawings and/or pages" walks on through the pages and
 // the project's visible drawings and closes after the last; a rename over another user's change
 // shows the manager's answer; Drawing > Drawing Dimensions... shows the page's size.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

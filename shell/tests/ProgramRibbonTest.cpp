@@ -3,7 +3,7 @@
 // a window) or is disabled and listed among the commands still to come; a measurement made from
 // the Takeoff buttons; zooming from the Navigation group; a page typed into the page field;
 // groups folding in a narrow window.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/Scale.h"
 #include "model/doxels/SbvDox.h"

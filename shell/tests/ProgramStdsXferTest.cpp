@@ -6,7 +6,7 @@
 #include "guikit/GuiXTree.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/tests/ShellEnv.h"

@@ -2,7 +2,7 @@
 // here, the page scale set in the scale dialog the first measurement asks for, a trace picked
 // in the Trace panel, an area measured with the mouse in the drawing window, and its area in
 // the Quantity List panel; a picture of the main window with its panels is kept.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "foundation/PrefNames.h"

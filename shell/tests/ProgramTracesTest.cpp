@@ -1,7 +1,7 @@
 // Standard traces in the program: Tools > Edit Standard Traces... opens the trace list, a trace
 // added there shows in the trace panel and measures; a text dropped on a trace of the panel
 // opens the easy trace editor and becomes a standard trace.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"

@@ -5,7 +5,7 @@
 // Refresh All keep the stored rows, the drawing, the screen, the summary panel and the menu in
 // step with what the user did.
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "foundation/PrefNames.h"
@@ -20,8 +20,8 @@
 #include "panels/meas/GuiCPnlDoxSum.h"
 #include "panels/meas/GuiCPnlQtyLst.h"
 #include "panels/meas/QtyList.h"
-#include "projects/records/SbvDoxAsn.h"
-#include "projects/records/SbvItemNode.h"
+#include "model/projects/SbvDoxAsn.h"
+#include "model/projects/SbvItemNode.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"

@@ -2,7 +2,7 @@
 #include "shell/tests/ProgramWalk.h"
 
 #include "data/DBaseCtr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/DropPick.h"

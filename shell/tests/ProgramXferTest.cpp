@@ -2,15 +2,15 @@
 // backup once, and crafted or damaged transfer files handed to the program change nothing
 // outside the folder of the project they would make, and leave no folder when refused.
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/zip/Zip.h"
 #include "projects/dialogs/DlgDocNotFnd.h"
 #include "projects/dialogs/DlgProject.h"
-#include "projects/records/SbvProj.h"
-#include "projects/xfer/SbvProjXfer.h"
+#include "model/projects/SbvProj.h"
+#include "stores/xfer/SbvProjXfer.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"

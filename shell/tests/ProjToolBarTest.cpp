@@ -3,7 +3,7 @@
 // page is gone to; the Drawing menu opens the pickers; the drawing-status images.
 #include "data/DBaseCtr.h"
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/widgets/DropPick.h"
 #include "foundation/widgets/ListImgLst.h"
 #include "foundation/PrefNames.h"

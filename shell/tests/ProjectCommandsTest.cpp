@@ -1,12 +1,12 @@
 // The project commands: create, edit and delete a project through their dialogs, leaving a
 // project with its automatic backup, and the recently opened projects.
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"
 #include "projects/dialogs/DlgProject.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrPickers.h"
 #include "shell/MainFrame.h"

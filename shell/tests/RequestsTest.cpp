@@ -5,7 +5,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/ipc/IpcChannel.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/tests/ShellEnv.h"

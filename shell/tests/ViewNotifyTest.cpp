@@ -1,6 +1,6 @@
 // The change broadcast: the open-dialog mask and its predicates, the chain of notification
 // objects, and the events the command panes receive.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"
 #include "foundation/PrefNames.h"

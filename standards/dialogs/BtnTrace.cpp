@@ -2,7 +2,7 @@
 #include "standards/dialogs/BtnTrace.h"
 
 #include "drawing/imaging/GdipMgr.h"
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "standards/dialogs/DlgTrace.h"
 
 #include <QPainter>

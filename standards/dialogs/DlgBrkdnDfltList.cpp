@@ -6,7 +6,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "model/display/TraceCombos.h"
+#include "drawing/doxdraw/TraceCombos.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/BrkdnStore.h"
 #include "model/records/StdsFmt.h"

@@ -7,7 +7,7 @@
 #include "foundation/widgets/ComboTable.h"
 #include "foundation/widgets/OwnerBtns.h"
 #include "foundation/widgets/TextLimit.h"
-#include "model/display/TraceCombos.h"
+#include "drawing/doxdraw/TraceCombos.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgBdCdLkup.h"
 #include "standards/dialogs/DlgLayerMnt.h"

@@ -1,7 +1,7 @@
 // The short trace editor.
 #include "standards/dialogs/DlgTraceEasy.h"
 
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -2,7 +2,7 @@
 // as its item data.
 #pragma once
 
-#include "import/records/VrnoNmMap.h"
+#include "model/import/VrnoNmMap.h"
 
 class QComboBox;
 

@@ -3,7 +3,7 @@
 #include "standards/dialogs/StdsXfer.h"
 
 #include "data/DataLayer.h"
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

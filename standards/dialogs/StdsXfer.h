@@ -6,7 +6,7 @@
 #include "foundation/BidCode.h"
 #include "foundation/Layer.h"
 #include "foundation/Scale.h"
-#include "import/records/VrnoNmMap.h"
+#include "model/import/VrnoNmMap.h"
 #include "model/records/BrkdnCatXfer.h"
 #include "model/records/PtSymbol.h"
 #include "model/records/Trace.h"

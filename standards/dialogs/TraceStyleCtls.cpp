@@ -4,7 +4,7 @@
 #include "drawing/imaging/GdipMgr.h"
 #include "foundation/ScreenFns.h"
 #include "foundation/widgets/OwnerBtns.h"
-#include "model/display/TraceCombos.h"
+#include "drawing/doxdraw/TraceCombos.h"
 #include "model/records/PtSymbol.h"
 #include "model/records/Trace.h"
 #include "standards/SbvStdSec.h"

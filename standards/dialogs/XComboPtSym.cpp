@@ -1,7 +1,7 @@
 // The point-symbol drop-down list.
 #include "standards/dialogs/XComboPtSym.h"
 
-#include "model/display/TraceCombos.h"
+#include "drawing/doxdraw/TraceCombos.h"
 #include "model/records/PtSymLib.h"
 #include "model/records/PtSymbol.h"
 #include "model/records/Trace.h"

@@ -13,8 +13,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/secrets/Secrets.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
 
 #include <QCheckBox>

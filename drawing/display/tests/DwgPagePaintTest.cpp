@@ -5,8 +5,8 @@
 #include "drawing/display/DwgDesk.h"
 #include "drawing/display/DwgPainter.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
-#include "drawing/model/DwgImg.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/DwgImg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "platform/testing/TestEnv.h"
 

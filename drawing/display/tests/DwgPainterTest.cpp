@@ -3,9 +3,9 @@
 #include "drawing/display/DwgPainter.h"
 
 #include "drawing/display/DwgDesk.h"
-#include "drawing/model/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
-#include "drawing/model/tests/DwgTestStores.h"
+#include "model/drawing/DwgVwMap.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/drawing/tests/DwgTestStores.h"
 
 #include <QImage>
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/tests/FreshPrefs.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "standards/dialogs/tests/ScaleSites.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Group 4 strip, and page bitmaps from text pictures; a password memory of the tests' own.
 #pragma once
 
-#include "drawing/model/PageDib.h"
+#include "model/drawing/PageDib.h"
 #include "drawing/imaging/tests/PdfFixture.h"
 #include "foundation/PswdMgr.h"
 

@@ -5,7 +5,7 @@
 
 #include "stores/tests/cases/ProjDbEnv.h"
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"
 #include "foundation/ClipText.h"
@@ -20,7 +20,7 @@
 #include "model/records/Trace.h"
 #include "platform/app/CmdTarget.h"
 #include "standards/dialogs/DlgScaleDetEdit.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

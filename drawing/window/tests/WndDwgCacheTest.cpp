@@ -6,7 +6,7 @@
 #include "drawing/display/DwgPaintCache.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/display/tests/PaintScene.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/DwgWndHooks.h"
 #include "model/doxels/SbvDoxTko.h"
 

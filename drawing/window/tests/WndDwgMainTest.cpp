@@ -6,14 +6,14 @@
 #include "stores/tests/cases/ProjDbEnv.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/display/DwgDesk.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "model/doxels/DoxSettings.h"
 #include "model/doxels/SbvDoxAno.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 #include "drawing/window/WndDwgLt.h"
 
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -2,7 +2,7 @@
 // tool's feedback and the crosshair lines in its picture.
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/xhair/WndXHair.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

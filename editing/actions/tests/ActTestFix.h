@@ -2,7 +2,7 @@
 // (or not, by choice), with measurements and annotations placed on it.
 #pragma once
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/editor/tests/EdTestHost.h"
 #include "stores/tests/doxels/DoxDbEnv.h"

@@ -2,7 +2,7 @@
 // loose drawing's commit, the keep flag and the rubber-band colour.
 #include "editing/editor/SbvDoxEd.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/tests/EdTestHost.h"
 #include "model/doxels/SbvDoxTko.h"

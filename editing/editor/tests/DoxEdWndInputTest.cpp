@@ -3,7 +3,7 @@
 // its area under the page scale, and the rubber band and selections follow the mouse.
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"
 #include "editing/editor/DwgDoxEd.h"

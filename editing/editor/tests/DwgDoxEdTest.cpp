@@ -2,7 +2,7 @@
 // answers the window's command states and runs its commands on the window's drawing.
 #include "editing/editor/DwgDoxEd.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwgLt.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "foundation/Scale.h"

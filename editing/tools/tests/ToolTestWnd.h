@@ -3,7 +3,7 @@
 #pragma once
 
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "editing/tools/MsMgr.h"
 #include "editing/tools/MsMgrWnd.h"
 

@@ -9,7 +9,7 @@
 
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwgLt.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

@@ -5,7 +5,7 @@
 #include "model/doxels/SbvDoxView.h"
 #include "model/doxels/tests/DoxTestUtil.h"
 
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // number values kept per instance, formula variables evaluated over the nouns handed in.
 #pragma once
 
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 
 #include <map>
 

@@ -4,7 +4,7 @@
 #include "model/doxels/tests/DoxTestUtil.h"
 #include "model/doxels/tests/ExtTestUtil.h"
 
-#include "extensions/inst/SbvExtInst.h"
+#include "model/extensions/SbvExtInst.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Var.h"
 

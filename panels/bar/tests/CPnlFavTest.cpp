@@ -4,7 +4,7 @@
 #include "CPnlTestEnv.h"
 
 #include "stores/SbvProjDBMgr.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/DropTarget.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/ClipText.h"
@@ -23,8 +23,8 @@
 #include "stores/tests/model/ModelDbEnv.h"
 #include "panels/bar/GuiCPnlFav.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,8 +10,8 @@
 #include "panels/dialogs/DwgLstHooks.h"
 #include "panels/dialogs/DwgLstRecMgr.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
 #include "stores/tests/model/ModelDbEnv.h"
 

@@ -15,7 +15,7 @@
 #include "panels/dialogs/ProjLstHooks.h"
 #include "panels/dialogs/ProjLstRecMgr.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
 #include "stores/tests/model/ModelDbEnv.h"
 

@@ -13,7 +13,7 @@
 #include "model/records/BrkdnMgr.h"
 #include "model/records/Trace.h"
 #include "stores/tests/model/ModelDbEnv.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 #include "panels/meas/BrkdnDSrc.h"
 #include "panels/meas/BrkdnDlg.h"
 

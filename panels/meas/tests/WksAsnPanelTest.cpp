@@ -13,8 +13,8 @@
 #include "panels/bar/CPnlSet.h"
 #include "panels/meas/GuiCPnlWksAsn.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvItemNode.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvItemNode.h"
+#include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
 #include "stores/tests/model/ModelDbEnv.h"
 

@@ -5,12 +5,12 @@
 
 #include "stores/tests/cases/ProjDbEnv.h"
 #include "drawing/display/DwgVwMap.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"
 #include "foundation/PrefNames.h"
 #include "projects/dwgwnd/DlgDwg.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <QApplication>
 #include <QComboBox>

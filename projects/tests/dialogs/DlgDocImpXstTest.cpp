@@ -3,7 +3,7 @@
 // for with the save-file window (the dialog stays open when none is picked).
 #include "projects/dialogs/DlgDocImpXst.h"
 
-#include "projects/xfer/SbvProjXfer.h"
+#include "stores/xfer/SbvProjXfer.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

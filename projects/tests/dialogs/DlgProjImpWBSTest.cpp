@@ -2,7 +2,7 @@
 // and keeps the new one (with "don't ask again") for the process; closing it is no answer.
 #include "projects/dialogs/DlgProjImpWBS.h"
 
-#include "projects/xfer/SbvStrmMgr.h"
+#include "stores/xfer/SbvStrmMgr.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "standards/tests/stdscases/StdsDbEnv.h"
 
 #include "data/DBaseCtr.h"
-#include "extensions/tests/TestExtKind.h"
+#include "model/extensions/tests/TestExtKind.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "stores/tests/cases/ProjDbEnv.h"
 
 #include "data/DataLayer.h"
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "foundation/MsgBox.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDwgTag.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "foundation/MsgBox.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvMPTko.h"
-#include "projects/records/SbvDoxAsn.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/projects/SbvDoxAsn.h"
+#include "model/projects/SbvDwgTag.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "stores/tests/cases/ProjDbEnv.h"
 
 #include "foundation/Scale.h"
-#include "online/records/SbvIssue.h"
-#include "projects/records/SbvDwgTag.h"
+#include "model/online/SbvIssue.h"
+#include "model/projects/SbvDwgTag.h"
 
 namespace {
 

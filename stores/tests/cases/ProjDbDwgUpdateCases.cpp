@@ -2,7 +2,7 @@
 // update refuses with the message of each case and keeps what the other user stored.
 #include "stores/tests/cases/ProjDbEnv.h"
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "platform/db/PgEngine.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvProj.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,9 @@
 #include "foundation/Var.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
-#include "projects/records/SbvDoxAsn.h"
-#include "projects/records/SbvItemNode.h"
-#include "projects/records/SbvItemNodeNFact.h"
+#include "model/projects/SbvDoxAsn.h"
+#include "model/projects/SbvItemNode.h"
+#include "model/projects/SbvItemNodeNFact.h"
 
 namespace {
 

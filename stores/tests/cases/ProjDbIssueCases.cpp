@@ -4,10 +4,10 @@
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
-#include "online/records/SbvIssue.h"
+#include "model/online/SbvIssue.h"
 #include "platform/testing/TestEnv.h"
-#include "projects/records/SbvProj.h"
-#include "search/records/PSrchPatDef.h"
+#include "model/projects/SbvProj.h"
+#include "model/search/PSrchPatDef.h"
 
 #include <QFile>
 

@@ -7,7 +7,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
 #include "model/records/Trace.h"
-#include "projects/records/SbvItemNode.h"
+#include "model/projects/SbvItemNode.h"
 
 namespace {
 

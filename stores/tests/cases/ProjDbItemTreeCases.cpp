@@ -5,9 +5,9 @@
 #include "stores/SbvItemTreeNode.h"
 #include "foundation/Units.h"
 #include "model/doxels/SbvDoxTko.h"
-#include "projects/records/SbvDoxAsn.h"
-#include "projects/records/SbvItemNode.h"
-#include "projects/records/SbvItemNodeNFact.h"
+#include "model/projects/SbvDoxAsn.h"
+#include "model/projects/SbvItemNode.h"
+#include "model/projects/SbvItemNodeNFact.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxUpd.h"
 #include "model/records/BrkdnMgr.h"
-#include "online/records/SbvIssue.h"
-#include "projects/records/SbvDoxAsn.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvProj.h"
-#include "search/records/PSrchPatDef.h"
+#include "model/online/SbvIssue.h"
+#include "model/projects/SbvDoxAsn.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
+#include "model/search/PSrchPatDef.h"
 
 #include <memory>
 #include <string_view>

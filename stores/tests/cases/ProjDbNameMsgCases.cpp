@@ -6,9 +6,9 @@
 #include "foundation/Scale.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/BrkdnCat.h"
-#include "online/records/SbvIssue.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvProj.h"
+#include "model/online/SbvIssue.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
 
 #include <QDir>
 

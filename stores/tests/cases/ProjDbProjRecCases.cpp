@@ -2,8 +2,8 @@
 // another project uses a folder, and the project dialog's record.
 #include "stores/tests/cases/ProjDbEnv.h"
 
-#include "projects/records/DlgProjectRec.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/DlgProjectRec.h"
+#include "model/projects/SbvProj.h"
 
 #include <QDir>
 

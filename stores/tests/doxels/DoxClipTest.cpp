@@ -7,9 +7,9 @@
 #include "stores/tests/doxels/DoxDbEnv.h"
 
 #include "foundation/ClipText.h"
-#include "projects/records/SbvProj.h"
-#include "vrnoInfc/qty/VrnoClipQty.h"
-#include "vrnoInfc/qty/VrnoQty.h"
+#include "model/projects/SbvProj.h"
+#include "model/qty/VrnoClipQty.h"
+#include "model/qty/VrnoQty.h"
 
 #include <QMimeData>
 

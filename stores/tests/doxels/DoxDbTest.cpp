@@ -14,9 +14,9 @@
 #include "foundation/MsgBox.h"
 #include "foundation/StrmTxt.h"
 #include "model/records/BrkdnMgr.h"
-#include "projects/records/SbvDoxAsn.h"
-#include "projects/records/SbvItemNode.h"
-#include "projects/xfer/SbvStrmMgr.h"
+#include "model/projects/SbvDoxAsn.h"
+#include "model/projects/SbvItemNode.h"
+#include "stores/xfer/SbvStrmMgr.h"
 
 #include <gtest/gtest.h>
 

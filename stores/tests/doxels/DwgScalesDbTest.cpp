@@ -1,7 +1,7 @@
 // Scales of a stored drawing: rows written with each change, a refused delete that keeps the
 // entry, duplicate page scales resolved on loading, own page scales, and measurements
 // rewritten when a detail scale changes their units.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 
 #include "data/DataLayer.h"
 #include "model/doxels/SbvDoxTko.h"

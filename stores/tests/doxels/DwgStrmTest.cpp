@@ -1,16 +1,16 @@
 // The drawing record stream: a stored drawing with a detail scale, a measurement and its
 // comparisons written and read into another project under new IDs, the properties written or
 // not, a failed read that leaves nothing of the drawing behind, and a file found nowhere.
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 
 #include "data/DataLayer.h"
-#include "drawing/model/DwgHooks.h"
+#include "model/drawing/DwgHooks.h"
 #include "platform/testing/TestEnv.h"
 #include "foundation/StrmTxt.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "stores/tests/doxels/DoxDbEnv.h"
-#include "projects/records/SbvDwgTag.h"
-#include "projects/xfer/SbvStrmMgr.h"
+#include "model/projects/SbvDwgTag.h"
+#include "stores/xfer/SbvStrmMgr.h"
 
 #include <gtest/gtest.h>
 

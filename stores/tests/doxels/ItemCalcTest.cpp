@@ -5,8 +5,8 @@
 #include "stores/tests/doxels/DoxDbEnv.h"
 #include "model/itemcalc/SbvItemCalc.h"
 
-#include "projects/records/SbvDoxAsn.h"
-#include "projects/records/SbvItemNode.h"
+#include "model/projects/SbvDoxAsn.h"
+#include "model/projects/SbvItemNode.h"
 
 #include <gtest/gtest.h>
 

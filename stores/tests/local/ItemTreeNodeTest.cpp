@@ -1,8 +1,8 @@
 // Display states of worksheet tree nodes and the sorting of records by description.
 #include "stores/SbvItemTreeNode.h"
 
-#include "projects/records/SbvDwgTag.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
 
 #include <gtest/gtest.h>
 

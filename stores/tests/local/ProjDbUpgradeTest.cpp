@@ -7,7 +7,7 @@
 #include "data/DbEnv.h"
 #include "data/widgets/DlgDCvtProgress.h"
 #include "foundation/MsgBox.h"
-#include "projects/records/SbvItemNode.h"
+#include "model/projects/SbvItemNode.h"
 
 #include <QApplication>
 #include <QFile>

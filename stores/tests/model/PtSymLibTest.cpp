@@ -11,7 +11,7 @@
 #include "model/records/PtSymLib.h"
 #include "stores/tests/model/ModelDbEnv.h"
 #include "platform/testing/TestEnv.h"
-#include "search/records/PSrchBitmap.h"
+#include "model/search/PSrchBitmap.h"
 #include "standards/SbvStdsDBMgr.h"
 
 #include <QPainter>

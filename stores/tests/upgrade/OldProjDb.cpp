@@ -4,8 +4,8 @@
 #include "data/DCvt.h"
 #include "data/tests/engine/EngineEnv.h"
 #include "foundation/Strm.h"
-#include "projects/records/SbvItemNode.h"
-#include "projects/records/SbvProj.h"
+#include "model/projects/SbvItemNode.h"
+#include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
 
 #include <QDir>

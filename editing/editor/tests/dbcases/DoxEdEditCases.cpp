@@ -15,7 +15,7 @@
 #include "model/doxels/SbvFav.h"
 #include "model/doxels/tests/ExtTestUtil.h"
 #include "model/records/Trace.h"
-#include "projects/records/SbvDoxAsn.h"
+#include "model/projects/SbvDoxAsn.h"
 #include "standards/dialogs/DlgTrace.h"
 #include "stores/SbvProjDBMgr.h"
 

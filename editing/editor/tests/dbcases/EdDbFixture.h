@@ -2,7 +2,7 @@
 // server), with the window stand-in and the store refusing writes on demand.
 #pragma once
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "stores/tests/doxels/DoxDbEnv.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/editor/tests/EdTestHost.h"

@@ -2,7 +2,7 @@
 // made from points.
 #pragma once
 
-#include "drawing/model/SorbelDwg.h"
+#include "model/drawing/SorbelDwg.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/tests/DoxTestUtil.h"
 

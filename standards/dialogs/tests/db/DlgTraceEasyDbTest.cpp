@@ -4,7 +4,7 @@
 // extension.
 #include "standards/dialogs/tests/db/TraceDlgSites.h"
 
-#include "extensions/tests/TestExtKind.h"
+#include "model/extensions/tests/TestExtKind.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/OwnerBtns.h"

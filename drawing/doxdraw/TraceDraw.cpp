@@ -1,0 +1,308 @@
+// How a trace draws its own look on the overlay renderer: pens and brushes, point symbols with
+// their numbered texts, segment-length labels, the sample of lists and the dialog's preview.
+#include "drawing/doxdraw/TraceDraw.h"
+
+#include "drawing/imaging/GdipMgr.h"
+#include "foundation/Geometry.h"
+#include "foundation/PrefCache.h"
+#include "foundation/PrefNames.h"
+#include "foundation/ScreenFns.h"
+#include "model/doxels/DoxSettings.h"
+#include "model/records/PtSymLib.h"
+#include "model/records/PtSymbol.h"
+#include "model/records/Trace.h"
+
+#include <QBrush>
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace {
+
+// Hatch styles of fill styles 2 to 7 in the renderer's numbering.
+constexpr int kHatchOfFill[6] = {3, 4, 5, 2, 0, 1};
+
+// "Print/AdjLnWd", cached: pens are made for every measurement on every paint.
+bool AdjustLineWidthOn()
+{
+    static CRPrefCache<int> on(0, [](CRPrefs& prefs, int& value) {
+        value = 0;
+        prefs.ReadBool(RPref::Print_AdjLnWd, value);
+    });
+    return on.Get() != 0;
+}
+
+QFont PixelFont(int pixels)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(1, pixels));
+    return font;
+}
+
+int RoundPct(int value, int percent)
+{
+    return int(std::lround(double(value) * percent / 100.0));
+}
+
+// The symbol picture with its set bits transparent and the others in the colour.
+QImage TintedSymbol(const QImage& picture, QRgb colour)
+{
+    QImage out(picture.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            dst[x] = (src[x] & 0xFFFFFF) == 0xFFFFFF ? 0x00FFFFFFu : colour;
+    }
+    return out;
+}
+
+}  // namespace
+
+double AdjustLineWidthPlus(CRGdipGraphics& g, double width)
+{
+    return AdjustLineWidth(g.DpiX(), int(width));
+}
+
+int AdjustLineWidth(int deviceDpiX, int width)
+{
+    if (!AdjustLineWidthOn())
+        return width;
+    int screen = 96;
+    GetScreenDpi(&screen, nullptr);
+    if (deviceDpiX <= screen || screen <= 0)
+        return width;
+    return int(std::lround(double(width) * deviceDpiX / screen));
+}
+
+void DrawTextAnchored(CRGdipGraphics& g, const QString& text, const QFont& font, QRgb argb, int x, int y,
+                      Qt::Alignment alignment)
+{
+    const SIZE size = MeasureGdipText(g, font, text);
+    int left = x;
+    int top = y;
+    if (alignment & Qt::AlignRight)
+        left = x - size.cx;
+    else if (alignment & Qt::AlignHCenter)
+        left = x - size.cx / 2;
+    if (alignment & Qt::AlignBottom)
+        top = y - size.cy;
+    else if (alignment & Qt::AlignVCenter)
+        top = y - size.cy / 2;
+    DrawGdipTextInRect(g, text, {left, top, left + size.cx, top + size.cy}, font, argb,
+                       Qt::AlignLeft | Qt::AlignTop);
+}
+
+QBrush CRTrace::CreateFillBrushPlus() const
+{
+    if (FillStyle == FillNone)
+        return QBrush(Qt::NoBrush);
+    const CRGdipMgr* mgr = GetGdipMgr();
+    if (FillStyle >= 2 && FillStyle <= 7)
+        return mgr->CreateGdipHatchBrush(FillColor, FillOpacity, kHatchOfFill[FillStyle - 2]);
+    return mgr->CreateGdipSolidBrush(FillColor, FillOpacity);
+}
+
+QBrush CRTrace::CreateSolidFillPlus() const
+{
+    return GetGdipMgr()->CreateGdipSolidBrush(FillColor, FillOpacity);
+}
+
+QPen CRTrace::CreatePenPlus(CRGdipGraphics& g, double width) const
+{
+    return CreateColorPenPlus(g, LineColor, width);
+}
+
+QPen CRTrace::CreateColorPenPlus(CRGdipGraphics& g, COLORREF colour, double width) const
+{
+    if (LineStyle == LineNone)
+        return QPen(Qt::NoPen);
+    if (width < 0)
+        width = AdjustLineWidthPlus(g, LineWidth);
+    QPen pen = GetGdipMgr()->CreateGdipPen(colour, LineOpacity, width);
+    static constexpr Qt::PenStyle kDashes[5] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                                Qt::DashDotDotLine};
+    pen.setStyle(LineStyle >= 0 && LineStyle <= 4 ? kDashes[LineStyle] : Qt::SolidLine);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+int CRTrace::ScalePtSize(int size) const
+{
+    return int(double(size) * PtSize / 100.0 + 0.5);
+}
+
+void CRTrace::DrawPointsPlus(CRGdipGraphics& g, const POINT* points, int count, const int* skip, bool withTexts,
+                             int halfSize, bool percentages) const
+{
+    DrawPointsPlusColors(g, PtColor, TextColor, points, count, skip, withTexts, halfSize, percentages);
+}
+
+void CRTrace::DrawPointsPlusColors(CRGdipGraphics& g, COLORREF ptColour, COLORREF textColour, const POINT* points,
+                                   int count, const int* skip, bool withTexts, int halfSize,
+                                   bool percentages) const
+{
+    if (count <= 0 || !g.Painter().isActive())
+        return;
+    const CRGdipMgr* mgr = GetGdipMgr();
+    const QRgb ptArgb = mgr->MakeArgb(ptColour, PtOpacity);
+    const QRgb textArgb = mgr->MakeArgb(textColour, PtOpacity);
+    const int half = halfSize != 0 ? halfSize : g.LineHeight() / 2;
+    const int d = percentages ? RoundPct(half, PtSize) : half;
+    const int textHeight = percentages ? RoundPct(2 * half, TextSize) : 2 * half;
+    const bool texts = withTexts && !PtText.isEmpty();
+
+    CSbvPtSymbol* symbol = nullptr;
+    const QImage* picture = CSbvPtSymLib::Get().GetGdipBitmap(PtSymID, &symbol);
+    const bool symbols = picture && symbol && symbol->IdxOld != 0;
+    const QImage tinted = symbols ? TintedSymbol(*picture, ptArgb) : QImage();
+    const POINT hot = symbols ? symbol->GetHotSpot(2 * d) : POINT{};
+    const int offset = symbols ? d : 0;
+    const QFont font = PixelFont(textHeight);
+
+    QPainter& p = g.Painter();
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    int number = 0;
+    for (int i = 0; i < count; ++i) {
+        if (skip && skip[i])
+            continue;
+        const POINT& pt = points[i];
+        if (symbols)
+            p.drawImage(QRectF(pt.x - hot.x, pt.y - hot.y, 2 * d, 2 * d), tinted, QRectF(0, 0, 32, 32));
+        if (texts) {
+            RQuadrants quadrants;
+            if (count > 1 && LineStyle != LineNone) {
+                MarkQuadrant(pt, points[i == 0 ? count - 1 : i - 1], quadrants);
+                MarkQuadrant(pt, points[i == count - 1 ? 0 : i + 1], quadrants);
+            }
+            Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+            const POINT at = LabelAnchor(FirstFreeQuadrant(quadrants), pt.x, pt.y, offset, offset, &align);
+            DrawTextAnchored(g, GetPointText(number), font, textArgb, at.x, at.y, align);
+        }
+        ++number;
+    }
+    p.restore();
+}
+
+void CRTrace::DrawSegDimsPlus(CRGdipGraphics& g, const POINT* points, int count, const QStringList& texts,
+                              int halfSize, bool percentages) const
+{
+    if (count < 2 || !g.Painter().isActive())
+        return;
+    const CRGdipMgr* mgr = GetGdipMgr();
+    const QRgb textArgb = mgr->MakeArgb(TextColor, PtOpacity);
+    const int half = halfSize != 0 ? halfSize : g.LineHeight() / 2;
+    const int height = percentages ? RoundPct(2 * half, TextSize) : 2 * half;
+    const QFont font = PixelFont(height);
+    QPainter& p = g.Painter();
+    auto label = [&](const POINT& a, const POINT& b, int index) {
+        if (index >= texts.size())
+            return;
+        const double mx = (double(a.x) + b.x) / 2.0;
+        const double my = (double(a.y) + b.y) / 2.0;
+        const SIZE size = MeasureGdipText(g, font, texts[index]);
+        const QRectF box(mx - size.cx / 2.0, my - size.cy / 2.0, size.cx, size.cy);
+        p.fillRect(box, QColor(255, 255, 255));
+        p.save();
+        p.setFont(font);
+        p.setPen(QColor::fromRgba(textArgb));
+        p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, texts[index]);
+        p.restore();
+    };
+    if (LineClosed && count >= 3)
+        label(points[count - 1], points[0], 0);
+    for (int i = 1; i < count; ++i)
+        label(points[i - 1], points[i], i);
+}
+
+void CRTrace::DrawSamplePlus(CRGdipGraphics& g, const RECT& rect) const
+{
+    QPainter& p = g.Painter();
+    if (!p.isActive())
+        return;
+    const int a = std::max(1, int(AdjustLineWidthPlus(g, 1)));
+    RECT r = rect;
+    const QRectF box(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    p.fillRect(box, QColor(255, 255, 255));
+    if (FillStyle != FillNone)
+        p.fillRect(box, CreateFillBrushPlus());
+    const int e = r.bottom - r.top;
+    const QPen pen = CreatePenPlus(g, a);
+    int bandTop = r.top;
+    int bandBottom = r.bottom;
+    if (pen.style() != Qt::NoPen) {
+        p.save();
+        p.setPen(pen);
+        p.drawLine(QPointF(r.left, r.top), QPointF(r.right, r.top));
+        p.drawLine(QPointF(r.left, r.bottom - a), QPointF(r.right, r.bottom - a));
+        bandTop = r.top + a;
+        bandBottom = r.bottom - a;
+        int right = r.right - a;
+        int left = r.left;
+        for (int i = 0; i < LineWidth; ++i) {
+            p.drawLine(QPointF(right, bandTop), QPointF(right, bandBottom));
+            right -= a;
+            if (LineClosed) {
+                p.drawLine(QPointF(left, bandTop), QPointF(left, bandBottom));
+                left += a;
+            }
+        }
+        p.restore();
+    }
+    if (PtStyle != PtNone && e >= 4) {
+        const POINT centre{r.left + e / 2, r.top + e / 2};
+        DrawPointsPlus(g, &centre, 1, nullptr, false, e / 2 - 1, false);
+    }
+    const int band = bandBottom - bandTop;
+    if (!PtText.isEmpty() && 2 * band + 4 < r.right - r.left) {
+        const RECT textRect{r.left + band + 4, r.top, r.right, r.bottom};
+        DrawGdipTextInRect(g, GetPointText(0), textRect, PixelFont(band), GetGdipMgr()->MakeArgb(PtColor, PtOpacity),
+                           Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void CRTrace::DrawPreviewPlus(CRGdipGraphics& g, const RECT& rect, bool compact) const
+{
+    QPainter& p = g.Painter();
+    if (!p.isActive())
+        return;
+    RECT r = rect;
+    if (!compact) {
+        const int dx = (r.right - r.left) / 4;
+        const int dy = (r.bottom - r.top) / 4;
+        r = {r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
+    }
+    if (FillStyle != FillNone)
+        p.fillRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top), CreateFillBrushPlus());
+    const POINT corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    const QPen pen = CreatePenPlus(g, LineWidth);
+    if (pen.style() != Qt::NoPen) {
+        const int arc = LoadDoxSettings().ArcLine;
+        if (Curved && arc != 0)
+            DrawArcPolyline(g, corners, LineClosed != 0, pen, arc);
+        else
+            DrawLines(g, corners, LineClosed != 0, pen);
+    }
+    if (PtStyle != PtNone || !PtText.isEmpty())
+        DrawPointsPlus(g, corners, 4, nullptr, !compact, 0, !compact);
+}
+
+void CRTrace::GrowByLabel(RECT& rect, QPaintDevice* device) const
+{
+    const QFontMetrics metrics(QFont(), device);
+    const int a = PtStyle != PtNone ? metrics.height() / 2 : 0;
+    int textWidth = 0;
+    const bool text = !PtText.isEmpty();
+    if (text)
+        textWidth = metrics.horizontalAdvance(GetPointText(998));
+    const int tall = text ? a + metrics.height() : a;
+    rect.left -= a;
+    rect.right += a + textWidth;
+    rect.top -= tall;
+    rect.bottom += tall;
+}

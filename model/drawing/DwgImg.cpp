@@ -1,0 +1,28 @@
+// The image interfaces of the open drawing and the slot of the imaging code.
+#include "model/drawing/DwgImg.h"
+
+namespace {
+
+RDwgImaging*& Slot()
+{
+    static RDwgImaging* imaging = nullptr;
+    return imaging;
+}
+
+}  // namespace
+
+RDwgImgJob::~RDwgImgJob() = default;
+RDwgImg::~RDwgImg() = default;
+RDwgImaging::~RDwgImaging() = default;
+
+bool RDwgImg::IsDrawSlow(const RECT&, const RECT&) const { return false; }
+
+std::unique_ptr<RDwgImgJob> RDwgImg::MakeDrawJob(const RECT&, const RECT&) { return nullptr; }
+
+void RDwgImg::AdoptDrawJob(RDwgImgJob&) {}
+
+bool RDwgImg::IsPageReady() { return true; }
+
+void SetDwgImaging(RDwgImaging* imaging) { Slot() = imaging; }
+
+RDwgImaging* GetDwgImaging() { return Slot(); }
