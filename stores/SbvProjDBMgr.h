@@ -572,7 +572,7 @@ public:
     // The drawing's label links; their label IDs when asked. The number deleted.
     int DeleteDwgLabelAsns(const QString& docId, QStringList* labelIds = nullptr, bool* complete = nullptr);
     // The drawing and every row that depends on it as one unit: a failure leaves them all.
-    int DeleteDwg(const QString& docId, QString& error, bool allDoxes);
+    int DeleteDwg(const QString& docId, QString& error, bool allDoxes) override;
 
     // Project upkeep of drawings (SbvProjDBMgrDwgAdmin.cpp). SetDwgDescRot: the description,
     // and the rotation when the degrees are 0 or more; with a version, refused ("changed by
