@@ -47,6 +47,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
 #include "model/qty/VrnoClipQty.h"
+#include "worksheet/nts/DlgNTS.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -345,6 +346,9 @@ void InstallAppServices()
     InstallCmdMgrAno();
     InstallShellServices();
     InstallListDlgHooks();
+
+    // The worksheet's windows the document editor opens.
+    CDlgNTS::Install();
 
     LeaveOutForTest();
 }
