@@ -87,6 +87,8 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDlgProjectServices.editExtDefaults", kExtDialogs},
         {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
         {"RDlgProjectServices.editWbsDefaults", "work breakdown: the project defaults dialog"},
+
+        {"RPSrchRectServices.rects", kPSrch},
     };
 }
 
