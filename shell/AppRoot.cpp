@@ -47,6 +47,7 @@
 #include "drawing/pswd/PswdMgrSbv.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgBdCdLkup.h"
+#include "standards/dialogs/DlgBrkdnDfltList.h"
 #include "standards/dialogs/StdsXfer.h"
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
@@ -224,7 +225,7 @@ void InstallProjDbHooks()
 // the trace's layer field lists the standard layers, bid codes are checked against the
 // standard list and looked up in it, a standards file named by the settings is imported at
 // start-up, annotations take the renderer's opacity levels, and the project dialog offers the
-// standard scales.
+// standard scales and the project's breakdown defaults.
 void InstallStdsServices()
 {
     SetTraceLayerLister([] {
@@ -241,6 +242,14 @@ void InstallStdsServices()
         return CDlgBdCdLkup::Pick(x, y, start, code, nullptr, QApplication::activeWindow());
     });
     CSbvDoxAno::SetOpacitySource([](int level) { return GetGdipMgr()->GetAlpha(level); });
+    // The project dialog's "Edit WBS Defaults": the defaults of the open project.
+    CDlgProject::GetServices().editWbsDefaults = [](QWidget* parent) {
+        CDlgBrkdnDfltList dlg(parent);
+        if (const CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
+            dlg.SetProject(mgr->GetCurProjId(), mgr->GetCurProjDesc());
+        dlg.SetType(CDlgBrkdnDfltList::TypeProject);
+        dlg.exec();
+    };
     CDlgProject::GetServices().standardScales = [] {
         CRScalePtrArray scales;
         CSbvStdsDBMgr::Get().ListStdScales(scales);

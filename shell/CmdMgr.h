@@ -228,6 +228,11 @@ public:
     void RefreshAll();
     // Brings the project in line with a drawing record just opened (none: no drawing shown).
     void OnDwgOpened(const CSbvDwgTag* record);
+    // Around a move of the open project's files (CmdMgrProjMove.cpp): the open drawing (none:
+    // empty) and its view are handed out and the project closes; then the drawing opens again
+    // at that view, or the project when no drawing was open.
+    void SuspendProject(QString& docId, QString& view);
+    void ResumeProject(const QString& docId, const QString& view, const QString& projId);
 
     // Drawings of the open project (CmdMgrDwgs.cpp): the records, sorted by description, and
     // the current one, which points into the list.

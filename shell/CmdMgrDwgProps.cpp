@@ -71,6 +71,7 @@ void CSbvCmdMgr::NewDwg()
         return;
     CDlgDocument dialog(GetMainFrame());
     dialog.LoadFromDwg(nullptr);
+    dialog.SetProj(GetCurProjId());
     if (dialog.exec() != QDialog::Accepted)
         return;
     CSorbelDwg dwg(CSbvProjDBMgr::Get());

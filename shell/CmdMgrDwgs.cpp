@@ -12,6 +12,7 @@
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/ValueList.h"
 #include "model/projects/SbvProj.h"
 #include "projects/widgets/DlgDocScan.h"
 #include "shell/DwgHistory.h"
@@ -364,8 +365,13 @@ int CSbvCmdMgr::StepToNextPage()
         dwg->SetImgRotation(rotation);
         doc->UpdateAllViews(CSorbelDoc::HintPageLoaded);
     }
-    if (dwg->IsLandscapeAt(-1) == wide)
-        doc->GetView().SetViewText(view);
+    if (dwg->IsLandscapeAt(-1) == wide) {
+        // The view text names its page: without one it would send the drawing back to page 1.
+        QString kept = view;
+        if (dwg->GetImgPage() != 0)
+            AppendListInt(kept, dwg->GetImgPage());
+        doc->GetView().SetViewText(kept);
+    }
     return 1;
 }
 

@@ -314,6 +314,21 @@ void CSbvDwgHistory::SetDocFileById(const QString& docId, const QString& file)
     }
 }
 
+void DeleteDwgLater(const QString& docId)
+{
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return;
+    QPointer<CMainFrame> guard(frame);
+    QMetaObject::invokeMethod(
+        frame,
+        [guard, docId] {
+            if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); guard && mgr)
+                mgr->DeleteDwg(docId, false);
+        },
+        Qt::QueuedConnection);
+}
+
 bool CSbvDwgHistory::HandleDwgFileMissing(CSbvDwgTag& record)
 {
     if (record.DocID.isEmpty() || record.DocFile.isEmpty() || QFileInfo::exists(record.DocFile))
@@ -342,21 +357,9 @@ bool CSbvDwgHistory::HandleDwgFileMissing(CSbvDwgTag& record)
             record.DocFile = chosen;
             return true;
         }
-        case CDlgDocNotFnd::Delete: {
-            // The drawing to delete is the one named in the dialog, not the one still open.
-            const QString docId = record.DocID;
-            if (CMainFrame* frame = GetMainFrame()) {
-                QPointer<CMainFrame> guard(frame);
-                QMetaObject::invokeMethod(
-                    frame,
-                    [guard, docId] {
-                        if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); guard && mgr)
-                            mgr->DeleteDwg(docId, false);
-                    },
-                    Qt::QueuedConnection);
-            }
+        case CDlgDocNotFnd::Delete:
+            DeleteDwgLater(record.DocID);
             return false;
-        }
         case CDlgDocNotFnd::MoveFolder:
             if (CMainFrame* frame = GetMainFrame())
                 frame->OnCommand(RCmd::MoveProjFolder);

@@ -14,6 +14,9 @@ class CSorbelDoc;
 std::unique_ptr<CSbvDwgTag> CopyDwgTag(const CSbvDwgTag& from);
 // The identifier of the record's plan-room source; empty without one.
 QString DwgSourceKey(const CSbvDwgTag& record);
+// Deletes the drawing from its project once the current event is handled: the drawing a
+// question named, not the one still open.
+void DeleteDwgLater(const QString& docId);
 
 class CSbvDwgHistory {
 public:

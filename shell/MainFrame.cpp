@@ -98,6 +98,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
     m_cmds.On(RCmd::EditStdLayers, [this](UINT) { EditStdLayers(); }, [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     AddStdsAndBarCmds();
     AddBackupCmds();
+    AddDwgAdminCmds();
     AddListCmds();
     // The command manager's range; its update rules come with its bodies.
     m_cmds.OnRange(33350, 33449, [](UINT id) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(id, CN_COMMAND, nullptr); },

@@ -112,6 +112,8 @@ private:
     void EditStdLayers();
     // MainFrameBackup.cpp.
     void AddBackupCmds();
+    // MainFrameDwgAdmin.cpp: renaming, sizes and purging of drawings, moving the project folder.
+    void AddDwgAdminCmds();
     // MainFrameLists.cpp: the grid dialogs of drawings.
     void AddListCmds();
     BOOL RouteCmdMsg(UINT id, int code, RCmdUI* ui);

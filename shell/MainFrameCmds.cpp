@@ -14,6 +14,7 @@
 #include "shell/ViewNotify.h"
 #include "standards/SbvStdSec.h"
 #include "standards/dialogs/DlgBdCdList.h"
+#include "standards/dialogs/DlgBrkdnCatList.h"
 #include "standards/dialogs/DlgStdsImpExp.h"
 #include "standards/dialogs/DlgScaleStdList.h"
 #include "standards/dialogs/DlgStdSecSetup.h"
@@ -110,6 +111,15 @@ void CMainFrame::AddStdsAndBarCmds()
             if (!CanLeaveDwgTool())
                 return;
             CDlgBdCdList dlg(this);
+            dlg.exec();
+        },
+        [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    m_cmds.On(
+        RCmd::EditBrkdnCats,
+        [this](UINT) {
+            CDlgBrkdnCatList dlg(this);
+            if (const CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
+                dlg.SetProject(mgr->GetCurProjId(), mgr->GetCurProjDesc());
             dlg.exec();
         },
         [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });

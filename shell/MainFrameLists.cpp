@@ -61,6 +61,7 @@ void InstallListDlgHooks()
         CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
         return mgr && mgr->DeleteDwg(docId, false) != 0;
     };
+    dwgs.moveDwgs = MoveProjDwgs;
     GetProjLstHooks().projDeleted = [](const QString& projId) {
         CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
         if (!mgr)

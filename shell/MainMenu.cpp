@@ -67,7 +67,8 @@ void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
                              {{RCmd::NewProject, "Create New Project..."}, {33386, "Project List"},
                               {33392, "Project Tree"}, {33385, "Project Properties"}, {RCmd::RefreshAll, "Refresh All"},
                               {0, ""}, {33246, "Project List Window..."}, {33035, "Project Backup..."},
-                              {33128, "Project Backup and Zip..."}, {33034, "Project Restore..."}, {0, ""}});
+                              {33128, "Project Backup and Zip..."}, {33034, "Project Restore..."},
+                              {RCmd::MoveProjFolder, "Move Project Folder..."}, {0, ""}});
     QMenu* recent = project->addMenu(QStringLiteral("Recent Projects"));
     AddItems(*recent, frame, {{RCmd::RecentFirst, "Recently opened projects displayed here"}});
     // Filled before the items take their commands' state.
@@ -77,6 +78,7 @@ void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
     QMenu* drawing = AddMenu(bar, frame, "&Drawing",
                              {{33360, "New Drawing"}, {33371, "Open Drawing File..."}, {0, ""}, {33355, "Drawing List"},
                               {33365, "Drawing Tree"}, {33381, "Select Page Number"}, {33354, "Drawing Properties"},
+                              {33078, "Drawing Dimensions..."},
                               {0, ""}, {33361, "Next Drawing"}, {33363, "Previous Drawing"}, {33383, "Next Page"},
                               {33384, "Previous Page"}, {33029, "Back"}, {33030, "Forward"}, {0, ""},
                               {32795, "Set Drawing Scale..."}, {33007, "Set Detail Scales..."},

@@ -76,7 +76,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
-        {"RDwgLstHooks.moveDwgs", "moving project files"},
         {"RProjLstHooks.moveProj", "moving project files"},
         {"RProjLstHooks.compareProjs", "the quantity comparison"},
 
@@ -86,9 +85,12 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDlgProjectServices.readProjFtpSite", kFtp},
         {"RDlgProjectServices.editExtDefaults", kExtDialogs},
         {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
+<<<<<<< HEAD
         {"RDlgProjectServices.editWbsDefaults", "work breakdown: the project defaults dialog"},
 
         {"RPSrchRectServices.rects", kPSrch},
+=======
+>>>>>>> main
     };
 }
 

@@ -40,6 +40,7 @@ enum : UINT {
     EditStdTraces = 33004,
     EditStdLayers = 33031,
     EditStdBidCodes = 33095,
+    EditBrkdnCats = 33344,
     StdSecSetup = 33346,
     Back = 33029,
     Forward = 33030,

@@ -11,6 +11,8 @@
 #include "foundation/SbvPrefs.h"
 #include "model/doxels/SbvDox.h"
 #include "projects/dialogs/DlgDocAutoSave.h"
+#include "projects/dialogs/DlgDocCrash.h"
+#include "projects/dialogs/DwgCrashGuard.h"
 #include "projects/dialogs/DlgDocument.h"
 #include "model/projects/SbvProj.h"
 #include "projects/widgets/DlgDocScan.h"
@@ -148,8 +150,16 @@ BOOL CSorbelDoc::OnOpenDocument(const QString& path)
 
 int CSorbelDoc::OpenTag(CSbvDwgTag& tag)
 {
+    bool deleteDwg = false;
+    if (!CheckDwgCrash(tag, deleteDwg, &m_frame)) {
+        if (deleteDwg)
+            DeleteDwgLater(tag.DocID);
+        return 0;
+    }
     auto dwg = std::make_unique<CSorbelDwg>(CSbvProjDBMgr::Get());
     dwg->SetDoc(this);
+    // Held until the opening ended: a crash while the file is read leaves the marker behind.
+    const CSbvDwgCrashGuard guard(tag.DocID);
     if (!dwg->Open(tag, 1))
         return 0;
     Attach(std::move(dwg), tag);

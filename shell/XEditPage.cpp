@@ -34,7 +34,11 @@ void CXEditPage::SetEnable(BOOL enable)
 
 void CXEditPage::UpdateText()
 {
-    setText(m_page >= 0 ? QStringLiteral("Pg %1 of %2").arg(m_page + 1).arg(m_count) : QString());
+    // A drawing opened without its image has no page to number.
+    if (HasPages())
+        setText(QStringLiteral("Pg %1 of %2").arg(m_page + 1).arg(m_count));
+    else
+        setText(m_page >= 0 ? QStringLiteral("No image") : QString());
     setEnabled(m_enabled != FALSE);
 }
 
@@ -47,7 +51,7 @@ RECT CXEditPage::GetScreenRect() const
 void CXEditPage::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (m_page < 0)
+    if (!HasPages())
         return;
     setText(QString::number(m_page + 1));
     // Selecting waits for the focus change to finish, which would place the caret otherwise.

@@ -21,6 +21,8 @@ public:
     void UpdateText();
     int GetPage() const { return m_page; }
     int GetCount() const { return m_count; }
+    // A page of a drawing with an image is shown ("No image" for a drawing without one).
+    bool HasPages() const { return m_page >= 0 && m_count > 0; }
     RECT GetScreenRect() const;
 
 signals:

@@ -40,6 +40,13 @@ CSbvStdsDBMgr::~CSbvStdsDBMgr()
 
 CRDataBase* CSbvStdsDBMgr::GetDatabase() const { return m_database.get(); }
 
+int CSbvStdsDBMgr::ColumnSize(Table table, const QString& field) const
+{
+    const CRDataSrc* source = IsOpen() ? m_tables[table] : nullptr;
+    const CRDataFld* column = source ? source->FieldByName(field) : nullptr;
+    return column ? column->GetLength() : 0;
+}
+
 bool CSbvStdsDBMgr::Open()
 {
     if (m_database)

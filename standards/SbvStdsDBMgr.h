@@ -58,6 +58,9 @@ public:
     bool IsOpen() const override { return m_database != nullptr; }
     CRDataBase* GetDatabase() const override;
     CRDataSrc* GetTable(Table table) const { return m_tables[table]; }
+    // The UTF-8 bytes a column of the open standards database holds, for the edits that fill
+    // it; 0 while it is not open or has no such column.
+    int ColumnSize(Table table, const QString& field) const;
 
     // Looks the code up in the bid-code table (opening the database when needed); true and the
     // code and description filled when it is there.
@@ -118,6 +121,8 @@ public:
     bool UpdateBrkdnDflt(const CSbvBrkdnDflt& dflt, const CRDataRec* earlier, QString& message) override;
     // Rewrites a default found anew under a lock.
     bool EditBrkdnDflt(const CSbvBrkdnDflt& dflt, QString& message);
+    // The default of the category with that ID.
+    bool DeleteBrkdnDflt(const CSbvBrkdnDflt& dflt, QString& message);
 
     // Standard traces (SbvStdsDBMgrTraces.cpp), keyed by their description.
     bool SeekStdTrace(const QString& desc, BOOL lock);

@@ -240,3 +240,22 @@ bool CSbvStdsDBMgr::EditBrkdnDflt(const CSbvBrkdnDflt& dflt, QString& message)
     }
     return UpdateBrkdnDflt(dflt, earlier.get(), message);
 }
+
+bool CSbvStdsDBMgr::DeleteBrkdnDflt(const CSbvBrkdnDflt& dflt, QString& message)
+{
+    if (!Writable(WBStdsDflt, &message) || !Open())
+        return false;
+    CRDataSrc* t = m_tables[WBStdsDflt];
+    if (!SeekDfltRow(dflt.CatID, nullptr, dflt.DfltID, TRUE)) {
+        t->Unlock();
+        message = StdsFmt("Breakdown default \"%s\" already deleted", dflt.Value);
+        return false;
+    }
+    const int r = t->DeleteCur();
+    t->Unlock();
+    if (r != DataOk) {
+        message = StdsFmt("Unable to delete breakdown default \"%s\" (%d)", dflt.Value, r);
+        return false;
+    }
+    return true;
+}

@@ -13,6 +13,7 @@
 #include "model/qty/VrnoQtyStore.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -161,6 +162,11 @@ public:
     // The bound column of that number from the current record of its table; 0 without one.
     int GetColumnValue(int column, CRVar& value);
     CRDataFld* GetColumn(int column) const { return column >= 0 && column < ProjColCount ? m_cols[column] : nullptr; }
+    // The UTF-8 bytes a column of the open project database holds, for the edits that fill
+    // it; 0 while none is open.
+    static int ColumnSize(RProjCol column);
+    // The same for a column that is not bound (the scale columns of DocScales).
+    static int ColumnSize(Table table, const QString& field);
 
     // Identifiers. NextProjId: 1 with the new project ID. NewProjItemId: 1 with the project's
     // next record number (alone, or "%s.%ld" with the project); 0 and the text untouched when
@@ -567,6 +573,34 @@ public:
     int DeleteDwgLabelAsns(const QString& docId, QStringList* labelIds = nullptr, bool* complete = nullptr);
     // The drawing and every row that depends on it as one unit: a failure leaves them all.
     int DeleteDwg(const QString& docId, QString& error, bool allDoxes);
+
+    // Project upkeep of drawings (SbvProjDBMgrDwgAdmin.cpp). SetDwgDescRot: the description,
+    // and the rotation when the degrees are 0 or more; with a version, refused ("changed by
+    // another user") once the row is not the one read, and on success the version follows the
+    // row. 1, or 0 with the message.
+    int SetDwgDescRot(const QString& docId, const QString& desc, int degrees, QByteArray* version, QString& error);
+    // A page's description with the version of its setting (empty while there is none), and
+    // the description written only while the setting is still at that version.
+    int GetDwgPageDescVersion(const QString& docId, int page, QString& text, QByteArray& version);
+    int SetDwgPageDescIfVersion(const QString& docId, int page, const QString& text, QByteArray& version,
+                                QString& error);
+    // The drawings the project's drawing links ("AnoHLnk") lead to.
+    QSet<QString> CollectHLnkTargets(const QString& projId);
+    // Deletes the drawing's file unless another drawing (of any project, the path compared
+    // canonically) names it, which is told in a message, or it lies outside the drawing's
+    // project folder; 1 when the file is gone (or was never there).
+    int DeleteDwgFileIfFree(const QString& docId, const QString& file);
+
+    // Moving a project's drawing files (SbvProjDBMgrProjMove.cpp). Every drawing of the
+    // project, with or without a file, in ID order.
+    void ListProjDwgIds(const QString& projId, QStringList& ids);
+    // LoadDwgTag with the version of the row.
+    int LoadDwgTagVersion(const QString& docId, CSbvDwgTag& dwg, QByteArray& version);
+    // The file and the path relative to the project folder, written while the row is at the
+    // version (an empty one is not compared), which then follows the row; 1, or 0 with the
+    // message.
+    int SetDwgFileRow(const QString& docId, const QString& file, const QString& relPath, QByteArray& version,
+                      QString& error);
 
 
 private:

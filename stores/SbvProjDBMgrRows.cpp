@@ -134,6 +134,21 @@ bool CSbvProjDBMgr::Fits(RProjCol column, const QString& text) const
     return !text.contains(QChar(0)) && (!field || text.toUtf8().size() <= field->GetLength());
 }
 
+int CSbvProjDBMgr::ColumnSize(RProjCol column)
+{
+    const CSbvProjDBMgr* db = Find();
+    const CRDataFld* field = db && db->IsOpen() ? db->GetColumn(column) : nullptr;
+    return field ? field->GetLength() : 0;
+}
+
+int CSbvProjDBMgr::ColumnSize(Table table, const QString& field)
+{
+    const CSbvProjDBMgr* db = Find();
+    const CRDataSrc* source = db && db->IsOpen() ? db->GetTable(table) : nullptr;
+    const CRDataFld* column = source ? source->FieldByName(field) : nullptr;
+    return column ? column->GetLength() : 0;
+}
+
 bool CSbvProjDBMgr::CheckName(RProjCol column, const QString& name, QString* error) const
 {
     if (name.contains(QChar(0))) {

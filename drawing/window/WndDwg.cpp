@@ -308,6 +308,8 @@ void CRWndDwg::OpenScaleDlg(UINT command)
         dlg->Create();
     } else {
         auto* dlg = new CDlgScaleDwg(this, m_scaleStore.get(), CDlgScaleDwg::IddDwgScale, this);
+        // The page's own scale is what the user changes; none starts a new one.
+        dlg->SetScale(dwg->GetPageScale());
         if (command != CmdDwgScale)
             dlg->SetFollowUp(int(command));
         m_scaleDlg = dlg;

@@ -3,11 +3,14 @@
 
 #include "drawing/dialogs/DlgFontEdit.h"
 #include "editing/editor/DoxDescVals.h"
+#include "editing/editor/SbvDoxEd.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ScreenFns.h"
 #include "foundation/widgets/OwnerBtns.h"
+#include "foundation/widgets/TextLimit.h"
 #include "guikit/GuiSmallCtrls.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -47,6 +50,8 @@ CDlgDoxDesc::CDlgDoxDesc(QWidget* parent)
       m_color(new CRBtnColor(this)), m_ok(new CRXButtonIcon(this))
 {
     setWindowTitle(kSavePrompt);
+    // The editor keeps no more of a description than this.
+    LimitTextField(m_edit, CSbvProjDBMgr::ColumnSize(Doxels_DoxDesc), CSbvDoxEd::kMaxDescChars);
     m_color->m_nCmd = kCmdColor;
     m_color->setText(QStringLiteral("Color"));
     m_font->setToolTip(QStringLiteral("Font"));

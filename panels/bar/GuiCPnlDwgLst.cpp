@@ -5,6 +5,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Font.h"
+#include "foundation/PathFns.h"
 #include "guikit/GuiList.h"
 #include "guikit/GuiSkin.h"
 #include "guikit/GuiSkinElems.h"
@@ -66,7 +67,7 @@ void CRGuiLRowDwg::PaintFocus()
 
 bool CRGuiLRowDwg::GetToolTipText(int, int, QString& text)
 {
-    text = m_strText;
+    text = m_strFile.isEmpty() ? m_strText : QStringLiteral("%1 (%2)").arg(m_strText, m_strFile);
     return !text.isEmpty();
 }
 
@@ -156,6 +157,7 @@ bool CRGuiCPnlDwgLst::Reload(int)
             continue;
         auto row = std::make_unique<CRGuiLRowDwg>(*this, -1, hasDoxes, dwg->Desc, dwg->DocID,
                                                   host.GetDwgStatusImage(*dwg));
+        row->m_strFile = GetPathFileName(dwg->DocFile);
         // After the last drawing row whose text sorts at or before it: equal texts keep the
         // list's order.
         int at = list->GetCount();

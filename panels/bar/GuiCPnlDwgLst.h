@@ -35,6 +35,8 @@ public:
     QString m_strText;
     QString m_strDocId;
     std::int32_t m_nImage;
+    // The drawing's file name: drawings of one description tell themselves apart by it.
+    QString m_strFile;
 
 private:
     CRGuiCPnlDwgLst& m_panel;

@@ -2,6 +2,7 @@
 #include "projects/dialogs/DlgDocument.h"
 
 #include "stores/SbvProjDBMgr.h"
+#include "model/drawing/DwgImg.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/DwgDesc.h"
 #include "foundation/GuidText.h"
@@ -9,6 +10,7 @@
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/widgets/TextLimit.h"
 #include "projects/dialogs/DlgProject.h"
 #include "model/projects/SbvProj.h"
 
@@ -61,6 +63,14 @@ bool NewProjectDefault(CSbvProj& proj, bool& autoBackup, QWidget* parent)
     return true;
 }
 
+bool OpensAsDrawing(const QString& file)
+{
+    RDwgImaging* imaging = GetDwgImaging();
+    // Kept as a PDF: the check does not turn a scanned page into a raster.
+    int pdfState = 1;
+    return !imaging || imaging->OpenDwgImgPage(file, true, 0, &pdfState) != nullptr;
+}
+
 QLabel* ReadOnlyText(QWidget* parent, int id)
 {
     auto* label = new QLabel(parent);
@@ -94,10 +104,12 @@ CDlgDocument::CDlgDocument(QWidget* parent) : QDialog(parent), m_proj(std::make_
     auto* form = new QFormLayout;
     m_descEdit = new QLineEdit(this);
     m_descEdit->setObjectName(QString::number(IdcDesc));
+    LimitTextField(m_descEdit, CSbvProjDBMgr::ColumnSize(Documents_DocDesc));
     form->addRow(QStringLiteral("Description :"), m_descEdit);
     auto* fileRow = new QHBoxLayout;
     m_fileEdit = new QLineEdit(this);
     m_fileEdit->setObjectName(QString::number(IdcFile));
+    LimitTextField(m_fileEdit, CSbvProjDBMgr::ColumnSize(Documents_DocFile));
     m_browse = new QPushButton(QStringLiteral("Browse..."), this);
     m_browse->setObjectName(QString::number(IdcBrowse));
     fileRow->addWidget(m_fileEdit, 1);
@@ -184,6 +196,16 @@ void CDlgDocument::LoadFromDwg(const CSorbelDwg* dwg)
     }
     const RECT page = dwg->GetImgRect();
     m_sizes = FormatSizes(page.Width(), page.Height(), dwg->GetDpiX(), dwg->GetDpiY());
+}
+
+void CDlgDocument::SetProj(const QString& projId)
+{
+    CSbvProjDBMgr* db = Db();
+    auto proj = std::make_unique<CSbvProj>();
+    if (projId.isEmpty() || !db || !db->GetProj(projId, *proj))
+        return;
+    m_proj = std::move(proj);
+    m_projId = projId;
 }
 
 void CDlgDocument::FillMissing()
@@ -333,6 +355,13 @@ void CDlgDocument::accept()
     }
     if (m_file.isEmpty()) {
         RMessageBox(QStringLiteral("No file specified"), MB_OK | MB_ICONEXCLAMATION, QString(), this);
+        m_browse->setVisible(true);
+        m_browse->setFocus();
+        return;
+    }
+    // A record for a file that is no drawing would only open without its image: the reason is
+    // shown as the file is tried, and nothing is stored.
+    if (m_newDwg && !OpensAsDrawing(m_file)) {
         m_browse->setVisible(true);
         m_browse->setFocus();
         return;

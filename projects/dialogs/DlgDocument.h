@@ -44,6 +44,9 @@ public:
     // Fills the dialog from the drawing, none for a new drawing. A project ID that cannot be
     // read is dropped; missing values are proposed from the file.
     void LoadFromDwg(const CSorbelDwg* dwg);
+    // The project a new drawing goes into (the open project): proposed in place of the one
+    // the file's folder names. An ID that cannot be read is dropped.
+    void SetProj(const QString& projId);
     // Description, file, IDs, type, the written-document (not plan) flag and the path
     // relative to the project's folder go into the drawing.
     void StoreToDwg(CSorbelDwg& dwg) const;
@@ -66,7 +69,8 @@ public:
     // Lays out the controls; with no file set the file window opens at once and cancelling it
     // cancels the dialog.
     int exec() override;
-    // Checks the project and the file; stays open with a message otherwise.
+    // Checks the project and the file (a new drawing's file must open as a drawing); stays
+    // open with a message otherwise.
     void accept() override;
 
     // Takes a file: missing description, project and type are proposed from it.

@@ -7,6 +7,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/widgets/TextLimit.h"
 #include "projects/dialogs/DlgFolderUsed.h"
 #include "projects/dialogs/DlgRFolder.h"
 
@@ -62,15 +63,16 @@ CDlgProject::CDlgProject(QWidget* parent) : QDialog(parent)
     folderRow->addWidget(m_pBrowse);
     form->addRow(QStringLiteral("Folder :"), folderRow);
     m_pDesc = Named(new QLineEdit(this), 3005);
-    m_pDesc->setMaxLength(127);
+    LimitTextField(m_pDesc, CSbvProjDBMgr::ColumnSize(Projects_ProjDesc), 127);
     form->addRow(QStringLiteral("Description :"), m_pDesc);
     m_pCustomer = Named(new QLineEdit(this), 3015);
-    m_pCustomer->setMaxLength(59);
+    LimitTextField(m_pCustomer, CSbvProjDBMgr::ColumnSize(Projects_Customer), 59);
     form->addRow(QStringLiteral("Customer :"), m_pCustomer);
     m_pLocation = Named(new QLineEdit(this), 3018);
-    m_pLocation->setMaxLength(59);
+    LimitTextField(m_pLocation, CSbvProjDBMgr::ColumnSize(Projects_Location), 59);
     form->addRow(QStringLiteral("Location :"), m_pLocation);
     m_pType = Named(new QLineEdit(this), 3022);
+    LimitTextField(m_pType, CSbvProjDBMgr::ColumnSize(Projects_ProjType), 59);
     form->addRow(QStringLiteral("Project Type :"), m_pType);
     m_pBidDate = Named(new QLineEdit(this), 3019);
     form->addRow(QStringLiteral("Bid Date :"), m_pBidDate);

@@ -8,7 +8,6 @@
 #include "guikit/GuiLRow.h"
 #include "guikit/GuiList.h"
 #include "guikit/GuiRoot.h"
-#include "model/doxels/SbvDoxAno.h"
 #include "projects/dialogs/PPgExpZipFlt.h"
 #include "projects/dialogs/PPgExpZipSel.h"
 #include "projects/dialogs/ProjProgDlg.h"
@@ -22,26 +21,9 @@
 
 namespace {
 
-// The drawings the project's drawing links lead to.
-QSet<QString> CollectHLnkTargets(CSbvProjDBMgr& db, const QString& projId)
-{
-    std::vector<std::unique_ptr<CSbvDox>> links;
-    db.ListProjDoxes(projId, links, QStringLiteral("AnoHLnk"), false);
-    QSet<QString> targets;
-    for (const auto& dox : links) {
-        if (const auto* link = dynamic_cast<const CSbvDoxAnoHLnk*>(dox.get()); link && !link->DstDocID.isEmpty())
-            targets.insert(link->DstDocID);
-    }
-    return targets;
-}
-
 bool IsDwgInUse(CSbvProjDBMgr& db, const QString& docId, const QSet<QString>& linkTargets)
 {
-    if (db.HasDoxes(docId) || linkTargets.contains(docId) || db.CountIssueAsnsOfObj(docId) > 0)
-        return true;
-    CRScaleDetPtrArray scales;
-    db.ListDetailScales(docId, scales);
-    return !scales.empty();
+    return db.HasDoxes(docId) || linkTargets.contains(docId) || db.HasIssueLinks(docId) || db.HasDetailScales(docId);
 }
 
 }  // namespace
@@ -87,7 +69,7 @@ void CPShtExpZip::FillSelList()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
     const bool open = db && db->IsOpen();
-    const QSet<QString> targets = open && !m_bSelUnused ? CollectHLnkTargets(*db, m_strProjId) : QSet<QString>();
+    const QSet<QString> targets = open && !m_bSelUnused ? db->CollectHLnkTargets(m_strProjId) : QSet<QString>();
     for (const auto& dwg : m_dwgs) {
         if (dwg->DocID.isEmpty() || dwg->DocFile.isEmpty())
             continue;

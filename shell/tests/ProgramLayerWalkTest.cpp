@@ -217,11 +217,9 @@ protected:
                 auto* editor = qobject_cast<CDlgTrace*>(e);
                 ASSERT_NE(editor, nullptr) << e->metaObject()->className();
                 auto* layers = static_cast<QComboBox*>(editor->GetCtrl(CDlgTrace::IdcLayer));
-                // A trace without a layer shows " <new>" first; the keys step off it and back.
-                EXPECT_EQ(layers->currentText(), QStringLiteral(" <new>"));
-                layers->setFocus();
-                QTest::keyClick(layers, Qt::Key_Down);
+                // A trace without a layer shows " <none>"; the key up steps to " <new>".
                 EXPECT_EQ(layers->currentText(), QStringLiteral(" <none>"));
+                layers->setFocus();
                 vrnotest::WhenModalShows([&](QWidget* m) {
                     ASSERT_NE(qobject_cast<CDlgLayerMnt*>(m), nullptr) << m->metaObject()->className();
                     layerEditorSeen = true;

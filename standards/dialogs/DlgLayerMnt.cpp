@@ -2,6 +2,7 @@
 #include "standards/dialogs/DlgLayerMnt.h"
 
 #include "foundation/MsgBox.h"
+#include "foundation/widgets/TextLimit.h"
 #include "standards/SbvLayerLists.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/LayerCombo.h"
@@ -51,7 +52,7 @@ CDlgLayerMnt::CDlgLayerMnt(QWidget* parent, bool withDwgState) : QDialog(parent)
     auto* label = new QLabel(QStringLiteral("Description :"), this);
     label->setBuddy(m_desc);
     m_desc->setObjectName(QString::number(IdcDesc));
-    m_desc->setMaxLength(80);
+    LimitTextField(m_desc, CSbvStdsDBMgr::Get().ColumnSize(CSbvStdsDBMgr::StdLayers, QStringLiteral("Desc")));
     m_desc->setMinimumWidth(240);
     descRow->addWidget(label);
     descRow->addWidget(m_desc, 1);

@@ -5,6 +5,9 @@
 #include "foundation/MsgBox.h"
 #include "foundation/Units.h"
 #include "foundation/widgets/ScaleUnitCombo.h"
+#include "foundation/widgets/TextLimit.h"
+#include "standards/SbvStdsDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,6 +64,10 @@ CDlgScale::CDlgScale(QWidget* parent, int templateId) : QDialog(parent), m_templ
     m_actDist = new QLineEdit(this);
     m_actUom = NewUnitCombo(this);
     m_desc = new QLineEdit(this);
+    // A standard scale is a row of the standards; the others are scales of a drawing.
+    LimitTextField(m_desc, templateId == IddStdScale
+                               ? CSbvStdsDBMgr::Get().ColumnSize(CSbvStdsDBMgr::StdScales, QStringLiteral("Desc"))
+                               : CSbvProjDBMgr::ColumnSize(CSbvProjDBMgr::DocScales, QStringLiteral("Desc")));
     AddRow(RowDwgDist, IdcDwgDist, QStringLiteral("Drawing Distance: "), m_dwgDist);
     AddRow(RowDwgUom, IdcDwgUom, QStringLiteral("Drawing Units: "), m_dwgUom);
     AddRow(RowActDist, IdcActDist, QStringLiteral("Actual Distance: "), m_actDist);

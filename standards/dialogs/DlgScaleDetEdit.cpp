@@ -4,7 +4,9 @@
 
 #include "foundation/Geometry.h"
 #include "foundation/MsgBox.h"
+#include "foundation/widgets/TextLimit.h"
 #include "standards/dialogs/DlgScaleDetList.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -13,7 +15,9 @@
 CDlgScaleDetEdit::CDlgScaleDetEdit(QWidget* parent, CDlgScaleDetList* list, RScaleDwgWnd* wnd, RStdScaleStore* store)
     : CDlgScaleDwg(wnd, store, IddDetScale, parent), m_list(list)
 {
-    AddRow(RowDetDesc, IdcDetDesc, QStringLiteral("Detail Description: "), new QLineEdit(this));
+    auto* detDesc = new QLineEdit(this);
+    LimitTextField(detDesc, CSbvProjDBMgr::ColumnSize(DocScales_DetDesc));
+    AddRow(RowDetDesc, IdcDetDesc, QStringLiteral("Detail Description: "), detDesc);
     QPushButton* border = AddSideButton(RowDesc, IdcSetBorder, QStringLiteral("Set Border..."));
     connect(border, &QPushButton::clicked, this, [this] { StartPick(1); });
 }

@@ -6,6 +6,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/ComboTable.h"
 #include "foundation/widgets/OwnerBtns.h"
+#include "foundation/widgets/TextLimit.h"
 #include "drawing/doxdraw/TraceCombos.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgBdCdLkup.h"
@@ -73,6 +74,12 @@ void AddLookCells(QGridLayout* grid, int row, QWidget* parent, QWidget* color, Q
     }
 }
 
+// The bytes a column of the standard traces holds; 0 while the standards are not open.
+int StdTraceColumn(const char* field)
+{
+    return CSbvStdsDBMgr::Get().ColumnSize(CSbvStdsDBMgr::StdTraces, QString::fromLatin1(field));
+}
+
 }  // namespace
 
 CDlgTrace::CDlgTrace(int mode, QWidget* parent)
@@ -96,7 +103,7 @@ void CDlgTrace::BuildControls()
     auto* general = new QGridLayout;
     int row = 0;
     m_desc = Named(new QLineEdit(this), IdcDesc);
-    m_desc->setMaxLength(80);
+    LimitTextField(m_desc, StdTraceColumn("Desc"), 80);
     m_copyStd = NewButton(this, IdcCopyStd, QStringLiteral("..."));
     AddRow(general, row, this, QStringLiteral("Description :"), m_desc);
     general->addWidget(m_copyStd, row++, 2);
@@ -117,6 +124,7 @@ void CDlgTrace::BuildControls()
     m_leader = NewSpin(this, IdcLeader, 0, 10);
     AddRow(general, row++, this, QStringLiteral("Leader Size :"), m_leader);
     m_bidCode = Named(new QLineEdit(this), IdcBidCode);
+    LimitTextField(m_bidCode, StdTraceColumn("BidCode"), 40);
     m_bidLookup = NewButton(this, IdcBidLookup, QStringLiteral("..."));
     AddRow(general, row, this, QStringLiteral("Bid Code :"), m_bidCode);
     general->addWidget(m_bidLookup, row++, 2);
@@ -146,7 +154,7 @@ void CDlgTrace::BuildControls()
     m_ptSize = NewSpin(this, IdcPtSize, 25, 400);
     AddRow(looks, row++, this, QStringLiteral("Point Size :"), m_ptSize);
     m_ptText = Named(new QLineEdit(this), IdcPtText);
-    m_ptText->setMaxLength(30);
+    LimitTextField(m_ptText, StdTraceColumn("PntText"), 30);
     m_textColor = Named(new CRBtnColor(this), IdcTextColor);
     m_textColor->m_nCmd = CTraceStyleCtls::CmdColorChanged;
     m_textColor->setAutoDefault(false);

@@ -6,6 +6,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/OwnerBtns.h"
+#include "foundation/widgets/TextLimit.h"
 #include "model/records/TraceNode.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/TraceStyleCtls.h"
@@ -55,7 +56,7 @@ CDlgTraceEasy::CDlgTraceEasy(const CRTrace& trace, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Easy Trace Creation/Edit"));
     m_desc->setObjectName(QString::number(IdcDesc));
-    m_desc->setMaxLength(80);
+    LimitTextField(m_desc, CSbvStdsDBMgr::Get().ColumnSize(CSbvStdsDBMgr::StdTraces, QStringLiteral("Desc")), 80);
     m_preview->setObjectName(QString::number(IdcPreview));
     m_style = std::make_unique<CTraceStyleCtls>(this, *m_trace, [this] { m_preview->update(); });
     m_style->Fill();

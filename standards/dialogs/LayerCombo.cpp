@@ -59,7 +59,9 @@ void SelectLayerComboById(QComboBox* combo, const QString& id)
 {
     for (int i = 0; i < combo->count(); ++i) {
         const quintptr data = DataAt(combo, i);
-        const bool match = data > DataNew ? reinterpret_cast<const CRLayer*>(data)->ID == id : id.isEmpty();
+        // A trace without a layer has none: " <new>" would offer to make one it never asked for.
+        const bool match = data > DataNew ? reinterpret_cast<const CRLayer*>(data)->ID == id
+                                          : id.isEmpty() && data == DataNone;
         if (match) {
             combo->setCurrentIndex(i);
             return;

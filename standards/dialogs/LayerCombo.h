@@ -16,7 +16,7 @@ void AddStdLayerToCombo(const CRLayer& layer, QComboBox* combo);
 void FillStdLayerCombo(const CRLayerArray& layers, QComboBox* combo, bool offerNew);
 // The layer of the selection; none for no selection, " <none>" and " <new>" (then *isNew is set).
 const CRLayer* GetStdLayerComboSel(QComboBox* combo, bool* isNew = nullptr);
-// The first entry of that layer; an empty ID selects the first entry without a layer.
+// The first entry of that layer; an empty ID selects " <none>".
 void SelectLayerComboById(QComboBox* combo, const QString& id);
 
 // Empties the list, then " <none>" and each layer in array order.

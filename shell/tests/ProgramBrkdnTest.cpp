@@ -1,0 +1,137 @@
+// Work breakdown standards in the program: Tools > Edit Work Breakdown Categories... makes a
+// category and its defaults, and the project dialog's "Edit WBS Defaults" keeps the open
+// project's own defaults.
+#include "model/records/BrkdnMgr.h"
+#include "model/records/BrkdnStore.h"
+#include "platform/testing/TestEnv.h"
+#include "projects/dialogs/DlgProject.h"
+#include "shell/CmdMgr.h"
+#include "shell/MainFrame.h"
+#include "shell/tests/ShellEnv.h"
+#include "standards/dialogs/DlgBrkdnCatList.h"
+#include "standards/dialogs/DlgBrkdnCatProp.h"
+#include "standards/dialogs/DlgBrkdnDfltList.h"
+#include "standards/dialogs/DlgBrkdnDfltProp.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+class ProgramBrkdnTest : public ShellTest {
+protected:
+    static void Type(QWidget* edit, const QString& text)
+    {
+        auto* line = static_cast<QLineEdit*>(edit);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, text);
+    }
+    static void ClickOk(QWidget* dlg)
+    {
+        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }
+    // The dialog of that class that opens over the one already open gets the action.
+    template <class Dlg>
+    static void WhenOver(std::function<void(Dlg*)> act)
+    {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            auto* dlg = qobject_cast<Dlg*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            act(dlg);
+        });
+        timer->start(10);
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramBrkdnTest, ACategoryMadeFromTheToolsMenuGetsItsDefaultsAndTheProjectItsOwn)
+{
+    const QString proj = AddOpeningProject(QStringLiteral("Mall"), QStringLiteral("A Ground Floor"));
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    bool listSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* list = qobject_cast<CDlgBrkdnCatList*>(w);
+        ASSERT_NE(list, nullptr) << w->metaObject()->className();
+        listSeen = true;
+        WhenOver<CDlgBrkdnCatProp>([](CDlgBrkdnCatProp* p) {
+            Type(p->GetCtrl(CDlgBrkdnCatProp::IdcDesc), QStringLiteral("Level"));
+            EXPECT_TRUE(SaveScreenshot(p->grab().toImage(), QStringLiteral("brkdn-cat-props")));
+            ClickOk(p);
+        });
+        QTest::mouseClick(list->GetButton(CDlgBrkdnCatList::IdcNew), Qt::LeftButton);
+        ASSERT_EQ(list->GetList()->topLevelItemCount(), 1);
+        list->GetList()->setCurrentItem(list->GetList()->topLevelItem(0));
+        WhenOver<CDlgBrkdnDfltList>([](CDlgBrkdnDfltList* d) {
+            EXPECT_TRUE(static_cast<QRadioButton*>(d->GetTypeRadio(CDlgBrkdnDfltList::TypeGlobal))->isChecked());
+            WhenOver<CDlgBrkdnDfltProp>([](CDlgBrkdnDfltProp* p) {
+                Type(p->GetCtrl(CDlgBrkdnDfltProp::IdcValue), QStringLiteral("L1"));
+                Type(p->GetCtrl(CDlgBrkdnDfltProp::IdcToolTip), QStringLiteral("Ground floor"));
+                ClickOk(p);
+            });
+            QTest::mouseClick(d->GetButton(CDlgBrkdnDfltList::IdcNew), Qt::LeftButton);
+            EXPECT_EQ(d->GetList()->topLevelItemCount(), 1);
+            EXPECT_TRUE(SaveScreenshot(d->grab().toImage(), QStringLiteral("brkdn-dflt-list")));
+            d->reject();
+        });
+        QTest::mouseClick(list->GetButton(CDlgBrkdnCatList::IdcDefaults), Qt::LeftButton);
+        EXPECT_TRUE(SaveScreenshot(list->grab().toImage(), QStringLiteral("brkdn-cat-list")));
+        list->reject();
+    });
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Work Breakdown Categories..."));
+    ASSERT_TRUE(listSeen);
+    ASSERT_EQ(CSbvBrkdnMgr::Get().Cats().size(), 1u);
+    const QString cat = CSbvBrkdnMgr::Get().Cats().front()->ID;
+    CSbvBrkdnDfltPtrArray dflts;
+    CSbvBrkdnMgr::GetStdsStore()->ListBrkdnDflts(cat, dflts);
+    ASSERT_EQ(dflts.size(), 1u);
+    EXPECT_EQ(dflts[0]->Value, QStringLiteral("L1"));
+
+    // Project > Project Properties, "Edit WBS Defaults": the project's own defaults.
+    bool projectSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgProject*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        WhenOver<CDlgBrkdnDfltList>([&](CDlgBrkdnDfltList* d) {
+            projectSeen = true;
+            EXPECT_TRUE(static_cast<QRadioButton*>(d->GetTypeRadio(CDlgBrkdnDfltList::TypeProject))->isChecked());
+            EXPECT_EQ(d->GetList()->topLevelItemCount(), 0) << "the project has none yet";
+            WhenOver<CDlgBrkdnDfltProp>([](CDlgBrkdnDfltProp* p) {
+                Type(p->GetCtrl(CDlgBrkdnDfltProp::IdcValue), QStringLiteral("Mezzanine"));
+                ClickOk(p);
+            });
+            QTest::mouseClick(d->GetButton(CDlgBrkdnDfltList::IdcNew), Qt::LeftButton);
+            EXPECT_EQ(d->GetList()->topLevelItemCount(), 1);
+            EXPECT_TRUE(SaveScreenshot(d->grab().toImage(), QStringLiteral("brkdn-proj-dflts")));
+            d->reject();
+        });
+        auto* wbs = dlg->findChild<QPushButton*>(QStringLiteral("3025"));
+        ASSERT_NE(wbs, nullptr);
+        ASSERT_TRUE(wbs->isEnabled());
+        QTest::mouseClick(wbs, Qt::LeftButton);
+        dlg->reject();
+    });
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Project"), QStringLiteral("Project Properties"));
+    ASSERT_TRUE(projectSeen);
+    CSbvBrkdnDfltPtrArray own;
+    CSbvProjDBMgr::Find()->ListProjDflts(proj, cat, own);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0]->Value, QStringLiteral("Mezzanine"));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+}
