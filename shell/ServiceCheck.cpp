@@ -85,12 +85,8 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDlgProjectServices.readProjFtpSite", kFtp},
         {"RDlgProjectServices.editExtDefaults", kExtDialogs},
         {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
-<<<<<<< HEAD
-        {"RDlgProjectServices.editWbsDefaults", "work breakdown: the project defaults dialog"},
 
         {"RPSrchRectServices.rects", kPSrch},
-=======
->>>>>>> main
     };
 }
 
