@@ -8,8 +8,10 @@
 #include <memory>
 
 // Installed as a pointer (not owned), handed over (the slot owns it from then on, until it is
-// emptied or installed again) or as a lookup of the object of the moment. Get answers null while
-// the slot is empty, without reporting a call.
+// emptied or installed again) and/or as a lookup of the object of the moment. An object set
+// answers before the lookup, and setting null drops only the object: an owner that sets itself
+// while it lives leaves the lookup the composition root installed. Get answers null while the
+// slot is empty, without reporting a call.
 template <class T>
 class RObjSlot : public RSlot<T*()> {
     using Fn = std::function<T*()>;
@@ -19,18 +21,33 @@ public:
 
     void Set(T* object)
     {
-        if (object)
-            static_cast<Fn&>(*this) = [object] { return object; };
-        else
-            this->Reset();
+        m_owned.reset();
+        m_object = object;
+        Refresh();
     }
     void Own(std::unique_ptr<T> object)
     {
-        if (object)
-            static_cast<Fn&>(*this) = [held = std::shared_ptr<T>(std::move(object))] { return held.get(); };
+        m_owned = std::move(object);
+        m_object = m_owned.get();
+        Refresh();
+    }
+    void SetLookup(Fn lookup)
+    {
+        m_lookup = std::move(lookup);
+        Refresh();
+    }
+    T* Get() const { return *this ? (*this)() : nullptr; }
+
+private:
+    void Refresh()
+    {
+        if (m_object || m_lookup)
+            static_cast<Fn&>(*this) = [this]() -> T* { return m_object ? m_object : m_lookup ? m_lookup() : nullptr; };
         else
             this->Reset();
     }
-    void SetLookup(Fn lookup) { static_cast<Fn&>(*this) = std::move(lookup); }
-    T* Get() const { return *this ? (*this)() : nullptr; }
+
+    T* m_object = nullptr;
+    std::unique_ptr<T> m_owned;
+    Fn m_lookup;
 };
