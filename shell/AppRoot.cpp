@@ -55,6 +55,7 @@
 #include "model/doxels/DoxStoreInstall.h"
 #include "model/drawing/DwgStoreInstall.h"
 #include "model/records/ProjPrefStoreInstall.h"
+#include "worksheet/nts/DlgNTS.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -369,6 +370,9 @@ void InstallAppServices()
     InstallCmdMgrAno();
     InstallShellServices();
     InstallListDlgHooks();
+
+    // The worksheet's windows the document editor opens.
+    CDlgNTS::Install();
 
     LeaveOutForTest();
 }

@@ -72,8 +72,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDwgToolWndHooks.refreshBirdsEye", "the bird's-eye view"},
         {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
 
-        {"RDoxEdHooks.openNtsDlg", "the quantity worksheet: not-to-scale lengths"},
-
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
         {"RProjLstHooks.moveProj", "moving project files"},
