@@ -83,6 +83,8 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDlgProjectServices.readProjFtpSite", kFtp},
         {"RDlgProjectServices.editExtDefaults", kExtDialogs},
         {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
+
+        {"RPSrchRectServices.rects", kPSrch},
     };
 }
 
