@@ -6,6 +6,7 @@
 #include "data/widgets/DlgDCvtProgress.h"
 #include "drawing/display/DwgCmpOvl.h"
 #include "drawing/imaging/GdipMgr.h"
+#include "drawing/imaging/SorbelImg.h"
 #include "model/drawing/DwgHooks.h"
 #include "stores/xfer/DwgXfer.h"
 #include "model/drawing/SorbelDwg.h"
@@ -14,11 +15,15 @@
 #include "editing/tools/WndToolStack.h"
 #include "model/extensions/SbvExtInst.h"
 #include "foundation/Layer.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Scale.h"
 #include "foundation/Strm.h"
 #include "foundation/widgets/DlgPswd.h"
 #include "foundation/widgets/MsgBoxShow.h"
+#include "foundation/widgets/OwnerBtns.h"
+#include "guikit/ColorIcon.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "drawing/fields/TraceDSrc.h"
 #include "model/records/BrkdnMgr.h"
@@ -51,6 +56,9 @@
 #include "worksheet/doxlist/DlgDoxList.h"
 #include "drawing/window/WndDwg.h"
 #include "worksheet/doxlist/DoxListOwner.h"
+#include "model/doxels/DoxStoreInstall.h"
+#include "model/drawing/DwgStoreInstall.h"
+#include "model/records/ProjPrefStoreInstall.h"
 #include "worksheet/nts/DlgNTS.h"
 
 #include <QApplication>
@@ -288,6 +296,21 @@ void InstallDoxList()
     };
 }
 
+// The stores of the records and of drawings made without one are the project-database manager
+// of the moment (it is made again after a release), the drawing model opens files through the
+// imaging code once that is started, and the colour dialogs of buttons and icons keep their 16
+// custom colours in the program's settings across runs.
+void InstallStoresAndImaging()
+{
+    SetDoxStoreLookup([]() -> RDoxStore* { return CSbvProjDBMgr::Find(); });
+    SetProjPrefStoreLookup([]() -> RProjPrefStore* { return CSbvProjDBMgr::Find(); });
+    SetDefaultDwgStoreLookup([]() -> RDwgStore* { return CSbvProjDBMgr::Find(); });
+    InstallDwgImaging();
+    const auto customColors = [] { return RCustomColorsAt{GetAppPrefs(), QString(RPref::CustomColors)}; };
+    SetColorBtnPrefs(customColors);
+    SetColorIconPrefs(customColors);
+}
+
 // A test names one slot to see the start refuse without it.
 void LeaveOutForTest()
 {
@@ -359,6 +382,7 @@ void InstallAppServices()
     InstallXferHooks();
     InstallDwgModelHooks();
     InstallStdsServices();
+    InstallStoresAndImaging();
 
     // The drawing windows paint the model's doxels, and the mouse tools and the document
     // editor come into them.

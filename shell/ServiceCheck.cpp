@@ -76,6 +76,8 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDlgProjectServices.readProjFtpSite", kFtp},
         {"RDlgProjectServices.editExtDefaults", kExtDialogs},
         {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
+
+        {"RPSrchRectServices.rects", kPSrch},
     };
 }
 
