@@ -62,10 +62,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RViewCompanions.doxListRefresh", kDoxList},
         {"RViewCompanions.doxListRemove", kDoxList},
 
-        {"RDwgHooks.legendShown", "the trace legend"},
-        {"RDwgHooks.storeLegendShown", "the trace legend"},
-        {"RDwgHooks.makeLegend", "the trace legend"},
-
         {"RDwgWndHooks.showPanZoomHint", "the hint windows"},
 
         {"RDwgToolWndHooks.closeBirdsEye", "the bird's-eye view"},
