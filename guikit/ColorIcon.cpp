@@ -21,8 +21,11 @@ std::map<int, QIcon>& CmdIcons()
     return icons;
 }
 
-CRPrefs* g_iconPrefs = nullptr;
-QString g_iconValue;
+struct RColorIconServices {
+    RCustomColorsSlot customColors{"RColorIconServices.customColors"};
+};
+
+RCustomColorsSlot& CustomColors() { return RSlotTableOf<RColorIconServices>::Get().customColors; }
 
 QRgb ToRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -50,11 +53,9 @@ QIcon GetCmdIcon(int commandId)
     return it->second;
 }
 
-void SetColorIconPrefs(CRPrefs* prefs, const QString& valueName)
-{
-    g_iconPrefs = prefs;
-    g_iconValue = valueName;
-}
+void SetColorIconPrefs(CRPrefs* prefs, const QString& valueName) { SetCustomColorsAt(CustomColors(), prefs, valueName); }
+
+void SetColorIconPrefs(std::function<RCustomColorsAt()> at) { CustomColors() = std::move(at); }
 
 bool CRColorIcon::Init(int commandId, int templateId, COLORREF mask, COLORREF placeholder)
 {
@@ -124,11 +125,12 @@ int CRColorIcon::SetColor(COLORREF colour)
 bool CRColorIcon::ChooseColor(bool fullOpen, bool atCursor, QWidget* owner)
 {
     COLORREF custom[16];
-    ReadCustomColors(g_iconPrefs, g_iconValue, custom);
+    const RCustomColorsAt at = GetCustomColorsAt(CustomColors());
+    ReadCustomColors(at.prefs, at.valueName, custom);
     COLORREF chosen = m_clrCur;
     if (!ChooseColorAt(chosen, atCursor, owner ? owner : QApplication::activeWindow(), fullOpen, custom))
         return false;
-    WriteCustomColors(g_iconPrefs, g_iconValue, custom);
+    WriteCustomColors(at.prefs, at.valueName, custom);
     if (chosen == m_clrCur)
         return false;
     SetColor(chosen);

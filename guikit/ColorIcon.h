@@ -2,6 +2,7 @@
 // annotation colours), and the program's table of command icons that the buttons show.
 #pragma once
 
+#include "foundation/widgets/OwnerBtns.h"
 #include "platform/wintypes.h"
 
 #include <QIcon>
@@ -19,8 +20,10 @@ bool SetCmdIcon(int commandId, const QIcon& icon);
 // the command has neither.
 QIcon GetCmdIcon(int commandId);
 
-// The custom colours of the colour dialog that ChooseColor opens are kept in this value.
+// The custom colours of the colour dialog that ChooseColor opens are kept in this value; the
+// program installs where they are at start-up.
 void SetColorIconPrefs(CRPrefs* prefs, const QString& valueName);
+void SetColorIconPrefs(std::function<RCustomColorsAt()> at);
 
 class CRColorIcon {
 public:

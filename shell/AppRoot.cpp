@@ -6,6 +6,7 @@
 #include "data/widgets/DlgDCvtProgress.h"
 #include "drawing/display/DwgCmpOvl.h"
 #include "drawing/imaging/GdipMgr.h"
+#include "drawing/imaging/SorbelImg.h"
 #include "model/drawing/DwgHooks.h"
 #include "stores/xfer/DwgXfer.h"
 #include "model/drawing/SorbelDwg.h"
@@ -15,11 +16,15 @@
 #include "editing/tools/WndToolStack.h"
 #include "model/extensions/SbvExtInst.h"
 #include "foundation/Layer.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Scale.h"
 #include "foundation/Strm.h"
 #include "foundation/widgets/DlgPswd.h"
 #include "foundation/widgets/MsgBoxShow.h"
+#include "foundation/widgets/OwnerBtns.h"
+#include "guikit/ColorIcon.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "drawing/fields/TraceDSrc.h"
 #include "model/records/BrkdnMgr.h"
@@ -48,6 +53,10 @@
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
 #include "model/qty/VrnoClipQty.h"
+#include "model/doxels/DoxStoreInstall.h"
+#include "model/drawing/DwgStoreInstall.h"
+#include "model/records/ProjPrefStoreInstall.h"
+#include "worksheet/nts/DlgNTS.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -263,6 +272,21 @@ void InstallStdsServices()
     };
 }
 
+// The stores of the records and of drawings made without one are the project-database manager
+// of the moment (it is made again after a release), the drawing model opens files through the
+// imaging code once that is started, and the colour dialogs of buttons and icons keep their 16
+// custom colours in the program's settings across runs.
+void InstallStoresAndImaging()
+{
+    SetDoxStoreLookup([]() -> RDoxStore* { return CSbvProjDBMgr::Find(); });
+    SetProjPrefStoreLookup([]() -> RProjPrefStore* { return CSbvProjDBMgr::Find(); });
+    SetDefaultDwgStoreLookup([]() -> RDwgStore* { return CSbvProjDBMgr::Find(); });
+    InstallDwgImaging();
+    const auto customColors = [] { return RCustomColorsAt{GetAppPrefs(), QString(RPref::CustomColors)}; };
+    SetColorBtnPrefs(customColors);
+    SetColorIconPrefs(customColors);
+}
+
 // A test names one slot to see the start refuse without it.
 void LeaveOutForTest()
 {
@@ -334,6 +358,7 @@ void InstallAppServices()
     InstallXferHooks();
     InstallDwgModelHooks();
     InstallStdsServices();
+    InstallStoresAndImaging();
 
     // The drawing windows paint the model's doxels, and the mouse tools and the document
     // editor come into them.
@@ -356,6 +381,9 @@ void InstallAppServices()
     InstallCmdMgrAno();
     InstallShellServices();
     InstallListDlgHooks();
+
+    // The worksheet's windows the document editor opens.
+    CDlgNTS::Install();
 
     LeaveOutForTest();
 }

@@ -68,8 +68,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDwgToolWndHooks.refreshBirdsEye", "the bird's-eye view"},
         {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
 
-        {"RDoxEdHooks.openNtsDlg", "the quantity worksheet: not-to-scale lengths"},
-
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
         {"RProjLstHooks.moveProj", "moving project files"},
@@ -81,6 +79,8 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDlgProjectServices.readProjFtpSite", kFtp},
         {"RDlgProjectServices.editExtDefaults", kExtDialogs},
         {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
+
+        {"RPSrchRectServices.rects", kPSrch},
     };
 }
 

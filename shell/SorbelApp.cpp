@@ -9,8 +9,6 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/SysUtil.h"
-#include "foundation/widgets/OwnerBtns.h"
-#include "guikit/ColorIcon.h"
 #include "guikit/GuiLookStyle.h"
 #include "platform/registry/Registry.h"
 #include "model/projects/SbvDwgTag.h"
@@ -113,9 +111,6 @@ bool CSorbelApp::InitInstance(const QStringList& args)
         return false;
     // An import killed in an earlier run is finished or removed with its files.
     FinishKilledImports();
-    // The colour dialogs of buttons and icons keep their 16 custom colours across runs.
-    SetColorBtnPrefs(prefs, QString(RPref::CustomColors));
-    SetColorIconPrefs(prefs, QString(RPref::CustomColors));
     const RShellHooks& hooks = GetShellHooks();
     if (hooks.autoImportStds)
         hooks.autoImportStds();

@@ -6,6 +6,7 @@
 #include "model/extensions/SbvExtInst.h"
 #include "foundation/BidCode.h"
 #include "foundation/MsgBox.h"
+#include "foundation/ServiceSlot.h"
 #include "foundation/ValueList.h"
 #include "guikit/GuiChkBox.h"
 #include "guikit/GuiColor.h"
@@ -71,11 +72,12 @@ constexpr RTraceField kFields[CRTraceDSrc::FieldCount] = {
 
 bool IsField(int field) { return field >= 0 && field < CRTraceDSrc::FieldCount; }
 
-RTraceLayerLister& LayerLister()
-{
-    static RTraceLayerLister lister;
-    return lister;
-}
+// The standard layers the layer field offers.
+struct RTraceFieldServices {
+    RSlot<std::vector<std::pair<QString, QString>>()> layerLister{"RTraceFieldServices.layerLister"};
+};
+
+const RTraceLayerLister& LayerLister() { return RSlotTableOf<RTraceFieldServices>::Get().layerLister; }
 
 RBidCodeLookup& BidLookup()
 {
@@ -128,7 +130,7 @@ QString* TextOf(int field, CRTrace& t)
 
 } // namespace
 
-void SetTraceLayerLister(RTraceLayerLister lister) { LayerLister() = std::move(lister); }
+void SetTraceLayerLister(RTraceLayerLister lister) { RSlotTableOf<RTraceFieldServices>::Get().layerLister = std::move(lister); }
 void SetBidCodeLookup(RBidCodeLookup lookup) { BidLookup() = std::move(lookup); }
 
 int GetTraceFieldMaxLen(int field) { return IsField(field) ? kFields[field].maxLen : 0; }

@@ -153,6 +153,8 @@ protected:
 // model the opening of drawing files.
 void InitImaging();
 void ExitImaging();
+// The composition root's: the drawing model reaches the imaging code while it is started.
+void InstallDwgImaging();
 
 // The extension is the text from the last '.' after the last '\', '/' or ':', lower-cased.
 RDwgImgKind GetDwgImgKind(const QString& path);

@@ -62,18 +62,27 @@ CSorbelImaging& Imaging()
     return imaging;
 }
 
+bool g_imagingStarted = false;
+
 }  // namespace
 
 void InitImaging()
 {
     StartPdfKit();
+    g_imagingStarted = true;
     SetDwgImaging(&Imaging());
 }
 
 void ExitImaging()
 {
     SetDwgImaging(nullptr);
+    g_imagingStarted = false;
     StopPdfKit();
+}
+
+void InstallDwgImaging()
+{
+    SetDwgImagingLookup([]() -> RDwgImaging* { return g_imagingStarted ? &Imaging() : nullptr; });
 }
 
 RDwgImgKind GetDwgImgKind(const QString& path)

@@ -6,6 +6,7 @@
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PswdMgr.h"
+#include "foundation/ObjSlot.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,7 +20,12 @@
 
 namespace {
 
-std::atomic<CRPswdMgr*> g_pswdMgr{nullptr};
+// The drawing passwords' memory, installed at start-up before any drawing opens.
+struct RPdfPswdServices {
+    RObjSlot<CRPswdMgr> manager{"RPdfPswdServices.manager"};
+};
+
+RObjSlot<CRPswdMgr>& PswdMgrSlot() { return RSlotTableOf<RPdfPswdServices>::Get().manager; }
 
 // Renderings larger than this are refused rather than allocated.
 constexpr qint64 kMaxRenderPixels = kMaxPageDibBytes / 4;
@@ -88,12 +94,12 @@ LONG Tenths(float v)
 
 void SetDwgPswdMgr(CRPswdMgr* manager)
 {
-    g_pswdMgr.store(manager);
+    PswdMgrSlot().Set(manager);
 }
 
 CRPswdMgr* GetDwgPswdMgr()
 {
-    return g_pswdMgr.load();
+    return PswdMgrSlot().Get();
 }
 
 void StartPdfKit()

@@ -29,6 +29,7 @@ class CSbvFav;
 class CSbvLineCrawl;
 class CSbvPtEditMgr;
 struct RDoxDescVals;
+struct RNtsLen;
 class CSbvMeasEdit;
 class CSbvSnapDrawPts;
 class CSorbelDwg;
@@ -174,6 +175,10 @@ public:
     // scale is set). Not-to-scale: whether the working measurement may be stored now.
     bool CheckPageScale(UINT command);
     bool CheckNotToScale(int mode);
+    // The lengths dialog's OK for the measurement it was opened on: one undoable action writes
+    // the lengths into its point groups; with all valid, a drawing tool goes on to store it.
+    // Nothing happens when that measurement is no longer the one being edited.
+    void OnNTSDone(const CSbvDoxTko* tko, const std::vector<RNtsLen>& lengths, bool allValid);
     // Fills the trace of a new measurement by the new-measurement command; false when only
     // the defaults were set.
     bool PickNewTrace(CRTrace& trace, bool useItemTrace);

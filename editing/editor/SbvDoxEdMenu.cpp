@@ -4,6 +4,7 @@
 // under the click).
 #include "editing/editor/SbvDoxEd.h"
 
+#include "drawing/dialogs/DlgAngle.h"
 #include "drawing/display/DwgCmpOvl.h"
 #include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActDimGen.h"
@@ -49,6 +50,7 @@ constexpr int kQtyRows = 1000;
 enum : int {
     CmdReturnQty = 32829,
     CmdSelectFromList = 32836,
+    CmdAnglePitch = 32837,
     CmdDeletePt = 32854,
     CmdUncounted = 32855,
     CmdGroupDelete = 32862,
@@ -233,6 +235,10 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
                 uncounted->setCheckable(true);
                 uncounted->setChecked(tko->GetPtUncounted(state.number));
                 AddRow(menu, CmdLeader, QString::asprintf("Draw leader to point %d", shown));
+            }
+            if (m_tool == ToolSelect && tko && state.number >= 0) {
+                menu.addSeparator();
+                AddRow(menu, CmdAnglePitch, QStringLiteral("Display Angle and Pitch..."));
             }
             if (full && tko && !tko->IsEmpty() && tko->IsComplete() && StoredDwg()) {
                 menu.addSeparator();
@@ -480,6 +486,10 @@ void CSbvDoxEd::RunMenuChoice(int id, const RMenuState& state)
     case CmdLeader:
         if (atPoint)
             DoAction(std::make_unique<CSbvDoxActTkoLeader>(this, state.number));
+        return;
+    case CmdAnglePitch:
+        if (atPoint)
+            CDlgAngle::Show(*dwg, *tko, state.number, GetOwner());
         return;
     case CmdGroupDelete:
         if (atPoint)

@@ -9,12 +9,18 @@
 #include "foundation/PaintFns.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/ObjSlot.h"
 #include "guikit/GuiSkin.h"
 #include "model/records/PtSymLib.h"
 
 namespace {
 
-RPSrchRects* g_psrchRects = nullptr;
+// The pattern search's side of its rectangles.
+struct RPSrchRectServices {
+    RObjSlot<RPSrchRects> rects{"RPSrchRectServices.rects"};
+};
+
+RObjSlot<RPSrchRects>& RectsSlot() { return RSlotTableOf<RPSrchRectServices>::Get().rects; }
 
 // Posted messages: the first user message plus 110 and plus 112.
 constexpr int kMsgPSrch = 1134;
@@ -24,9 +30,9 @@ constexpr int kMsgPtSym = 1136;
 
 RPSrchRects::~RPSrchRects() = default;
 
-void SetPSrchRects(RPSrchRects* rects) { g_psrchRects = rects; }
+void SetPSrchRects(RPSrchRects* rects) { RectsSlot().Set(rects); }
 
-RPSrchRects* GetPSrchRects() { return g_psrchRects; }
+RPSrchRects* GetPSrchRects() { return RectsSlot().Get(); }
 
 CSbvMsMgrMultSelRect::CSbvMsMgrMultSelRect(CSbvMsMgr& over) : CSbvMsMgrMultSelRect(TypeMultSelRect, over)
 {
@@ -126,8 +132,8 @@ int CSbvMsMgrPSrchPat::OnLButtonUp(UINT, int x, int y)
                        "Pattern rectangle must be at least 8 by 8 pixels"));
     if (!r)
         return MsHandled;
-    if (g_psrchRects)
-        g_psrchRects->SetPatternRect(*r);
+    if (RPSrchRects* rects = GetPSrchRects())
+        rects->SetPatternRect(*r);
     m_wnd.PostMsg(kMsgPSrch, 3);
     return MsRemove;
 }
@@ -156,8 +162,8 @@ CSbvMsMgrPSrchVw::~CSbvMsMgrPSrchVw() { CloseHint(); }
 
 void CSbvMsMgrPSrchVw::CloseHint()
 {
-    if (m_hint && g_psrchRects)
-        g_psrchRects->CloseSearchAreaHint();
+    if (RPSrchRects* rects = GetPSrchRects(); m_hint && rects)
+        rects->CloseSearchAreaHint();
     m_hint = false;
 }
 
@@ -167,8 +173,8 @@ void CSbvMsMgrPSrchVw::SetMinSize(int size)
     BOOL use = TRUE;
     if (CSbvPrefs* prefs = GetAppPrefs())
         prefs->ReadBool(RPref::HintUse_PSrchVw, use);
-    if (use && g_psrchRects && !m_hint) {
-        g_psrchRects->ShowSearchAreaHint(*this);
+    if (RPSrchRects* rects = GetPSrchRects(); use && rects && !m_hint) {
+        rects->ShowSearchAreaHint(*this);
         m_hint = true;
     }
 }
@@ -183,8 +189,8 @@ int CSbvMsMgrPSrchVw::OnLButtonUp(UINT, int x, int y)
     m_wnd.GetViewMgr().WndToDwgRect(r);
     if (r.Width() + r.Height() <= m_minSize)
         return MsHandled;
-    if (g_psrchRects)
-        g_psrchRects->SetSearchRect(r);
+    if (RPSrchRects* rects = GetPSrchRects())
+        rects->SetSearchRect(r);
     CloseHint();
     m_wnd.PostMsg(kMsgPSrch, 1);
     return MsRemove;

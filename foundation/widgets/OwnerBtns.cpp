@@ -15,8 +15,11 @@
 
 namespace {
 
-CRPrefs* g_colorPrefs = nullptr;
-QString g_colorValue;
+struct RColorBtnServices {
+    RCustomColorsSlot customColors{"RColorBtnServices.customColors"};
+};
+
+RCustomColorsSlot& CustomColors() { return RSlotTableOf<RColorBtnServices>::Get().customColors; }
 
 QColor ToQ(COLORREF c)
 {
@@ -106,11 +109,19 @@ void CRBtn::leaveEvent(QEvent* e)
 
 // --- colour ---------------------------------------------------------------------------------
 
-void SetColorBtnPrefs(CRPrefs* prefs, const QString& valueName)
+void SetCustomColorsAt(RCustomColorsSlot& slot, CRPrefs* prefs, const QString& valueName)
 {
-    g_colorPrefs = prefs;
-    g_colorValue = valueName;
+    if (prefs)
+        slot = [at = RCustomColorsAt{prefs, valueName}] { return at; };
+    else
+        slot.Reset();
 }
+
+RCustomColorsAt GetCustomColorsAt(const RCustomColorsSlot& slot) { return slot ? slot() : RCustomColorsAt{}; }
+
+void SetColorBtnPrefs(CRPrefs* prefs, const QString& valueName) { SetCustomColorsAt(CustomColors(), prefs, valueName); }
+
+void SetColorBtnPrefs(std::function<RCustomColorsAt()> at) { CustomColors() = std::move(at); }
 
 void ReadCustomColors(CRPrefs* prefs, const QString& valueName, COLORREF colors[16])
 {
@@ -134,9 +145,17 @@ void WriteCustomColors(CRPrefs* prefs, const QString& valueName, const COLORREF 
     prefs->WriteStr(valueName, text);
 }
 
-void ReadCustomColors(COLORREF colors[16]) { ReadCustomColors(g_colorPrefs, g_colorValue, colors); }
+void ReadCustomColors(COLORREF colors[16])
+{
+    const RCustomColorsAt at = GetCustomColorsAt(CustomColors());
+    ReadCustomColors(at.prefs, at.valueName, colors);
+}
 
-void WriteCustomColors(const COLORREF colors[16]) { WriteCustomColors(g_colorPrefs, g_colorValue, colors); }
+void WriteCustomColors(const COLORREF colors[16])
+{
+    const RCustomColorsAt at = GetCustomColorsAt(CustomColors());
+    WriteCustomColors(at.prefs, at.valueName, colors);
+}
 
 bool ChooseColorAt(COLORREF& colour, bool atCursor, QWidget* owner, bool fullOpen, COLORREF custom[16])
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/ImageList.h"
+#include "foundation/ServiceSlot.h"
 #include "platform/wintypes.h"
 
 #include <QBasicTimer>
@@ -47,8 +48,21 @@ protected:
     void leaveEvent(QEvent* e) override;
 };
 
-// The 16 custom colours are kept in this settings value ("%lx" items of a ';' list).
+// Where a list of custom colours is kept: a settings object and the name of its value. A slot of
+// it answers none while it is empty.
+struct RCustomColorsAt {
+    CRPrefs* prefs = nullptr;
+    QString valueName;
+};
+using RCustomColorsSlot = RSlot<RCustomColorsAt()>;
+// Installs the place in the slot; a null settings object empties it.
+void SetCustomColorsAt(RCustomColorsSlot& slot, CRPrefs* prefs, const QString& valueName);
+RCustomColorsAt GetCustomColorsAt(const RCustomColorsSlot& slot);
+
+// The 16 custom colours are kept in this settings value ("%lx" items of a ';' list); the program
+// installs where they are at start-up.
 void SetColorBtnPrefs(CRPrefs* prefs, const QString& valueName);
+void SetColorBtnPrefs(std::function<RCustomColorsAt()> at);
 void ReadCustomColors(COLORREF colors[16]);
 void WriteCustomColors(const COLORREF colors[16]);
 // The same list in another settings value (all white when it is missing).

@@ -2,6 +2,7 @@
 #include "model/doxels/DoxClip.h"
 
 #include "foundation/ClipText.h"
+#include "foundation/ObjSlot.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvTkoQty.h"
 
@@ -9,11 +10,11 @@
 
 namespace {
 
-RTkoClipQty*& ClipQty()
-{
-    static RTkoClipQty* qty = nullptr;
-    return qty;
-}
+struct RTkoClipServices {
+    RObjSlot<RTkoClipQty> qty{"RTkoClipServices.qty"};
+};
+
+RObjSlot<RTkoClipQty>& ClipQty() { return RSlotTableOf<RTkoClipServices>::Get().qty; }
 
 void PutText(QMimeData& data, const QString& format, const QString& text)
 {
@@ -33,11 +34,11 @@ void PutIdAndPoint(QMimeData& data, const QString& id, const POINT* grab)
 
 RTkoClipQty::~RTkoClipQty() = default;
 
-void SetTkoClipQty(RTkoClipQty* qty) { ClipQty() = qty; }
+void SetTkoClipQty(RTkoClipQty* qty) { ClipQty().Set(qty); }
 
 void PutTkoClipQty(QMimeData& data, const CSbvDoxTko& tko)
 {
-    if (RTkoClipQty* qty = ClipQty(); qty && !tko.GetVals().ID.isEmpty())
+    if (RTkoClipQty* qty = ClipQty().Get(); qty && !tko.GetVals().ID.isEmpty())
         PutText(data, qty->GetFormat(), qty->MakeText(tko));
 }
 

@@ -1,13 +1,16 @@
 // The slot of the doxels' store.
 #include "model/doxels/DoxStore.h"
+#include "model/doxels/DoxStoreInstall.h"
+
+#include "foundation/ObjSlot.h"
 
 namespace {
 
-RDoxStore*& Slot()
-{
-    static RDoxStore* store = nullptr;
-    return store;
-}
+struct RDoxStoreServices {
+    RObjSlot<RDoxStore> store{"RDoxStoreServices.store"};
+};
+
+RObjSlot<RDoxStore>& Slot() { return RSlotTableOf<RDoxStoreServices>::Get().store; }
 
 }  // namespace
 
@@ -19,10 +22,12 @@ const QString& RDoxStore::ServerNotResponding()
     return text;
 }
 
-void SetDoxStore(RDoxStore* store) { Slot() = store; }
+void SetDoxStore(RDoxStore* store) { Slot().Set(store); }
+
+void SetDoxStoreLookup(std::function<RDoxStore*()> lookup) { Slot().SetLookup(std::move(lookup)); }
 
 RDoxStore* GetDoxStore()
 {
-    RDoxStore* store = Slot();
+    RDoxStore* store = Slot().Get();
     return store && store->IsOpen() ? store : nullptr;
 }

@@ -1,13 +1,15 @@
 // The image interfaces of the open drawing and the slot of the imaging code.
 #include "model/drawing/DwgImg.h"
 
+#include "foundation/ObjSlot.h"
+
 namespace {
 
-RDwgImaging*& Slot()
-{
-    static RDwgImaging* imaging = nullptr;
-    return imaging;
-}
+struct RDwgImagingServices {
+    RObjSlot<RDwgImaging> imaging{"RDwgImagingServices.imaging"};
+};
+
+RObjSlot<RDwgImaging>& Slot() { return RSlotTableOf<RDwgImagingServices>::Get().imaging; }
 
 }  // namespace
 
@@ -23,6 +25,8 @@ void RDwgImg::AdoptDrawJob(RDwgImgJob&) {}
 
 bool RDwgImg::IsPageReady() { return true; }
 
-void SetDwgImaging(RDwgImaging* imaging) { Slot() = imaging; }
+void SetDwgImaging(RDwgImaging* imaging) { Slot().Set(imaging); }
 
-RDwgImaging* GetDwgImaging() { return Slot(); }
+void SetDwgImagingLookup(std::function<RDwgImaging*()> lookup) { Slot().SetLookup(std::move(lookup)); }
+
+RDwgImaging* GetDwgImaging() { return Slot().Get(); }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -103,6 +104,8 @@ public:
     virtual int GetAlpha(int index) const = 0;
 };
 
-// Not owned; null detaches it. Without it no drawing file opens and highlights are opaque.
+// Not owned; null detaches it. Without it no drawing file opens and highlights are opaque. The
+// program installs a lookup of the imaging code once it is started.
 void SetDwgImaging(RDwgImaging* imaging);
+void SetDwgImagingLookup(std::function<RDwgImaging*()> lookup);
 RDwgImaging* GetDwgImaging();

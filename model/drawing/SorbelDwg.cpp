@@ -7,7 +7,9 @@
 #include "model/drawing/DwgHooks.h"
 #include "model/drawing/DwgImg.h"
 #include "model/drawing/DwgStore.h"
+#include "model/drawing/DwgStoreInstall.h"
 #include "foundation/Geometry.h"
+#include "foundation/ObjSlot.h"
 #include "foundation/Kwd.h"
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
@@ -24,24 +26,22 @@ namespace {
 
 RDwgHooks& Hooks() { return RSlotTableOf<RDwgHooks>::Get(); }
 
-// The project store of the process, read at each use: the manager may be made again.
-RDwgStore*& DefaultStore()
-{
-    static RDwgStore* store = nullptr;
-    return store;
-}
+// The project store of the process, read at each use (the manager may be made again), and the
+// opener of comparison overlays.
+struct RDwgServices {
+    RObjSlot<RDwgStore> defaultStore{"RDwgServices.defaultStore"};
+    RSlot<std::unique_ptr<RDwgOverlay>(CSorbelDwg& dwg, const CSbvDwgCmp& record, bool align)> cmpOpener{
+        "RDwgServices.cmpOpener"};
+};
 
-RDwgCmpOpener& CmpOpener()
-{
-    static RDwgCmpOpener opener;
-    return opener;
-}
+RDwgServices& Services() { return RSlotTableOf<RDwgServices>::Get(); }
+RObjSlot<RDwgStore>& DefaultStore() { return Services().defaultStore; }
 
 }  // namespace
 
 void SetDwgHooks(RDwgHooks hooks) { Hooks() = std::move(hooks); }
 
-void SetDwgCmpOpener(RDwgCmpOpener opener) { CmpOpener() = std::move(opener); }
+void SetDwgCmpOpener(RDwgCmpOpener opener) { Services().cmpOpener = std::move(opener); }
 
 const RDwgHooks& GetDwgHooks() { return Hooks(); }
 
@@ -60,7 +60,7 @@ CSorbelDwg::~CSorbelDwg()
     m_remembered.clear();
 }
 
-RDwgStore* CSorbelDwg::GetStore() const { return m_store ? m_store : DefaultStore(); }
+RDwgStore* CSorbelDwg::GetStore() const { return m_store ? m_store : DefaultStore().Get(); }
 
 RDwgStore* CSorbelDwg::OpenStore() const
 {
@@ -68,9 +68,11 @@ RDwgStore* CSorbelDwg::OpenStore() const
     return store && store->IsOpen() ? store : nullptr;
 }
 
-void SetDefaultDwgStore(RDwgStore* store) { DefaultStore() = store; }
+void SetDefaultDwgStore(RDwgStore* store) { DefaultStore().Set(store); }
 
-RDwgStore* GetDefaultDwgStore() { return DefaultStore(); }
+void SetDefaultDwgStoreLookup(std::function<RDwgStore*()> lookup) { DefaultStore().SetLookup(std::move(lookup)); }
+
+RDwgStore* GetDefaultDwgStore() { return DefaultStore().Get(); }
 
 // --- Coordinate spaces ---
 
@@ -401,7 +403,7 @@ const CSbvDwgCmp* CSorbelDwg::GetDwgCmp() const { return m_overlay ? &m_overlay-
 int CSorbelDwg::OpenDwgCmp(const CSbvDwgCmp& record, bool align)
 {
     EndDwgCmp();
-    const RDwgCmpOpener& open = CmpOpener();
+    const RDwgCmpOpener& open = Services().cmpOpener;
     if (!m_img || !open)
         return 0;
     std::unique_ptr<RDwgOverlay> overlay = open(*this, record, align);

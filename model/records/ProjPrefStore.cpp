@@ -1,19 +1,24 @@
 // The slot of the project-settings store.
 #include "model/records/ProjPrefStore.h"
+#include "model/records/ProjPrefStoreInstall.h"
+
+#include "foundation/ObjSlot.h"
 
 namespace {
 
-RProjPrefStore*& Slot()
-{
-    static RProjPrefStore* store = nullptr;
-    return store;
-}
+struct RProjPrefServices {
+    RObjSlot<RProjPrefStore> store{"RProjPrefServices.store"};
+};
+
+RObjSlot<RProjPrefStore>& Slot() { return RSlotTableOf<RProjPrefServices>::Get().store; }
 
 }  // namespace
 
 RProjPrefStore::~RProjPrefStore() = default;
 
-void SetProjPrefStore(RProjPrefStore* store) { Slot() = store; }
+void SetProjPrefStore(RProjPrefStore* store) { Slot().Set(store); }
+
+void SetProjPrefStoreLookup(std::function<RProjPrefStore*()> lookup) { Slot().SetLookup(std::move(lookup)); }
 
 int ChangeProjPref(RProjPrefStore& store, const QString& projId, const QString& key, bool perUser,
                    const std::function<void(QString& value, bool found)>& change, QString* error,
@@ -42,6 +47,6 @@ int ChangeProjPref(RProjPrefStore& store, const QString& projId, const QString& 
 
 RProjPrefStore* GetProjPrefStore()
 {
-    RProjPrefStore* store = Slot();
+    RProjPrefStore* store = Slot().Get();
     return store && store->IsOpen() ? store : nullptr;
 }

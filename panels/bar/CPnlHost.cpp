@@ -6,6 +6,7 @@
 #include "model/drawing/SorbelDwg.h"
 #include "model/doxels/SbvDox.h"
 #include "foundation/TreeNode.h"
+#include "foundation/ObjSlot.h"
 #include "model/projects/SbvProj.h"
 #include "standards/SbvLayerLists.h"
 #include "standards/SbvStdsDBMgr.h"
@@ -14,11 +15,12 @@
 
 namespace {
 
-std::unique_ptr<RCPnlHost>& HostSlot()
-{
-    static std::unique_ptr<RCPnlHost> host;
-    return host;
-}
+// The host the program installs; it owns the host.
+struct RCPnlHostServices {
+    RObjSlot<RCPnlHost> host{"RCPnlHostServices.host"};
+};
+
+RObjSlot<RCPnlHost>& HostSlot() { return RSlotTableOf<RCPnlHostServices>::Get().host; }
 
 }  // namespace
 
@@ -162,10 +164,12 @@ void RCPnlHost::ReapplyDoxFilter()
 
 RCPnlHost& GetCPnlHost()
 {
-    std::unique_ptr<RCPnlHost>& slot = HostSlot();
-    if (!slot)
-        slot = std::make_unique<RCPnlHost>();
-    return *slot;
+    // Without the program's host the panel gets the answers of none, and the slot stays empty
+    // for the start-up check.
+    if (RCPnlHost* host = HostSlot().Get())
+        return *host;
+    static RCPnlHost none;
+    return none;
 }
 
-void SetCPnlHost(std::unique_ptr<RCPnlHost> host) { HostSlot() = std::move(host); }
+void SetCPnlHost(std::unique_ptr<RCPnlHost> host) { HostSlot().Own(std::move(host)); }

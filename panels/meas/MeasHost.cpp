@@ -2,14 +2,16 @@
 #include "panels/meas/MeasHost.h"
 
 #include "model/records/PnlBrkdn.h"
+#include "foundation/ObjSlot.h"
 
 namespace {
 
-std::unique_ptr<RCPnlMeasHost>& Slot()
-{
-    static std::unique_ptr<RCPnlMeasHost> host;
-    return host;
-}
+// The host the program installs; it owns the host.
+struct RCPnlMeasHostServices {
+    RObjSlot<RCPnlMeasHost> host{"RCPnlMeasHostServices.host"};
+};
+
+RObjSlot<RCPnlMeasHost>& Slot() { return RSlotTableOf<RCPnlMeasHostServices>::Get().host; }
 
 }  // namespace
 
@@ -23,10 +25,11 @@ std::vector<RPnlBrkdnDox> RCPnlMeasHost::GetFilterDoxels() const
 RCPnlMeasHost& GetCPnlMeasHost()
 {
     static RCPnlMeasHost none;
-    return Slot() ? *Slot() : none;
+    RCPnlMeasHost* host = Slot().Get();
+    return host ? *host : none;
 }
 
 void SetCPnlMeasHost(std::unique_ptr<RCPnlMeasHost> host)
 {
-    Slot() = std::move(host);
+    Slot().Own(std::move(host));
 }

@@ -17,6 +17,9 @@ const char* const kLeftOut[] = {
     "RShellHooks.createBar",         "RShellHooks.brkdnSetProject", "RDwgHooks.statusText",
     "RDwgHooks.listLayers",          "RDwgWndHooks.createDoxEd",    "RDoxEdHooks.doxChanged",
     "RProjXferHooks.writeBrkdnCats", "RProjDBHooks.hasExtVariable", "RDlgProjectServices.standardScales",
+    // The single services that were installed apart from the tables once: one of each layer.
+    "RDoxStoreServices.store",       "RDwgImagingServices.imaging", "RPdfPswdServices.manager",
+    "RCPnlMeasHostServices.host",    "RColorBtnServices.customColors",
 };
 
 // Collects the critical messages while it lives.
@@ -62,7 +65,10 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // Every table of the program took part: the shell's, the drawing model's, display's and
     // windows', the editor's, the transfers', the project database's and its login's, the drawing
     // and project lists', and the single services (bid codes,
-    // annotation opacity, help, the password dialog, the trace panel's drop dialog).
+    // annotation opacity, help, the password dialog, the trace panel's drop dialog, the stores
+    // of the records, the imaging code, the drawing passwords, the control panel's hosts, the
+    // trace layers, the comparison opener, the clipboard quantity, the custom colours and the
+    // pattern search's rectangles).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
         const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
@@ -70,15 +76,22 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
             tables << table;
     }
     tables.sort();
-    EXPECT_EQ(tables, (QStringList{QStringLiteral("RBidCodeServices"), QStringLiteral("RDbLoginHooks"),
-                                   QStringLiteral("RDlgProjectServices"),
+    EXPECT_EQ(tables, (QStringList{QStringLiteral("RBidCodeServices"), QStringLiteral("RCPnlHostServices"),
+                                   QStringLiteral("RCPnlMeasHostServices"),
+                                   QStringLiteral("RColorBtnServices"), QStringLiteral("RColorIconServices"),
+                                   QStringLiteral("RDbLoginHooks"), QStringLiteral("RDlgProjectServices"),
                                    QStringLiteral("RDoxAnoServices"), QStringLiteral("RDoxEdHooks"),
-                                   QStringLiteral("RDoxEdTrackerHooks"),
-                                   QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"), QStringLiteral("RDwgLstHooks"),
-                                   QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
-                                   QStringLiteral("RHelpServices"), QStringLiteral("RPlanroomHooks"),
-                                   QStringLiteral("RProjDBHooks"), QStringLiteral("RProjLstHooks"), QStringLiteral("RProjXferHooks"),
+                                   QStringLiteral("RDoxEdTrackerHooks"), QStringLiteral("RDoxStoreServices"),
+                                   QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"),
+                                   QStringLiteral("RDwgImagingServices"), QStringLiteral("RDwgLstHooks"),
+                                   QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
+                                   QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
+                                   QStringLiteral("RHelpServices"), QStringLiteral("RPSrchRectServices"),
+                                   QStringLiteral("RPdfPswdServices"), QStringLiteral("RPlanroomHooks"),
+                                   QStringLiteral("RProjDBHooks"), QStringLiteral("RProjLstHooks"),
+                                   QStringLiteral("RProjPrefServices"), QStringLiteral("RProjXferHooks"),
                                    QStringLiteral("RPswdServices"), QStringLiteral("RShellHooks"),
+                                   QStringLiteral("RTkoClipServices"), QStringLiteral("RTraceFieldServices"),
                                    QStringLiteral("RTracePanelServices"), QStringLiteral("RViewCompanions"),
                                    QStringLiteral("RWksHooks")}));
 }

@@ -4,6 +4,7 @@
 // doxels under the click, quantities to the clipboard, the merge).
 #include "editing/editor/tests/dbcases/EdDbFixture.h"
 
+#include "drawing/dialogs/DlgAngle.h"
 #include "drawing/display/DwgCmpOvl.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
 #include "editing/actions/ActDimGen.h"
@@ -94,7 +95,8 @@ TEST_P(DoxEdMenuTest, ARightClickOnAMeasurementSelectsItAndOffersItsRows)
             expected.push_back(QStringLiteral("Copy Measurement>Copy %1\t%2")
                                    .arg(qty->GetLabel(), qty->Format(ed->GetEditTko())));
     for (const char* row : {"Edit Description...", "Edit Trace...", "Delete Measurement", "Delete Point 2",
-                            "Point 2 Uncounted", "Draw leader to point 2", "Continue Measurement on Another Drawing",
+                            "Point 2 Uncounted", "Draw leader to point 2", "Display Angle and Pitch...",
+                            "Continue Measurement on Another Drawing",
                             "Select From List...", "Flip/Rotate Measurements>Flip Horzontally",
                             "Flip/Rotate Measurements>Flip Vertically", "Flip/Rotate Measurements>Rotate 90 Degrees",
                             "Flip/Rotate Measurements>Rotate 180 Degrees",
@@ -124,6 +126,25 @@ TEST_P(DoxEdMenuTest, TheUncountedRowShowsThePointsStateAndTogglesIt)
     EXPECT_EQ(DoxPoints(*LoadRow(id)), (std::vector<POINT>{{0, 0}, {40, 0}}));
     RightClick({40, 0}, QStringLiteral("Undo the Last Operation"));
     EXPECT_EQ(DoxPoints(*LoadRow(id)), (std::vector<POINT>{{0, 0}, {40, 0}, {40, 30}}));
+}
+
+TEST_P(DoxEdMenuTest, TheAngleRowShowsTheSegmentsMeetingAtTheClickedPoint)
+{
+    StoreTko({{{0, 0}, {40, 0}, {40, 30}}});
+    QStringList shown;
+    vrnotest::WhenModalShows([&shown](QWidget* dlg) {
+        auto* angles = qobject_cast<CDlgAngle*>(dlg);
+        ASSERT_NE(angles, nullptr) << dlg->metaObject()->className();
+        for (int i = 0; i < 3; ++i)
+            shown << angles->GetEntry(i).display;
+        angles->reject();
+    });
+    RightClick({40, 0}, QStringLiteral("Display Angle and Pitch..."));
+    const QString deg(QChar(0x00B0));
+    // Down to the third point, back to the first, and the right angle between them.
+    EXPECT_EQ(shown, (QStringList{"90.00" + deg, "0.00" + deg + "  0.00/12.00", "90.00" + deg}));
+    // Beside every point the row is not offered.
+    EXPECT_FALSE(Has(RightClick({20, 0}), QStringLiteral("Display Angle and Pitch...")));
 }
 
 TEST_P(DoxEdMenuTest, AdvancedEditingOffersTheRowsThatApplyToTheClickedGroup)

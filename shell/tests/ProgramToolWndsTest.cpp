@@ -1,0 +1,150 @@
+// The drawing window's tool windows in the running program, driven by the mouse and the keys:
+// the angles and pitches of a measurement's corner from its right-click menu, with a label's
+// pitch copied and a lone point refused. Pictures of each window are kept.
+#include "drawing/dialogs/DlgAngle.h"
+#include "drawing/window/WndDwg.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "foundation/ClipText.h"
+#include "foundation/QtRect.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/records/Trace.h"
+#include "shell/MainFrame.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/ShellEnv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class ProgramToolWndsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
+    }
+    CMainFrame* Start()
+    {
+        CMainFrame* frame = StartOnDwg();
+        if (!frame)
+            return nullptr;
+        CRTrace trace = SolidAreaTrace(QStringLiteral("Roof area"));
+        AddEditTrace(trace);
+        // One window pixel is one sheet pixel.
+        ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+        return frame;
+    }
+    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
+    static void Key(int key) { PressKey(View(), key); }
+    // Once the next popup menu shows, its rows are kept and the row of that text is clicked.
+    void ChooseInNextMenu(const QString& text)
+    {
+        m_menuRows.clear();
+        auto* timer = new QTimer(QApplication::instance());
+        QObject::connect(timer, &QTimer::timeout, [this, timer, text] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            QAction* row = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    m_menuRows << action->text();
+                if (action->text() == text)
+                    row = action;
+            }
+            if (!row) {
+                menu->close();
+                return;
+            }
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(row).center());
+        });
+        timer->start(20);
+    }
+    static void RightClick(QPoint at)
+    {
+        QTest::mouseMove(View(), at);
+        QTest::mouseClick(View(), Qt::RightButton, {}, at);
+    }
+
+    QStringList m_menuRows;
+};
+
+TEST_F(ProgramToolWndsTest, TheAnglesOfACornerShowFromItsMenuAndALabelsPitchIsCopied)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    // A roof outline: flat from the first corner, then up at 45 degrees.
+    Key(Qt::Key_N);
+    ClickPoints(View(), {{100, 400}, {300, 400}, {500, 200}, {100, 200}});
+    Key(Qt::Key_S);
+    ASSERT_TRUE(WaitFor([] { return !Dwg()->GetDoxs().empty() && !Dwg()->GetDoxs().back()->GetOwnID().isEmpty(); }));
+    Editor().Reset(false, CSbvDoxEd::ToolSelect);
+    frame->OnIdleUpdate();
+
+    QStringList shown;
+    QString copied;
+    bool dialogSeen = false;
+    auto* watch = new QTimer(frame);
+    QObject::connect(watch, &QTimer::timeout, [&, watch] {
+        auto* dlg = qobject_cast<CDlgAngle*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible() || QApplication::activePopupWidget())
+            return;
+        watch->stop();
+        dialogSeen = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Angles and Pitches"));
+        for (int i = 0; i < 3; ++i)
+            shown << dlg->GetEntry(i).display;
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("angles-and-pitches")));
+        // The first segment's label: a right click offers its angle and pitch.
+        ChooseInNextMenu(QStringLiteral("Copy Pitch (12.00)"));
+        const QPoint label = ToQRect(dlg->GetEntry(0).textRect).center();
+        QTest::mouseMove(dlg, label);
+        QTest::mouseClick(dlg, Qt::RightButton, {}, label);
+        GetClipboardText(copied);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    watch->start(20);
+    ChooseInNextMenu(QStringLiteral("Display Angle and Pitch..."));
+    RightClick({300, 400});
+    ASSERT_TRUE(WaitFor([&] { return dialogSeen && !QApplication::activeModalWidget(); }))
+        << qPrintable(m_menuRows.join(u'|'));
+    const QString deg(QChar(0x00B0));
+    EXPECT_EQ(shown, (QStringList{"45.00" + deg + "  12.00/12.00", "0.00" + deg + "  0.00/12.00", "135.00" + deg}));
+    EXPECT_EQ(m_menuRows, (QStringList{QStringLiteral("Copy Angle (45.00)"), QStringLiteral("Copy Pitch (12.00)")}));
+    EXPECT_EQ(copied, QStringLiteral("12.00"));
+}
+
+TEST_F(ProgramToolWndsTest, ALonePointOfAMeasurementHasNoAngles)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    // An outline and, from the menu, a point of its own beside it.
+    Key(Qt::Key_N);
+    ClickPoints(View(), {{100, 400}, {300, 400}, {300, 200}});
+    ChooseInNextMenu(QStringLiteral("Add Disconnected Point"));
+    RightClick({300, 200});
+    ASSERT_TRUE(WaitFor([this] { return !m_menuRows.isEmpty() && !QApplication::activePopupWidget(); }));
+    ClickPoints(View(), {{600, 300}});
+    Key(Qt::Key_S);
+    ASSERT_TRUE(WaitFor([] { return !Dwg()->GetDoxs().empty() && !Dwg()->GetDoxs().back()->GetOwnID().isEmpty(); }));
+    const auto* tko = static_cast<const CSbvDoxTko*>(Dwg()->GetDoxs().back().get());
+    ASSERT_EQ(tko->GetItemCount(), 2) << qPrintable(m_menuRows.join(u'|'));
+    Editor().Reset(false, CSbvDoxEd::ToolSelect);
+    frame->OnIdleUpdate();
+
+    m_boxes->Clear();
+    ChooseInNextMenu(QStringLiteral("Display Angle and Pitch..."));
+    RightClick({600, 300});
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes->Texts().isEmpty(); })) << qPrintable(m_menuRows.join(u'|'));
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("The selected point isn't connected to any other points")});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
