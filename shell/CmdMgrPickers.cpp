@@ -16,7 +16,9 @@
 #include "shell/ViewNotify.h"
 #include "shell/XEditPage.h"
 
+#include <QFileInfo>
 #include <QFont>
+#include <QHash>
 
 namespace {
 
@@ -185,9 +187,19 @@ void CSbvCmdMgrPickers::GetProjBtnRect(RECT& rect) { rect = m_mgr.GetProjCtlRect
 
 int CSbvCmdMgrPickers::GetDwgEntries(std::vector<RPickEntry>& entries)
 {
+    // Two drawings of one name are told apart by their files.
+    QHash<QString, int> named;
     for (const auto& record : m_mgr.GetDwgs()) {
         if (!record->Hidden)
-            entries.push_back({record->Desc, GetDwgTagIcon(record->GetStatus()), record.get(), record->DocID, {}});
+            ++named[record->Desc];
+    }
+    for (const auto& record : m_mgr.GetDwgs()) {
+        if (record->Hidden)
+            continue;
+        QString text = record->Desc;
+        if (named.value(text) > 1 && !record->DocFile.isEmpty())
+            text = QStringLiteral("%1 (%2)").arg(text, QFileInfo(record->DocFile).fileName());
+        entries.push_back({text, GetDwgTagIcon(record->GetStatus()), record.get(), record->DocID, {}});
     }
     return m_mgr.GetHiddenDwgCount();
 }

@@ -46,7 +46,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33080, "Measurement List Window", "the measurement list"},
     {33023, "Quantity Worksheet Window", "the quantity worksheet"},
     {33092, "Issues Window", "the issue list"},
-    {32781, "Image Enhancement...", "image enhancement"},
     {33074, "Compare to New Drawing...", "drawing comparison"},
     {32783, "Start/Resume", kPSrch},
     {32859, "Add Search Rectangle", kPSrch},

@@ -6,6 +6,8 @@
 #include "drawing/window/WndDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/widgets/DropPick.h"
+#include "foundation/widgets/ListImgLst.h"
 #include "foundation/widgets/TextLimit.h"
 #include "guikit/GuiList.h"
 #include "guikit/GuiRoot.h"
@@ -19,12 +21,15 @@
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
 #include "shell/CmdMgr.h"
+#include "shell/CmdMgrPickers.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
 #include "shell/XEditPage.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "standards/dialogs/DlgBdCdList.h"
+#include "standards/dialogs/DlgBdCdProp.h"
 #include "standards/dialogs/DlgLayerMnt.h"
 #include "standards/dialogs/DlgLayerMntList.h"
 #include "standards/dialogs/DlgScaleDwg.h"
@@ -39,6 +44,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolTip>
 
 namespace {
@@ -246,6 +252,38 @@ TEST_F(ProgramDialogsTest, TextFieldsSayWhenATextIsLongerThanTheDatabaseKeeps)
     CSbvStdsDBMgr::Get().ListLayers(layers);
     ASSERT_EQ(layers.size(), 1u);
     EXPECT_EQ(layers.front()->Desc, QString(60, u'w'));
+    QToolTip::hideText();
+
+    // A new bid code: the code holds 40, its description 200 (both used to be cut without a word).
+    bool codeSeen = false;
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Bid Codes..."), [&] {
+        vrnotest::WhenModalShows([&](QWidget* w) {
+            auto* list = qobject_cast<CDlgBdCdList*>(w);
+            ASSERT_NE(list, nullptr) << w->metaObject()->className();
+            vrnotest::WhenModalShows([&](QWidget* m) {
+                auto* dlg = qobject_cast<CDlgBdCdProp*>(m);
+                ASSERT_NE(dlg, nullptr) << m->metaObject()->className();
+                codeSeen = true;
+                auto* code = static_cast<QLineEdit*>(dlg->GetCtrl(CDlgBdCdProp::IdcCode));
+                TypeOver(code, QString(45, u'7'));
+                EXPECT_EQ(code->text(), QString(40, u'7'));
+                EXPECT_TRUE(SaidLimit(40)) << qPrintable(QToolTip::text());
+                EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("bid-code-limit")));
+                QToolTip::hideText();
+                auto* desc = static_cast<QLineEdit*>(dlg->GetCtrl(CDlgBdCdProp::IdcDesc));
+                TypeOver(desc, QString(210, u'd'));
+                EXPECT_EQ(desc->text(), QString(200, u'd'));
+                EXPECT_TRUE(SaidLimit(200)) << qPrintable(QToolTip::text());
+                ClickButton(dlg, QDialogButtonBox::Ok);
+            });
+            QTest::mouseClick(list->GetButton(CDlgBdCdList::IdcAdd), Qt::LeftButton);
+            ClickButton(list, QDialogButtonBox::Close);
+        });
+    });
+    ASSERT_TRUE(codeSeen);
+    QString desc;
+    EXPECT_TRUE(CSbvStdsDBMgr::Get().GetBidCodeDesc(QString(40, u'7'), desc)) << qPrintable(m_boxes->Texts().join(u'|'));
+    EXPECT_EQ(desc, QString(200, u'd'));
 }
 
 TEST_F(ProgramDialogsTest, ADrawingWithoutItsImageAndTwoOfOneNameAreToldApart)
@@ -285,6 +323,28 @@ TEST_F(ProgramDialogsTest, ADrawingWithoutItsImageAndTwoOfOneNameAreToldApart)
     EXPECT_EQ(tips, QStringList({QStringLiteral("Ground Floor (Ground Floor.tif)"), QStringLiteral("empty (empty.pdf)"),
                                  QStringLiteral("empty (empty.tif)")}));
     ASSERT_GE(pdfRow, 0);
+
+    // The project bar's drawing picker names the files of the two as well.
+    QAction* dropDwgs = frame->CommandAction(33355, QString());
+    QWidget* dropButton = nullptr;
+    for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
+        if (QWidget* b = bar->widgetForAction(dropDwgs); b && b->isVisible())
+            dropButton = b;
+    }
+    ASSERT_NE(dropButton, nullptr);
+    ASSERT_TRUE(WaitFor([dropButton] { return dropButton->isEnabled(); }));
+    QTest::mouseClick(dropButton, Qt::LeftButton);
+    CSbvCmdMgrPickers& pickers = Mgr().GetPickers();
+    ASSERT_TRUE(WaitFor([&] { return pickers.GetListCont().isVisible(); }));
+    QStringList picked;
+    for (int i = 0; i < pickers.GetListCont().GetList()->count(); ++i)
+        picked << pickers.GetListCont().GetList()->item(i)->text();
+    picked.sort();
+    EXPECT_EQ(picked, QStringList({QStringLiteral("Ground Floor"), QStringLiteral("empty (empty.pdf)"),
+                                   QStringLiteral("empty (empty.tif)")}));
+    EXPECT_TRUE(SaveScreenshot(pickers.GetListCont().grab().toImage(), QStringLiteral("drawing-picker-same-names")));
+    pickers.GetListCont().Cancel();
+    QApplication::processEvents();
 
     // The PDF that is no drawing opened without its image: the page box says so.
     const RECT r = list->GetRow(pdfRow)->GetRect();

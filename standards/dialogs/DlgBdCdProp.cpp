@@ -5,6 +5,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/BidCodeList.h"
+#include "foundation/widgets/TextLimit.h"
 #include "model/records/StdsFmt.h"
 #include "standards/SbvStdSec.h"
 #include "standards/SbvStdsDBMgr.h"
@@ -29,8 +30,9 @@ CDlgBdCdProp::CDlgBdCdProp(QWidget* parent) : QDialog(parent), m_codeEdit(new QL
     setWindowTitle(QStringLiteral("Bid Code Properties"));
     m_codeEdit->setObjectName(QString::number(IdcCode));
     m_descEdit->setObjectName(QString::number(IdcDesc));
-    m_codeEdit->setMaxLength(CodeMax);
-    m_descEdit->setMaxLength(DescMax);
+    CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
+    LimitTextField(m_codeEdit, stds.ColumnSize(CSbvStdsDBMgr::StdBidCodes, QStringLiteral("BidCode")), CodeMax);
+    LimitTextField(m_descEdit, stds.ColumnSize(CSbvStdsDBMgr::StdBidCodes, QStringLiteral("Desc")), DescMax);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Bid Code :"), this), 0, 0);
     grid->addWidget(m_codeEdit, 0, 1, 1, 2);

@@ -1,7 +1,9 @@
+
 // The breakdown category properties dialog.
 #include "standards/dialogs/DlgBrkdnCatProp.h"
 
 #include "foundation/MsgBox.h"
+#include "foundation/widgets/TextLimit.h"
 #include "standards/SbvStdSec.h"
 
 #include <QCheckBox>
@@ -41,7 +43,7 @@ CDlgBrkdnCatProp::CDlgBrkdnCatProp(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_desc->setObjectName(QString::number(IdcDesc));
-    m_desc->setMaxLength(DescMax);
+    LimitTextField(m_desc, 0, DescMax);
     form->addRow(QStringLiteral("Description :"), m_desc);
     m_maxLen->setObjectName(QString::number(IdcMaxLen));
     m_maxLen->setRange(1, 80);

@@ -3,6 +3,7 @@
 
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
+#include "foundation/widgets/TextLimit.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/StdsFmt.h"
 #include "standards/dialogs/WndPlaceKeeper.h"
@@ -29,9 +30,9 @@ CDlgBrkdnDfltProp::CDlgBrkdnDfltProp(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("WBS Default Properties"));
     m_value->setObjectName(QString::number(IdcValue));
-    m_value->setMaxLength(ValueMax);
+    LimitTextField(m_value, 0, ValueMax);
     m_toolTip->setObjectName(QString::number(IdcToolTip));
-    m_toolTip->setMaxLength(ToolTipMax);
+    LimitTextField(m_toolTip, 0, ToolTipMax);
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Value :"), m_value);
