@@ -56,6 +56,7 @@
 #include "model/drawing/DwgStoreInstall.h"
 #include "model/records/ProjPrefStoreInstall.h"
 #include "worksheet/nts/DlgNTS.h"
+#include "panels/meas/TraceDlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -371,8 +372,10 @@ void InstallAppServices()
     InstallShellServices();
     InstallListDlgHooks();
 
-    // The worksheet's windows the document editor opens.
+    // The windows the document editor opens: the worksheet's, the trace properties of a
+    // multiple selection.
     CDlgNTS::Install();
+    CRGuiDlgMgrTrace::Install();
 
     LeaveOutForTest();
 }
