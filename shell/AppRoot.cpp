@@ -10,6 +10,7 @@
 #include "model/drawing/DwgHooks.h"
 #include "stores/xfer/DwgXfer.h"
 #include "model/drawing/SorbelDwg.h"
+#include "model/drawing/TraceLgndMgr.h"
 #include "drawing/window/DwgWndHooks.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/WndToolStack.h"
@@ -43,6 +44,7 @@
 #include "shell/ServiceCheck.h"
 #include "shell/ShellHooks.h"
 #include "shell/ViewNotify.h"
+#include "shell/WksHooks.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "drawing/pswd/PswdMgrSbv.h"
 #include "standards/SbvStdsDBMgr.h"
@@ -52,6 +54,9 @@
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
 #include "model/qty/VrnoClipQty.h"
+#include "worksheet/doxlist/DlgDoxList.h"
+#include "drawing/window/WndDwg.h"
+#include "worksheet/doxlist/DoxListOwner.h"
 #include "model/doxels/DoxStoreInstall.h"
 #include "model/drawing/DwgStoreInstall.h"
 #include "model/records/ProjPrefStoreInstall.h"
@@ -111,6 +116,16 @@ void InstallDwgModelHooks()
     hooks.statusText = [](const QString& text) {
         if (CMainFrame* frame = GetMainFrame())
             frame->SetMessageText(text);
+    };
+    hooks.legendShown = [](const QString& dwgId, int page) { return CRTraceLgndMgr::IsLegendShown(dwgId, page); };
+    hooks.storeLegendShown = [](const QString& dwgId, int page, bool shown) {
+        CRTraceLgndMgr::StoreLegendShown(dwgId, page, shown);
+    };
+    hooks.makeLegend = [](CSorbelDwg& dwg) -> std::unique_ptr<RDwgLegend> {
+        return std::make_unique<CRTraceLgndMgr>(dwg, [](QPainter& dc, const CRTrace& trace, const RECT& cell) {
+            const std::unique_ptr<CRGdipGraphics> graphics = CreateGdipGraphics(dc);
+            trace.DrawSamplePlus(*graphics, cell);
+        });
     };
     hooks.listLayers = [](const CSorbelDwg& dwg, QHash<QString, int>& layers) {
         CRLayerArray list;
@@ -262,6 +277,37 @@ void InstallStdsServices()
     };
 }
 
+// The measurement list of the main drawing window: its command, and what the change broadcast
+// and the command manager tell it.
+void InstallDoxList()
+{
+    ConnectDoxList([] { return GetMainDwgWnd(); });
+    const auto list = []() { return FindDoxList(GetMainDwgWnd()); };
+    RViewCompanions& windows = GetViewCompanions();
+    windows.doxListSelect = [list](const QString& doxId) {
+        if (CDlgDoxList* l = list())
+            l->SelectDox(doxId);
+    };
+    windows.doxListAdd = [list](const QString& doxId) {
+        if (CDlgDoxList* l = list())
+            l->OnDoxAdded(doxId);
+    };
+    windows.doxListRefresh = [list](const QString& doxId) {
+        if (CDlgDoxList* l = list())
+            l->RefreshDox(doxId);
+    };
+    windows.doxListRemove = [list](const QString& doxId) {
+        if (CDlgDoxList* l = list())
+            l->OnDoxDeleted(doxId);
+    };
+    RWksHooks& wks = GetWksHooks();
+    wks.isDoxListVisible = [] { return IsDoxListVisible(GetMainDwgWnd()); };
+    wks.filterOnBidCode = [list](const QString& bidCode) {
+        if (CDlgDoxList* l = list())
+            l->ShowBidCode(bidCode);
+    };
+}
+
 // The stores of the records and of drawings made without one are the project-database manager
 // of the moment (it is made again after a release), the drawing model opens files through the
 // imaging code once that is started, and the colour dialogs of buttons and icons keep their 16
@@ -372,9 +418,10 @@ void InstallAppServices()
     InstallShellServices();
     InstallListDlgHooks();
 
-    // The windows the document editor opens: the worksheet's, the trace properties of a
-    // multiple selection.
+    // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();
+    InstallDoxList();
+    // The trace properties of the editor's multiple selections.
     CRGuiDlgMgrTrace::Install();
 
     LeaveOutForTest();
