@@ -19,6 +19,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "worksheet/doxlist/DlgDoxListPref.h"
 #include "worksheet/doxlist/GuiGRecMgrDox.h"
+#include "worksheet/doxlist/PrtDoxList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,6 +170,7 @@ CDlgDoxList::CDlgDoxList(QWidget* dwgWnd) : QDialog(nullptr, Qt::Window), m_dwgW
             ToggleFloat();
         ShowInDrawing(id);
     };
+    m_recMgr->EditBrkdns = [this] { OnSetBrkdns(); };
     m_grid->SetRecMgr(std::move(recMgr));
     int flag = 0;
     if (prefs->ReadInt(kCsvHdg, flag))
@@ -416,8 +418,7 @@ bool CDlgDoxList::IsCommandEnabled(int id) const
     case CmdTotals: return !rows.SortCols.empty();
     case CmdDetail: return !rows.SortCols.empty() && rows.Totals;
     case CmdSaveCsv: return rows.GetShownCount() > 0 && selected;
-    // Printing and the trace and extension bulk edits wait for their dialogs.
-    case CmdPrint:
+    // The trace and extension bulk edits wait for their dialogs.
     case CmdSetTraces:
     case CmdSetExtVars: return false;
     default: return m_actions.count(id) != 0;
@@ -481,6 +482,12 @@ bool CDlgDoxList::RunCommand(int id)
     case CmdPrefs:
         OnPrefs();
         break;
+    case CmdPrint: {
+        CRPrtDoxList printable(*this);
+        RunPrintJob(printable);
+        activateWindow();
+        break;
+    }
     case CmdSetBrkdns:
         OnSetBrkdns();
         break;

@@ -5,6 +5,10 @@
 #include "foundation/Font.h"
 #include "guikit/GuiCnfg.h"
 #include "guikit/GuiDSrc.h"
+#include "guikit/GuiMenuItem.h"
+#include "foundation/CsvClip.h"
+#include "foundation/ValueList.h"
+#include "model/doxels/DoxClip.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/DoxSettings.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -17,6 +21,9 @@
 #include "standards/SbvStdsDBMgr.h"
 #include "stores/SbvProjDBMgr.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPainter>
 
 // The cells read their texts and commit their edits through the record manager.
@@ -34,6 +41,7 @@ public:
         return row && m_mgr.SetCellText(element->GetFieldId(), *row, text, message);
     }
     bool IsEditOnDemand(CRGui*) override { return true; }
+    bool OnContextMenu(CRGui* element, int x, int y) override { return element && m_mgr.OnCellMenu(*element, x, y); }
     bool OnDblClick(CRGui*) override
     {
         const CSbvDoxListInfo* row = m_mgr.GetShown(m_nRecord);
@@ -328,6 +336,86 @@ bool CRGuiGRecMgrDox::SetCellText(int kind, CSbvDoxListInfo& row, const QString&
     return true;
 }
 
+namespace {
+
+enum : int { MenuCopy = 100, MenuCopyAll = 101, MenuBrkdns = 105 };
+
+// The text goes to the clipboard with the quantity record of the measurement, when there is one.
+void PutOnClipboard(const QString& text, const CSbvDoxListInfo* row, const QString& ids)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    if (!ids.isEmpty())
+        data->setData(GetDoxelIDClipFmt(), ids.toUtf8());
+    if (const CSbvDoxTko* tko = row ? row->GetTko() : nullptr)
+        PutTkoClipQty(*data, *tko);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+}  // namespace
+
+void CRGuiGRecMgrDox::CopyCell(CRGui& cell)
+{
+    CSbvDoxListInfo* row = nullptr;
+    MgrOf(&cell, &row);
+    CRGuiGrid* grid = FindGrid(&cell);
+    RGridRange range;
+    if (grid && grid->GetSelectedRange(range)) {
+        CRCsvClip tabs(true);
+        grid->CopyRangeToCsv(tabs, range);
+        QString ids;
+        for (int rec = range.firstRec; rec <= range.lastRec; ++rec) {
+            if (const CSbvDoxListInfo* r = GetShown(rec); r && r->GetTko())
+                AppendListStr(ids, r->GetDoxId());
+        }
+        PutOnClipboard(tabs.GetText(), row, ids);
+        return;
+    }
+    PutOnClipboard(cell.GetText(1), row, {});
+}
+
+void CRGuiGRecMgrDox::CopyAll(CRGui& cell)
+{
+    CSbvDoxListInfo* row = nullptr;
+    MgrOf(&cell, &row);
+    CRGuiGrid* grid = FindGrid(&cell);
+    if (!grid)
+        return;
+    CRCsvClip tabs(true);
+    grid->CopyRangeToCsv(tabs, grid->GetAllRange());
+    PutOnClipboard(tabs.GetText(), row, {});
+}
+
+bool CRGuiGRecMgrDox::OnCellMenu(CRGui& cell, int x, int y)
+{
+    CRGuiGrid* grid = FindGrid(&cell);
+    CRGuiRoot* root = cell.GetRoot();
+    if (!grid || !root)
+        return false;
+    RGridRange range;
+    const bool selected = grid->GetSelectedRange(range);
+    CRGuiMenuItem menu(MenuCopy,
+                       selected ? QStringLiteral("Copy Selected Cells to Windows Clipboard")
+                                : QStringLiteral("Copy Cell to Windows Clipboard"),
+                       0);
+    menu.AddItem(MenuCopyAll, QStringLiteral("Copy ALL Cells to Windows Clipboard"), 0);
+    if (EditBrkdns) {
+        menu.AddSeparator();
+        menu.AddItem(MenuBrkdns,
+                     selected ? QStringLiteral("Edit Work Breakdown for Selected Cells")
+                              : QStringLiteral("Edit Work Breakdown for Cell"),
+                     0);
+    }
+    const RECT r = cell.GetRect();
+    switch (root->TrackPopupMenu(&menu, (r.left + r.right) / 2, (r.top + r.bottom) / 2)) {
+    case MenuCopy: CopyCell(cell); break;
+    case MenuCopyAll: CopyAll(cell); break;
+    case MenuBrkdns: EditBrkdns(); break;
+    default: break;
+    }
+    return true;
+}
+
 // --- cells -----------------------------------------------------------------------------------
 
 CRGuiEditDoxList::CRGuiEditDoxList(const QString& name, int kind) : CRGuiEditDSrc(kind), m_strName(name)
@@ -366,6 +454,18 @@ bool CRGuiEditDoxList::Reload(int flags)
     m_bReadOnly = m_nFieldId == RDoxCol::Desc && row && !row->IsTotal() ? 0 : 1;
     m_nFont = row && row->IsTotal() && m_pRoot ? m_pRoot->AddFont(TotalFont()) : -1;
     return CRGuiEditDSrc::Reload(flags);
+}
+
+int CRGuiEditDoxList::OnNotify(int code, RGuiArg arg)
+{
+    CSbvDoxListInfo* row = nullptr;
+    if (code == RGuiCode::EditCommand && arg == ID_EDIT_COPY) {
+        if (CRGuiGRecMgrDox* mgr = MgrOf(this, &row)) {
+            mgr->CopyCell(*this);
+            return 1;
+        }
+    }
+    return CRGuiEditDSrc::OnNotify(code, arg);
 }
 
 CRGuiBmpDoxList::CRGuiBmpDoxList(const QString& name, int kind) : m_strName(name)

@@ -51,6 +51,17 @@ public:
     const RDoxListRows& Rows() const { return m_rows; }
     // A double-click on a measurement's cell shows it in the drawing.
     std::function<void(const QString& doxId)> ShowDox;
+    // The cell menu's work-breakdown entry: the list's bulk edit.
+    std::function<void()> EditBrkdns;
+
+    // The copy command of a cell: the selected range's tab text with the IDs of its
+    // measurements ("SorbelDoxelID"), else the cell's copy text; with the quantity record of the
+    // cell's measurement.
+    void CopyCell(CRGui& cell);
+    // Every shown column and row as tab text, with the cell's measurement's quantity record.
+    void CopyAll(CRGui& cell);
+    // The cell's context menu at the root point; true when it showed.
+    bool OnCellMenu(CRGui& cell, int x, int y);
     const QString& GetProjId() const { return m_projId; }
 
 private:
@@ -71,6 +82,7 @@ public:
     QString GetText(int flags) const override;
     int GetMaxLength() override { return m_nFieldId == RDoxCol::Desc ? 200 : 0; }
     bool Reload(int flags) override;
+    int OnNotify(int code, RGuiArg arg) override;
 
     QString m_strName;
 };

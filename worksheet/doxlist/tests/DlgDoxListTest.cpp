@@ -3,10 +3,15 @@
 // unwritable one is said), and a bulk edit without measurements.
 #include "worksheet/doxlist/DlgDoxList.h"
 #include "worksheet/doxlist/GuiGRecMgrDox.h"
+#include "worksheet/doxlist/PrtDoxList.h"
+
+#include "foundation/widgets/PrtBase.h"
+#include "platform/pdf/PdfKit.h"
 
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiRoot.h"
+#include "model/doxels/DoxClip.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
@@ -16,9 +21,15 @@
 #include "stores/tests/model/ModelDbEnv.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -194,4 +205,82 @@ TEST_F(DlgDoxListTest, ABulkEditWithoutMeasurementsSaysSo)
     RMsgBoxRecorder boxes;
     EXPECT_TRUE(dlg->RunCommand(CDlgDoxList::CmdSetBrkdns));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("There are no measurements in the selected area")});
+}
+
+TEST(PrtDoxList, ColumnsPrintAtTrueSizeUntilTheyAreWiderThanThePage)
+{
+    EXPECT_DOUBLE_EQ(CRPrtDoxList::ScaleFor(7.0, 600, 4500), 600.0);
+    EXPECT_DOUBLE_EQ(CRPrtDoxList::ScaleFor(7.5, 600, 4500), 600.0);
+    EXPECT_DOUBLE_EQ(CRPrtDoxList::ScaleFor(9.0, 600, 4500), 500.0);
+    const RGridRange range{2, 1, 4, 10};
+    EXPECT_EQ(CRPrtDoxList::RangeText(&range), QStringLiteral("Selected Measurements (Columns 3-5, Rows 2-11)"));
+    EXPECT_EQ(CRPrtDoxList::RangeText(nullptr), QStringLiteral("All Measurements"));
+}
+
+TEST_F(DlgDoxListTest, PrintingWritesTheListingOverAsManyPagesAsItsRowsNeed)
+{
+    for (int i = 0; i < 70; ++i)
+        AddArea(QStringLiteral("Wall"), QStringLiteral("Wall %1").arg(i), 10 + i);
+    Open();
+    ASSERT_EQ(Recs().GetRecordCount(), 71);
+    const QString path = m_folder + QStringLiteral("/listing.pdf");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    SetAppPrinter(printer);
+    // Without a selected range only all measurements can be printed.
+    bool selectedEnabled = true;
+    vrnotest::WhenModalShows([&](QWidget* shown) {
+        auto* setup = dynamic_cast<CRPrtDlgDoxList*>(shown);
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(setup->windowTitle(), QStringLiteral("Print Measurement List"));
+        selectedEnabled = setup->findChild<QRadioButton*>(QStringLiteral("1342"))->isEnabled();
+        setup->accept();
+    });
+    ASSERT_TRUE(dlg->RunCommand(CDlgDoxList::CmdPrint));
+    EXPECT_FALSE(selectedEnabled);
+    ASSERT_TRUE(pdfkit::Start());
+    std::unique_ptr<pdfkit::Document> doc = pdfkit::Document::Open(path);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->PageCount(), 2) << "71 rows of 9 points do not fit one letter page";
+    // A picture of the first page to look at.
+    std::unique_ptr<pdfkit::Page> page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    pdfkit::Matrix zoom;
+    zoom.a = zoom.d = 1.5f;
+    QImage shot(int(page->Width() * 1.5f), int(page->Height() * 1.5f), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::white);
+    ASSERT_TRUE(page->Render(zoom, shot.bits(), shot.width(), shot.height(), int(shot.bytesPerLine())));
+    if (const QByteArray dir = qgetenv("VRNO_SCREENSHOT_DIR"); !dir.isEmpty())
+        shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/DoxList_Listing.png"));
+    page.reset();
+    doc.reset();
+    pdfkit::Stop();
+}
+
+TEST_F(DlgDoxListTest, CopyPutsTheSelectedCellsAndTheirMeasurementsOnTheClipboard)
+{
+    const QString hall = AddArea(QStringLiteral("Floor"), QStringLiteral("Hall"), 20);
+    const QString lobby = AddArea(QStringLiteral("Floor"), QStringLiteral("Lobby"), 40);
+    Open();
+    dlg->GetGrid()->SetFocusCell(0, 0, -1);
+    // Description and Trace of both measurements and of their total.
+    Select({0, 0, 1, 2});
+    QTest::keyClick(dlg->GetRoot(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("Hall\tFloor\r\nLobby\tFloor\r\n\tFloor\r\n"));
+    EXPECT_EQ(QString::fromUtf8(data->data(GetDoxelIDClipFmt())), hall + QLatin1Char(';') + lobby);
+
+    // The cell menu copies every shown cell, the total row's too.
+    vrnotest::WhenMenuShows(101);
+    const RECT cell = dlg->GetGrid()->GetCellElem(0, 1)->GetRect();
+    const QPoint at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    QTest::mouseClick(dlg->GetRoot(), Qt::RightButton, {}, at);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4) << qPrintable(QGuiApplication::clipboard()->text());
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Hall\tFloor\tArea\t100.00\t"))) << qPrintable(lines[0]);
+    EXPECT_EQ(lines[1].count(QLatin1Char('\t')), dlg->GetGrid()->GetDisplayedCount() - 1);
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\tFloor\t\t500.00"))) << qPrintable(lines[2]);
+    EXPECT_TRUE(lines[3].isEmpty());
 }
