@@ -274,7 +274,7 @@ void CDlgDoxList::Load(const QString& projId)
     ++m_syncHeld;
     m_recMgr->Load(projId);
     Refresh();
-    --m_syncHeld;
+    ReleaseSync();
 }
 
 void CDlgDoxList::Refresh()
@@ -310,7 +310,7 @@ void CDlgDoxList::OnDoxAdded(const QString& doxId)
         m_recMgr->SetVisibleRows(m_grid->GetRowCount());
         Refresh();
     }
-    --m_syncHeld;
+    ReleaseSync();
 }
 
 void CDlgDoxList::OnDoxDeleted(const QString& doxId)
@@ -320,7 +320,7 @@ void CDlgDoxList::OnDoxDeleted(const QString& doxId)
     m_recMgr->RemoveDox(doxId);
     m_recMgr->SetVisibleRows(m_grid->GetRowCount());
     Refresh();
-    --m_syncHeld;
+    ReleaseSync();
 }
 
 void CDlgDoxList::RefreshDox(const QString& doxId)
@@ -331,7 +331,7 @@ void CDlgDoxList::RefreshDox(const QString& doxId)
     else
         m_recMgr->ReloadDox(doxId);
     Refresh();
-    --m_syncHeld;
+    ReleaseSync();
 }
 
 void CDlgDoxList::SelectDox(const QString& doxId)
@@ -344,7 +344,7 @@ void CDlgDoxList::SelectDox(const QString& doxId)
         m_grid->SetFocusCell(col, record, -1);
     }
     Refresh();
-    --m_syncHeld;
+    ReleaseSync();
 }
 
 void CDlgDoxList::ShowDragType()
@@ -593,6 +593,12 @@ void CDlgDoxList::OnSetBrkdns()
     }
     Refresh();
     m_root->setFocus();
+}
+
+void CDlgDoxList::ReleaseSync()
+{
+    // After the focus notices the guarded change posted: they must not move the drawing.
+    QMetaObject::invokeMethod(this, [this] { --m_syncHeld; }, Qt::QueuedConnection);
 }
 
 void CDlgDoxList::ShowInDrawing(const QString& doxId)

@@ -267,6 +267,17 @@ void CRGuiGRecMgrDox::GetCellText(int fieldId, int record, QString& text, int fl
         text = flags == 1 ? GetDragText(fieldId, *row) : m_rows.CellText(*row, fieldId);
 }
 
+void CRGuiGRecMgrDox::AddClipboardFormats(QMimeData& data, const RGridRange& range)
+{
+    QString ids;
+    for (int rec = range.firstRec; rec <= range.lastRec; ++rec) {
+        if (const CSbvDoxListInfo* row = GetShown(rec); row && row->GetTko())
+            AppendListStr(ids, row->GetDoxId());
+    }
+    if (!ids.isEmpty())
+        data.setData(GetDoxelIDClipFmt(), ids.toUtf8());
+}
+
 void CRGuiGRecMgrDox::PaintSortMark(int displayedColumn, CRGuiGrid& grid, const RECT& cell)
 {
     const CRGuiGridColDsp& dsp = grid.GetDisplayed(displayedColumn);
@@ -340,16 +351,19 @@ namespace {
 
 enum : int { MenuCopy = 100, MenuCopyAll = 101, MenuBrkdns = 105 };
 
-// The text goes to the clipboard with the quantity record of the measurement, when there is one.
-void PutOnClipboard(const QString& text, const CSbvDoxListInfo* row, const QString& ids)
+// The data goes to the clipboard with the quantity record of the measurement, when there is one.
+void PutOnClipboard(std::unique_ptr<QMimeData> data, const CSbvDoxListInfo* row)
 {
-    auto data = std::make_unique<QMimeData>();
-    data->setText(text);
-    if (!ids.isEmpty())
-        data->setData(GetDoxelIDClipFmt(), ids.toUtf8());
     if (const CSbvDoxTko* tko = row ? row->GetTko() : nullptr)
         PutTkoClipQty(*data, *tko);
     QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+std::unique_ptr<QMimeData> TextData(const QString& text)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    return data;
 }
 
 }  // namespace
@@ -363,15 +377,13 @@ void CRGuiGRecMgrDox::CopyCell(CRGui& cell)
     if (grid && grid->GetSelectedRange(range)) {
         CRCsvClip tabs(true);
         grid->CopyRangeToCsv(tabs, range);
-        QString ids;
-        for (int rec = range.firstRec; rec <= range.lastRec; ++rec) {
-            if (const CSbvDoxListInfo* r = GetShown(rec); r && r->GetTko())
-                AppendListStr(ids, r->GetDoxId());
-        }
-        PutOnClipboard(tabs.GetText(), row, ids);
+        auto data = std::make_unique<QMimeData>();
+        data->setText(tabs.GetText());
+        AddClipboardFormats(*data, range);
+        PutOnClipboard(std::move(data), row);
         return;
     }
-    PutOnClipboard(cell.GetText(1), row, {});
+    PutOnClipboard(TextData(cell.GetText(1)), row);
 }
 
 void CRGuiGRecMgrDox::CopyAll(CRGui& cell)
@@ -383,7 +395,7 @@ void CRGuiGRecMgrDox::CopyAll(CRGui& cell)
         return;
     CRCsvClip tabs(true);
     grid->CopyRangeToCsv(tabs, grid->GetAllRange());
-    PutOnClipboard(tabs.GetText(), row, {});
+    PutOnClipboard(TextData(tabs.GetText()), row);
 }
 
 bool CRGuiGRecMgrDox::OnCellMenu(CRGui& cell, int x, int y)
@@ -519,4 +531,82 @@ void CRGuiBmpDoxList::Paint(const RECT& clip)
     const int font = row->IsTotal() ? root->AddFont(TotalFont()) : 0;
     root->DrawText(text, JUSTIFY_LEFT, font, root->m_colors[CRGuiRoot::ClrText],
                    mgr->Rows().CellText(*row, m_nFieldId), false);
+}
+
+// --- the grid's column menu -------------------------------------------------------------------
+
+std::unique_ptr<CRGuiMenuItem> CRGuiGridDox::BuildColumnMenu(int firstId)
+{
+    struct Group {
+        const char* title;
+        std::vector<std::pair<int, const char*>> members;  // kind and item text; none: by heading
+    };
+    const std::vector<Group> groups = {
+        {"Bid Code", {{RDoxCol::BdCd, "Code"}, {RDoxCol::BdCdDesc, "Description"}, {RDoxCol::BdCdBoth, "Code - Description"}}},
+        {"Quantity 2", {{19, "Type"}, {20, "Quantity"}, {21, "Unit of Measure"}, {22, "U/M"}}},
+        {"Quantity 3", {{23, "Type"}, {24, "Quantity"}, {25, "Unit of Measure"}, {26, "U/M"}}},
+        {"Quantity 4", {{27, "Type"}, {28, "Quantity"}, {29, "Unit of Measure"}, {30, "U/M"}}},
+        {"Extension Columns", {}},
+        {"Work Breakdowns", {}},
+    };
+    const auto kindOf = [this](int c) { return GetColumn(c).m_pProto ? GetColumn(c).m_pProto->GetFieldId() : 0; };
+    const auto groupOf = [&](int kind) -> int {
+        for (size_t g = 0; g < 4; ++g) {
+            for (const auto& m : groups[g].members) {
+                if (m.first == kind)
+                    return int(g);
+            }
+        }
+        if (kind >= RDoxCol::Wbs)
+            return 5;
+        return kind >= RDoxCol::Ext ? 4 : -1;
+    };
+    std::unique_ptr<CRGuiMenuItem> head;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        if (groupOf(kindOf(c)) < 0)
+            CRGuiMenuItem::AddToList(head, firstId + c, GetColumn(c).m_strHeading, 0);
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+        std::unique_ptr<CRGuiMenuItem> sub;
+        if (g < 4) {
+            for (const auto& [kind, text] : groups[g].members) {
+                for (int c = 0; c < GetColumnCount(); ++c) {
+                    if (kindOf(c) == kind)
+                        CRGuiMenuItem::AddToList(sub, firstId + c, QString::fromLatin1(text), 0);
+                }
+            }
+        } else {
+            for (int c = 0; c < GetColumnCount(); ++c) {
+                if (groupOf(kindOf(c)) == int(g))
+                    CRGuiMenuItem::AddToList(sub, firstId + c, GetColumn(c).m_strHeading, 0);
+            }
+        }
+        // Groups without a member are left out.
+        if (sub)
+            CRGuiMenuItem::AddToList(head, 0, QString::fromLatin1(groups[g].title), 0)->m_pFirstChild = std::move(sub);
+    }
+    return head;
+}
+
+QString CRGuiGridDox::FormatColDsp() const
+{
+    QString state;
+    AppendListInt(state, m_bCopyHeadings);
+    if (const CRGuiGRecMgrDox* mgr = DoxRecMgr())
+        mgr->Rows().AppendLayoutState(state);
+    return CRGuiGrid::FormatColDsp() + QLatin1Char('|') + state;
+}
+
+void CRGuiGridDox::ParseColDsp(const QString& text)
+{
+    // Without the "|" only the columns are read.
+    const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    CRGuiGrid::ParseColDsp(bar < 0 ? text : text.left(bar));
+    if (bar < 0)
+        return;
+    const QStringView state = QStringView(text).mid(bar + 1);
+    qsizetype pos = 0;
+    m_bCopyHeadings = ReadListInt(state, pos) != 0 ? 1 : 0;
+    if (CRGuiGRecMgrDox* mgr = DoxRecMgr())
+        mgr->Rows().ParseLayoutState(state, pos);
 }

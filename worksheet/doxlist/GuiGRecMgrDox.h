@@ -33,6 +33,8 @@ public:
 
     void ExchangeState(const QString& key, CRGuiCnfg& cnfg, bool save) override;
     void GetCellText(int fieldId, int record, QString& text, int flags) override;
+    // Dragged cells carry the IDs of their rows' measurements ("SorbelDoxelID").
+    void AddClipboardFormats(QMimeData& data, const RGridRange& range) override;
     void PaintSortMark(int displayedColumn, CRGuiGrid& grid, const RECT& cell) override;
     void Sort(CRGui* cell, bool ascending, bool addKey, int focusRow) override;
     int GetRecordCount() override { return m_rows.GetShownCount(); }
@@ -103,4 +105,10 @@ public:
 class CRGuiGridDox : public CRGuiGrid {
 public:
     CRGuiGRecMgrDox* DoxRecMgr() const { return static_cast<CRGuiGRecMgrDox*>(GetRecMgr()); }
+    // The columns to add: the bid-code, quantity 2 to 4, extension and work-breakdown columns in
+    // sub-menus of their own after the others.
+    std::unique_ptr<CRGuiMenuItem> BuildColumnMenu(int firstId) override;
+    // The displayed columns, then "|", the heading flag of copies and the record manager's state.
+    QString FormatColDsp() const override;
+    void ParseColDsp(const QString& text) override;
 };

@@ -10,6 +10,7 @@
 
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
+#include "guikit/GuiMenuItem.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/DoxClip.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -63,7 +64,7 @@ protected:
     static CSbvProjDBMgr& Db() { return *CSbvProjDBMgr::Get(); }
 
     // An area measurement of side pixels at half a foot per pixel.
-    QString AddArea(const QString& trace, const QString& desc, int side)
+    QString AddArea(const QString& trace, const QString& desc, int side, const QString& bidCode = {})
     {
         CSbvDoxTko tko(nullptr);
         tko.SetDwgID(m_dwgId);
@@ -71,6 +72,7 @@ protected:
         t.SetDefaults();
         t.Desc = trace;
         t.DataTypes[0] = CRTrace::Area;
+        t.BidCode = bidCode;
         tko.SetTrace(t, nullptr);
         tko.SetDesc(desc);
         tko.SetFactors(0.5, 0.5, 7);
@@ -138,10 +140,17 @@ TEST_F(DlgDoxListTest, TheFirstOpeningSortsByTraceWithTotalsAndKeepsTheLayout)
     ASSERT_TRUE(dlg->RunCommand(CDlgDoxList::CmdDetail));
     EXPECT_EQ(Column(RDoxCol::QtyValue), (QStringList{"500.00", "25.00"}));
     ASSERT_TRUE(dlg->RunCommand(CDlgDoxList::CmdSeparators));
+    dlg->GetGrid()->m_bCopyHeadings = 1;
     delete dlg.data();
     QString stored;
     ASSERT_TRUE(GetAppPrefs()->ReadStr(QStringLiteral("DlgDoxLst2/Gui/Root/Grid/RecMgr4"), stored));
     EXPECT_EQ(stored, QStringLiteral("2;1;0;32774"));
+    ASSERT_TRUE(GetAppPrefs()->ReadStr(QStringLiteral("DlgDoxLst2/Gui/Root/Grid/ColDsp"), stored));
+    EXPECT_TRUE(stored.endsWith(QStringLiteral("|1;2;0;0;1;0;32774"))) << qPrintable(stored);
+    // The next opening shows only the totals again, and copies take the headings.
+    Open();
+    EXPECT_EQ(Column(RDoxCol::QtyValue), (QStringList{"500.00", "25.00"}));
+    EXPECT_EQ(dlg->GetGrid()->m_bCopyHeadings, 1);
 }
 
 TEST_F(DlgDoxListTest, DecimalsStopAtNineAndAtZero)
@@ -283,4 +292,65 @@ TEST_F(DlgDoxListTest, CopyPutsTheSelectedCellsAndTheirMeasurementsOnTheClipboar
     EXPECT_EQ(lines[1].count(QLatin1Char('\t')), dlg->GetGrid()->GetDisplayedCount() - 1);
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\tFloor\t\t500.00"))) << qPrintable(lines[2]);
     EXPECT_TRUE(lines[3].isEmpty());
+}
+
+TEST_F(DlgDoxListTest, ShowingABidCodeAddsTheCodeColumnSortsByItAndFocusesTheCode)
+{
+    AddArea(QStringLiteral("Wall"), QStringLiteral("North"), 10, QStringLiteral("09-100"));
+    AddArea(QStringLiteral("Floor"), QStringLiteral("Hall"), 20, QStringLiteral("03-300"));
+    AddArea(QStringLiteral("Roof"), QStringLiteral("Flat"), 30, QStringLiteral("07-500"));
+    Open();
+    CRGuiGridDox& grid = *dlg->GetGrid();
+    const int shown = grid.GetDisplayedCount();
+    dlg->ShowBidCode(QStringLiteral("07-500"));
+    ASSERT_EQ(grid.GetDisplayedCount(), shown + 1);
+    const CRGuiGridColDsp& added = grid.GetDisplayed(shown);
+    EXPECT_EQ(grid.GetColumn(added.m_nCol).m_strHeading, QStringLiteral("Bid Code"));
+    EXPECT_EQ(added.m_nWidth, 100);
+    EXPECT_EQ(Recs().Rows().SortCols, (std::vector<int>{RDoxCol::BdCd | RDoxCol::Ascending}));
+    EXPECT_EQ(Column(RDoxCol::BdCd), (QStringList{"03-300", "03-300", "07-500", "07-500", "09-100", "09-100"}));
+    CRGuiGrid::FocusCell focus;
+    ASSERT_TRUE(grid.GetFocusCell(focus));
+    EXPECT_EQ(focus.record, 2);
+    EXPECT_EQ(focus.col, shown);
+    // A second call finds the shown column and adds none.
+    dlg->ShowBidCode(QStringLiteral("09-100"));
+    EXPECT_EQ(grid.GetDisplayedCount(), shown + 1);
+}
+
+TEST_F(DlgDoxListTest, TheColumnMenuGroupsTheBidCodeAndLaterQuantityColumns)
+{
+    AddArea(QStringLiteral("Wall"), QStringLiteral("North"), 10);
+    Open();
+    const std::unique_ptr<CRGuiMenuItem> menu = dlg->GetGrid()->BuildColumnMenu(1000);
+    QStringList top;
+    QStringList bidCode;
+    for (const CRGuiMenuItem* item = menu.get(); item; item = item->m_pNext.get()) {
+        top << item->m_strText;
+        if (item->m_strText == QLatin1String("Bid Code")) {
+            EXPECT_EQ(item->m_nId, 0);
+            for (const CRGuiMenuItem* sub = item->m_pFirstChild.get(); sub; sub = sub->m_pNext.get())
+                bidCode << sub->m_strText;
+        }
+    }
+    EXPECT_EQ(bidCode, (QStringList{"Code", "Description", "Code - Description"}));
+    EXPECT_TRUE(top.contains(QStringLiteral("Description")));
+    EXPECT_FALSE(top.contains(QStringLiteral("Bid Code Description")));
+    EXPECT_FALSE(top.contains(QStringLiteral("Type 2")));
+    const qsizetype q2 = top.indexOf(QStringLiteral("Quantity 2"));
+    ASSERT_GE(q2, 0);
+    EXPECT_EQ(top.indexOf(QStringLiteral("Bid Code")), q2 - 1) << "the groups follow the columns, in order";
+    EXPECT_FALSE(top.contains(QStringLiteral("Extension Columns"))) << "no extension column";
+}
+
+TEST_F(DlgDoxListTest, DraggedCellsCarryTheIdsOfTheirMeasurements)
+{
+    const QString north = AddArea(QStringLiteral("Wall"), QStringLiteral("North"), 10);
+    Open();
+    QMimeData data;
+    Recs().AddClipboardFormats(data, {0, 0, 2, 1});  // the measurement and its total
+    EXPECT_EQ(QString::fromUtf8(data.data(GetDoxelIDClipFmt())), north);
+    QMimeData totals;
+    Recs().AddClipboardFormats(totals, {0, 1, 2, 1});
+    EXPECT_FALSE(totals.hasFormat(GetDoxelIDClipFmt()));
 }
