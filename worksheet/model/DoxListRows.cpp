@@ -216,7 +216,8 @@ QString RDoxListRows::CellText(const CSbvDoxListInfo& row, int kind) const
     if (DoxQtySlot(kind, slot, base)) {
         switch (base) {
         case RDoxCol::QtyType:
-            return tko->GetDataTypeName(slot);
+            // A slot the trace assigns nothing shows nothing.
+            return tko->GetDataTypeCode(slot) != CRTrace::NoData ? tko->GetDataTypeName(slot) : QString();
         case RDoxCol::QtyValue: {
             const CRVar& v = row.QtyVar[slot];
             if (v.GetKind() == CRVar::Text)

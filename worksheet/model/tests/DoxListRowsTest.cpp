@@ -16,6 +16,7 @@ std::unique_ptr<CSbvDoxListInfo> Row(const QString& id, const QString& trace, co
     auto row = std::make_unique<CSbvDoxListInfo>();
     auto tko = std::make_unique<CSbvDoxTko>();
     CRTrace t;
+    t.SetDefaults();
     t.Desc = trace;
     t.DataTypes[0] = CRTrace::Area;
     tko->SetTrace(t, nullptr);
@@ -211,5 +212,10 @@ TEST(DoxListKinds, ColumnNamesGiveKindsAndQuantitySlots)
     int slot = 0;
     int base = 0;
     EXPECT_FALSE(DoxQtySlot(6, slot, base));
+    // The type of a slot the trace leaves empty is empty, not the name of "no data".
+    RDoxListRows list;
+    auto row = Row("5.1", "Wall", "north", 10.0);
+    EXPECT_EQ(list.CellText(*row, RDoxCol::QtyType), QStringLiteral("Area"));
+    EXPECT_EQ(list.CellText(*row, RDoxCol::QtyType2), QString());
     EXPECT_FALSE(DoxQtySlot(31, slot, base));
 }
