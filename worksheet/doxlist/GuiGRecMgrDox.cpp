@@ -587,3 +587,26 @@ std::unique_ptr<CRGuiMenuItem> CRGuiGridDox::BuildColumnMenu(int firstId)
     }
     return head;
 }
+
+QString CRGuiGridDox::FormatColDsp() const
+{
+    QString state;
+    AppendListInt(state, m_bCopyHeadings);
+    if (const CRGuiGRecMgrDox* mgr = DoxRecMgr())
+        mgr->Rows().AppendLayoutState(state);
+    return CRGuiGrid::FormatColDsp() + QLatin1Char('|') + state;
+}
+
+void CRGuiGridDox::ParseColDsp(const QString& text)
+{
+    // Without the "|" only the columns are read.
+    const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    CRGuiGrid::ParseColDsp(bar < 0 ? text : text.left(bar));
+    if (bar < 0)
+        return;
+    const QStringView state = QStringView(text).mid(bar + 1);
+    qsizetype pos = 0;
+    m_bCopyHeadings = ReadListInt(state, pos) != 0 ? 1 : 0;
+    if (CRGuiGRecMgrDox* mgr = DoxRecMgr())
+        mgr->Rows().ParseLayoutState(state, pos);
+}

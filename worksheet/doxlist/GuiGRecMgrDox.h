@@ -108,4 +108,7 @@ public:
     // The columns to add: the bid-code, quantity 2 to 4, extension and work-breakdown columns in
     // sub-menus of their own after the others.
     std::unique_ptr<CRGuiMenuItem> BuildColumnMenu(int firstId) override;
+    // The displayed columns, then "|", the heading flag of copies and the record manager's state.
+    QString FormatColDsp() const override;
+    void ParseColDsp(const QString& text) override;
 };

@@ -140,10 +140,17 @@ TEST_F(DlgDoxListTest, TheFirstOpeningSortsByTraceWithTotalsAndKeepsTheLayout)
     ASSERT_TRUE(dlg->RunCommand(CDlgDoxList::CmdDetail));
     EXPECT_EQ(Column(RDoxCol::QtyValue), (QStringList{"500.00", "25.00"}));
     ASSERT_TRUE(dlg->RunCommand(CDlgDoxList::CmdSeparators));
+    dlg->GetGrid()->m_bCopyHeadings = 1;
     delete dlg.data();
     QString stored;
     ASSERT_TRUE(GetAppPrefs()->ReadStr(QStringLiteral("DlgDoxLst2/Gui/Root/Grid/RecMgr4"), stored));
     EXPECT_EQ(stored, QStringLiteral("2;1;0;32774"));
+    ASSERT_TRUE(GetAppPrefs()->ReadStr(QStringLiteral("DlgDoxLst2/Gui/Root/Grid/ColDsp"), stored));
+    EXPECT_TRUE(stored.endsWith(QStringLiteral("|1;2;0;0;1;0;32774"))) << qPrintable(stored);
+    // The next opening shows only the totals again, and copies take the headings.
+    Open();
+    EXPECT_EQ(Column(RDoxCol::QtyValue), (QStringList{"500.00", "25.00"}));
+    EXPECT_EQ(dlg->GetGrid()->m_bCopyHeadings, 1);
 }
 
 TEST_F(DlgDoxListTest, DecimalsStopAtNineAndAtZero)

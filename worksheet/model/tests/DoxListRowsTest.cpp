@@ -219,3 +219,27 @@ TEST(DoxListKinds, ColumnNamesGiveKindsAndQuantitySlots)
     EXPECT_EQ(list.CellText(*row, RDoxCol::QtyType2), QString());
     EXPECT_FALSE(DoxQtySlot(31, slot, base));
 }
+
+TEST(DoxListState, TheLayoutStateKeepsTheDetailAndTotalTextAndADamagedOneEndsQuietly)
+{
+    RDoxListRows list;
+    list.Decimals = 4;
+    list.Separators = 1;
+    list.ShowDetail = 0;
+    list.Totals = 1;
+    list.TotalText = 1;
+    list.SortCols = {RDoxCol::Trace | RDoxCol::Ascending, RDoxCol::Desc};
+    QString text;
+    list.AppendLayoutState(text);
+    EXPECT_EQ(text, QStringLiteral("4;1;0;1;1;32774;1"));
+    RDoxListRows back;
+    qsizetype pos = 0;
+    back.ParseLayoutState(text, pos);
+    EXPECT_EQ(back.FormatState(), QStringLiteral("4;1;1;32774;1"));
+    EXPECT_EQ(back.ShowDetail, 0);
+    EXPECT_EQ(back.TotalText, 1);
+    // Characters no number takes end the sort columns instead of stopping the reader.
+    RDoxListRows damaged;
+    damaged.ParseState(QStringLiteral("2;1;1;32774;x;9"), 4);
+    EXPECT_EQ(damaged.SortCols, std::vector<int>{32774});
+}
