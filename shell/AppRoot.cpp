@@ -12,6 +12,7 @@
 #include "model/drawing/SorbelDwg.h"
 #include "model/drawing/TraceLgndMgr.h"
 #include "drawing/window/DwgWndHooks.h"
+#include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/WndToolStack.h"
 #include "model/extensions/SbvExtInst.h"
@@ -371,6 +372,20 @@ RVrnoQtyStore& OpenQtyStore()
     return store;
 }
 
+// The main drawing window owns its bird's-eye navigator.
+void InstallBirdsEye()
+{
+    RDwgToolWndHooks& tools = GetDwgToolWndHooks();
+    tools.closeBirdsEye = [] {
+        if (CRWndDwg* wnd = GetMainDwgWnd())
+            wnd->CloseBirdsEye();
+    };
+    tools.refreshBirdsEye = [] {
+        if (CRWndDwg* wnd = GetMainDwgWnd())
+            wnd->RefreshBirdsEye();
+    };
+}
+
 }  // namespace
 
 void InstallAppServices()
@@ -412,6 +427,7 @@ void InstallAppServices()
     // The shell's own: the main drawing window and its companions, the panels' hosts (after the
     // editor's hooks, which they extend), the tool bars and the process-wide services.
     InstallShellDwgWnd();
+    InstallBirdsEye();
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();

@@ -57,8 +57,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RDwgWndHooks.showPanZoomHint", "the hint windows"},
 
-        {"RDwgToolWndHooks.closeBirdsEye", "the bird's-eye view"},
-        {"RDwgToolWndHooks.refreshBirdsEye", "the bird's-eye view"},
         {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
