@@ -11,6 +11,7 @@
 #include "stores/xfer/DwgXfer.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/drawing/TraceLgndMgr.h"
+#include "drawing/hints/DlgHint.h"
 #include "drawing/window/DwgWndHooks.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
@@ -386,6 +387,14 @@ void InstallBirdsEye()
     };
 }
 
+// The drawing windows' scroll bars and zoom buttons show the pan/zoom hint while it is on.
+void InstallPanZoomHint()
+{
+    GetDwgWndHooks().showPanZoomHint = [](QWidget* parent) {
+        ShowHintModal(CDlgHint::IddPanZoom, RPref::HintUse_PanZoom, parent);
+    };
+}
+
 }  // namespace
 
 void InstallAppServices()
@@ -428,6 +437,7 @@ void InstallAppServices()
     // editor's hooks, which they extend), the tool bars and the process-wide services.
     InstallShellDwgWnd();
     InstallBirdsEye();
+    InstallPanZoomHint();
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();

@@ -55,8 +55,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RViewCompanions.itemTreeAddAsn", kWorksheet},
         {"RViewCompanions.itemTreeRemoveAsn", kWorksheet},
 
-        {"RDwgWndHooks.showPanZoomHint", "the hint windows"},
-
         {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},

@@ -3,9 +3,11 @@
 // pitch copied and a lone point refused; the image enhancement window from the Drawing menu,
 // changing the page as it is clicked and storing the choice once it is closed; the bird's-eye
 // window from the View menu, following the view and dragging it, opening again where it was left.
-// Pictures of each window are kept.
+// The pan/zoom hint before a zoom from the View menu until its box is unticked. Pictures of each
+// window are kept.
 #include "drawing/dialogs/DlgAngle.h"
 #include "drawing/display/DwgVwMap.h"
+#include "drawing/hints/DlgHint.h"
 #include "drawing/window/DlgBirdVw.h"
 #include "drawing/window/DlgImgEnh.h"
 #include "drawing/window/WndDwg.h"
@@ -325,6 +327,53 @@ TEST_F(ProgramImgEnhTest, TheBirdsEyeWindowFollowsAndDragsTheViewAndOpensWhereIt
     EXPECT_EQ(dlg->pos(), QPoint(40, 120));
     EXPECT_EQ(dlg->size(), size);
     EXPECT_GT(dlg->GetChildWnd()->GetViewRect().left, child->width() / 4);
+}
+
+TEST_F(ProgramToolWndsTest, ThePanZoomHintShowsBeforeAZoomUntilItsBoxIsUnticked)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    GetAppPrefs()->WriteInt(RPref::HintUse_PanZoom, 1);
+    const QString before = GetMainDwgWnd()->GetVwMgr().FormatView(false);
+    QString title;
+    bool seen = false;
+    const auto answer = [&](bool untick) {
+        auto* watch = new QTimer(frame);
+        QObject::connect(watch, &QTimer::timeout, [&, watch, untick] {
+            auto* hint = qobject_cast<CDlgHint*>(QApplication::activeModalWidget());
+            if (!hint || !hint->isVisible())
+                return;
+            watch->stop();
+            watch->deleteLater();
+            seen = true;
+            title = hint->windowTitle();
+            EXPECT_TRUE(SaveScreenshot(hint->grab().toImage(), QStringLiteral("pan-zoom-hint")));
+            if (untick)
+                QTest::mouseClick(hint->GetShowBox(), Qt::LeftButton);
+            QTest::mouseClick(hint->GetCancelButton(), Qt::LeftButton);
+        });
+        watch->start(20);
+    };
+    // Shown before the zoom, which goes on once it is closed.
+    answer(false);
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Zoom In"));
+    ASSERT_TRUE(WaitFor([&] { return seen && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(title, QStringLiteral("More Efficient Zoom/Scroll"));
+    ASSERT_TRUE(WaitFor([&] { return GetMainDwgWnd()->GetVwMgr().FormatView(false) != before; }));
+    // Unticked, it shows this once more and then no longer.
+    seen = false;
+    answer(true);
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Zoom In"));
+    ASSERT_TRUE(WaitFor([&] { return seen && !QApplication::activeModalWidget(); }));
+    int on = -1;
+    GetAppPrefs()->ReadInt(RPref::HintUse_PanZoom, on);
+    EXPECT_EQ(on, 0);
+    seen = false;
+    const QString zoomed = GetMainDwgWnd()->GetVwMgr().FormatView(false);
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Zoom Out"));
+    ASSERT_TRUE(WaitFor([&] { return GetMainDwgWnd()->GetVwMgr().FormatView(false) != zoomed; }));
+    QTest::qWait(100);
+    EXPECT_FALSE(seen);
 }
 
 }  // namespace

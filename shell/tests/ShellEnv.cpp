@@ -70,6 +70,12 @@ void ShellTest::SetUp()
     ASSERT_EQ(RReg::CreateKey(install), ERROR_SUCCESS);
     ASSERT_EQ(RReg::SetValue(install, RRegValue::FromText(QStringLiteral("ProjectDir"), m_dataFolder)),
               ERROR_SUCCESS);
+    // The installation leaves the modal pan/zoom hint off, so that zooms and scrolls of the
+    // tests run on; its own tests switch it on.
+    const RRegKey prefs = HKEY_LOCAL_MACHINE.Sub(QString::fromLatin1(CSbvPrefs::kPrefsKey));
+    ASSERT_EQ(RReg::CreateKey(prefs), ERROR_SUCCESS);
+    ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText(QString(RPref::HintUse_PanZoom), QStringLiteral("0"))),
+              ERROR_SUCCESS);
     // The start-up prompt for the user ID answers Cancel unless a test says otherwise.
     SetUserIdDlgRunner([](CDlgUserID&) { return 0; });
 }
