@@ -63,6 +63,7 @@
 #include "model/drawing/DwgStoreInstall.h"
 #include "model/records/ProjPrefStoreInstall.h"
 #include "worksheet/nts/DlgNTS.h"
+#include "panels/meas/TraceDlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -446,6 +447,8 @@ void InstallAppServices()
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();
     InstallDoxList();
+    // The trace properties of the editor's multiple selections.
+    CRGuiDlgMgrTrace::Install();
 
     LeaveOutForTest();
 }

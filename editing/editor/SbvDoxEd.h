@@ -153,6 +153,8 @@ public:
     void EditDescription();
     // The trace editor on the doxel's trace; OK with another trace changes it.
     void EditTrace(const CSbvDox& dox);
+    // The traces of the selected measurements in one properties list (multiple-select tool).
+    void EditTraceMulti();
     // A standard trace picked from the list (32809), or the short trace editor (32878), on the
     // trace of the working doxel or the first selected one with a trace; OK changes the trace
     // of the working doxel and of the selection.

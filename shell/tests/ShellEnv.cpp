@@ -10,6 +10,8 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
 #include "foundation/Scale.h"
+#include "shell/CmdMgr.h"
+#include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
@@ -44,6 +46,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWindow>
 
 #include <cstdio>
@@ -321,6 +325,16 @@ void ShellTest::TypeOver(QWidget* lineEdit, const QString& text)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+QToolButton* ShellTest::TkoButton(UINT id)
+{
+    QToolBar* bar = CSbvCmdMgr::Get()->GetBar(CSbvCmdMgrBar::BarTko);
+    for (QAction* action : bar ? bar->actions() : QList<QAction*>{}) {
+        if (action->data().toUInt() == id)
+            return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    }
+    return nullptr;
 }
 
 void ShellTest::PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods)
