@@ -72,7 +72,15 @@ void CSbvDoxAct::Run(bool undo)
                 if (!dox)
                     continue;
                 CSbvDoxUpdAct update(*dox, *this, 1, undo ? 1 : 0);
-                mgr->ApplyDoxAct(update);
+                if (!mgr->ApplyDoxAct(update)) {
+                    // Deleted by another user: it leaves this drawing too, as a single one does.
+                    failures << update.Message();
+                    const std::unique_ptr<CSbvDox> gone = dox->Clone();
+                    dwg->DeleteDox(dox);
+                    if (const auto& hook = GetDoxEdHooks().doxDeleted)
+                        hook(*gone);
+                    continue;
+                }
                 // A row that is gone or could not be rewritten leaves the doxel as the row is.
                 if (!update.GetStored() || !update.Message().isEmpty()) {
                     failures << update.Message();

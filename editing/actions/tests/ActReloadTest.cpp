@@ -143,10 +143,17 @@ TEST_P(ActDbTest, AMeasurementGoneMeanwhileIsSkippedByUndoAndRedo)
     EXPECT_EQ(Row(a)->GetDesc(), QLatin1String("A"));
     EXPECT_FALSE(Row(b));
     EXPECT_FALSE(Row(c));
-    // C's row is told as gone, the way every update of a deleted row is; B is skipped.
+    // C's row is told as gone, the way every update of a deleted row is, and C leaves the
+    // drawing; B is skipped.
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_EQ(boxes.Texts().front(), QLatin1String("Doxel has been deleted by another user"));
-    EXPECT_EQ(dwg.FindDoxById(c)->GetDesc(), QLatin1String("New"));
+    EXPECT_FALSE(dwg.FindDoxById(c));
+    EXPECT_EQ(dwg.GetDoxs().size(), 1u);
+    // Done again, the action finds only A.
+    boxes.Clear();
+    desc->Do();
+    EXPECT_EQ(dwg.FindDoxById(a)->GetDesc(), QLatin1String("New"));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
 
     CSbvDoxActMultSel one(ed.get(), dwg.FindDoxById(a));
     dwg.ClearSelection();

@@ -175,7 +175,8 @@ TEST_P(DoxEdDbTest, UndoOfASelectionChangeSkipsADoxelDeletedMeanwhile)
     EXPECT_EQ(dwg.FindDoxById(second)->GetDesc(), QString());
 }
 
-TEST_P(DoxEdDbTest, ARowDeletedByAnotherUserIsToldAndTheDoxelKeptAsItWas)
+// Deleted by another user, a selected doxel leaves this drawing too, as the working one does.
+TEST_P(DoxEdDbTest, ARowDeletedByAnotherUserIsToldAndTheDoxelLeavesTheDrawing)
 {
     DrawSquare(100);
     ASSERT_TRUE(ed->Commit(true, false, true, 0));
@@ -187,5 +188,6 @@ TEST_P(DoxEdDbTest, ARowDeletedByAnotherUserIsToldAndTheDoxelKeptAsItWas)
     RMsgBoxRecorder boxes;
     Push(std::make_unique<RTestDescAct>(ed.get(), QStringLiteral("Slab")));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Doxel has been deleted by another user")});
-    EXPECT_EQ(dwg.FindDoxById(id)->GetDesc(), QString());
+    EXPECT_EQ(dwg.FindDoxById(id), nullptr);
+    EXPECT_TRUE(dwg.GetSelection().empty());
 }
