@@ -43,6 +43,7 @@
 #include "shell/ServiceCheck.h"
 #include "shell/ShellHooks.h"
 #include "shell/ViewNotify.h"
+#include "shell/WksHooks.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "drawing/pswd/PswdMgrSbv.h"
 #include "standards/SbvStdsDBMgr.h"
@@ -52,6 +53,9 @@
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
 #include "model/qty/VrnoClipQty.h"
+#include "worksheet/doxlist/DlgDoxList.h"
+#include "drawing/window/WndDwg.h"
+#include "worksheet/doxlist/DoxListOwner.h"
 #include "model/doxels/DoxStoreInstall.h"
 #include "model/drawing/DwgStoreInstall.h"
 #include "model/records/ProjPrefStoreInstall.h"
@@ -261,6 +265,37 @@ void InstallStdsServices()
     };
 }
 
+// The measurement list of the main drawing window: its command, and what the change broadcast
+// and the command manager tell it.
+void InstallDoxList()
+{
+    ConnectDoxList([] { return GetMainDwgWnd(); });
+    const auto list = []() { return FindDoxList(GetMainDwgWnd()); };
+    RViewCompanions& windows = GetViewCompanions();
+    windows.doxListSelect = [list](const QString& doxId) {
+        if (CDlgDoxList* l = list())
+            l->SelectDox(doxId);
+    };
+    windows.doxListAdd = [list](const QString& doxId) {
+        if (CDlgDoxList* l = list())
+            l->OnDoxAdded(doxId);
+    };
+    windows.doxListRefresh = [list](const QString& doxId) {
+        if (CDlgDoxList* l = list())
+            l->RefreshDox(doxId);
+    };
+    windows.doxListRemove = [list](const QString& doxId) {
+        if (CDlgDoxList* l = list())
+            l->OnDoxDeleted(doxId);
+    };
+    RWksHooks& wks = GetWksHooks();
+    wks.isDoxListVisible = [] { return IsDoxListVisible(GetMainDwgWnd()); };
+    wks.filterOnBidCode = [list](const QString& bidCode) {
+        if (CDlgDoxList* l = list())
+            l->ShowBidCode(bidCode);
+    };
+}
+
 // The stores of the records and of drawings made without one are the project-database manager
 // of the moment (it is made again after a release), the drawing model opens files through the
 // imaging code once that is started, and the colour dialogs of buttons and icons keep their 16
@@ -371,8 +406,9 @@ void InstallAppServices()
     InstallShellServices();
     InstallListDlgHooks();
 
-    // The worksheet's windows the document editor opens.
+    // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();
+    InstallDoxList();
 
     LeaveOutForTest();
 }

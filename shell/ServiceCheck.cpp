@@ -6,7 +6,6 @@
 namespace {
 
 constexpr char kWorksheet[] = "the quantity worksheet";
-constexpr char kDoxList[] = "the measurement list";
 constexpr char kPSrch[] = "pattern search";
 constexpr char kImport[] = "drawing import";
 constexpr char kDwgCmp[] = "drawing comparison";
@@ -37,8 +36,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RWksHooks.isItemTreeVisible", kWorksheet},
         {"RWksHooks.selectItem", kWorksheet},
-        {"RWksHooks.isDoxListVisible", kDoxList},
-        {"RWksHooks.filterOnBidCode", kDoxList},
 
         {"RPlanroomHooks.hasLabelMgr", kLabelSync},
         {"RPlanroomHooks.labelPrepare", kLabelSync},
@@ -57,10 +54,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RViewCompanions.itemTreeRemoveDox", kWorksheet},
         {"RViewCompanions.itemTreeAddAsn", kWorksheet},
         {"RViewCompanions.itemTreeRemoveAsn", kWorksheet},
-        {"RViewCompanions.doxListSelect", kDoxList},
-        {"RViewCompanions.doxListAdd", kDoxList},
-        {"RViewCompanions.doxListRefresh", kDoxList},
-        {"RViewCompanions.doxListRemove", kDoxList},
 
         {"RDwgHooks.legendShown", "the trace legend"},
         {"RDwgHooks.storeLegendShown", "the trace legend"},

@@ -5,6 +5,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "model/drawing/SorbelDwg.h"
+#include "drawing/window/DlgImgEnh.h"
 #include "drawing/window/DropTarget.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -80,6 +81,9 @@ void CRWndDwg::SetDwg(CSorbelDwg* dwg)
     if (dwg == GetDwg())
         return;
     m_projId = dwg ? dwg->GetProjID() : QString();
+    // The enhancement window works on the page it opened for: it stores and goes first.
+    if (m_imgEnhDlg)
+        m_imgEnhDlg->close();
     CRWndDwgLt::SetDwg(dwg);
     const RDwgToolWndHooks& tools = GetDwgToolWndHooks();
     if (tools.closeBirdsEye)
@@ -317,6 +321,21 @@ void CRWndDwg::OpenScaleDlg(UINT command)
     }
 }
 
+CDlgImgEnh* CRWndDwg::GetImgEnhDlg() const { return m_imgEnhDlg; }
+
+void CRWndDwg::OpenImgEnh()
+{
+    CSorbelDwg* dwg = GetDwg();
+    if (!dwg || !EndOtherEdits(nullptr) || !dwg->IsRasterImg())
+        return;
+    if (m_imgEnhDlg) {
+        m_imgEnhDlg->raise();
+        return;
+    }
+    m_imgEnhDlg = new CDlgImgEnh(*this, *dwg);
+    m_imgEnhDlg->show();
+}
+
 void CRWndDwg::AddCommands(RCmdTable& table)
 {
     auto dwg = [this] { return GetDwg(); };
@@ -418,6 +437,12 @@ void CRWndDwg::AddCommands(RCmdTable& table)
             });
     }
     table.On(CmdScaleText, {}, [](RCmdUI& ui) { ui.Enable(TRUE); });
+    table.On(
+        CmdImgEnh, [this](UINT) { OpenImgEnh(); },
+        [dwg](RCmdUI& ui) {
+            ui.SetCheck((DlgMask() & RDlgMaskBits::DlgImgEnh) ? 1 : 0);
+            ui.Enable((DlgMask() & 0x85) == 0 && dwg() && dwg()->IsRasterImg());
+        });
 
     CRWndDwgLt::AddCommands(table);
 }

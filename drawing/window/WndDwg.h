@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+class CDlgImgEnh;
 class CSbvDropTarget;
 class CStdScaleStoreDB;
 
@@ -60,6 +61,7 @@ public:
         CmdScaleText = 1130,
         CmdEdSelectTrace = 32809,
         CmdPlaceFav = 33319,
+        CmdImgEnh = 32781,
     };
     enum : UINT { MsgPanes = 1135 };
 
@@ -107,6 +109,9 @@ public:
     // Places the favourite the list chose: a detail scale opens the detail scale editor with
     // its description and scale, for the user to set its border.
     void PlacePendingFav();
+    // The image enhancement window of a raster page, opened or raised; none for a PDF page.
+    void OpenImgEnh();
+    CDlgImgEnh* GetImgEnhDlg() const;
 
 protected:
     void OnViewMoved() override;
@@ -125,5 +130,6 @@ private:
     QString m_projId;
     std::unique_ptr<CStdScaleStoreDB> m_scaleStore;
     QPointer<QWidget> m_scaleDlg;
+    QPointer<CDlgImgEnh> m_imgEnhDlg;
     std::unique_ptr<CSbvDropTarget> m_dropTarget;
 };

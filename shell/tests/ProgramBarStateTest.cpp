@@ -50,10 +50,6 @@ protected:
         auto* bar = dynamic_cast<CRToolBarAno*>(CSbvCmdMgr::Get()->GetBar(CSbvCmdMgrBar::BarAno));
         return bar ? bar->GetLayerCombo() : nullptr;
     }
-    static void ClickOk(QWidget* dlg)
-    {
-        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    }
     // The layer dialog that the next " Add" or " <new>" opens over the dialog already open is
     // answered with the layer's description.
     static void AnswerNewLayer(const QString& desc)
@@ -68,7 +64,7 @@ protected:
             auto* edit = static_cast<QLineEdit*>(dlg->GetCtrl(CDlgLayerMnt::IdcDesc));
             edit->setFocus();
             QTest::keyClicks(edit, desc);
-            ClickOk(dlg);
+            ClickDlgButton(dlg);
         });
         timer->start(10);
     }
@@ -101,7 +97,7 @@ TEST_F(ProgramBarStateTest, LayersMadeInTheLayerDialogsAndTheTraceEditorJoinTheA
         ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
         AnswerNewLayer(QStringLiteral("Walls"));
         QTest::mouseClick(dlg->GetButton(CDlgLayerMntList::IdcAdd), Qt::LeftButton);
-        ClickOk(dlg);
+        ClickDlgButton(dlg);
     });
     ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Layers..."));
     EXPECT_TRUE(WaitFor([] { return Layers()->findText(QStringLiteral("Walls")) > 0; }));

@@ -60,32 +60,6 @@ protected:
         ASSERT_NE(GetBarCPnlSet(0), nullptr);
     }
     static CRGuiCPnlTrace* Panel() { return GetBarCPnlSet(0)->GetPanelAs<CRGuiCPnlTrace>(RCPnlKind::Trace); }
-    static void Type(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
-    static void ClickOk(QWidget* dlg)
-    {
-        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    }
-
-    // The dialog of that class that opens over the one already open gets the action.
-    template <class Dlg>
-    static void WhenOver(std::function<void(Dlg*)> act)
-    {
-        auto* timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, act] {
-            auto* dlg = qobject_cast<Dlg*>(QApplication::activeModalWidget());
-            if (!dlg || !dlg->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            act(dlg);
-        });
-        timer->start(10);
-    }
 
     QString m_proj;
 };
@@ -102,10 +76,10 @@ TEST_F(ProgramBidCodesTest, ACodeAddedToTheListIsPickedInTheTraceEditorsLookupAn
         ASSERT_NE(list, nullptr) << w->metaObject()->className();
         listSeen = true;
         WhenOver<CDlgBdCdProp>([](CDlgBdCdProp* p) {
-            Type(static_cast<QLineEdit*>(p->GetCtrl(CDlgBdCdProp::IdcCode)), QStringLiteral("03-300"));
-            Type(static_cast<QLineEdit*>(p->GetCtrl(CDlgBdCdProp::IdcDesc)), QStringLiteral("Concrete"));
+            TypeOver(static_cast<QLineEdit*>(p->GetCtrl(CDlgBdCdProp::IdcCode)), QStringLiteral("03-300"));
+            TypeOver(static_cast<QLineEdit*>(p->GetCtrl(CDlgBdCdProp::IdcDesc)), QStringLiteral("Concrete"));
             EXPECT_TRUE(SaveScreenshot(p->grab().toImage(), QStringLiteral("bid-code-props")));
-            ClickOk(p);
+            ClickDlgButton(p);
         });
         QTest::mouseClick(list->GetButton(CDlgBdCdList::IdcAdd), Qt::LeftButton);
         EXPECT_EQ(list->GetList()->count(), 1);
@@ -128,22 +102,22 @@ TEST_F(ProgramBidCodesTest, ACodeAddedToTheListIsPickedInTheTraceEditorsLookupAn
         vrnotest::WhenModalShows([&](QWidget* e) {
             auto* editor = qobject_cast<CDlgTrace*>(e);
             ASSERT_NE(editor, nullptr) << e->metaObject()->className();
-            Type(static_cast<QLineEdit*>(editor->GetCtrl(CDlgTrace::IdcDesc)), QStringLiteral("Footings"));
+            TypeOver(static_cast<QLineEdit*>(editor->GetCtrl(CDlgTrace::IdcDesc)), QStringLiteral("Footings"));
             // The defaults draw nothing: the user gives the trace a line.
             auto* lines = editor->findChild<QComboBox*>(QString::number(CTraceStyleCtls::IdcLineStyle));
             ASSERT_NE(lines, nullptr);
             lines->setFocus();
             QTest::keyClick(lines, Qt::Key_Down);
             WhenOver<CDlgLayerMnt>([](CDlgLayerMnt* m) {
-                Type(static_cast<QLineEdit*>(m->GetCtrl(CDlgLayerMnt::IdcDesc)), QStringLiteral("Foundations"));
-                ClickOk(m);
+                TypeOver(static_cast<QLineEdit*>(m->GetCtrl(CDlgLayerMnt::IdcDesc)), QStringLiteral("Foundations"));
+                ClickDlgButton(m);
             });
             vrnotest::PickInCombo(static_cast<QComboBox*>(editor->GetCtrl(CDlgTrace::IdcLayer)), QStringLiteral(" <new>"));
             EXPECT_EQ(static_cast<QComboBox*>(editor->GetCtrl(CDlgTrace::IdcLayer))->currentText(), QStringLiteral("Foundations"));
 
             auto* lookupButton = static_cast<QPushButton*>(editor->GetCtrl(CDlgTrace::IdcBidLookup));
             ASSERT_TRUE(lookupButton->isEnabled());
-            Type(static_cast<QLineEdit*>(editor->GetCtrl(CDlgTrace::IdcBidCode)), QStringLiteral("03"));
+            TypeOver(static_cast<QLineEdit*>(editor->GetCtrl(CDlgTrace::IdcBidCode)), QStringLiteral("03"));
             WhenOver<CDlgBdCdLkup>([&](CDlgBdCdLkup* lookup) {
                 lookupSeen = true;
                 EXPECT_EQ(lookup->GetPrefixEdit()->text(), QStringLiteral("03"));
@@ -156,7 +130,7 @@ TEST_F(ProgramBidCodesTest, ACodeAddedToTheListIsPickedInTheTraceEditorsLookupAn
             QTest::mouseClick(lookupButton, Qt::LeftButton);
             EXPECT_EQ(static_cast<QLineEdit*>(editor->GetCtrl(CDlgTrace::IdcBidCode))->text(), QStringLiteral("03-300"));
             EXPECT_TRUE(SaveScreenshot(editor->grab().toImage(), QStringLiteral("trace-editor-bid-code")));
-            ClickOk(editor);
+            ClickDlgButton(editor);
         });
         QTest::mouseClick(list->GetButton(CDlgTraceStdList::IdcAdd), Qt::LeftButton);
         list->reject();

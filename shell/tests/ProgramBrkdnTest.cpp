@@ -30,32 +30,6 @@ namespace {
 
 class ProgramBrkdnTest : public ShellTest {
 protected:
-    static void Type(QWidget* edit, const QString& text)
-    {
-        auto* line = static_cast<QLineEdit*>(edit);
-        line->setFocus();
-        line->selectAll();
-        QTest::keyClicks(line, text);
-    }
-    static void ClickOk(QWidget* dlg)
-    {
-        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    }
-    // The dialog of that class that opens over the one already open gets the action.
-    template <class Dlg>
-    static void WhenOver(std::function<void(Dlg*)> act)
-    {
-        auto* timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, act] {
-            auto* dlg = qobject_cast<Dlg*>(QApplication::activeModalWidget());
-            if (!dlg || !dlg->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            act(dlg);
-        });
-        timer->start(10);
-    }
 };
 
 }  // namespace
@@ -71,9 +45,9 @@ TEST_F(ProgramBrkdnTest, ACategoryMadeFromTheToolsMenuGetsItsDefaultsAndTheProje
         ASSERT_NE(list, nullptr) << w->metaObject()->className();
         listSeen = true;
         WhenOver<CDlgBrkdnCatProp>([](CDlgBrkdnCatProp* p) {
-            Type(p->GetCtrl(CDlgBrkdnCatProp::IdcDesc), QStringLiteral("Level"));
+            TypeOver(p->GetCtrl(CDlgBrkdnCatProp::IdcDesc), QStringLiteral("Level"));
             EXPECT_TRUE(SaveScreenshot(p->grab().toImage(), QStringLiteral("brkdn-cat-props")));
-            ClickOk(p);
+            ClickDlgButton(p);
         });
         QTest::mouseClick(list->GetButton(CDlgBrkdnCatList::IdcNew), Qt::LeftButton);
         ASSERT_EQ(list->GetList()->topLevelItemCount(), 1);
@@ -81,9 +55,9 @@ TEST_F(ProgramBrkdnTest, ACategoryMadeFromTheToolsMenuGetsItsDefaultsAndTheProje
         WhenOver<CDlgBrkdnDfltList>([](CDlgBrkdnDfltList* d) {
             EXPECT_TRUE(static_cast<QRadioButton*>(d->GetTypeRadio(CDlgBrkdnDfltList::TypeGlobal))->isChecked());
             WhenOver<CDlgBrkdnDfltProp>([](CDlgBrkdnDfltProp* p) {
-                Type(p->GetCtrl(CDlgBrkdnDfltProp::IdcValue), QStringLiteral("L1"));
-                Type(p->GetCtrl(CDlgBrkdnDfltProp::IdcToolTip), QStringLiteral("Ground floor"));
-                ClickOk(p);
+                TypeOver(p->GetCtrl(CDlgBrkdnDfltProp::IdcValue), QStringLiteral("L1"));
+                TypeOver(p->GetCtrl(CDlgBrkdnDfltProp::IdcToolTip), QStringLiteral("Ground floor"));
+                ClickDlgButton(p);
             });
             QTest::mouseClick(d->GetButton(CDlgBrkdnDfltList::IdcNew), Qt::LeftButton);
             EXPECT_EQ(d->GetList()->topLevelItemCount(), 1);
@@ -113,8 +87,8 @@ TEST_F(ProgramBrkdnTest, ACategoryMadeFromTheToolsMenuGetsItsDefaultsAndTheProje
             EXPECT_TRUE(static_cast<QRadioButton*>(d->GetTypeRadio(CDlgBrkdnDfltList::TypeProject))->isChecked());
             EXPECT_EQ(d->GetList()->topLevelItemCount(), 0) << "the project has none yet";
             WhenOver<CDlgBrkdnDfltProp>([](CDlgBrkdnDfltProp* p) {
-                Type(p->GetCtrl(CDlgBrkdnDfltProp::IdcValue), QStringLiteral("Mezzanine"));
-                ClickOk(p);
+                TypeOver(p->GetCtrl(CDlgBrkdnDfltProp::IdcValue), QStringLiteral("Mezzanine"));
+                ClickDlgButton(p);
             });
             QTest::mouseClick(d->GetButton(CDlgBrkdnDfltList::IdcNew), Qt::LeftButton);
             EXPECT_EQ(d->GetList()->topLevelItemCount(), 1);

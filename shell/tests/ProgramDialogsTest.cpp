@@ -66,10 +66,6 @@ protected:
         ShellTest::TearDown();
     }
     static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
-    static void ClickButton(QWidget* dlg, QDialogButtonBox::StandardButton which)
-    {
-        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
-    }
     // The shown top-level window of the type, once there is one.
     template <typename T>
     static T* ShownWindow()
@@ -83,14 +79,6 @@ protected:
             return found != nullptr;
         });
         return found;
-    }
-    // Types the text into the edit over what it holds, as a user does.
-    static void TypeOver(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
     }
     static bool SaidLimit(int limit) { return QToolTip::isVisible() && QToolTip::text() == TextLimitMessage(limit); }
     // The number of the project's drawing records.
@@ -138,7 +126,7 @@ TEST_F(ProgramDialogsTest, SetDrawingScaleShowsThePagesScaleAndChangesIt)
 
     // The actual distance changed, the drawing distance kept.
     TypeOver(static_cast<QLineEdit*>(dlg->GetCtrl(CDlgScale::IdcActDist)), QStringLiteral("20"));
-    ClickButton(dlg, QDialogButtonBox::Ok);
+    ClickDlgButton(dlg, QDialogButtonBox::Ok);
     ASSERT_TRUE(WaitFor([] { return Dwg()->GetPageScale() && Dwg()->GetPageScale()->ActDist == 20.0; }));
     EXPECT_DOUBLE_EQ(Dwg()->GetPageScale()->DwgDist, 9.995);
     EXPECT_EQ(Dwg()->GetPageScale()->DwgUom, ScaleInch);
@@ -165,7 +153,7 @@ TEST_F(ProgramDialogsTest, NewDrawingGoesIntoTheOpenProjectAndAFileThatIsNoDrawi
             EXPECT_EQ(dlg->GetProjCombo()->currentText(), QStringLiteral("Harbour"));
             EXPECT_EQ(dlg->GetDescEdit()->text(), QStringLiteral("Site Survey"));
             EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("new-drawing-open-project")));
-            ClickButton(dlg, QDialogButtonBox::Ok);
+            ClickDlgButton(dlg, QDialogButtonBox::Ok);
         });
     });
     ASSERT_TRUE(WaitFor([] { return Dwg() && Dwg()->GetVals().Desc == QLatin1String("Site Survey"); }))
@@ -188,9 +176,9 @@ TEST_F(ProgramDialogsTest, NewDrawingGoesIntoTheOpenProjectAndAFileThatIsNoDrawi
         vrnotest::WhenModalShows([&](QWidget* w) {
             auto* dlg = dynamic_cast<CDlgDocument*>(w);
             ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
-            ClickButton(dlg, QDialogButtonBox::Ok);
+            ClickDlgButton(dlg, QDialogButtonBox::Ok);
             stayed = dlg->isVisible();
-            ClickButton(dlg, QDialogButtonBox::Cancel);
+            ClickDlgButton(dlg, QDialogButtonBox::Cancel);
         });
     });
     EXPECT_TRUE(stayed);
@@ -217,7 +205,7 @@ TEST_F(ProgramDialogsTest, TextFieldsSayWhenATextIsLongerThanTheDatabaseKeeps)
             EXPECT_EQ(desc->text(), QString(127, u'p'));
             EXPECT_TRUE(SaidLimit(127)) << qPrintable(QToolTip::text());
             EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("project-description-limit")));
-            ClickButton(dlg, QDialogButtonBox::Ok);
+            ClickDlgButton(dlg, QDialogButtonBox::Ok);
         });
     });
     ASSERT_TRUE(projectSeen);
@@ -241,10 +229,10 @@ TEST_F(ProgramDialogsTest, TextFieldsSayWhenATextIsLongerThanTheDatabaseKeeps)
                 TypeOver(desc, QString(70, u'w'));
                 EXPECT_EQ(desc->text(), QString(60, u'w'));
                 EXPECT_TRUE(SaidLimit(60)) << qPrintable(QToolTip::text());
-                ClickButton(dlg, QDialogButtonBox::Ok);
+                ClickDlgButton(dlg, QDialogButtonBox::Ok);
             });
             QTest::mouseClick(list->GetButton(CDlgLayerMntList::IdcAdd), Qt::LeftButton);
-            ClickButton(list, QDialogButtonBox::Ok);
+            ClickDlgButton(list, QDialogButtonBox::Ok);
         });
     });
     ASSERT_TRUE(layerSeen);
@@ -274,10 +262,10 @@ TEST_F(ProgramDialogsTest, TextFieldsSayWhenATextIsLongerThanTheDatabaseKeeps)
                 TypeOver(desc, QString(210, u'd'));
                 EXPECT_EQ(desc->text(), QString(200, u'd'));
                 EXPECT_TRUE(SaidLimit(200)) << qPrintable(QToolTip::text());
-                ClickButton(dlg, QDialogButtonBox::Ok);
+                ClickDlgButton(dlg, QDialogButtonBox::Ok);
             });
             QTest::mouseClick(list->GetButton(CDlgBdCdList::IdcAdd), Qt::LeftButton);
-            ClickButton(list, QDialogButtonBox::Close);
+            ClickDlgButton(list, QDialogButtonBox::Close);
         });
     });
     ASSERT_TRUE(codeSeen);

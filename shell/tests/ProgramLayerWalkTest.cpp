@@ -154,10 +154,6 @@ protected:
         }
         return {};
     }
-    static void ClickOk(QWidget* dlg)
-    {
-        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    }
 
     // The area tool of the takeoff bar with a new trace from the easy trace dialog, four
     // corners, finished from the bar.
@@ -175,7 +171,7 @@ protected:
             auto* save = static_cast<QCheckBox*>(dlg->GetCtrl(CDlgTraceEasy::IdcSaveStd));
             if (save && !save->isChecked())
                 QTest::mouseClick(save, Qt::LeftButton);
-            ClickOk(dlg);
+            ClickDlgButton(dlg);
         });
         QToolButton* area = TkoButton(32874);
         ASSERT_NE(area, nullptr);
@@ -227,12 +223,12 @@ protected:
                     desc->setFocus();
                     QTest::keyClicks(desc, kLayer);
                     EXPECT_TRUE(SaveScreenshot(m->grab().toImage(), QStringLiteral("layer-editor")));
-                    ClickOk(m);
+                    ClickDlgButton(m);
                 });
                 QTest::keyClick(layers, Qt::Key_Up);
                 EXPECT_EQ(layers->currentText(), kLayer);
                 EXPECT_TRUE(SaveScreenshot(editor->grab().toImage(), QStringLiteral("trace-editor-layer")));
-                ClickOk(editor);
+                ClickDlgButton(editor);
             });
             QTest::mouseClick(list->GetButton(CDlgTraceStdList::IdcEdit), Qt::LeftButton);
             list->reject();
@@ -343,7 +339,7 @@ TEST_F(ProgramLayerWalkTest, EditStandardLayersHidesAddsAndDeletesTheLayersOfThe
             rows << dlg->GetList()->item(i)->text();
         vrnotest::ClickRadio(dlg->GetRadio(CDlgLayerMnt::IdcDwgHide), Qt::ControlModifier);
         EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("layer-visibility")));
-        ClickOk(dlg);
+        ClickDlgButton(dlg);
     });
     ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Layers..."));
     EXPECT_EQ(title, QStringLiteral("Edit layers for drawing \"Ground Floor\""));
@@ -364,7 +360,7 @@ TEST_F(ProgramLayerWalkTest, EditStandardLayersHidesAddsAndDeletesTheLayersOfThe
             auto* desc = static_cast<QLineEdit*>(static_cast<CDlgLayerMnt*>(e)->GetCtrl(CDlgLayerMnt::IdcDesc));
             desc->setFocus();
             QTest::keyClicks(desc, QStringLiteral("Walls"));
-            ClickOk(e);
+            ClickDlgButton(e);
         });
         QTest::mouseClick(dlg->GetButton(CDlgLayerMntList::IdcAdd), Qt::LeftButton);
         CListBoxLayer* list = dlg->GetList();
@@ -374,7 +370,7 @@ TEST_F(ProgramLayerWalkTest, EditStandardLayersHidesAddsAndDeletesTheLayersOfThe
         boxes.QueueAnswer(IDYES);
         QTest::mouseClick(dlg->GetButton(CDlgLayerMntList::IdcDelete), Qt::LeftButton);
         texts = boxes.Texts();
-        ClickOk(dlg);
+        ClickDlgButton(dlg);
     });
     ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Layers..."));
     EXPECT_EQ(texts, QStringList({QStringLiteral("Are you sure you want to delete layer \"%1\"").arg(kLayer)}));

@@ -48,12 +48,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         ASSERT_TRUE(WaitFor([] { return GetSorbelDoc() && GetSorbelDoc()->GetDwg(); }));
     }
-    static void ClickOk(QWidget* dialog)
-    {
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        ASSERT_NE(buttons, nullptr);
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    }
 
     QString m_proj, m_dwg;
 };
@@ -84,7 +78,7 @@ TEST_F(ProgramLostUpdateTest, RenamingADrawingThatAnotherUserRenamedMeanwhileIsR
         desc->selectAll();
         QTest::keyClicks(desc, QStringLiteral("A Basement"));
         EXPECT_TRUE(SaveScreenshot(dialog->grab().toImage(), QStringLiteral("lostupdate-dwgprops")));
-        ClickOk(dialog);
+        ClickDlgButton(dialog);
     });
     CMainFrame* frame = m_app->GetFrame();
     ClickMenuItem(frame->menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Drawing Properties"));
@@ -140,7 +134,7 @@ TEST_F(ProgramLostUpdateTest, AStandardTraceThatAnotherUserChangedWhileItWasEdit
             EXPECT_NE(lines->currentIndex(), style);
             edited = true;
             EXPECT_TRUE(SaveScreenshot(editor->grab().toImage(), QStringLiteral("lostupdate-trace-editor")));
-            ClickOk(editor);
+            ClickDlgButton(editor);
         });
         QTest::mouseClick(list->GetButton(CDlgTraceStdList::IdcEdit), Qt::LeftButton);
         EXPECT_TRUE(SaveScreenshot(list->grab().toImage(), QStringLiteral("lostupdate-trace-list")));

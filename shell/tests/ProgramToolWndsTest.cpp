@@ -1,20 +1,34 @@
 // The drawing window's tool windows in the running program, driven by the mouse and the keys:
 // the angles and pitches of a measurement's corner from its right-click menu, with a label's
-// pitch copied and a lone point refused. Pictures of each window are kept.
+// pitch copied and a lone point refused; the image enhancement window from the Drawing menu,
+// changing the page as it is clicked and storing the choice once it is closed. Pictures of each
+// window are kept.
 #include "drawing/dialogs/DlgAngle.h"
+#include "drawing/window/DlgImgEnh.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "foundation/ClipText.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/QtRect.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/drawing/DwgImg.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/records/Trace.h"
 #include "shell/MainFrame.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -145,6 +159,96 @@ TEST_F(ProgramToolWndsTest, ALonePointOfAMeasurementHasNoAngles)
     ASSERT_TRUE(WaitFor([this] { return !m_boxes->Texts().isEmpty(); })) << qPrintable(m_menuRows.join(u'|'));
     EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("The selected point isn't connected to any other points")});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A scan of thin lines, shown reduced: how its ink looks depends on the enhancement.
+class ProgramImgEnhTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        MakeDatabases();
+        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Harbour"));
+        QImage page(3392, 2192, QImage::Format_Mono);
+        page.fill(1);
+        QPainter p(&page);
+        p.setPen(QPen(Qt::black, 1));
+        for (int x = 200; x < 3200; x += 7)
+            p.drawLine(x, 200, x, 2000);
+        p.end();
+        page.setDotsPerMeterX(11811);
+        page.setDotsPerMeterY(11811);
+        const QString file = ProjectFolder(m_proj) + QStringLiteral("/Scan.tif");
+        QDir().mkpath(ProjectFolder(m_proj));
+        ASSERT_TRUE(page.save(file, "TIFF"));
+        m_dwgId = AddDrawingFile(m_proj, QStringLiteral("Scan"), file);
+        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+    }
+    // Pixels of the inked part of the page, as the window shows it, that are neither black nor
+    // white.
+    static int GreyPixels()
+    {
+        QApplication::processEvents();
+        const QImage shot = GetMainDwgWnd()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint from = SheetToWnd({300, 300});
+        const QPoint to = SheetToWnd({3100, 1900});
+        int grey = 0;
+        for (int y = from.y(); y < to.y(); y += 2)
+            for (int x = from.x(); x < to.x(); x += 2) {
+                const int v = qGray(shot.pixel(x, y));
+                grey += v > 40 && v < 215;
+            }
+        return grey;
+    }
+    static int Pref(QLatin1String name)
+    {
+        int value = -1;
+        GetAppPrefs()->ReadInt(name, value);
+        return value;
+    }
+
+    QString m_proj;
+    QString m_dwgId;
+};
+
+TEST_F(ProgramImgEnhTest, TheEnhancementWindowChangesThePageAsClickedAndStoresItOnClose)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(Dwg()->IsRasterImg());
+    const int before = GreyPixels();
+
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Image Enhancement..."));
+    ASSERT_TRUE(WaitFor([] { return GetMainDwgWnd()->GetImgEnhDlg() && GetMainDwgWnd()->GetImgEnhDlg()->isVisible(); }));
+    CDlgImgEnh* dlg = GetMainDwgWnd()->GetImgEnhDlg();
+    EXPECT_TRUE(dlg->GetModeButton(1)->isChecked());
+
+    // Grey shows the thin lines as grey at once; black or white shows them without grey.
+    QTest::mouseClick(dlg->GetModeButton(2), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return GreyPixels() > 1000; })) << before;
+    EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("image-enhancement-grey")));
+    EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("image-enhancement-window")));
+    const int grey = GreyPixels();
+    QTest::mouseClick(dlg->GetModeButton(1), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([grey] { return GreyPixels() < grey / 10; }));
+    EXPECT_TRUE(dlg->GetSlider()->isEnabled());
+    dlg->GetSlider()->setFocus();
+    QTest::keyClick(dlg->GetSlider(), Qt::Key_PageDown);
+    // Grey left the level at 100: black or white starts from there.
+    EXPECT_EQ(Dwg()->GetImg()->GetEnhanceLevel(), 90);
+    EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("image-enhancement-thin")));
+    QTest::mouseClick(dlg->GetModeButton(2), Qt::LeftButton);
+
+    // Nothing stored until the window closes; then the page's row and the defaults.
+    EXPECT_NE(Pref(RPref::DwgView_EnhMode), 2);
+    QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return GetMainDwgWnd()->GetImgEnhDlg() == nullptr; }));
+    EXPECT_EQ(Pref(RPref::DwgView_EnhMode), 2);
+    EXPECT_EQ(Pref(RPref::DwgView_EnhLevel), 100);
+    int mode = -1, level = -1;
+    ASSERT_TRUE(CSbvProjDBMgr::Get()->GetDwgImgEnh(m_dwgId, 0, mode, level));
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(level, 100);
 }
 
 }  // namespace

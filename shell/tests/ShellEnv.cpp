@@ -37,9 +37,11 @@
 #include <QFont>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QWindow>
@@ -295,6 +297,24 @@ CMainFrame* ShellTest::StartOnDwg()
     frame->resize(1500, 900);
     frame->activateWindow();
     return WaitFor([] { return Dwg() != nullptr; }, 10000) ? frame : nullptr;
+}
+
+void ShellTest::ClickDlgButton(QWidget* dlg, QDialogButtonBox::StandardButton which)
+{
+    auto* box = dlg->findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr) << dlg->metaObject()->className();
+    ASSERT_NE(box->button(which), nullptr) << dlg->metaObject()->className();
+    QTest::mouseClick(box->button(which), Qt::LeftButton);
+}
+
+void ShellTest::TypeOver(QWidget* lineEdit, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(lineEdit);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
 }
 
 void ShellTest::PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods)

@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QHash>
 #include <QPoint>
 #include <QLabel>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -104,6 +107,25 @@ protected:
     // Starts the program shown at 1500 x 900, active, and waits for its drawing; null when the
     // start failed or no drawing opened.
     CMainFrame* StartOnDwg();
+    // Clicks a standard button of the dialog's button box, as a user does.
+    static void ClickDlgButton(QWidget* dlg, QDialogButtonBox::StandardButton which = QDialogButtonBox::Ok);
+    // Types the text into the line edit over what it holds, as a user does.
+    static void TypeOver(QWidget* lineEdit, const QString& text);
+    // The dialog of that class that opens modal over the one already open gets the action.
+    template <class Dlg>
+    static void WhenOver(std::function<void(Dlg*)> act)
+    {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            auto* dlg = qobject_cast<Dlg*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            act(dlg);
+        });
+        timer->start(10);
+    }
     // The key goes to the widget, which takes the focus first, and its work is done.
     static void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods = {});
     // A standard trace stored and made the trace of new measurements ("DwgView/EditTrace").

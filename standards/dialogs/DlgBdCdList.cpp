@@ -12,6 +12,7 @@
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgBdCdProp.h"
 #include "standards/dialogs/DlgLayerMnt.h"
+#include "standards/dialogs/ListButtons.h"
 #include "standards/dialogs/WndPlaceKeeper.h"
 
 #include <QDialogButtonBox>
@@ -38,20 +39,14 @@ CDlgBdCdList::CDlgBdCdList(QWidget* parent) : QDialog(parent), m_list(new QListW
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_list, 0, 0);
     auto* right = new QVBoxLayout;
-    const std::pair<int, const char*> buttons[] = {
-        {IdcAdd, "Add..."}, {IdcEdit, "Edit..."}, {IdcDelete, "Delete"}, {IdcPaste, "Paste"}};
-    for (const auto& [id, text] : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(text), this);
-        button->setObjectName(QString::number(id));
-        button->setAutoDefault(false);
-        right->addWidget(button);
-    }
+    AddListButtons(this, right,
+                   {{IdcAdd, "Add...", [this] { OnAdd(); }},
+                    {IdcEdit, "Edit...", [this] { OnEdit(); }},
+                    {IdcDelete, "Delete", [this] { OnDelete(); }},
+                    {IdcPaste, "Paste", [this] { OnPaste(); }}});
     right->addStretch(1);
     grid->addLayout(right, 0, 1);
-    auto* help = new QLabel(QStringLiteral("Paste adds code and description pairs copied from a spreadsheet."), this);
-    grid->addWidget(help, 1, 0, Qt::AlignLeft | Qt::AlignBottom);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    grid->addWidget(box, 1, 1, Qt::AlignRight | Qt::AlignBottom);
+    AddHelpAndClose(this, grid, 1, QStringLiteral("Paste adds code and description pairs copied from a spreadsheet."));
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
     const SIZE minimum = InchesToScreenPx(4, 2);
@@ -59,11 +54,6 @@ CDlgBdCdList::CDlgBdCdList(QWidget* parent) : QDialog(parent), m_list(new QListW
     resize(std::max(520, int(minimum.cx)), std::max(380, int(minimum.cy)));
 
     new CRWndPlaceKeeper(this, RPref::DlgBdCdList_WndPlace);
-    connect(box, &QDialogButtonBox::rejected, this, &CDlgBdCdList::reject);
-    connect(GetButton(IdcAdd), &QPushButton::clicked, this, &CDlgBdCdList::OnAdd);
-    connect(GetButton(IdcEdit), &QPushButton::clicked, this, &CDlgBdCdList::OnEdit);
-    connect(GetButton(IdcDelete), &QPushButton::clicked, this, &CDlgBdCdList::OnDelete);
-    connect(GetButton(IdcPaste), &QPushButton::clicked, this, &CDlgBdCdList::OnPaste);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CDlgBdCdList::UpdateButtons);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { OnEdit(); });
 }

@@ -7,6 +7,7 @@
 #include "model/records/StdsFmt.h"
 #include "standards/dialogs/DlgBrkdnCatProp.h"
 #include "standards/dialogs/DlgBrkdnDfltList.h"
+#include "standards/dialogs/ListButtons.h"
 #include "standards/dialogs/WndPlaceKeeper.h"
 
 #include <QDialogButtonBox>
@@ -53,20 +54,14 @@ CDlgBrkdnCatList::CDlgBrkdnCatList(QWidget* parent) : QDialog(parent), m_list(ne
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_list, 0, 0);
     auto* right = new QVBoxLayout;
-    const std::pair<int, const char*> buttons[] = {
-        {IdcNew, "New..."}, {IdcEdit, "Edit..."}, {IdcDelete, "Delete"}, {IdcDefaults, "Defaults..."}};
-    for (const auto& [id, text] : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(text), this);
-        button->setObjectName(QString::number(id));
-        button->setAutoDefault(false);
-        right->addWidget(button);
-    }
+    AddListButtons(this, right,
+                   {{IdcNew, "New...", [this] { OnNew(); }},
+                    {IdcEdit, "Edit...", [this] { OnEdit(); }},
+                    {IdcDelete, "Delete", [this] { OnDelete(); }},
+                    {IdcDefaults, "Defaults...", [this] { OnDefaults(); }}});
     right->addStretch(1);
     grid->addLayout(right, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Click a check box to change the setting."), this), 1, 0,
-                    Qt::AlignLeft | Qt::AlignBottom);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    grid->addWidget(box, 1, 1, Qt::AlignRight | Qt::AlignBottom);
+    AddHelpAndClose(this, grid, 1, QStringLiteral("Click a check box to change the setting."));
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
     resize(600, 360);
@@ -75,11 +70,6 @@ CDlgBrkdnCatList::CDlgBrkdnCatList(QWidget* parent) : QDialog(parent), m_list(ne
         m_list->header()->resizeSection(column, 70);
     new CRWndPlaceKeeper(this, RPref::DlgBrkdnCatList_WndPlace);
 
-    connect(box, &QDialogButtonBox::rejected, this, &CDlgBrkdnCatList::reject);
-    connect(GetButton(IdcNew), &QPushButton::clicked, this, &CDlgBrkdnCatList::OnNew);
-    connect(GetButton(IdcEdit), &QPushButton::clicked, this, &CDlgBrkdnCatList::OnEdit);
-    connect(GetButton(IdcDelete), &QPushButton::clicked, this, &CDlgBrkdnCatList::OnDelete);
-    connect(GetButton(IdcDefaults), &QPushButton::clicked, this, &CDlgBrkdnCatList::OnDefaults);
     connect(m_list, &QTreeWidget::itemClicked, this, &CDlgBrkdnCatList::OnFlagClicked);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int column) {
         if (column == ColDesc)

@@ -12,6 +12,7 @@
 #include "model/records/StdsFmt.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgBrkdnDfltProp.h"
+#include "standards/dialogs/ListButtons.h"
 #include "standards/dialogs/WndPlaceKeeper.h"
 #include "stores/SbvProjDBMgr.h"
 
@@ -64,36 +65,25 @@ CDlgBrkdnDfltList::CDlgBrkdnDfltList(QWidget* parent)
     grid->addLayout(top, 0, 0, 1, 2);
     grid->addWidget(m_list, 1, 0);
     auto* right = new QVBoxLayout;
-    const std::pair<int, const char*> buttons[] = {
-        {IdcNew, "New..."}, {IdcEdit, "Edit..."}, {IdcDelete, "Delete"}, {IdcPaste, "Paste"}};
-    for (const auto& [id, text] : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(text), this);
-        button->setObjectName(QString::number(id));
-        button->setAutoDefault(false);
-        right->addWidget(button);
-    }
+    AddListButtons(this, right,
+                   {{IdcNew, "New...", [this] { OnNew(); }},
+                    {IdcEdit, "Edit...", [this] { OnEdit(); }},
+                    {IdcDelete, "Delete", [this] { OnDelete(); }},
+                    {IdcPaste, "Paste", [this] { OnPaste(); }}});
     right->addStretch(1);
     grid->addLayout(right, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Paste adds values and tool tips copied from a spreadsheet."), this), 2, 0,
-                    Qt::AlignLeft | Qt::AlignBottom);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    grid->addWidget(box, 2, 1, Qt::AlignRight | Qt::AlignBottom);
+    AddHelpAndClose(this, grid, 2, QStringLiteral("Paste adds values and tool tips copied from a spreadsheet."));
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(1, 1);
     resize(560, 380);
     m_list->header()->resizeSection(0, 200);
     new CRWndPlaceKeeper(this, RPref::DlgBrkdnDfltList_WndPlace);
 
-    connect(box, &QDialogButtonBox::rejected, this, &CDlgBrkdnDfltList::reject);
     connect(m_cats, &QComboBox::activated, this, &CDlgBrkdnDfltList::OnCatChosen);
     connect(m_types, &QButtonGroup::idClicked, this, [this](int id) {
         m_type = Type(id);
         Reload();
     });
-    connect(GetButton(IdcNew), &QPushButton::clicked, this, &CDlgBrkdnDfltList::OnNew);
-    connect(GetButton(IdcEdit), &QPushButton::clicked, this, &CDlgBrkdnDfltList::OnEdit);
-    connect(GetButton(IdcDelete), &QPushButton::clicked, this, &CDlgBrkdnDfltList::OnDelete);
-    connect(GetButton(IdcPaste), &QPushButton::clicked, this, &CDlgBrkdnDfltList::OnPaste);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
 }
 

@@ -12,6 +12,7 @@
 #include "standards/dialogs/DlgLayerMnt.h"
 #include "standards/dialogs/LayerCombo.h"
 #include "standards/dialogs/ListBoxLayer.h"
+#include "standards/dialogs/ListButtons.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -48,13 +49,10 @@ CDlgLayerMntList::CDlgLayerMntList(QWidget* parent) : QDialog(parent), m_list(ne
     grid->addLayout(right, 0, 1);
 
     auto* edits = new QHBoxLayout;
-    const std::pair<int, const char*> buttons[] = {{IdcAdd, "Add"}, {IdcEdit, "Edit"}, {IdcDelete, "Delete"}};
-    for (const auto& [id, text] : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(text), this);
-        button->setObjectName(QString::number(id));
-        button->setAutoDefault(false);
-        edits->addWidget(button);
-    }
+    AddListButtons(this, edits,
+                   {{IdcAdd, "Add", [this] { OnAdd(); }},
+                    {IdcEdit, "Edit", [this] { OnEdit(); }},
+                    {IdcDelete, "Delete", [this] { OnDelete(); }}});
     edits->addStretch(1);
     grid->addLayout(edits, 1, 0);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -65,9 +63,6 @@ CDlgLayerMntList::CDlgLayerMntList(QWidget* parent) : QDialog(parent), m_list(ne
 
     connect(box, &QDialogButtonBox::accepted, this, &CDlgLayerMntList::accept);
     connect(box, &QDialogButtonBox::rejected, this, &CDlgLayerMntList::reject);
-    connect(GetButton(IdcAdd), &QPushButton::clicked, this, &CDlgLayerMntList::OnAdd);
-    connect(GetButton(IdcEdit), &QPushButton::clicked, this, &CDlgLayerMntList::OnEdit);
-    connect(GetButton(IdcDelete), &QPushButton::clicked, this, &CDlgLayerMntList::OnDelete);
     connect(m_user, &QButtonGroup::idClicked, this, &CDlgLayerMntList::OnUserRadio);
     connect(m_dwg, &QButtonGroup::idClicked, this, &CDlgLayerMntList::OnDwgRadio);
     connect(m_list, &CListBoxLayer::StateClicked, this, &CDlgLayerMntList::OnStateClicked);

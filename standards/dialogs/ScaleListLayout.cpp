@@ -1,6 +1,7 @@
 // The shared layout of the scale lists.
 #include "standards/dialogs/ScaleListLayout.h"
 
+#include "standards/dialogs/ListButtons.h"
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -14,20 +15,10 @@ void LayOutScaleList(QDialog* dlg, QListWidget* list, const RScaleListActions& a
     layout->addWidget(list);
     auto* side = new QVBoxLayout;
     layout->addLayout(side);
-    const struct {
-        int id;
-        const char* label;
-        const std::function<void()>& handler;
-    } buttons[] = {{IdcScaleAdd, "Add", actions.add},
-                   {IdcScaleEdit, "Edit", actions.edit},
-                   {IdcScaleDelete, "Delete", actions.remove}};
-    for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(b.label), dlg);
-        button->setObjectName(QString::number(b.id));
-        button->setAutoDefault(false);
-        QObject::connect(button, &QPushButton::clicked, dlg, b.handler);
-        side->addWidget(button);
-    }
+    AddListButtons(dlg, side,
+                   {{IdcScaleAdd, "Add", actions.add},
+                    {IdcScaleEdit, "Edit", actions.edit},
+                    {IdcScaleDelete, "Delete", actions.remove}});
     side->addStretch();
     auto* close = new QPushButton(QStringLiteral("Close"), dlg);
     QObject::connect(close, &QPushButton::clicked, dlg, &QDialog::reject);

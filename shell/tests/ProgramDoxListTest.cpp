@@ -1,0 +1,98 @@
+// The measurement list in the running program: View > Measurement List Window opens it on the
+// project's measurements sorted by trace with totals, its tool bar changes the decimals with a
+// click, a measurement drawn meanwhile joins it, and the menu item hides it again; a picture of
+// the list is kept.
+#include "drawing/window/WndDwg.h"
+#include "guikit/GuiRoot.h"
+#include "model/doxels/SbvDox.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/records/Trace.h"
+#include "shell/MainFrame.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/ShellEnv.h"
+#include "worksheet/doxlist/DlgDoxList.h"
+#include "worksheet/doxlist/DoxListOwner.h"
+#include "worksheet/doxlist/GuiGRecMgrDox.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+class ProgramDoxListTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
+    }
+    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
+    static void Key(int key) { PressKey(View(), key); }
+    // N, the corners clicked, S: a measurement in the trace of new measurements.
+    static void DrawArea(const std::vector<QPoint>& corners)
+    {
+        const size_t before = Dwg()->GetDoxs().size();
+        Key(Qt::Key_N);
+        ClickPoints(View(), corners);
+        Key(Qt::Key_S);
+        ASSERT_TRUE(WaitFor([before] {
+            return Dwg()->GetDoxs().size() > before && !Dwg()->GetDoxs().back()->GetOwnID().isEmpty();
+        }));
+    }
+    static CDlgDoxList* List() { return FindDoxList(GetMainDwgWnd()); }
+    static QStringList Column(int kind)
+    {
+        QStringList out;
+        CRGuiGRecMgrDox& recs = *List()->GetRecMgr();
+        for (int i = 0; i < recs.GetRecordCount(); ++i)
+            out << recs.Rows().CellText(*recs.GetShown(i), kind).trimmed();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramDoxListTest, TheMenuOpensTheListWhichFollowsNewMeasurementsAndItsToolBar)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    CRTrace trace = SolidAreaTrace(QStringLiteral("Floor area"));
+    AddEditTrace(trace);
+    // 4 feet to the inch at 1000 per mille: 100 by 50 window pixels.
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    DrawArea({{100, 100}, {200, 100}, {200, 150}, {100, 150}});
+    frame->OnIdleUpdate();
+
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Measurement List Window"));
+    ASSERT_TRUE(WaitFor([] { return List() && List()->isVisible(); }));
+    CDlgDoxList* list = List();
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Measurement List"));
+    EXPECT_EQ(Column(RDoxCol::Trace), (QStringList{"Floor area", "Floor area"}));
+    ASSERT_EQ(list->GetRecMgr()->GetRecordCount(), 2);
+    EXPECT_TRUE(list->GetRecMgr()->GetShown(1)->IsTotal());
+    const QString area = Column(RDoxCol::QtyValue).front();
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_EQ(area.section(QLatin1Char('.'), 1).size(), 2);
+
+    // A click on the tool bar's button adds a decimal place.
+    QAction* more = list->GetAction(CDlgDoxList::CmdMoreDecimals);
+    ASSERT_NE(more, nullptr);
+    QWidget* button = list->GetToolBar()->widgetForAction(more);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(Column(RDoxCol::QtyValue).front().section(QLatin1Char('.'), 1).size(), 3);
+
+    // A measurement drawn while the list shows joins it, into the same trace's total.
+    DrawArea({{300, 300}, {400, 300}, {400, 400}, {300, 400}});
+    ASSERT_TRUE(WaitFor([] { return List()->GetRecMgr()->GetRecordCount() == 3; }));
+    EXPECT_TRUE(List()->GetRecMgr()->GetShown(2)->IsTotal());
+    list->GetRoot()->repaint();
+    EXPECT_TRUE(SaveScreenshot(list->grab().toImage(), QStringLiteral("ProgramDoxList_List")));
+
+    // The menu item hides the shown list.
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Measurement List Window"));
+    ASSERT_TRUE(WaitFor([] { return List() && !List()->isVisible(); }));
+}

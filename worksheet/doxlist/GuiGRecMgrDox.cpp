@@ -1,0 +1,422 @@
+// The measurement list's record manager over the project's measurements, and its cells.
+#include "worksheet/doxlist/GuiGRecMgrDox.h"
+
+#include "editing/editor/DoxEdHooks.h"
+#include "foundation/Font.h"
+#include "guikit/GuiCnfg.h"
+#include "guikit/GuiDSrc.h"
+#include "guikit/GuiRoot.h"
+#include "model/doxels/DoxSettings.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvDoxUpd.h"
+#include "model/doxels/SbvMPTko.h"
+#include "model/doxels/SbvTkoQty.h"
+#include "model/extensions/SbvExtInst.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/records/Trace.h"
+#include "standards/SbvStdsDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QPainter>
+
+// The cells read their texts and commit their edits through the record manager.
+class CSbvDoxListDSrc : public CRGuiDSrc {
+public:
+    explicit CSbvDoxListDSrc(CRGuiGRecMgrDox& mgr) : m_mgr(mgr) {}
+    void GetText(CRGui* element, QString& text) override
+    {
+        const CSbvDoxListInfo* row = m_mgr.GetShown(m_nRecord);
+        text = row ? m_mgr.Rows().CellText(*row, element->GetFieldId()) : QString();
+    }
+    bool PutText(CRGui* element, const QString& text, QString& message, QString&) override
+    {
+        CSbvDoxListInfo* row = m_mgr.GetShown(m_nRecord);
+        return row && m_mgr.SetCellText(element->GetFieldId(), *row, text, message);
+    }
+    bool IsEditOnDemand(CRGui*) override { return true; }
+    bool OnDblClick(CRGui*) override
+    {
+        const CSbvDoxListInfo* row = m_mgr.GetShown(m_nRecord);
+        if (!row || !row->GetTko() || !m_mgr.ShowDox)
+            return false;
+        m_mgr.ShowDox(row->GetDoxId());
+        return true;
+    }
+
+private:
+    CRGuiGRecMgrDox& m_mgr;
+};
+
+namespace {
+
+// What a row reads of the project and standards databases.
+class RDbLookup : public RDoxListLookup {
+public:
+    explicit RDbLookup(CSbvProjDBMgr& db) : m_db(db) {}
+    int CountAssignments(const QString& doxId) override
+    {
+        QStringList ids;
+        m_db.ListDoxAsnNodeIds(doxId, &ids);
+        return int(ids.size());
+    }
+    bool GetDwg(const QString& dwgId, QString& desc, QString& file) override
+    {
+        CSbvDwgTag tag;
+        if (dwgId.isEmpty() || m_db.LoadDwgTag(dwgId, tag) != 1)
+            return false;
+        desc = tag.Desc;
+        file = tag.DocFile;
+        return true;
+    }
+    QString GetLayerDesc(const QString& layerId) override
+    {
+        QString desc;
+        CSbvStdsDBMgr::Get().GetLayerDesc(layerId, desc);
+        return desc;
+    }
+    QString GetBidCodeDesc(const QString& bidCode) override
+    {
+        QString desc;
+        CSbvStdsDBMgr::Get().GetBidCodeDesc(bidCode, desc);
+        return desc;
+    }
+    QString GetPageDesc(const QString& dwgId, int page) override
+    {
+        QString text;
+        m_db.GetDwgPageDesc(dwgId, page, text);
+        return text;
+    }
+    QString GetExtName(const CSbvDoxTko& tko) override
+    {
+        const CSbvExtInst* ext = tko.GetExtInst();
+        return ext && ext->GetStd() ? ext->GetStd()->Desc : QString();
+    }
+
+private:
+    CSbvProjDBMgr& m_db;
+};
+
+CSbvProjDBMgr* OpenDb()
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    return db && db->IsOpen() ? db : nullptr;
+}
+
+// A later page of a multi-page measurement is listed with its first page.
+bool IsLaterPage(const CSbvDox& dox)
+{
+    if (!dox.IsTko())
+        return true;
+    const CSbvMPTko* group = static_cast<const CSbvDoxTko&>(dox).FindMPTko();
+    return group && !group->GetRootID().isEmpty() && group->GetRootID() != dox.GetOwnID();
+}
+
+// Total rows are drawn in one bold font shared by every list.
+const CRFont& TotalFont()
+{
+    static const CRFont font(QStringLiteral("Tahoma"), 9, true, false, false);
+    return font;
+}
+
+CRGuiGRecMgrDox* MgrOf(const CRGui* cell, CSbvDoxListInfo** row)
+{
+    CRGuiGrid* grid = FindGrid(const_cast<CRGui*>(cell));
+    auto* mgr = grid ? dynamic_cast<CRGuiGRecMgrDox*>(grid->GetRecMgr()) : nullptr;
+    if (!mgr || !cell->m_pParent || !cell->m_pParent->IsGridRow())
+        return nullptr;
+    *row = mgr->GetShown(cell->m_pParent->m_nIndex + mgr->GetTopIndex());
+    return mgr;
+}
+
+}  // namespace
+
+CRGuiGRecMgrDox::CRGuiGRecMgrDox(QWidget* owner) : m_owner(owner), m_dsrc(std::make_unique<CSbvDoxListDSrc>(*this))
+{
+    m_pDSrc = m_dsrc.get();
+}
+
+CRGuiGRecMgrDox::~CRGuiGRecMgrDox() = default;
+
+CSbvDoxListInfo* CRGuiGRecMgrDox::GetShown(int record) const
+{
+    return record >= 0 && record < m_rows.GetShownCount() ? m_rows.GetShown(record) : nullptr;
+}
+
+std::unique_ptr<CSbvDoxListInfo> CRGuiGRecMgrDox::MakeRow(std::unique_ptr<CSbvDox> dox) const
+{
+    CSbvProjDBMgr* db = OpenDb();
+    if (!db || !dox || IsLaterPage(*dox))
+        return nullptr;
+    auto row = std::make_unique<CSbvDoxListInfo>();
+    row->Dox = std::move(dox);
+    if (CSbvDoxTko* tko = row->GetTko())
+        tko->Recalc(3);
+    RDbLookup lookup(*db);
+    FillDoxListRow(*row, lookup);
+    return row;
+}
+
+void CRGuiGRecMgrDox::Load(const QString& projId)
+{
+    m_projId = projId;
+    m_nTopIndex = 0;
+    std::vector<std::unique_ptr<CSbvDoxListInfo>> rows;
+    if (CSbvProjDBMgr* db = OpenDb(); db && !projId.isEmpty()) {
+        std::vector<std::unique_ptr<CSbvDox>> doxs;
+        db->ListProjDoxes(projId, doxs, QStringLiteral("Tko"), true);
+        for (auto& dox : doxs) {
+            if (auto row = MakeRow(std::move(dox)))
+                rows.push_back(std::move(row));
+        }
+    }
+    m_rows.Load(std::move(rows));
+}
+
+int CRGuiGRecMgrDox::AddDox(const QString& doxId)
+{
+    CSbvProjDBMgr* db = OpenDb();
+    if (!db || doxId.isEmpty() || m_rows.FindRow(doxId) >= 0)
+        return 0;
+    auto row = MakeRow(db->LoadDox(doxId, 0, 2));
+    if (!row)
+        return 0;
+    m_rows.Insert(std::move(row));
+    return 1;
+}
+
+void CRGuiGRecMgrDox::RemoveDox(const QString& doxId)
+{
+    m_rows.Remove(doxId);
+    SetVisibleRows(m_nVisRows);
+}
+
+int CRGuiGRecMgrDox::ReloadDox(const QString& doxId)
+{
+    CSbvProjDBMgr* db = OpenDb();
+    const int index = m_rows.FindRow(doxId);
+    if (!db || index < 0)
+        return -1;
+    auto row = MakeRow(db->LoadDox(doxId, 0, 3));
+    if (!row) {
+        // Gone from the project (or now a later page): the row goes too.
+        m_rows.Remove(doxId);
+        return -1;
+    }
+    m_rows.Remove(doxId);
+    m_rows.Insert(std::move(row));
+    return m_rows.FindShownRow(doxId);
+}
+
+void CRGuiGRecMgrDox::ReloadAll()
+{
+    Load(m_projId);
+}
+
+std::vector<CSbvDoxListInfo*> CRGuiGRecMgrDox::GetSelectedRows(const CRGuiGrid& grid) const
+{
+    std::vector<CSbvDoxListInfo*> rows;
+    RGridRange range;
+    if (grid.GetSelectedRange(range) && !range.IsEmpty()) {
+        for (int rec = range.firstRec; rec <= range.lastRec; ++rec) {
+            if (CSbvDoxListInfo* row = GetShown(rec); row && row->GetTko())
+                rows.push_back(row);
+        }
+        return rows;
+    }
+    if (CSbvDoxListInfo* row = GetShown(grid.GetFocusRow() >= 0 ? grid.GetFocusRow() + m_nTopIndex : -1);
+        row && row->GetTko())
+        rows.push_back(row);
+    return rows;
+}
+
+void CRGuiGRecMgrDox::ExchangeState(const QString& key, CRGuiCnfg& cnfg, bool save)
+{
+    QString k = key;
+    AppendKeyPart(k, QStringLiteral("RecMgr4"));
+    if (save) {
+        cnfg.WriteStr(k, m_rows.FormatState());
+        return;
+    }
+    QString text;
+    int version = 4;
+    // Older states under their own keys.
+    for (const char* older : {"RecMgr3", "RecMgr2"}) {
+        if (cnfg.ReadStr(k, text))
+            break;
+        --version;
+        k = key;
+        AppendKeyPart(k, QLatin1String(older));
+    }
+    if (text.isEmpty() && !cnfg.ReadStr(k, text))
+        return;
+    m_rows.ParseState(text, version);
+    m_rows.Resort();
+}
+
+void CRGuiGRecMgrDox::GetCellText(int fieldId, int record, QString& text, int flags)
+{
+    if (const CSbvDoxListInfo* row = GetShown(record))
+        text = flags == 1 ? GetDragText(fieldId, *row) : m_rows.CellText(*row, fieldId);
+}
+
+void CRGuiGRecMgrDox::PaintSortMark(int displayedColumn, CRGuiGrid& grid, const RECT& cell)
+{
+    const CRGuiGridColDsp& dsp = grid.GetDisplayed(displayedColumn);
+    const CRGui* proto = grid.GetColumn(dsp.m_nCol).m_pProto.get();
+    if (!proto || !grid.m_pRoot)
+        return;
+    const std::vector<int>& cols = m_rows.SortCols;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        if ((cols[i] & ~RDoxCol::Ascending) != proto->GetFieldId())
+            continue;
+        const QString text = cols.size() >= 2 ? QString::asprintf("%d", int(i) + 1) : QStringLiteral(" ");
+        grid.m_pRoot->DrawHeadMark((cols[i] & RDoxCol::Ascending) == 0, text,
+                                   {cell.left + 2, cell.top, cell.right - 3, cell.bottom});
+    }
+}
+
+void CRGuiGRecMgrDox::Sort(CRGui* cell, bool ascending, bool addKey, int focusRow)
+{
+    const int kind = cell ? cell->GetFieldId() : -1;
+    if (kind <= 0)
+        return;
+    int focus = focusRow;
+    m_rows.SortByColumn(kind, ascending, addKey, &focus);
+}
+
+void CRGuiGRecMgrDox::SetVisibleRows(int rows)
+{
+    CRGuiGRecMgrArr::SetVisibleRows(rows);
+    m_nTopIndex = PullTopBack(m_nTopIndex, rows, GetRecordCount());
+}
+
+QString CRGuiGRecMgrDox::GetDragText(int kind, const CSbvDoxListInfo& row) const
+{
+    const CSbvDoxTko* tko = row.GetTko();
+    if (row.IsTotal() || !tko)
+        return m_rows.CellText(row, kind);
+    const int type = GetDoxDragType();
+    int slot = 0;
+    int base = 0;
+    if (DoxQtySlot(kind, slot, base) && base == RDoxCol::QtyValue && type != 0) {
+        const std::unique_ptr<CSbvTkoQty> qty = CSbvTkoQty::Create(slot, *tko);
+        if (!qty)
+            return {};
+        return type == 1 ? FormatMeasQtyFmla(*tko, qty->GetFmlaName()) : FormatBidQtyFmla(*tko, qty->GetFmlaName());
+    }
+    if (kind >= RDoxCol::Ext && kind < RDoxCol::Wbs && type != 0 && kind - RDoxCol::Ext < m_rows.ExtNames.size()) {
+        const QString& name = m_rows.ExtNames[kind - RDoxCol::Ext];
+        return type == 1 ? FormatMeasQtyFmla(*tko, name) : FormatBidQtyFmla(*tko, name);
+    }
+    return m_rows.CellText(row, kind);
+}
+
+bool CRGuiGRecMgrDox::SetCellText(int kind, CSbvDoxListInfo& row, const QString& text, QString& message)
+{
+    CSbvDoxTko* tko = row.GetTko();
+    CSbvProjDBMgr* db = OpenDb();
+    if (row.IsTotal() || !tko || !db || kind != RDoxCol::Desc)
+        return false;
+    if (text == tko->GetDesc())
+        return true;
+    CSbvDoxUpdDesc update(tko->GetOwnID(), text);
+    if (!db->ApplyDoxAct(update))
+        return false;
+    tko->SetDesc(text);
+    if (const auto& changed = GetDoxEdHooks().doxChanged)
+        changed(m_owner, tko->GetOwnID(), false);
+    return true;
+}
+
+// --- cells -----------------------------------------------------------------------------------
+
+CRGuiEditDoxList::CRGuiEditDoxList(const QString& name, int kind) : CRGuiEditDSrc(kind), m_strName(name)
+{
+    m_bReadOnly = kind == RDoxCol::Desc ? 0 : 1;
+    int slot = 0;
+    int base = 0;
+    const bool number = DoxQtySlot(kind, slot, base) && base == RDoxCol::QtyValue;
+    if (number || kind == RDoxCol::AsnCnt || kind == RDoxCol::DetNum || kind == RDoxCol::EstAsnCnt ||
+        (kind >= RDoxCol::Ext && kind < RDoxCol::Wbs))
+        m_nJustify = JUSTIFY_RIGHT;
+}
+
+std::unique_ptr<CRGui> CRGuiEditDoxList::Clone() const
+{
+    auto clone = std::make_unique<CRGuiEditDoxList>(m_strName, m_nFieldId);
+    CopyTo(*clone);
+    return clone;
+}
+
+QString CRGuiEditDoxList::GetText(int flags) const
+{
+    CSbvDoxListInfo* row = nullptr;
+    if (flags == 1) {
+        if (CRGuiGRecMgrDox* mgr = MgrOf(this, &row); mgr && row)
+            return mgr->GetDragText(m_nFieldId, *row);
+    }
+    return m_strText;
+}
+
+bool CRGuiEditDoxList::Reload(int flags)
+{
+    // Only a measurement's description takes edits.
+    CSbvDoxListInfo* row = nullptr;
+    MgrOf(this, &row);
+    m_bReadOnly = m_nFieldId == RDoxCol::Desc && row && !row->IsTotal() ? 0 : 1;
+    m_nFont = row && row->IsTotal() && m_pRoot ? m_pRoot->AddFont(TotalFont()) : -1;
+    return CRGuiEditDSrc::Reload(flags);
+}
+
+CRGuiBmpDoxList::CRGuiBmpDoxList(const QString& name, int kind) : m_strName(name)
+{
+    m_nFieldId = kind;
+    m_bReadOnly = 1;
+}
+
+std::unique_ptr<CRGui> CRGuiBmpDoxList::Clone() const
+{
+    auto clone = std::make_unique<CRGuiBmpDoxList>(m_strName, m_nFieldId);
+    CopyTo(*clone);
+    return clone;
+}
+
+QString CRGuiBmpDoxList::GetText(int flags) const
+{
+    CSbvDoxListInfo* row = nullptr;
+    CRGuiGRecMgrDox* mgr = MgrOf(this, &row);
+    return mgr && row ? (flags == 1 ? mgr->GetDragText(m_nFieldId, *row) : mgr->Rows().CellText(*row, m_nFieldId))
+                      : QString();
+}
+
+void CRGuiBmpDoxList::SetSize(int width, int height)
+{
+    m_cx = width;
+    m_cy = FieldHeight();
+}
+
+void CRGuiBmpDoxList::Paint(const RECT& clip)
+{
+    if (!m_pRoot)
+        return;
+    CRGuiRoot* root = m_pRoot;
+    const RECT r = GetRect();
+    root->FillRect(r, root->m_colors[CRGuiRoot::ClrFieldBack]);
+    CSbvDoxListInfo* row = nullptr;
+    CRGuiGRecMgrDox* mgr = MgrOf(this, &row);
+    if (!mgr || !row)
+        return;
+    RECT text = r;
+    const CSbvDoxTko* tko = row->GetTko();
+    if (m_nFieldId == RDoxCol::Trace && tko && tko->GetTrace()) {
+        // The trace's colour as its sample, two cell heights wide.
+        const int h = r.bottom - r.top;
+        const int sample = std::min(int(r.right - r.left), h > 1 ? 2 * h + 1 : 2 * h);
+        const COLORREF c = tko->GetTrace()->LineColor;
+        root->FillRect({r.left + 2, r.top + 3, r.left + sample - 2, r.bottom - 3}, c);
+        text.left += sample + 2;
+    }
+    const int font = row->IsTotal() ? root->AddFont(TotalFont()) : 0;
+    root->DrawText(text, JUSTIFY_LEFT, font, root->m_colors[CRGuiRoot::ClrText],
+                   mgr->Rows().CellText(*row, m_nFieldId), false);
+}
