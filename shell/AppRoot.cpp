@@ -10,6 +10,7 @@
 #include "model/drawing/DwgHooks.h"
 #include "stores/xfer/DwgXfer.h"
 #include "model/drawing/SorbelDwg.h"
+#include "model/drawing/TraceLgndMgr.h"
 #include "drawing/window/DwgWndHooks.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/WndToolStack.h"
@@ -114,6 +115,16 @@ void InstallDwgModelHooks()
     hooks.statusText = [](const QString& text) {
         if (CMainFrame* frame = GetMainFrame())
             frame->SetMessageText(text);
+    };
+    hooks.legendShown = [](const QString& dwgId, int page) { return CRTraceLgndMgr::IsLegendShown(dwgId, page); };
+    hooks.storeLegendShown = [](const QString& dwgId, int page, bool shown) {
+        CRTraceLgndMgr::StoreLegendShown(dwgId, page, shown);
+    };
+    hooks.makeLegend = [](CSorbelDwg& dwg) -> std::unique_ptr<RDwgLegend> {
+        return std::make_unique<CRTraceLgndMgr>(dwg, [](QPainter& dc, const CRTrace& trace, const RECT& cell) {
+            const std::unique_ptr<CRGdipGraphics> graphics = CreateGdipGraphics(dc);
+            trace.DrawSamplePlus(*graphics, cell);
+        });
     };
     hooks.listLayers = [](const CSorbelDwg& dwg, QHash<QString, int>& layers) {
         CRLayerArray list;

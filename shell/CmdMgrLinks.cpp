@@ -7,6 +7,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/ValueList.h"
 #include "model/doxels/SbvDox.h"
+#include "model/records/BrkdnXmlDoc.h"
 #include "model/projects/SbvDoxAsn.h"
 #include "model/projects/SbvItemNode.h"
 #include "model/projects/SbvProj.h"
@@ -17,9 +18,9 @@
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
 #include "shell/WksHooks.h"
+#include "standards/dialogs/DlgBrkdnCatProp.h"
 
 #include <QFileInfo>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -186,14 +187,17 @@ void CSbvCmdMgr::RefreshDoxAsnCnt(const QString& text)
 
 void CSbvCmdMgr::ImportBrkdnXml(const QString& text)
 {
-    QXmlStreamReader reader(text);
-    while (!reader.atEnd())
-        reader.readNext();
-    const QString error =
-        reader.hasError() ? QStringLiteral("%1 (line %2)").arg(reader.errorString()).arg(reader.lineNumber()) : QString();
-    // No breakdown data is taken from the text: the import reports that it failed.
-    RMessageBox(QString::asprintf("Unable to process work breakdown XML:\n    %s", error.toUtf8().constData()),
-                MB_OK | MB_ICONEXCLAMATION);
+    CSbvBrkdnXmlDoc doc;
+    QString error;
+    CSbvBrkdnXmlDoc::RApplied applied;
+    // The request comes from another program: protected standards get no new categories.
+    const bool done = doc.LoadXml(text, error) &&
+                      doc.Apply(IsProjOpen() ? GetCurProjId() : QString(), MayEditBrkdnCats(), error, &applied);
+    if (applied.catsAdded || applied.codesAdded)
+        NotifyBrkdnChanged();
+    if (!done)
+        RMessageBox(QString::asprintf("Unable to process work breakdown XML:\n    %s", error.toUtf8().constData()),
+                    MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CSbvCmdMgr::OpenLinkFile(const QString& path)

@@ -55,10 +55,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RViewCompanions.itemTreeAddAsn", kWorksheet},
         {"RViewCompanions.itemTreeRemoveAsn", kWorksheet},
 
-        {"RDwgHooks.legendShown", "the trace legend"},
-        {"RDwgHooks.storeLegendShown", "the trace legend"},
-        {"RDwgHooks.makeLegend", "the trace legend"},
-
         {"RDwgWndHooks.showPanZoomHint", "the hint windows"},
 
         {"RDwgToolWndHooks.closeBirdsEye", "the bird's-eye view"},

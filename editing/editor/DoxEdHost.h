@@ -80,6 +80,13 @@ public:
     virtual void OpenScaleDlg(UINT command) = 0;
     // The page shows a trace legend.
     virtual bool ShowsLegend() const = 0;
+    // Whether the point (drawing pixels) lies in the trace legend's box, with the box's drawn
+    // top-left and bottom-right corners in drawing pixels. A window without a legend: never.
+    virtual bool HitLegend(POINT, POINT&, POINT&) const { return false; }
+    // Moves the legend from where it was drawn and repaints.
+    virtual void MoveLegend(int, int) {}
+    // Runs the legend's own menu when the screen point lies in its box; false otherwise.
+    virtual bool OnLegendMenu(POINT) { return false; }
     // Opens the drawing and selects the doxel there; false when it could not.
     virtual bool GotoDox(const QString& dwgId, const QString& doxId) = 0;
     // The factory type of the window's top mouse tool (0 the bottom tool).

@@ -2,6 +2,7 @@
 #include "editing/editor/DwgDoxEd.h"
 
 #include "drawing/display/DwgVwMap.h"
+#include "model/drawing/DwgHooks.h"
 #include "model/drawing/SorbelDwg.h"
 #include "drawing/window/DropTarget.h"
 #include "drawing/window/WndDwg.h"
@@ -131,6 +132,72 @@ bool CSbvDwgDoxEd::ShowsLegend() const
 {
     CSorbelDwg* dwg = m_wnd.GetDwg();
     return dwg && dwg->GetLegend();
+}
+
+namespace {
+
+bool InBox(const RECT& box, POINT p) { return p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom; }
+
+}  // namespace
+
+bool CSbvDwgDoxEd::HitLegend(POINT dwg, POINT& pos, POINT& corner) const
+{
+    CSorbelDwg* drawing = m_wnd.GetDwg();
+    const RDwgLegend* legend = drawing ? drawing->GetLegend() : nullptr;
+    if (!legend)
+        return false;
+    const CRDwgVwMap& view = m_wnd.GetVwMgr();
+    const RECT box = legend->GetWndRect(view);
+    if (!InBox(box, view.DwgToWnd(dwg)))
+        return false;
+    pos = legend->GetCurPos();
+    corner = view.WndToDwg(box.right, box.bottom);
+    return true;
+}
+
+void CSbvDwgDoxEd::MoveLegend(int dx, int dy)
+{
+    CSorbelDwg* drawing = m_wnd.GetDwg();
+    RDwgLegend* legend = drawing ? drawing->GetLegend() : nullptr;
+    if (!legend || (dx == 0 && dy == 0))
+        return;
+    legend->MoveBy(dx, dy);
+    // Marked so that the window's painting cache draws it at its new place.
+    drawing->ResetLgnd();
+    InvalidateAll();
+}
+
+bool CSbvDwgDoxEd::OnLegendMenu(POINT screen)
+{
+    CSorbelDwg* drawing = m_wnd.GetDwg();
+    RDwgLegend* legend = drawing ? drawing->GetLegend() : nullptr;
+    if (!legend || !InBox(legend->GetWndRect(m_wnd.GetVwMgr()), ScreenToWnd(screen)))
+        return false;
+    QMenu menu(&m_wnd);
+    QMenu* sub = nullptr;
+    for (const RDwgLegendMenuRow& row : legend->GetMenuRows(true)) {
+        QMenu& into = row.level == 1 && sub ? *sub : menu;
+        if (row.id == 0) {
+            into.addSeparator();
+        } else if (row.id < 0) {
+            sub = menu.addMenu(row.text);
+        } else {
+            QAction* action = into.addAction(row.text);
+            action->setData(row.id);
+            action->setCheckable(row.checkable);
+            action->setChecked(row.checked);
+        }
+    }
+    const int chosen = TrackMenu(menu, screen);
+    bool hide = false;
+    if (!chosen || !legend->ApplyMenuChoice(chosen, &hide))
+        return true;
+    if (hide)
+        drawing->ToggleLegend();
+    else
+        drawing->ResetLgnd();
+    InvalidateAll();
+    return true;
 }
 
 bool CSbvDwgDoxEd::GotoDox(const QString& dwgId, const QString& doxId)

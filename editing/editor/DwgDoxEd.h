@@ -75,6 +75,9 @@ public:
     void PostCommand(int command) override;
     void OpenScaleDlg(UINT command) override;
     bool ShowsLegend() const override;
+    bool HitLegend(POINT dwg, POINT& pos, POINT& corner) const override;
+    void MoveLegend(int dx, int dy) override;
+    bool OnLegendMenu(POINT screen) override;
     bool GotoDox(const QString& dwgId, const QString& doxId) override;
     int TopToolType() const override;
     bool SetCrosshairWanted(bool wanted) override;

@@ -310,9 +310,11 @@ void CSbvDoxEd::InvalidateEditDox()
         m_window.InvalidateDox(m_workDox.get(), 0);
 }
 
+// The rows follow what the edit changed: a new, changed or deleted measurement.
 void CSbvDoxEd::RefreshLegend()
 {
-    if (m_window.ShowsLegend())
+    CSorbelDwg* dwg = GetDwg();
+    if (m_window.ShowsLegend() && dwg && dwg->ResetLgnd())
         m_window.InvalidateAll();
 }
 

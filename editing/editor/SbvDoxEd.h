@@ -341,6 +341,8 @@ protected:
     void AddAnoPoint(POINT p);
     void CompleteAno();
     void AddStrokePoint(POINT p);
+    // A press on the trace legend's box starts its drag, whose release moves it.
+    bool StartLegendDrag(POINT dwg);
     bool GrabTkoPoint(POINT p);
     bool GrabAnoPoint(POINT p);
     void ArmMove(POINT p);

@@ -65,6 +65,8 @@ bool CSbvDoxEd::OnLButtonDown(POINT dwg, int& result)
         return m_subEd->OnLButtonDown(dwg, result, *this);
     m_grabbedPt = -1;
     m_press = dwg;
+    if (StartLegendDrag(dwg))
+        return true;
     switch (m_tool) {
     case ToolSelect: {
         CSbvDox* source = GetSourceDox();
@@ -99,6 +101,24 @@ bool CSbvDoxEd::OnLButtonDown(POINT dwg, int& result)
     default:
         return true;
     }
+}
+
+bool CSbvDoxEd::StartLegendDrag(POINT dwg)
+{
+    POINT pos{};
+    POINT corner{};
+    if (!IsFullWindow() || !m_window.HitLegend(dwg, pos, corner))
+        return false;
+    if (m_tracker) {
+        if (std::unique_ptr<CSbvSnapDrawPts> drawer = m_tracker->MakeDrawer(1, true)) {
+            drawer->AddPt(pos.x, pos.y, false);
+            drawer->AddPt(corner.x, corner.y, false);
+            m_tracker->SetNoMagnifier(true);
+            m_tracker->SetDrawer(std::move(drawer));
+        }
+    }
+    m_legendDrag = 1;
+    return true;
 }
 
 int CSbvDoxEd::OnDrag(POINT dwg)
@@ -357,6 +377,14 @@ int CSbvDoxEd::OnLButtonUp(POINT p)
     if (m_crawl) {
         if (m_crawl->ContinueAt(p))
             m_crawl.reset();
+        return 0;
+    }
+    if (m_legendDrag) {
+        m_legendDrag = 0;
+        if (IsFullWindow())
+            m_window.MoveLegend(p.x - m_press.x, p.y - m_press.y);
+        if (m_tracker)
+            m_tracker->ResetTracking();
         return 0;
     }
     CSbvDoxTko* tko = GetEditTko();

@@ -90,7 +90,8 @@ void CSbvDoxEd::OnContextMenu(POINT screen)
 {
     CSorbelDwg* dwg = GetDwg();
     const RDoxViewMap* view = GetViewMap();
-    if (!dwg || !view || OpenDlgBits() != 0 || ShowSubEdMenu(screen))
+    if (!dwg || !view || OpenDlgBits() != 0 || (IsFullWindow() && m_window.OnLegendMenu(screen)) ||
+        ShowSubEdMenu(screen))
         return;
     RMenuState state;
     state.screen = screen;

@@ -141,6 +141,18 @@ QString GetXmlNodeValue(const RXmlDomNode& node)
     return value.isNull() ? QString(QLatin1String("")) : value;
 }
 
+QString GetXmlElemText(const RXmlDomNode& element)
+{
+    QString text;
+    const int count = element.ChildCount();
+    for (int i = 0; i < count; ++i) {
+        const RXmlDomNode child = element.Child(i);
+        if (child.NodeType() == RXmlDomNode::Text || child.NodeType() == RXmlDomNode::CData)
+            text += child.NodeValue();
+    }
+    return text;
+}
+
 CRXmlNode::CRXmlNode(int walkAttributes, int walkChildren, const RXmlDomNode& node)
     : m_walkAttributes(walkAttributes), m_walkChildren(walkChildren), m_node(node)
 {

@@ -38,6 +38,8 @@ private:
 
 QString GetXmlNodeName(const RXmlDomNode& node);
 QString GetXmlNodeValue(const RXmlDomNode& node);
+// The text of an element: its text and CDATA children in order, without its child elements'.
+QString GetXmlElemText(const RXmlDomNode& element);
 
 // Turns one node into calls: one per attribute, per text or CDATA child and per child
 // element, then one at the end. It never descends: a handler that knows a child element's

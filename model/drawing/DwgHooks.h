@@ -4,11 +4,13 @@
 #pragma once
 
 #include "foundation/ServiceSlot.h"
+#include "platform/wintypes.h"
 
 #include <QHash>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CRDwgVwMap;
 class CSorbelDwg;
@@ -23,12 +25,34 @@ public:
     virtual void SetPathName(const QString& path) = 0;
 };
 
-// The trace legend of a drawing page, as the drawing keeps and paints it.
+// One row of the trace legend's context menu: a separator (id 0, no text), the title of the
+// submenu that the rows of level 1 after it fill (id -1), or a choice.
+struct RDwgLegendMenuRow {
+    int id = 0;
+    QString text;
+    bool checked = false;
+    int level = 0;
+    bool checkable = true;
+};
+
+// The trace legend of a drawing page, as the drawing keeps and paints it and the drawing
+// window hit-tests, drags and offers its menu.
 class RDwgLegend {
 public:
     virtual ~RDwgLegend();
     virtual void SetRebuild() = 0;
     virtual void Draw(QPainter& dc, const CRDwgVwMap& view) = 0;
+    // The box in window pixels of the view, as last drawn in the window; empty before then.
+    virtual RECT GetWndRect(const CRDwgVwMap& view) const = 0;
+    // The top-left corner where the window last drew it, drawing pixels.
+    virtual POINT GetCurPos() const = 0;
+    // Moves it from where it was drawn by the offset (drawing pixels) and stores the place.
+    virtual void MoveBy(int dx, int dy) = 0;
+    // The context menu; "Hide Legend" first when the caller can take a hide answer.
+    virtual std::vector<RDwgLegendMenuRow> GetMenuRows(bool withHide) const = 0;
+    // Applies a choice of the menu: whether the drawing must be repainted; hide (when given)
+    // is set when the legend is to go.
+    virtual bool ApplyMenuChoice(int id, bool* hide) = 0;
 };
 
 struct RDwgHooks {

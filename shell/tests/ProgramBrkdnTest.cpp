@@ -1,8 +1,9 @@
 // Work breakdown standards in the program: Tools > Edit Work Breakdown Categories... makes a
-// category and its defaults, and the project dialog's "Edit WBS Defaults" keeps the open
-// project's own defaults.
+// category and its defaults, the project dialog's "Edit WBS Defaults" keeps the open project's
+// own defaults, and a work-breakdown XML sent by another program adds its categories and codes.
 #include "model/records/BrkdnMgr.h"
 #include "model/records/BrkdnStore.h"
+#include "platform/ipc/IpcChannel.h"
 #include "platform/testing/TestEnv.h"
 #include "projects/dialogs/DlgProject.h"
 #include "shell/CmdMgr.h"
@@ -24,7 +25,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -108,4 +111,67 @@ TEST_F(ProgramBrkdnTest, ACategoryMadeFromTheToolsMenuGetsItsDefaultsAndTheProje
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0]->Value, QStringLiteral("Mezzanine"));
     EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+}
+
+TEST_F(ProgramBrkdnTest, AWorkBreakdownXmlFromAnotherProgramAddsItsCategoriesAndCodesAndAMalformedOneChangesNothing)
+{
+    const QString proj = AddOpeningProject(QStringLiteral("Mall"), QStringLiteral("A Ground Floor"));
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    // Sent through the main window's protocol from another thread, as another program's send
+    // waits for this one's answer.
+    auto send = [](const QByteArray& xml) {
+        std::atomic<int> sent{-1};
+        std::thread sender([&] {
+            RIpcClient client;
+            sent = client.Connect(QString::fromLatin1(CMainFrame::kWndClass), 5000) && client.Send(3411, xml, 5000);
+        });
+        WaitFor([&] { return sent >= 0; }, 10000);
+        sender.join();
+        return sent == 1;
+    };
+    CSbvBrkdnMgr& mgr = CSbvBrkdnMgr::Get();
+    ASSERT_TRUE(mgr.Cats().empty());
+    ASSERT_TRUE(send("<?xml version=\"1.0\"?><WorkBreakdown><ProjectStr>Mall</ProjectStr>"
+                     "<Category><ID>12</ID><Description>Level</Description><CodeID>1</CodeID><Code>L2</Code></Category>"
+                     "<Category><ID>12</ID><Description>Level</Description><CodeID>2</CodeID><Code>L3</Code></Category>"
+                     "<LvCntID>A-1</LvCntID></WorkBreakdown>"));
+    ASSERT_TRUE(WaitFor([&mgr] { return !mgr.Cats().empty(); }));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(u'|'));
+    ASSERT_EQ(mgr.Cats().size(), 1u);
+    const CSbvBrkdnCat& level = *mgr.Cats().front();
+    EXPECT_EQ(level.Desc, QLatin1String("Level"));
+    CSbvBrkdnDfltPtrArray dflts;
+    mgr.ListDflts(proj, level.ID, dflts);
+    QStringList values;
+    for (const auto& dflt : dflts) {
+        EXPECT_EQ(dflt->ProjID, proj) << "the codes are the project's own defaults";
+        values << dflt->Value;
+    }
+    EXPECT_EQ(values, (QStringList{"L2", "L3"}));
+
+    // A malformed text: the message, and the categories and defaults as they were.
+    ASSERT_TRUE(send("<WorkBreakdown><Category><ID>13</ID><Description>Zone</Description></WorkBreakdown>"));
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes->Texts().isEmpty(); }));
+    EXPECT_TRUE(m_boxes->Texts().front().startsWith(
+        QStringLiteral("Unable to process work breakdown XML:\n    Can't load text \"<WorkBreakdown>")))
+        << qPrintable(m_boxes->Texts().front());
+    EXPECT_EQ(mgr.Cats().size(), 1u);
+    dflts.clear();
+    mgr.ListDflts(proj, level.ID, dflts);
+    EXPECT_EQ(dflts.size(), 2u);
+
+    // The category the other program sent is the standards' own now.
+    bool listSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* list = qobject_cast<CDlgBrkdnCatList*>(w);
+        ASSERT_NE(list, nullptr) << w->metaObject()->className();
+        listSeen = true;
+        ASSERT_EQ(list->GetList()->topLevelItemCount(), 1);
+        EXPECT_EQ(list->GetList()->topLevelItem(0)->text(0), QLatin1String("Level"));
+        EXPECT_TRUE(SaveScreenshot(list->grab().toImage(), QStringLiteral("brkdn-xml-imported")));
+        list->reject();
+    });
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Work Breakdown Categories..."));
+    EXPECT_TRUE(listSeen);
 }

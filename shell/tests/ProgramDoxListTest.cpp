@@ -1,7 +1,7 @@
 // The measurement list in the running program: View > Measurement List Window opens it on the
 // project's measurements sorted by trace with totals, its tool bar changes the decimals with a
 // click, a measurement drawn meanwhile joins it, and the menu item hides it again; a picture of
-// the list is kept.
+// the list is kept; its Print button writes the listing.
 #include "drawing/window/WndDwg.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDox.h"
@@ -13,8 +13,13 @@
 #include "worksheet/doxlist/DlgDoxList.h"
 #include "worksheet/doxlist/DoxListOwner.h"
 #include "worksheet/doxlist/GuiGRecMgrDox.h"
+#include "worksheet/doxlist/PrtDoxList.h"
+#include "foundation/widgets/PrtBase.h"
+#include "platform/testing/TestEnv.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
@@ -90,6 +95,23 @@ TEST_F(ProgramDoxListTest, TheMenuOpensTheListWhichFollowsNewMeasurementsAndItsT
     EXPECT_TRUE(List()->GetRecMgr()->GetShown(2)->IsTotal());
     list->GetRoot()->repaint();
     EXPECT_TRUE(SaveScreenshot(list->grab().toImage(), QStringLiteral("ProgramDoxList_List")));
+
+    // Print with the program's printer writing a file: the set-up dialog, then the listing.
+    const QString pdf = vrnotest::MakeTempFolder(QStringLiteral("listing")) + QStringLiteral("/list.pdf");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    SetAppPrinter(printer);
+    bool asked = false;
+    vrnotest::WhenModalShows([&asked](QWidget* shown) {
+        auto* setup = dynamic_cast<CRPrtDlgDoxList*>(shown);
+        ASSERT_NE(setup, nullptr);
+        asked = true;
+        setup->accept();
+    });
+    QTest::mouseClick(list->GetToolBar()->widgetForAction(list->GetAction(CDlgDoxList::CmdPrint)), Qt::LeftButton);
+    EXPECT_TRUE(asked);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
 
     // The menu item hides the shown list.
     frame->OnIdleUpdate();

@@ -115,16 +115,16 @@ TEST_F(RequestsTest, DrillDownKeysThatFindNothingSaySo)
     EXPECT_EQ(Mgr().GetCurProjId(), m_other);
 }
 
-TEST_F(RequestsTest, BreakdownXmlIsReportedAsNotProcessed)
+TEST_F(RequestsTest, BreakdownXmlWithoutCategoriesOrMalformedIsReportedAsNotProcessed)
 {
     Start();
     Mgr().ImportBrkdnXml(QStringLiteral("<Brkdn><Cat/></Brkdn>"));
     Mgr().ImportBrkdnXml(QStringLiteral("<Brkdn><Cat></Brkdn>"));
     const QStringList texts = m_boxes->Texts();
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_EQ(texts[0], QStringLiteral("Unable to process work breakdown XML:\n    "));
-    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Unable to process work breakdown XML:\n    ")));
-    EXPECT_GT(texts[1].size(), texts[0].size());
+    EXPECT_EQ(texts[0], QStringLiteral("Unable to process work breakdown XML:\n    "
+                                       "The XML holds no work breakdown category."));
+    EXPECT_EQ(texts[1], QStringLiteral("Unable to process work breakdown XML:\n    Can't load text \"<Brkdn><Cat></Brkdn>\""));
 }
 
 }  // namespace

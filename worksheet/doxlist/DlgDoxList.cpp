@@ -19,6 +19,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "worksheet/doxlist/DlgDoxListPref.h"
 #include "worksheet/doxlist/GuiGRecMgrDox.h"
+#include "worksheet/doxlist/PrtDoxList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,6 +170,7 @@ CDlgDoxList::CDlgDoxList(QWidget* dwgWnd) : QDialog(nullptr, Qt::Window), m_dwgW
             ToggleFloat();
         ShowInDrawing(id);
     };
+    m_recMgr->EditBrkdns = [this] { OnSetBrkdns(); };
     m_grid->SetRecMgr(std::move(recMgr));
     int flag = 0;
     if (prefs->ReadInt(kCsvHdg, flag))
@@ -272,7 +274,7 @@ void CDlgDoxList::Load(const QString& projId)
     ++m_syncHeld;
     m_recMgr->Load(projId);
     Refresh();
-    --m_syncHeld;
+    ReleaseSync();
 }
 
 void CDlgDoxList::Refresh()
@@ -308,7 +310,7 @@ void CDlgDoxList::OnDoxAdded(const QString& doxId)
         m_recMgr->SetVisibleRows(m_grid->GetRowCount());
         Refresh();
     }
-    --m_syncHeld;
+    ReleaseSync();
 }
 
 void CDlgDoxList::OnDoxDeleted(const QString& doxId)
@@ -318,7 +320,7 @@ void CDlgDoxList::OnDoxDeleted(const QString& doxId)
     m_recMgr->RemoveDox(doxId);
     m_recMgr->SetVisibleRows(m_grid->GetRowCount());
     Refresh();
-    --m_syncHeld;
+    ReleaseSync();
 }
 
 void CDlgDoxList::RefreshDox(const QString& doxId)
@@ -329,7 +331,7 @@ void CDlgDoxList::RefreshDox(const QString& doxId)
     else
         m_recMgr->ReloadDox(doxId);
     Refresh();
-    --m_syncHeld;
+    ReleaseSync();
 }
 
 void CDlgDoxList::SelectDox(const QString& doxId)
@@ -342,7 +344,7 @@ void CDlgDoxList::SelectDox(const QString& doxId)
         m_grid->SetFocusCell(col, record, -1);
     }
     Refresh();
-    --m_syncHeld;
+    ReleaseSync();
 }
 
 void CDlgDoxList::ShowDragType()
@@ -416,8 +418,7 @@ bool CDlgDoxList::IsCommandEnabled(int id) const
     case CmdTotals: return !rows.SortCols.empty();
     case CmdDetail: return !rows.SortCols.empty() && rows.Totals;
     case CmdSaveCsv: return rows.GetShownCount() > 0 && selected;
-    // Printing and the trace and extension bulk edits wait for their dialogs.
-    case CmdPrint:
+    // The trace and extension bulk edits wait for their dialogs.
     case CmdSetTraces:
     case CmdSetExtVars: return false;
     default: return m_actions.count(id) != 0;
@@ -481,6 +482,12 @@ bool CDlgDoxList::RunCommand(int id)
     case CmdPrefs:
         OnPrefs();
         break;
+    case CmdPrint: {
+        CRPrtDoxList printable(*this);
+        RunPrintJob(printable);
+        activateWindow();
+        break;
+    }
     case CmdSetBrkdns:
         OnSetBrkdns();
         break;
@@ -586,6 +593,12 @@ void CDlgDoxList::OnSetBrkdns()
     }
     Refresh();
     m_root->setFocus();
+}
+
+void CDlgDoxList::ReleaseSync()
+{
+    // After the focus notices the guarded change posted: they must not move the drawing.
+    QMetaObject::invokeMethod(this, [this] { --m_syncHeld; }, Qt::QueuedConnection);
 }
 
 void CDlgDoxList::ShowInDrawing(const QString& doxId)

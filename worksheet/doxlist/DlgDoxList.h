@@ -77,6 +77,7 @@ private:
     void OnSetBrkdns();
     void OnGridNotify(int code);
     void ShowInDrawing(const QString& doxId);
+    void ReleaseSync();
     QAction* AddAction(int id, const char* texts, bool checkable);
 
     QPointer<QWidget> m_dwgWnd;
@@ -90,6 +91,7 @@ private:
     bool m_floating = false;
     bool m_follow = false;
     bool m_initialised = false;
-    // Set while rows change from outside: the focus moves they cause do not move the drawing.
+    // Set while rows change from outside, and until the focus notices those changes posted have
+    // been handled: the focus moves they cause do not move the drawing.
     int m_syncHeld = 0;
 };

@@ -5,6 +5,10 @@
 #include "foundation/Font.h"
 #include "guikit/GuiCnfg.h"
 #include "guikit/GuiDSrc.h"
+#include "guikit/GuiMenuItem.h"
+#include "foundation/CsvClip.h"
+#include "foundation/ValueList.h"
+#include "model/doxels/DoxClip.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/DoxSettings.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -17,6 +21,9 @@
 #include "standards/SbvStdsDBMgr.h"
 #include "stores/SbvProjDBMgr.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPainter>
 
 // The cells read their texts and commit their edits through the record manager.
@@ -34,6 +41,7 @@ public:
         return row && m_mgr.SetCellText(element->GetFieldId(), *row, text, message);
     }
     bool IsEditOnDemand(CRGui*) override { return true; }
+    bool OnContextMenu(CRGui* element, int x, int y) override { return element && m_mgr.OnCellMenu(*element, x, y); }
     bool OnDblClick(CRGui*) override
     {
         const CSbvDoxListInfo* row = m_mgr.GetShown(m_nRecord);
@@ -259,6 +267,17 @@ void CRGuiGRecMgrDox::GetCellText(int fieldId, int record, QString& text, int fl
         text = flags == 1 ? GetDragText(fieldId, *row) : m_rows.CellText(*row, fieldId);
 }
 
+void CRGuiGRecMgrDox::AddClipboardFormats(QMimeData& data, const RGridRange& range)
+{
+    QString ids;
+    for (int rec = range.firstRec; rec <= range.lastRec; ++rec) {
+        if (const CSbvDoxListInfo* row = GetShown(rec); row && row->GetTko())
+            AppendListStr(ids, row->GetDoxId());
+    }
+    if (!ids.isEmpty())
+        data.setData(GetDoxelIDClipFmt(), ids.toUtf8());
+}
+
 void CRGuiGRecMgrDox::PaintSortMark(int displayedColumn, CRGuiGrid& grid, const RECT& cell)
 {
     const CRGuiGridColDsp& dsp = grid.GetDisplayed(displayedColumn);
@@ -328,6 +347,87 @@ bool CRGuiGRecMgrDox::SetCellText(int kind, CSbvDoxListInfo& row, const QString&
     return true;
 }
 
+namespace {
+
+enum : int { MenuCopy = 100, MenuCopyAll = 101, MenuBrkdns = 105 };
+
+// The data goes to the clipboard with the quantity record of the measurement, when there is one.
+void PutOnClipboard(std::unique_ptr<QMimeData> data, const CSbvDoxListInfo* row)
+{
+    if (const CSbvDoxTko* tko = row ? row->GetTko() : nullptr)
+        PutTkoClipQty(*data, *tko);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+std::unique_ptr<QMimeData> TextData(const QString& text)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    return data;
+}
+
+}  // namespace
+
+void CRGuiGRecMgrDox::CopyCell(CRGui& cell)
+{
+    CSbvDoxListInfo* row = nullptr;
+    MgrOf(&cell, &row);
+    CRGuiGrid* grid = FindGrid(&cell);
+    RGridRange range;
+    if (grid && grid->GetSelectedRange(range)) {
+        CRCsvClip tabs(true);
+        grid->CopyRangeToCsv(tabs, range);
+        auto data = std::make_unique<QMimeData>();
+        data->setText(tabs.GetText());
+        AddClipboardFormats(*data, range);
+        PutOnClipboard(std::move(data), row);
+        return;
+    }
+    PutOnClipboard(TextData(cell.GetText(1)), row);
+}
+
+void CRGuiGRecMgrDox::CopyAll(CRGui& cell)
+{
+    CSbvDoxListInfo* row = nullptr;
+    MgrOf(&cell, &row);
+    CRGuiGrid* grid = FindGrid(&cell);
+    if (!grid)
+        return;
+    CRCsvClip tabs(true);
+    grid->CopyRangeToCsv(tabs, grid->GetAllRange());
+    PutOnClipboard(TextData(tabs.GetText()), row);
+}
+
+bool CRGuiGRecMgrDox::OnCellMenu(CRGui& cell, int x, int y)
+{
+    CRGuiGrid* grid = FindGrid(&cell);
+    CRGuiRoot* root = cell.GetRoot();
+    if (!grid || !root)
+        return false;
+    RGridRange range;
+    const bool selected = grid->GetSelectedRange(range);
+    CRGuiMenuItem menu(MenuCopy,
+                       selected ? QStringLiteral("Copy Selected Cells to Windows Clipboard")
+                                : QStringLiteral("Copy Cell to Windows Clipboard"),
+                       0);
+    menu.AddItem(MenuCopyAll, QStringLiteral("Copy ALL Cells to Windows Clipboard"), 0);
+    if (EditBrkdns) {
+        menu.AddSeparator();
+        menu.AddItem(MenuBrkdns,
+                     selected ? QStringLiteral("Edit Work Breakdown for Selected Cells")
+                              : QStringLiteral("Edit Work Breakdown for Cell"),
+                     0);
+    }
+    const RECT r = cell.GetRect();
+    switch (root->TrackPopupMenu(&menu, (r.left + r.right) / 2, (r.top + r.bottom) / 2)) {
+    case MenuCopy: CopyCell(cell); break;
+    case MenuCopyAll: CopyAll(cell); break;
+    case MenuBrkdns: EditBrkdns(); break;
+    default: break;
+    }
+    return true;
+}
+
 // --- cells -----------------------------------------------------------------------------------
 
 CRGuiEditDoxList::CRGuiEditDoxList(const QString& name, int kind) : CRGuiEditDSrc(kind), m_strName(name)
@@ -366,6 +466,18 @@ bool CRGuiEditDoxList::Reload(int flags)
     m_bReadOnly = m_nFieldId == RDoxCol::Desc && row && !row->IsTotal() ? 0 : 1;
     m_nFont = row && row->IsTotal() && m_pRoot ? m_pRoot->AddFont(TotalFont()) : -1;
     return CRGuiEditDSrc::Reload(flags);
+}
+
+int CRGuiEditDoxList::OnNotify(int code, RGuiArg arg)
+{
+    CSbvDoxListInfo* row = nullptr;
+    if (code == RGuiCode::EditCommand && arg == ID_EDIT_COPY) {
+        if (CRGuiGRecMgrDox* mgr = MgrOf(this, &row)) {
+            mgr->CopyCell(*this);
+            return 1;
+        }
+    }
+    return CRGuiEditDSrc::OnNotify(code, arg);
 }
 
 CRGuiBmpDoxList::CRGuiBmpDoxList(const QString& name, int kind) : m_strName(name)
@@ -419,4 +531,82 @@ void CRGuiBmpDoxList::Paint(const RECT& clip)
     const int font = row->IsTotal() ? root->AddFont(TotalFont()) : 0;
     root->DrawText(text, JUSTIFY_LEFT, font, root->m_colors[CRGuiRoot::ClrText],
                    mgr->Rows().CellText(*row, m_nFieldId), false);
+}
+
+// --- the grid's column menu -------------------------------------------------------------------
+
+std::unique_ptr<CRGuiMenuItem> CRGuiGridDox::BuildColumnMenu(int firstId)
+{
+    struct Group {
+        const char* title;
+        std::vector<std::pair<int, const char*>> members;  // kind and item text; none: by heading
+    };
+    const std::vector<Group> groups = {
+        {"Bid Code", {{RDoxCol::BdCd, "Code"}, {RDoxCol::BdCdDesc, "Description"}, {RDoxCol::BdCdBoth, "Code - Description"}}},
+        {"Quantity 2", {{19, "Type"}, {20, "Quantity"}, {21, "Unit of Measure"}, {22, "U/M"}}},
+        {"Quantity 3", {{23, "Type"}, {24, "Quantity"}, {25, "Unit of Measure"}, {26, "U/M"}}},
+        {"Quantity 4", {{27, "Type"}, {28, "Quantity"}, {29, "Unit of Measure"}, {30, "U/M"}}},
+        {"Extension Columns", {}},
+        {"Work Breakdowns", {}},
+    };
+    const auto kindOf = [this](int c) { return GetColumn(c).m_pProto ? GetColumn(c).m_pProto->GetFieldId() : 0; };
+    const auto groupOf = [&](int kind) -> int {
+        for (size_t g = 0; g < 4; ++g) {
+            for (const auto& m : groups[g].members) {
+                if (m.first == kind)
+                    return int(g);
+            }
+        }
+        if (kind >= RDoxCol::Wbs)
+            return 5;
+        return kind >= RDoxCol::Ext ? 4 : -1;
+    };
+    std::unique_ptr<CRGuiMenuItem> head;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        if (groupOf(kindOf(c)) < 0)
+            CRGuiMenuItem::AddToList(head, firstId + c, GetColumn(c).m_strHeading, 0);
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+        std::unique_ptr<CRGuiMenuItem> sub;
+        if (g < 4) {
+            for (const auto& [kind, text] : groups[g].members) {
+                for (int c = 0; c < GetColumnCount(); ++c) {
+                    if (kindOf(c) == kind)
+                        CRGuiMenuItem::AddToList(sub, firstId + c, QString::fromLatin1(text), 0);
+                }
+            }
+        } else {
+            for (int c = 0; c < GetColumnCount(); ++c) {
+                if (groupOf(kindOf(c)) == int(g))
+                    CRGuiMenuItem::AddToList(sub, firstId + c, GetColumn(c).m_strHeading, 0);
+            }
+        }
+        // Groups without a member are left out.
+        if (sub)
+            CRGuiMenuItem::AddToList(head, 0, QString::fromLatin1(groups[g].title), 0)->m_pFirstChild = std::move(sub);
+    }
+    return head;
+}
+
+QString CRGuiGridDox::FormatColDsp() const
+{
+    QString state;
+    AppendListInt(state, m_bCopyHeadings);
+    if (const CRGuiGRecMgrDox* mgr = DoxRecMgr())
+        mgr->Rows().AppendLayoutState(state);
+    return CRGuiGrid::FormatColDsp() + QLatin1Char('|') + state;
+}
+
+void CRGuiGridDox::ParseColDsp(const QString& text)
+{
+    // Without the "|" only the columns are read.
+    const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    CRGuiGrid::ParseColDsp(bar < 0 ? text : text.left(bar));
+    if (bar < 0)
+        return;
+    const QStringView state = QStringView(text).mid(bar + 1);
+    qsizetype pos = 0;
+    m_bCopyHeadings = ReadListInt(state, pos) != 0 ? 1 : 0;
+    if (CRGuiGRecMgrDox* mgr = DoxRecMgr())
+        mgr->Rows().ParseLayoutState(state, pos);
 }

@@ -33,6 +33,8 @@ public:
 
     void ExchangeState(const QString& key, CRGuiCnfg& cnfg, bool save) override;
     void GetCellText(int fieldId, int record, QString& text, int flags) override;
+    // Dragged cells carry the IDs of their rows' measurements ("SorbelDoxelID").
+    void AddClipboardFormats(QMimeData& data, const RGridRange& range) override;
     void PaintSortMark(int displayedColumn, CRGuiGrid& grid, const RECT& cell) override;
     void Sort(CRGui* cell, bool ascending, bool addKey, int focusRow) override;
     int GetRecordCount() override { return m_rows.GetShownCount(); }
@@ -51,6 +53,17 @@ public:
     const RDoxListRows& Rows() const { return m_rows; }
     // A double-click on a measurement's cell shows it in the drawing.
     std::function<void(const QString& doxId)> ShowDox;
+    // The cell menu's work-breakdown entry: the list's bulk edit.
+    std::function<void()> EditBrkdns;
+
+    // The copy command of a cell: the selected range's tab text with the IDs of its
+    // measurements ("SorbelDoxelID"), else the cell's copy text; with the quantity record of the
+    // cell's measurement.
+    void CopyCell(CRGui& cell);
+    // Every shown column and row as tab text, with the cell's measurement's quantity record.
+    void CopyAll(CRGui& cell);
+    // The cell's context menu at the root point; true when it showed.
+    bool OnCellMenu(CRGui& cell, int x, int y);
     const QString& GetProjId() const { return m_projId; }
 
 private:
@@ -71,6 +84,7 @@ public:
     QString GetText(int flags) const override;
     int GetMaxLength() override { return m_nFieldId == RDoxCol::Desc ? 200 : 0; }
     bool Reload(int flags) override;
+    int OnNotify(int code, RGuiArg arg) override;
 
     QString m_strName;
 };
@@ -91,4 +105,10 @@ public:
 class CRGuiGridDox : public CRGuiGrid {
 public:
     CRGuiGRecMgrDox* DoxRecMgr() const { return static_cast<CRGuiGRecMgrDox*>(GetRecMgr()); }
+    // The columns to add: the bid-code, quantity 2 to 4, extension and work-breakdown columns in
+    // sub-menus of their own after the others.
+    std::unique_ptr<CRGuiMenuItem> BuildColumnMenu(int firstId) override;
+    // The displayed columns, then "|", the heading flag of copies and the record manager's state.
+    QString FormatColDsp() const override;
+    void ParseColDsp(const QString& text) override;
 };

@@ -216,7 +216,8 @@ QString RDoxListRows::CellText(const CSbvDoxListInfo& row, int kind) const
     if (DoxQtySlot(kind, slot, base)) {
         switch (base) {
         case RDoxCol::QtyType:
-            return tko->GetDataTypeName(slot);
+            // A slot the trace assigns nothing shows nothing.
+            return tko->GetDataTypeCode(slot) != CRTrace::NoData ? tko->GetDataTypeName(slot) : QString();
         case RDoxCol::QtyValue: {
             const CRVar& v = row.QtyVar[slot];
             if (v.GetKind() == CRVar::Text)
@@ -473,6 +474,12 @@ QString RDoxListRows::FormatState() const
     AppendListInt(text, Decimals);
     AppendListInt(text, Totals);
     AppendListInt(text, Separators);
+    AppendSortCols(text);
+    return text;
+}
+
+void RDoxListRows::AppendSortCols(QString& text) const
+{
     for (int col : SortCols) {
         AppendListInt(text, col);
         const int kind = col & ~RDoxCol::Ascending;
@@ -481,7 +488,27 @@ QString RDoxListRows::FormatState() const
         else if (kind >= RDoxCol::Ext)
             AppendListStr(text, kind - RDoxCol::Ext < ExtNames.size() ? ExtNames[kind - RDoxCol::Ext] : QString());
     }
-    return text;
+}
+
+void RDoxListRows::AppendLayoutState(QString& list) const
+{
+    AppendListInt(list, Decimals);
+    AppendListInt(list, Separators);
+    AppendListInt(list, ShowDetail);
+    AppendListInt(list, Totals);
+    AppendListInt(list, TotalText);
+    AppendSortCols(list);
+}
+
+void RDoxListRows::ParseLayoutState(QStringView list, qsizetype& pos)
+{
+    SetDecimals(ReadListInt(list, pos));
+    Separators = ReadListInt(list, pos) != 0 ? 1 : 0;
+    ShowDetail = ReadListInt(list, pos) != 0 ? 1 : 0;
+    Totals = ReadListInt(list, pos) != 0 ? 1 : 0;
+    TotalText = ReadListInt(list, pos) != 0 ? 1 : 0;
+    ReadSortCols(list, pos, 4);
+    Reorder(nullptr);
 }
 
 void RDoxListRows::ParseState(const QString& text, int version)
@@ -491,9 +518,18 @@ void RDoxListRows::ParseState(const QString& text, int version)
     Totals = ReadListInt(text, pos) != 0 ? 1 : 0;
     if (version >= 4)
         Separators = ReadListInt(text, pos) != 0 ? 1 : 0;
+    ReadSortCols(text, pos, version);
+}
+
+void RDoxListRows::ReadSortCols(QStringView text, qsizetype& pos, int version)
+{
     SortCols.clear();
     while (pos < text.size()) {
+        const qsizetype before = pos;
         const int col = ReadListInt(text, pos);
+        // A damaged setting (a character no number takes) ends the list.
+        if (pos == before)
+            break;
         const int asc = col & RDoxCol::Ascending;
         const int kind = col & ~RDoxCol::Ascending;
         if (version < 4) {

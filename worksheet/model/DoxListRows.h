@@ -52,6 +52,11 @@ public:
     // version 4, 3 or 2 (the older ones without the separators flag, with extension sort
     // columns counted from 32); sort columns naming what no longer exists are dropped.
     void ParseState(const QString& text, int version);
+    // The state the window's stored layout carries: decimals, separators, detail shown, totals,
+    // "Total" text, then the sort columns as above; appended to and read from a ';' list, then
+    // the rows are sorted and totalled again.
+    void AppendLayoutState(QString& list) const;
+    void ParseLayoutState(QStringView list, qsizetype& pos);
 
     int Decimals = 2;
     int Separators = 0;
@@ -77,6 +82,8 @@ private:
     // Whole reorder: totals off, sort, totals again, focus kept on its row.
     void Reorder(int* focus);
     QString TotalCellText(const CSbvDoxListInfo& row, int kind) const;
+    void AppendSortCols(QString& text) const;
+    void ReadSortCols(QStringView text, qsizetype& pos, int version);
 
     std::vector<std::unique_ptr<CSbvDoxListInfo>> m_rows;
     std::vector<CSbvDoxListInfo*> m_shown;

@@ -3,10 +3,16 @@
 // unwritable one is said), and a bulk edit without measurements.
 #include "worksheet/doxlist/DlgDoxList.h"
 #include "worksheet/doxlist/GuiGRecMgrDox.h"
+#include "worksheet/doxlist/PrtDoxList.h"
+
+#include "foundation/widgets/PrtBase.h"
+#include "platform/pdf/PdfKit.h"
 
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
+#include "guikit/GuiMenuItem.h"
 #include "guikit/GuiRoot.h"
+#include "model/doxels/DoxClip.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
@@ -16,9 +22,15 @@
 #include "stores/tests/model/ModelDbEnv.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -52,7 +64,7 @@ protected:
     static CSbvProjDBMgr& Db() { return *CSbvProjDBMgr::Get(); }
 
     // An area measurement of side pixels at half a foot per pixel.
-    QString AddArea(const QString& trace, const QString& desc, int side)
+    QString AddArea(const QString& trace, const QString& desc, int side, const QString& bidCode = {})
     {
         CSbvDoxTko tko(nullptr);
         tko.SetDwgID(m_dwgId);
@@ -60,6 +72,7 @@ protected:
         t.SetDefaults();
         t.Desc = trace;
         t.DataTypes[0] = CRTrace::Area;
+        t.BidCode = bidCode;
         tko.SetTrace(t, nullptr);
         tko.SetDesc(desc);
         tko.SetFactors(0.5, 0.5, 7);
@@ -127,10 +140,17 @@ TEST_F(DlgDoxListTest, TheFirstOpeningSortsByTraceWithTotalsAndKeepsTheLayout)
     ASSERT_TRUE(dlg->RunCommand(CDlgDoxList::CmdDetail));
     EXPECT_EQ(Column(RDoxCol::QtyValue), (QStringList{"500.00", "25.00"}));
     ASSERT_TRUE(dlg->RunCommand(CDlgDoxList::CmdSeparators));
+    dlg->GetGrid()->m_bCopyHeadings = 1;
     delete dlg.data();
     QString stored;
     ASSERT_TRUE(GetAppPrefs()->ReadStr(QStringLiteral("DlgDoxLst2/Gui/Root/Grid/RecMgr4"), stored));
     EXPECT_EQ(stored, QStringLiteral("2;1;0;32774"));
+    ASSERT_TRUE(GetAppPrefs()->ReadStr(QStringLiteral("DlgDoxLst2/Gui/Root/Grid/ColDsp"), stored));
+    EXPECT_TRUE(stored.endsWith(QStringLiteral("|1;2;0;0;1;0;32774"))) << qPrintable(stored);
+    // The next opening shows only the totals again, and copies take the headings.
+    Open();
+    EXPECT_EQ(Column(RDoxCol::QtyValue), (QStringList{"500.00", "25.00"}));
+    EXPECT_EQ(dlg->GetGrid()->m_bCopyHeadings, 1);
 }
 
 TEST_F(DlgDoxListTest, DecimalsStopAtNineAndAtZero)
@@ -194,4 +214,143 @@ TEST_F(DlgDoxListTest, ABulkEditWithoutMeasurementsSaysSo)
     RMsgBoxRecorder boxes;
     EXPECT_TRUE(dlg->RunCommand(CDlgDoxList::CmdSetBrkdns));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("There are no measurements in the selected area")});
+}
+
+TEST(PrtDoxList, ColumnsPrintAtTrueSizeUntilTheyAreWiderThanThePage)
+{
+    EXPECT_DOUBLE_EQ(CRPrtDoxList::ScaleFor(7.0, 600, 4500), 600.0);
+    EXPECT_DOUBLE_EQ(CRPrtDoxList::ScaleFor(7.5, 600, 4500), 600.0);
+    EXPECT_DOUBLE_EQ(CRPrtDoxList::ScaleFor(9.0, 600, 4500), 500.0);
+    const RGridRange range{2, 1, 4, 10};
+    EXPECT_EQ(CRPrtDoxList::RangeText(&range), QStringLiteral("Selected Measurements (Columns 3-5, Rows 2-11)"));
+    EXPECT_EQ(CRPrtDoxList::RangeText(nullptr), QStringLiteral("All Measurements"));
+}
+
+TEST_F(DlgDoxListTest, PrintingWritesTheListingOverAsManyPagesAsItsRowsNeed)
+{
+    for (int i = 0; i < 70; ++i)
+        AddArea(QStringLiteral("Wall"), QStringLiteral("Wall %1").arg(i), 10 + i);
+    Open();
+    ASSERT_EQ(Recs().GetRecordCount(), 71);
+    const QString path = m_folder + QStringLiteral("/listing.pdf");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    SetAppPrinter(printer);
+    // Without a selected range only all measurements can be printed.
+    bool selectedEnabled = true;
+    vrnotest::WhenModalShows([&](QWidget* shown) {
+        auto* setup = dynamic_cast<CRPrtDlgDoxList*>(shown);
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(setup->windowTitle(), QStringLiteral("Print Measurement List"));
+        selectedEnabled = setup->findChild<QRadioButton*>(QStringLiteral("1342"))->isEnabled();
+        setup->accept();
+    });
+    ASSERT_TRUE(dlg->RunCommand(CDlgDoxList::CmdPrint));
+    EXPECT_FALSE(selectedEnabled);
+    ASSERT_TRUE(pdfkit::Start());
+    std::unique_ptr<pdfkit::Document> doc = pdfkit::Document::Open(path);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->PageCount(), 2) << "71 rows of 9 points do not fit one letter page";
+    // A picture of the first page to look at.
+    std::unique_ptr<pdfkit::Page> page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    pdfkit::Matrix zoom;
+    zoom.a = zoom.d = 1.5f;
+    QImage shot(int(page->Width() * 1.5f), int(page->Height() * 1.5f), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::white);
+    ASSERT_TRUE(page->Render(zoom, shot.bits(), shot.width(), shot.height(), int(shot.bytesPerLine())));
+    if (const QByteArray dir = qgetenv("VRNO_SCREENSHOT_DIR"); !dir.isEmpty())
+        shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/DoxList_Listing.png"));
+    page.reset();
+    doc.reset();
+    pdfkit::Stop();
+}
+
+TEST_F(DlgDoxListTest, CopyPutsTheSelectedCellsAndTheirMeasurementsOnTheClipboard)
+{
+    const QString hall = AddArea(QStringLiteral("Floor"), QStringLiteral("Hall"), 20);
+    const QString lobby = AddArea(QStringLiteral("Floor"), QStringLiteral("Lobby"), 40);
+    Open();
+    dlg->GetGrid()->SetFocusCell(0, 0, -1);
+    // Description and Trace of both measurements and of their total.
+    Select({0, 0, 1, 2});
+    QTest::keyClick(dlg->GetRoot(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("Hall\tFloor\r\nLobby\tFloor\r\n\tFloor\r\n"));
+    EXPECT_EQ(QString::fromUtf8(data->data(GetDoxelIDClipFmt())), hall + QLatin1Char(';') + lobby);
+
+    // The cell menu copies every shown cell, the total row's too.
+    vrnotest::WhenMenuShows(101);
+    const RECT cell = dlg->GetGrid()->GetCellElem(0, 1)->GetRect();
+    const QPoint at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    QTest::mouseClick(dlg->GetRoot(), Qt::RightButton, {}, at);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4) << qPrintable(QGuiApplication::clipboard()->text());
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Hall\tFloor\tArea\t100.00\t"))) << qPrintable(lines[0]);
+    EXPECT_EQ(lines[1].count(QLatin1Char('\t')), dlg->GetGrid()->GetDisplayedCount() - 1);
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\tFloor\t\t500.00"))) << qPrintable(lines[2]);
+    EXPECT_TRUE(lines[3].isEmpty());
+}
+
+TEST_F(DlgDoxListTest, ShowingABidCodeAddsTheCodeColumnSortsByItAndFocusesTheCode)
+{
+    AddArea(QStringLiteral("Wall"), QStringLiteral("North"), 10, QStringLiteral("09-100"));
+    AddArea(QStringLiteral("Floor"), QStringLiteral("Hall"), 20, QStringLiteral("03-300"));
+    AddArea(QStringLiteral("Roof"), QStringLiteral("Flat"), 30, QStringLiteral("07-500"));
+    Open();
+    CRGuiGridDox& grid = *dlg->GetGrid();
+    const int shown = grid.GetDisplayedCount();
+    dlg->ShowBidCode(QStringLiteral("07-500"));
+    ASSERT_EQ(grid.GetDisplayedCount(), shown + 1);
+    const CRGuiGridColDsp& added = grid.GetDisplayed(shown);
+    EXPECT_EQ(grid.GetColumn(added.m_nCol).m_strHeading, QStringLiteral("Bid Code"));
+    EXPECT_EQ(added.m_nWidth, 100);
+    EXPECT_EQ(Recs().Rows().SortCols, (std::vector<int>{RDoxCol::BdCd | RDoxCol::Ascending}));
+    EXPECT_EQ(Column(RDoxCol::BdCd), (QStringList{"03-300", "03-300", "07-500", "07-500", "09-100", "09-100"}));
+    CRGuiGrid::FocusCell focus;
+    ASSERT_TRUE(grid.GetFocusCell(focus));
+    EXPECT_EQ(focus.record, 2);
+    EXPECT_EQ(focus.col, shown);
+    // A second call finds the shown column and adds none.
+    dlg->ShowBidCode(QStringLiteral("09-100"));
+    EXPECT_EQ(grid.GetDisplayedCount(), shown + 1);
+}
+
+TEST_F(DlgDoxListTest, TheColumnMenuGroupsTheBidCodeAndLaterQuantityColumns)
+{
+    AddArea(QStringLiteral("Wall"), QStringLiteral("North"), 10);
+    Open();
+    const std::unique_ptr<CRGuiMenuItem> menu = dlg->GetGrid()->BuildColumnMenu(1000);
+    QStringList top;
+    QStringList bidCode;
+    for (const CRGuiMenuItem* item = menu.get(); item; item = item->m_pNext.get()) {
+        top << item->m_strText;
+        if (item->m_strText == QLatin1String("Bid Code")) {
+            EXPECT_EQ(item->m_nId, 0);
+            for (const CRGuiMenuItem* sub = item->m_pFirstChild.get(); sub; sub = sub->m_pNext.get())
+                bidCode << sub->m_strText;
+        }
+    }
+    EXPECT_EQ(bidCode, (QStringList{"Code", "Description", "Code - Description"}));
+    EXPECT_TRUE(top.contains(QStringLiteral("Description")));
+    EXPECT_FALSE(top.contains(QStringLiteral("Bid Code Description")));
+    EXPECT_FALSE(top.contains(QStringLiteral("Type 2")));
+    const qsizetype q2 = top.indexOf(QStringLiteral("Quantity 2"));
+    ASSERT_GE(q2, 0);
+    EXPECT_EQ(top.indexOf(QStringLiteral("Bid Code")), q2 - 1) << "the groups follow the columns, in order";
+    EXPECT_FALSE(top.contains(QStringLiteral("Extension Columns"))) << "no extension column";
+}
+
+TEST_F(DlgDoxListTest, DraggedCellsCarryTheIdsOfTheirMeasurements)
+{
+    const QString north = AddArea(QStringLiteral("Wall"), QStringLiteral("North"), 10);
+    Open();
+    QMimeData data;
+    Recs().AddClipboardFormats(data, {0, 0, 2, 1});  // the measurement and its total
+    EXPECT_EQ(QString::fromUtf8(data.data(GetDoxelIDClipFmt())), north);
+    QMimeData totals;
+    Recs().AddClipboardFormats(totals, {0, 1, 2, 1});
+    EXPECT_FALSE(totals.hasFormat(GetDoxelIDClipFmt()));
 }

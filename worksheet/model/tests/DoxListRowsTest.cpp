@@ -16,6 +16,7 @@ std::unique_ptr<CSbvDoxListInfo> Row(const QString& id, const QString& trace, co
     auto row = std::make_unique<CSbvDoxListInfo>();
     auto tko = std::make_unique<CSbvDoxTko>();
     CRTrace t;
+    t.SetDefaults();
     t.Desc = trace;
     t.DataTypes[0] = CRTrace::Area;
     tko->SetTrace(t, nullptr);
@@ -211,5 +212,34 @@ TEST(DoxListKinds, ColumnNamesGiveKindsAndQuantitySlots)
     int slot = 0;
     int base = 0;
     EXPECT_FALSE(DoxQtySlot(6, slot, base));
+    // The type of a slot the trace leaves empty is empty, not the name of "no data".
+    RDoxListRows list;
+    auto row = Row("5.1", "Wall", "north", 10.0);
+    EXPECT_EQ(list.CellText(*row, RDoxCol::QtyType), QStringLiteral("Area"));
+    EXPECT_EQ(list.CellText(*row, RDoxCol::QtyType2), QString());
     EXPECT_FALSE(DoxQtySlot(31, slot, base));
+}
+
+TEST(DoxListState, TheLayoutStateKeepsTheDetailAndTotalTextAndADamagedOneEndsQuietly)
+{
+    RDoxListRows list;
+    list.Decimals = 4;
+    list.Separators = 1;
+    list.ShowDetail = 0;
+    list.Totals = 1;
+    list.TotalText = 1;
+    list.SortCols = {RDoxCol::Trace | RDoxCol::Ascending, RDoxCol::Desc};
+    QString text;
+    list.AppendLayoutState(text);
+    EXPECT_EQ(text, QStringLiteral("4;1;0;1;1;32774;1"));
+    RDoxListRows back;
+    qsizetype pos = 0;
+    back.ParseLayoutState(text, pos);
+    EXPECT_EQ(back.FormatState(), QStringLiteral("4;1;1;32774;1"));
+    EXPECT_EQ(back.ShowDetail, 0);
+    EXPECT_EQ(back.TotalText, 1);
+    // Characters no number takes end the sort columns instead of stopping the reader.
+    RDoxListRows damaged;
+    damaged.ParseState(QStringLiteral("2;1;1;32774;x;9"), 4);
+    EXPECT_EQ(damaged.SortCols, std::vector<int>{32774});
 }
