@@ -11,7 +11,9 @@
 #include "stores/xfer/DwgXfer.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/drawing/TraceLgndMgr.h"
+#include "drawing/hints/DlgHint.h"
 #include "drawing/window/DwgWndHooks.h"
+#include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/WndToolStack.h"
 #include "model/extensions/SbvExtInst.h"
@@ -61,6 +63,7 @@
 #include "model/drawing/DwgStoreInstall.h"
 #include "model/records/ProjPrefStoreInstall.h"
 #include "worksheet/nts/DlgNTS.h"
+#include "panels/meas/TraceDlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -371,6 +374,28 @@ RVrnoQtyStore& OpenQtyStore()
     return store;
 }
 
+// The main drawing window owns its bird's-eye navigator.
+void InstallBirdsEye()
+{
+    RDwgToolWndHooks& tools = GetDwgToolWndHooks();
+    tools.closeBirdsEye = [] {
+        if (CRWndDwg* wnd = GetMainDwgWnd())
+            wnd->CloseBirdsEye();
+    };
+    tools.refreshBirdsEye = [] {
+        if (CRWndDwg* wnd = GetMainDwgWnd())
+            wnd->RefreshBirdsEye();
+    };
+}
+
+// The drawing windows' scroll bars and zoom buttons show the pan/zoom hint while it is on.
+void InstallPanZoomHint()
+{
+    GetDwgWndHooks().showPanZoomHint = [](QWidget* parent) {
+        ShowHintModal(CDlgHint::IddPanZoom, RPref::HintUse_PanZoom, parent);
+    };
+}
+
 }  // namespace
 
 void InstallAppServices()
@@ -412,6 +437,8 @@ void InstallAppServices()
     // The shell's own: the main drawing window and its companions, the panels' hosts (after the
     // editor's hooks, which they extend), the tool bars and the process-wide services.
     InstallShellDwgWnd();
+    InstallBirdsEye();
+    InstallPanZoomHint();
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();
@@ -420,6 +447,8 @@ void InstallAppServices()
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();
     InstallDoxList();
+    // The trace properties of the editor's multiple selections.
+    CRGuiDlgMgrTrace::Install();
 
     LeaveOutForTest();
 }

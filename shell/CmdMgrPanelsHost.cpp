@@ -1,8 +1,8 @@
 // The program's hosts of the drawing panels and the measurement panels.
 #include "shell/CmdMgrPanelsHost.h"
 
+#include "drawing/display/DwgThumb.h"
 #include "drawing/display/DwgVwMap.h"
-#include "model/drawing/PageDib.h"
 #include "model/drawing/DwgDoxFlt.h"
 #include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
@@ -185,13 +185,7 @@ public:
     QImage RenderThumbnail(const QSize& size) const override
     {
         CRWndDwg* wnd = ActiveDwgWnd();
-        if (!wnd || size.isEmpty())
-            return {};
-        const CRPageDib dib = wnd->GetDwg()->MakePageBitmap({0, 0, size.width(), size.height()});
-        if (!dib)
-            return {};
-        // The bitmap's rows are rounded up: the thumbnail is the asked size.
-        return DibRowsToImage(dib, 0, std::min(size.height(), dib.Height())).copy(0, 0, size.width(), size.height());
+        return wnd ? MakeDwgThumbnail(*wnd->GetDwg(), size) : QImage();
     }
     QString GetActiveViewText() const override
     {

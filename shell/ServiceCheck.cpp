@@ -55,10 +55,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RViewCompanions.itemTreeAddAsn", kWorksheet},
         {"RViewCompanions.itemTreeRemoveAsn", kWorksheet},
 
-        {"RDwgWndHooks.showPanZoomHint", "the hint windows"},
-
-        {"RDwgToolWndHooks.closeBirdsEye", "the bird's-eye view"},
-        {"RDwgToolWndHooks.refreshBirdsEye", "the bird's-eye view"},
         {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},

@@ -42,7 +42,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33328, "Check for Software Updates...", kNtfy},
     {33242, "Display Notification Messages...", kNtfy},
     {33049, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
-    {32775, "Bird's Eye Window", "the bird's-eye view"},
     {33023, "Quantity Worksheet Window", "the quantity worksheet"},
     {33092, "Issues Window", "the issue list"},
     {33074, "Compare to New Drawing...", "drawing comparison"},

@@ -5,11 +5,10 @@
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "model/drawing/SorbelDwg.h"
+#include "drawing/window/DlgBirdVw.h"
 #include "drawing/window/DlgImgEnh.h"
 #include "drawing/window/DropTarget.h"
 #include "foundation/MsgBox.h"
-#include "foundation/PrefNames.h"
-#include "foundation/SbvPrefs.h"
 #include "model/doxels/DoxSettings.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -35,12 +34,7 @@ CSbvProjDBMgr* OpenDb()
 
 bool ShiftHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
 
-bool BirdsEyeWanted()
-{
-    int show = 0;
-    CSbvPrefs* prefs = GetAppPrefs();
-    return prefs && prefs->ReadBool(RPref::BirdVw_Show, show) && show;
-}
+bool BirdsEyeWanted() { return GetBirdVwShow(); }
 
 void NotifyPanes(int value)
 {
@@ -258,6 +252,8 @@ void CRWndDwg::RotatePage(int angle)
         return;
     const QSize client = ClientSize();
     GetVwMgr().Rotate(angle, client.width(), client.height());
+    if (m_birdVw)
+        m_birdVw->OnRotated();
     if (const auto& refresh = GetDwgToolWndHooks().refreshBirdsEye)
         refresh();
     NotifyPanes(0);
@@ -322,6 +318,31 @@ void CRWndDwg::OpenScaleDlg(UINT command)
 }
 
 CDlgImgEnh* CRWndDwg::GetImgEnhDlg() const { return m_imgEnhDlg; }
+
+CDlgBirdVw* CRWndDwg::GetBirdsEye() const { return m_birdVw; }
+
+void CRWndDwg::ToggleBirdsEye()
+{
+    if (m_birdVw)
+        m_birdVw->ShowNav(!m_birdVw->isVisible());
+    else if (GetDwg())
+        m_birdVw = new CDlgBirdVw(*this);
+}
+
+void CRWndDwg::CloseBirdsEye()
+{
+    if (!m_birdVw)
+        return;
+    m_birdVw->hide();
+    m_birdVw->deleteLater();
+    m_birdVw = nullptr;
+}
+
+void CRWndDwg::RefreshBirdsEye()
+{
+    if (m_birdVw)
+        m_birdVw->Refresh();
+}
 
 void CRWndDwg::OpenImgEnh()
 {
@@ -437,6 +458,12 @@ void CRWndDwg::AddCommands(RCmdTable& table)
             });
     }
     table.On(CmdScaleText, {}, [](RCmdUI& ui) { ui.Enable(TRUE); });
+    table.On(
+        CmdBirdsEye, [this](UINT) { ToggleBirdsEye(); },
+        [this](RCmdUI& ui) {
+            ui.SetCheck(m_birdVw && m_birdVw->isVisible() ? 1 : 0);
+            ui.Enable(TRUE);
+        });
     table.On(
         CmdImgEnh, [this](UINT) { OpenImgEnh(); },
         [dwg](RCmdUI& ui) {

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+class CDlgBirdVw;
 class CDlgImgEnh;
 class CSbvDropTarget;
 class CStdScaleStoreDB;
@@ -112,6 +113,12 @@ public:
     // The image enhancement window of a raster page, opened or raised; none for a PDF page.
     void OpenImgEnh();
     CDlgImgEnh* GetImgEnhDlg() const;
+    // The bird's-eye navigator: shown, hidden or made by its command; closed when the drawing
+    // or the view is replaced; following every scroll and zoom.
+    void ToggleBirdsEye();
+    void CloseBirdsEye();
+    void RefreshBirdsEye();
+    CDlgBirdVw* GetBirdsEye() const;
 
 protected:
     void OnViewMoved() override;
@@ -131,5 +138,6 @@ private:
     std::unique_ptr<CStdScaleStoreDB> m_scaleStore;
     QPointer<QWidget> m_scaleDlg;
     QPointer<CDlgImgEnh> m_imgEnhDlg;
+    QPointer<CDlgBirdVw> m_birdVw;
     std::unique_ptr<CSbvDropTarget> m_dropTarget;
 };

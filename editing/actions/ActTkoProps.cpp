@@ -5,6 +5,7 @@
 #include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActKeys.h"
 #include "editing/actions/ActStore.h"
+#include "drawing/fields/TraceDSrc.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/extensions/SbvExtInst.h"
 #include "foundation/Font.h"
@@ -167,6 +168,47 @@ void CSbvDoxActTkoTrace::RestoreOn(CSbvDox* dox, int inSelection)
     RestoreTrace(*tko, *m_old, m_freezeMode);
     m_editor->UpdatePanes();
     m_editor->RefreshLegend();
+}
+
+CSbvDoxActTkoTrMult::CSbvDoxActTkoTrMult(CSbvDoxEd* editor, std::unique_ptr<CRTraceDSrc> edits)
+    : CSbvDoxAct(editor, 1), m_edits(std::move(edits))
+{
+    m_qty = 1;
+}
+
+CSbvDoxActTkoTrMult::~CSbvDoxActTkoTrMult() = default;
+
+void CSbvDoxActTkoTrMult::Do()
+{
+    CSbvDoxAct::Do();
+    AnnounceDoxSetChanged();
+}
+
+void CSbvDoxActTkoTrMult::Undo()
+{
+    CSbvDoxAct::Undo();
+    AnnounceDoxSetChanged();
+}
+
+void CSbvDoxActTkoTrMult::ApplyTo(CSbvDox* dox, int)
+{
+    CSbvDoxTko* tko = AsTko(dox);
+    if (!tko || !tko->HasTrace() || !m_edits)
+        return;
+    CRTrace trace;
+    trace.Copy(*tko->GetTrace());
+    m_edits->ApplyTo(trace);
+    m_saved[DoxKey(*tko)] = SaveTrace(*tko, trace.GetExtID());
+    tko->SetTrace(trace, nullptr);
+}
+
+void CSbvDoxActTkoTrMult::RestoreOn(CSbvDox* dox, int)
+{
+    CSbvDoxTko* tko = AsTko(dox);
+    if (!tko)
+        return;
+    if (const auto it = m_saved.find(DoxKey(*tko)); it != m_saved.end())
+        RestoreTrace(*tko, *it->second, 2);
 }
 
 CSbvDoxActTkoBrkdnVal::CSbvDoxActTkoBrkdnVal(CSbvDoxEd* editor, int category, const QString& value)

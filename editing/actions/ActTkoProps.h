@@ -16,6 +16,7 @@
 
 class CRFont;
 class CRTrace;
+class CRTraceDSrc;
 class CRTraceTko;
 class CSbvDoxTko;
 class CSbvExtInst;
@@ -58,6 +59,22 @@ private:
     int m_freezeMode;
     std::unique_ptr<CRTrace> m_trace;
     std::unique_ptr<CRTraceTko> m_old;  // the working doxel's
+    std::map<QString, std::unique_ptr<CRTraceTko>> m_saved;
+};
+
+// The properties of the traces of several measurements edited together: each measurement keeps
+// its own value of a property the edit left mixed.
+class CSbvDoxActTkoTrMult : public CSbvDoxAct {
+public:
+    CSbvDoxActTkoTrMult(CSbvDoxEd* editor, std::unique_ptr<CRTraceDSrc> edits);
+    ~CSbvDoxActTkoTrMult() override;
+    void Do() override;
+    void Undo() override;
+    void ApplyTo(CSbvDox* dox, int inSelection) override;
+    void RestoreOn(CSbvDox* dox, int inSelection) override;
+
+private:
+    std::unique_ptr<CRTraceDSrc> m_edits;
     std::map<QString, std::unique_ptr<CRTraceTko>> m_saved;
 };
 

@@ -8,7 +8,11 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class CRTrace;
+class CRTraceDSrc;
 class CSbvDox;
 class CSbvDoxAno;
 class CSbvDoxEd;
@@ -58,6 +62,10 @@ struct RDoxEdHooks {
     RSlot<bool(const CSbvDoxTko& tko)> replyQty{"RDoxEdHooks.replyQty"};
     // Opens the modeless not-to-scale lengths dialog for the editor's working measurement.
     RSlot<void(CSbvDoxEd& editor, CSbvDoxTko& tko)> openNtsDlg{"RDoxEdHooks.openNtsDlg"};
+    // "Trace Properties" of the traces of several measurements: the edited values after OK,
+    // null after Cancel.
+    RSlot<std::unique_ptr<CRTraceDSrc>(QWidget* owner, const std::vector<const CRTrace*>& traces)> editTraces{
+        "RDoxEdHooks.editTraces"};
     // The annotation values the tool bars hold: of the window's own annotation tool bar, or of
     // the command manager's (bar: none). which 1 is the text/line colour, 0 the background.
     // The colour chooser opens (at the cursor for the context menu); false when the user chose

@@ -155,9 +155,11 @@ public:
     void EditDescription();
     // The trace editor on the doxel's trace; OK with another trace changes it.
     void EditTrace(const CSbvDox& dox);
-    // A standard trace picked from the list (SelectStdTrace), or the short trace editor (EasyTrace), on the
-    // trace of the working doxel or the first selected one with a trace; OK changes the trace
-    // of the working doxel and of the selection.
+    // The traces of the selected measurements in one properties list (multiple-select tool).
+    void EditTraceMulti();
+    // A standard trace picked from the list (SelectStdTrace), or the short trace editor
+    // (EasyTrace), on the trace of the working doxel or the first selected one with a trace; OK
+    // changes the trace of the working doxel and of the selection.
     void SelectTrace();
     void EditTraceEasy();
     // Whether the trace may replace the one of the working or selected measurements: a

@@ -10,8 +10,16 @@
 
 namespace {
 
-// The doxel whose trace the trace editor opens on. A multiple selection of measurements is
-// edited field by field in the trace grid, which the editor does not offer: none then.
+// A multiple selection with a measurement in it: its traces are edited together.
+bool EditsTracesTogether(const CSbvDoxEd& ed)
+{
+    const CSorbelDwg* dwg = ed.GetDwg();
+    return ed.GetTool() == CSbvDoxEd::ToolMultSel && dwg && dwg->FirstSelectedWithTrace() &&
+           bool(GetDoxEdHooks().editTraces);
+}
+
+// The doxel whose trace the trace editor opens on; none for a multiple selection, whose traces
+// are edited together.
 const CSbvDox* TraceToEdit(const CSbvDoxEd& ed)
 {
     const CSorbelDwg* dwg = ed.GetDwg();
@@ -39,7 +47,7 @@ bool CSbvDoxEd::GetEditCmdState(UINT id, bool& enable, bool& check)
         check = m_tool == ToolMove;
         return true;
     case RDoxEdCmd::EditTrace:
-        enable = IsReady() && dwg && (GetSelFlags() & SelTrace) && TraceToEdit(*this);
+        enable = IsReady() && dwg && (GetSelFlags() & SelTrace) && (TraceToEdit(*this) || EditsTracesTogether(*this));
         return true;
     case RDoxEdCmd::SelectStdTrace:
     case RDoxEdCmd::EasyTrace:
@@ -73,7 +81,9 @@ bool CSbvDoxEd::OnEditCmd(UINT id)
         return true;
     }
     case RDoxEdCmd::EditTrace:
-        if (const CSbvDox* dox = TraceToEdit(*this))
+        if (EditsTracesTogether(*this))
+            EditTraceMulti();
+        else if (const CSbvDox* dox = TraceToEdit(*this))
             EditTrace(*dox);
         return true;
     case RDoxEdCmd::SelectStdTrace:

@@ -4,6 +4,7 @@
 #include "editing/editor/SbvDoxEd.h"
 
 #include "model/drawing/SorbelDwg.h"
+#include "drawing/fields/TraceDSrc.h"
 #include "editing/actions/ActTkoProps.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/KindTrace.h"
@@ -124,6 +125,23 @@ void CSbvDoxEd::EditTrace(const CSbvDox& dox)
     const CRTrace trace = dlg.GetTrace();
     if (CheckTraceExt(trace))
         DoAction(std::make_unique<CSbvDoxActTkoTrace>(this, trace, dlg.GetFreeze() ? 0 : 1));
+}
+
+void CSbvDoxEd::EditTraceMulti()
+{
+    const CSorbelDwg* dwg = GetDwg();
+    if (!dwg)
+        return;
+    std::vector<const CRTrace*> traces;
+    for (const CSbvDox* dox : dwg->GetSelection()) {
+        if (const CRTrace* trace = dox->HasTrace() ? dox->GetTrace() : nullptr)
+            traces.push_back(trace);
+    }
+    if (traces.empty())
+        return;
+    std::unique_ptr<CRTraceDSrc> edits = GetDoxEdHooks().editTraces(GetOwner(), traces);
+    if (edits)
+        DoAction(std::make_unique<CSbvDoxActTkoTrMult>(this, std::move(edits)));
 }
 
 void CSbvDoxEd::SelectTrace()

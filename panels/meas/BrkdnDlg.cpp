@@ -57,7 +57,7 @@ void CRGuiDlgMgrBrkdnBase::CreateRoot()
 
 void CRGuiDlgMgrBrkdnBase::LoadContents()
 {
-    AddButtons();
+    AddListDlgButtons(GetDialog());
     LoadValues();
     CRGuiRoot* root = GetRoot();
     m_pInitFocus = m_pList->GetCount() > 0 ? static_cast<CRGuiLRowInp*>(m_pList->GetChild(0))->GetValue() : nullptr;
@@ -65,9 +65,8 @@ void CRGuiDlgMgrBrkdnBase::LoadContents()
     m_pList->Reload(0);
 }
 
-void CRGuiDlgMgrBrkdnBase::AddButtons()
+void AddListDlgButtons(CRGuiDlg* dlg)
 {
-    CRGuiDlg* dlg = GetDialog();
     if (!dlg || dlg->findChild<QPushButton*>(QStringLiteral("IDOK")))
         return;
     auto* bar = new QHBoxLayout;

@@ -7,10 +7,15 @@
 #include <memory>
 #include <vector>
 
+class CRGuiDlg;
 class CRGuiListInp;
 class CRTrace;
 class CSbvBrkdnDSrc;
 class CSbvDoxTko;
+
+// "Press F1 for Help" at the bottom left, OK and Cancel at the bottom right of a list dialog of
+// this kind (once per dialog).
+void AddListDlgButtons(CRGuiDlg* dlg);
 
 class CRGuiDlgMgrBrkdnBase : public CRGuiDlgMgr {
 public:
@@ -32,8 +37,6 @@ protected:
     virtual void LoadValues() = 0;
 
 private:
-    void AddButtons();
-
     QString m_strGuiKey;
     std::unique_ptr<CSbvBrkdnDSrc> m_pDSrc;
     CRGuiListInp* m_pList = nullptr;  // owned by the root

@@ -3,6 +3,7 @@
 // click, a measurement drawn meanwhile joins it, and the menu item hides it again; a picture of
 // the list is kept; its Print button writes the listing.
 #include "drawing/window/WndDwg.h"
+#include "editing/editor/SbvDoxEd.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDox.h"
 #include "model/drawing/SorbelDwg.h"
@@ -117,4 +118,32 @@ TEST_F(ProgramDoxListTest, TheMenuOpensTheListWhichFollowsNewMeasurementsAndItsT
     frame->OnIdleUpdate();
     ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Measurement List Window"));
     ASSERT_TRUE(WaitFor([] { return List() && !List()->isVisible(); }));
+}
+
+TEST_F(ProgramDoxListTest, FollowingTheSelectionAClickOnARowSelectsItsMeasurementInTheDrawing)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    DrawArea({{100, 100}, {200, 100}, {200, 150}, {100, 150}});
+    const QString first = Dwg()->GetDoxs().back()->GetOwnID();
+    DrawArea({{300, 300}, {400, 300}, {400, 400}, {300, 400}});
+    const QString second = Dwg()->GetDoxs().back()->GetOwnID();
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Measurement List Window"));
+    ASSERT_TRUE(WaitFor([] { return List() && List()->isVisible(); }));
+    CDlgDoxList* list = List();
+
+    QTest::mouseClick(list->GetToolBar()->widgetForAction(list->GetAction(CDlgDoxList::CmdFollow)), Qt::LeftButton);
+    ASSERT_TRUE(list->IsFollowing());
+    // A click on the first row's description cell.
+    const int row = list->GetRecMgr()->Rows().FindShownRow(first);
+    ASSERT_GE(row, 0);
+    CRGui* cell = list->GetGrid()->GetCellElem(0, row);
+    ASSERT_NE(cell, nullptr);
+    const RECT r = cell->GetRect();
+    ClickThroughWindow(list->GetRoot(), QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(WaitFor([&] { return Editor().GetEditDox() && Editor().GetEditDox()->GetOwnID() == first; }));
+    EXPECT_NE(first, second);
 }

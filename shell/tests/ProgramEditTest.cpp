@@ -46,6 +46,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -435,4 +436,72 @@ TEST_F(ProgramEditTest, ARectangleFavouriteDoubleClickedWithCtrlDrawsOneRectangl
     const auto& second = static_cast<const CSbvDoxAno&>(*Dwg()->GetDoxs().back());
     EXPECT_EQ(second.GetAnoVals().LineColor, RGB(0, 0, 255));
     EXPECT_EQ(Row(second.GetOwnID())->GetDesc(), QLatin1String("Opening"));
+}
+
+TEST_F(ProgramEditTest, ShiftTOnSeveralSelectedMeasurementsEditsTheirTracesTogetherAndUndoTakesItBack)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    AddAreaTrace();
+    const QString a = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    const QString b = DrawArea({{400, 100}, {600, 100}, {600, 250}, {400, 250}});
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty());
+    // The second measurement's trace gets a line of its own width first.
+    vrnotest::WhenModalShows([](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgTrace*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        qobject_cast<QSpinBox*>(dlg->GetCtrl(CDlgTrace::IdcWidth))->setValue(7);
+        dlg->accept();
+    });
+    Key(Qt::Key_T, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([&] { return Row(b)->GetTrace()->LineWidth == 7; }));
+    const int widthA = Row(a)->GetTrace()->LineWidth;
+    ASSERT_NE(widthA, 7);
+
+    // Multi-Select, a click into each, Shift+T: one list of both traces.
+    frame->OnIdleUpdate();
+    QToolButton* multi = TkoButton(32830);
+    ASSERT_NE(multi, nullptr);
+    QTest::mouseClick(multi, Qt::LeftButton);
+    ASSERT_EQ(Editor().GetTool(), CSbvDoxEd::ToolMultSel);
+    ClickPoints(View(), {{200, 175}, {500, 175}});
+    ASSERT_EQ(Dwg()->GetSelection().size(), 2u);
+    QString title;
+    vrnotest::WhenModalShows([&title](QWidget* dlg) {
+        title = dlg->windowTitle();
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != dlg)
+            target = dlg->findChild<CRGuiRoot*>();
+        ASSERT_NE(target, nullptr);
+        // The description is the first row and has the focus: a key opens its edit at the end of
+        // the text, which is taken back and typed anew.
+        QTest::keyClicks(target, QStringLiteral("F"));
+        QApplication::processEvents();
+        QWidget* edit = QApplication::focusWidget();
+        ASSERT_NE(edit, nullptr);
+        for (int i = 0; i < int(QStringLiteral("Floor areaF").size()); ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QStringLiteral("Footings"));
+        QApplication::processEvents();
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("trace-properties")));
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    });
+    Key(Qt::Key_T, Qt::ShiftModifier);
+    EXPECT_EQ(title, QStringLiteral("Trace Properties"));
+    ASSERT_TRUE(WaitFor([&] {
+        return Row(a)->GetTrace()->Desc == QLatin1String("Footings") && Row(b)->GetTrace()->Desc == QLatin1String("Footings");
+    })) << qPrintable(Row(a)->GetTrace()->Desc);
+    // The width differed: each keeps its own.
+    EXPECT_EQ(Row(a)->GetTrace()->LineWidth, widthA);
+    EXPECT_EQ(Row(b)->GetTrace()->LineWidth, 7);
+    EXPECT_EQ(Dwg()->FindDoxById(a)->GetTrace()->Desc, QStringLiteral("Footings"));
+
+    // One undo gives both their traces back.
+    frame->OnIdleUpdate();
+    Key(Qt::Key_Backspace);
+    EXPECT_TRUE(WaitFor([&] {
+        return Row(a)->GetTrace()->Desc == QLatin1String("Floor area") && Row(b)->GetTrace()->Desc == QLatin1String("Floor area");
+    })) << qPrintable(Row(a)->GetTrace()->Desc);
+    EXPECT_EQ(Row(b)->GetTrace()->LineWidth, 7);
 }

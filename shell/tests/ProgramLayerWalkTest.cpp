@@ -88,15 +88,6 @@ protected:
         m_app->GetFrame()->OnIdleUpdate();
         WaitFor([] { return false; }, 200);
     }
-    QToolButton* TkoButton(UINT id) const
-    {
-        QToolBar* bar = CSbvCmdMgr::Get()->GetBar(CSbvCmdMgrBar::BarTko);
-        for (QAction* action : bar ? bar->actions() : QList<QAction*>{}) {
-            if (action->data().toUInt() == id)
-                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
-        }
-        return nullptr;
-    }
     // Pixels of the drawing window inside the rectangle that are not the sheet's white.
     static int Painted(const QRect& area)
     {

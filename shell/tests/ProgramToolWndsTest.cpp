@@ -1,9 +1,14 @@
 // The drawing window's tool windows in the running program, driven by the mouse and the keys:
 // the angles and pitches of a measurement's corner from its right-click menu, with a label's
 // pitch copied and a lone point refused; the image enhancement window from the Drawing menu,
-// changing the page as it is clicked and storing the choice once it is closed. Pictures of each
+// changing the page as it is clicked and storing the choice once it is closed; the bird's-eye
+// window from the View menu, following the view and dragging it, opening again where it was left.
+// The pan/zoom hint before a zoom from the View menu until its box is unticked. Pictures of each
 // window are kept.
 #include "drawing/dialogs/DlgAngle.h"
+#include "drawing/display/DwgVwMap.h"
+#include "drawing/hints/DlgHint.h"
+#include "drawing/window/DlgBirdVw.h"
 #include "drawing/window/DlgImgEnh.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/SbvDoxEd.h"
@@ -22,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QMenuBar>
@@ -184,6 +190,14 @@ protected:
         m_dwgId = AddDrawingFile(m_proj, QStringLiteral("Scan"), file);
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
     }
+    // The frame with the tool window laid over it where it shows.
+    static QImage WithWindow(QWidget* frame, QWidget* tool)
+    {
+        QImage shot = frame->grab().toImage();
+        QPainter p(&shot);
+        p.drawImage(tool->frameGeometry().topLeft() - frame->pos(), tool->grab().toImage());
+        return shot;
+    }
     // Pixels of the inked part of the page, as the window shows it, that are neither black nor
     // white.
     static int GreyPixels()
@@ -249,6 +263,117 @@ TEST_F(ProgramImgEnhTest, TheEnhancementWindowChangesThePageAsClickedAndStoresIt
     ASSERT_TRUE(CSbvProjDBMgr::Get()->GetDwgImgEnh(m_dwgId, 0, mode, level));
     EXPECT_EQ(mode, 2);
     EXPECT_EQ(level, 100);
+}
+
+TEST_F(ProgramImgEnhTest, TheBirdsEyeWindowFollowsAndDragsTheViewAndOpensWhereItWasLeft)
+{
+    // The dense lines shown as grey, so that the thumbnail shows the page.
+    GetAppPrefs()->WriteInt(RPref::DwgView_EnhMode, 2);
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    // Zoomed in: the window shows a part of the page.
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Bird's Eye Window"));
+    ASSERT_TRUE(WaitFor([] { return GetMainDwgWnd()->GetBirdsEye() && GetMainDwgWnd()->GetBirdsEye()->isVisible(); }));
+    CDlgBirdVw* dlg = GetMainDwgWnd()->GetBirdsEye();
+    CWndBirdVw* child = dlg->GetChildWnd();
+    const RECT start = child->GetViewRect();
+    EXPECT_EQ(start.left, 0);
+    EXPECT_EQ(start.top, 0);
+    EXPECT_LT(start.right, child->width() / 2);
+    // Kept up while the user works in the drawing.
+    QTest::mouseClick(dlg->GetKeepBox(), Qt::LeftButton);
+    ASSERT_TRUE(dlg->IsKeepVisible());
+    dlg->move(40, 120);
+    QApplication::processEvents();
+
+    // A scroll of the drawing window moves the rectangle.
+    GetMainDwgWnd()->setFocus();
+    PressKey(GetMainDwgWnd(), Qt::Key_Down);
+    ASSERT_TRUE(WaitFor([&] { return child->GetViewRect().top > 0; }));
+
+    // The rectangle dragged to the middle: the drawing shows the middle of the page.
+    const RECT r = child->GetViewRect();
+    const QPoint grab((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const QPoint to(child->width() / 2, child->height() / 2);
+    QTest::mouseMove(child, grab);
+    QTest::mousePress(child, Qt::LeftButton, {}, grab);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(child, grab + (to - grab) * step / 4);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(SaveScreenshot(WithWindow(frame, dlg), QStringLiteral("birds-eye-drag")));
+    QTest::mouseRelease(child, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    const POINT origin = GetMainDwgWnd()->GetVwMgr().GetOrigin();
+    const SIZE visible = GetMainDwgWnd()->GetVwMgr().GetVisibleSize();
+    const RECT page = Dwg()->GetImgRect();
+    EXPECT_NEAR(origin.x + visible.cx / 2, page.right / 2, page.right / 50);
+    EXPECT_NEAR(origin.y + visible.cy / 2, page.bottom / 2, page.bottom / 50);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("birds-eye-window")));
+
+    // Esc hides it; the menu brings it back where it was, following the view.
+    const QSize size = dlg->size();
+    QTest::keyClick(dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg->isVisible());
+    QString place;
+    GetAppPrefs()->ReadStr(RPref::BirdVw_WndPlace, place);
+    EXPECT_FALSE(place.isEmpty());
+    GetMainDwgWnd()->CloseBirdsEye();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Bird's Eye Window"));
+    ASSERT_TRUE(WaitFor([] { return GetMainDwgWnd()->GetBirdsEye() && GetMainDwgWnd()->GetBirdsEye()->isVisible(); }));
+    dlg = GetMainDwgWnd()->GetBirdsEye();
+    EXPECT_EQ(dlg->pos(), QPoint(40, 120));
+    EXPECT_EQ(dlg->size(), size);
+    EXPECT_GT(dlg->GetChildWnd()->GetViewRect().left, child->width() / 4);
+}
+
+TEST_F(ProgramToolWndsTest, ThePanZoomHintShowsBeforeAZoomUntilItsBoxIsUnticked)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    GetAppPrefs()->WriteInt(RPref::HintUse_PanZoom, 1);
+    const QString before = GetMainDwgWnd()->GetVwMgr().FormatView(false);
+    QString title;
+    bool seen = false;
+    const auto answer = [&](bool untick) {
+        auto* watch = new QTimer(frame);
+        QObject::connect(watch, &QTimer::timeout, [&, watch, untick] {
+            auto* hint = qobject_cast<CDlgHint*>(QApplication::activeModalWidget());
+            if (!hint || !hint->isVisible())
+                return;
+            watch->stop();
+            watch->deleteLater();
+            seen = true;
+            title = hint->windowTitle();
+            EXPECT_TRUE(SaveScreenshot(hint->grab().toImage(), QStringLiteral("pan-zoom-hint")));
+            if (untick)
+                QTest::mouseClick(hint->GetShowBox(), Qt::LeftButton);
+            QTest::mouseClick(hint->GetCancelButton(), Qt::LeftButton);
+        });
+        watch->start(20);
+    };
+    // Shown before the zoom, which goes on once it is closed.
+    answer(false);
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Zoom In"));
+    ASSERT_TRUE(WaitFor([&] { return seen && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(title, QStringLiteral("More Efficient Zoom/Scroll"));
+    ASSERT_TRUE(WaitFor([&] { return GetMainDwgWnd()->GetVwMgr().FormatView(false) != before; }));
+    // Unticked, it shows this once more and then no longer.
+    seen = false;
+    answer(true);
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Zoom In"));
+    ASSERT_TRUE(WaitFor([&] { return seen && !QApplication::activeModalWidget(); }));
+    int on = -1;
+    GetAppPrefs()->ReadInt(RPref::HintUse_PanZoom, on);
+    EXPECT_EQ(on, 0);
+    seen = false;
+    const QString zoomed = GetMainDwgWnd()->GetVwMgr().FormatView(false);
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Zoom Out"));
+    ASSERT_TRUE(WaitFor([&] { return GetMainDwgWnd()->GetVwMgr().FormatView(false) != zoomed; }));
+    QTest::qWait(100);
+    EXPECT_FALSE(seen);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
 #include "foundation/Scale.h"
+#include "shell/CmdMgr.h"
+#include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
@@ -44,6 +46,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWindow>
 
 #include <cstdio>
@@ -69,6 +73,12 @@ void ShellTest::SetUp()
     const RRegKey install = HKEY_LOCAL_MACHINE.Sub(QString::fromLatin1(CSbvPrefs::kInstallKey));
     ASSERT_EQ(RReg::CreateKey(install), ERROR_SUCCESS);
     ASSERT_EQ(RReg::SetValue(install, RRegValue::FromText(QStringLiteral("ProjectDir"), m_dataFolder)),
+              ERROR_SUCCESS);
+    // The installation leaves the modal pan/zoom hint off, so that zooms and scrolls of the
+    // tests run on; its own tests switch it on.
+    const RRegKey prefs = HKEY_LOCAL_MACHINE.Sub(QString::fromLatin1(CSbvPrefs::kPrefsKey));
+    ASSERT_EQ(RReg::CreateKey(prefs), ERROR_SUCCESS);
+    ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText(QString(RPref::HintUse_PanZoom), QStringLiteral("0"))),
               ERROR_SUCCESS);
     // The start-up prompt for the user ID answers Cancel unless a test says otherwise.
     SetUserIdDlgRunner([](CDlgUserID&) { return 0; });
@@ -315,6 +325,16 @@ void ShellTest::TypeOver(QWidget* lineEdit, const QString& text)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+QToolButton* ShellTest::TkoButton(UINT id)
+{
+    QToolBar* bar = CSbvCmdMgr::Get()->GetBar(CSbvCmdMgrBar::BarTko);
+    for (QAction* action : bar ? bar->actions() : QList<QAction*>{}) {
+        if (action->data().toUInt() == id)
+            return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    }
+    return nullptr;
 }
 
 void ShellTest::PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods)

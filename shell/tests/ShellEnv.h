@@ -64,6 +64,7 @@ private:
 };
 
 class CMainFrame;
+class QToolButton;
 class CRTrace;
 class CSbvDoxEd;
 class CSorbelDwg;
@@ -126,6 +127,8 @@ protected:
         });
         timer->start(10);
     }
+    // The button of the command on the takeoff tool bar; null when the bar has none.
+    static QToolButton* TkoButton(UINT id);
     // The key goes to the widget, which takes the focus first, and its work is done.
     static void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods = {});
     // A standard trace stored and made the trace of new measurements ("DwgView/EditTrace").

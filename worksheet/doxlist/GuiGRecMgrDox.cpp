@@ -1,6 +1,7 @@
 // The measurement list's record manager over the project's measurements, and its cells.
 #include "worksheet/doxlist/GuiGRecMgrDox.h"
 
+#include "drawing/imaging/GdipMgr.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "foundation/Font.h"
 #include "guikit/GuiCnfg.h"
@@ -520,12 +521,14 @@ void CRGuiBmpDoxList::Paint(const RECT& clip)
         return;
     RECT text = r;
     const CSbvDoxTko* tko = row->GetTko();
-    if (m_nFieldId == RDoxCol::Trace && tko && tko->GetTrace()) {
-        // The trace's colour as its sample, two cell heights wide.
+    if (m_nFieldId == RDoxCol::Trace && tko && tko->GetTrace() && !tko->GetTrace()->IsUnset()) {
+        // The trace's sample, two cell heights wide, then its name when there is room.
         const int h = r.bottom - r.top;
         const int sample = std::min(int(r.right - r.left), h > 1 ? 2 * h + 1 : 2 * h);
-        const COLORREF c = tko->GetTrace()->LineColor;
-        root->FillRect({r.left + 2, r.top + 3, r.left + sample - 2, r.bottom - 3}, c);
+        if (QPainter* dc = root->GetPaintDC()) {
+            CRGdipGraphics g(*dc);
+            tko->GetTrace()->DrawSamplePlus(g, RECT{r.left, r.top, r.left + sample, r.bottom});
+        }
         text.left += sample + 2;
     }
     const int font = row->IsTotal() ? root->AddFont(TotalFont()) : 0;

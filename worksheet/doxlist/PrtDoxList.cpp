@@ -1,6 +1,7 @@
 // The measurement list's print: columns, header block, rows with bold totals, page numbers.
 #include "worksheet/doxlist/PrtDoxList.h"
 
+#include "drawing/imaging/GdipMgr.h"
 #include "guikit/GuiGrid.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -206,12 +207,12 @@ void CRPrtDoxList::PrintRow(QPainter& dc, const CSbvDoxListInfo& row, int top)
         dc.drawRect(box);
         QRect inner = box.adjusted(m_insetX, m_insetY, -m_insetX, -m_insetY);
         const CSbvDoxTko* tko = row.GetTko();
-        if (col.kind == RDoxCol::Trace && tko && tko->GetTrace()) {
-            // The trace's colour as its sample, two inner heights wide.
+        if (col.kind == RDoxCol::Trace && tko && tko->GetTrace() && !tko->GetTrace()->IsUnset()) {
+            // The trace's sample, two inner heights wide.
             const int h = inner.height();
             const int sample = std::min(inner.width(), h > 1 ? 2 * h + 1 : 2 * h);
-            const COLORREF c = tko->GetTrace()->LineColor;
-            dc.fillRect(QRect(inner.left(), inner.top(), sample, h), QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+            CRGdipGraphics g(dc);
+            tko->GetTrace()->DrawSamplePlus(g, RECT{inner.left(), inner.top(), inner.left() + sample, inner.top() + h});
             inner.setLeft(inner.left() + sample + m_insetX);
         }
         int align = col.justify == JUSTIFY_RIGHT ? Qt::AlignRight : col.justify == JUSTIFY_CENTER ? Qt::AlignHCenter

@@ -4,15 +4,11 @@
 // its command.
 #include "drawing/window/DlgImgEnh.h"
 
-#include "stores/tests/cases/ProjDbEnv.h"
 #include "drawing/imaging/SorbelImg.h"
-#include "drawing/window/WndDwg.h"
-#include "drawing/window/tests/WndDwgTestUtil.h"
+#include "drawing/window/tests/StoredDwgWnd.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "model/drawing/DwgImg.h"
-#include "model/drawing/SorbelDwg.h"
-#include "model/projects/SbvDwgTag.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -25,48 +21,25 @@
 
 namespace {
 
-class DlgImgEnhTest : public ProjDbTest {
+class DlgImgEnhTest : public StoredDwgWndTest {
 protected:
     void SetUp() override
     {
-        ProjDbTest::SetUp();
+        StoredDwgWndTest::SetUp();
         if (HasFatalFailure())
             return;
-        AddProject(QStringLiteral("5"));
-        const QString file = wndtest::InkTiff(QStringLiteral("scan.tif"), 1600, 1200, {{100, 100}, {}});
-        ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.1")},
-                                                    {"ProjID", QStringLiteral("5")},
-                                                    {"DocDesc", QStringLiteral("Scan")},
-                                                    {"DocFile", file},
-                                                    {"DocType", QStringLiteral(".tif")}}),
-                  0);
         RDwgWndHooks hooks;
         hooks.dlgMask = [this] { return std::optional<WORD>(mask); };
         hooks.setDlgOpen = [this](bool set, WORD bits) {
             mask = set ? WORD(mask | bits) : WORD(mask & ~bits);
             maskCalls.push_back({set, bits});
         };
-        SetDwgWndHooks(std::move(hooks));
-        SetDwgToolWndHooks({});
         GetAppPrefs()->WriteInt(RPref::DwgView_EnhMode, 1);
         GetAppPrefs()->WriteInt(RPref::DwgView_EnhLevel, 70);
-        dwg = std::make_unique<CSorbelDwg>();
-        CSbvDwgTag tag;
-        ASSERT_EQ(m_mgr->LoadDwgTag(QStringLiteral("5.1"), tag), 1);
-        ASSERT_EQ(dwg->Open(tag, 1), 1);
-        wnd = std::make_unique<CRWndDwg>();
-        wnd->resize(400, 300);
-        wnd->show();
-        wnd->SetDwg(dwg.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.get()));
+        OpenStoredDwg(1600, 1200, std::move(hooks));
+        if (HasFatalFailure())
+            return;
         wnd->viewport()->installEventFilter(&paints);
-    }
-    void TearDown() override
-    {
-        wnd.reset();
-        dwg.reset();
-        SetDwgWndHooks({});
-        ProjDbTest::TearDown();
     }
     CDlgImgEnh* Open()
     {
@@ -104,8 +77,6 @@ protected:
     WORD mask = 0;
     std::vector<std::pair<bool, WORD>> maskCalls;
     RPaintCounter paints;
-    std::unique_ptr<CSorbelDwg> dwg;
-    std::unique_ptr<CRWndDwg> wnd;
 };
 
 // The centre of the slider's thumb.

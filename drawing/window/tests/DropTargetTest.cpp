@@ -7,6 +7,7 @@
 #include "drawing/display/DwgVwMap.h"
 #include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
+#include "drawing/window/tests/StoredDwgWnd.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"
 #include "foundation/ClipText.h"
 #include "foundation/MsgBox.h"
@@ -87,22 +88,14 @@ std::unique_ptr<CSbvFav> GroupOf(std::initializer_list<const CSbvDox*> doxs)
     return group;
 }
 
-class DropTargetTest : public ProjDbTest {
+class DropTargetTest : public StoredDwgWndTest {
 protected:
     void SetUp() override
     {
-        ProjDbTest::SetUp();
+        StoredDwgWndTest::SetUp();
         if (HasFatalFailure())
             return;
         GetAppPrefs()->WriteStr(QStringLiteral("UserID"), QStringLiteral("amy"));
-        AddProject(QStringLiteral("5"));
-        const QString file = wndtest::InkTiff(QStringLiteral("plan.tif"), 2000, 1600, {{100, 100}});
-        ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.1")},
-                                                    {"ProjID", QStringLiteral("5")},
-                                                    {"DocDesc", QStringLiteral("Plan")},
-                                                    {"DocFile", file},
-                                                    {"DocType", QStringLiteral(".tif")}}),
-                  0);
         RDwgDropHooks hooks;
         hooks.findDraggedFav = [this](const QString& text) { return text == QLatin1String("3") ? fav.get() : nullptr; };
         hooks.checkPageScale = [this](CRWndDwg&) {
@@ -115,22 +108,12 @@ protected:
         };
         hooks.doxSetChanged = [this] { ++setChanged; };
         SetDwgDropHooks(std::move(hooks));
-
-        dwg = std::make_unique<CSorbelDwg>();
-        CSbvDwgTag tag;
-        ASSERT_EQ(m_mgr->LoadDwgTag(QStringLiteral("5.1"), tag), 1);
-        ASSERT_EQ(dwg->Open(tag, 1), 1);
-        wnd = std::make_unique<CRWndDwg>();
-        wnd->resize(400, 300);
-        wnd->show();
-        wnd->SetDwg(dwg.get());
+        OpenStoredDwg(2000, 1600, {});
     }
     void TearDown() override
     {
-        wnd.reset();
-        dwg.reset();
+        StoredDwgWndTest::TearDown();
         SetDwgDropHooks({});
-        ProjDbTest::TearDown();
     }
 
     CSbvDropTarget& Target() { return *wnd->GetDropTarget(); }
@@ -163,8 +146,6 @@ protected:
     POINT Img(POINT client) const { return wnd->GetVwMgr().WndToImg(client.x, client.y); }
 
     std::unique_ptr<CSbvFav> fav;
-    std::unique_ptr<CSorbelDwg> dwg;
-    std::unique_ptr<CRWndDwg> wnd;
     bool scaleOk = true;
     int scaleChecks = 0;
     int setChanged = 0;

@@ -4,6 +4,7 @@
 #include "drawing/window/WndDwg.h"
 
 #include "stores/tests/cases/ProjDbEnv.h"
+#include "drawing/window/DlgBirdVw.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/display/DwgDesk.h"
 #include "model/drawing/SorbelDwg.h"
@@ -460,38 +461,36 @@ TEST_P(WndDwgMainTest, ShowingADrawingMovesTheToolWindowsToItsProjectAndBringsBa
     std::vector<QString> followed;
     int closed = 0;
     GetDwgToolWndHooks().followProject = [&](const QString& projId) { followed.push_back(projId); };
-    GetDwgToolWndHooks().closeBirdsEye = [&] { ++closed; };
+    GetDwgToolWndHooks().closeBirdsEye = [&] {
+        ++closed;
+        wnd->CloseBirdsEye();
+    };
     std::vector<int> moved;
     GetDwgWndHooks().notifyPanesViewMoved = [&](int value) { moved.push_back(value); };
-    UINT birdsEye = 0;
-    GetDwgToolWndHooks().commands = [&](UINT id, int code, RCmdUI*) {
-        if (code == CN_COMMAND && id == 32775)
-            ++birdsEye;
-        return id == 32775 ? TRUE : FALSE;
-    };
     auto dwg = OpenDwg();
     wnd = NewWindow();
     wnd->SetDwg(dwg.get());
     QApplication::processEvents();
     EXPECT_EQ(followed, std::vector<QString>({QStringLiteral("5")}));
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(birdsEye, 0u);
+    EXPECT_EQ(wnd->GetBirdsEye(), nullptr);
     ASSERT_FALSE(moved.empty());
     EXPECT_EQ(moved.back(), 0);
 
-    ASSERT_TRUE(GetAppPrefs()->WriteInt(RPref::BirdVw_Show, 1));
+    SetBirdVwShow(true);
     CSorbelDwg loose;
     ASSERT_EQ(loose.LoadImage(wndtest::InkTiff(QStringLiteral("loose.tif"), 800, 600, {{}}), 0), 1);
     wnd->SetDwg(&loose);
     QApplication::processEvents();
     EXPECT_EQ(followed.back(), QString());
-    EXPECT_EQ(birdsEye, 1u);
+    ASSERT_NE(wnd->GetBirdsEye(), nullptr);
+    EXPECT_TRUE(wnd->GetBirdsEye()->isVisible());
     // Without a drawing the bird's-eye view stays closed.
     wnd->SetDwg(nullptr);
     QApplication::processEvents();
-    EXPECT_EQ(birdsEye, 1u);
+    EXPECT_EQ(wnd->GetBirdsEye(), nullptr);
     EXPECT_EQ(closed, 3);
-    ASSERT_TRUE(GetAppPrefs()->WriteInt(RPref::BirdVw_Show, 0));
+    SetBirdVwShow(false);
 }
 
 TEST_P(WndDwgMainTest, RotatingAllPagesAsksOnlyForADrawingOfSeveralPages)
