@@ -228,6 +228,15 @@ public:
     void RefreshAll();
     // Brings the project in line with a drawing record just opened (none: no drawing shown).
     void OnDwgOpened(const CSbvDwgTag* record);
+    // A project for a drawing viewed outside any project (CmdMgrProjWz.cpp): the new-project
+    // wizard asks for it (skipped under "AutoProj" while the plan room's folder does not exist
+    // yet), its folder is made, it is added and becomes the open project; with a project open
+    // only its folder is made. 1 when a project now exists.
+    int MakeProjForDwg(CSbvDwgTag& record);
+    // A drawing is shown that is no project's drawing, and no project is open.
+    bool IsDwgOutsideProj() const;
+    // A new project for the drawing shown outside any project, with the drawing stored in it.
+    void SaveViewedDwgToNewProj();
     // Around a move of the open project's files (CmdMgrProjMove.cpp): the open drawing (none:
     // empty) and its view are handed out and the project closes; then the drawing opens again
     // at that view, or the project when no drawing was open.

@@ -51,6 +51,14 @@ void CSbvCmdMgr::NewProject()
 {
     if (!CanLeaveDwgView())
         return;
+    if (IsDwgOutsideProj()) {
+        const int answer = RMessageBox(QStringLiteral("Do you want to create a new project for the drawing you're viewing?"),
+                                       MB_YESNOCANCEL | MB_ICONQUESTION, {}, GetMainFrame());
+        if (answer == IDYES)
+            SaveViewedDwgToNewProj();
+        if (answer != IDNO)
+            return;
+    }
     CDlgProject dialog(GetMainFrame());
     dialog.SetProj(nullptr);
     dialog.SetProjGuid(NewGuidText());

@@ -269,12 +269,42 @@ BOOL CSorbelDoc::OnSaveDocument(const QString& path)
         RMessageBox(error.isEmpty() ? CSbvProjDBMgr::ServerNotResponding() : error, MB_OK | MB_ICONERROR);
         return FALSE;
     }
+    FollowStored(dialog.GetScanMore());
+    return TRUE;
+}
+
+BOOL CSorbelDoc::StoreIntoProj(const CSbvProj& proj)
+{
+    if (!m_dwg || !m_dwg->GetID().isEmpty() || proj.ProjID.isEmpty())
+        return FALSE;
+    RDwgVals& vals = m_dwg->Vals();
+    vals.ProjID = proj.ProjID;
+    if (vals.File.isEmpty())
+        vals.File = m_path;
+    if (vals.Desc.isEmpty()) {
+        vals.Desc = GetPathFileName(vals.File);
+        StripPathExt(vals.Desc);
+    }
+    QString rel;
+    vals.RelPath = !proj.Folder.isEmpty() && MakeRelPath(proj.Folder, vals.File, rel) ? rel : QString();
+    QString error;
+    if (!StoreDwg(error)) {
+        vals.ProjID.clear();
+        RMessageBox(error.isEmpty() ? CSbvProjDBMgr::ServerNotResponding() : error, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    FollowStored(false);
+    return TRUE;
+}
+
+void CSorbelDoc::FollowStored(bool scanMore)
+{
     m_path = m_dwg->GetVals().File;
     m_title = m_dwg->GetVals().Desc;
     CSbvDwgTag tag;
     tag.SetFromDwg(m_dwg->GetVals());
     CSbvProj proj;
-    if (CSbvProjDBMgr* db = OpenDb(); dialog.GetScanMore() && db && db->GetProj(tag.ProjID, proj))
+    if (CSbvProjDBMgr* db = OpenDb(); scanMore && db && db->GetProj(tag.ProjID, proj))
         CDlgDocScan::ScanAndAdd(proj, &m_frame);
     m_history->Add(tag);
     if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find()) {
@@ -283,7 +313,6 @@ BOOL CSorbelDoc::OnSaveDocument(const QString& path)
             mgr->ReloadDwgList();
         mgr->OnDwgOpened(&tag);
     }
-    return TRUE;
 }
 
 BOOL CSorbelDoc::StoreDwg(QString& error)

@@ -13,6 +13,7 @@
 class CMainFrame;
 class CSbvDwgHistory;
 class CSbvDwgTag;
+class CSbvProj;
 class CSorbelDwg;
 class CSorbelVw;
 
@@ -43,6 +44,9 @@ public:
     // Stores a drawing that has no record (or no file of its own) in a project, through the
     // drawing properties window; FALSE when cancelled or not stored.
     BOOL OnSaveDocument(const QString& path);
+    // Stores a drawing that has no record as a drawing of the project, its file where it is;
+    // FALSE (after the message) when not stored.
+    BOOL StoreIntoProj(const CSbvProj& proj);
     // Writes the drawing into the project database (a new record when it has no ID); a
     // single-page PDF or CPC drawing is then converted to TIFF when the settings ask for it.
     // FALSE with the error text.
@@ -85,6 +89,9 @@ public:
     void RefuseClose() { m_mayClose = 0; }
 
 private:
+    // After a drawing without a record was stored: the document, the history and the command
+    // manager follow, and with scanMore the project's folder is scanned for further drawings.
+    void FollowStored(bool scanMore);
     void Attach(std::unique_ptr<CSorbelDwg> dwg, const CSbvDwgTag& tag);
 
     CMainFrame& m_frame;

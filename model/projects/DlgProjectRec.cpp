@@ -1,11 +1,26 @@
 // The project dialog's record methods.
 #include "model/projects/DlgProjectRec.h"
 
+#include "foundation/FeetInch.h"
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 
 #include <QDir>
+
+bool ParseProjSizeText(const QString& text, double& size)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        size = 0.0;
+        return true;
+    }
+    double value = 0.0;
+    if (!ParseDecimalText(trimmed, value, 0, false) || trimmed.contains(QLatin1Char('.')))
+        return false;
+    size = value;
+    return true;
+}
 
 void CDlgProjectRec::SetProj(const CSbvProj* proj)
 {

@@ -4,6 +4,10 @@
 
 #include "model/projects/SbvProj.h"
 
+// A project size as typed: whole digits only (empty is 0); false for commas, decimals or other
+// text, the case of "Project Size must be a numeric value with no commas or decimals.".
+bool ParseProjSizeText(const QString& text, double& size);
+
 class CDlgProjectRec {
 public:
     // A copy of the project (none: a new, empty one). An existing project (one with an ID)

@@ -35,6 +35,11 @@ public:
     virtual QString GetName() const = 0;
     // The project sub-folder the plan room files the drawing in ("Plans/Addenda"), or empty.
     virtual QString GetSubFolder() const = 0;
+    // The plan room's project: its name, its web path ("Private/ConstructInc/Bidding/Applebees")
+    // and its folder hierarchy; empty when the plan room gives none.
+    virtual QString GetProjName() const { return {}; }
+    virtual QString GetProjPath() const { return {}; }
+    virtual QString GetHier() const { return {}; }
 };
 
 class CSbvProj;

@@ -3,7 +3,6 @@
 
 #include "stores/SbvProjDBMgr.h"
 #include "foundation/DateText.h"
-#include "foundation/FeetInch.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "foundation/SbvPrefs.h"
@@ -221,8 +220,7 @@ bool CDlgProject::Validate()
         focus = m_pBidDate;
     }
     double size = 0.0;
-    const QString sizeText = m_pSize->text().trimmed();
-    if (!sizeText.isEmpty() && (!ParseDecimalText(sizeText, size, 0, false) || sizeText.contains(QLatin1Char('.')))) {
+    if (!ParseProjSizeText(m_pSize->text(), size)) {
         message = QStringLiteral("Project Size must be a numeric value with no commas or decimals.");
         focus = m_pSize;
     } else {
