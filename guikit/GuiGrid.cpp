@@ -124,8 +124,12 @@ void CRGuiGrid::ParseColDsp(const QString& text)
     qsizetype pos = 0;
     m_nRowHdrWidth = ReadListInt(text, pos);
     while (pos < text.size()) {
+        // A damaged layout ends where no number can be read: the rest is dropped.
+        const qsizetype start = pos;
         const int col = ReadListInt(text, pos);
         const int width = pos < text.size() ? ReadListInt(text, pos) : 0;
+        if (pos == start)
+            break;
         if (col < 0 || col >= GetColumnCount())
             continue;
         auto dsp = std::make_unique<CRGuiGridColDsp>();

@@ -123,6 +123,8 @@ TEST_F(GridTest, ColumnDisplayTextRestoresOrderAndWidths)
         {"16;0;100;2;80;0;60", 16, {0, 2, 0}, {100, 80, 60}, "16;0;100;2;80;0;60"},
         {"0", 0, {}, {}, "0"},
         {"20;9;50;1;70;3", 20, {1, 3}, {70, 0}, "20;1;70;3;0"},
+        // A stray character ends the layout instead of reading it for ever.
+        {"16;1;90|x", 16, {1}, {90}, "16;1;90"},
     };
     for (const Case& c : cases) {
         grid->ParseColDsp(c.text);

@@ -19,8 +19,10 @@
 #include "platform/testing/TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
@@ -146,4 +148,43 @@ TEST_F(ProgramDoxListTest, FollowingTheSelectionAClickOnARowSelectsItsMeasuremen
     ClickThroughWindow(list->GetRoot(), QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     ASSERT_TRUE(WaitFor([&] { return Editor().GetEditDox() && Editor().GetEditDox()->GetOwnID() == first; }));
     EXPECT_NE(first, second);
+}
+
+TEST_F(ProgramDoxListTest, SetTracePropertiesOnTheSelectedRowsChangesTheMeasurementsInTheDrawingToo)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    DrawArea({{100, 100}, {200, 100}, {200, 150}, {100, 150}});
+    DrawArea({{300, 300}, {400, 300}, {400, 400}, {300, 400}});
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Measurement List Window"));
+    ASSERT_TRUE(WaitFor([] { return List() && List()->isVisible() && List()->GetRecMgr()->GetRecordCount() == 3; }));
+    CDlgDoxList* list = List();
+    list->GetGrid()->m_bSelActive = 1;
+    list->GetGrid()->SetSelectedRange({0, 0, 3, 2});
+    QAction* traces = list->GetAction(CDlgDoxList::CmdSetTraces);
+    ASSERT_NE(traces, nullptr);
+    ASSERT_TRUE(traces->isEnabled());
+
+    bool shown = false;
+    vrnotest::WhenModalShows([&shown](QWidget* dlg) {
+        shown = dlg->windowTitle() == QLatin1String("Trace Properties");
+        // A key opens the description's edit, where its text is typed over.
+        QWidget* edit = OpenFocusedCell(dlg, 'x');
+        ASSERT_NE(edit, nullptr);
+        for (int i = 0; i < 15; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QStringLiteral("Slab"));
+        QApplication::processEvents();
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    });
+    QTest::mouseClick(list->GetToolBar()->widgetForAction(traces), Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(WaitFor([] { return Column(RDoxCol::Trace).count(QStringLiteral("Slab")) == 3; }))
+        << qPrintable(Column(RDoxCol::Trace).join(u'|'));
+    // The drawing's measurements carry it too.
+    for (const auto& dox : Dwg()->GetDoxs())
+        EXPECT_EQ(dox->GetTrace()->Desc, QStringLiteral("Slab"));
 }

@@ -470,15 +470,9 @@ TEST_F(ProgramEditTest, ShiftTOnSeveralSelectedMeasurementsEditsTheirTracesToget
     QString title;
     vrnotest::WhenModalShows([&title](QWidget* dlg) {
         title = dlg->windowTitle();
-        QWidget* target = QApplication::focusWidget();
-        if (!target || target->window() != dlg)
-            target = dlg->findChild<CRGuiRoot*>();
-        ASSERT_NE(target, nullptr);
         // The description is the first row and has the focus: a key opens its edit at the end of
         // the text, which is taken back and typed anew.
-        QTest::keyClicks(target, QStringLiteral("F"));
-        QApplication::processEvents();
-        QWidget* edit = QApplication::focusWidget();
+        QWidget* edit = OpenFocusedCell(dlg, 'F');
         ASSERT_NE(edit, nullptr);
         for (int i = 0; i < int(QStringLiteral("Floor areaF").size()); ++i)
             QTest::keyClick(edit, Qt::Key_Backspace);

@@ -10,6 +10,7 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
 #include "foundation/Scale.h"
+#include "guikit/GuiRoot.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
@@ -325,6 +326,20 @@ void ShellTest::TypeOver(QWidget* lineEdit, const QString& text)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+QWidget* ShellTest::OpenFocusedCell(QWidget* dlg, char key)
+{
+    auto* root = dlg->findChild<CRGuiRoot*>();
+    if (!root || !WaitFor([root] { return root->GetFocusElem() != nullptr; }))
+        return nullptr;
+    dlg->activateWindow();
+    root->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(root, key);
+    WaitFor([root] { return QApplication::focusWidget() && QApplication::focusWidget() != root; }, 2000);
+    QWidget* edit = QApplication::focusWidget();
+    return edit && edit != root ? edit : nullptr;
 }
 
 QToolButton* ShellTest::TkoButton(UINT id)

@@ -127,6 +127,9 @@ protected:
         });
         timer->start(10);
     }
+    // In a dialog of cells: the key typed on the cell that has the focus opens its edit with
+    // the key; the edit's window (null when none opened), where the rest can be typed.
+    static QWidget* OpenFocusedCell(QWidget* dlg, char key);
     // The button of the command on the takeoff tool bar; null when the bar has none.
     static QToolButton* TkoButton(UINT id);
     // The key goes to the widget, which takes the focus first, and its work is done.

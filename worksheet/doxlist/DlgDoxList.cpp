@@ -2,6 +2,7 @@
 // follow-selection guard, bulk work-breakdown edits, CSV export and floating.
 #include "worksheet/doxlist/DlgDoxList.h"
 
+#include "drawing/fields/TraceDSrc.h"
 #include "drawing/window/WndDwgLt.h"
 #include "foundation/CsvClip.h"
 #include "foundation/MsgBox.h"
@@ -13,9 +14,11 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxUpd.h"
 #include "model/records/BrkdnMgr.h"
+#include "model/records/Trace.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "panels/meas/BrkdnDSrc.h"
 #include "panels/meas/BrkdnDlg.h"
+#include "panels/meas/TraceDlg.h"
 #include "stores/SbvProjDBMgr.h"
 #include "worksheet/doxlist/DlgDoxListPref.h"
 #include "worksheet/doxlist/GuiGRecMgrDox.h"
@@ -418,8 +421,7 @@ bool CDlgDoxList::IsCommandEnabled(int id) const
     case CmdTotals: return !rows.SortCols.empty();
     case CmdDetail: return !rows.SortCols.empty() && rows.Totals;
     case CmdSaveCsv: return rows.GetShownCount() > 0 && selected;
-    // The trace and extension bulk edits wait for their dialogs.
-    case CmdSetTraces:
+    // The extension bulk edit waits for its dialog.
     case CmdSetExtVars: return false;
     default: return m_actions.count(id) != 0;
     }
@@ -488,6 +490,9 @@ bool CDlgDoxList::RunCommand(int id)
         activateWindow();
         break;
     }
+    case CmdSetTraces:
+        OnSetTraces();
+        break;
     case CmdSetBrkdns:
         OnSetBrkdns();
         break;
@@ -560,6 +565,44 @@ void CDlgDoxList::OnSaveCsv()
         RMessageBox(QString::asprintf("Unable to create file \"%s\"", qPrintable(QDir::toNativeSeparators(path))),
                     MB_OK | MB_ICONEXCLAMATION, {}, this);
     }
+}
+
+void CDlgDoxList::OnSetTraces()
+{
+    const std::vector<CSbvDoxListInfo*> rows = m_recMgr->GetSelectedRows(*m_grid);
+    if (rows.empty()) {
+        RMessageBox(QLatin1String(kNoMeasurements), MB_OK | MB_ICONINFORMATION, {}, this);
+        return;
+    }
+    CRGuiDlgMgrTrace mgr;
+    for (const CSbvDoxListInfo* row : rows) {
+        if (const CRTrace* trace = row->GetTko()->GetTrace())
+            mgr.AddTrace(*trace);
+    }
+    if (mgr.DoModal(CRGuiDlgMgrTrace::TemplateId, this) != 1) {
+        m_root->setFocus();
+        return;
+    }
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    for (CSbvDoxListInfo* row : rows) {
+        CSbvDoxTko* tko = row->GetTko();
+        const QString id = tko->GetOwnID();
+        CRTrace trace;
+        if (const CRTrace* old = tko->GetTrace())
+            trace.Copy(*old);
+        mgr.GetDSrc().ApplyTo(trace);
+        CSbvDoxUpdTrace update(id, trace);
+        // A refused write is told by the database layer; the row is read again either way.
+        if (db && db->ApplyDoxAct(update)) {
+            tko->SetTrace(trace, nullptr);
+            tko->Recalc(3);
+            if (const auto& changed = GetDoxEdHooks().doxChanged)
+                changed(this, id, true);
+        }
+        m_recMgr->ReloadDox(id);
+    }
+    Refresh();
+    m_root->setFocus();
 }
 
 void CDlgDoxList::OnSetBrkdns()

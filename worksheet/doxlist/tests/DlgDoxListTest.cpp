@@ -22,6 +22,7 @@
 #include "stores/tests/model/ModelDbEnv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -30,6 +31,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -353,4 +355,38 @@ TEST_F(DlgDoxListTest, DraggedCellsCarryTheIdsOfTheirMeasurements)
     QMimeData totals;
     Recs().AddClipboardFormats(totals, {0, 1, 2, 1});
     EXPECT_FALSE(totals.hasFormat(GetDoxelIDClipFmt()));
+}
+
+TEST_F(DlgDoxListTest, TracePropertiesOfTheSelectedRowsAreStoredForEachAndAMixedOneKeepsTheirOwn)
+{
+    const QString north = AddArea(QStringLiteral("Wall"), QStringLiteral("North"), 10, QStringLiteral("03-100"));
+    const QString hall = AddArea(QStringLiteral("Floor"), QStringLiteral("Hall"), 20, QStringLiteral("03-200"));
+    Open();
+    ASSERT_TRUE(dlg->IsCommandEnabled(CDlgDoxList::CmdSetTraces));
+    Select({0, 0, 3, Recs().GetRecordCount() - 1});
+    // The description is the first row and has the focus; the traces differ in it.
+    QString title;
+    vrnotest::WhenModalShows([&title](QWidget* w) {
+        title = w->windowTitle();
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != w)
+            target = w->findChild<CRGuiRoot*>();
+        // The first key opens the cell's edit with it, the rest go to the edit.
+        QTest::keyClicks(target, QStringLiteral("S"));
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("lab"));
+        QApplication::processEvents();
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    });
+    EXPECT_TRUE(dlg->RunCommand(CDlgDoxList::CmdSetTraces));
+    EXPECT_EQ(title, QStringLiteral("Trace Properties"));
+    // The typed description goes to both, the differing bid codes stay each one's own.
+    for (const auto& [id, code] : {std::pair{north, QStringLiteral("03-100")}, std::pair{hall, QStringLiteral("03-200")}}) {
+        std::unique_ptr<CSbvDox> stored = Db().LoadDox(id, 0, 3);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->GetTrace()->Desc, QStringLiteral("Slab")) << qPrintable(id);
+        EXPECT_EQ(stored->GetTrace()->BidCode, code);
+    }
+    // The rows show it at once: one trace now, with its total.
+    EXPECT_EQ(Column(RDoxCol::Trace), (QStringList{"Slab", "Slab", "Slab"}));
 }
