@@ -78,7 +78,7 @@ void ShowSessionError(const CSbvDBLogin& login, int err)
 {
     if (login.IsServer)
         RMessageBox(QStringLiteral("Could not connect to CTree Server \"%1\" (%2)\nMake sure the Veltrano server "
-                                   "is running and/or\nUse application vrnoCnfg.exe to change the server settings")
+                                   "is running and/or\nUse application VrnoCnfg to change the server settings")
                         .arg(CTreeServerName(login))
                         .arg(err),
                     MB_OK);
@@ -265,10 +265,11 @@ int CRDBaseCtr::EndWork(bool commit)
     if (!m_session)
         return DataNoServer;
     const int stored = MapCTreeResult(m_session->EndUnit(!m_workFailed));
-    const int released = MapCTreeResult(m_session->SetLockMode(RDbLockMode::Free));
-    if (m_workFailed)
-        return DataOk;
-    return stored != DataOk ? stored : released;
+    // The unit's answer is whether its writes are stored: a release of the locks that fails
+    // after them (the server went away just then) does not undo them, and the next operation
+    // connects again without those locks.
+    m_session->SetLockMode(RDbLockMode::Free);
+    return m_workFailed ? int(DataOk) : stored;
 }
 
 int CRDBaseCtr::CheckServer() { return m_session ? MapCTreeResult(m_session->CheckConnection()) : DataNoServer; }

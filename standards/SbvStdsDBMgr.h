@@ -242,7 +242,11 @@ private:
         QString changed;
         QString noServer = QStringLiteral("Server not responding");
     };
+    // Keeps the data layer's answer for the Update and Delete families: a row another user
+    // holds locked is not reported as deleted.
     bool SeekKey(Table table, const QString& key, BOOL lock);
+    // The message of a locked find that failed as the last SeekKey did.
+    QString SeekFailText(const QString& missing, const QString& noServer) const;
     // The default row of the category with that ID, by its key or by a walk of the category.
     bool SeekDfltRow(const QString& catId, const QString* dfltKey, const QString& dfltId, BOOL lock);
     std::unique_ptr<CRDataRec> NewClearRec(Table table);
@@ -265,6 +269,7 @@ private:
 
     std::unique_ptr<CRDBaseCtr> m_database;
     CRDataSrc* m_tables[TableCount] = {};
+    int m_seekResult = 0;
     std::unique_ptr<CRBidCodeFlds> m_bidCodeFlds;
     std::unique_ptr<CRTraceCols> m_traceCols;
     std::unique_ptr<CRLayerFlds> m_layerFlds;

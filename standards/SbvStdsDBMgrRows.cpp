@@ -4,6 +4,7 @@
 
 #include "data/DataLayer.h"
 #include "standards/SbvStdSec.h"
+#include "stores/SbvProjMsg.h"
 
 bool CSbvStdsDBMgr::Writable(Table table, QString* message)
 {
@@ -30,7 +31,17 @@ bool CSbvStdsDBMgr::Writable(Table table, QString* message)
 
 bool CSbvStdsDBMgr::SeekKey(Table table, const QString& key, BOOL lock)
 {
-    return Open() && m_tables[table]->FindByKeyText(0, key, lock) == DataOk;
+    m_seekResult = Open() ? m_tables[table]->FindByKeyText(0, key, lock) : DataNoServer;
+    return m_seekResult == DataOk;
+}
+
+QString CSbvStdsDBMgr::SeekFailText(const QString& missing, const QString& noServer) const
+{
+    switch (m_seekResult) {
+    case DataChanged: return BusyText(missing);
+    case DataNoServer: return noServer;
+    default: return missing;
+    }
 }
 
 std::unique_ptr<CRDataRec> CSbvStdsDBMgr::NewClearRec(Table table)
@@ -58,9 +69,10 @@ bool CSbvStdsDBMgr::UpdateRow(Table table, const std::function<bool()>& seek,
     if (!Writable(table, &message) || !Open())
         return false;
     CRDataSrc* t = m_tables[table];
+    m_seekResult = DataNotFound;
     if (!seek()) {
         t->Unlock();
-        message = texts.deleted;
+        message = SeekFailText(texts.deleted, texts.noServer);
         return false;
     }
     // The stored row is the base, so that columns the record does not carry keep their values.
@@ -87,7 +99,7 @@ bool CSbvStdsDBMgr::DeleteRow(Table table, const QString& key, const QString& mi
     CRDataSrc* t = m_tables[table];
     if (!SeekKey(table, key, TRUE)) {
         t->Unlock();
-        message = StdsFmt(missing.toUtf8().constData(), key);
+        message = SeekFailText(StdsFmt(missing.toUtf8().constData(), key), QStringLiteral("Server not responding"));
         return false;
     }
     const int r = t->DeleteCur();

@@ -12,6 +12,33 @@
 
 #include <cmath>
 
+namespace {
+
+// Whether a standard trace equals the row an editor read in everything but its description.
+bool HasRenamedTrace(CRDataSrc& table, const CRTraceCols& cols, const CRDataRec& earlier)
+{
+    auto text = [](const CRDataRec& rec, const CRDataFld* field) {
+        CRVar v;
+        if (!field || !rec.GetFieldValue(*field, v))
+            return QString();
+        v.ChangeType(CRVar::Text);
+        return v.GetStr();
+    };
+    for (int r = table.First(FALSE, 0); r == DataOk; r = table.Next(FALSE, 0)) {
+        const std::unique_ptr<CRDataRec> row = table.GetCurRec();
+        bool same = row != nullptr;
+        for (int c = CRTraceCols::Desc + 1; same && c < CRTraceCols::ColumnCount; ++c) {
+            const CRDataFld* field = cols.GetField(CRTraceCols::Column(c));
+            same = text(*row, field) == text(earlier, field);
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool CSbvStdsDBMgr::SeekStdTrace(const QString& desc, BOOL lock) { return SeekKey(StdTraces, desc, lock); }
 
 std::unique_ptr<CRDataRec> CSbvStdsDBMgr::FindStdTrace(const QString& desc, BOOL lock)
@@ -94,7 +121,13 @@ bool CSbvStdsDBMgr::ApplyTraceAct(CRTraceUpd& update)
     if (!SeekStdTrace(update.Key, TRUE)) {
         if (m_database)
             m_tables[StdTraces]->Unlock();
-        update.Message = QStringLiteral("Trace not found");
+        update.Message = SeekFailText(QStringLiteral("Trace not found"), QStringLiteral("Server not responding"));
+        // The row an editor read is no longer under its name: another user renamed it (a row
+        // like it in all else is there) or deleted it.
+        if (update.Earlier && m_database && update.Message == QLatin1String("Trace not found"))
+            update.Message = HasRenamedTrace(*m_tables[StdTraces], *m_traceCols, *update.Earlier)
+                                 ? QStringLiteral("Trace has been changed by another user")
+                                 : QStringLiteral("Trace has been deleted by another user");
         return false;
     }
     // An update of one value applies to the row as it now is; a whole record is compared with

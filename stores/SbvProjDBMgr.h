@@ -572,7 +572,7 @@ public:
     // The drawing's label links; their label IDs when asked. The number deleted.
     int DeleteDwgLabelAsns(const QString& docId, QStringList* labelIds = nullptr, bool* complete = nullptr);
     // The drawing and every row that depends on it as one unit: a failure leaves them all.
-    int DeleteDwg(const QString& docId, QString& error, bool allDoxes);
+    int DeleteDwg(const QString& docId, QString& error, bool allDoxes) override;
 
     // Project upkeep of drawings (SbvProjDBMgrDwgAdmin.cpp). SetDwgDescRot: the description,
     // and the rotation when the degrees are 0 or more; with a version, refused ("changed by
@@ -637,6 +637,14 @@ private:
     bool FitsDocPaths(const QString& file, const QString& url, const QString& relPath, QString* error) const;
     // Exact find on an index with the first values of its segments; 1 when found.
     int SeekKey(Table table, int index, const QStringList& values, int lock);
+    // The same find, answering the data layer's result: DataNotFound for a row that is not
+    // there, DataChanged for one another user holds locked past the wait, DataNoServer.
+    int SeekRow(Table table, int index, const QStringList& values, int lock);
+    // The rows of AddDox inside its unit; the first failing result with its message.
+    int AddDoxRows(CSbvDox& dox, QString& error);
+    // The message of a find that failed with that result: the table's missing (or deleted) text
+    // only when the row is gone.
+    static QString SeekFailText(int result, const QString& missing);
     // The message of a failed add: the duplicate text, "Server not responding" or none.
     static QString AddFailText(int result, const QString& duplicate);
     // A new buffer of the table, cleared.

@@ -98,22 +98,57 @@ int CSbvProjDBMgr::AddDox(CSbvDox& dox, QString& error)
 {
     if (!CheckName(Doxels_DoxDesc, dox.GetDesc(), &error))
         return 0;
-    if (dox.GetVals().Guid.isEmpty())
-        dox.SetGuid(NewGuidText());
-    std::unique_ptr<CRDataRec> rec = NewClearRec(Doxels);
-    WriteDoxRow(dox, *rec);
-    const int r = T(Doxels)->Add(*rec);
-    if (r != DataOk) {
-        // A measurement the user sees must not be taken for stored.
-        error = AddFailText(r, FormatMsg("A doxel with ID \"%s\" already exists", {dox.GetOwnID()}));
-        if (error.isEmpty())
-            error = QString::asprintf("Unable to add doxel (%d)", r);
+    auto* db = static_cast<CRDBaseCtr*>(GetDatabase());
+    // The Doxels row and its Guids row are stored as one unit, or neither is. The drawing's row
+    // is held meanwhile: a drawing another user deletes gets no doxel, and one deleted before
+    // refuses it.
+    db->BeginWork();
+    const int r = AddDoxRows(dox, error);
+    const int stored = db->EndWork(r == DataOk);
+    if (r != DataOk)
+        return 0;
+    if (stored != DataOk) {
+        error = stored == DataNoServer ? ServerNotResponding() : QString::asprintf("Unable to add doxel (%d)", stored);
         return 0;
     }
-    dox.SetRowVersion(CurRowVersion(Doxels));
     Report(dox.GetOwnID());
-    AddGuid(dox.GetVals().Guid, QStringLiteral("D"), dox.GetOwnID());
     return 1;
+}
+
+int CSbvProjDBMgr::AddDoxRows(CSbvDox& dox, QString& error)
+{
+    const QString dwgId = dox.GetVals().DwgID;
+    if (const int found = SeekRow(Documents, 0, {dwgId}, 1); found != DataOk) {
+        error = SeekFailText(found, QStringLiteral("Drawing has been deleted by another user"));
+        return found;
+    }
+    const QString id = dox.GetOwnID();
+    QString holder;
+    if (dox.GetVals().Guid.isEmpty())
+        dox.SetGuid(NewGuidText());
+    else if (FindGuid(dox.GetVals().Guid, nullptr, &holder) && holder != id)
+        // A copy of a stored doxel (an import, a paste) must not take over the other's GUID.
+        dox.SetGuid(NewGuidText());
+    else if (!holder.isEmpty())
+        DeleteGuid(dox.GetVals().Guid);
+    std::unique_ptr<CRDataRec> rec = NewClearRec(Doxels);
+    WriteDoxRow(dox, *rec);
+    int r = T(Doxels)->Add(*rec);
+    if (r != DataOk) {
+        // A measurement the user sees must not be taken for stored.
+        error = AddFailText(r, FormatMsg("A doxel with ID \"%s\" already exists", {id}));
+        if (error.isEmpty())
+            error = QString::asprintf("Unable to add doxel (%d)", r);
+        return r;
+    }
+    dox.SetRowVersion(CurRowVersion(Doxels));
+    r = AddGuid(dox.GetVals().Guid, QStringLiteral("D"), id);
+    if (r != DataOk) {
+        error = r == DataNoServer ? ServerNotResponding()
+                                  : FormatMsg("Unable to register the GUID of doxel \"%s\" (%d)", {id, r});
+        return r;
+    }
+    return DataOk;
 }
 
 int CSbvProjDBMgr::UpdateDox(const CSbvDox& dox, QString& error)
@@ -138,9 +173,9 @@ int CSbvProjDBMgr::DeleteDox(const QString& doxId, const QString& name, QString&
     // The row is locked first: a doxel that is gone touches nothing, and a failed delete
     // leaves its assignments and issue links.
     db->BeginWork();
-    if (!SeekDox(doxId, 1)) {
+    if (const int found = SeekRow(Doxels, 0, {doxId}, 1); found != DataOk) {
         db->EndWork(false);
-        error = FormatMsg("Doxel \"%s\" already deleted", {name});
+        error = SeekFailText(found, FormatMsg("Doxel \"%s\" already deleted", {name}));
         return 0;
     }
     bool complete = true;
@@ -183,10 +218,11 @@ int CSbvProjDBMgr::DeleteDoxObj(const CSbvDox& dox, QString& error)
 int CSbvProjDBMgr::ApplyDoxAct(CSbvDoxUpd& update)
 {
     CRDataSrc* t = T(Doxels);
-    if (!SeekDox(update.GetID(), 1)) {
-        update.Message() = kDeletedText;
+    if (const int found = SeekRow(Doxels, 0, {update.GetID()}, 1); found != DataOk) {
+        update.Message() = SeekFailText(found, kDeletedText);
         t->Unlock();
-        return 0;
+        // Only a row that is gone answers 0; a locked one is there and kept as it was.
+        return found == DataNotFound ? 0 : 1;
     }
     update.SetStored(ReadDox(0));
     if (update.GetStored() && update.Apply()) {
@@ -207,7 +243,9 @@ void CSbvProjDBMgr::ApplyDoxActAll(const QString& projId, CSbvDoxUpd& update)
     });
     for (const QString& id : ids) {
         CRDataSrc* t = T(Doxels);
-        if (!SeekDox(id, 1)) {
+        if (const int found = SeekRow(Doxels, 0, {id}, 1); found != DataOk) {
+            if (found != DataNotFound)
+                update.Message() = SeekFailText(found, kDeletedText);
             t->Unlock();
             continue;
         }

@@ -68,9 +68,9 @@ int CSbvProjDBMgr::DeleteDwg(const QString& docId, QString& error, bool allDoxes
     // The drawing's row is locked first, so that a drawing that is gone touches nothing; the
     // whole cascade is one unit, so that a failure half-way leaves every row.
     db->BeginWork();
-    if (!SeekDwg(docId, 1)) {
+    if (const int found = SeekRow(Documents, 0, {docId}, 1); found != DataOk) {
         db->EndWork(false);
-        error = missing;
+        error = SeekFailText(found, missing);
         return 0;
     }
     bool complete = true;

@@ -2,6 +2,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjMsg.h"
 
+#include "data/DBaseCtr.h"
 #include "data/DataLayer.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/StrmTxt.h"
@@ -57,21 +58,44 @@ int CSbvProjDBMgr::NewDwgId(CSorbelDwg& dwg)
 
 int CSbvProjDBMgr::AddDwg(CSorbelDwg& dwg, QString* error)
 {
-    if (dwg.GetID().isEmpty() && !NewDwgId(dwg)) {
+    const bool numbered = dwg.GetID().isEmpty();
+    if (numbered && !NewDwgId(dwg)) {
         if (error)
             *error = QStringLiteral("Project \"%1\" not found").arg(dwg.GetProjID());
         return 0;
     }
+    // A drawing that is not stored keeps no ID of its own.
+    auto refuse = [&] {
+        if (numbered)
+            dwg.SetID(QString());
+        return 0;
+    };
     std::unique_ptr<CRDataRec> rec = NewClearRec(Documents);
     if (!WriteDwgRow(dwg, *rec, error))
-        return 0;
+        return refuse();
+    // The row goes in first and what the drawing already holds (scales and measurements made
+    // before it had a row) follows it in the same unit: all of it is stored, or none.
+    auto* db = static_cast<CRDBaseCtr*>(GetDatabase());
+    db->BeginWork();
     const int r = T(Documents)->Add(*rec);
+    const QByteArray version = r == DataOk ? CurRowVersion(Documents) : QByteArray();
+    QString text;
+    const bool contents = r == DataOk && dwg.StoreContentsAsNew(&text);
+    const int stored = db->EndWork(contents);
     if (r != DataOk) {
         if (error)
             *error = AddFailText(r, FormatMsg("A drawing with ID \"%s\" already exists", {dwg.GetID()}));
-        return 0;
+        return refuse();
     }
-    dwg.SetRowVersion(CurRowVersion(Documents));
+    if (!contents || stored != DataOk) {
+        if (error)
+            *error = !contents ? text
+                     : stored == DataNoServer
+                         ? ServerNotResponding()
+                         : QStringLiteral("Unable to add drawing \"%1\" (%2)").arg(dwg.GetID()).arg(stored);
+        return refuse();
+    }
+    dwg.SetRowVersion(version);
     Report(dwg.GetID());
     return 1;
 }

@@ -227,8 +227,8 @@ int CSbvProjDBMgr::SaveIssueAsn(const CSbvIssAsn& asn, QString& error)
 int CSbvProjDBMgr::DeleteIssueAsn(const QString& issueId, const QString& docDoxId, QString& error)
 {
     CRDataSrc* t = T(IssueAsn);
-    if (!SeekIssueAsn(issueId, docDoxId, 1)) {
-        error = QStringLiteral("Assignment already deleted");
+    if (const int found = SeekRow(IssueAsn, 0, {issueId, docDoxId}, 1); found != DataOk) {
+        error = SeekFailText(found, QStringLiteral("Assignment already deleted"));
         t->Unlock();
         return 0;
     }

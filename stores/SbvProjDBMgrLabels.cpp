@@ -316,8 +316,8 @@ int CSbvProjDBMgr::UpdatePatDef(const CPSrchPatDef& pattern, QString& error)
 int CSbvProjDBMgr::DeletePatDef(const QString& patDefId, QString& error)
 {
     CRDataSrc* t = T(PSrchPatDef);
-    if (!SeekPatDef(patDefId, 1)) {
-        error = QStringLiteral("Pattern already deleted");
+    if (const int found = SeekRow(PSrchPatDef, 0, {patDefId}, 1); found != DataOk) {
+        error = SeekFailText(found, QStringLiteral("Pattern already deleted"));
         t->Unlock();
         return 0;
     }

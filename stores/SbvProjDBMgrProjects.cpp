@@ -238,9 +238,9 @@ int CSbvProjDBMgr::DeleteProj(const QString& projId, QString& error)
     // The Projects row is locked first, so that a missing project touches nothing and no one
     // else changes it while its rows go; the whole cascade is one unit.
     db->BeginWork();
-    if (!SeekKey(Projects, 0, {projId}, 1)) {
+    if (const int found = SeekRow(Projects, 0, {projId}, 1); found != DataOk) {
         db->EndWork(false);
-        error = FormatMsg("Project \"%s\" already deleted", {projId});
+        error = SeekFailText(found, FormatMsg("Project \"%s\" already deleted", {projId}));
         return 0;
     }
     const QString folder = CurText(Projects_ProjFolder);

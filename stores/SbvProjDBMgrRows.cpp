@@ -169,6 +169,21 @@ bool CSbvProjDBMgr::CheckName(RProjCol column, const QString& name, QString* err
 
 int CSbvProjDBMgr::SeekKey(Table table, int index, const QStringList& values, int lock)
 {
+    return SeekRow(table, index, values, lock) == DataOk ? 1 : 0;
+}
+
+QString CSbvProjDBMgr::SeekFailText(int result, const QString& missing)
+{
+    switch (result) {
+    case DataNotFound: return missing;
+    case DataChanged: return BusyText(missing);
+    case DataNoServer: return ServerNotResponding();
+    default: return FormatMsg("Unable to read the row (%d)", {result});
+    }
+}
+
+int CSbvProjDBMgr::SeekRow(Table table, int index, const QStringList& values, int lock)
+{
     CRDataSrc* t = T(table);
     std::unique_ptr<CRDataKey> key = t->NewKey(index);
     const auto& segs = t->GetIndex(index)->Segments();
@@ -178,7 +193,7 @@ int CSbvProjDBMgr::SeekKey(Table table, int index, const QStringList& values, in
         v.SetStr(values[i]);
         key->SetValue(*segs[size_t(i)].field, v, errors);
     }
-    return t->FindEqual(*key, lock ? 1 : 0) == DataOk ? 1 : 0;
+    return t->FindEqual(*key, lock ? 1 : 0);
 }
 
 std::unique_ptr<CRDataRec> CSbvProjDBMgr::NewClearRec(Table table)
@@ -207,8 +222,8 @@ int CSbvProjDBMgr::DeleteRow(Table table, const QStringList& key, int guidColumn
                              const QString& missing, const RDeleteFail& failed, QString& error)
 {
     CRDataSrc* t = T(table);
-    if (!SeekKey(table, 0, key, 1)) {
-        error = missing;
+    if (const int found = SeekRow(table, 0, key, 1); found != DataOk) {
+        error = SeekFailText(found, missing);
         t->Unlock();
         return 0;
     }
@@ -246,8 +261,9 @@ int CSbvProjDBMgr::UpdateRow(Table table, const QStringList& key, const std::fun
                              QByteArray* version)
 {
     CRDataSrc* t = T(table);
-    if (!SeekKey(table, 0, key, 1)) {
-        error = texts.deleted;
+    if (const int found = SeekRow(table, 0, key, 1); found != DataOk) {
+        // A row another user holds locked is there: it is being changed, not deleted.
+        error = SeekFailText(found, texts.deleted);
         t->Unlock();
         return 0;
     }

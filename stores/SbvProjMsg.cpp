@@ -42,3 +42,15 @@ QString FormatMsg(const char* pattern, std::initializer_list<RMsgArg> args)
         texts.append(arg.Text);
     return FormatMsg(pattern, texts);
 }
+
+QString BusyText(const QString& deletedText)
+{
+    static const QLatin1String suffixes[] = {QLatin1String(" has been deleted by another user"),
+                                             QLatin1String(" has be deleted by another user"),
+                                             QLatin1String(" already deleted"), QLatin1String(" not found")};
+    for (const QLatin1String& suffix : suffixes)
+        if (deletedText.endsWith(suffix))
+            return deletedText.left(deletedText.size() - suffix.size()) +
+                   QLatin1String(" is being changed by another user");
+    return QStringLiteral("The record is being changed by another user");
+}

@@ -21,3 +21,7 @@ struct RMsgArg {
 // '%'; a directive left without an argument, or of another kind, stays as it stands.
 QString FormatMsg(const char* pattern, const QStringList& args);
 QString FormatMsg(const char* pattern, std::initializer_list<RMsgArg> args = {});
+
+// The answer for a row another user holds locked, made from the table's "... has been deleted by
+// another user" or "... already deleted" text: "... is being changed by another user".
+QString BusyText(const QString& deletedText);

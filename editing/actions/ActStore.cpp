@@ -27,12 +27,17 @@ CSbvDox* AddNewDox(CSbvDoxEd& editor, std::unique_ptr<CSbvDox> dox, QString& err
     if (!dwg->GetID().isEmpty()) {
         CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
         dox->SetDwgID(dwg->GetID());
-        if (!mgr || !mgr->NewDoxId(*dox)) {
-            error = QStringLiteral("Unable to get a new measurement ID");
+        if (!mgr)
+            return nullptr;
+        const bool numbered = mgr->NewDoxId(*dox) != 0;
+        if (!numbered || !mgr->AddDox(*dox, error)) {
+            // With the server gone the doxel waits on the drawing like any measurement drawn then.
+            if (editor.ServerDown())
+                return editor.KeepNewDox(std::move(dox));
+            if (!numbered)
+                error = QStringLiteral("Unable to get a new measurement ID");
             return nullptr;
         }
-        if (!mgr->AddDox(*dox, error))
-            return nullptr;
         const QString id = dox->GetOwnID();
         const RDoxEdHooks& hooks = GetDoxEdHooks();
         if (hooks.doxAdded)
@@ -56,9 +61,19 @@ bool RemoveNewDox(CSbvDoxEd& editor, const RDoxRef& dox, QString& error)
         return false;
     if (dwg->GetID().isEmpty())
         return dwg->DeleteDox(dox.Find(*dwg));
-    const QString& id = dox.GetID();
-    if (id.isEmpty())
-        return false;
+    QString id = dox.GetID();
+    if (id.isEmpty()) {
+        // Kept while the server did not answer: a doxel still kept was never stored, so it has
+        // no row; one stored since goes by the ID it got.
+        CSbvDox* kept = dox.Find(*dwg);
+        if (!kept)
+            return false;
+        if (editor.ForgetKeptNew(*kept))
+            return dwg->DeleteDox(kept);
+        id = kept->GetOwnID();
+        if (id.isEmpty())
+            return false;
+    }
     CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
     if (std::unique_ptr<CSbvDox> stored = mgr ? mgr->LoadDox(id, 0, 3) : nullptr) {
         // A row that stays keeps its doxel on the drawing.

@@ -118,6 +118,13 @@ public:
     // user's answer to losing what is kept.
     bool AgreeToLeaveDwg();
     int GetKeptCount() const { return int(m_kept.size()); }
+    // A new doxel the database did not take because the server does not answer: on the
+    // drawing, kept to be stored later, and the user told. The doxel on the drawing.
+    CSbvDox* KeepNewDox(std::unique_ptr<CSbvDox> dox);
+    // A kept doxel that was never stored leaves the kept ones; false when it is not one.
+    bool ForgetKeptNew(const CSbvDox& dox);
+    // True when the project database server does not answer.
+    bool ServerDown() const;
     // Multi-page measurements. A page of a group is stored as a member and the group's root
     // follows; false with the database's message when the page could not be written.
     bool StoreGroupMember(CSbvDoxTko& tko, QString& error);
@@ -331,7 +338,6 @@ protected:
         RDoxRef ref;
         bool added = false;
     };
-    bool ServerDown() const;
     // The drawing's doxel joins the kept ones (once) and the user is told.
     void KeepUnstored(CSbvDox& dox, bool added);
     const RKeptDox* FindKept(const CSbvDox& dox) const;

@@ -111,6 +111,26 @@ void CSbvDoxEd::KeepUnstored(CSbvDox& dox, bool added)
                 MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
 }
 
+CSbvDox* CSbvDoxEd::KeepNewDox(std::unique_ptr<CSbvDox> dox)
+{
+    CSorbelDwg* dwg = GetDwg();
+    if (!dwg || !dox)
+        return nullptr;
+    CSbvDox* added = dox.get();
+    dwg->AddDox(std::move(dox));
+    KeepUnstored(*added, true);
+    return added;
+}
+
+bool CSbvDoxEd::ForgetKeptNew(const CSbvDox& dox)
+{
+    const RKeptDox* kept = FindKept(dox);
+    if (!kept || !kept->added)
+        return false;
+    DropKept(dox);
+    return true;
+}
+
 bool CSbvDoxEd::StoreKeptDox(CSbvDox& dox, bool added, QString& error)
 {
     CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
@@ -223,6 +243,7 @@ bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
             return true;
         }
         bool keep = false;
+        bool refused = false;
         if (StoredDwg() && FindKept(*source)) {
             // Not in the database yet: the drawing's copy takes the change and is stored later.
         } else if (StoredDwg()) {
@@ -233,15 +254,46 @@ bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
             if (!(member ? StoreGroupMember(*page, error) : CSbvProjDBMgr::Get()->UpdateDox(*m_workDox, error))) {
                 keep = !member && ServerDown();
                 if (!keep) {
-                    // The row keeps the last stored version; the user sees why and the edit stays.
+                    // The row keeps the last stored version; the user sees why.
                     ShowStoreError(error);
-                    return false;
+                    if (member)
+                        return false;
+                    refused = true;
                 }
             } else if (member) {
                 TellGroupChanged(nullptr);
             } else {
                 TellChanged(GetOwner(), *m_workDox);
             }
+        }
+        if (refused) {
+            // A row another user changed is read again into the drawing and the working copy, so
+            // that the next edit goes through; one that is gone leaves the drawing. A row still as
+            // it was read (another user holds it locked) keeps the edit for the next try.
+            CSbvProjDBMgr* mgr = CSbvProjDBMgr::Get();
+            const std::unique_ptr<CSbvDox> row = mgr->LoadDox(source->GetOwnID(), 0, 0);
+            if (!row && dwg && !ServerDown()) {
+                std::unique_ptr<CSbvDox> gone = source->Clone();
+                m_changed = 0;
+                dwg->SetEditDox(m_workDox.get(), nullptr);
+                dwg->DeleteDox(source);
+                SetSource(nullptr);
+                Reset(false, ToolSelect);
+                if (const auto& hook = GetDoxEdHooks().doxDeleted)
+                    hook(*gone);
+                TellSetChanged();
+                m_window.InvalidateAll();
+            } else if (row && dwg && row->GetRowVersion() != m_workDox->GetRowVersion() &&
+                       mgr->ReloadDox(*source, true)) {
+                InvalidateEditDox();
+                source->CloneInto(*m_workDox);
+                m_changed = 0;
+                dwg->OnDoxChanged(*source);
+                SaveSelCopies(*source);
+                InvalidateEditDox();
+                UpdatePanes();
+            }
+            return false;
         }
         m_workDox->CloneInto(*source);
         if (m_ptEditor)

@@ -29,6 +29,8 @@ public:
     virtual int ReadDwg(const QString& docId, CSorbelDwg& dwg, std::unique_ptr<CRDataRec>* copy = nullptr) = 0;
     virtual int AddDwg(CSorbelDwg& dwg, QString* error = nullptr) = 0;
     virtual int UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QString& error) = 0;
+    // The row and every row of the drawing (all its doxels when asked): 1, or 0 with the message.
+    virtual int DeleteDwg(const QString& docId, QString& error, bool allDoxes) = 0;
     virtual int LoadDwgTag(const QString& docId, CSbvDwgTag& dwg) = 0;
     // Single columns. A version given is the row version of the drawing that writes: when the
     // row was still at it, it becomes the row's new one (nobody else wrote the row between).

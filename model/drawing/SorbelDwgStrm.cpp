@@ -128,16 +128,19 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFol
     QString& error = mgr ? mgr->ErrText() : ownError;
     // What this drawing added, taken back when a later step fails.
     std::vector<std::unique_ptr<CRScaleDet>> addedScales;
-    QStringList addedDoxs;
     QStringList addedCmps;
+    // A measurement is stored only on a stored drawing: the doxels read wait for the drawing's row.
+    std::vector<std::unique_ptr<CSbvDox>> readDoxs;
+    bool dwgAdded = false;
     auto rollBack = [&] {
         QString ignored;
         for (const auto& scale : addedScales)
             db->DeleteDetailScale(*scale, ignored);
-        for (const QString& id : addedDoxs)
-            db->DeleteDox(id, QString(), ignored);
         for (const QString& id : addedCmps)
             db->DeleteDwgCmp(id, ignored);
+        // The drawing's row goes with every doxel already stored on it.
+        if (dwgAdded)
+            db->DeleteDwg(m_vals.ID, ignored, true);
         return 0;
     };
     auto mapId = [mgr](int kind, const QString& id) { return mgr ? mgr->MapID(kind, id) : id; };
@@ -181,15 +184,7 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFol
                     ok = 0;
                     break;
                 }
-                dox->SetDwgID(m_vals.ID);
-                if (dox->GetOwnID().isEmpty() && !db->NewDoxId(*dox)) {
-                    error = RDoxStore::ServerNotResponding();
-                    ok = 0;
-                    break;
-                }
-                ok = db->AddDox(*dox, error);
-                if (ok)
-                    addedDoxs << dox->GetOwnID();
+                readDoxs.push_back(std::move(dox));
             } else if (name == QLatin1String("DwgCmp")) {
                 CSbvDwgCmp cmp;
                 cmp.ReadProps(in);
@@ -266,6 +261,16 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFol
     if (!db->AddDwg(*this, &text)) {
         error = text;
         return rollBack();
+    }
+    dwgAdded = true;
+    for (const auto& dox : readDoxs) {
+        dox->SetDwgID(m_vals.ID);
+        if (dox->GetOwnID().isEmpty() && !db->NewDoxId(*dox)) {
+            error = RDoxStore::ServerNotResponding();
+            return rollBack();
+        }
+        if (!db->AddDox(*dox, error))
+            return rollBack();
     }
     return 1;
 }

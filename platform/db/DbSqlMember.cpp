@@ -173,6 +173,12 @@ CRDbSqlMember::~CRDbSqlMember() = default;
 
 CRDbSqlMember::Token CRDbSqlMember::CurrentToken() { return Token{ChangeToken(), m_ownWrites}; }
 
+CRDbSqlMember::Token CRDbSqlMember::CheckedToken(bool cached)
+{
+    // Only a read that would answer from what is kept needs the certain token.
+    return cached ? Token{FreshChangeToken(), m_ownWrites} : CurrentToken();
+}
+
 void CRDbSqlMember::Wrote()
 {
     ++m_ownWrites;
@@ -386,7 +392,13 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
         how = op == RDbRead::Next ? RDbSelect::Greater : RDbSelect::Less;
         break;
     }
-    const Token now = CurrentToken();
+    // A read that starts anew must see every commit of another session made before it; a step
+    // goes on in the rows its walk read ahead.
+    Token now = CurrentToken();
+    const bool kept = (m_page.index == index && m_page.token == now) ||
+                      (op == RDbRead::Last && m_count >= 0 && m_countToken == now);
+    if (!step && kept)
+        now = CheckedToken(true);
     if (m_page.index != index || !(m_page.token == now)) {
         m_page.index = -1;
         m_pagePos = -1;
@@ -525,7 +537,7 @@ int CRDbSqlMember::DeleteCurrent()
 
 std::int64_t CRDbSqlMember::RecordCount()
 {
-    const Token now = CurrentToken();
+    const Token now = CheckedToken(m_count >= 0 && m_countToken == CurrentToken());
     if (m_count >= 0 && m_countToken == now)
         return m_count;
     std::int64_t n = -1;

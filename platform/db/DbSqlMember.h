@@ -102,6 +102,9 @@ protected:
     // Changes whenever this session or another may have changed the table since it was
     // last asked; asking costs no round trip to the server.
     virtual std::uint64_t ChangeToken() = 0;
+    // The same, certain to have moved with every commit of another session that returned
+    // before it was asked; it may cost a round trip.
+    virtual std::uint64_t FreshChangeToken() { return ChangeToken(); }
     // The most rows one page read ahead may hold.
     virtual int MaxPageRows() const = 0;
 
@@ -124,6 +127,8 @@ private:
         bool lowIncluded = false, highIncluded = false;
     };
     Token CurrentToken();
+    // The token once it is certain that what is kept is still so (see FreshChangeToken).
+    Token CheckedToken(bool cached);
     QByteArray Stored(const QByteArray& record) const;
     std::vector<QByteArray> Keys(const QByteArray& record) const;
     void Wrote();

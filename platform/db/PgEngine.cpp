@@ -98,6 +98,15 @@ protected:
         Session()->Poll();
         return *m_epoch;
     }
+    std::uint64_t FreshChangeToken() override
+    {
+        // A notice can still be on its way when another session's commit has returned, and
+        // inside a unit the server holds notices back: what is kept is trusted only after the
+        // round trip that brings every notice, and never inside a unit.
+        if (!Session()->CatchUp())
+            ++*m_epoch;
+        return *m_epoch;
+    }
     int MaxPageRows() const override { return kMaxPageRows; }
 
 private:

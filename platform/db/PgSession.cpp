@@ -163,6 +163,21 @@ void CRPgSession::Poll(bool force)
     m_watch.Rearm();
 }
 
+bool CRPgSession::CatchUp()
+{
+    if (m_unit || m_inTx || m_broken)
+        return false;
+    // An empty statement: the shortest round trip there is.
+    RPgResult res(PQexec(m_conn, ""));
+    if (!res || PQresultStatus(res.get()) != PGRES_EMPTY_QUERY || PQstatus(m_conn) != CONNECTION_OK) {
+        m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        Lost();
+        return false;
+    }
+    Poll(true);
+    return !m_broken;
+}
+
 int CRPgSession::Reconnect(int waitMs)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

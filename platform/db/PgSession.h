@@ -86,6 +86,10 @@ public:
     // Takes in the notices that have arrived, without waiting and without a round trip; costs
     // nothing when nothing arrived. A look forced reads the socket even so.
     void Poll(bool force = false);
+    // Takes in every notice of a commit that other sessions made before now: the server sends
+    // what waits for this session before it answers a statement, so one round trip brings them.
+    // False inside a unit, where the server holds notices back, or when the server is gone.
+    bool CatchUp();
     void Listen(const QString& schema);
     void Unlisten(const QString& schema);
 

@@ -35,6 +35,19 @@ QString IncNameSuffix(const QString& name)
     return name + QLatin1Char('2');
 }
 
+namespace {
+
+void FillList(CListBoxTrace& list, CRTracePtrArray& traces)
+{
+    CSbvStdsDBMgr::Get().ListStdTraces(traces, true, -1);
+    for (const auto& trace : traces)
+        list.AddTrace(trace.get());
+    if (list.count() > 0)
+        list.setCurrentRow(0);
+}
+
+}  // namespace
+
 CDlgTraceStdList::CDlgTraceStdList(QWidget* parent) : QDialog(parent), m_list(new CListBoxTrace(this))
 {
     setWindowTitle(QStringLiteral("Standard Trace List"));
@@ -42,11 +55,7 @@ CDlgTraceStdList::CDlgTraceStdList(QWidget* parent) : QDialog(parent), m_list(ne
     resize(360, 420);
 
     m_mayEdit = MayEditStdTraces();
-    CSbvStdsDBMgr::Get().ListStdTraces(m_traces, true, -1);
-    for (const auto& trace : m_traces)
-        m_list->AddTrace(trace.get());
-    if (m_list->count() > 0)
-        m_list->setCurrentRow(0);
+    FillList(*m_list, m_traces);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CDlgTraceStdList::UpdateButtons);
     UpdateButtons();
 }
@@ -134,6 +143,10 @@ void CDlgTraceStdList::OnEdit()
     update.Earlier = std::move(row);
     if (!CSbvStdsDBMgr::Get().ApplyTraceAct(update)) {
         RMessageBox(update.Message, MB_OK, {}, this);
+        // The list shows the traces as they now are (another user's new name).
+        m_list->clear();
+        FillList(*m_list, m_traces);
+        UpdateButtons();
         return;
     }
     if (dlg.GetUseForAll())

@@ -13,6 +13,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/secrets/Secrets.h"
 #include "platform/testing/TestEnv.h"
+#include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
 
@@ -127,9 +128,15 @@ TEST_F(CnfgServerTest, MakesTheDatabasesAndTheProgramKeepsAMeasurementThere)
         proj.Folder = vrnotest::MakeTempFolder(QStringLiteral("proj"));
         QString error;
         ASSERT_EQ(mgr->AddProj(proj, &error), 1) << qPrintable(error);
+        // A measurement is stored only on a stored drawing.
+        CSbvDwgTag dwg;
+        dwg.ProjID = proj.ProjID;
+        dwg.Desc = QStringLiteral("Ground floor");
+        dwg.DocFile = QStringLiteral("/plans/ground.pdf");
+        ASSERT_EQ(mgr->AddDwgTag(dwg, nullptr, &error), 1) << qPrintable(error);
         CSbvDoxTko tko;
         tko.SetID(doxId);
-        tko.SetDwgID(QStringLiteral("5.1"));
+        tko.SetDwgID(dwg.DocID);
         CRTrace trace;
         trace.SetDefaults();
         trace.DataTypes[0] = CRTrace::Count;

@@ -85,7 +85,7 @@ TEST_F(DbLoginPromptTest, AWrongPasswordIsToldAndAskedAgainAndAKeptPasswordGoesT
     ASSERT_EQ(boxes.Texts().size(), 1) << qPrintable(boxes.Texts().join('|'));
     EXPECT_EQ(boxes.Texts().front(),
               QStringLiteral("Could not connect to CTree Server \"AFQIZVAG@127.0.0.1:%1\" (%2)\nMake sure the Veltrano "
-                             "server is running and/or\nUse application vrnoCnfg.exe to change the server settings")
+                             "server is running and/or\nUse application VrnoCnfg to change the server settings")
                   .arg(m_port)
                   .arg(int(DbBadLogin)));
 

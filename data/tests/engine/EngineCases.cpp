@@ -648,3 +648,27 @@ TEST_P(EngineTest, AWorkerThreadWritesThroughASessionOfItsOwn)
     ASSERT_EQ(projects->FindByKeyText(0, QStringLiteral("1"), 0), DataOk);
     EXPECT_EQ(Text(*projects, "ProjDesc"), QLatin1String("changed by the worker"));
 }
+
+TEST_P(EngineTest, AReadRightAfterAnotherSessionsCommitSeesItEveryTime)
+{
+    OpenParts();
+    AddHundred();
+    std::unique_ptr<CRDBaseCtr> other = TestDatabase(TestSession(Engine()), PartsSchema());
+    QString error;
+    ASSERT_EQ(other->Open(m_path, 0, &error), 1) << qPrintable(error);
+    CRDataSrc* theirs = other->GetSource(QStringLiteral("Parts"));
+    ASSERT_EQ(theirs->RecordCount(), 100);
+    ASSERT_EQ(theirs->Last(0, 0), DataOk);
+    // Each add of this session is read at once by the other one, whose count, last row and
+    // exact find had all been answered just before.
+    int stale = 0;
+    for (int i = 0; i < 200; ++i) {
+        const QString key = QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0'));
+        ASSERT_EQ(AddPart(*m_parts, key, QStringLiteral("new"), i), DataOk);
+        const bool counted = theirs->RecordCount() == 101 + i;
+        const bool last = theirs->Last(0, 0) == DataOk && Text(*theirs, "PartID") == key;
+        const bool found = theirs->FindByKeyText(0, key, 0) == DataOk;
+        stale += !counted || !last || !found;
+    }
+    EXPECT_EQ(stale, 0);
+}

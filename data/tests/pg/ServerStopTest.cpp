@@ -105,7 +105,7 @@ TEST(ServerStopped, EveryOperationAnswersServerNotRespondingUntilTheServerIsBack
     ASSERT_EQ(recorder.Texts().size(), 1);
     EXPECT_EQ(recorder.Texts().front(),
               QStringLiteral("Could not connect to CTree Server \"AFQIZVAG@%1\" (127)\nMake sure the Veltrano server is "
-                             "running and/or\nUse application vrnoCnfg.exe to change the server settings")
+                             "running and/or\nUse application VrnoCnfg to change the server settings")
                   .arg(login.Address));
     EXPECT_FALSE(GetCTreeSession());
 

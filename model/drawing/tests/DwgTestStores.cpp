@@ -80,6 +80,17 @@ int RMemDwgStore::AddDwg(CSorbelDwg& dwg, QString* error)
     return 1;
 }
 
+int RMemDwgStore::DeleteDwg(const QString& docId, QString& error, bool allDoxes)
+{
+    if (!Dwgs.remove(docId)) {
+        error = QStringLiteral("gone");
+        return 0;
+    }
+    std::erase_if(Doxs, [&](const auto& entry) { return allDoxes && entry.second->GetVals().DwgID == docId; });
+    Calls << QStringLiteral("DeleteDwg ") + docId;
+    return 1;
+}
+
 int RMemDwgStore::UpdateDwg(const CSorbelDwg& dwg, const CRDataRec*, QString& error)
 {
     if (!Dwgs.contains(dwg.GetID())) {

@@ -31,6 +31,7 @@ public:
     int ReadDwg(const QString& docId, CSorbelDwg& dwg, std::unique_ptr<CRDataRec>* copy = nullptr) override;
     int AddDwg(CSorbelDwg& dwg, QString* error = nullptr) override;
     int UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QString& error) override;
+    int DeleteDwg(const QString& docId, QString& error, bool allDoxes) override;
     int LoadDwgTag(const QString&, CSbvDwgTag&) override { return 0; }
     void SetDwgRotation(const QString& docId, int rotation, QByteArray* version = nullptr) override;
     // Rows in memory carry no versions.

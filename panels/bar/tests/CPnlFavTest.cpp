@@ -160,21 +160,33 @@ protected:
     // A drag over the row at a height (0 top, 1 bottom) and a drop there: the effects of both.
     std::pair<int, int> DropOn(CRGuiCPnlFav& panel, int row, double height, const QMimeData& data)
     {
-        const RECT r = panel.GetRow(row)->GetRect();
+        // A row the panel does not have (an earlier drop made no favourite) is a failure, not a crash.
+        const CRGuiLRowFav* target = row < panel.GetRowCount() ? panel.GetRow(row) : nullptr;
+        EXPECT_TRUE(target) << "no row " << row;
+        if (!target)
+            return {-1, -1};
+        const RECT r = target->GetRect();
         const int x = (r.left + r.right) / 2;
         const int y = r.top + int((r.bottom - r.top - 1) * height);
-        CRGuiDropTarget* target = Set().GetRoot()->GetDropTarget();
-        const int over = target->OnDragOver(&data, 0, x, y, false);
-        const int dropped = target->OnDrop(&data, DROPEFFECT_COPY, DROPEFFECT_COPY | DROPEFFECT_MOVE, x, y);
+        CRGuiDropTarget* drop = Set().GetRoot()->GetDropTarget();
+        const int over = drop->OnDragOver(&data, 0, x, y, false);
+        const int dropped = drop->OnDrop(&data, DROPEFFECT_COPY, DROPEFFECT_COPY | DROPEFFECT_MOVE, x, y);
         Pump();
         return {over, dropped};
     }
 
     void StoreDox(CSbvDox& dox, const QString& id)
     {
+        QString error;
+        // A measurement is stored only on a stored drawing.
+        if (!Db()->SeekDwg(QStringLiteral("5.1"), 0)) {
+            CSorbelDwg row(Db());
+            row.SetID(QStringLiteral("5.1"));
+            row.SetProjID(QStringLiteral("5"));
+            ASSERT_EQ(Db()->AddDwg(row, &error), 1) << qPrintable(error);
+        }
         dox.SetID(id);
         dox.SetDwgID(QStringLiteral("5.1"));
-        QString error;
         ASSERT_EQ(Db()->AddDox(dox, error), 1) << qPrintable(error);
     }
 

@@ -178,6 +178,56 @@ TEST_P(StdsDbTest, AWholeTraceEditedWhileAnotherUserChangedItIsRefusedAndAOneVal
     EXPECT_EQ(stored.LineColor, theirColor);
 }
 
+TEST_P(StdsDbTest, ATraceAnotherUserHoldsRenamesOrDeletesGivesTheAnswerOfWhatHappened)
+{
+    QString message;
+    ASSERT_TRUE(m_stds.AddStdTrace(MakeTrace("Wall", CRTrace::Length), message)) << qPrintable(message);
+    const std::unique_ptr<CRTestPeer> other = OtherUser(m_stdsPath, QStringLiteral("SbvStdsSchema"));
+    auto edit = [&](CRTrace& edited) {
+        std::unique_ptr<CRDataRec> row;
+        EXPECT_TRUE(m_stds.LoadStdTrace(QStringLiteral("Wall"), edited, &row));
+        edited.Folder = QStringLiteral("Walls");
+        auto update = std::make_unique<CRTraceUpd>(edited);
+        update->Earlier = std::move(row);
+        return update;
+    };
+
+    // Held by the other user: being changed, and the editor keeps its edit.
+    CRTrace held;
+    std::unique_ptr<CRTraceUpd> first = edit(held);
+    ASSERT_TRUE(other->StartHold({QStringLiteral("hold"), QStringLiteral("StdTraces"), QStringLiteral("Wall"),
+                                  QStringLiteral("LineColor"), QStringLiteral("0000FF"), QStringLiteral("5000")}));
+    EXPECT_FALSE(m_stds.ApplyTraceAct(*first));
+    EXPECT_EQ(first->Message, QLatin1String("Trace is being changed by another user"));
+    EXPECT_FALSE(m_stds.DeleteStdTrace(QStringLiteral("Wall"), message));
+    EXPECT_EQ(message, QLatin1String("Standard trace \"Wall\" is being changed by another user"));
+    EXPECT_EQ(held.Folder, QLatin1String("Walls"));
+    EXPECT_EQ(other->FinishHold(), 0);
+
+    // Renamed by the other user: changed, and the list has the new name.
+    CRTrace renamed;
+    std::unique_ptr<CRTraceUpd> second = edit(renamed);
+    ASSERT_EQ(other->Run({QStringLiteral("change"), QStringLiteral("StdTraces"), QStringLiteral("Wall"),
+                          QStringLiteral("Desc"), QStringLiteral("Wall, outer")}),
+              0);
+    EXPECT_FALSE(m_stds.ApplyTraceAct(*second));
+    EXPECT_EQ(second->Message, QLatin1String("Trace has been changed by another user"));
+    CRTracePtrArray traces;
+    m_stds.ListStdTraces(traces, true, -1);
+    EXPECT_TRUE(Descs(traces).contains(QStringLiteral("Wall, outer")));
+    EXPECT_FALSE(Descs(traces).contains(QStringLiteral("Wall")));
+
+    // Deleted by the other user: deleted.
+    CRTrace deleted;
+    std::unique_ptr<CRDataRec> row;
+    ASSERT_TRUE(m_stds.LoadStdTrace(QStringLiteral("Wall, outer"), deleted, &row));
+    CRTraceUpd third(deleted);
+    third.Earlier = std::move(row);
+    ASSERT_EQ(other->Run({QStringLiteral("delete"), QStringLiteral("StdTraces"), QStringLiteral("Wall, outer")}), 0);
+    EXPECT_FALSE(m_stds.ApplyTraceAct(third));
+    EXPECT_EQ(third.Message, QLatin1String("Trace has been deleted by another user"));
+}
+
 TEST_P(StdsDbTest, TheExtensionUseCheckNamesTheTraceAndKeepsItsPlaceWhileItsWindowPumps)
 {
     QString message;

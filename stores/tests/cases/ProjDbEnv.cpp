@@ -7,6 +7,7 @@
 #include "foundation/Strm.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Var.h"
+#include "model/doxels/SbvDoxTko.h"
 #include "platform/db/PgEngine.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
@@ -27,6 +28,33 @@ std::unique_ptr<CRTestPeer> ProjDbTest::OtherUser(const QString& path, const QSt
     if (in)
         out.CopyFrom(*in);
     return std::make_unique<CRTestPeer>(Engine(), path.isEmpty() ? m_dbPath : path, out.GetBuffer());
+}
+
+std::unique_ptr<CSbvDoxTko> AddTestTko(CSbvProjDBMgr& mgr, const QString& desc)
+{
+    // A measurement is stored only on a drawing that is stored.
+    if (!mgr.SeekDwg(QStringLiteral("5.1"), 0)) {
+        CRDataSrc* docs = mgr.GetTable(CSbvProjDBMgr::Documents);
+        std::unique_ptr<CRDataRec> rec = docs->NewRec();
+        docs->NewRecClear(*rec);
+        CRErrorSet errors;
+        for (const char* field : {"DocID", "ProjID"}) {
+            CRVar v;
+            v.SetStr(QString::fromLatin1(field[0] == 'D' ? "5.1" : "5"));
+            rec->SetFieldValue(*docs->FindField(QString::fromLatin1(field)), v, errors);
+        }
+        if (docs->Add(*rec) != DataOk)
+            return nullptr;
+    }
+    auto tko = std::make_unique<CSbvDoxTko>(nullptr);
+    tko->SetDwgID(QStringLiteral("5.1"));
+    tko->SetDesc(desc);
+    for (const POINT& p : {POINT{0, 0}, POINT{40, 0}, POINT{40, 30}})
+        tko->AddPt(p.x, p.y, false);
+    QString error;
+    if (!mgr.NewDoxId(*tko) || !mgr.AddDox(*tko, error))
+        return nullptr;
+    return tko;
 }
 
 std::string ProjDbEngineName(const ::testing::TestParamInfo<RTestEngine>& info) { return EngineName(info); }

@@ -41,4 +41,10 @@ protected:
 };
 
 
+class CSbvDoxTko;
+
+// A stored takeoff of three points on drawing 5.1 of project 5 (whose row is added when
+// missing); none when it was refused.
+std::unique_ptr<CSbvDoxTko> AddTestTko(CSbvProjDBMgr& mgr, const QString& desc);
+
 std::string ProjDbEngineName(const ::testing::TestParamInfo<RTestEngine>& info);

@@ -117,6 +117,7 @@ TEST_P(ProjDbTest, AFailedOperandTellsTheEditorWhereItStopped)
 TEST_P(ProjDbTest, FormulasSeeTheQuantitiesAndValuesOfTheItemsTheyName)
 {
     AddTree([this](CSbvProjDBMgr::Table t, std::initializer_list<QPair<const char*, QString>> f) { return AddRow(t, f); });
+    ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.1")}, {"ProjID", QStringLiteral("5")}}), 0);
     // Item 01 (5.4) counts the points of the measurements assigned to it.
     CSbvDoxTko tko;
     tko.SetID(QStringLiteral("5.100"));

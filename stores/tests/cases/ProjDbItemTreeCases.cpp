@@ -89,6 +89,7 @@ TEST_P(ProjDbTest, AnExtensionVariablesUnitDecidesItsItemsUnitChoice)
 TEST_P(ProjDbTest, AnItemReferenceSumsItsTargetsQuantityOfAKind)
 {
     // A 10 by 4 rectangle measured in feet and assigned to item 5.9; item 5.21 has none.
+    ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.1")}, {"ProjID", QStringLiteral("5")}}), 0);
     CSbvDoxTko tko;
     tko.SetID(QStringLiteral("5.30"));
     tko.SetDwgID(QStringLiteral("5.1"));

@@ -22,20 +22,6 @@ namespace {
 
 const QString kDoxChanged = QStringLiteral("Doxel has been changed by another user");
 
-// A stored takeoff on drawing 5.1 of project 5.
-std::unique_ptr<CSbvDoxTko> AddTko(CSbvProjDBMgr& mgr, const QString& desc)
-{
-    auto tko = std::make_unique<CSbvDoxTko>(nullptr);
-    tko->SetDwgID(QStringLiteral("5.1"));
-    tko->SetDesc(desc);
-    for (const POINT& p : {POINT{0, 0}, POINT{40, 0}, POINT{40, 30}})
-        tko->AddPt(p.x, p.y, false);
-    QString error;
-    if (!mgr.NewDoxId(*tko) || !mgr.AddDox(*tko, error))
-        return nullptr;
-    return tko;
-}
-
 QString StoredDesc(CSbvProjDBMgr& mgr, const QString& id)
 {
     std::unique_ptr<CSbvDox> dox = mgr.LoadDox(id, 0, 0);
@@ -47,7 +33,7 @@ QString StoredDesc(CSbvProjDBMgr& mgr, const QString& id)
 TEST_P(ProjDbTest, TwoCopiesOfOneMeasurementTheStaleOneIsRefusedAndNothingIsLost)
 {
     AddProject(QStringLiteral("5"));
-    std::unique_ptr<CSbvDoxTko> added = AddTko(*m_mgr, QStringLiteral("Roof"));
+    std::unique_ptr<CSbvDoxTko> added = AddTestTko(*m_mgr, QStringLiteral("Roof"));
     ASSERT_TRUE(added);
     const QString id = added->GetOwnID();
 
@@ -90,7 +76,7 @@ TEST_P(ProjDbTest, TwoCopiesOfOneMeasurementTheStaleOneIsRefusedAndNothingIsLost
 TEST_P(ProjDbTest, AMeasurementChangedOrDeletedByAnotherProcessIsNotOverwritten)
 {
     AddProject(QStringLiteral("5"));
-    std::unique_ptr<CSbvDoxTko> added = AddTko(*m_mgr, QStringLiteral("Slab"));
+    std::unique_ptr<CSbvDoxTko> added = AddTestTko(*m_mgr, QStringLiteral("Slab"));
     ASSERT_TRUE(added);
     const QString id = added->GetOwnID();
     const std::unique_ptr<CRTestPeer> peer = OtherUser();

@@ -49,6 +49,7 @@ QString Quoted(const char* before, const QString& name, const char* after)
 TEST_P(ProjDbTest, NamesLikeFormatDirectivesStayTextInEveryMessage)
 {
     AddProject(QStringLiteral("5"));
+    ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.1")}, {"ProjID", QStringLiteral("5")}}), 0);
     int n = 0;
     for (const char* raw : kNames) {
         const QString name = QString::fromUtf8(raw);
@@ -108,6 +109,7 @@ TEST_P(ProjDbTest, NamesLikeFormatDirectivesStayTextInEveryMessage)
 TEST_P(ProjDbTest, AFailedDeleteNamesTheRecordAndTheCodeWithoutReadingTheNameAsAFormat)
 {
     AddProject(QStringLiteral("5"));
+    ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.1")}, {"ProjID", QStringLiteral("5")}}), 0);
     const QString name = QStringLiteral("Roof 10% slope %s%n%d");
     QString error;
     std::unique_ptr<CSbvDoxTko> tko = MakeTko(QStringLiteral("5.900"), name);
@@ -155,6 +157,7 @@ TEST_P(ProjDbTest, AFailedDeleteNamesTheRecordAndTheCodeWithoutReadingTheNameAsA
 TEST_P(ProjDbTest, NamesWithANulOrBeyondTheirColumnAreRefusedAndNothingIsStored)
 {
     AddProject(QStringLiteral("5"));
+    ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.1")}, {"ProjID", QStringLiteral("5")}}), 0);
     const QString withNul = QStringLiteral("Roof") + QChar(0) + QStringLiteral(".pdf");
     const QString shownNul = QStringLiteral("The name \"Roof\\0.pdf\" contains a NUL character");
     const QString huge(10000, QLatin1Char('n'));
@@ -233,5 +236,5 @@ TEST_P(ProjDbTest, NamesWithANulOrBeyondTheirColumnAreRefusedAndNothingIsStored)
     dwg.DocFile = m_folder + QStringLiteral("/plan") + QChar(0) + QStringLiteral(".pdf");
     EXPECT_EQ(m_mgr->AddDwgTag(dwg, nullptr, &error), 0);
     EXPECT_TRUE(error.contains(QLatin1String("contains a NUL character"))) << qPrintable(error);
-    EXPECT_EQ(m_mgr->GetTable(CSbvProjDBMgr::Documents)->RecordCount(), 0);
+    EXPECT_EQ(m_mgr->GetTable(CSbvProjDBMgr::Documents)->RecordCount(), 1) << "only the measurements' drawing";
 }

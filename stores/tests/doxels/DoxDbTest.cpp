@@ -104,6 +104,7 @@ TEST_P(DoxDbTest, StoredDoxelsGetARegisteredGuidAndRefuseADuplicateId)
     EXPECT_EQ(id, QLatin1String("5.50"));
     CSbvDoxAnoOval oval;
     oval.SetID(QStringLiteral("5.50"));
+    oval.SetDwgID(QStringLiteral("5.1"));
     oval.SetGuid(QStringLiteral("KEEP-ME"));
     EXPECT_EQ(m_mgr->AddDox(oval, error), 0);
     EXPECT_EQ(error, QLatin1String("A doxel with ID \"5.50\" already exists"));
@@ -195,6 +196,7 @@ TEST_P(DoxDbTest, UpdateRecordsChangeTheStoredRowOnlyWhenTheyApply)
     // The same record for every doxel of the project.
     CSbvDoxAnoText text;
     text.SetID(QStringLiteral("5.63"));
+    text.SetDwgID(QStringLiteral("5.1"));
     ASSERT_EQ(m_mgr->AddDox(text, error), 1);
     CSbvDoxUpdDesc all(QString(), QStringLiteral("All of them"));
     m_mgr->ApplyDoxActAll(QStringLiteral("5"), all);
@@ -236,9 +238,11 @@ TEST_P(DoxDbTest, ItemQuantitiesAddTheAssignedMeasurementsInTheItemsUnits)
     ASSERT_EQ(AddRow(CSbvProjDBMgr::ItemNode, {{"NodeID", QStringLiteral("5.92")}, {"ContID", QStringLiteral("5")}}), 0);
     CSbvDoxTko feet;
     feet.SetID(QStringLiteral("5.66"));
+    feet.SetDwgID(QStringLiteral("5.1"));
     AddGroup(feet, Square(0, 0, 12, true), false);
     CSbvDoxTko inches;
     inches.SetID(QStringLiteral("5.67"));
+    inches.SetDwgID(QStringLiteral("5.1"));
     inches.SetFactors(1.0, 1.0, 1);
     AddGroup(inches, Square(0, 0, 12, true), false);
     QString error;
@@ -261,8 +265,11 @@ TEST_P(DoxDbTest, MultiPageGroupsTotalTheirPagesInTheOwnersUnit)
     // Three pages of one wall; the third was measured in inches.
     CSbvDoxTko root, second, third;
     root.SetID(QStringLiteral("5.101"));
+    root.SetDwgID(QStringLiteral("5.1"));
     second.SetID(QStringLiteral("5.102"));
+    second.SetDwgID(QStringLiteral("5.1"));
     third.SetID(QStringLiteral("5.103"));
+    third.SetDwgID(QStringLiteral("5.1"));
     AddGroup(root, {{0, 0}, {10, 0}, {10, 1}, {0, 1}}, false);
     AddGroup(second, {{0, 0}, {20, 0}, {20, 1}, {0, 1}}, false);
     third.SetFactors(1.0, 1.0, 1);
@@ -301,8 +308,10 @@ TEST_P(DoxDbTest, DeletingAMemberOrTheRootKeepsTheRestOfTheGroup)
 {
     CSbvDoxTko root, second;
     root.SetID(QStringLiteral("5.111"));
+    root.SetDwgID(QStringLiteral("5.1"));
     root.SetGuid(QStringLiteral("ROOT-GUID"));
     second.SetID(QStringLiteral("5.112"));
+    second.SetDwgID(QStringLiteral("5.1"));
     AddGroup(root, Square(0, 0, 10, true), false);
     AddGroup(second, Square(0, 0, 20, true), false);
     root.GetMPTko();
@@ -323,8 +332,11 @@ TEST_P(DoxDbTest, DeletingAMemberOrTheRootKeepsTheRestOfTheGroup)
     // A member of a three-member group leaves: the root keeps the other one.
     CSbvDoxTko a, b, c;
     a.SetID(QStringLiteral("5.121"));
+    a.SetDwgID(QStringLiteral("5.1"));
     b.SetID(QStringLiteral("5.122"));
+    b.SetDwgID(QStringLiteral("5.1"));
     c.SetID(QStringLiteral("5.123"));
+    c.SetDwgID(QStringLiteral("5.1"));
     a.GetMPTko();
     b.JoinMPTko(*a.FindMPTko());
     a.GetMPTko().SyncMembers(*b.FindMPTko());

@@ -1,6 +1,6 @@
 // Scales of a stored drawing: rows written with each change, a refused delete that keeps the
-// entry, duplicate page scales resolved on loading, own page scales, and measurements
-// rewritten when a detail scale changes their units.
+// entry, duplicate page scales resolved on loading, own page scales, measurements rewritten
+// when a detail scale changes their units, and a drawing stored late with what it holds.
 #include "model/drawing/SorbelDwg.h"
 
 #include "data/DataLayer.h"
@@ -137,6 +137,53 @@ TEST_P(DwgScalesDbTest, ANewDetailScaleRewritesTheMeasurementsItHolds)
     ASSERT_TRUE(row && row->IsTko());
     EXPECT_DOUBLE_EQ(static_cast<CSbvDoxTko*>(row.get())->GetXPerPix(), added->Scale.PerPixelX);
     EXPECT_EQ(static_cast<CSbvDoxTko*>(row.get())->GetScaleID(), added->ID);
+}
+
+TEST_P(DwgScalesDbTest, ADrawingStoredLateTakesTheScalesAndMeasurementsMadeOnItOrNoneOfThem)
+{
+    // A project of its own numbers the new drawing (the fixture's drawing row is added behind
+    // the manager).
+    AddProject(QStringLiteral("6"));
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused);
+        QString error;
+        CSorbelDwg late(m_mgr);
+        late.SetProjID(QStringLiteral("6"));
+        ASSERT_TRUE(late.AddDetScale(Entry(QStringLiteral("Plan"), {0, 0, 100, 100}), &error, false, false))
+            << qPrintable(error);
+        auto tko = std::make_unique<CSbvDoxTko>();
+        tko->SetTrace(MakeTrace(CRTrace::Length), nullptr);
+        tko->AddPt(10, 10, false);
+        tko->AddPt(50, 10, false);
+        // A description longer than the database keeps refuses the measurement, and the drawing
+        // with it.
+        tko->SetDesc(refused ? QString(201, QLatin1Char('x')) : QStringLiteral("Wall"));
+        late.AddDox(std::move(tko));
+        const int docs = CountRows(CSbvProjDBMgr::Documents, QStringLiteral("6."));
+        const int scales = CountRows(CSbvProjDBMgr::DocScales, QStringLiteral("6."));
+        const int doxs = CountRows(CSbvProjDBMgr::Doxels, QStringLiteral("6."));
+        if (refused) {
+            EXPECT_EQ(m_mgr->AddDwg(late, &error), 0);
+            EXPECT_TRUE(error.contains(QLatin1String("too long"))) << qPrintable(error);
+            EXPECT_TRUE(late.GetID().isEmpty()) << "a drawing that is not stored keeps no ID";
+            EXPECT_EQ(CountRows(CSbvProjDBMgr::Documents, QStringLiteral("6.")), docs);
+            EXPECT_EQ(CountRows(CSbvProjDBMgr::DocScales, QStringLiteral("6.")), scales);
+            EXPECT_EQ(CountRows(CSbvProjDBMgr::Doxels, QStringLiteral("6.")), doxs);
+            continue;
+        }
+        ASSERT_EQ(m_mgr->AddDwg(late, &error), 1) << qPrintable(error);
+        const QString id = late.GetID();
+        ASSERT_FALSE(id.isEmpty());
+        EXPECT_EQ(CountRows(CSbvProjDBMgr::Documents, QStringLiteral("6.")), docs + 1);
+        std::unique_ptr<CSbvDox> row = m_mgr->LoadDox(late.GetDoxs()[0]->GetOwnID(), 0, 0);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->GetVals().DwgID, id);
+        EXPECT_EQ(row->GetDesc(), QLatin1String("Wall"));
+        std::vector<std::unique_ptr<CRScaleDet>> stored;
+        m_mgr->ListDetailScales(id, stored);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0]->Desc, QLatin1String("Plan"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, DwgScalesDbTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);

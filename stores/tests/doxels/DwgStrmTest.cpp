@@ -1,6 +1,7 @@
 // The drawing record stream: a stored drawing with a detail scale, a measurement and its
-// comparisons written and read into another project under new IDs, the properties written or
-// not, a failed read that leaves nothing of the drawing behind, and a file found nowhere.
+// comparisons written and read into another project under new IDs (the doxels after the
+// drawing's row), the properties written or not, a failed read that leaves nothing of the
+// drawing behind, and a file found nowhere.
 #include "model/drawing/SorbelDwg.h"
 
 #include "data/DataLayer.h"
@@ -150,6 +151,26 @@ TEST_P(DwgStrmTest, AFailedReadLeavesNothingOfTheDrawing)
     EXPECT_FALSE(mgr.ErrText().isEmpty());
     EXPECT_EQ(m_mgr->SeekDetailScale(QStringLiteral("6.1"), QStringLiteral("6.10"), 0, nullptr), 0);
     EXPECT_EQ(m_mgr->LoadDox(QStringLiteral("6.11"), 0, 0), nullptr);
+
+    // A doxel refused once the drawing's row is in takes the row and the scales back with it.
+    QString error;
+    ASSERT_EQ(m_mgr->DeleteDwg(QStringLiteral("6.1"), error, true), 1) << qPrintable(error);
+    ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("6.9")}, {"ProjID", QStringLiteral("6")}}), 0);
+    CSbvDoxTko holder;
+    holder.AddPt(0, 0, false);
+    holder.AddPt(5, 0, false);
+    holder.SetID(QStringLiteral("6.11"));
+    holder.SetDwgID(QStringLiteral("6.9"));
+    ASSERT_EQ(m_mgr->AddDox(holder, error), 1) << qPrintable(error);
+    CSorbelDwg refused(m_mgr);
+    EXPECT_EQ(Read(text, refused, mgr), 0);
+    EXPECT_TRUE(mgr.ErrText().contains(QLatin1String("6.11"))) << qPrintable(mgr.ErrText());
+    CSorbelDwg none(m_mgr);
+    EXPECT_EQ(m_mgr->ReadDwg(QStringLiteral("6.1"), none), 0);
+    EXPECT_EQ(m_mgr->SeekDetailScale(QStringLiteral("6.1"), QStringLiteral("6.10"), 0, nullptr), 0);
+    std::unique_ptr<CSbvDox> kept = m_mgr->LoadDox(QStringLiteral("6.11"), 0, 0);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->GetVals().DwgID, QLatin1String("6.9"));
 }
 
 TEST_P(DwgStrmTest, ComparisonsOfTheOwnProjectTravelWithTheDrawingUnderNewIds)

@@ -38,6 +38,7 @@ TEST_P(DoxDbTest, ExtensionVariablesTotalByTheirMultiPageMode)
     for (int i = 0; i < 3; ++i) {
         CSbvDoxTko& tko = pages[i];
         tko.SetID(QStringLiteral("5.20%1").arg(i));
+        tko.SetDwgID(QStringLiteral("5.1"));
         tko.SetTrace(trace, nullptr);
         ASSERT_TRUE(tko.GetExtInst());
         Rect(tko, widths[i], 1);

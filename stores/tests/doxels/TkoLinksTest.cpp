@@ -185,6 +185,7 @@ TEST_P(DoxDbTest, ThePanelsBreakdownValuesReachAStoredMeasurement)
     // An annotation has no breakdown values: nothing to rewrite.
     CSbvDoxAnoText text;
     text.SetID(QStringLiteral("5.71"));
+    text.SetDwgID(QStringLiteral("5.1"));
     ASSERT_EQ(m_mgr->AddDox(text, error), 1);
     CSbvDoxUpdBrkdn forText(QStringLiteral("5.71"), vals);
     EXPECT_EQ(m_mgr->ApplyDoxAct(forText), 1);

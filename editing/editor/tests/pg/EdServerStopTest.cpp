@@ -3,10 +3,12 @@
 #include "editing/editor/tests/dbcases/EdDbFixture.h"
 
 #include "stores/SbvProjDBMgr.h"
+#include "editing/actions/ActDox.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/tests/EdTestHost.h"
 #include "foundation/MsgBox.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvDoxUpd.h"
 
 #include <QProcess>
 
@@ -193,6 +195,54 @@ TEST_P(DoxEdServerStopTest, DeletingAMeasurementThatWasNeverStoredTouchesNoRow)
     ASSERT_TRUE(DrawAndCommit(30));
     EXPECT_EQ(StoredRows(), 2);
     EXPECT_EQ(boxes.Texts().size(), 1) << qPrintable(boxes.Texts().join('|'));
+}
+
+TEST_P(DoxEdServerStopTest, WithTheServerStoppedWritesSayItDoesNotRespondAndANewCopyIsKept)
+{
+    ASSERT_TRUE(DrawAndCommit(100));
+    const QString id = DoxAt(0)->GetOwnID();
+    std::unique_ptr<CSbvDox> mine = LoadRow(id);
+    ASSERT_TRUE(mine);
+    ASSERT_TRUE(ed->SelectDox(DoxAt(0)));
+
+    ASSERT_TRUE(Cluster("stop-one"));
+    mine->SetDesc(QStringLiteral("Changed while stopped"));
+    QString error;
+    EXPECT_EQ(m_mgr->UpdateDox(*mine, error), 0);
+    EXPECT_EQ(error, QLatin1String("Server not responding"));
+    CSbvDoxUpdDesc desc(id, QStringLiteral("Renamed while stopped"));
+    EXPECT_NE(m_mgr->ApplyDoxAct(desc), 0) << "the row was not found gone";
+    EXPECT_EQ(desc.Message(), QLatin1String("Server not responding"));
+    EXPECT_EQ(m_mgr->DeleteDox(id, QStringLiteral("Square"), error), 0);
+    EXPECT_EQ(error, QLatin1String("Server not responding"));
+    std::unique_ptr<CSbvDox> probe = mine->Clone();
+    probe->SetID(QString());
+    EXPECT_EQ(m_mgr->NewDoxId(*probe), 0);
+
+    // A copy made now cannot get its ID: it waits on the drawing like any measurement.
+    {
+        RMsgBoxRecorder boxes;
+        Push(std::make_unique<CSbvDoxActDoxCopy>(ed.get(), 200, 0));
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts().front().startsWith(QLatin1String("The project database server is not responding.")))
+            << qPrintable(boxes.Texts().front());
+    }
+    ASSERT_EQ(dwg.GetDoxs().size(), 2u);
+    EXPECT_TRUE(DoxAt(1)->GetOwnID().isEmpty());
+    EXPECT_EQ(ed->GetKeptCount(), 1);
+
+    ASSERT_TRUE(Cluster("start-one"));
+    RMsgBoxRecorder boxes;
+    ed->Reset(true, CSbvDoxEd::ToolSelect);
+    ASSERT_TRUE(DrawAndCommit(30));
+    EXPECT_EQ(ed->GetKeptCount(), 0);
+    EXPECT_EQ(StoredRows(), 3);
+    ASSERT_FALSE(DoxAt(1)->GetOwnID().isEmpty());
+    EXPECT_NEAR(StoredArea(*m_mgr, DoxAt(1)->GetOwnID()), 100.0, 1e-3);
+    EXPECT_EQ(StoredArea(*m_mgr, id), StoredArea(*m_mgr, DoxAt(1)->GetOwnID()));
+    std::unique_ptr<CSbvDox> row = LoadRow(id);
+    ASSERT_TRUE(row);
+    EXPECT_NE(row->GetDesc(), QLatin1String("Changed while stopped"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pg, DoxEdServerStopTest, ::testing::Values(RTestEngine::Pg), ProjDbEngineName);
