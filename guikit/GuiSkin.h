@@ -39,6 +39,43 @@ public:
     enum : int { MetricCount = 15, ColorCount = 15, CellCount = 42, CursorCount = 36 };
     static_assert(CellCount == 42);
     enum : int { BitmapId = 257, ImageListId = 280 };
+    // The cursors, by the drawing tool or state that shows each.
+    enum : int {
+        CursorSelect = 0,
+        CursorNewTko = 1,
+        CursorAddPts = 2,
+        CursorEditPts = 3,
+        CursorDisconnect = 4,
+        Cursor2PtLines = 5,
+        Cursor2PtRects = 6,
+        CursorMultSel = 7,
+        CursorAnoHLnk = 8,
+        CursorAnoLine = 9,
+        CursorAnoOval = 10,
+        CursorAnoRect = 11,
+        CursorAnoText = 12,
+        CursorAnoScrb = 13,
+        CursorInsertPt = 14,
+        CursorMovePt = 15,
+        CursorMove = 16,
+        CursorCopy = 17,
+        CursorAnoCloud = 18,
+        CursorAnoHiLt = 21,
+        // A rectangle dragged: selection, zoom, pattern search, point-symbol capture.
+        CursorRect = 22,
+        CursorXHair = 25,
+        CursorPSrchRect = 26,
+        CursorPSrchPoly = 27,
+        CursorSearchArea = 28,
+        CursorAnoDim = 29,
+        CursorAnoPoly = 30,
+        // The scale tool while the detail-scale list is open.
+        CursorDetScale = 31,
+        CursorQckTko = 32,
+        // The point editor holding a curve's middle handle.
+        CursorHandle = 34,
+        Cursor1PtLines = 35,
+    };
 
     // look: the window look setting (0 to 5) that the ninth colour follows.
     CRGuiSkin(int look, int dpiX, int dpiY);

@@ -3,13 +3,14 @@
 // settings read at the start.
 #pragma once
 
+#include "foundation/DoxEdCmds.h"
 #include "platform/wintypes.h"
 
 #include <memory>
 
 class RRibbonNode;
 
-// The ribbon's ids that are not commands of other subsystems.
+// The ribbon's own ids, and its names for the editor's commands that its controls send.
 namespace RRibbonId {
 enum : UINT {
     PageHome = 7500,
@@ -22,13 +23,14 @@ enum : UINT {
     PageField = 7513,
     ScaleDisplay = 7520,
     ScopeDisplay = 7522,
-    TextColor = 32817,
-    BkColor = 32818,
-    Thickness = 32821,
-    Layer = 32823,
-    Transparency = 32852,
+    // The editor's commands that the annotation controls send.
+    TextColor = RDoxEdCmd::AnoTextColor,
+    BkColor = RDoxEdCmd::AnoBkColor,
+    Thickness = RDoxEdCmd::AnoLineThk,
+    Layer = RDoxEdCmd::AnoLayer,
+    Transparency = RDoxEdCmd::AnoTrans,
     // Handled by the ribbon: the keyboard focus goes back to the drawing window.
-    BarFocus = 33053,
+    BarFocus = RDoxEdCmd::BarFocus,
     RecentPlaceholder = 33450,
 };
 }

@@ -1,5 +1,6 @@
 // Command identifiers and window messages of the main program that several of its windows
-// send or handle: the framework's, the main window protocol's and the command manager's.
+// send or handle: the framework's, the main window protocol's and the command manager's. The
+// drawing window's editor names its own commands in RDoxEdCmd (foundation/DoxEdCmds.h).
 #pragma once
 
 #include "platform/wintypes.h"

@@ -4,6 +4,7 @@
 
 #include "editing/actions/ActKeys.h"
 #include "editing/editor/SbvDoxAct.h"
+#include "foundation/DoxEdCmds.h"
 #include "platform/wintypes.h"
 
 #include <vector>
@@ -12,7 +13,13 @@ class CSbvDoxTko;
 
 class CSbvDoxActDimGen : public CSbvDoxAct {
 public:
-    enum : UINT { CmdHorz = 32879, CmdVert = 32880, CmdHorzVert = 32881, CmdParallel = 32882, CmdParPerp = 32883 };
+    enum : UINT {
+        CmdHorz = RDoxEdCmd::DimGenHorz,
+        CmdVert = RDoxEdCmd::DimGenVert,
+        CmdHorzVert = RDoxEdCmd::DimGenHorzVert,
+        CmdParallel = RDoxEdCmd::DimGenParallel,
+        CmdParPerp = RDoxEdCmd::DimGenParPerp,
+    };
 
     // The segment runs from its point to the next, or back to the first after the last point;
     // it counts only for the parallel commands.

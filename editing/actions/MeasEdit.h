@@ -18,7 +18,7 @@ public:
     CSbvMeasEdit(const CSbvMeasEdit&) = delete;
     CSbvMeasEdit& operator=(const CSbvMeasEdit&) = delete;
 
-    // Makes, does and pushes the action of the accepted value (the editor's command 32850).
+    // Makes, does and pushes the action of the accepted value (the editor's command MeasEdit).
     virtual void Apply() = 0;
     // True when the text is accepted: the change is computed and queued on the editor; false
     // with the message, nothing queued.

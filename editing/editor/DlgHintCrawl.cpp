@@ -3,6 +3,7 @@
 
 #include "drawing/hints/StatHint.h"
 #include "editing/editor/DoxEdHost.h"
+#include "foundation/DoxEdCmds.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 
@@ -47,7 +48,7 @@ CDlgHintCrawl::CDlgHintCrawl(RDoxEdHost& window, QWidget* parent) : QDialog(pare
     row->addWidget(m_undo);
     row->addWidget(m_cancel);
     layout->addLayout(row);
-    connect(m_undo, &QPushButton::clicked, this, [this] { Send(CmdUndoPoint); });
+    connect(m_undo, &QPushButton::clicked, this, [this] { Send(RDoxEdCmd::CrawlUndoPt); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -69,5 +70,5 @@ void CDlgHintCrawl::reject()
 {
     KeepShowSetting();
     hide();
-    Send(CmdCancel);
+    Send(RDoxEdCmd::CrawlCancel);
 }

@@ -12,7 +12,7 @@ class RDoxEdHost;
 
 class CDlgHintCrawl : public QDialog {
 public:
-    enum : int { Idd = 496, IdcText = 1125, IdcShow = 1155, CmdCancel = 32887, CmdUndoPoint = 32888 };
+    enum : int { Idd = 496, IdcText = 1125, IdcShow = 1155 };
 
     CDlgHintCrawl(RDoxEdHost& window, QWidget* parent);
     ~CDlgHintCrawl() override;

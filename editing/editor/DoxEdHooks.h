@@ -79,7 +79,8 @@ struct RDoxEdHooks {
     // Quick takeoff's sub-editor goes to the editors of every drawing window but the given one;
     // none takes a shared sub-editor away from the editors that hold one.
     RSlot<void(CSbvDoxEdMgr* subEd, CSbvDoxEd* except)> shareSubEd{"RDoxEdHooks.shareSubEd"};
-    // Message 1135 to the active drawing window: a quick-takeoff code for the field that asked.
+    // CRWndDwg::MsgPanes to the active drawing window: a quick-takeoff code for the field
+    // that asked.
     RSlot<void(int code, void* field)> postPanesMsg{"RDoxEdHooks.postPanesMsg"};
     // The annotation tool bar shows the working annotation (none: the defaults) with the
     // selection flags.

@@ -7,6 +7,7 @@
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
 #include "editing/editor/SbvDoxEd.h"
+#include "guikit/GuiSkin.h"
 #include "editing/snap/SnapDraw.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -70,9 +71,9 @@ void CSbvPtEditMgr::End()
 int CSbvPtEditMgr::GetCursorId()
 {
     switch (m_state) {
-    case StateRect: return 22;
-    case StateDrag: return CtrlDown() ? 14 : 3;
-    case StateHandle: return 34;
+    case StateRect: return CRGuiSkin::CursorRect;
+    case StateDrag: return CtrlDown() ? CRGuiSkin::CursorInsertPt : CRGuiSkin::CursorEditPts;
+    case StateHandle: return CRGuiSkin::CursorHandle;
     default: return 0;
     }
 }

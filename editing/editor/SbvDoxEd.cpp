@@ -96,7 +96,7 @@ bool CSbvDoxEd::Close()
 bool CSbvDoxEd::EndTool()
 {
     if (m_tool != ToolSelect)
-        OnCmd(32811, -1, false);
+        OnCmd(RDoxEdCmd::Select, -1, false);
     return m_tool == ToolSelect;
 }
 
@@ -184,7 +184,7 @@ void CSbvDoxEd::TakeBackTop(bool undo)
 void CSbvDoxEd::QueueMeasEdit(CSbvMeasEdit* edit)
 {
     m_pendingMeasEdit = edit;
-    m_window.PostCommand(32850);
+    m_window.PostCommand(RDoxEdCmd::MeasEdit);
 }
 
 void CSbvDoxEd::ApplyMeasEdit()
@@ -265,7 +265,7 @@ void CSbvDoxEd::SetTool(int tool, UINT command)
     int advanced = 0;
     if (CSbvPrefs* prefs = GetAppPrefs())
         prefs->ReadBool(RPref::EditPt_UseAdvanced, advanced);
-    if (command == 32894 || (command == 32806 && advanced)) {
+    if (command == RDoxEdCmd::EditPtsAdvanced || (command == RDoxEdCmd::EditPts && advanced)) {
         if (m_subEd)
             return;
         m_ptEditor = std::make_unique<CSbvPtEditMgr>(*this);

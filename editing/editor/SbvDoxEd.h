@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editing/actions/ActKeys.h"
+#include "foundation/DoxEdCmds.h"
 #include "foundation/Prefs.h"
 #include "platform/wintypes.h"
 
@@ -59,7 +60,8 @@ public:
     CSbvDoxEd(const CSbvDoxEd&) = delete;
     CSbvDoxEd& operator=(const CSbvDoxEd&) = delete;
 
-    // Commands 32801 to 32901: what each does and when it is enabled and checked; the check.
+    // The commands RDoxEdCmd::First to Last: what each does and when it is enabled and
+    // checked; the check.
     virtual int GetCmdState(UINT id, bool& enable, bool& check);
     int OnCmd(UINT id, int arg, bool fromMenu);
     // The Delete key: whether the editor took it.
@@ -82,7 +84,7 @@ public:
     // Drops the top action without undoing it.
     void PopAction();
     void ClearUndo();
-    // A typed length or radius waits for command 32850, which runs it on the window's loop.
+    // A typed length or radius waits for command MeasEdit, which runs it on the window's loop.
     void QueueMeasEdit(CSbvMeasEdit* edit);
     void ApplyMeasEdit();
     int GetUndoCount() const { return int(m_undo.size()); }
@@ -162,16 +164,16 @@ public:
     void EditTrace(const CSbvDox& dox);
     // The traces of the selected measurements in one properties list (multiple-select tool).
     void EditTraceMulti();
-    // A standard trace picked from the list (32809), or the short trace editor (32878), on the
-    // trace of the working doxel or the first selected one with a trace; OK changes the trace
-    // of the working doxel and of the selection.
+    // A standard trace picked from the list (SelectStdTrace), or the short trace editor
+    // (EasyTrace), on the trace of the working doxel or the first selected one with a trace; OK
+    // changes the trace of the working doxel and of the selection.
     void SelectTrace();
     void EditTraceEasy();
     // Whether the trace may replace the one of the working or selected measurements: a
     // measurement assigned to an item that shares the extension it would drop asks the user.
     bool CheckTraceExt(const CRTrace& trace);
     // A measurement or annotation starts from the favourite; with repeat every completed
-    // annotation is followed by the next one from a kept copy (command 32884). The link
+    // annotation is followed by the next one from a kept copy (command RepeatFav). The link
     // target is kept only within the favourite's own project.
     void UseFavourite(const CSbvFav& fav, bool keepLinkTarget, bool repeat);
     void StartAnoFromFav(const CSbvFav& fav, bool keepLinkTarget);
@@ -198,7 +200,7 @@ public:
     // A work-breakdown value for the working or selected measurements; false without one.
     bool SetBrkdnVal(int category, const QString& value);
     // An extension variable's value for the working measurement: kept, and applied by command
-    // 32845 on the window's loop (the text is a list row's description, else empty).
+    // PnlValue on the window's loop (the text is a list row's description, else empty).
     void SetPnlValue(const QString& name, const CRVar& value, const QString& text);
 
     // Snap state the measuring tool reads: the effective mode (0 none) and whether polar
@@ -356,10 +358,10 @@ protected:
     void AddRubberPt(CSbvSnapDrawPts& drawer, int number, bool dotted) const;
     // Window pixels to drawing pixels, halves up.
     int WndToDwgLen(int pixels) const;
-    // Command 32889: the doxels the drawing marked (the filter panel's matches) become the
+    // Command SelectAll: the doxels the drawing marked (the filter panel's matches) become the
     // multiple selection.
     void SelectMarked();
-    // Command 32845: the kept panel value goes to the working measurement's extension.
+    // Command PnlValue: the kept panel value goes to the working measurement's extension.
     void ApplyPnlValue();
     // The working measurement or a selected one.
     bool HasTkoToEdit() const;
@@ -421,7 +423,7 @@ protected:
     int m_grabbedPt = -1;
     int m_tool = ToolSelect;
     int m_tkoSubMode = ToolAddPts;
-    UINT m_newTkoCmd = 32803;
+    UINT m_newTkoCmd = RDoxEdCmd::NewTko;
     // The settings ReloadSettings reads (defaults and values) were read from this state.
     CRPrefsStamp m_prefsGen;
     int m_pickSense = 0;
@@ -463,10 +465,10 @@ protected:
     CSbvDoxEdMgr* m_subEd = nullptr;
     std::unique_ptr<CSbvPtEditMgr> m_ptEditor;
     std::unique_ptr<CSbvLineCrawl> m_crawl;
-    // The favourite an annotation repeats from (command 32884).
+    // The favourite an annotation repeats from (command RepeatFav).
     std::unique_ptr<CSbvFav> m_favCopy;
     int m_favKeepLink = 0;
-    // The control-panel value waiting for command 32845.
+    // The control-panel value waiting for command PnlValue.
     QString m_pnlName;
     std::unique_ptr<CRVar> m_pnlValue;
 };

@@ -41,16 +41,16 @@ std::unique_ptr<CSbvDoxAno> Make(RDoxDwg* dwg)
 }
 
 constexpr RAnoCmd kAnoCmds[] = {
-    {32812, CSbvDoxAno::KindText, CSbvDoxEd::ToolAnoText, true, &Make<CSbvDoxAnoText>},
-    {32813, CSbvDoxAno::KindLine, CSbvDoxEd::ToolAnoLine, false, &Make<CSbvDoxAnoLine>},
-    {32814, CSbvDoxAno::KindRect, CSbvDoxEd::ToolAnoRect, true, &Make<CSbvDoxAnoRect>},
-    {32815, CSbvDoxAno::KindOval, CSbvDoxEd::ToolAnoOval, true, &Make<CSbvDoxAnoOval>},
-    {32816, CSbvDoxAno::KindHLnk, CSbvDoxEd::ToolAnoHLnk, false, &Make<CSbvDoxAnoHLnk>},
-    {32835, CSbvDoxAno::KindScrb, CSbvDoxEd::ToolAnoScrb, false, &Make<CSbvDoxAnoScrb>},
-    {32838, CSbvDoxAno::KindCloud, CSbvDoxEd::ToolAnoCloud, false, &Make<CSbvDoxAnoCloud>},
-    {32853, CSbvDoxAno::KindHiLt, CSbvDoxEd::ToolAnoHiLt, false, &Make<CSbvDoxAnoHiLt>},
-    {32861, CSbvDoxAno::KindDim, CSbvDoxEd::ToolAnoDim, true, &Make<CSbvDoxAnoDim>},
-    {32872, CSbvDoxAno::KindPoly, CSbvDoxEd::ToolAnoPoly, false, &Make<CSbvDoxAnoPoly>},
+    {RDoxEdCmd::AddAnoText, CSbvDoxAno::KindText, CSbvDoxEd::ToolAnoText, true, &Make<CSbvDoxAnoText>},
+    {RDoxEdCmd::AddAnoLine, CSbvDoxAno::KindLine, CSbvDoxEd::ToolAnoLine, false, &Make<CSbvDoxAnoLine>},
+    {RDoxEdCmd::AddAnoRect, CSbvDoxAno::KindRect, CSbvDoxEd::ToolAnoRect, true, &Make<CSbvDoxAnoRect>},
+    {RDoxEdCmd::AddAnoOval, CSbvDoxAno::KindOval, CSbvDoxEd::ToolAnoOval, true, &Make<CSbvDoxAnoOval>},
+    {RDoxEdCmd::AddAnoHLnk, CSbvDoxAno::KindHLnk, CSbvDoxEd::ToolAnoHLnk, false, &Make<CSbvDoxAnoHLnk>},
+    {RDoxEdCmd::AddAnoScrb, CSbvDoxAno::KindScrb, CSbvDoxEd::ToolAnoScrb, false, &Make<CSbvDoxAnoScrb>},
+    {RDoxEdCmd::AddAnoCloud, CSbvDoxAno::KindCloud, CSbvDoxEd::ToolAnoCloud, false, &Make<CSbvDoxAnoCloud>},
+    {RDoxEdCmd::AddAnoHiLt, CSbvDoxAno::KindHiLt, CSbvDoxEd::ToolAnoHiLt, false, &Make<CSbvDoxAnoHiLt>},
+    {RDoxEdCmd::AddAnoDim, CSbvDoxAno::KindDim, CSbvDoxEd::ToolAnoDim, true, &Make<CSbvDoxAnoDim>},
+    {RDoxEdCmd::AddAnoPoly, CSbvDoxAno::KindPoly, CSbvDoxEd::ToolAnoPoly, false, &Make<CSbvDoxAnoPoly>},
 };
 
 const RAnoCmd* FindAnoCmd(UINT id)
@@ -94,14 +94,14 @@ bool CSbvDoxEd::GetAnoCmdState(UINT id, bool& enable, bool& check)
     }
     int flag = 0;
     switch (id) {
-    case 32817: flag = SelColor; break;
-    case 32818: flag = SelBkColor; break;
-    case 32819:
-    case 32820: flag = SelFont; break;
-    case 32821: flag = SelLineThk; break;
-    case 32823: flag = SelLayer; break;
-    case 32852: flag = SelTrans; break;
-    case 32851:
+    case RDoxEdCmd::AnoTextColor: flag = SelColor; break;
+    case RDoxEdCmd::AnoBkColor: flag = SelBkColor; break;
+    case RDoxEdCmd::AnoFont:
+    case RDoxEdCmd::AnoFontSz: flag = SelFont; break;
+    case RDoxEdCmd::AnoLineThk: flag = SelLineThk; break;
+    case RDoxEdCmd::AnoLayer: flag = SelLayer; break;
+    case RDoxEdCmd::AnoTrans: flag = SelTrans; break;
+    case RDoxEdCmd::AnoArrows:
         enable = noDlg && (GetSelFlags() & SelArrow);
         check = false;
         return true;
@@ -109,7 +109,7 @@ bool CSbvDoxEd::GetAnoCmdState(UINT id, bool& enable, bool& check)
     }
     enable = drawing && noDlg && (GetSelFlags() & flag);
     const CSbvDoxAno* ano = GetEditAno();
-    check = id == 32820 && ano && ano->GetAnoVals().ScaleFont;
+    check = id == RDoxEdCmd::AnoFontSz && ano && ano->GetAnoVals().ScaleFont;
     return true;
 }
 
@@ -120,14 +120,14 @@ bool CSbvDoxEd::OnAnoCmd(UINT id, bool fromMenu)
         return true;
     }
     switch (id) {
-    case 32817: ChangeAnoColor(0, fromMenu); return true;
-    case 32818: ChangeAnoColor(1, fromMenu); return true;
-    case 32819: ChangeAnoFont(); return true;
-    case 32820: ToggleAnoFontSz(); return true;
-    case 32821: ChangeAnoLineThk(); return true;
-    case 32823: ChangeAnoLayer(); return true;
-    case 32851: ChangeAnoArrows(); return true;
-    case 32852: ChangeAnoTrans(); return true;
+    case RDoxEdCmd::AnoTextColor: ChangeAnoColor(0, fromMenu); return true;
+    case RDoxEdCmd::AnoBkColor: ChangeAnoColor(1, fromMenu); return true;
+    case RDoxEdCmd::AnoFont: ChangeAnoFont(); return true;
+    case RDoxEdCmd::AnoFontSz: ToggleAnoFontSz(); return true;
+    case RDoxEdCmd::AnoLineThk: ChangeAnoLineThk(); return true;
+    case RDoxEdCmd::AnoLayer: ChangeAnoLayer(); return true;
+    case RDoxEdCmd::AnoArrows: ChangeAnoArrows(); return true;
+    case RDoxEdCmd::AnoTrans: ChangeAnoTrans(); return true;
     default: return false;
     }
 }

@@ -1,4 +1,4 @@
-// The editor's commands 32801 to 32901 with their enable and check rules, the Delete key and
+// The editor's commands (RDoxEdCmd) with their enable and check rules, the Delete key and
 // the snap state the measuring tool reads.
 #include "editing/editor/SbvDoxEd.h"
 
@@ -56,7 +56,7 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
 {
     enable = false;
     check = false;
-    if (id < 32801 || id > 32901)
+    if (id < RDoxEdCmd::First || id > RDoxEdCmd::Last)
         return 0;
     if (m_subEd && m_subEd->GetCmdState(id, enable, check))
         return check ? 1 : 0;
@@ -69,28 +69,28 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     const CSbvDoxTko* tko = GetEditTko();
     const int lastGroupPts = tko ? tko->GetLastItemPtCount() : 0;
     switch (id) {
-    case 32801:
-    case 32802:
+    case RDoxEdCmd::Undo:
+    case RDoxEdCmd::Cancel:
         // While a crawl waits, Undo and Cancel act on it, as its hint's buttons do: without the
         // hint nothing else could end it.
-        enable = m_crawl || !m_undo.empty() || (id == 32802 && (OpenDlgBits() & (8 | 16)));
+        enable = m_crawl || !m_undo.empty() || (id == RDoxEdCmd::Cancel && (OpenDlgBits() & (8 | 16)));
         break;
-    case 32803:
-    case 32874:
-    case 32875:
-    case 32876:
-    case 32877:
+    case RDoxEdCmd::NewTko:
+    case RDoxEdCmd::NewArea:
+    case RDoxEdCmd::NewCount:
+    case RDoxEdCmd::NewLength:
+    case RDoxEdCmd::NewPerimeter:
         // The new measurement is what takes a pending continuation.
         enable = drawing && OpenDlgBits() == 0;
         check = m_tool == ToolNewTko && m_newTkoCmd == id;
         break;
-    case 32805:
+    case RDoxEdCmd::AddPts:
         enable = drawing && tko && m_tool != ToolNewTko && ready && !(selecting && !GetSourceDox());
         check = m_tool == ToolAddPts;
         break;
-    case 32806:
-    case 32893:
-    case 32894:
+    case RDoxEdCmd::EditPts:
+    case RDoxEdCmd::EditPtsRegular:
+    case RDoxEdCmd::EditPtsAdvanced:
         if (GetEditAno())
             enable = drawing;
         else
@@ -98,15 +98,15 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
                      tko->GetPtCount() > 0;
         check = m_tool == ToolEditPts;
         break;
-    case 32885:
-    case 32886:
+    case RDoxEdCmd::Crawl:
+    case RDoxEdCmd::CrawlAndBack:
         enable = drawing && ready && lastGroupPts >= 3;
         break;
-    case 32891:
+    case RDoxEdCmd::OnePtLines:
         enable = drawing && ready && lastGroupPts > 0;
         check = m_tool == Tool1PtLines;
         break;
-    case 32807:
+    case RDoxEdCmd::AddDisconnectedPt:
         if (drawing && ready) {
             if (m_tool == ToolSelect)
                 enable = tko && GetSourceDox() && lastGroupPts > 0;
@@ -117,51 +117,51 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
         }
         check = m_tool == ToolDisconnect;
         break;
-    case 32811:
+    case RDoxEdCmd::Select:
         enable = drawing && ready && IsWorkDone();
         check = m_tool == ToolSelect;
         break;
-    case 32822:
+    case RDoxEdCmd::Delete:
         enable = drawing && (GetSourceDox() || (dwg && !dwg->GetSelection().empty()));
         break;
-    case 32825:
+    case RDoxEdCmd::HiddenLayerNotice:
         enable = true;
         break;
-    case 32827:
+    case RDoxEdCmd::Add2PtLines:
         enable = drawing && ready;
         check = m_tool == Tool2PtLines || m_tkoSubMode == Tool2PtLines;
         break;
-    case 32828:
+    case RDoxEdCmd::Add2PtRects:
         enable = drawing && ready;
         check = m_tool == Tool2PtRects || m_tkoSubMode == Tool2PtRects;
         break;
-    case 32826:
+    case RDoxEdCmd::CreateArc:
         enable = drawing && ready && lastGroupPts >= 3;
         break;
-    case 32857:
+    case RDoxEdCmd::ContinueOnDwg:
         enable = IsFullWindow() && tko && !tko->IsEmpty() && tko->IsComplete() && StoredDwg() && OpenDlgBits() == 0;
         break;
-    case 32830:
-    case 32889:
+    case RDoxEdCmd::MultSel:
+    case RDoxEdCmd::SelectAll:
         enable = drawing && ready && IsWorkDone();
         check = m_tool == ToolMultSel;
         break;
-    case 32831:
-    case 32849:
-    case 32855:
-    case 32856:
+    case RDoxEdCmd::NoCmdA:
+    case RDoxEdCmd::NoCmdB:
+    case RDoxEdCmd::PtUncounted:
+    case RDoxEdCmd::NoCmdC:
         break;
-    case 32896:
+    case RDoxEdCmd::PolarMode:
         enable = (OpenDlgBits() & ~(8 | 16)) == 0;
         check = m_snapOn != 0;
         break;
-    case 32898:
+    case RDoxEdCmd::PolarAngles:
         enable = true;
         check = m_snapMode == 1;
         break;
-    case 32897:
-    case 32899:
-    case 32900:
+    case RDoxEdCmd::SnapLineSeg:
+    case RDoxEdCmd::SnapPolyline:
+    case RDoxEdCmd::SnapPtLine:
         enable = dwg && dwg->HasVectorPaths();
         check = m_snapMode == SnapModeForCmd(int(id));
         break;
@@ -174,7 +174,7 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
 
 int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
 {
-    if (id < 32801 || id > 32901)
+    if (id < RDoxEdCmd::First || id > RDoxEdCmd::Last)
         return 0;
     if (m_subEd && m_subEd->OnCommand(id))
         return 1;
@@ -183,13 +183,13 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
         return 1;
     }
     switch (id) {
-    case 32801:
+    case RDoxEdCmd::Undo:
         if (m_crawl)
             m_crawl->UndoPoint();
         else
             Undo();
         break;
-    case 32802:
+    case RDoxEdCmd::Cancel:
         if (m_crawl) {
             m_crawl->Cancel();
             m_crawl.reset();
@@ -197,38 +197,38 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
             Cancel();
         }
         break;
-    case 32803:
-    case 32874:
-    case 32875:
-    case 32876:
-    case 32877:
+    case RDoxEdCmd::NewTko:
+    case RDoxEdCmd::NewArea:
+    case RDoxEdCmd::NewCount:
+    case RDoxEdCmd::NewLength:
+    case RDoxEdCmd::NewPerimeter:
         NewMeasurement(id);
         break;
-    case 32805:
+    case RDoxEdCmd::AddPts:
         if (GetEditTko()) {
             SetTool(ToolAddPts, id);
             m_tkoSubMode = ToolAddPts;
             ShowRubberFromLast(0);
         }
         break;
-    case 32806:
-    case 32893:
-    case 32894:
+    case RDoxEdCmd::EditPts:
+    case RDoxEdCmd::EditPtsRegular:
+    case RDoxEdCmd::EditPtsAdvanced:
         EditPoints(id);
         break;
-    case 32885:
-    case 32886:
-        StartCrawl(id == 32886);
+    case RDoxEdCmd::Crawl:
+    case RDoxEdCmd::CrawlAndBack:
+        StartCrawl(id == RDoxEdCmd::CrawlAndBack);
         break;
-    case 32887:
-    case 32888:
+    case RDoxEdCmd::CrawlCancel:
+    case RDoxEdCmd::CrawlUndoPt:
         if (m_crawl)
-            OnCmd(id == 32887 ? 32802 : 32801, -1, false);
+            OnCmd(id == RDoxEdCmd::CrawlCancel ? RDoxEdCmd::Cancel : RDoxEdCmd::Undo, -1, false);
         break;
-    case 32891:
+    case RDoxEdCmd::OnePtLines:
         OneLineTool();
         break;
-    case 32807:
+    case RDoxEdCmd::AddDisconnectedPt:
         if (GetEditTko()) {
             SetTool(ToolDisconnect, id);
             ShowRubberFromLast(1);
@@ -236,30 +236,30 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
             m_disconnected = !m_disconnected;
         }
         break;
-    case 32811:
+    case RDoxEdCmd::Select:
         SelectTool();
         break;
-    case 32822:
+    case RDoxEdCmd::Delete:
         DeleteCmd();
         break;
-    case 32825:
+    case RDoxEdCmd::HiddenLayerNotice:
         RMessageBox(QStringLiteral("The measurement/annotation you've been working on belongs to a hidden layer.\n\n"
                                    "It will disappear when it is de-selected"),
                     MB_OK | MB_ICONINFORMATION, {}, GetOwner());
         break;
-    case 32827:
-    case 32828: {
-        const int mode = id == 32827 ? Tool2PtLines : Tool2PtRects;
+    case RDoxEdCmd::Add2PtLines:
+    case RDoxEdCmd::Add2PtRects: {
+        const int mode = id == RDoxEdCmd::Add2PtLines ? Tool2PtLines : Tool2PtRects;
         m_tkoSubMode = m_tkoSubMode == mode ? ToolAddPts : mode;
         if (m_tool == mode)
             SetTool(ToolAddPts, id);
         else if (m_tool == ToolAddPts || m_tool == Tool2PtLines || m_tool == Tool2PtRects || m_tool == Tool1PtLines)
             SetTool(mode, id);
         else if (m_tool != ToolNewTko)
-            m_window.PostCommand(32803);
+            m_window.PostCommand(RDoxEdCmd::NewTko);
         break;
     }
-    case 32826: {
+    case RDoxEdCmd::CreateArc: {
         auto arc = std::make_unique<CSbvDoxActTkoCircle>(this);
         QString message;
         if (arc->Prepare(message)) {
@@ -270,29 +270,29 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
         }
         break;
     }
-    case 32845:
+    case RDoxEdCmd::PnlValue:
         ApplyPnlValue();
         break;
-    case 32850:
+    case RDoxEdCmd::MeasEdit:
         ApplyMeasEdit();
         break;
-    case 32857:
+    case RDoxEdCmd::ContinueOnDwg:
         ContinueOnAnotherDwg();
         break;
-    case 32830:
+    case RDoxEdCmd::MultSel:
         if (Commit(true, true, false, 1))
             Reset(true, ToolMultSel);
         break;
-    case 32889:
+    case RDoxEdCmd::SelectAll:
         SelectMarked();
         break;
-    case 32896:
+    case RDoxEdCmd::PolarMode:
         SetPolar(!m_snapOn, true);
         break;
-    case 32898:
+    case RDoxEdCmd::PolarAngles:
         SetPolarMode(m_snapOn != 0, 1, false);
         break;
-    case 32901:
+    case RDoxEdCmd::SnapAlternate:
         m_snapAlternate = !m_snapAlternate;
         if (m_tracker)
             m_tracker->SetSnapAlternate(m_snapAlternate);
@@ -310,7 +310,7 @@ void CSbvDoxEd::NewMeasurement(UINT id)
         return;
     RGuard guard(m_newTkoGuard);
     CSorbelDwg* dwg = GetDwg();
-    if (!dwg || !Commit(true, true, false, 1) || !CheckPageScale(32803))
+    if (!dwg || !Commit(true, true, false, 1) || !CheckPageScale(RDoxEdCmd::NewTko))
         return;
     auto tko = std::make_unique<CSbvDoxTko>(dwg);
     // A pending continuation makes the new measurement the next page of its group.
@@ -328,15 +328,15 @@ void CSbvDoxEd::NewMeasurement(UINT id)
     int traceEasy = 0;
     if (prefs) {
         prefs->ReadBool(RPref::Takeoff_TraceLst, traceLst);
-        if (id != 32803)
+        if (id != RDoxEdCmd::NewTko)
             prefs->ReadBool(RPref::Takeoff_TraceEasy, traceEasy);
     }
     const auto& autoAssign = GetDoxEdHooks().isAutoAssign;
     const bool assigning = autoAssign && autoAssign(false);
     if (traceEasy && !assigning)
-        m_window.PostCommand(32878);
+        m_window.PostCommand(RDoxEdCmd::EasyTrace);
     else if (traceLst && !assigning)
-        m_window.PostCommand(32809);
+        m_window.PostCommand(RDoxEdCmd::SelectStdTrace);
 }
 
 void CSbvDoxEd::SelectTool()
@@ -358,7 +358,7 @@ void CSbvDoxEd::SelectTool()
         m_window.InvalidateAll();
     }
     ClearFeedback();
-    SetTool(ToolSelect, 32811);
+    SetTool(ToolSelect, RDoxEdCmd::Select);
     m_tkoSubMode = ToolAddPts;
     UpdatePanes();
 }
@@ -464,11 +464,11 @@ bool CSbvDoxEd::OnDeleteKey()
         return true;
     CSorbelDwg* dwg = GetDwg();
     if (m_workDox) {
-        OnCmd(GetSourceDox() ? 32822 : 32802, -1, false);
+        OnCmd(GetSourceDox() ? RDoxEdCmd::Delete : RDoxEdCmd::Cancel, -1, false);
         return true;
     }
     if (m_tool == ToolMultSel && dwg && !dwg->GetSelection().empty()) {
-        OnCmd(32822, -1, false);
+        OnCmd(RDoxEdCmd::Delete, -1, false);
         return true;
     }
     return false;

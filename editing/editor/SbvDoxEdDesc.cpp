@@ -117,7 +117,7 @@ void CSbvDoxEd::UseFavourite(const CSbvFav& fav, bool keepLinkTarget, bool repea
     m_favCopy.reset();
     m_favKeepLink = keepLinkTarget ? 1 : 0;
     if (repeat) {
-        m_repeatCmd = 32884;
+        m_repeatCmd = RDoxEdCmd::RepeatFav;
         m_favCopy = fav.Clone();
     }
     StartAnoFromFav(fav, keepLinkTarget);

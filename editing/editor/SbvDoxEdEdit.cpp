@@ -10,15 +10,6 @@
 
 namespace {
 
-constexpr UINT kCmdMove = 32804;
-constexpr UINT kCmdEditTrace = 32808;
-constexpr UINT kCmdSelectTrace = 32809;
-constexpr UINT kCmdTraceEasy = 32878;
-constexpr UINT kCmdEditDesc = 32810;
-constexpr UINT kCmdXHair = 32858;
-constexpr UINT kCmdNts = 32873;
-constexpr UINT kCmdRepeatFav = 32884;
-
 // A multiple selection with a measurement in it: its traces are edited together.
 bool EditsTracesTogether(const CSbvDoxEd& ed)
 {
@@ -46,7 +37,7 @@ bool CSbvDoxEd::GetEditCmdState(UINT id, bool& enable, bool& check)
     const CSorbelDwg* dwg = GetDwg();
     const bool selected = m_workDox || (dwg && !dwg->GetSelection().empty());
     switch (id) {
-    case kCmdMove:
+    case RDoxEdCmd::MoveCopy:
         // An annotation in the making may be moved at any time, anything else from a selection.
         if (GetEditAno())
             enable = dwg && OpenDlgBits() == 0;
@@ -55,21 +46,21 @@ bool CSbvDoxEd::GetEditCmdState(UINT id, bool& enable, bool& check)
                      IsReady();
         check = m_tool == ToolMove;
         return true;
-    case kCmdEditTrace:
+    case RDoxEdCmd::EditTrace:
         enable = IsReady() && dwg && (GetSelFlags() & SelTrace) && (TraceToEdit(*this) || EditsTracesTogether(*this));
         return true;
-    case kCmdSelectTrace:
-    case kCmdTraceEasy:
+    case RDoxEdCmd::SelectStdTrace:
+    case RDoxEdCmd::EasyTrace:
         enable = IsReady() && dwg && (GetSelFlags() & SelTrace);
         return true;
-    case kCmdEditDesc:
+    case RDoxEdCmd::EditDesc:
         enable = IsReady() && selected;
         return true;
-    case kCmdXHair:
-    case kCmdRepeatFav:
+    case RDoxEdCmd::Crosshair:
+    case RDoxEdCmd::RepeatFav:
         enable = true;
         return true;
-    case kCmdNts:
+    case RDoxEdCmd::EditNts:
         // The lengths dialog comes with the quantity worksheet; without it nothing can open.
         enable = bool(GetDoxEdHooks().openNtsDlg);
         return true;
@@ -81,37 +72,37 @@ bool CSbvDoxEd::GetEditCmdState(UINT id, bool& enable, bool& check)
 bool CSbvDoxEd::OnEditCmd(UINT id)
 {
     switch (id) {
-    case kCmdMove: {
+    case RDoxEdCmd::MoveCopy: {
         const CSorbelDwg* dwg = GetDwg();
         if (m_tool == ToolMove)
-            m_window.PostCommand(32811);
+            m_window.PostCommand(RDoxEdCmd::Select);
         else if (m_workDox || (dwg && !dwg->GetSelection().empty()))
             SetTool(ToolMove, id);
         return true;
     }
-    case kCmdEditTrace:
+    case RDoxEdCmd::EditTrace:
         if (EditsTracesTogether(*this))
             EditTraceMulti();
         else if (const CSbvDox* dox = TraceToEdit(*this))
             EditTrace(*dox);
         return true;
-    case kCmdSelectTrace:
+    case RDoxEdCmd::SelectStdTrace:
         SelectTrace();
         return true;
-    case kCmdTraceEasy:
+    case RDoxEdCmd::EasyTrace:
         EditTraceEasy();
         return true;
-    case kCmdEditDesc:
+    case RDoxEdCmd::EditDesc:
         EditDescription();
         return true;
-    case kCmdXHair:
+    case RDoxEdCmd::Crosshair:
         m_window.ToggleCrosshair();
         return true;
-    case kCmdNts:
+    case RDoxEdCmd::EditNts:
         if (CSbvDoxTko* tko = GetEditTko(); tko && GetDoxEdHooks().openNtsDlg)
             GetDoxEdHooks().openNtsDlg(*this, *tko);
         return true;
-    case kCmdRepeatFav:
+    case RDoxEdCmd::RepeatFav:
         // The kept favourite may be replaced while its annotation starts.
         if (m_favCopy) {
             const std::unique_ptr<CSbvFav> fav = m_favCopy->Clone();

@@ -14,6 +14,7 @@
 #include "editing/editor/SbvDoxAct.h"
 #include "editing/snap/SnapDraw.h"
 #include "foundation/MsgBox.h"
+#include "guikit/GuiSkin.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
@@ -36,7 +37,7 @@ RECT Grown(RECT r, int by) { return {r.left - by, r.top - by, r.right + by, r.bo
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-constexpr int kNoCursorChange = 36;
+constexpr int kNoCursorChange = CRGuiSkin::CursorCount;
 constexpr int kOpenDlgDetScales = 32;
 constexpr int kScaleToolType = 12;
 constexpr int kMultSelRectTool = 3;
@@ -333,10 +334,10 @@ void CSbvDoxEd::CompleteAno()
     if (m_repeatCmd) {
         // The next one starts at once with the same command.
         m_repeatRunning = 1;
-        m_window.PostCommand(32811);
+        m_window.PostCommand(RDoxEdCmd::Select);
         m_window.PostCommand(m_repeatCmd);
     } else {
-        m_window.PostCommand(32811);
+        m_window.PostCommand(RDoxEdCmd::Select);
     }
 }
 
@@ -639,42 +640,45 @@ int CSbvDoxEd::GetCursorSlot(const POINT* at)
     if (const int sub = m_subEd ? m_subEd->GetCursorId() : 0)
         return sub;
     switch (m_tool) {
-    case ToolSelect: return 0;
-    case ToolMultSel: return 7;
-    case ToolAnoHLnk: return 8;
-    case ToolAnoLine: return 9;
-    case ToolAnoOval: return 10;
-    case ToolAnoRect: return 11;
-    case ToolAnoText: return 12;
-    case ToolNewTko: return m_tkoSubMode == Tool2PtLines ? 5 : m_tkoSubMode == Tool2PtRects ? 6 : 1;
-    case ToolAnoScrb: return 13;
-    case ToolAnoCloud: return 18;
-    case ToolAnoHiLt: return 21;
-    case ToolMove: return CtrlHeld() ? 17 : 16;
-    case ToolAddPts: return 2;
+    case ToolSelect: return CRGuiSkin::CursorSelect;
+    case ToolMultSel: return CRGuiSkin::CursorMultSel;
+    case ToolAnoHLnk: return CRGuiSkin::CursorAnoHLnk;
+    case ToolAnoLine: return CRGuiSkin::CursorAnoLine;
+    case ToolAnoOval: return CRGuiSkin::CursorAnoOval;
+    case ToolAnoRect: return CRGuiSkin::CursorAnoRect;
+    case ToolAnoText: return CRGuiSkin::CursorAnoText;
+    case ToolNewTko:
+        return m_tkoSubMode == Tool2PtLines   ? CRGuiSkin::Cursor2PtLines
+               : m_tkoSubMode == Tool2PtRects ? CRGuiSkin::Cursor2PtRects
+                                              : CRGuiSkin::CursorNewTko;
+    case ToolAnoScrb: return CRGuiSkin::CursorAnoScrb;
+    case ToolAnoCloud: return CRGuiSkin::CursorAnoCloud;
+    case ToolAnoHiLt: return CRGuiSkin::CursorAnoHiLt;
+    case ToolMove: return CtrlHeld() ? CRGuiSkin::CursorCopy : CRGuiSkin::CursorMove;
+    case ToolAddPts: return CRGuiSkin::CursorAddPts;
     case ToolEditPts: {
         const CSbvDoxTko* tko = GetEditTko();
         if (tko && m_grabbedPt >= 0 && at) {
             const int tol = GetPickTol();
             if (!m_inserting) {
                 if (tko->IsPtNear(at->x, at->y, m_grabbedPt - 1, tol) || tko->IsPtNear(at->x, at->y, m_grabbedPt + 1, tol))
-                    return 15;
+                    return CRGuiSkin::CursorMovePt;
             } else if (!tko->IsPtNear(at->x, at->y, m_grabbedPt - 1, tol) &&
                        !tko->IsPtNear(at->x, at->y, m_grabbedPt, tol)) {
-                return 14;
+                return CRGuiSkin::CursorInsertPt;
             }
         }
-        return 3;
+        return CRGuiSkin::CursorEditPts;
     }
-    case ToolDisconnect: return 4;
-    case Tool2PtLines: return 5;
-    case Tool2PtRects: return 6;
-    case ToolPSrchRect: return 26;
-    case ToolPSrchPoly: return 27;
-    case ToolSearchArea: return 28;
-    case ToolAnoDim: return 29;
-    case ToolAnoPoly: return 30;
-    case Tool1PtLines: return 35;
+    case ToolDisconnect: return CRGuiSkin::CursorDisconnect;
+    case Tool2PtLines: return CRGuiSkin::Cursor2PtLines;
+    case Tool2PtRects: return CRGuiSkin::Cursor2PtRects;
+    case ToolPSrchRect: return CRGuiSkin::CursorPSrchRect;
+    case ToolPSrchPoly: return CRGuiSkin::CursorPSrchPoly;
+    case ToolSearchArea: return CRGuiSkin::CursorSearchArea;
+    case ToolAnoDim: return CRGuiSkin::CursorAnoDim;
+    case ToolAnoPoly: return CRGuiSkin::CursorAnoPoly;
+    case Tool1PtLines: return CRGuiSkin::Cursor1PtLines;
     default: return kNoCursorChange;
     }
 }
@@ -686,11 +690,11 @@ int CSbvDoxEd::SetCursorForTool(const POINT* at)
     if (m_tool == ToolSelect || m_tool == ToolMultSel || m_tool == ToolSearchArea) {
         allow = (OpenDlgBits() & kOpenDlgDetScales) && m_window.TopToolType() == kScaleToolType;
         if (allow)
-            slot = 31;
+            slot = CRGuiSkin::CursorDetScale;
     }
     const bool crosshair = m_window.SetCrosshairWanted(allow);
     if (crosshair)
-        slot = 25;
+        slot = CRGuiSkin::CursorXHair;
     if ((slot != kNoCursorChange || crosshair) && m_tracker)
         m_tracker->SetCursorSlot(slot);
     return slot;

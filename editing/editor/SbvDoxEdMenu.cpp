@@ -46,28 +46,6 @@ namespace {
 
 constexpr int kQtyRows = 1000;
 
-// The rows the menu runs itself rather than as editor commands.
-enum : int {
-    CmdReturnQty = 32829,
-    CmdSelectFromList = 32836,
-    CmdAnglePitch = 32837,
-    CmdDeletePt = 32854,
-    CmdUncounted = 32855,
-    CmdGroupDelete = 32862,
-    CmdSplitGroup = 32863,
-    CmdSplitToEnd = 32864,
-    CmdCutout = 32865,
-    CmdMerge = 32866,
-    CmdFlipH = 32867,
-    CmdFlipV = 32868,
-    CmdRot90 = 32869,
-    CmdRot180 = 32870,
-    CmdRot270 = 32871,
-    CmdLeader = 32890,
-    Cmd1PtLineDox = 32892,
-    CmdReverse = 32895,
-};
-
 QAction* AddRow(QMenu& menu, int id, const QString& text)
 {
     QAction* action = menu.addAction(text);
@@ -90,12 +68,12 @@ std::pair<int, int> GroupPoints(const CSbvDoxTko& tko, int group)
 int FlipRotOf(int id)
 {
     switch (id) {
-    case CmdFlipH: return CSbvDoxActTkoFlipRot::FlipH;
-    case CmdFlipV: return CSbvDoxActTkoFlipRot::FlipV;
-    case CmdRot90: return CSbvDoxActTkoFlipRot::Rot90;
-    case CmdRot180: return CSbvDoxActTkoFlipRot::Rot180;
-    case CmdRot270: return CSbvDoxActTkoFlipRot::Rot270;
-    case CmdReverse: return CSbvDoxActTkoFlipRot::Reverse;
+    case RDoxEdCmd::FlipH: return CSbvDoxActTkoFlipRot::FlipH;
+    case RDoxEdCmd::FlipV: return CSbvDoxActTkoFlipRot::FlipV;
+    case RDoxEdCmd::Rot90: return CSbvDoxActTkoFlipRot::Rot90;
+    case RDoxEdCmd::Rot180: return CSbvDoxActTkoFlipRot::Rot180;
+    case RDoxEdCmd::Rot270: return CSbvDoxActTkoFlipRot::Rot270;
+    case RDoxEdCmd::ReversePts: return CSbvDoxActTkoFlipRot::Reverse;
     default: return -1;
     }
 }
@@ -167,20 +145,20 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
     const int flags = GetSelFlags();
     if (m_workDox || multi) {
         if (!m_undo.empty()) {
-            AddMenuItem(menu, 32801, QStringLiteral("Undo the Last Operation"));
-            AddMenuItem(menu, 32802, QStringLiteral("Cancel All Work on Object"));
+            AddMenuItem(menu, RDoxEdCmd::Undo, QStringLiteral("Undo the Last Operation"));
+            AddMenuItem(menu, RDoxEdCmd::Cancel, QStringLiteral("Cancel All Work on Object"));
         }
         if (tko && full) {
             if (!m_undo.empty())
                 menu.addSeparator();
             if (tko->GetLastItemPtCount() >= 3) {
-                AddMenuItem(menu, 32826, QStringLiteral("Create Arc"));
-                AddMenuItem(menu, 32885, QStringLiteral("Crawl the line to the last point"));
-                AddMenuItem(menu, 32886, QStringLiteral("Crawl the line to the last point and back"));
+                AddMenuItem(menu, RDoxEdCmd::CreateArc, QStringLiteral("Create Arc"));
+                AddMenuItem(menu, RDoxEdCmd::Crawl, QStringLiteral("Crawl the line to the last point"));
+                AddMenuItem(menu, RDoxEdCmd::CrawlAndBack, QStringLiteral("Crawl the line to the last point and back"));
                 menu.addSeparator();
             }
             if (m_tool == ToolAddPts && tko->GetLastItemPtCount() > 0) {
-                AddMenuItem(menu, 32807, QStringLiteral("Add Disconnected Point"));
+                AddMenuItem(menu, RDoxEdCmd::AddDisconnectedPt, QStringLiteral("Add Disconnected Point"));
                 menu.addSeparator();
             }
             tko->GetQtySelectors(state.qtys);
@@ -194,55 +172,56 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
             }
             const auto& request = GetDoxEdHooks().hasQtyRequest;
             if (request && request() && !tko->GetID().isEmpty())
-                AddRow(menu, CmdReturnQty, QStringLiteral("Return to Estimating with Quantity"));
+                AddRow(menu, RDoxEdCmd::ReturnQty, QStringLiteral("Return to Estimating with Quantity"));
             menu.addSeparator();
         } else {
             if (!m_undo.empty()) {
                 menu.addSeparator();
             } else if (GetSourceDox()) {
-                AddMenuItem(menu, 32822, QStringLiteral("Delete %1").arg(m_workDox->GetKindName(true)));
+                AddMenuItem(menu, RDoxEdCmd::Delete, QStringLiteral("Delete %1").arg(m_workDox->GetKindName(true)));
                 menu.addSeparator();
             }
             const auto* list = dynamic_cast<const CSbvDoxAnoItem*>(GetEditAno());
             if ((m_tool == ToolAnoLine || m_tool == ToolAnoCloud) && list && !list->GetLists().empty() &&
                 list->GetLists().back().GetCount() >= 2) {
-                AddMenuItem(menu, 32807, QStringLiteral("Add Disconnected Point"));
+                AddMenuItem(menu, RDoxEdCmd::AddDisconnectedPt, QStringLiteral("Add Disconnected Point"));
                 menu.addSeparator();
             }
         }
-        AddMenuItem(menu, 32810, QStringLiteral("Edit Description..."));
+        AddMenuItem(menu, RDoxEdCmd::EditDesc, QStringLiteral("Edit Description..."));
         if (flags & SelTrace)
-            AddMenuItem(menu, 32808, QStringLiteral("Edit Trace..."));
+            AddMenuItem(menu, RDoxEdCmd::EditTrace, QStringLiteral("Edit Trace..."));
         if (tko && tko->IsNotToScale())
-            AddMenuItem(menu, 32873, QStringLiteral("Edit Not to Scale Lengths"));
+            AddMenuItem(menu, RDoxEdCmd::EditNts, QStringLiteral("Edit Not to Scale Lengths"));
         if (flags & SelColor) {
-            AddMenuItem(menu, 32817, QStringLiteral("Change Color..."));
+            AddMenuItem(menu, RDoxEdCmd::AnoTextColor, QStringLiteral("Change Color..."));
             if (flags & SelBkColor)
-                AddMenuItem(menu, 32818, QStringLiteral("Change Background Color..."));
+                AddMenuItem(menu, RDoxEdCmd::AnoBkColor, QStringLiteral("Change Background Color..."));
             if (flags & SelFont)
-                AddMenuItem(menu, 32820, QStringLiteral("Zoom Font Size"));
+                AddMenuItem(menu, RDoxEdCmd::AnoFontSz, QStringLiteral("Zoom Font Size"));
         }
         if (m_workDox) {
             if (tko && GetSourceDox()) {
                 menu.addSeparator();
-                AddMenuItem(menu, 32822, QStringLiteral("Delete %1").arg(tko->GetKindName(true)));
+                AddMenuItem(menu, RDoxEdCmd::Delete, QStringLiteral("Delete %1").arg(tko->GetKindName(true)));
             }
             if (tko && state.number >= 0) {
                 const int shown = state.number + 1;
                 if (tko->GetPtCount() > 1)
-                    AddRow(menu, CmdDeletePt, QString::asprintf("Delete Point %d", shown));
-                QAction* uncounted = AddRow(menu, CmdUncounted, QString::asprintf("Point %d Uncounted", shown));
+                    AddRow(menu, RDoxEdCmd::DeletePt, QString::asprintf("Delete Point %d", shown));
+                QAction* uncounted =
+                    AddRow(menu, RDoxEdCmd::PtUncounted, QString::asprintf("Point %d Uncounted", shown));
                 uncounted->setCheckable(true);
                 uncounted->setChecked(tko->GetPtUncounted(state.number));
-                AddRow(menu, CmdLeader, QString::asprintf("Draw leader to point %d", shown));
+                AddRow(menu, RDoxEdCmd::Leader, QString::asprintf("Draw leader to point %d", shown));
             }
             if (m_tool == ToolSelect && tko && state.number >= 0) {
                 menu.addSeparator();
-                AddRow(menu, CmdAnglePitch, QStringLiteral("Display Angle and Pitch..."));
+                AddRow(menu, RDoxEdCmd::AnglePitch, QStringLiteral("Display Angle and Pitch..."));
             }
             if (full && tko && !tko->IsEmpty() && tko->IsComplete() && StoredDwg()) {
                 menu.addSeparator();
-                AddMenuItem(menu, 32857, QStringLiteral("Continue Measurement on Another Drawing"));
+                AddMenuItem(menu, RDoxEdCmd::ContinueOnDwg, QStringLiteral("Continue Measurement on Another Drawing"));
             }
         } else {
             int tkos = 0;
@@ -251,15 +230,16 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
             dwg->CountSelection(&tkos, &anos, nullptr, &withExt);
             if (tkos + anos > 0 && withExt == 0) {
                 menu.addSeparator();
-                AddMenuItem(menu, 32822, QString::asprintf("Delete %d measurement(s) and %d annotation(s)", tkos, anos));
+                AddMenuItem(menu, RDoxEdCmd::Delete,
+                            QString::asprintf("Delete %d measurement(s) and %d annotation(s)", tkos, anos));
             }
             QString merge;
             if (MakeMergeText(state.dwg, merge))
-                AddRow(menu, CmdMerge, merge);
+                AddRow(menu, RDoxEdCmd::Merge, merge);
         }
         if (single) {
             menu.addSeparator();
-            AddRow(menu, CmdSelectFromList, QStringLiteral("Select From List..."));
+            AddRow(menu, RDoxEdCmd::SelectFromList, QStringLiteral("Select From List..."));
         }
     }
     if (const CRDwgCmpOvl* comparison = full ? ComparisonOf(*dwg) : nullptr) {
@@ -273,15 +253,15 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
     if ((m_tool == ToolSelect || m_tool == ToolMultSel || m_tool == ToolMove) && (multi || tko)) {
         menu.addSeparator();
         QMenu* flip = menu.addMenu(QStringLiteral("Flip/Rotate Measurements"));
-        AddRow(*flip, CmdFlipH, QStringLiteral("Flip Horzontally"));
-        AddRow(*flip, CmdFlipV, QStringLiteral("Flip Vertically"));
+        AddRow(*flip, RDoxEdCmd::FlipH, QStringLiteral("Flip Horzontally"));
+        AddRow(*flip, RDoxEdCmd::FlipV, QStringLiteral("Flip Vertically"));
         flip->addSeparator();
-        AddRow(*flip, CmdRot90, QStringLiteral("Rotate 90 Degrees"));
-        AddRow(*flip, CmdRot180, QStringLiteral("Rotate 180 Degrees"));
-        AddRow(*flip, CmdRot270, QStringLiteral("Rotate 270 Degrees"));
+        AddRow(*flip, RDoxEdCmd::Rot90, QStringLiteral("Rotate 90 Degrees"));
+        AddRow(*flip, RDoxEdCmd::Rot180, QStringLiteral("Rotate 180 Degrees"));
+        AddRow(*flip, RDoxEdCmd::Rot270, QStringLiteral("Rotate 270 Degrees"));
         if (tko) {
             flip->addSeparator();
-            AddRow(*flip, CmdReverse, QStringLiteral("Reverse Point Order"));
+            AddRow(*flip, RDoxEdCmd::ReversePts, QStringLiteral("Reverse Point Order"));
         }
     }
     if (StoredDwg()) {
@@ -312,13 +292,13 @@ void CSbvDoxEd::AddAdvancedMenu(QMenu& menu, int number)
     std::vector<RRow> rows;
     QString text;
     if (MakeCutoutText(number, text))
-        rows.push_back({CmdCutout, text});
+        rows.push_back({RDoxEdCmd::Cutout, text});
     if (MakeGroupDeleteText(number, text))
-        rows.push_back({CmdGroupDelete, text});
+        rows.push_back({RDoxEdCmd::GroupDelete, text});
     if (MakeSplitText(number, false, text))
-        rows.push_back({CmdSplitGroup, text});
+        rows.push_back({RDoxEdCmd::SplitGroup, text});
     if (MakeSplitText(number, true, text))
-        rows.push_back({CmdSplitToEnd, text});
+        rows.push_back({RDoxEdCmd::SplitToEnd, text});
     if (rows.empty())
         return;
     menu.addSeparator();
@@ -351,7 +331,8 @@ const CSbvDoxTko* CSbvDoxEd::Add1PtLinesMenu(QMenu& menu, POINT dwg)
     if (!tko)
         return nullptr;
     menu.addSeparator();
-    AddMenuItem(menu, Cmd1PtLineDox, QStringLiteral("Draw 1 point lines to all points in \"%1\"").arg(tko->GetDisplayDesc()));
+    AddMenuItem(menu, RDoxEdCmd::OnePtLinesToDox,
+                QStringLiteral("Draw 1 point lines to all points in \"%1\"").arg(tko->GetDisplayDesc()));
     return tko;
 }
 
@@ -466,38 +447,38 @@ void CSbvDoxEd::RunMenuChoice(int id, const RMenuState& state)
     }
     const bool atPoint = tko && state.number >= 0 && state.number < tko->GetPtCount();
     switch (id) {
-    case CmdReturnQty:
+    case RDoxEdCmd::ReturnQty:
         if (const auto& reply = GetDoxEdHooks().replyQty; tko && reply && !reply(*tko))
             RMessageBox(QStringLiteral("The quantity could not be returned to the estimating program."),
                         MB_OK | MB_ICONEXCLAMATION, {}, GetOwner());
         return;
-    case CmdSelectFromList:
+    case RDoxEdCmd::SelectFromList:
         SelectFromList(state.screen);
         return;
-    case CmdDeletePt:
+    case RDoxEdCmd::DeletePt:
         if (atPoint)
             DoAction(std::make_unique<CSbvDoxActTkoEditPt>(this, state.dwg.x, state.dwg.y, false, state.number,
                                                            CSbvDoxActTkoEditPt::Delete));
         return;
-    case CmdUncounted:
+    case RDoxEdCmd::PtUncounted:
         if (atPoint)
             DoAction(std::make_unique<CSbvDoxActTkoUnCnt>(this, state.number, !tko->GetPtUncounted(state.number)));
         return;
-    case CmdLeader:
+    case RDoxEdCmd::Leader:
         if (atPoint)
             DoAction(std::make_unique<CSbvDoxActTkoLeader>(this, state.number));
         return;
-    case CmdAnglePitch:
+    case RDoxEdCmd::AnglePitch:
         if (atPoint)
             CDlgAngle::Show(*dwg, *tko, state.number, GetOwner());
         return;
-    case CmdGroupDelete:
+    case RDoxEdCmd::GroupDelete:
         if (atPoint)
             DoAction(std::make_unique<CSbvDoxActTkoGrpDlt>(this, state.number));
         return;
-    case CmdSplitGroup:
-    case CmdSplitToEnd:
-    case CmdCutout: {
+    case RDoxEdCmd::SplitGroup:
+    case RDoxEdCmd::SplitToEnd:
+    case RDoxEdCmd::Cutout: {
         if (!atPoint)
             return;
         // The new measurement's trace, chosen from the standards starting at this one's.
@@ -510,13 +491,14 @@ void CSbvDoxEd::RunMenuChoice(int id, const RMenuState& state)
             hook();
         std::unique_ptr<CSbvDoxAct> action;
         QString error;
-        if (id == CmdCutout) {
+        if (id == RDoxEdCmd::Cutout) {
             auto cutout = std::make_unique<CSbvDoxActTkoCutout>(this, state.number, &trace);
             cutout->Do();
             error = cutout->GetError();
             action = std::move(cutout);
         } else {
-            auto split = std::make_unique<CSbvDoxActTkoGrpSplt>(this, state.number, id == CmdSplitToEnd, &trace);
+            auto split =
+                std::make_unique<CSbvDoxActTkoGrpSplt>(this, state.number, id == RDoxEdCmd::SplitToEnd, &trace);
             split->Do();
             error = split->GetError();
             action = std::move(split);
@@ -528,10 +510,10 @@ void CSbvDoxEd::RunMenuChoice(int id, const RMenuState& state)
             PushAction(std::move(action));
         return;
     }
-    case CmdMerge:
+    case RDoxEdCmd::Merge:
         JoinSelected(state.dwg);
         return;
-    case Cmd1PtLineDox:
+    case RDoxEdCmd::OnePtLinesToDox:
         if (const auto* other = dynamic_cast<const CSbvDoxTko*>(state.oneLine.Find(*dwg)))
             Do1PtLineDox(*other);
         return;

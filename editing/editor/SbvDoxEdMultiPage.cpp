@@ -92,7 +92,7 @@ void CSbvDoxEd::FinishMultiPagePage()
         dwg->SetEditDox(nullptr, nullptr);
     DropWorkDox();
     UpdatePanes();
-    m_window.PostCommand(32811);
+    m_window.PostCommand(RDoxEdCmd::Select);
 }
 
 void CSbvDoxEd::EndMultiPageContinuation(bool /*closeHint*/)

@@ -14,7 +14,7 @@ void CSbvDoxEd::OnNTSDone(const CSbvDoxTko* tko, const std::vector<RNtsLen>& len
         return;
     DoAction(std::make_unique<CSbvDoxActTkoNTS>(this, lengths));
     if (allValid && IsDrawingTool())
-        m_window.PostCommand(32811);
+        m_window.PostCommand(RDoxEdCmd::Select);
     if (QWidget* owner = GetOwner()) {
         owner->window()->activateWindow();
         owner->setFocus();

@@ -25,7 +25,7 @@ bool CSbvDoxEd::SetTraceFromPanel(const CRTrace& trace)
 {
     bool enable = false;
     bool check = false;
-    GetCmdState(32809, enable, check);
+    GetCmdState(RDoxEdCmd::SelectStdTrace, enable, check);
     if (!enable || !HasTkoToEdit())
         return false;
     DoAction(std::make_unique<CSbvDoxActTkoTrace>(this, trace, 2));
@@ -44,7 +44,7 @@ void CSbvDoxEd::SetPnlValue(const QString& name, const CRVar& value, const QStri
 {
     m_pnlName = name;
     m_pnlValue = std::make_unique<CRVar>(value);
-    m_window.PostCommand(32845);
+    m_window.PostCommand(RDoxEdCmd::PnlValue);
 }
 
 void CSbvDoxEd::ApplyPnlValue()
@@ -61,7 +61,7 @@ void CSbvDoxEd::ApplyPnlValue()
     DoAction(std::make_unique<CSbvDoxActTkoExtEdit>(this, *changed));
     // A value typed while measuring ends the measurement, as the extension's own keys do.
     if (m_workDox && !m_workDox->IsEmpty() && IsDrawingTool())
-        OnCmd(32811, -1, false);
+        OnCmd(RDoxEdCmd::Select, -1, false);
 }
 
 void CSbvDoxEd::SelectMarked()

@@ -225,7 +225,7 @@ bool CSbvDoxEd::Commit(bool ask, bool warnHidden, bool reselect, int ntsMode)
     const bool empty = m_workDox->IsEmpty();
     const bool complete = m_workDox->IsComplete();
     if (warnHidden && !m_workDox->IsVisible())
-        m_window.PostCommand(32825);
+        m_window.PostCommand(RDoxEdCmd::HiddenLayerNotice);
     if (!empty && !complete && ask) {
         const QString text = QStringLiteral("Discard the incomplete %1 you're working on?").arg(m_workDox->GetKindName(false));
         return RMessageBox(text, MB_YESNO | MB_ICONQUESTION, {}, GetOwner()) == IDYES;

@@ -72,10 +72,10 @@ void CSbvDoxEd::OneLineTool()
     if (!tko)
         return;
     if (m_tool == Tool1PtLines) {
-        SetTool(ToolAddPts, 32891);
+        SetTool(ToolAddPts, RDoxEdCmd::OnePtLines);
         ShowRubberFromLast(0);
     } else if (m_tool == ToolAddPts || m_tool == Tool2PtLines || m_tool == Tool2PtRects) {
-        SetTool(Tool1PtLines, 32891);
+        SetTool(Tool1PtLines, RDoxEdCmd::OnePtLines);
         m_anchorPt = tko->GetPtCount() - 1;
     }
 }

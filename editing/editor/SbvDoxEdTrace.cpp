@@ -202,18 +202,18 @@ bool CSbvDoxEd::PickNewTrace(CRTrace& trace, bool useItemTrace)
         }
     }
     switch (m_newTkoCmd) {
-    case 32803:
+    case RDoxEdCmd::NewTko:
         ReloadSettings();
         if (LoadNamedTrace(m_editTrace, trace) || LoadNamedTrace(m_lastTrace, trace))
             return true;
         trace.SetDefaults();
         return false;
-    case 32874:
-    case 32875:
-    case 32876:
-    case 32877: {
+    case RDoxEdCmd::NewArea:
+    case RDoxEdCmd::NewCount:
+    case RDoxEdCmd::NewLength:
+    case RDoxEdCmd::NewPerimeter: {
         QString name;
-        if (LoadKindTrace(int(m_newTkoCmd - 32874), trace, &name)) {
+        if (LoadKindTrace(int(m_newTkoCmd - RDoxEdCmd::NewArea), trace, &name)) {
             if (CSbvPrefs* prefs = GetAppPrefs())
                 prefs->WriteStr(RPref::TraceLastSelect, name);
             if (hooks.tracesChanged)

@@ -5,6 +5,7 @@
 #include "drawing/imaging/PdfPathHit.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "editing/snap/SnapHost.h"
+#include "foundation/DoxEdCmds.h"
 #include "foundation/Kwd.h"
 #include "foundation/PrefNames.h"
 #include "foundation/QtRect.h"
@@ -401,9 +402,9 @@ int SnapModeOfEditor(int effectiveMode, const RSnapHost& host, bool& tracks)
 int SnapModeForCmd(int commandId)
 {
     switch (commandId) {
-    case 32897: return SnapLineSeg;
-    case 32899: return SnapPolyline;
-    case 32900: return SnapPtLine;
+    case RDoxEdCmd::SnapLineSeg: return SnapLineSeg;
+    case RDoxEdCmd::SnapPolyline: return SnapPolyline;
+    case RDoxEdCmd::SnapPtLine: return SnapPtLine;
     default: return SnapPolar;
     }
 }

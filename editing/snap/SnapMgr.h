@@ -147,8 +147,8 @@ std::unique_ptr<CSbvSnapMgr> CreateSnapMgr(int mode, RSnapHost& host);
 int SnapModeOfMgr(const CSbvSnapMgr* manager, const RSnapHost& host, bool& tracks);
 // The mode the editor's effective mode gives; segment and polyline modes always track.
 int SnapModeOfEditor(int effectiveMode, const RSnapHost& host, bool& tracks);
-// The mode a snap-mode command selects: 32897 segment, 32899 polyline, 32900 point or line,
-// any other polar.
+// The mode a snap-mode command of the editor selects (RDoxEdCmd::SnapLineSeg, SnapPolyline,
+// SnapPtLine); any other gives polar.
 int SnapModeForCmd(int commandId);
 void ReverseSnapPts(std::vector<POINT>& points);
 

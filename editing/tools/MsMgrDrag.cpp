@@ -76,7 +76,7 @@ void CSbvMsMgrDragWnd::Pan()
 
 CSbvMsMgrZoomRect::CSbvMsMgrZoomRect(CSbvMsMgr& over) : CSbvMsMgr(TypeZoomRect, over), m_client(m_wnd.GetClientRect())
 {
-    SetCursor(GetGuiSkin().GetCursor(22), true);
+    SetCursor(GetGuiSkin().GetCursor(CRGuiSkin::CursorRect), true);
 }
 
 CSbvMsMgrZoomRect::~CSbvMsMgrZoomRect() { HoldRectMode(false); }

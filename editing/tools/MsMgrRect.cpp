@@ -22,10 +22,6 @@ struct RPSrchRectServices {
 
 RObjSlot<RPSrchRects>& RectsSlot() { return RSlotTableOf<RPSrchRectServices>::Get().rects; }
 
-// Posted messages: the first user message plus 110 and plus 112.
-constexpr int kMsgPSrch = 1134;
-constexpr int kMsgPtSym = 1136;
-
 }  // namespace
 
 RPSrchRects::~RPSrchRects() = default;
@@ -106,7 +102,7 @@ CSbvMsMgrPSrchPat::CSbvMsMgrPSrchPat(CSbvMsMgr& over) : CSbvMsMgrPSrchPat(TypePS
 
 CSbvMsMgrPSrchPat::CSbvMsMgrPSrchPat(int type, CSbvMsMgr& over) : CSbvMsMgrMultSelRect(type, over)
 {
-    SetCursor(GetGuiSkin().GetCursor(22), true);
+    SetCursor(GetGuiSkin().GetCursor(CRGuiSkin::CursorRect), true);
 }
 
 int CSbvMsMgrPSrchPat::OnLButtonDown(UINT, int x, int y) { return PressWithPan(x, y); }
@@ -134,7 +130,7 @@ int CSbvMsMgrPSrchPat::OnLButtonUp(UINT, int x, int y)
         return MsHandled;
     if (RPSrchRects* rects = GetPSrchRects())
         rects->SetPatternRect(*r);
-    m_wnd.PostMsg(kMsgPSrch, 3);
+    m_wnd.PostMsg(RMsMgrWnd::MsgPSrch, 3);
     return MsRemove;
 }
 
@@ -149,13 +145,13 @@ int CSbvMsMgrPtSymDrag::OnLButtonUp(UINT, int x, int y)
     if (!r)
         return MsHandled;
     CSbvPtSymLib::Get().CaptureRect = *r;
-    m_wnd.PostMsg(kMsgPtSym, CSbvPtSymLib::CaptureFinish);
+    m_wnd.PostMsg(RMsMgrWnd::MsgPtSym, CSbvPtSymLib::CaptureFinish);
     return MsRemove;
 }
 
 CSbvMsMgrPSrchVw::CSbvMsMgrPSrchVw(CSbvMsMgr& over) : CSbvMsMgrMultSelRect(TypePSrchVw, over)
 {
-    SetCursor(GetGuiSkin().GetCursor(22), true);
+    SetCursor(GetGuiSkin().GetCursor(CRGuiSkin::CursorRect), true);
 }
 
 CSbvMsMgrPSrchVw::~CSbvMsMgrPSrchVw() { CloseHint(); }
@@ -192,6 +188,6 @@ int CSbvMsMgrPSrchVw::OnLButtonUp(UINT, int x, int y)
     if (RPSrchRects* rects = GetPSrchRects())
         rects->SetSearchRect(r);
     CloseHint();
-    m_wnd.PostMsg(kMsgPSrch, 1);
+    m_wnd.PostMsg(RMsMgrWnd::MsgPSrch, 1);
     return MsRemove;
 }

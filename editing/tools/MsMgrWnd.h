@@ -20,6 +20,11 @@ class RMsMgrDoxEd;
 
 class RMsMgrWnd {
 public:
+    // The messages the tools post: the first user message plus 110 (the pattern-search
+    // rectangles: 1 search area done, 3 pattern rectangle done) and plus 112 (the point-symbol
+    // capture: 0 start, 1 cancel, 2 finish).
+    enum : int { MsgPSrch = 1134, MsgPtSym = 1136 };
+
     virtual ~RMsMgrWnd();
 
     virtual QWidget* GetWidget() = 0;
@@ -53,7 +58,7 @@ public:
     // Timer ticks come back through the tool stack with the id.
     virtual void StartTimer(int id, int milliseconds) = 0;
     virtual void KillTimer(int id) = 0;
-    // Queued to the window: message 1134 pattern search, 1136 point-symbol capture.
+    // Queued to the window: MsgPSrch or MsgPtSym.
     virtual void PostMsg(int message, int arg) = 0;
     // Bits of the frame's open-dialog mask.
     virtual void SetDlgOpen(bool set, int bits) = 0;

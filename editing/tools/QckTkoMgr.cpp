@@ -10,6 +10,7 @@
 #include "editing/snap/SnapDraw.h"
 #include "editing/tools/DlgDoxSelect.h"
 #include "foundation/MsgBox.h"
+#include "guikit/GuiSkin.h"
 #include "drawing/doxdraw/DoxDraw.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -47,6 +48,8 @@ void CSbvQckTkoMgr::Post(int code)
 }
 
 void CSbvQckTkoMgr::Start() { Share(this, nullptr); }
+
+int CSbvQckTkoMgr::GetCursorId() { return CRGuiSkin::CursorQckTko; }
 
 void CSbvQckTkoMgr::End()
 {
@@ -144,7 +147,7 @@ void CSbvQckTkoMgr::RubberFromLast(bool dotted)
 bool CSbvQckTkoMgr::OnCommand(UINT id)
 {
     switch (id) {
-    case 32801:
+    case RDoxEdCmd::Undo:
         if (!m_scratch)
             return false;
         if (m_newGroup) {
@@ -156,17 +159,17 @@ bool CSbvQckTkoMgr::OnCommand(UINT id)
             UpdateResult();
         }
         return true;
-    case 32802:
+    case RDoxEdCmd::Cancel:
         InvalidateScratch();
         Post(CodeCancel);
         return true;
-    case 32807:
+    case RDoxEdCmd::AddDisconnectedPt:
         if (m_scratch) {
             m_newGroup = !m_newGroup;
             RubberFromLast(m_newGroup != 0);
         }
         return true;
-    case 32811:
+    case RDoxEdCmd::Select:
         if (!m_scratch)
             return false;
         InvalidateScratch();
@@ -182,14 +185,14 @@ bool CSbvQckTkoMgr::GetCmdState(UINT id, bool& enabled, bool& checked)
     enabled = false;
     checked = false;
     switch (id) {
-    case 32801:
-    case 32811:
+    case RDoxEdCmd::Undo:
+    case RDoxEdCmd::Select:
         enabled = m_scratch != nullptr;
         break;
-    case 32802:
+    case RDoxEdCmd::Cancel:
         enabled = true;
         break;
-    case 32807:
+    case RDoxEdCmd::AddDisconnectedPt:
         enabled = m_kind != KindPick && m_scratch && m_scratch->GetLastItemPtCount() > 0;
         checked = m_newGroup != 0;
         break;

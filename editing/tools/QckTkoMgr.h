@@ -2,7 +2,7 @@
 // control-panel field by measuring. In a measuring kind the user clicks a scratch measurement
 // (never stored) whose quantity goes back to the field as it grows; in the pick kind the user
 // clicks a measurement or dimension annotation and picks one of its quantities. Each result
-// reaches the field through message 1135 of the active drawing window.
+// reaches the field through the message CRWndDwg::MsgPanes of the active drawing window.
 #pragma once
 
 #include "editing/editor/DoxEdMgr.h"
@@ -16,7 +16,7 @@ class CSbvDoxTko;
 class CSbvQckTkoMgr : public CSbvDoxEdMgr {
 public:
     enum Kind : int { KindPick = 0, KindArea = 1, KindCount = 2, KindLength = 3, KindPerimeter = 4 };
-    // The codes of message 1135: end without a value, take the result, the result changed.
+    // The codes of CRWndDwg::MsgPanes: end without a value, take the result, the result changed.
     enum : int { CodeCancel = 37, CodeDone = 38, CodeChanged = 39 };
 
     // The field that asked (not owned) and the kind of quantity.
@@ -26,7 +26,7 @@ public:
     // Installs itself in every drawing window's editor, and takes itself away.
     void Start() override;
     void End() override;
-    int GetCursorId() override { return 32; }
+    int GetCursorId() override;
     bool IsShared() const override { return true; }
     void Draw(CRGdipGraphics& g, const RDoxViewMap& view, int flags, const RECT& clip) override;
     bool OnCommand(UINT id) override;

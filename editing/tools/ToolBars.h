@@ -3,6 +3,7 @@
 // the pattern-search bar. The command manager creates them and keeps their state.
 #pragma once
 
+#include "foundation/DoxEdCmds.h"
 #include "guikit/ColorIcon.h"
 
 #include <QComboBox>
@@ -16,15 +17,15 @@ class CSbvTkoQty;
 class QLabel;
 class QSlider;
 
-// Commands of the bars.
+// Commands of the bars, by the editor's names.
 enum RToolBarCmd : int {
-    CmdAnoTextColor = 32817,
-    CmdAnoBkColor = 32818,
-    CmdAnoLineThk = 32821,
-    CmdAnoLayer = 32823,
-    CmdAnoTrans = 32852,
-    CmdTkoNegCheck = 33001,
-    CmdBarFocus = 33053,
+    CmdAnoTextColor = RDoxEdCmd::AnoTextColor,
+    CmdAnoBkColor = RDoxEdCmd::AnoBkColor,
+    CmdAnoLineThk = RDoxEdCmd::AnoLineThk,
+    CmdAnoLayer = RDoxEdCmd::AnoLayer,
+    CmdAnoTrans = RDoxEdCmd::AnoTrans,
+    CmdTkoNegCheck = RDoxEdCmd::TkoNegCheck,
+    CmdBarFocus = RDoxEdCmd::BarFocus,
 };
 
 // A combo box of a bar that tells the bar when its list closes, chosen or not. Its list is made
@@ -94,8 +95,8 @@ public:
     QComboBox* GetLayerCombo() const { return m_layer; }
     QComboBox* GetThkCombo() const { return m_thk; }
     QSlider* GetTransSlider() const { return m_trans; }
-    // The pictures of the colour buttons: the text/line colour (32817) and the background
-    // colour (32818).
+    // The pictures of the colour buttons: the text/line colour (CmdAnoTextColor) and the
+    // background colour (CmdAnoBkColor).
     CRColorIcon& GetTextColorIcon() { return m_textColor; }
     CRColorIcon& GetBkColorIcon() { return m_bkColor; }
     QAction* GetColorAction(bool text) const { return text ? m_textAction : m_bkAction; }

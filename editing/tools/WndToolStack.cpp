@@ -19,13 +19,6 @@
 #include <QPainter>
 #include <QTimer>
 
-namespace {
-
-constexpr int kMsgPSrch = 1134;
-constexpr int kMsgPtSym = 1136;
-
-}  // namespace
-
 CSbvWndToolStack::CSbvWndToolStack(CRWndDwgLt& wnd) : m_wnd(wnd) { m_stack.top = CreateMsMgrDflt(*this); }
 
 CSbvWndToolStack::~CSbvWndToolStack()
@@ -150,9 +143,9 @@ void CSbvWndToolStack::PostMsg(int message, int arg)
 {
     // Run on the window's message loop, after the tool that posted it has left the stack.
     QTimer::singleShot(0, &m_wnd, [message, arg] {
-        if (message == kMsgPtSym)
+        if (message == MsgPtSym)
             CSbvPtSymLib::Get().OnCaptureMsg(arg);
-        else if (message == kMsgPSrch && GetPSrchRects())
+        else if (message == MsgPSrch && GetPSrchRects())
             GetPSrchRects()->OnRectDone(arg);
     });
 }
