@@ -443,6 +443,7 @@ void InstallAppServices()
     InstallCmdMgrAno();
     InstallShellServices();
     InstallListDlgHooks();
+    InstallIssueHooks();
 
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();

@@ -43,7 +43,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33242, "Display Notification Messages...", kNtfy},
     {33049, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
     {33023, "Quantity Worksheet Window", "the quantity worksheet"},
-    {33092, "Issues Window", "the issue list"},
     {33074, "Compare to New Drawing...", "drawing comparison"},
     {32783, "Start/Resume", kPSrch},
     {32859, "Add Search Rectangle", kPSrch},

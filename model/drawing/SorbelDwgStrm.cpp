@@ -92,13 +92,7 @@ void CSorbelDwg::WriteContent(CRStrmOut& out, RDwgStrmCtx* mgr) const
     RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
     if (!db)
         return;
-    std::vector<std::unique_ptr<CRScaleDet>> scales;
-    db->ListDetailScales(m_vals.ID, scales);
-    for (const auto& scale : scales) {
-        out.BeginObject(QStringLiteral("Scale"));
-        scale->WriteStrm(out);
-        out.EndObject();
-    }
+    db->WriteDwgScalesToStream(out, m_vals.ID, QStringLiteral("Scale"));
     CSbvDoxArray doxs;
     db->ListDwgDoxs(m_vals.ID, doxs, 0);
     for (const auto& dox : doxs) {
