@@ -22,6 +22,14 @@ CRStrmChrIn::CRStrmChrIn() = default;
 
 CRStrmChrIn::~CRStrmChrIn() = default;
 
+void CRStrmChrIn::AddEndErrors()
+{
+    if (const int code = m_raw.CheckEnd())
+        AddError(code, m_raw.GetErrorText(), true);
+    else if (m_depth != 0)
+        AddError(13, QStringLiteral("open bracket has no closing bracket"), true);
+}
+
 bool CRStrmChrIn::ParseItem()
 {
     if (m_stop) {
@@ -214,11 +222,7 @@ const CRTxtTok* CRStrmStrIn::ReadToken()
     if (m_ended)
         return nullptr;
     m_ended = true;
-    if (const int code = m_raw.CheckEnd()) {
-        AddError(code, m_raw.GetErrorText(), true);
-    } else if (m_depth != 0) {
-        AddError(13, QStringLiteral("open bracket has no closing bracket"), true);
-    }
+    AddEndErrors();
     return nullptr;
 }
 
@@ -288,11 +292,7 @@ const CRTxtTok* CRStrmTxtIn::ReadToken()
         }
     }
     m_eof = true;
-    if (const int code = m_raw.CheckEnd()) {
-        AddError(code, m_raw.GetErrorText(), true);
-    } else if (m_depth != 0) {
-        AddError(13, QStringLiteral("open bracket has no closing bracket"), true);
-    }
+    AddEndErrors();
     return nullptr;
 }
 

@@ -43,6 +43,13 @@ QStringList TraceDlgTest::StoredDescs()
     return descs;
 }
 
+CRTrace TraceDlgTest::StoredTrace(const QString& desc)
+{
+    CRTrace trace;
+    EXPECT_TRUE(m_stds.LoadStdTrace(desc, trace)) << qPrintable(desc);
+    return trace;
+}
+
 QStringList TraceDlgTest::StoredBidCodes()
 {
     CRBidCodeArray codes;
@@ -116,10 +123,3 @@ QStringList ComboTexts(QComboBox* combo)
     return texts;
 }
 
-QStringList ListTexts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
