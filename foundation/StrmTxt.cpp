@@ -53,6 +53,16 @@ bool CRStrmChrIn::ParseItem()
     auto endsItem = [&parens](const CRTxtTok* t) {
         return (IsPunct(t, ';') && parens == 0) || (IsPunct(t, ')') && parens == 1);
     };
+    // A token of a text value; inside the value's brackets, the brackets it opens and closes count.
+    auto appendToText = [&parens, &text](const CRTxtTok* t) {
+        t->AppendTo(text);
+        if (parens > 0) {
+            if (IsPunct(t, '('))
+                ++parens;
+            else if (IsPunct(t, ')'))
+                --parens;
+        }
+    };
 
     for (;;) {
         const CRTxtTok* t = ReadToken();
@@ -156,13 +166,7 @@ bool CRStrmChrIn::ParseItem()
                     return syntaxError();
                 text = minus ? QByteArray("-") : QByteArray();
                 value.AppendTo(text);
-                t->AppendTo(text);
-                if (parens > 0) {
-                    if (IsPunct(t, '('))
-                        ++parens;
-                    else if (IsPunct(t, ')'))
-                        --parens;
-                }
+                appendToText(t);
                 state = TextState;
                 break;
             case TextState:
@@ -172,13 +176,7 @@ bool CRStrmChrIn::ParseItem()
                 }
                 if (IsPunct(t, '{') || IsPunct(t, '}'))
                     return syntaxError();
-                t->AppendTo(text);
-                if (parens > 0) {
-                    if (IsPunct(t, '('))
-                        ++parens;
-                    else if (IsPunct(t, ')'))
-                        --parens;
-                }
+                appendToText(t);
                 break;
             }
         }

@@ -27,6 +27,8 @@ protected:
     QStringList StoredDescs();
     // The standard trace of the description as it is stored; a failure when there is none.
     CRTrace StoredTrace(const QString& desc);
+    // A standard layer of the description, added; its ID.
+    QString AddStdLayer(const QString& desc);
     // The standard bid codes as "code=description", in table order.
     QStringList StoredBidCodes();
     // The window as it looks now, saved as a PNG in this test's folder; its path.
