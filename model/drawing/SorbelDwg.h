@@ -1,10 +1,11 @@
 // The open drawing: one drawing record of a project (or a loose drawing file) with the image
 // back end of its current page, its coordinate spaces, pages and rotation, its scales and
 // detail scales, highlights and the record stream that carries it between projects. A stored
-// drawing reads and writes its rows through the store its owner hands it.
+// drawing reads and writes its rows through the stores its owner hands it.
 #pragma once
 
 #include "model/drawing/DwgChanges.h"
+#include "model/drawing/DwgStore.h"
 #include "foundation/Kwd.h"
 #include "foundation/Prefs.h"
 #include "foundation/Scale.h"
@@ -39,7 +40,6 @@ class CSbvDwgTag;
 class RDwgDoc;
 class RDwgImg;
 class RDwgLegend;
-class RDwgStore;
 class RDwgStrmCtx;
 
 using CRLayerArray = std::vector<std::unique_ptr<CRLayer>>;
@@ -79,17 +79,16 @@ using CSbvDoxPtrList = std::vector<CSbvDox*>;
 // Doxels and scales reach the drawing they lie on through its two interfaces.
 class CSorbelDwg : public RDoxDwg, public RScaleDetOwner {
 public:
-    // The store of a drawing that may be stored in a project (not owned); without one the
-    // drawing uses the process's project store (SetDefaultDwgStore), and with neither it keeps
-    // everything to itself, as a loose drawing file does.
-    explicit CSorbelDwg(RDwgStore* store = nullptr);
+    // The stores of a drawing that may be stored in a project (not owned); a role left out is
+    // the process's project store's (SetDefaultDwgStore), and with neither the drawing keeps
+    // that part to itself, as a loose drawing file does.
+    explicit CSorbelDwg(const RDwgStores& stores = {});
     ~CSorbelDwg() override;
     CSorbelDwg(const CSorbelDwg&) = delete;
     CSorbelDwg& operator=(const CSorbelDwg&) = delete;
 
-    RDwgStore* GetStore() const;
-    // The store when there is one and it is open, else null.
-    RDwgStore* OpenStore() const;
+    // What the display filter looks up, when there is a store of it and it is open; else null.
+    RDwgFltStore* OpenFltStore() const;
     const RDwgVals& GetVals() const { return m_vals; }
     RDwgVals& Vals() { return m_vals; }
     QString GetID() const override { return m_vals.ID; }
@@ -374,8 +373,14 @@ private:
     void TurnRect(RECT& rect, bool back) const;
     // Deselects and deletes the doxel at the index.
     void RemoveDoxAt(int index);
+    // The store of each role when there is one and it is open, else null.
+    RDwgRowStore* OpenRowStore() const;
+    RDwgPrefStore* OpenPrefStore() const;
+    RDwgScaleStore* OpenScaleStore() const;
+    RDwgDoxStore* OpenDoxStore() const;
+    RDwgCmpStore* OpenCmpStore() const;
 
-    RDwgStore* m_store;
+    RDwgStores m_stores;
     RDwgChanges m_changes;
     quint64 m_imgGeneration = 0;
     RDwgVals m_vals;
