@@ -57,6 +57,10 @@ void InstallDwgPainting()
         DrawDoxPlus(dox, g, view, flags, clip);
         return g.GetLooseText();
     };
+    hooks.drawTraceSample = [](QPainter& dc, const CRTrace& trace, const RECT& cell) {
+        CRGdipGraphics g(dc);
+        trace.DrawSamplePlus(g, cell);
+    };
     SetDwgPaintHooks(std::move(hooks));
 }
 

@@ -34,7 +34,6 @@ class CSbvDoxAno;
 class CSbvDoxTko;
 class CRStrmIn;
 class CRStrmOut;
-class QPainter;
 class CSbvDwgCmp;
 class CSbvDwgTag;
 class RDwgDoc;
@@ -56,7 +55,8 @@ struct RDwgHilite {
 };
 using RDwgHiliteArray = std::vector<std::unique_ptr<RDwgHilite>>;
 
-// A drawing comparison laid over the page, as the drawing keeps and paints it.
+// A drawing comparison laid over the page, as the drawing keeps it; the display paints it in
+// the page's place.
 class RDwgOverlay {
 public:
     virtual ~RDwgOverlay();
@@ -65,10 +65,6 @@ public:
     virtual const CSbvDwgCmp& GetRecord() const = 0;
     // Opened for alignment: the overlay alone is painted, without doxels.
     virtual bool IsAligning() const = 0;
-    // Paints in place of the page into the window rectangle (the source part as the image
-    // has it), or, for printing, the part into the destination.
-    virtual void Draw(QPainter& dc, const RECT& wndRect) = 0;
-    virtual void DrawOnDC(QPainter& dc, const RECT& dest, const RECT& part) = 0;
 };
 
 using RDoxQueryFn = std::function<bool(const CSbvDox& dox, int mode)>;

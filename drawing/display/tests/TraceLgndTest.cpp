@@ -3,6 +3,7 @@
 // image and moved from where it was drawn, readable text when zoomed out, and the menu's choices.
 #include "model/drawing/TraceLgndMgr.h"
 
+#include "drawing/display/DwgPainter.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Units.h"
@@ -112,7 +113,7 @@ protected:
         QImage image(width, height, QImage::Format_ARGB32);
         image.fill(Qt::gray);
         QPainter painter(&image);
-        legend.Draw(painter, view);
+        CRDwgPainter::DrawLegend(painter, legend, view);
         return image;
     }
 
