@@ -12,6 +12,7 @@
 #include "drawing/doxdraw/DoxDraw.h"
 #include "model/doxels/SbvDox.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
 
 #include <QCheckBox>
 #include <QCursor>
