@@ -288,8 +288,10 @@ void IssueCells(QPainter& p)
         const RECT& c = kSkinCells[i];
         return QRect(c.left, c.top, c.right - c.left, c.bottom - c.top);
     };
+    // The cells are copied opaque onto white grid cells and buttons; 16 (no assignment) stays
+    // blank.
     for (int i = 12; i <= 19; ++i)
-        p.fillRect(cell(i), kKey);
+        p.fillRect(cell(i), Qt::white);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     Dot(p, cell(12).adjusted(-1, -1, 1, 1), QColor(240, 200, 40));

@@ -454,7 +454,7 @@ CRGuiDlgIssLst::CRGuiDlgIssLst(CRGuiDlgMgrIssLst* manager, int templateId, QWidg
                      [manager](int id) { manager->RunCommand(id); }, [manager] { manager->OnOK(); }),
       m_pIssMgr(manager)
 {
-    resize(560, 300);
+    resize(600, 300);
 }
 
 void CRGuiDlgIssLst::UpdateCommands()

@@ -201,6 +201,9 @@ TEST_F(IssueDlgTest, AnIssueAddedFromTheListIsSavedThenMarkedPosted)
     ASSERT_NE(Prop(), nullptr);
     EXPECT_FALSE(ListDlg()->isVisible());
     EXPECT_EQ(PropDlg()->windowTitle(), QLatin1String("Add New Issue"));
+    // The title has the focus.
+    ASSERT_NE(Prop()->GetRoot()->GetFocusElem(), nullptr);
+    EXPECT_EQ(Prop()->GetRoot()->GetFocusElem()->GetFieldId(), RIssPropField::Make(RIssPropField::Desc, -1));
     Put(*Prop(), RIssPropField::Desc, -1, QStringLiteral("Missing lintel"));
     Put(*Prop(), RIssPropField::Note, -1, QStringLiteral("Grid C/4"));
     PropDlg()->Action(CRGuiDlgMgrIssProp::CmdSave)->trigger();
