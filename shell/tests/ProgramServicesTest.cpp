@@ -67,8 +67,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // and project lists', and the single services (bid codes,
     // annotation opacity, help, the password dialog, the trace panel's drop dialog, the stores
     // of the records, the imaging code, the drawing passwords, the control panel's hosts, the
-    // trace layers, the comparison opener, the clipboard quantity, the custom colours and the
-    // pattern search's rectangles).
+    // trace layers, the comparison opener, the clipboard quantity, the custom colours, the
+    // pattern search's rectangles and the trace tree's grid).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
         const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
@@ -92,7 +92,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RProjPrefServices"), QStringLiteral("RProjXferHooks"),
                                    QStringLiteral("RPswdServices"), QStringLiteral("RShellHooks"),
                                    QStringLiteral("RTkoClipServices"), QStringLiteral("RTraceFieldServices"),
-                                   QStringLiteral("RTracePanelServices"), QStringLiteral("RViewCompanions"),
+                                   QStringLiteral("RTracePanelServices"), QStringLiteral("RTraceTreeServices"),
+                                   QStringLiteral("RViewCompanions"),
                                    QStringLiteral("RWksHooks")}));
 }
 

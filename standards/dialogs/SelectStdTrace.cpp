@@ -16,25 +16,30 @@ bool UseTraceTree()
     return useTree != 0;
 }
 
-bool SelectStdTrace(bool placeAtCursor, CRTrace& trace, int dataType, QWidget* parent)
+namespace {
+
+// Either chooser, set up alike; the chosen trace copied into the trace.
+template <class Chooser>
+bool RunChooser(Chooser& dlg, bool placeAtCursor, CRTrace& trace, int dataType)
 {
-    if (UseTraceTree()) {
-        CDlgTraceStdTree dlg(CRTraceTreeMgr::ModeSelect, parent);
-        dlg.SetPreselect(trace.Desc);
-        dlg.SetDataType(dataType);
-        dlg.SetPlaceAtCursor(placeAtCursor);
-        if (dlg.exec() != QDialog::Accepted || !dlg.GetChosen())
-            return false;
-        trace.Copy(*dlg.GetChosen());
-        trace.FolderNode = nullptr;
-        return true;
-    }
-    CDlgTrDoxList dlg(parent);
     dlg.SetPreselect(trace.Desc);
     dlg.SetDataType(dataType);
     dlg.SetPlaceAtCursor(placeAtCursor);
     if (dlg.exec() != QDialog::Accepted || !dlg.GetChosen())
         return false;
     trace.Copy(*dlg.GetChosen());
+    trace.FolderNode = nullptr;
     return true;
+}
+
+}  // namespace
+
+bool SelectStdTrace(bool placeAtCursor, CRTrace& trace, int dataType, QWidget* parent)
+{
+    if (UseTraceTree()) {
+        CDlgTraceStdTree dlg(CRTraceTreeMgr::ModeSelect, parent);
+        return RunChooser(dlg, placeAtCursor, trace, dataType);
+    }
+    CDlgTrDoxList dlg(parent);
+    return RunChooser(dlg, placeAtCursor, trace, dataType);
 }

@@ -396,35 +396,17 @@ void CRTraceTreeMgr::EditTrace()
     CRTrace* listed = GetSelTrace();
     if (!listed)
         return;
-    const QString oldDesc = listed->Desc;
-    CRTrace stored;
-    std::unique_ptr<CRDataRec> row;
-    if (!CSbvStdsDBMgr::Get().LoadStdTrace(oldDesc, stored, &row)) {
-        RMessageBox(QStringLiteral("The trace has been deleted by another user"), MB_OK, {}, m_dialog);
+    std::unique_ptr<CRTrace> written;
+    const RStdTraceEdit result = EditStoredStdTrace(listed->Desc, m_dialog, written);
+    if (result == RStdTraceEdit::Deleted)
         DropTrace(listed);
+    if (result != RStdTraceEdit::Stored)
         return;
-    }
-    CDlgTrace dlg(CDlgTrace::ModeStd, m_dialog);
-    dlg.SetTrace(&stored);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    CRTraceUpd update(dlg.GetTrace());
-    update.Key = oldDesc;
-    // Another user's change since the dialog opened is not replaced.
-    update.Earlier = std::move(row);
-    if (!CSbvStdsDBMgr::Get().ApplyTraceAct(update)) {
-        RMessageBox(update.Message, MB_OK, {}, m_dialog);
-        return;
-    }
-    if (dlg.GetUseForAll())
-        GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, update.Stored->Desc);
-    else if (EditTraceSetting().compare(oldDesc, Qt::CaseInsensitive) == 0)
-        GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, QString());
     // The entry is replaced: its place in the sorted list follows the new description.
     CRTraceNode* node = listed->FolderNode;
     if (node)
         node->RemoveTrace(listed);
-    listed->Copy(*update.Stored);
+    listed->Copy(*written);
     listed->FolderNode = nullptr;
     if (node)
         node->AddTrace(listed);

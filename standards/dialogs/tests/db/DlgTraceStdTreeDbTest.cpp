@@ -44,6 +44,11 @@ protected:
         SetFolder(QStringLiteral("Length"), QStringLiteral("Walls"));
         GetAppPrefs()->WriteInt(RPref::HintUse_TraceTree, 0);
     }
+    void TearDown() override
+    {
+        T::GetServices().gridEdit.Reset();
+        TraceDlgTest::TearDown();
+    }
     void SetFolder(const QString& desc, const QString& folder)
     {
         CRTrace trace;
@@ -174,6 +179,13 @@ protected:
 
 TEST_P(DlgTraceStdTreeDbTest, TheTreeShowsTheFoldersOfThePathsAndEachFolderItsOwnTraces)
 {
+    // Without the grid the button stays off; with it a click opens it over the tree.
+    {
+        auto bare = Open(CRTraceTreeMgr::ModeMaintain, QString());
+        EXPECT_FALSE(bare->GetGridEdit()->isEnabled());
+    }
+    QWidget* gridParent = nullptr;
+    T::GetServices().gridEdit = [&](QWidget* parent) { gridParent = parent; };
     auto dlg = Open(CRTraceTreeMgr::ModeMaintain, QStringLiteral("Area"));
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Standard Trace Maintenance"));
     EXPECT_EQ(dlg->GetTree()->topLevelItem(0)->text(0), QStringLiteral("Standard Traces"));
@@ -186,6 +198,8 @@ TEST_P(DlgTraceStdTreeDbTest, TheTreeShowsTheFoldersOfThePathsAndEachFolderItsOw
     EXPECT_FALSE(dlg->findChild<QCheckBox*>(QString::number(T::IdcShowAtStart))->isVisibleTo(dlg.get()));
     EXPECT_TRUE(dlg->GetGridEdit()->isEnabled());
     Shot(dlg.get(), QStringLiteral("trace-std-tree.png"));
+    QTest::mouseClick(dlg->GetGridEdit(), Qt::LeftButton);
+    EXPECT_EQ(gridParent, dlg.get());
 
     ClickFolder(*dlg, QStringLiteral("Site"));
     EXPECT_EQ(Listed(*dlg), QStringList({"Count"})) << "not the traces of the subfolder";
