@@ -18,6 +18,9 @@ void PrintTo(RTestEngine engine, std::ostream* os);
 
 // The server's port from the fixture's state, 0 when it is not running.
 int TestServerPort(const QString& cluster = QStringLiteral("main"));
+// Runs a command of the fixture's script ("stop-one", "start-one") on one of its servers;
+// whether it succeeded.
+bool RunTestCluster(const char* command, const QString& cluster = QStringLiteral("stoppable"));
 // A database login for the engine (a server login for PostgreSQL).
 CSbvDBLogin TestLogin(RTestEngine engine, const QString& cluster = QStringLiteral("main"));
 // A fresh session of its own.
