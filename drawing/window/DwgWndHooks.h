@@ -167,6 +167,7 @@ struct RDwgWndHooks {
 void SetDwgWndHooks(RDwgWndHooks hooks);
 RDwgWndHooks& GetDwgWndHooks();
 
-// The drawing windows paint the model's doxels through its painting on the overlay renderer:
-// fills the painting hooks (RDwgPaintHooks) unless they are set already.
+// The drawing windows paint the model's doxels and the legend's trace samples through their
+// painting on the overlay renderer: fills the painting hooks (RDwgPaintHooks) unless they are
+// set already.
 void InstallDwgPainting();
