@@ -59,10 +59,6 @@ enum RMsMgrEvent : int {
     EvTimer = 10,  // x is the timer's id
 };
 
-// The key flags of a mouse event as the tools read them (MK_LBUTTON, MK_RBUTTON, MK_MBUTTON,
-// MK_SHIFT, MK_CONTROL).
-int MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-
 // The mouse-tool stack of one window, made by the editing tools. Destroying it frees every tool,
 // top to bottom.
 class RDwgToolStack {

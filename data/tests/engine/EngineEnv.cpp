@@ -22,19 +22,15 @@ int TestServerPort(const QString& cluster)
 #endif
 }
 
-bool RunTestCluster(const char* command, const QString& cluster)
+#ifdef VRNO_PG_SCRIPT
+bool StoppableCluster(const char* command)
 {
-#if defined(VRNO_PG_STATE) && defined(VRNO_PG_SCRIPT)
     QProcess p;
     p.start(QStringLiteral("bash"), {QStringLiteral(VRNO_PG_SCRIPT), QString::fromLatin1(command),
-                                     QStringLiteral(VRNO_PG_STATE), cluster});
+                                     QStringLiteral(VRNO_PG_STATE), QStringLiteral("stoppable")});
     return p.waitForFinished(60000) && p.exitCode() == 0;
-#else
-    (void)command;
-    (void)cluster;
-    return false;
-#endif
 }
+#endif
 
 CSbvDBLogin TestLogin(RTestEngine engine, const QString& cluster)
 {

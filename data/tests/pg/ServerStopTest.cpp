@@ -8,6 +8,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
 
+
 namespace {
 
 const QByteArray kSchema = R"(Version("0001")
@@ -23,7 +24,7 @@ SrcCtr {
 
 TEST(ServerStopped, EveryOperationAnswersServerNotRespondingUntilTheServerIsBack)
 {
-    ASSERT_TRUE(RunTestCluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     std::shared_ptr<CRDbSession> session = TestSession(RTestEngine::Pg, QStringLiteral("stoppable"));
     ASSERT_TRUE(session);
     std::unique_ptr<CRDBaseCtr> db = TestDatabase(session, kSchema);
@@ -58,7 +59,7 @@ TEST(ServerStopped, EveryOperationAnswersServerNotRespondingUntilTheServerIsBack
     r3->Assign(*rec);
     ASSERT_EQ(unitRows->Add(*r3), DataOk);
 
-    ASSERT_TRUE(RunTestCluster("stop-one"));
+    ASSERT_TRUE(StoppableCluster("stop-one"));
 
     EXPECT_EQ(theirs->Unlock(), DataNoServer);
     EXPECT_EQ(unit->EndWork(true), DataNoServer);
@@ -101,7 +102,7 @@ TEST(ServerStopped, EveryOperationAnswersServerNotRespondingUntilTheServerIsBack
 
     // The server comes back where it was: the next store connects again and succeeds, and
     // the unit that could not end stored nothing.
-    ASSERT_TRUE(RunTestCluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     rows->NewRecClear(*rec);
     v.SetStr(QStringLiteral("R4"));
     rec->SetFieldValue(*id, v, errors);

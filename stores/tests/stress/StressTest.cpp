@@ -35,20 +35,7 @@ int StressSeconds()
 
 }  // namespace
 
-class StressTest : public ProjDbTest {
-protected:
-    StressTest() { m_cluster = QStringLiteral("stoppable"); }
-    void SetUp() override
-    {
-        ASSERT_TRUE(RunTestCluster("start-one"));
-        ProjDbTest::SetUp();
-    }
-    void TearDown() override
-    {
-        ProjDbTest::TearDown();
-        EXPECT_TRUE(RunTestCluster("start-one"));
-    }
-};
+class StressTest : public StoppableServerTest<ProjDbTest> {};
 
 TEST_P(StressTest, TwentyClientsThroughAServerRestartAndTwoKillsStoreEachSuccessOnceAndNoFailure)
 {
@@ -67,9 +54,9 @@ TEST_P(StressTest, TwentyClientsThroughAServerRestartAndTwoKillsStoreEachSuccess
     }
     // A third of the way the server goes down for a second; halfway two clients die.
     QThread::msleep(ulong(seconds) * 1000 / 3);
-    ASSERT_TRUE(RunTestCluster("stop-one"));
+    ASSERT_TRUE(StoppableCluster("stop-one"));
     QThread::msleep(1000);
-    ASSERT_TRUE(RunTestCluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     QThread::msleep(ulong(seconds) * 1000 / 6);
     for (int i : {3, 11})
         ::kill(pid_t(clients[size_t(i)]->processId()), SIGKILL);

@@ -27,13 +27,13 @@ std::unique_ptr<CSbvFav> RectFav(int right, int bottom)
     return fav;
 }
 
-class DropServerStopTest : public StoredDwgWndTest {
+class DropServerStopTest : public StoppableServerTest<StoredDwgWndTest> {
 protected:
-    DropServerStopTest() { m_cluster = QStringLiteral("stoppable"); }
     void SetUp() override
     {
-        ASSERT_TRUE(RunTestCluster("start-one"));
-        StoredDwgWndTest::SetUp();
+        StoppableServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         RDwgDropHooks hooks;
         hooks.findDraggedFav = [this](const QString&) { return m_group.get(); };
         SetDwgDropHooks(std::move(hooks));
@@ -46,9 +46,8 @@ protected:
     }
     void TearDown() override
     {
-        StoredDwgWndTest::TearDown();
         SetDwgDropHooks({});
-        EXPECT_TRUE(RunTestCluster("start-one"));
+        StoppableServerTest::TearDown();
     }
     void DragAndDrop(POINT at)
     {
@@ -71,7 +70,7 @@ protected:
 
 TEST_P(DropServerStopTest, ADropWhileTheServerIsStoppedIsToldOnceAndStoresNothingUntilItAnswers)
 {
-    ASSERT_TRUE(RunTestCluster("stop-one"));
+    ASSERT_TRUE(StoppableCluster("stop-one"));
     {
         RMsgBoxRecorder boxes;
         DragAndDrop({100, 100});
@@ -79,7 +78,7 @@ TEST_P(DropServerStopTest, ADropWhileTheServerIsStoppedIsToldOnceAndStoresNothin
     }
     EXPECT_TRUE(dwg->GetDoxs().empty());
 
-    ASSERT_TRUE(RunTestCluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     RMsgBoxRecorder boxes;
     DragAndDrop({100, 100});
     EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
