@@ -64,6 +64,7 @@
 #include "model/drawing/DwgStoreInstall.h"
 #include "model/records/ProjPrefStoreInstall.h"
 #include "worksheet/nts/DlgNTS.h"
+#include "panels/dialogs/DlgTrGrid.h"
 #include "panels/meas/TraceDlg.h"
 
 #include <QApplication>
@@ -449,8 +450,10 @@ void InstallAppServices()
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();
     InstallDoxList();
-    // The trace properties of the editor's multiple selections.
+    // The trace properties of the editor's multiple selections, and the grid of the standard
+    // traces that their tree opens.
     CRGuiDlgMgrTrace::Install();
+    CRGuiDlgMgrTrGrid::Install();
 
     LeaveOutForTest();
 }

@@ -75,7 +75,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // of the records, the imaging code, the drawing passwords, the control panel's hosts, the
     // trace layers, the comparison opener, the clipboard quantity, the custom colours, the
     // pattern search's rectangles, the message window, the conversion progress, the breakdown
-    // categories' and point symbols' stores and the transfers' questions).
+    // categories' and point symbols' stores, the transfers' questions and the trace tree's grid).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
         const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
@@ -105,7 +105,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RPswdServices"), QStringLiteral("RPtSymServices"),
                                    QStringLiteral("RShellHooks"),
                                    QStringLiteral("RTkoClipServices"), QStringLiteral("RTraceFieldServices"),
-                                   QStringLiteral("RTracePanelServices"), QStringLiteral("RViewCompanions"),
+                                   QStringLiteral("RTracePanelServices"), QStringLiteral("RTraceTreeServices"),
+                                   QStringLiteral("RViewCompanions"),
                                    QStringLiteral("RWksHooks")}));
 }
 
