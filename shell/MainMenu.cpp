@@ -123,7 +123,7 @@ void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
              {33274, "Edit Import Name Mappings..."}, {33275, "Edit Import Text Substitution..."}, {0, ""},
              {33096, "Export Standards..."}, {33097, "Import Standards..."}});
     AddMenu(bar, frame, "&Help",
-            {{RCmd::HelpIndex, "Corvada &Help"}, {RCmd::TipOfDay, "&Tip of the Day"}, {0, ""},
+            {{RCmd::HelpFinder, "Corvada &Help"}, {RCmd::TipOfDay, "&Tip of the Day"}, {0, ""},
              {33238, "Learn about Corvada Features..."}, {33239, "Watch Training Videos..."},
              {33345, "Display Online Training Guide"}, {33320, "&Join an Online Demonstration..."},
              {33247, "Visit the Veltrano Forum..."}, {33209, "Join a &Support Session..."},
@@ -145,7 +145,7 @@ void BuildMainToolBar(QToolBar& bar, CMainFrame& frame, bool large)
         {RCmd::RefreshAll, "Refresh All"},
         {0, ""},
         {33043, "User Preferences"},
-        {RCmd::HelpIndex, "Corvada Help"},
+        {RCmd::HelpFinder, "Corvada Help"},
         {RCmd::About, "About Application"},
     };
     for (const RMenuItem& b : buttons) {

@@ -86,7 +86,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDwgImagingServices"), QStringLiteral("RDwgLstHooks"),
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
-                                   QStringLiteral("RHelpServices"), QStringLiteral("RPSrchRectServices"),
+                                   QStringLiteral("RHelpServices"), QStringLiteral("RLinkFileHooks"), QStringLiteral("RPSrchRectServices"),
                                    QStringLiteral("RPdfPswdServices"), QStringLiteral("RPlanroomHooks"),
                                    QStringLiteral("RProjDBHooks"), QStringLiteral("RProjLstHooks"),
                                    QStringLiteral("RProjPrefServices"), QStringLiteral("RProjXferHooks"),
