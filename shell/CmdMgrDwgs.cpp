@@ -637,7 +637,7 @@ void CSbvCmdMgr::AddDwgCommands()
         },
         [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && !GetCurProjId().isEmpty()); });
     m_rangeCmds.On(
-        RCmd::ImportZipDwgs,
+        RCmd::ImportZip,
         [this, ShowAddedDwgs](UINT) {
             CMainFrame* frame = GetMainFrame();
             if (!frame || !CanLeaveDwgView() || GetCurProjId().isEmpty() || !m_proj)

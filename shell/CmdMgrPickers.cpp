@@ -397,7 +397,7 @@ void CSbvCmdMgr::AddPickerCommands()
         ui.SetCheck(CSorbelDwg::GetHideExtAsnDox() ? 1 : 0);
     });
     m_rangeCmds.On(
-        RCmd::StartEstLink,
+        RCmd::StartBridge,
         [this](UINT) {
             if (m_projOpen && m_proj)
                 StartEstimatingLink(*m_proj);

@@ -36,15 +36,15 @@ void CMainFrame::AddHelpCmds()
     for (const RWebPage& page : WebPages())
         m_cmds.On(page.cmd, [](UINT id) { OpenWebPage(id); });
     m_cmds.On(RCmd::TipOfDay, [this](UINT) { ShowTipOfTheDay(this); });
-    m_cmds.On(RCmd::HelpFinder, [](UINT) { ShowHelpTopic(kHelpContentsId); });
+    m_cmds.On(RCmd::HelpIndex, [](UINT) { ShowHelpTopic(kHelpContentsId); });
     m_cmds.On(RCmd::HelpDefault, [](UINT) { ShowHelpTopic(kHelpContentsId); });
     // F1: the topic of what has the keyboard focus, or of its window.
-    m_cmds.On(RCmd::Help, [](UINT) { ShowHelpTopic(HelpIdOf(QApplication::focusWidget())); });
-    m_cmds.On(RCmd::ContextHelpMode, [](UINT) { RContextHelpMode::Start(); });
+    m_cmds.On(RCmd::ContextHelp, [](UINT) { ShowHelpTopic(HelpIdOf(QApplication::focusWidget())); });
+    m_cmds.On(RCmd::HelpUsing, [](UINT) { RContextHelpMode::Start(); });
     // Both need the notification service; a setting without an address switches it off.
     const auto serviceOn = [](RCmdUI& ui) { ui.Enable(!NtfyServiceBase().isEmpty()); };
     m_cmds.On(RCmd::CheckUpdates, [](UINT) { CDlgNtfy::CheckNotifications(true); }, serviceOn);
-    m_cmds.On(RCmd::ShowNotifications, [](UINT) { CDlgNtfy::ShowNotifications(); }, serviceOn);
+    m_cmds.On(RCmd::NotifyMessages, [](UINT) { CDlgNtfy::ShowNotifications(); }, serviceOn);
     m_cmds.On(RCmd::FocusBack, [this](UINT) {
         CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
         if (mgr && (FocusIsIn(mgr->GetDwgCombo()) || FocusIsIn(mgr->GetPageEdit()) || FocusIsIn(mgr->GetProjCtl())))

@@ -11,13 +11,13 @@
 namespace {
 
 constexpr RWebPage kPages[] = {
-    {RCmd::WebTour, RPref::Web_Tour.data(), "https://www.veltrano.com/corvada/tour.html"},
-    {RCmd::WebVideos, RPref::Web_Videos.data(), "https://www.veltrano.com/corvada/videos.html"},
-    {RCmd::WebTrainGuide, RPref::Web_TrainGuide.data(), "https://www.veltrano.com/corvada/CorvadaTrainingGuide.pdf"},
-    {RCmd::WebDemo, RPref::Web_Demo.data(), "https://www.veltrano.com/corvada/demo.html"},
-    {RCmd::WebForum, RPref::Web_Forum.data(), "https://forum.veltrano.com/"},
-    {RCmd::WebSupportSession, RPref::Web_SupportSession.data(), "https://www.veltrano.com/support/session.html"},
-    {RCmd::WebSupportCenter, RPref::Web_SupportCenter.data(), "https://www.veltrano.com/support/"},
+    {RCmd::LearnFeatures, RPref::Web_Tour.data(), "https://www.veltrano.com/corvada/tour.html"},
+    {RCmd::TrainingVideos, RPref::Web_Videos.data(), "https://www.veltrano.com/corvada/videos.html"},
+    {RCmd::TrainingGuide, RPref::Web_TrainGuide.data(), "https://www.veltrano.com/corvada/CorvadaTrainingGuide.pdf"},
+    {RCmd::OnlineDemo, RPref::Web_Demo.data(), "https://www.veltrano.com/corvada/demo.html"},
+    {RCmd::VisitForum, RPref::Web_Forum.data(), "https://forum.veltrano.com/"},
+    {RCmd::SupportSession, RPref::Web_SupportSession.data(), "https://www.veltrano.com/support/session.html"},
+    {RCmd::SupportCenter, RPref::Web_SupportCenter.data(), "https://www.veltrano.com/support/"},
 };
 
 }  // namespace

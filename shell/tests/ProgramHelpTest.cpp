@@ -180,10 +180,10 @@ TEST_F(ProgramHelpTest, WebPagesOpenTheirSettingsOrTheBuiltInAddresses)
         UINT cmd;
     };
     const Case cases[] = {
-        {"Learn about Corvada Features...", RCmd::WebTour},  {"Watch Training Videos...", RCmd::WebVideos},
-        {"Display Online Training Guide", RCmd::WebTrainGuide}, {"&Join an Online Demonstration...", RCmd::WebDemo},
-        {"Visit the Veltrano Forum...", RCmd::WebForum},     {"Join a &Support Session...", RCmd::WebSupportSession},
-        {"Visit the Support Center", RCmd::WebSupportCenter},
+        {"Learn about Corvada Features...", RCmd::LearnFeatures},  {"Watch Training Videos...", RCmd::TrainingVideos},
+        {"Display Online Training Guide", RCmd::TrainingGuide}, {"&Join an Online Demonstration...", RCmd::OnlineDemo},
+        {"Visit the Veltrano Forum...", RCmd::VisitForum},     {"Join a &Support Session...", RCmd::SupportSession},
+        {"Visit the Support Center", RCmd::SupportCenter},
     };
     QStringList expected;
     for (const Case& c : cases) {
