@@ -163,24 +163,6 @@ using CSbvDwgPgUseMap = QMap<QString, CSbvDwgPgUse*>;
 void AddDoxPageUse(CSbvDwgPgUseMap& map, const QString& docId, int page, const QString& doxType);
 void FreeDwgPgUseMap(CSbvDwgPgUseMap& map);
 
-// A notice that a drawing or one of its pages got a new description, for the lists that show
-// them.
-class CSbvDwgUpdInfo {
-public:
-    enum State : int { StateNone = 0, StateDwg = 1, StatePage = 2 };
-
-    // Without setState nothing is named; with it a negative page names the whole drawing.
-    CSbvDwgUpdInfo(const QString& docId, const QString& desc, bool setState, int page)
-        : State(setState ? (page < 0 ? StateDwg : StatePage) : StateNone), Page(page), Desc(desc), DocID(docId)
-    {
-    }
-
-    int State;
-    int Page;
-    QString Desc;
-    QString DocID;
-};
-
 // One DocDwgCmp row with the alignment its Alignment column carries.
 class CSbvDwgCmp {
 public:

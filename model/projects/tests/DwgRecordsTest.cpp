@@ -1,5 +1,6 @@
 // Drawing records, page use and drawing comparisons.
 #include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvDwgUpdInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(DwgUpdInfo, TheNoticeNamesTheDrawingOrOnePageOnlyWhenAsked)
     for (const auto& c : cases) {
         const CSbvDwgUpdInfo info(QStringLiteral("5.2"), QStringLiteral("A-101"), c.set, c.page);
         EXPECT_EQ(info.State, c.state) << c.page;
-        EXPECT_EQ(info.Page, c.page);
+        EXPECT_EQ(info.PageIndex, c.page);
     }
 }
 
