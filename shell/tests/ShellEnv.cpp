@@ -333,6 +333,16 @@ CMainFrame* ShellTest::StartOnDwg()
     return WaitFor([] { return Dwg() != nullptr; }, 10000) ? frame : nullptr;
 }
 
+CMainFrame* ShellTest::StartOnAreaDwg()
+{
+    CMainFrame* frame = StartOnDwg();
+    if (!frame)
+        return nullptr;
+    AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    return frame;
+}
+
 void ShellTest::ClickDlgButton(QWidget* dlg, QDialogButtonBox::StandardButton which)
 {
     auto* box = dlg->findChild<QDialogButtonBox*>();

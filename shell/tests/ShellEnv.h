@@ -111,6 +111,9 @@ protected:
     // Starts the program shown at 1500 x 900, active, and waits for its drawing; null when the
     // start failed or no drawing opened.
     CMainFrame* StartOnDwg();
+    // StartOnDwg with the solid area trace "Floor area" for new measurements and the drawing at
+    // 1 inch = 4 feet, one window pixel per sheet pixel.
+    CMainFrame* StartOnAreaDwg();
     // Clicks a standard button of the dialog's button box, as a user does.
     static void ClickDlgButton(QWidget* dlg, QDialogButtonBox::StandardButton which = QDialogButtonBox::Ok);
     // Types the text into the line edit over what it holds, as a user does.
