@@ -158,9 +158,11 @@ protected:
     // session of this test in place.
     CMainFrame* Start()
     {
-        CMainFrame* frame = StartOnAreaDwg();
+        CMainFrame* frame = StartOnDwg();
         if (!frame)
             return nullptr;
+        AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
+        ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
         GetDoxDragHooks().exec = [this](QDrag& drag, Qt::DropActions allowed) { return m_session.Run(drag, allowed); };
         return frame;
     }

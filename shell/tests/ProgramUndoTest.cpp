@@ -87,9 +87,11 @@ protected:
     }
     CMainFrame* Start()
     {
-        CMainFrame* frame = StartOnAreaDwg();
+        CMainFrame* frame = StartOnDwg();
         if (!frame)
             return nullptr;
+        AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
+        ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
         frame->OnIdleUpdate();
         m_paper = Screen();
         m_closer = std::make_unique<RWindowCloser>();

@@ -111,9 +111,6 @@ protected:
     // Starts the program shown at 1500 x 900, active, and waits for its drawing; null when the
     // start failed or no drawing opened.
     CMainFrame* StartOnDwg();
-    // StartOnDwg with the solid area trace "Floor area" for new measurements and the drawing at
-    // 1 inch = 4 feet, one window pixel per sheet pixel.
-    CMainFrame* StartOnAreaDwg();
     // Clicks a standard button of the dialog's button box, as a user does.
     static void ClickDlgButton(QWidget* dlg, QDialogButtonBox::StandardButton which = QDialogButtonBox::Ok);
     // Types the text into the line edit over what it holds, as a user does.
@@ -191,8 +188,13 @@ protected:
     static void ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText,
                               const std::function<void()>& arm = {});
 
+    // From now to the end of the case, what the program hands to the desktop's opener (web
+    // pages, files) is noted in m_opened and not launched.
+    void RecordDesktopOpens();
+
     // Messages are recorded and answered with their default button.
     std::unique_ptr<RMsgBoxRecorder> m_boxes;
+    QStringList m_opened;
     QString m_dataFolder;
     QHash<QString, QString> m_projFolders;
     std::unique_ptr<CSorbelApp> m_app;
