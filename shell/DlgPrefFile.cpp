@@ -137,6 +137,8 @@ void CDlgPrefFile::SavePrefs(CSbvPrefs& prefs)
     const int pln = GetInt(RPref::PlnFile_Handle);
     if (pln != m_plnAtOpen)
         SetPlnFileHandling(prefs, pln != 0);
+    else
+        prefs.WriteInt(RPref::PlnFile_Handle, pln);
     prefs.WriteInt(RPref::SpecViewExt, GetInt(RPref::SpecViewExt));
     prefs.WriteInt(RPref::UseDirPick, GetInt(RPref::UseDirPick));
     prefs.WriteStr(RPref::ScanExtra, m_scanExtraText);

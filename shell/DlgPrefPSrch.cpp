@@ -38,7 +38,12 @@ CDlgPrefPSrch::CDlgPrefPSrch(QWidget* parent) : CRPrefPage(QStringLiteral("Patte
 void CDlgPrefPSrch::LoadPrefs(CSbvPrefs& prefs)
 {
     CRPrefPage::LoadPrefs(prefs);
-    SetInt(RPref::PSrchThreadMax, GetPSrchThreadMax(prefs));
+    // Without a stored value the processors decide; the page offers no more than it accepts.
+    int threads = GetPSrchThreadMax(prefs);
+    QString stored;
+    if (!prefs.ReadStr(RPref::PSrchThreadMax, stored))
+        threads = std::min(threads, 16);
+    SetInt(RPref::PSrchThreadMax, threads);
     ShowValues();
     ReadPSrchColors(prefs, m_values);
     for (int i = 0; i < 7; ++i)

@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 class PrefsSheetTest : public ShellTest {
@@ -125,7 +127,7 @@ TEST_F(PrefsSheetTest, OkOnFreshSettingsWritesEveryPagesDefaults)
         {RPref::BidCode_LenMax, "40"},
         {RPref::BidCode_SpcChr, ""},
         {RPref::PSrchColors, "ffffff;c0ffc0;808080;c0c0ff;ff0000;8000;80"},
-        {RPref::PSrchThreadMax, QString::number(std::max(1, GetProcessorCount() - 1))},
+        {RPref::PSrchThreadMax, QString::number(std::clamp(GetProcessorCount() - 1, 1, 16))},
         {RPref::ImportDpiOutput, "400"},
         {RPref::ImportAddInit, "AddInitNone"},
         {RPref::ImportScanPrefix, "VrnoImpScan"},
@@ -187,7 +189,7 @@ TEST_F(PrefsSheetTest, AFieldOutOfRangeKeepsTheSheetOpenOnItsPageAndCancelWrites
                   messages = m_boxes->Texts();
                   stayed = sheet->isVisible();
                   EXPECT_EQ(sheet->GetTabs()->currentIndex(), int(CDlgPrefs::PageDwg));
-                  EXPECT_TRUE(zoom->hasFocus());
+                  EXPECT_EQ(sheet->focusWidget(), zoom);
                   // The spin buttons stop at the field's range.
                   TypeOver(zoom, QStringLiteral("99"));
                   QTest::keyClick(zoom, Qt::Key_Up);
