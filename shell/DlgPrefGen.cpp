@@ -98,9 +98,10 @@ void CDlgPrefGen::OnBrowse()
 
 void CDlgPrefGen::OnExcelClicked()
 {
+    const int before = GetInt(RPref::UseExcel);
     TakeValues();
     const int now = GetInt(RPref::UseExcel);
-    if (now == m_excelAtOpen)
+    if (now == before)
         return;
     RMessageBox(now ? QStringLiteral("NOTE: Checking this option will add the\nVeltrano Addin to the Add-in list in "
                                      "Excel.\n\nYou must still select \"Add-ins...\" from\nthe Excel menu and check "

@@ -105,6 +105,7 @@ QLayout* CRPrefPage::AddFolderRow(CRXTreeDir*& tree, QPushButton*& browse)
 {
     tree = new CRXTreeDir(this);
     tree->setHeaderHidden(true);
+    tree->setFixedHeight(160);
     browse = new QPushButton(QStringLiteral("Browse"), this);
     auto* row = new QHBoxLayout;
     row->addWidget(tree, 1);

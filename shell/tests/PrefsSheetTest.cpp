@@ -176,6 +176,7 @@ TEST_F(PrefsSheetTest, StoredValuesNoControlShowsAreWrittenBackAsTheyWere)
 
 TEST_F(PrefsSheetTest, AFieldOutOfRangeKeepsTheSheetOpenOnItsPageAndCancelWritesNothing)
 {
+    ASSERT_NE(GetAppPrefs(), nullptr);
     const int before = Values();
     QStringList messages;
     bool stayed = false;

@@ -48,6 +48,7 @@ TEST_F(ProgramPrefsTest, AChangedFillOpacityShowsOnTheOpenDrawingAtOnce)
 {
     ASSERT_NE(StartOnDwg(), nullptr);
     AddEditTrace(SolidAreaTrace(QStringLiteral("Slab")));
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
     ASSERT_NE(DrawArea({{100, 100}, {400, 100}, {400, 300}, {100, 300}}), nullptr);
     Key(Qt::Key_Escape);
     WaitFor([] { return false; }, 200);
