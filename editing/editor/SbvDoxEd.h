@@ -470,5 +470,6 @@ protected:
     int m_favKeepLink = 0;
     // The control-panel value waiting for command PnlValue.
     QString m_pnlName;
+    QString m_pnlText;
     std::unique_ptr<CRVar> m_pnlValue;
 };
