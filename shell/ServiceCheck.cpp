@@ -12,7 +12,6 @@ constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
-constexpr char kExtensions[] = "extensions";
 constexpr char kExtDialogs[] = "extensions dialogs";
 
 }  // namespace
@@ -27,7 +26,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.bchPrtQueryClose", "batch printing"},
         {"RShellHooks.psrchConfirmLeave", kPSrch},
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
-        {"RShellHooks.extSetProject", kExtensions},
         {"RShellHooks.psrchSetProject", kPSrch},
         {"RShellHooks.startupNotify", "the notification window and update check"},
         {"RShellHooks.freePSrchMgr", kPSrch},
@@ -62,7 +60,9 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RProjLstHooks.moveProj", "moving project files"},
         {"RProjLstHooks.compareProjs", "the quantity comparison"},
 
-        {"RProjDBHooks.storeStdExtChgCnt", kExtensions},
+        {"RExtHooks.showHelp", kExtDialogs},
+        {"RExtHooks.setHelpText", kExtDialogs},
+        {"RExtHooks.helpShown", kExtDialogs},
 
         {"RDlgProjectServices.editFtpSite", kFtp},
         {"RDlgProjectServices.readProjFtpSite", kFtp},

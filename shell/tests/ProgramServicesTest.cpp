@@ -68,7 +68,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // annotation opacity, help, the password dialog, the trace panel's drop dialog, the stores
     // of the records, the imaging code, the drawing passwords, the control panel's hosts, the
     // trace layers, the comparison opener, the clipboard quantity, the custom colours and the
-    // pattern search's rectangles).
+    // pattern search's rectangles, the extension templates' store and hooks).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
         const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
@@ -86,6 +86,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDwgImagingServices"), QStringLiteral("RDwgLstHooks"),
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
+                                   QStringLiteral("RExtHooks"), QStringLiteral("RExtStdServices"),
                                    QStringLiteral("RHelpServices"), QStringLiteral("RPSrchRectServices"),
                                    QStringLiteral("RPdfPswdServices"), QStringLiteral("RPlanroomHooks"),
                                    QStringLiteral("RProjDBHooks"), QStringLiteral("RProjLstHooks"),
