@@ -19,6 +19,7 @@
 #include "model/extensions/SbvExtInst.h"
 #include "model/extensions/ExtStdStore.h"
 #include "model/extensions/SbvExtMgr.h"
+#include "foundation/HelpTopic.h"
 #include "foundation/Layer.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -45,6 +46,8 @@
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrAno.h"
 #include "shell/CmdMgrPanelsHost.h"
+#include "shell/DlgNtfy.h"
+#include "shell/HelpTopics.h"
 #include "shell/MainFrame.h"
 #include "shell/ServiceCheck.h"
 #include "shell/ShellHooks.h"
@@ -429,8 +432,10 @@ void InstallAppServices()
         slot->Reset();
     RServiceSlots::SetWaiting(WaitingServices());
 
-    // Messages, the password and server-login prompts and the conversion progress show as windows.
+    // Messages, the password and server-login prompts and the conversion progress show as windows;
+    // help topics open in the help viewer.
     InstallWidgetMessageBox();
+    SetHelpTopicHandler(ShowShellHelpTopic);
     InstallWidgetPasswordPrompt();
     InstallDbLoginPrompt();
     InstallDbConvertProgress();
@@ -468,6 +473,11 @@ void InstallAppServices()
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();
+    // The automatic update check runs beside the start; the start never waits for it.
+    GetShellHooks().startupNotify = [] {
+        CDlgNtfy::CheckNotifications(false);
+        return false;
+    };
     InstallListDlgHooks();
 
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
