@@ -112,7 +112,7 @@ TEST_F(ProgramQuickTakeoffTest, ALengthClickedOnTheSheetBecomesTheFieldsValue)
     ASSERT_TRUE(ed.GetEditTko() && ed.GetEditTko()->GetExtInst());
     ASSERT_TRUE(WaitFor([] { return Field(QStringLiteral("Span")) != nullptr; }));
     CRGuiEditCPnlNum* field = Field(QStringLiteral("Span"));
-    EXPECT_EQ(field->GetDisplayText(), QStringLiteral("12"));
+    EXPECT_EQ(field->GetDisplayText(), QStringLiteral("12.00"));
 
     // Its context menu, "Quick takeoff", "Length".
     vrnotest::WhenModalShows([](QWidget* menu) {
