@@ -64,6 +64,11 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RProjLstHooks.moveProj", "moving project files"},
         {"RProjLstHooks.compareProjs", "the quantity comparison"},
 
+        {"RDoxEdExtHooks.editValues", kExtDialogs},
+        {"RDoxEdExtHooks.showDetails", kExtDialogs},
+        {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
+        {"RDoxEdExtHooks.askJoistOffset", kExtDialogs},
+        {"RDoxEdExtHooks.editMulti", kExtDialogs},
         {"RExtHooks.showHelp", kExtDialogs},
         {"RExtHooks.setHelpText", kExtDialogs},
         {"RExtHooks.helpShown", kExtDialogs},

@@ -10,6 +10,8 @@
 #include <memory>
 
 class CRWndDwgLt;
+class CSbvExtInstMvRt;
+class RExtMoveTool;
 class CSbvDoxAnoHLnk;
 class CSbvDoxEd;
 struct RDoxDescVals;
@@ -32,6 +34,9 @@ struct RDoxEdTrackerHooks {
     // Cancel.
     RSlot<CSbvDox*(const std::vector<CSbvDox*>& doxels, bool annotationsOnly, POINT screen, QWidget* parent)>
         chooseDox{"RDoxEdTrackerHooks.chooseDox"};
+    // The move/rotate tool of a layout extension over the window, its mouse tool pushed.
+    RSlot<std::unique_ptr<RExtMoveTool>(CRWndDwgLt& wnd, CSbvExtInstMvRt& inst)> startExtMove{
+        "RDoxEdTrackerHooks.startExtMove"};
 };
 RDoxEdTrackerHooks& GetDoxEdTrackerHooks();
 
@@ -74,6 +79,7 @@ public:
     void PopTracker(RDoxEdTracker* tracker) override;
     void PostCommand(int command) override;
     void OpenScaleDlg(UINT command) override;
+    std::unique_ptr<RExtMoveTool> StartExtMoveTool(CSbvExtInstMvRt& inst) override;
     bool ShowsLegend() const override;
     bool HitLegend(POINT dwg, POINT& pos, POINT& corner) const override;
     void MoveLegend(int dx, int dy) override;
