@@ -332,6 +332,9 @@ protected:
     // The doxel of the drawing becomes the working doxel, its copy saved for a cancel.
     void TakeAsWorkDox(CSbvDox& dox);
     bool StoredDwg() const;
+    // The doxels a new issue is made of: the multiple selection's, or the complete source
+    // doxel of the select tool; empty when neither (or the drawing is not stored).
+    QString IssueDoxIds() const;
     void ShowStoreError(const QString& error) const;
     // A doxel of the drawing waiting for the server: a new one to add, or a changed one to rewrite.
     struct RKeptDox {

@@ -70,7 +70,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     EXPECT_EQ(RServiceSlots::StaleWaiting(), QStringList());
     // Every table of the program took part: the shell's, the drawing model's, display's and
     // windows', the editor's, the transfers', the project database's and its login's, the drawing
-    // and project lists', and the single services (bid codes,
+    // and project lists', the issue windows', and the single services (bid codes,
     // annotation opacity, help, the password dialog, the trace panel's drop dialog, the stores
     // of the records, the imaging code, the drawing passwords, the control panel's hosts, the
     // trace layers, the comparison opener, the clipboard quantity, the custom colours, the
@@ -98,7 +98,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
                                    QStringLiteral("RExtHooks"), QStringLiteral("RExtStdServices"),
-                                   QStringLiteral("RHelpServices"), QStringLiteral("RLinkFileHooks"),
+                                   QStringLiteral("RHelpServices"), QStringLiteral("RIssueHooks"),
+                                   QStringLiteral("RLinkFileHooks"),
                                    QStringLiteral("RMsgBoxServices"),
                                    QStringLiteral("RPSrchRectServices"),
                                    QStringLiteral("RPdfPswdServices"), QStringLiteral("RPlanroomHooks"),
