@@ -35,6 +35,7 @@ class CSbvMeasEdit;
 class CSbvSnapDrawPts;
 class CSorbelDwg;
 class QMenu;
+class QMimeData;
 class QWidget;
 class RDoxEdHost;
 class RDoxEdTracker;
@@ -354,6 +355,11 @@ protected:
     void AddStrokePoint(POINT p);
     // A press on the trace legend's box starts its drag, whose release moves it.
     bool StartLegendDrag(POINT dwg);
+    // The drag data of the drawing's selection; none when no selected doxel is stored.
+    std::unique_ptr<QMimeData> MakeSelectionDrag(POINT press) const;
+    // Drags the data out of the window from the press; done runs with whether something took
+    // the drop.
+    void DragOutFrom(std::unique_ptr<QMimeData> data, POINT press, std::function<void(bool)> done);
     bool GrabTkoPoint(POINT p);
     bool GrabAnoPoint(POINT p);
     void ArmMove(POINT p);
