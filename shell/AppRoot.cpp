@@ -36,6 +36,8 @@
 #include "projects/dialogs/DlgDocImpXst.h"
 #include "projects/dialogs/DlgProjImpWBS.h"
 #include "projects/dialogs/DlgProject.h"
+#include "projects/sharedlg/DlgShrImp.h"
+#include "projects/sharedlg/ShareExport.h"
 #include "model/projects/SbvDwgTag.h"
 #include "stores/xfer/SbvProjXfer.h"
 #include "shell/AppRootShell.h"
@@ -281,6 +283,17 @@ void InstallStdsServices()
     };
 }
 
+// The share export of the main drawing window, and the share import the command manager
+// starts on it for a shared-information file.
+void InstallShare()
+{
+    ConnectShareExport([] { return GetMainDwgWnd(); });
+    GetShellHooks().importShare = [](const CSbvShrInfo& share) {
+        CRWndDwg* wnd = GetMainDwgWnd();
+        return wnd && ImportShare(share, *wnd) != nullptr;
+    };
+}
+
 // The measurement list of the main drawing window: its command, and what the change broadcast
 // and the command manager tell it.
 void InstallDoxList()
@@ -449,6 +462,7 @@ void InstallAppServices()
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();
     InstallDoxList();
+    InstallShare();
     // The trace properties of the editor's multiple selections, and the grid of the standard
     // traces that their tree opens.
     CRGuiDlgMgrTrace::Install();

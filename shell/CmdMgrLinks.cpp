@@ -209,6 +209,8 @@ void CSbvCmdMgr::OpenLinkFile(const QString& path)
     // The file is the user's: it stays where it is.
     if (ext == QLatin1String("tpx") || ext == QLatin1String("tpxzip"))
         ImportProjectFile(path);
+    else if (ext == QLatin1String("vnxxml") && ViewNoDlgOpen())
+        OpenShareFile(path);
 }
 
 void CSbvCmdMgr::ImportProjectFile(const QString& path)

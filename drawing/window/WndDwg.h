@@ -47,6 +47,7 @@ public:
     enum : UINT {
         CmdDeleteDwg = 33353,
         CmdCopyView = 33207,
+        CmdShareExport = 33205,
         CmdFocus = RDoxEdCmd::BarFocus,
         CmdNewDox = 57600,
         CmdBack = 33029,

@@ -2,9 +2,11 @@
 #include "model/extensions/SbvExtInst.h"
 
 #include "foundation/CNum.h"
+#include "foundation/StrmTxt.h"
 #include "foundation/Var.h"
 
 #include <algorithm>
+#include <utility>
 
 CSbvExtInst::~CSbvExtInst() = default;
 
@@ -112,3 +114,49 @@ CSbvExtProjDflt::CSbvExtProjDflt(const QString& varName, const CSbvExtStdFmla* s
 }
 
 CSbvExtProjDflt::~CSbvExtProjDflt() = default;
+
+CSbvExtStd* CSbvExtMgr::AdoptTempStd(const CSbvExtStd& std)
+{
+    if (CSbvExtStd* known = FindByGuid(std.Guid))
+        return known;
+    CRStrmStrOut out;
+    std.WriteHdr(out, QStringLiteral("DoxExt"));
+    CRStrmStrIn in(out.GetBuffer());
+    std::unique_ptr<CSbvExtStd> copy = in.Next() && in.IsObject() ? ReadStd(in) : nullptr;
+    if (!copy)
+        return nullptr;
+    copy->Guid = std.Guid;
+    do
+        copy->ID = QStringLiteral("~%1").arg(m_nextTemp++);
+    while (FindStd(copy->ID));
+    m_tempIds.insert(copy->ID);
+    return AddStd(std::move(copy));
+}
+
+QHash<QString, QString> CSbvExtMgr::CommitTempStds(const std::function<bool(CSbvExtStd&)>& store)
+{
+    QHash<QString, QString> stored;
+    const QSet<QString> temps = std::exchange(m_tempIds, {});
+    for (auto it = m_stds.begin(); it != m_stds.end();) {
+        CSbvExtStd& std = **it;
+        const QString tempId = std.ID;
+        if (!temps.contains(tempId)) {
+            ++it;
+            continue;
+        }
+        std.ID.clear();
+        if (store && store(std)) {
+            stored.insert(tempId, std.ID);
+            ++it;
+        } else {
+            it = m_stds.erase(it);
+        }
+    }
+    return stored;
+}
+
+void CSbvExtMgr::DropTempStds()
+{
+    std::erase_if(m_stds, [this](const std::unique_ptr<CSbvExtStd>& std) { return m_tempIds.contains(std->ID); });
+    m_tempIds.clear();
+}

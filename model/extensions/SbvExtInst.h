@@ -7,6 +7,8 @@
 #include "platform/wintypes.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -196,8 +198,24 @@ public:
     CSbvExtStd* ReplaceStd(std::unique_ptr<CSbvExtStd> std);
     // In the order they were added.
     const std::vector<std::unique_ptr<CSbvExtStd>>& GetStds() const { return m_stds; }
-    void Clear() { m_stds.clear(); }
+    void Clear()
+    {
+        m_stds.clear();
+        m_tempIds.clear();
+    }
+
+    // A template that came with shared measurements: the known one with its GUID, else a
+    // provisional copy under an ID of its own, known to FindStd until it is stored or dropped.
+    // None when the template cannot be copied.
+    CSbvExtStd* AdoptTempStd(const CSbvExtStd& std);
+    // Each provisional template handed to store, which gives it its standards ID; the
+    // provisional IDs mapped to the stored ones (one that store refused is dropped and left out).
+    QHash<QString, QString> CommitTempStds(const std::function<bool(CSbvExtStd&)>& store);
+    void DropTempStds();
+    bool IsTempStd(const QString& id) const { return m_tempIds.contains(id); }
 
 private:
     std::vector<std::unique_ptr<CSbvExtStd>> m_stds;
+    QSet<QString> m_tempIds;
+    int m_nextTemp = 1;
 };

@@ -253,6 +253,16 @@ void CopyView(QPainter& p, int)
     p.drawRect(QRectF(15, 16, 9, 9));
 }
 
+// A sheet with measurements handed on to someone else.
+void ShareExport(QPainter& p, int)
+{
+    Sheet(p, QRectF(3, 3, 17, 22));
+    p.setPen(Stroke(kMarkup, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(6, 13, 8, 7));
+    Arrow(p, QPointF(14, 24), QPointF(29, 24), kGreen);
+}
+
 const RCmdArt kArt[] = {
     {33391, NewProject}, {33386, ProjectList},   {33392, ProjectTree}, {33385, ProjectProps},
     {33364, ScanDwgs},   {33355, DwgList},       {33365, DwgTree},     {33354, DwgProps},
@@ -261,7 +271,7 @@ const RCmdArt kArt[] = {
     {57669, ContextHelp}, {57664, About},        {33043, Preferences}, {33373, GridDwg},
     {33399, ImportZip},  {33276, BatchImport},   {33085, DownloadDwgs}, {33074, CompareDwgs},
     {33395, RotateDwg},  {33396, RotateGroup},   {32781, Enhance},     {33293, RenameDwg},
-    {33073, SaveTiff},   {33207, CopyView},
+    {33073, SaveTiff},   {33207, CopyView},    {33205, ShareExport},
 };
 
 }  // namespace
