@@ -452,6 +452,7 @@ void InstallAppServices()
     // The shell's own: the main drawing window and its companions, the panels' hosts (after the
     // editor's hooks, which they extend), the tool bars and the process-wide services.
     InstallShellDwgWnd();
+    InstallPtSymCapture();
     InstallBirdsEye();
     InstallPanZoomHint();
     InstallCmdMgrPanels();

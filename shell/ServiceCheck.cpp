@@ -70,8 +70,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
 
         {"RPSrchRectServices.rects", kPSrch},
-
-        {"RPtSymServices.captureHost", "standards editing: point symbols"},
     };
 }
 

@@ -26,7 +26,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33043, "User Preferences...", "the preferences sheet"},
     {33312, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
     {33089, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
-    {33336, "Edit Point Symbols...", "standards editing: point symbols"},
     {33022, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
     {33274, "Edit Import Name Mappings...", "drawing import: the name-mapping editor"},
     {33275, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
