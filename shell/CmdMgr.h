@@ -325,8 +325,9 @@ public:
     // file (".tpx", ".tpxzip") is imported and its project opened.
     void OpenLinkFile(const QString& path);
     void ImportProjectFile(const QString& path);
-    // A shared-information file (".vnxxml", CmdMgrShare.cpp): read, then OpenShareInfo.
-    void OpenShareFile(const QString& path);
+    // A shared-information file (".vnxxml", CmdMgrShare.cpp): read, then OpenShareInfo; false
+    // with the reader's error when it cannot be read.
+    bool OpenShareFile(const QString& path, QString& error);
     // Opens the shared information's project and its first drawing at the shared view, then
     // the share import on it; every failure tells the user.
     void OpenShareInfo(const CSbvShrInfo& share);

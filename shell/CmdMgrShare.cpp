@@ -27,16 +27,13 @@ QString FindShareProj(CSbvProjDBMgr& db, const CSbvProj& proj)
 
 }  // namespace
 
-void CSbvCmdMgr::OpenShareFile(const QString& path)
+bool CSbvCmdMgr::OpenShareFile(const QString& path, QString& error)
 {
-    QString error;
     const std::unique_ptr<CSbvShrInfo> share = ReadShareFile(path, error);
-    if (!share) {
-        if (!error.isEmpty())
-            RMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
+    if (!share)
+        return false;
     OpenShareInfo(*share);
+    return true;
 }
 
 void CSbvCmdMgr::OpenShareInfo(const CSbvShrInfo& share)
