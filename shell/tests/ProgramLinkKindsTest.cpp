@@ -33,7 +33,6 @@ protected:
         links.openMhcLaunch = nullptr;
         links.openPanteraLink = nullptr;
         links.openDnldLink = nullptr;
-        links.openShareFile = nullptr;
     }
     void TearDown() override
     {
