@@ -7,6 +7,8 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
+#include "model/extensions/SbvExtStd.h"
 #include "model/records/Trace.h"
 #include "online/xml/SbvXmlWriter.h"
 #include "stores/xfer/SbvProjXfer.h"
@@ -17,12 +19,7 @@ const char* const kMethods[] = {"", "Guid", "RemID", "Ftp"};
 
 std::unique_ptr<CSbvExtStd> CopyExt(const CSbvExtStd& std)
 {
-    CRStrmStrOut out;
-    std.WriteHdr(out, QStringLiteral("DoxExt"));
-    CRStrmStrIn in(out.GetBuffer());
-    if (!in.Next() || !in.IsObject())
-        return nullptr;
-    return CSbvExtMgr::ReadStd(in);
+    return std.Copy();
 }
 
 void CopyTag(const CSbvDwgTag& from, CSbvDwgTag& to)
@@ -245,7 +242,9 @@ void CSbvShrInfo::Build(CSbvXmlWriter& xml) const
         xml.EndElement();
         for (const auto& ext : dwg->GetExts()) {
             CRStrmStrOut out;
-            ext->WriteHdr(out, QStringLiteral("DoxExt"));
+            out.BeginObject(QStringLiteral("DoxExt"));
+            ext->WriteHdr(out);
+            out.EndObject();
             xml.BeginElement(QStringLiteral("ext"));
             xml.AddCData(QString::fromUtf8(out.GetBuffer()));
             xml.EndElement();

@@ -10,6 +10,7 @@
 #include "model/drawing/DwgDoxFlt.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "model/records/Trace.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgLayerList.h"
@@ -145,10 +146,10 @@ bool CDlgShrImp::StageShare()
         }
     }
 
-    // 2. The extensions: the standards' own by GUID, else provisional copies.
+    // 2. The extensions: the standards' own by GUID, else copies stored only when added.
     QHash<QString, QString> extIds;
     for (const auto& ext : shared.GetExts()) {
-        if (const CSbvExtStd* local = CSbvExtMgr::Get().AdoptTempStd(*ext))
+        if (const CSbvExtStd* local = CSbvExtMgr::Get().ImportStd(*ext))
             extIds.insert(ext->ID.toLower(), local->ID);
     }
 
@@ -314,18 +315,12 @@ bool CDlgShrImp::AddToProject()
         m_newLayer.reset();
         NotifyPanels(EventDoxSetChanged);
     }
-    const QHash<QString, QString> exts = CSbvExtMgr::Get().CommitTempStds([](CSbvExtStd& std) {
-        QString message;
-        return CSbvStdsDBMgr::Get().AddStdExt(std, &message);
-    });
+    // The copies of the shared templates already carry their standards IDs.
+    CSbvExtMgr::Get().SaveNewStds();
     int staged = 0;
     for (const auto& dox : m_dwg->GetDoxs()) {
-        if (!dox->GetFilterFlag())
-            continue;
-        ++staged;
-        const CRTrace* trace = dox->GetTrace();
-        if (trace && exts.contains(trace->GetExtID()))
-            dox->SetExtID(exts.value(trace->GetExtID()));
+        if (dox->GetFilterFlag())
+            ++staged;
     }
     const int stored = m_dwg->AcceptImportedDoxs(m_layerId);
     m_added = true;
@@ -371,7 +366,7 @@ void CDlgShrImp::Finish()
     if (!m_added) {
         if (ours)
             m_dwg->RemoveImportedDoxs();
-        CSbvExtMgr::Get().DropTempStds();
+        CSbvExtMgr::Get().DiscardNewStds();
     }
     if (ours)
         m_dwg->SetDoxFilter(CRDwgDoxFlt::KindNone, QString());
