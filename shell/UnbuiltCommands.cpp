@@ -10,8 +10,6 @@ namespace {
 
 constexpr char kPrint[] = "printing: the drawing print layout and preview";
 constexpr char kBchPrt[] = "batch printing";
-constexpr char kWeb[] = "online services: the maker's web pages";
-constexpr char kNtfy[] = "the notification window and update check";
 constexpr char kImport[] = "drawing import";
 constexpr char kPSrch[] = "pattern search";
 
@@ -25,7 +23,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {RCmd::BchPrtEditQueue, "Edit/Review Printing Queue", kBchPrt},
     {RCmd::BchPrtDfltPrinter, "Edit Default Printer Configuration", kBchPrt},
     {RCmd::BatchImport, "Import and Rename Drawings...", kImport},
-    {RCmd::ImportZip, "Import Drawings from Zip File...", "drawings from a zip file"},
     {RCmd::UserPrefs, "User Preferences...", "the preferences sheet"},
     {RCmd::ProxySettings, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
     {RCmd::EditStdExts, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
@@ -33,17 +30,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
     {RCmd::EditNameMappings, "Edit Import Name Mappings...", "drawing import: the name-mapping editor"},
     {RCmd::EditTextSubst, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
-    {RCmd::HelpIndex, "Corvada &Help", "the help topics"},
-    {RCmd::TipOfDay, "&Tip of the Day", "the tip of the day"},
-    {RCmd::LearnFeatures, "Learn about Corvada Features...", kWeb},
-    {RCmd::TrainingVideos, "Watch Training Videos...", kWeb},
-    {RCmd::TrainingGuide, "Display Online Training Guide", kWeb},
-    {RCmd::OnlineDemo, "&Join an Online Demonstration...", kWeb},
-    {RCmd::VisitForum, "Visit the Veltrano Forum...", kWeb},
-    {RCmd::SupportSession, "Join a &Support Session...", kWeb},
-    {RCmd::SupportCenter, "Visit the Support Center", kWeb},
-    {RCmd::CheckUpdates, "Check for Software Updates...", kNtfy},
-    {RCmd::NotifyMessages, "Display Notification Messages...", kNtfy},
     {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
     {RCmd::ItemTreeWnd, "Quantity Worksheet Window", "the quantity worksheet"},
     {RCmd::IssueListWnd, "Issues Window", "the issue list"},
@@ -56,7 +42,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {RCmd::PSrchBar, "Pattern Search Toolbar", kPSrch, false, true},
     {RCmd::ExtraDwgWnd, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
     // Only the ribbon shows these.
-    {RCmd::HelpUsing, "Corvada Help", "the help topics: context help", true},
     {RCmd::DnldMultDwgs, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
 };
 
