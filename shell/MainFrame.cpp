@@ -7,6 +7,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/ColorIcon.h"
+#include "panels/dialogs/IssLstOwner.h"
 #include "model/records/StdsFmt.h"
 #include "platform/registry/Registry.h"
 #include "model/projects/SbvProj.h"
@@ -423,6 +424,8 @@ bool CMainFrame::CanClose()
         if (*ask && !(*ask)())
             return false;
     }
+    if (!IssueListQueryClose())
+        return false;
     LeaveForClose();
     if (CSbvPrefs* prefs = GetAppPrefs())
         prefs->SaveWndPlace(RPref::Main_WndPlace, this);

@@ -32,7 +32,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {RCmd::EditTextSubst, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
     {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
     {RCmd::ItemTreeWnd, "Quantity Worksheet Window", "the quantity worksheet"},
-    {RCmd::IssueListWnd, "Issues Window", "the issue list"},
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
     {RCmd::PSrchStart, "Start/Resume", kPSrch},
     {RDoxEdCmd::AddAnoPSrchRect, "Add Search Rectangle", kPSrch},
