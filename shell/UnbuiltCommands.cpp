@@ -23,7 +23,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {RCmd::BchPrtEditQueue, "Edit/Review Printing Queue", kBchPrt},
     {RCmd::BchPrtDfltPrinter, "Edit Default Printer Configuration", kBchPrt},
     {RCmd::BatchImport, "Import and Rename Drawings...", kImport},
-    {RCmd::UserPrefs, "User Preferences...", "the preferences sheet"},
     {RCmd::ProxySettings, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
     {RCmd::EditStdExts, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
     {RCmd::EditPtSyms, "Edit Point Symbols...", "standards editing: point symbols"},
