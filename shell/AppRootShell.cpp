@@ -9,6 +9,7 @@
 #include "model/doxels/SbvTkoQty.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/PtSymLib.h"
+#include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/DwgViewWnd.h"
 #include "shell/MainFrame.h"
@@ -88,6 +89,7 @@ void InstallShellServices()
     hooks.releaseExtMgr = [] { CSbvExtMgr::Get().Clear(); };
     hooks.freePtSymLib = FreePtSymLib;
     hooks.freeGuiSkin = FreeGuiSkin;
+    InstallImportServices();
 
     // The drawing windows keep the cursor on the image point under it through the platform.
     RDwgWndHooks& wnd = GetDwgWndHooks();

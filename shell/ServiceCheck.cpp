@@ -7,7 +7,6 @@ namespace {
 
 constexpr char kWorksheet[] = "the quantity worksheet";
 constexpr char kPSrch[] = "pattern search";
-constexpr char kImport[] = "drawing import";
 constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
@@ -22,7 +21,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
     return {
         {"RHelpServices.topic", "help topics: the HTML help viewer and its shipped folder"},
         {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
-        {"RShellHooks.importQueryClose", kImport},
         {"RShellHooks.psrchQueryClose", kPSrch},
         {"RShellHooks.bchPrtQueryClose", "batch printing"},
         {"RShellHooks.psrchConfirmLeave", kPSrch},
@@ -31,7 +29,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.psrchSetProject", kPSrch},
         {"RShellHooks.startupNotify", "the notification window and update check"},
         {"RShellHooks.freePSrchMgr", kPSrch},
-        {"RShellHooks.freeImpMgr", kImport},
         {"RShellHooks.freeProxySet", "online services: HTTP and proxy settings"},
 
         {"RWksHooks.isItemTreeVisible", kWorksheet},

@@ -9,7 +9,6 @@ constexpr char kPrint[] = "printing: the drawing print layout and preview";
 constexpr char kBchPrt[] = "batch printing";
 constexpr char kWeb[] = "online services: the maker's web pages";
 constexpr char kNtfy[] = "the notification window and update check";
-constexpr char kImport[] = "drawing import";
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
@@ -21,15 +20,12 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33297, "Print Drawings in Queue", kBchPrt},
     {33298, "Edit/Review Printing Queue", kBchPrt},
     {33296, "Edit Default Printer Configuration", kBchPrt},
-    {33276, "Import and Rename Drawings...", kImport},
     {33399, "Import Drawings from Zip File...", "drawings from a zip file"},
     {33043, "User Preferences...", "the preferences sheet"},
     {33312, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
     {33089, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
     {33336, "Edit Point Symbols...", "standards editing: point symbols"},
     {33022, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
-    {33274, "Edit Import Name Mappings...", "drawing import: the name-mapping editor"},
-    {33275, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
     {57667, "Corvada &Help", "the help topics"},
     {33038, "&Tip of the Day", "the tip of the day"},
     {33238, "Learn about Corvada Features...", kWeb},
