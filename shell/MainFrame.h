@@ -117,6 +117,9 @@ private:
     void AddDwgAdminCmds();
     // MainFrameLists.cpp: the grid dialogs of drawings.
     void AddListCmds();
+    // MainFrameHelp.cpp: the tip of the day, help topics, the maker's web pages, the focus and
+    // refresh commands of the bars.
+    void AddHelpCmds();
     BOOL RouteCmdMsg(UINT id, int code, RCmdUI* ui);
     bool CanClose();
     // The registry key of the bar layout: company, product and the bar profile name.

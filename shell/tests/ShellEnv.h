@@ -188,8 +188,13 @@ protected:
     static void ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText,
                               const std::function<void()>& arm = {});
 
+    // From now to the end of the case, what the program hands to the desktop's opener (web
+    // pages, files) is noted in m_opened and not launched.
+    void RecordDesktopOpens();
+
     // Messages are recorded and answered with their default button.
     std::unique_ptr<RMsgBoxRecorder> m_boxes;
+    QStringList m_opened;
     QString m_dataFolder;
     QHash<QString, QString> m_projFolders;
     std::unique_ptr<CSorbelApp> m_app;
