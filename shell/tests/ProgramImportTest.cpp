@@ -193,3 +193,42 @@ TEST_F(ProgramImportTest, FivePagesOfAFolderBecomeNumberedProjectDrawingsAndTheS
     ASSERT_TRUE(WaitFor([&] { return int(Mgr().GetDwgs().size()) == m_dwgsBefore + 5; }));
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("import-done")));
 }
+
+TEST_F(ProgramImportTest, TwoPagesScannedFromTheTestDeviceBecomeNumberedScanFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    // Someone's scan 0001 is already in the project folder: it is never replaced.
+    const QString taken = ProjectFolder(m_proj) + QStringLiteral("/VrnoImpScan0001.tif");
+    ASSERT_TRUE(vrnotest::WriteFile(taken, "not ours"));
+    // The test back end offers two devices: the first is taken.
+    vrnotest::WhenModalShows([](QWidget* w) {
+        auto* choose = qobject_cast<QDialog*>(w);
+        ASSERT_NE(choose, nullptr) << w->metaObject()->className();
+        EXPECT_EQ(choose->windowTitle(), QStringLiteral("Select Source"));
+        choose->accept();
+    });
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdScanner), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return list.IsScanning() && list.findChild<QDialog*>(QStringLiteral("ImportScanWnd")); }));
+    auto* scanWnd = list.findChild<QDialog*>(QStringLiteral("ImportScanWnd"));
+    auto* scan = scanWnd->findChild<QPushButton*>(QStringLiteral("ScanButton"));
+    ASSERT_NE(scan, nullptr);
+    EXPECT_TRUE(SaveScreenshot(scanWnd->grab().toImage(), QStringLiteral("import-scan-window")));
+    for (int page = 1; page <= 2; ++page) {
+        ASSERT_TRUE(WaitFor([&] { return scanWnd->isEnabled(); }));
+        QTest::mouseClick(scan, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return list.Grid()->rowCount() == page && scanWnd->isEnabled(); }, 15000)) << page;
+    }
+    const QString folder = ProjectFolder(m_proj);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/VrnoImpScan0002.tif")).size() > 0);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/VrnoImpScan0003.tif")).size() > 0);
+    QFile kept(taken);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("not ours"));
+    QStringList files;
+    for (int row = 0; row < list.Grid()->rowCount(); ++row)
+        files << list.Grid()->item(row, CVrnoDlgDwgList::ColSourceFile)->text();
+    EXPECT_EQ(files, (QStringList{"VrnoImpScan0002.tif", "VrnoImpScan0003.tif"}));
+    EXPECT_TRUE(SaveScreenshot(list.grab().toImage(), QStringLiteral("import-scanned")));
+}

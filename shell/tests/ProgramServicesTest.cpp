@@ -75,7 +75,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // of the records, the imaging code, the drawing passwords, the control panel's hosts, the
     // trace layers, the comparison opener, the clipboard quantity, the custom colours, the
     // pattern search's rectangles, the message window, the conversion progress, the breakdown
-    // categories' and point symbols' stores, the transfers' questions and the trace tree's grid).
+    // categories' and point symbols' stores, the transfers' questions, the trace tree's grid
+    // and drawing import's).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
         const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
@@ -95,7 +96,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDwgImagingServices"), QStringLiteral("RDwgLstHooks"),
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
-                                   QStringLiteral("RHelpServices"), QStringLiteral("RLinkFileHooks"),
+                                   QStringLiteral("RHelpServices"), QStringLiteral("RImpHooks"), QStringLiteral("RLinkFileHooks"),
                                    QStringLiteral("RMsgBoxServices"),
                                    QStringLiteral("RPSrchRectServices"),
                                    QStringLiteral("RPdfPswdServices"), QStringLiteral("RPlanroomHooks"),
