@@ -7,6 +7,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/ColorIcon.h"
+#include "panels/dialogs/IssLstOwner.h"
 #include "model/records/StdsFmt.h"
 #include "platform/registry/Registry.h"
 #include "model/projects/SbvProj.h"
@@ -125,6 +126,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
     AddDwgAdminCmds();
     AddListCmds();
     AddHelpCmds();
+    AddPrefCmds();
     // The command manager's range; its update rules come with its bodies.
     m_cmds.OnRange(33350, 33449, [](UINT id) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(id, CN_COMMAND, nullptr); },
                    [](RCmdUI& ui) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(ui.GetID(), CN_UPDATE_COMMAND_UI, &ui); });
@@ -424,6 +426,8 @@ bool CMainFrame::CanClose()
         if (*ask && !(*ask)())
             return false;
     }
+    if (!IssueListQueryClose())
+        return false;
     LeaveForClose();
     if (CSbvPrefs* prefs = GetAppPrefs())
         prefs->SaveWndPlace(RPref::Main_WndPlace, this);

@@ -120,6 +120,9 @@ private:
     // MainFrameHelp.cpp: the tip of the day, help topics, the maker's web pages, the focus and
     // refresh commands of the bars.
     void AddHelpCmds();
+    // MainFramePrefs.cpp: the preferences sheet and what its changes need at once.
+    void AddPrefCmds();
+    void OnUserPrefs();
     BOOL RouteCmdMsg(UINT id, int code, RCmdUI* ui);
     bool CanClose();
     // The registry key of the bar layout: company, product and the bar profile name.

@@ -11,7 +11,6 @@ constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
-constexpr char kExtensions[] = "extensions";
 constexpr char kExtDialogs[] = "extensions dialogs";
 
 }  // namespace
@@ -24,7 +23,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.bchPrtQueryClose", "batch printing"},
         {"RShellHooks.psrchConfirmLeave", kPSrch},
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
-        {"RShellHooks.extSetProject", kExtensions},
         {"RShellHooks.psrchSetProject", kPSrch},
         {"RShellHooks.freePSrchMgr", kPSrch},
         {"RShellHooks.freeProxySet", "online services: HTTP and proxy settings"},
@@ -60,10 +58,16 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
-        {"RProjLstHooks.moveProj", "moving project files"},
-        {"RProjLstHooks.compareProjs", "the quantity comparison"},
+        {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
-        {"RProjDBHooks.storeStdExtChgCnt", kExtensions},
+        {"RDoxEdExtHooks.editValues", kExtDialogs},
+        {"RDoxEdExtHooks.showDetails", kExtDialogs},
+        {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
+        {"RDoxEdExtHooks.askJoistOffset", kExtDialogs},
+        {"RDoxEdExtHooks.editMulti", kExtDialogs},
+        {"RExtHooks.showHelp", kExtDialogs},
+        {"RExtHooks.setHelpText", kExtDialogs},
+        {"RExtHooks.helpShown", kExtDialogs},
 
         {"RDlgProjectServices.editFtpSite", kFtp},
         {"RDlgProjectServices.readProjFtpSite", kFtp},

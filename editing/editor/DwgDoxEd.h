@@ -9,7 +9,10 @@
 
 #include <memory>
 
+class CDoxDragOut;
 class CRWndDwgLt;
+class CSbvExtInstMvRt;
+class RExtMoveTool;
 class CSbvDoxAnoHLnk;
 class CSbvDoxEd;
 struct RDoxDescVals;
@@ -32,6 +35,9 @@ struct RDoxEdTrackerHooks {
     // Cancel.
     RSlot<CSbvDox*(const std::vector<CSbvDox*>& doxels, bool annotationsOnly, POINT screen, QWidget* parent)>
         chooseDox{"RDoxEdTrackerHooks.chooseDox"};
+    // The move/rotate tool of a layout extension over the window, its mouse tool pushed.
+    RSlot<std::unique_ptr<RExtMoveTool>(CRWndDwgLt& wnd, CSbvExtInstMvRt& inst)> startExtMove{
+        "RDoxEdTrackerHooks.startExtMove"};
 };
 RDoxEdTrackerHooks& GetDoxEdTrackerHooks();
 
@@ -74,10 +80,12 @@ public:
     void PopTracker(RDoxEdTracker* tracker) override;
     void PostCommand(int command) override;
     void OpenScaleDlg(UINT command) override;
+    std::unique_ptr<RExtMoveTool> StartExtMoveTool(CSbvExtInstMvRt& inst) override;
     bool ShowsLegend() const override;
     bool HitLegend(POINT dwg, POINT& pos, POINT& corner) const override;
     void MoveLegend(int dx, int dy) override;
     bool OnLegendMenu(POINT screen) override;
+    void DragOut(std::unique_ptr<QMimeData> data, const RECT& startDwg, std::function<void(bool)> done) override;
     bool GotoDox(const QString& dwgId, const QString& doxId) override;
     int TopToolType() const override;
     bool SetCrosshairWanted(bool wanted) override;
@@ -111,6 +119,8 @@ public:
 private:
     CRWndDwgLt& m_wnd;
     std::unique_ptr<CSbvDoxEd> m_editor;
+    // The press that may drag doxels out; it goes before the editor it reports to.
+    std::unique_ptr<CDoxDragOut> m_dragOut;
 };
 
 // Lets the drawing windows make their editors from now on.

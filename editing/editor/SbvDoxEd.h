@@ -35,6 +35,7 @@ class CSbvMeasEdit;
 class CSbvSnapDrawPts;
 class CSorbelDwg;
 class QMenu;
+class QMimeData;
 class QWidget;
 class RDoxEdHost;
 class RDoxEdTracker;
@@ -332,6 +333,9 @@ protected:
     // The doxel of the drawing becomes the working doxel, its copy saved for a cancel.
     void TakeAsWorkDox(CSbvDox& dox);
     bool StoredDwg() const;
+    // The doxels a new issue is made of: the multiple selection's, or the complete source
+    // doxel of the select tool; empty when neither (or the drawing is not stored).
+    QString IssueDoxIds() const;
     void ShowStoreError(const QString& error) const;
     // A doxel of the drawing waiting for the server: a new one to add, or a changed one to rewrite.
     struct RKeptDox {
@@ -351,6 +355,11 @@ protected:
     void AddStrokePoint(POINT p);
     // A press on the trace legend's box starts its drag, whose release moves it.
     bool StartLegendDrag(POINT dwg);
+    // The drag data of the drawing's selection; none when no selected doxel is stored.
+    std::unique_ptr<QMimeData> MakeSelectionDrag(POINT press) const;
+    // Drags the data out of the window from the press; done runs with whether something took
+    // the drop.
+    void DragOutFrom(std::unique_ptr<QMimeData> data, POINT press, std::function<void(bool)> done);
     bool GrabTkoPoint(POINT p);
     bool GrabAnoPoint(POINT p);
     void ArmMove(POINT p);
@@ -363,6 +372,14 @@ protected:
     void SelectMarked();
     // Command PnlValue: the kept panel value goes to the working measurement's extension.
     void ApplyPnlValue();
+    // The extension commands (SbvDoxEdExt.cpp): EditExt and ExtFirst to ExtLast go to the
+    // working measurement's instance; EditExt without one edits the selected measurements'
+    // extensions together. False for another command.
+    bool GetExtCmdState(UINT id, bool& enable);
+    bool OnExtCmd(UINT id);
+    void EditExtMulti();
+    // The instance's own context-menu rows, or the multiple edit with a multiple selection.
+    void AddExtMenuItems(QMenu& menu);
     // The working measurement or a selected one.
     bool HasTkoToEdit() const;
     // Sub-editor and crawl commands (SbvDoxEdSubEd.cpp).
@@ -470,5 +487,6 @@ protected:
     int m_favKeepLink = 0;
     // The control-panel value waiting for command PnlValue.
     QString m_pnlName;
+    QString m_pnlText;
     std::unique_ptr<CRVar> m_pnlValue;
 };

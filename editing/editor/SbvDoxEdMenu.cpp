@@ -191,6 +191,8 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
         AddMenuItem(menu, RDoxEdCmd::EditDesc, QStringLiteral("Edit Description..."));
         if (flags & SelTrace)
             AddMenuItem(menu, RDoxEdCmd::EditTrace, QStringLiteral("Edit Trace..."));
+        if (flags & SelExt)
+            AddExtMenuItems(menu);
         if (tko && tko->IsNotToScale())
             AddMenuItem(menu, RDoxEdCmd::EditNts, QStringLiteral("Edit Not to Scale Lengths"));
         if (flags & SelColor) {
@@ -236,6 +238,10 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
             QString merge;
             if (MakeMergeText(state.dwg, merge))
                 AddRow(menu, RDoxEdCmd::Merge, merge);
+        }
+        if (full && !IssueDoxIds().isEmpty()) {
+            menu.addSeparator();
+            AddMenuItem(menu, RDoxEdCmd::CreateIssue, QStringLiteral("Create an Issue..."));
         }
         if (single) {
             menu.addSeparator();
