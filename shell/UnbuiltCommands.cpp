@@ -10,7 +10,6 @@ namespace {
 
 constexpr char kPrint[] = "printing: the drawing print layout and preview";
 constexpr char kBchPrt[] = "batch printing";
-constexpr char kImport[] = "drawing import";
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
@@ -22,12 +21,9 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {RCmd::BchPrtPrintQueue, "Print Drawings in Queue", kBchPrt},
     {RCmd::BchPrtEditQueue, "Edit/Review Printing Queue", kBchPrt},
     {RCmd::BchPrtDfltPrinter, "Edit Default Printer Configuration", kBchPrt},
-    {RCmd::BatchImport, "Import and Rename Drawings...", kImport},
     {RCmd::ProxySettings, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
     {RCmd::EditStdExts, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
     {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
-    {RCmd::EditNameMappings, "Edit Import Name Mappings...", "drawing import: the name-mapping editor"},
-    {RCmd::EditTextSubst, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
     {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
     {RCmd::ItemTreeWnd, "Quantity Worksheet Window", "the quantity worksheet"},
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
