@@ -23,7 +23,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {RCmd::BchPrtDfltPrinter, "Edit Default Printer Configuration", kBchPrt},
     {RCmd::ProxySettings, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
     {RCmd::EditStdExts, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
-    {RCmd::EditPtSyms, "Edit Point Symbols...", "standards editing: point symbols"},
     {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
     {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
     {RCmd::ItemTreeWnd, "Quantity Worksheet Window", "the quantity worksheet"},
