@@ -25,6 +25,7 @@ class CSbvCmdMgrPickers;
 class CSbvDoxAno;
 class CSbvDoxTko;
 class CSbvProj;
+class CSbvShrInfo;
 class QMenu;
 class QPoint;
 class CXEditPage;
@@ -195,7 +196,7 @@ public:
 
     // The open project (CmdMgrProj.cpp).
     int OpenProject(const QString& projId, bool reloadDwgs, bool openDwg, bool reserved, bool refreshPlanroom);
-    // Command 33021: the project opened last, or the start page when there is no project.
+    // RCmd::Startup: the project opened last, or the start page when there is no project.
     void ReopenLastProject();
     void LeaveProject(bool runBackup);
     void CloseProject();
@@ -277,7 +278,7 @@ public:
     int StepToNextPage();
     // The next visible drawing in the direction; nothing past either end.
     void StepDwg(int direction);
-    // The record command 33352 opens, the page command 33351 goes to.
+    // The record RCmd::OpenKeptDwg opens, the page RCmd::GoToPage goes to.
     void SetKeptDwg(const CSbvDwgTag& record);
     void SetRequestedPage(int page) { m_reqPage = page; }
     // The standards file an opened ".tsx" record asked to import.
@@ -320,10 +321,16 @@ public:
     // drawing properties window, and the properties of the open drawing.
     void NewDwg();
     void EditDwgProps();
-    // Command 33055 (CmdMgrLinks.cpp): a file handed to the running program; a project transfer
+    // RCmd::OpenLinkFile (CmdMgrLinks.cpp): a file handed to the running program; a project transfer
     // file (".tpx", ".tpxzip") is imported and its project opened.
     void OpenLinkFile(const QString& path);
     void ImportProjectFile(const QString& path);
+    // A shared-information file (".vnxxml", CmdMgrShare.cpp): read, then OpenShareInfo; false
+    // with the reader's error when it cannot be read.
+    bool OpenShareFile(const QString& path, QString& error);
+    // Opens the shared information's project and its first drawing at the shared view, then
+    // the share import on it; every failure tells the user.
+    void OpenShareInfo(const CSbvShrInfo& share);
     // After a manual backup (CmdMgrBackup.cpp): the backup-complete hint while it is on; when
     // the user asks for it there, a link to the file goes to the clipboard as text and HTML.
     void ShowBackupDoneHint(const QString& backupFile);
@@ -398,3 +405,10 @@ private:
     long m_replyCode = 0;
     quint64 m_requesterConn = 0;
 };
+
+class CVrnoImpMgr;
+// The program's import session; null until the first import starts.
+CVrnoImpMgr* FindImpMgr();
+// The shell's hooks of drawing import: its close check and shut-down, what it tells the open
+// project.
+void InstallImportServices();

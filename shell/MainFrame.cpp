@@ -121,6 +121,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
               [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     m_cmds.On(RCmd::EditStdLayers, [this](UINT) { EditStdLayers(); }, [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     AddStdsAndBarCmds();
+    AddImportCmds();
     AddBackupCmds();
     AddDwgAdminCmds();
     AddListCmds();

@@ -7,7 +7,6 @@ namespace {
 
 constexpr char kWorksheet[] = "the quantity worksheet";
 constexpr char kPSrch[] = "pattern search";
-constexpr char kImport[] = "drawing import";
 constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
@@ -20,14 +19,12 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
         {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
-        {"RShellHooks.importQueryClose", kImport},
         {"RShellHooks.psrchQueryClose", kPSrch},
         {"RShellHooks.bchPrtQueryClose", "batch printing"},
         {"RShellHooks.psrchConfirmLeave", kPSrch},
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
         {"RShellHooks.psrchSetProject", kPSrch},
         {"RShellHooks.freePSrchMgr", kPSrch},
-        {"RShellHooks.freeImpMgr", kImport},
         {"RShellHooks.freeProxySet", "online services: HTTP and proxy settings"},
 
         {"RWksHooks.isItemTreeVisible", kWorksheet},
@@ -37,7 +34,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
         {"RLinkFileHooks.openPanteraLink", "plan rooms: Pantera links"},
         {"RLinkFileHooks.openDnldLink", "plan rooms: download links and FTP information"},
-        {"RLinkFileHooks.openShareFile", "shared project information: the share import"},
 
         {"RPlanroomHooks.hasLabelMgr", kLabelSync},
         {"RPlanroomHooks.labelPrepare", kLabelSync},
@@ -78,8 +74,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
 
         {"RPSrchRectServices.rects", kPSrch},
-
-        {"RPtSymServices.captureHost", "standards editing: point symbols"},
     };
 }
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr UINT kCmdAddCtrlPanel = 33123;
-
 int FirstHiddenPane()
 {
     CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
@@ -41,7 +39,7 @@ bool CanLeaveDwgView()
 CSorbelVw::CSorbelVw(CSorbelDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc)
 {
     setObjectName(QStringLiteral("SorbelVw"));
-    m_cmds.On(kCmdAddCtrlPanel, [this](UINT) { OnAddCtrlPanel(); },
+    m_cmds.On(RCmd::AddCtrlPanel, [this](UINT) { OnAddCtrlPanel(); },
               [](RCmdUI& ui) { ui.Enable(FirstHiddenPane() >= 0); });
     if (const auto& create = GetShellHooks().createDwgWnd)
         m_dwgWnd = create(this);

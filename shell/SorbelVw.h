@@ -49,7 +49,7 @@ protected:
 
 private:
     BOOL OnDelHistoryCmd(UINT id, int code, RCmdUI* ui, RCmdTarget* target);
-    // Command 33123: the first hidden command pane is shown and remembered as shown.
+    // RCmd::AddCtrlPanel: the first hidden command pane is shown and remembered as shown.
     void OnAddCtrlPanel();
 
     CSorbelDoc& m_doc;

@@ -1,43 +1,41 @@
 // The commands of menus and bars whose subsystem is not there yet.
 #include "shell/UnbuiltCommands.h"
 
+#include "foundation/AppCmds.h"
+#include "foundation/DoxEdCmds.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr char kPrint[] = "printing: the drawing print layout and preview";
 constexpr char kBchPrt[] = "batch printing";
-constexpr char kImport[] = "drawing import";
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {57607, "&Print...", kPrint},
-    {57609, "Print Pre&view", kPrint},
-    {57606, "P&rint Setup...", "printing: printer settings"},
-    {33294, "Add Current Drawing to Queue", kBchPrt},
-    {33295, "Add Drawings via List", kBchPrt},
-    {33297, "Print Drawings in Queue", kBchPrt},
-    {33298, "Edit/Review Printing Queue", kBchPrt},
-    {33296, "Edit Default Printer Configuration", kBchPrt},
-    {33276, "Import and Rename Drawings...", kImport},
-    {33312, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
-    {33089, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
-    {33336, "Edit Point Symbols...", "standards editing: point symbols"},
-    {33022, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
-    {33274, "Edit Import Name Mappings...", "drawing import: the name-mapping editor"},
-    {33275, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
-    {33049, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
-    {33023, "Quantity Worksheet Window", "the quantity worksheet"},
-    {33074, "Compare to New Drawing...", "drawing comparison"},
-    {32783, "Start/Resume", kPSrch},
-    {32859, "Add Search Rectangle", kPSrch},
-    {32860, "Add Search Polygon", kPSrch},
+    {RCmd::Print, "&Print...", kPrint},
+    {RCmd::PrintPreview, "Print Pre&view", kPrint},
+    {RCmd::PrintSetup, "P&rint Setup...", "printing: printer settings"},
+    {RCmd::BchPrtAddCurrent, "Add Current Drawing to Queue", kBchPrt},
+    {RCmd::BchPrtAddList, "Add Drawings via List", kBchPrt},
+    {RCmd::BchPrtPrintQueue, "Print Drawings in Queue", kBchPrt},
+    {RCmd::BchPrtEditQueue, "Edit/Review Printing Queue", kBchPrt},
+    {RCmd::BchPrtDfltPrinter, "Edit Default Printer Configuration", kBchPrt},
+    {RCmd::ProxySettings, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
+    {RCmd::EditStdExts, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
+    {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
+    {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
+    {RCmd::ItemTreeWnd, "Quantity Worksheet Window", "the quantity worksheet"},
+    {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
+    {RCmd::PSrchStart, "Start/Resume", kPSrch},
+    {RDoxEdCmd::AddAnoPSrchRect, "Add Search Rectangle", kPSrch},
+    {RDoxEdCmd::AddAnoPSrchPoly, "Add Search Polygon", kPSrch},
     // The drawing window and the frame answer these already.
-    {32250, "Show Search Areas", kPSrch, false, true},
-    {33248, "Pattern Search Toolbar", kPSrch, false, true},
-    {33129, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
+    {RCmd::PSrchShow, "Show Search Areas", kPSrch, false, true},
+    {RCmd::PSrchBar, "Pattern Search Toolbar", kPSrch, false, true},
+    {RCmd::ExtraDwgWnd, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
     // Only the ribbon shows these.
-    {33085, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
+    {RCmd::DnldMultDwgs, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
 };
 
 }  // namespace

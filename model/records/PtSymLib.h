@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/records/PtSymbol.h"
+#include "foundation/AppCmds.h"
 #include "platform/wintypes.h"
 
 #include <QHash>
@@ -26,6 +27,8 @@ class RPtSymStore;
 class CSbvPtSymCaptureHost {
 public:
     virtual ~CSbvPtSymCaptureHost();
+    // A capture can start: there is an active drawing window showing a drawing.
+    virtual bool CanCapture() const { return true; }
     // Sets or clears bits of the frame's open-dialog mask.
     virtual void SetDlgOpen(bool set, int bits) = 0;
     // The point-symbol drag tool on the active drawing window, and popping its top tool.
@@ -47,7 +50,7 @@ class CSbvPtSymLib {
 public:
     // Codes of the capture message; the open-dialog bit while a capture runs; the command
     // that tells the point-symbol dialogs a captured mask is ready.
-    enum : int { CaptureStart = 0, CaptureCancel = 1, CaptureFinish = 2, CaptureDlgBit = 1024, CmdMaskReady = 33336 };
+    enum : int { CaptureStart = 0, CaptureCancel = 1, CaptureFinish = 2, CaptureDlgBit = 1024, CmdMaskReady = RCmd::EditPtSyms };
 
     // Made and loaded on the first call.
     static CSbvPtSymLib& Get();
@@ -93,6 +96,7 @@ public:
 
     // Not owned; null detaches it.
     static void SetCaptureHost(CSbvPtSymCaptureHost* host);
+    static CSbvPtSymCaptureHost* GetCaptureHost();
     // The symbols of the standards database (not owned); null detaches them.
     static void SetStore(RPtSymStore* store);
     static RPtSymStore* GetStore();

@@ -17,9 +17,11 @@ const char* const kLeftOut[] = {
     "RShellHooks.createBar",         "RShellHooks.brkdnSetProject", "RDwgHooks.statusText",
     "RDwgHooks.listLayers",          "RDwgWndHooks.createDoxEd",    "RDoxEdHooks.doxChanged",
     "RProjXferHooks.writeBrkdnCats", "RProjDBHooks.hasExtVariable", "RDlgProjectServices.standardScales",
-    // The single services that were installed apart from the tables once: one of each layer.
+    // The single services that were installed apart from the tables once, each of them.
     "RDoxStoreServices.store",       "RDwgImagingServices.imaging", "RPdfPswdServices.manager",
-    "RCPnlMeasHostServices.host",    "RColorBtnServices.customColors",
+    "RCPnlMeasHostServices.host",    "RColorBtnServices.customColors", "RProjPrefServices.store",
+    "RDwgServices.defaultStore",     "RDwgServices.cmpOpener",      "RTkoClipServices.qty",
+    "RCPnlHostServices.host",        "RTraceFieldServices.layerLister", "RColorIconServices.customColors",
     // The services that lived in a file's own static once: the message window, the conversion
     // progress, the records' stores of the standards and the project, the transfers' questions
     // and the bid-code lookup of the trace fields.
@@ -76,7 +78,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // trace layers, the comparison opener, the clipboard quantity, the custom colours, the
     // pattern search's rectangles, the message window, the conversion progress, the breakdown
     // categories' and point symbols' stores, the transfers' questions, the trace tree's grid, the
-    // drag session of doxels dragged out and the extension templates' store and hooks).
+    // drag session of doxels dragged out, the extension templates' store and hooks, and drawing
+    // import's).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
         const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
@@ -99,7 +102,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
                                    QStringLiteral("RExtHooks"), QStringLiteral("RExtStdServices"),
-                                   QStringLiteral("RHelpServices"), QStringLiteral("RIssueHooks"),
+                                   QStringLiteral("RHelpServices"), QStringLiteral("RImpHooks"),
+                                   QStringLiteral("RIssueHooks"),
                                    QStringLiteral("RLinkFileHooks"),
                                    QStringLiteral("RMsgBoxServices"),
                                    QStringLiteral("RPSrchRectServices"),
