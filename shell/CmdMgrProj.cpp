@@ -5,6 +5,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ValueList.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "model/projects/SbvProj.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
@@ -52,6 +53,13 @@ int CSbvCmdMgr::OpenProject(const QString& projId, bool reloadDwgs, bool openDwg
             m_chgStamp.SetProject(projId);
             if (hooks.brkdnSetProject)
                 hooks.brkdnSetProject(projId);
+        }
+        // Templates changed since the project last saw them: its takeoffs store what they
+        // computed then, so rewrite them before anything shows their results.
+        CSbvExtMgr& ext = CSbvExtMgr::Get();
+        if (ext.IsStdExtChgCntChanged(projId)) {
+            db->ResaveDwgTkos(projId);
+            ext.StoreStdExtChgCnt(projId);
         }
         result = 1;
     } else {

@@ -29,6 +29,7 @@ class CRDataSrc;
 class CRDataFld;
 class CRDataRec;
 class CRDataKey;
+class RProgress;
 class CRVar;
 class CRStrmOut;
 class CRStrmStrIn;
@@ -390,6 +391,15 @@ public:
     int GetDoxDesc(const QString& doxId, QString& desc, bool* isTko = nullptr);
     int FindTkoByTrace(const QString& prefix, const QString& traceDesc, QString* doxId = nullptr);
     void CollectDoxPages(const QString& prefix, QMap<QString, CSbvDwgPgUse*>& pages);
+    // Where a standard extension is still used (SbvProjDBMgrExtUse.cpp), over every project, with
+    // the progress window kept up to date: 1 with the message naming the first measurement
+    // whose trace names it (FindDoxUsingExt) or the first worksheet item of it
+    // (FindExtensionUse); 0 when none does or the user cancelled. ResaveDwgTkos rewrites the
+    // takeoffs of the project (prefix) that have an extension instance with what they compute
+    // now; the number rewritten.
+    int FindDoxUsingExt(const QString& extId, RProgress* progress, QString& message);
+    int FindExtensionUse(const QString& extId, RProgress* progress, QString& message);
+    int ResaveDwgTkos(const QString& prefix);
     // The trace, written against the row as found locked, unless the measurement has none or
     // (keepFrozen) keeps a frozen one; 1 when rewritten, else 0 with the message when the
     // write failed. SetItemDoxTraces: the same for each measurement of the item, keeping
@@ -723,6 +733,10 @@ private:
     int DeleteReported(Table table, int index, const QString& value);
     // Whether a row of the index has the first values (the last as prefix when asked).
     bool AnyRow(Table table, int index, const QStringList& values, bool prefix);
+    // Every row of the table in its first index's order, the position shown whenever its whole
+    // percentage changes; false when visit stopped the walk or the user cancelled.
+    bool ScanWithProgress(Table table, RProgress* progress, const std::function<bool()>& visit,
+                          bool* cancelled = nullptr);
     // Rows of an index whose first values match (the last as prefix when asked).
     void Walk(Table table, int index, const QStringList& values, bool prefix, const std::function<bool()>& visit,
               int lock = 0);

@@ -15,9 +15,11 @@
 #include "panels/meas/GuiCPnlQtyLst.h"
 #include "panels/meas/QtyList.h"
 #include "platform/testing/TestEnv.h"
+#include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -53,6 +55,24 @@ protected:
         const int at = CSbvExtMgr::Get().AddStd(*made, &message);
         EXPECT_GE(at, 0) << qPrintable(message);
         return at >= 0 ? CSbvExtMgr::Get().GetStd(at)->ID : QString();
+    }
+    // A trace with the joist template and an 8 by 6 foot floor drawn with it (joists 16 inches
+    // apart across it) on a sheet of 300 dpi at an inch to four feet: 75 pixels a foot, one
+    // window pixel a sheet pixel.
+    CSbvDoxTko* DrawJoistFloor(QString* stdIdOut = nullptr)
+    {
+        const QString stdId = AddJoistStd();
+        if (stdIdOut)
+            *stdIdOut = stdId;
+        if (stdId.isEmpty())
+            return nullptr;
+        CRTrace trace = SolidAreaTrace(QStringLiteral("Floor"));
+        trace.SetExtID(stdId);
+        AddEditTrace(trace);
+        ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+        IdleUpdate();
+        return DrawArea({SheetToWnd({200, 200}), SheetToWnd({800, 200}), SheetToWnd({800, 650}),
+                         SheetToWnd({200, 650})});
     }
     static double Num(const CSbvDoxTko& tko, const QString& name)
     {
@@ -114,18 +134,7 @@ protected:
 TEST_F(ProgramExtensionsTest, AJoistAreaPaintsItsLayoutStepsItsKeysAndMovesWithTheTool)
 {
     ASSERT_NE(StartOnDwg(), nullptr);
-    const QString stdId = AddJoistStd();
-    ASSERT_FALSE(stdId.isEmpty());
-    CRTrace trace = SolidAreaTrace(QStringLiteral("Floor"));
-    trace.SetExtID(stdId);
-    AddEditTrace(trace);
-    // 300 dpi at an inch to four feet: 75 pixels a foot, one window pixel a sheet pixel.
-    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
-    IdleUpdate();
-
-    // An 8 by 6 foot floor: joists 16 inches apart across it.
-    CSbvDoxTko* tko = DrawArea({SheetToWnd({200, 200}), SheetToWnd({800, 200}), SheetToWnd({800, 650}),
-                                SheetToWnd({200, 650})});
+    CSbvDoxTko* tko = DrawJoistFloor();
     ASSERT_TRUE(tko);
     CSbvDoxEd& ed = Editor();
     ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
@@ -194,4 +203,39 @@ TEST_F(ProgramExtensionsTest, AJoistAreaPaintsItsLayoutStepsItsKeysAndMovesWithT
     // Undo takes the move back.
     Key(Qt::Key_Backspace);
     ASSERT_TRUE(WaitFor([&ed, before] { return Joist(ed.GetEditTko()) && Joist(ed.GetEditTko())->GetBase().y == before.y; }));
+}
+
+TEST_F(ProgramExtensionsTest, ReopeningTheProjectAfterItsTemplateChangedRewritesItsTakeoffs)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    QString stdId;
+    CSbvDoxTko* tko = DrawJoistFloor(&stdId);
+    ASSERT_TRUE(tko);
+    const QString projId = Mgr().GetCurProjId();
+    const QString doxId = tko->GetOwnID();
+    ASSERT_FALSE(doxId.isEmpty());
+    IdleUpdate();
+    auto storedRow = [&doxId]() -> std::unique_ptr<CSbvDox> { return CSbvProjDBMgr::Get()->LoadDox(doxId, 0, 0); };
+    ASSERT_TRUE(storedRow());
+    const QByteArray before = storedRow()->GetRowVersion();
+
+    // The template gains a formula the stored takeoff has no value of yet.
+    std::unique_ptr<CSbvExtStd> edited = CSbvExtMgr::Get().FindStd(stdId)->Copy();
+    auto twice = std::make_unique<CSbvExtStdItemFmla>();
+    twice->Name = QStringLiteral("TwiceBlocking");
+    twice->Desc = twice->Name;
+    twice->Fmla = QStringLiteral("Blocking * 2");
+    static_cast<CSbvExtStdFmla&>(*edited).Items.push_back(std::move(twice));
+    QString message;
+    ASSERT_TRUE(CSbvExtMgr::Get().UpdateStd(*edited, &message)) << qPrintable(message);
+    ASSERT_TRUE(CSbvExtMgr::Get().IsStdExtChgCntChanged(projId));
+    EXPECT_EQ(storedRow()->GetRowVersion(), before);
+
+    // The next start opens the project again and brings its takeoffs up to the template.
+    EndProgram();
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor([&projId] { return Mgr().GetCurProjId() == projId; }));
+    EXPECT_NE(storedRow()->GetRowVersion(), before);
+    EXPECT_FALSE(CSbvExtMgr::Get().IsStdExtChgCntChanged(projId)) << "the project keeps the count it is now at";
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("ext-reopened")));
 }

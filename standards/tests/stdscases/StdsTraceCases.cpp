@@ -4,7 +4,7 @@
 #include "standards/tests/stdscases/StdsDbEnv.h"
 
 #include "data/DataLayer.h"
-#include "foundation/Progress.h"
+#include "foundation/tests/WalkProgress.h"
 #include "model/records/PtSymLib.h"
 #include "model/records/Trace.h"
 #include "model/records/TraceNode.h"
@@ -32,22 +32,6 @@ CRTrace MakeTrace(const QString& desc, int dataType, const QString& extId = {})
     trace.ExtID = extId;
     return trace;
 }
-
-// Records the percentages it is shown; each pump runs what a window might do meanwhile.
-class RWalkProgress : public RProgress {
-public:
-    void SetItemText(int, const QString&) override {}
-    void SetPercent(int percent) override { shown.push_back(percent); }
-    int PumpMessages() override
-    {
-        if (duringPump)
-            duringPump();
-        return 1;
-    }
-
-    std::vector<int> shown;
-    std::function<void()> duringPump;
-};
 
 TEST_P(StdsDbTest, ANewStandardsDatabaseGetsTheFourQuickTracesOnce)
 {
