@@ -7,6 +7,7 @@
 #include "drawing/display/DwgCmpOvl.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImg.h"
+#include "drawing/print/BchPrtMgr.h"
 #include "model/drawing/DwgHooks.h"
 #include "stores/xfer/DwgXfer.h"
 #include "model/drawing/SorbelDwg.h"
@@ -396,6 +397,16 @@ void InstallPanZoomHint()
     };
 }
 
+// Closing the program asks while batch printing has drawings left.
+void InstallBchPrtClose()
+{
+    GetShellHooks().bchPrtQueryClose = [] {
+        CSbvViewNotify* notify = CSbvViewNotify::GetHead();
+        CSbvBchPrtMgr* mgr = notify ? notify->GetBchPrtMgr(false) : nullptr;
+        return !mgr || mgr->QueryClose();
+    };
+}
+
 }  // namespace
 
 void InstallAppServices()
@@ -439,6 +450,7 @@ void InstallAppServices()
     InstallShellDwgWnd();
     InstallBirdsEye();
     InstallPanZoomHint();
+    InstallBchPrtClose();
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();

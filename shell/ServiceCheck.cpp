@@ -24,7 +24,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
         {"RShellHooks.importQueryClose", kImport},
         {"RShellHooks.psrchQueryClose", kPSrch},
-        {"RShellHooks.bchPrtQueryClose", "batch printing"},
         {"RShellHooks.psrchConfirmLeave", kPSrch},
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
         {"RShellHooks.extSetProject", kExtensions},

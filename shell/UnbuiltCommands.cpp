@@ -5,22 +5,12 @@
 
 namespace {
 
-constexpr char kPrint[] = "printing: the drawing print layout and preview";
-constexpr char kBchPrt[] = "batch printing";
 constexpr char kWeb[] = "online services: the maker's web pages";
 constexpr char kNtfy[] = "the notification window and update check";
 constexpr char kImport[] = "drawing import";
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {57607, "&Print...", kPrint},
-    {57609, "Print Pre&view", kPrint},
-    {57606, "P&rint Setup...", "printing: printer settings"},
-    {33294, "Add Current Drawing to Queue", kBchPrt},
-    {33295, "Add Drawings via List", kBchPrt},
-    {33297, "Print Drawings in Queue", kBchPrt},
-    {33298, "Edit/Review Printing Queue", kBchPrt},
-    {33296, "Edit Default Printer Configuration", kBchPrt},
     {33276, "Import and Rename Drawings...", kImport},
     {33399, "Import Drawings from Zip File...", "drawings from a zip file"},
     {33043, "User Preferences...", "the preferences sheet"},

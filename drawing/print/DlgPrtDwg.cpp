@@ -73,6 +73,7 @@ CDlgPrtDwg::CDlgPrtDwg(QWidget* parent) : QDialog(parent)
     m_printerText = new QLineEdit(this);
     m_printerText->setObjectName(QString::number(IdcPrinter));
     m_printerText->setReadOnly(true);
+    m_printerText->setMinimumWidth(220);
     printerRow->addWidget(m_printerText, 1);
     m_browse = new QPushButton(QStringLiteral("Browse..."), this);
     m_browse->setObjectName(QString::number(IdcBrowse));
@@ -96,6 +97,7 @@ CDlgPrtDwg::CDlgPrtDwg(QWidget* parent) : QDialog(parent)
     m_paperText = new QLineEdit(this);
     m_paperText->setObjectName(QString::number(IdcPaper));
     m_paperText->setReadOnly(true);
+    m_paperText->setMinimumWidth(150);
     paperRow->addWidget(m_paperText, 1);
     controls->addLayout(paperRow);
 

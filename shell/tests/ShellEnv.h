@@ -171,6 +171,11 @@ protected:
     // the menu instead of the window the item opens.
     static void ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText,
                               const std::function<void()>& arm = {});
+    // The same through a submenu: the menu of the bar, then its submenu item, then the item.
+    static void ClickSubMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& subMenuText,
+                                 const std::function<void()>& arm, const QString& itemText);
+    // The enabled button of the command on the takeoff tool bar clicked after an idle update.
+    void ClickTko(UINT id);
 
     // Messages are recorded and answered with their default button.
     std::unique_ptr<RMsgBoxRecorder> m_boxes;
