@@ -73,7 +73,7 @@ double g_baseline = 0;
 void BM_BaselineDirectPaint(benchmark::State& state)
 {
     RScene& s = Scene();
-    RDwgImg& img = *s.dwg.GetImg();
+    auto& img = dynamic_cast<CSorbelImg&>(*s.dwg.GetImg());
     std::vector<RECT> boxes;
     for (const auto& dox : s.dwg.GetDoxs()) {
         RECT r = dox->GetVals().Bounds;

@@ -22,6 +22,14 @@ CRStrmChrIn::CRStrmChrIn() = default;
 
 CRStrmChrIn::~CRStrmChrIn() = default;
 
+void CRStrmChrIn::AddEndErrors()
+{
+    if (const int code = m_raw.CheckEnd())
+        AddError(code, m_raw.GetErrorText(), true);
+    else if (m_depth != 0)
+        AddError(13, QStringLiteral("open bracket has no closing bracket"), true);
+}
+
 bool CRStrmChrIn::ParseItem()
 {
     if (m_stop) {
@@ -44,6 +52,16 @@ bool CRStrmChrIn::ParseItem()
     };
     auto endsItem = [&parens](const CRTxtTok* t) {
         return (IsPunct(t, ';') && parens == 0) || (IsPunct(t, ')') && parens == 1);
+    };
+    // A token of a text value; inside the value's brackets, the brackets it opens and closes count.
+    auto appendToText = [&parens, &text](const CRTxtTok* t) {
+        t->AppendTo(text);
+        if (parens > 0) {
+            if (IsPunct(t, '('))
+                ++parens;
+            else if (IsPunct(t, ')'))
+                --parens;
+        }
     };
 
     for (;;) {
@@ -148,13 +166,7 @@ bool CRStrmChrIn::ParseItem()
                     return syntaxError();
                 text = minus ? QByteArray("-") : QByteArray();
                 value.AppendTo(text);
-                t->AppendTo(text);
-                if (parens > 0) {
-                    if (IsPunct(t, '('))
-                        ++parens;
-                    else if (IsPunct(t, ')'))
-                        --parens;
-                }
+                appendToText(t);
                 state = TextState;
                 break;
             case TextState:
@@ -164,13 +176,7 @@ bool CRStrmChrIn::ParseItem()
                 }
                 if (IsPunct(t, '{') || IsPunct(t, '}'))
                     return syntaxError();
-                t->AppendTo(text);
-                if (parens > 0) {
-                    if (IsPunct(t, '('))
-                        ++parens;
-                    else if (IsPunct(t, ')'))
-                        --parens;
-                }
+                appendToText(t);
                 break;
             }
         }
@@ -214,11 +220,7 @@ const CRTxtTok* CRStrmStrIn::ReadToken()
     if (m_ended)
         return nullptr;
     m_ended = true;
-    if (const int code = m_raw.CheckEnd()) {
-        AddError(code, m_raw.GetErrorText(), true);
-    } else if (m_depth != 0) {
-        AddError(13, QStringLiteral("open bracket has no closing bracket"), true);
-    }
+    AddEndErrors();
     return nullptr;
 }
 
@@ -288,11 +290,7 @@ const CRTxtTok* CRStrmTxtIn::ReadToken()
         }
     }
     m_eof = true;
-    if (const int code = m_raw.CheckEnd()) {
-        AddError(code, m_raw.GetErrorText(), true);
-    } else if (m_depth != 0) {
-        AddError(13, QStringLiteral("open bracket has no closing bracket"), true);
-    }
+    AddEndErrors();
     return nullptr;
 }
 

@@ -20,6 +20,9 @@ public:
     virtual const CRTxtTok* ReadToken() = 0;
 
 protected:
+    // At the end of the text: records a token left open or a bracket left unclosed.
+    void AddEndErrors();
+
     CRTxtRaw m_raw;
 };
 

@@ -206,6 +206,14 @@ QString InsertThousandsSeparators(const QString& text)
     return out;
 }
 
+QString TrimEnd(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
 QString BumpNameSuffix(const QString& text)
 {
     if (!text.isEmpty()) {

@@ -1,5 +1,5 @@
 // Text escapes and small text forms: URL encoding and parts, HTML and backslash escapes,
-// thousands separators, name suffixes.
+// thousands separators, name suffixes, trailing blanks.
 #pragma once
 
 #include <QByteArray>
@@ -33,5 +33,7 @@ QString DoubleQuotes(const QString& text);
 QString InsertThousandsSeparators(const QString& text);
 // A last digit 0-8 goes up by one, else "2" is appended: "Copy" "Copy2" "Copy3", "Copy9" "Copy92".
 QString BumpNameSuffix(const QString& text);
+// The text without the white space at its end.
+QString TrimEnd(const QString& text);
 // The length, counting at most four characters.
 int ShortStrLen(const QString& text);

@@ -3,6 +3,7 @@
 #include "guikit/GuiRoot.h"
 
 #include "foundation/Font.h"
+#include "foundation/QtRect.h"
 #include "guikit/GuiCtrlEdit.h"
 #include "guikit/GuiDropTarget.h"
 #include "guikit/GuiEdit.h"
@@ -33,22 +34,6 @@ const COLORREF kPalette[CRGuiRoot::ClrCount] = {
     RGB(255, 255, 255), RGB(192, 192, 192), RGB(0, 0, 0),       RGB(63, 63, 63),
 };
 
-int MouseFlags(const QMouseEvent* e)
-{
-    int flags = 0;
-    if (e->buttons() & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (e->buttons() & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (e->buttons() & Qt::MiddleButton)
-        flags |= MK_MBUTTON;
-    if (e->modifiers() & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (e->modifiers() & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
-
 int DropEffects(Qt::DropActions actions)
 {
     int effects = 0;
@@ -72,18 +57,10 @@ Qt::DropAction DropAction(int effect)
     return Qt::IgnoreAction;
 }
 
+// The key state handed to drop targets carries no middle button.
 int KeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    int state = 0;
-    if (buttons & Qt::LeftButton)
-        state |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        state |= MK_RBUTTON;
-    if (modifiers & Qt::ShiftModifier)
-        state |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        state |= MK_CONTROL;
-    return state;
+    return MouseKeyFlags(buttons & ~Qt::MiddleButton, modifiers);
 }
 
 bool Contains(CRGui* subtree, const CRGui* element)
@@ -386,7 +363,7 @@ void CRGuiRoot::MouseFromQt(int type, QMouseEvent* e)
     if (type == RGM_MOVE && !m_pMsHndlr)
         SetElementCursor(nullptr);
     const QPoint p = e->position().toPoint();
-    OnMouseEvent(type, MouseFlags(e), p.x(), p.y());
+    OnMouseEvent(type, MouseKeyFlags(e->buttons(), e->modifiers()), p.x(), p.y());
 }
 
 void CRGuiRoot::mousePressEvent(QMouseEvent* e)

@@ -125,10 +125,7 @@ void InstallDwgModelHooks()
         CRTraceLgndMgr::StoreLegendShown(dwgId, page, shown);
     };
     hooks.makeLegend = [](CSorbelDwg& dwg) -> std::unique_ptr<RDwgLegend> {
-        return std::make_unique<CRTraceLgndMgr>(dwg, [](QPainter& dc, const CRTrace& trace, const RECT& cell) {
-            const std::unique_ptr<CRGdipGraphics> graphics = CreateGdipGraphics(dc);
-            trace.DrawSamplePlus(*graphics, cell);
-        });
+        return std::make_unique<CRTraceLgndMgr>(dwg);
     };
     hooks.listLayers = [](const CSorbelDwg& dwg, QHash<QString, int>& layers) {
         CRLayerArray list;

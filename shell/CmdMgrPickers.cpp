@@ -123,26 +123,24 @@ void CSbvCmdMgrPickers::KeepSize(Picker which)
         m_mgr.SetDropSize(kSizeOf[which], {picker.m_nWidth, picker.m_nHeight});
 }
 
-void CSbvCmdMgrPickers::Accept()
+CRDropMgr* CSbvCmdMgrPickers::CloseShown()
 {
     CRDropMgr* picker = m_shown;
     m_shown = nullptr;
-    if (!picker)
-        return;
-    KeepSize(IndexOf(picker));
-    picker->Close(false);
-    picker->OnPick();
+    if (picker) {
+        KeepSize(IndexOf(picker));
+        picker->Close(false);
+    }
+    return picker;
 }
 
-void CSbvCmdMgrPickers::Cancel()
+void CSbvCmdMgrPickers::Accept()
 {
-    CRDropMgr* picker = m_shown;
-    m_shown = nullptr;
-    if (!picker)
-        return;
-    KeepSize(IndexOf(picker));
-    picker->Close(false);
+    if (CRDropMgr* picker = CloseShown())
+        picker->OnPick();
 }
+
+void CSbvCmdMgrPickers::Cancel() { CloseShown(); }
 
 void CSbvCmdMgrPickers::ClearTreeCaches(bool dwgTree, bool projTree)
 {

@@ -61,6 +61,8 @@ private:
     void Create();
     // The user's size of the shown picker goes back to the command manager's list sizes.
     void KeepSize(Picker which);
+    // Closes the open picker, keeping its size; the picker, or null when none was open.
+    CRDropMgr* CloseShown();
     Picker IndexOf(const CRDropMgr* picker) const;
 
     CSbvCmdMgr& m_mgr;

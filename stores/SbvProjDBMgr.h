@@ -695,6 +695,19 @@ private:
     // Rows of an index whose first values match (the last as prefix when asked).
     void Walk(Table table, int index, const QStringList& values, bool prefix, const std::function<bool()>& visit,
               int lock = 0);
+    // Walk that reads each row into a new record at the end of rows.
+    template <class Rec>
+    void WalkRecords(Table table, int index, const QStringList& values, bool prefix, void (CSbvProjDBMgr::*read)(Rec&),
+                     std::vector<std::unique_ptr<Rec>>& rows)
+    {
+        Walk(table, index, values, prefix, [&] {
+            rows.push_back(std::make_unique<Rec>());
+            (this->*read)(*rows.back());
+            return true;
+        });
+    }
+    // Walk that appends the column's text of each row to texts.
+    void WalkTexts(Table table, int index, const QStringList& values, bool prefix, RProjCol column, QStringList& texts);
 
     // SetProjPref, compared with the version when one is given (it then becomes the new one).
     int PutProjPref(const QString& projId, const QString& key, const QString& value, bool perUser,

@@ -50,10 +50,7 @@ int CSbvProjDBMgr::DeleteDwgLabelAsns(const QString& docId, QStringList* labelId
 {
     if (labelIds) {
         labelIds->clear();
-        Walk(DwgLabelAsn, 1, {docId}, false, [&] {
-            labelIds->append(CurText(DwgLabelAsn_LabelID));
-            return true;
-        });
+        WalkTexts(DwgLabelAsn, 1, {docId}, false, DwgLabelAsn_LabelID, *labelIds);
     }
     const int n = DeleteMatching(DwgLabelAsn, 1, {docId}, -1, false, complete);
     if (n > 0)

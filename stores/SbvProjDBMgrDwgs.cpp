@@ -23,10 +23,7 @@ void CSbvProjDBMgr::SetAllDwgRotation(const QString& projId, int rotation, const
                                       bool clearPageRotations)
 {
     QStringList docs;
-    Walk(Documents, 1, {projId}, false, [&] {
-        docs.append(CurText(Documents_DocID));
-        return true;
-    });
+    WalkTexts(Documents, 1, {projId}, false, Documents_DocID, docs);
     for (const QString& docId : docs) {
         if (docId != skipDocId)
             SetDwgRotation(docId, rotation);

@@ -112,10 +112,7 @@ void CSbvProjDBMgr::ListIssues(const QString& projId, CSbvIssuePtrArray& issues)
 {
     DeleteIssues(issues);
     QStringList ids;
-    Walk(Issue, 0, {projId + QLatin1Char('.')}, true, [&] {
-        ids.append(CurText(Issue_IssueID));
-        return true;
-    });
+    WalkTexts(Issue, 0, {projId + QLatin1Char('.')}, true, Issue_IssueID, ids);
     // Reading an issue lists its assignments, so the rows are read after the walk.
     for (const QString& id : ids) {
         auto issue = std::make_unique<CSbvIssue>();
@@ -254,31 +251,18 @@ int CSbvProjDBMgr::DeleteIssueAsnsOfIssue(const QString& issueId)
 
 void CSbvProjDBMgr::ListIssueAsnsOfObj(const QString& docDoxId, CSbvIssAsnPtrArray& asns)
 {
-    Walk(IssueAsn, 1, {docDoxId}, false, [&] {
-        auto asn = std::make_unique<CSbvIssAsn>();
-        ReadIssueAsn(*asn);
-        asns.push_back(std::move(asn));
-        return true;
-    });
+    WalkRecords(IssueAsn, 1, {docDoxId}, false, &CSbvProjDBMgr::ReadIssueAsn, asns);
 }
 
 void CSbvProjDBMgr::ListIssueAsnsOfIssue(const QString& issueId, CSbvIssAsnPtrArray& asns)
 {
-    Walk(IssueAsn, 0, {issueId}, false, [&] {
-        auto asn = std::make_unique<CSbvIssAsn>();
-        ReadIssueAsn(*asn);
-        asns.push_back(std::move(asn));
-        return true;
-    });
+    WalkRecords(IssueAsn, 0, {issueId}, false, &CSbvProjDBMgr::ReadIssueAsn, asns);
 }
 
 int CSbvProjDBMgr::CountIssueAsnsOfObj(const QString& docDoxId, int* status)
 {
     QStringList issues;
-    Walk(IssueAsn, 1, {docDoxId}, false, [&] {
-        issues.append(CurText(IssueAsn_IssueID));
-        return true;
-    });
+    WalkTexts(IssueAsn, 1, {docDoxId}, false, IssueAsn_IssueID, issues);
     if (status) {
         int combined = 0;
         for (const QString& id : issues) {

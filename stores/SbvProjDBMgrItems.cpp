@@ -229,20 +229,12 @@ int CSbvProjDBMgr::CopySubtree(const QString& projId, const QString& newParentId
 
 void CSbvProjDBMgr::ListChildNodes(const QString& nodeId, CSbvItemNodePtrArray& nodes)
 {
-    Walk(ItemNode, 1, {nodeId}, false, [&] {
-        auto node = std::make_unique<CSbvItemNode>();
-        ReadItemNode(*node);
-        nodes.push_back(std::move(node));
-        return true;
-    });
+    WalkRecords(ItemNode, 1, {nodeId}, false, &CSbvProjDBMgr::ReadItemNode, nodes);
 }
 
 void CSbvProjDBMgr::ListChildNodeIds(const QString& nodeId, QStringList& ids)
 {
-    Walk(ItemNode, 1, {nodeId}, false, [&] {
-        ids.append(CurText(ItemNode_NodeID));
-        return true;
-    });
+    WalkTexts(ItemNode, 1, {nodeId}, false, ItemNode_NodeID, ids);
 }
 
 int CSbvProjDBMgr::CountChildNodes(const QString& nodeId, bool allLevels)

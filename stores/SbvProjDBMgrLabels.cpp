@@ -125,20 +125,12 @@ int CSbvProjDBMgr::DeleteChildLabels(const QString& labelId, QString* error)
 
 void CSbvProjDBMgr::ListChildLabels(const QString& contId, CSbvLabelPtrArray& labels)
 {
-    Walk(Label, 1, {contId}, false, [&] {
-        auto label = std::make_unique<CSbvLabel>();
-        ReadLabel(*label);
-        labels.push_back(std::move(label));
-        return true;
-    });
+    WalkRecords(Label, 1, {contId}, false, &CSbvProjDBMgr::ReadLabel, labels);
 }
 
 void CSbvProjDBMgr::ListChildLabelIds(const QString& contId, QStringList& ids)
 {
-    Walk(Label, 1, {contId}, false, [&] {
-        ids.append(CurText(Label_LabelID));
-        return true;
-    });
+    WalkTexts(Label, 1, {contId}, false, Label_LabelID, ids);
 }
 
 void CSbvProjDBMgr::ListLabels(const QString& projId, CSbvLabelPtrArray& labels)

@@ -344,3 +344,12 @@ void CSbvProjDBMgr::Walk(Table table, int index, const QStringList& values, bool
     if (lock)
         t->Unlock();
 }
+
+void CSbvProjDBMgr::WalkTexts(Table table, int index, const QStringList& values, bool prefix, RProjCol column,
+                              QStringList& texts)
+{
+    Walk(table, index, values, prefix, [&] {
+        texts.append(CurText(column));
+        return true;
+    });
+}

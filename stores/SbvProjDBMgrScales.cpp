@@ -139,21 +139,13 @@ void CSbvProjDBMgr::ListDetailScales(const QString& docId, CRScaleDetPtrArray& d
 
 void CSbvProjDBMgr::ListProjectScales(const QString& projId, CRScaleDetPtrArray& scales)
 {
-    Walk(DocScales, 0, {projId + QLatin1Char('.')}, true, [&] {
-        scales.push_back(std::make_unique<CRScaleDet>());
-        ReadDetailScale(*scales.back());
-        return true;
-    });
+    WalkRecords(DocScales, 0, {projId + QLatin1Char('.')}, true, &CSbvProjDBMgr::ReadDetailScale, scales);
 }
 
 void CSbvProjDBMgr::LoadDrawingScales(RScaleDetOwner& drawing)
 {
     CRScaleDetPtrArray scales;
-    Walk(DocScales, 0, {drawing.GetScaleDetDwgID()}, false, [&] {
-        scales.push_back(std::make_unique<CRScaleDet>());
-        ReadDetailScale(*scales.back());
-        return true;
-    });
+    WalkRecords(DocScales, 0, {drawing.GetScaleDetDwgID()}, false, &CSbvProjDBMgr::ReadDetailScale, scales);
     // Handed over after the walk: the drawing may read the database while it takes them.
     for (auto& scale : scales) {
         scale->SetDwg(&drawing);

@@ -16,6 +16,7 @@
 class CSorbelImg;
 class CSorbelImgBmp;
 class QComboBox;
+class QPainter;
 class QMenu;
 
 class CRDwgCmpOvl : public RDwgOverlay {
@@ -40,8 +41,10 @@ public:
     void OnOldRotation(int degrees) override;
     const CSbvDwgCmp& GetRecord() const override { return m_record; }
     bool IsAligning() const override { return m_align != 0; }
-    void Draw(QPainter& dc, const RECT& wndRect) override;
-    void DrawOnDC(QPainter& dc, const RECT& dest, const RECT& part) override;
+    // Paints in place of the page into the window rectangle (the source part as the image
+    // has it), or, for printing, the part into the destination.
+    void Draw(QPainter& dc, const RECT& wndRect);
+    void DrawOnDC(QPainter& dc, const RECT& dest, const RECT& part);
 
     void SetMode(int mode);
     int GetMode() const { return m_mode; }

@@ -6,6 +6,7 @@
 #include "drawing/display/DwgPainter.h"
 #include "drawing/display/DwgRenderWorker.h"
 #include "drawing/display/DwgDesk.h"
+#include "drawing/imaging/DwgImgPaint.h"
 #include "model/drawing/DwgImg.h"
 #include "model/drawing/DwgVwMap.h"
 #include "model/drawing/SorbelDwg.h"
@@ -381,7 +382,9 @@ bool CRDwgPaintCache::IsSlow(CSorbelDwg& dwg, const CRDwgVwMap& view, const RKey
     if (RDwgImg* img = dwg.GetImg()) {
         RECT shown{};
         view.ClipToImage(shown, all);
-        if (!shown.IsEmpty() && (!img->IsPageReady() || img->IsDrawSlow(shown, VisibleSource(view, *img, shown))))
+        const RDwgImgPaint* paint = GetImgPaint(img);
+        if (!shown.IsEmpty() &&
+            (!img->IsPageReady() || (paint && paint->IsDrawSlow(shown, VisibleSource(view, *img, shown)))))
             return true;
     }
     RECT cull = all;
@@ -515,6 +518,7 @@ void CRDwgPaintCache::SharpenStep()
     const CRDwgVwMap& view = *job.view;
     const RECT all{0, 0, job.key.client.width(), job.key.client.height()};
     RDwgImg* img = dwg.GetImg();
+    RDwgImgPaint* paint = GetImgPaint(img);
     switch (job.step) {
     case RSharp::WaitPage:
         if (img && !img->IsPageReady()) {
@@ -528,10 +532,10 @@ void CRDwgPaintCache::SharpenStep()
         job.step = RSharp::Page;
         RECT shown{};
         view.ClipToImage(shown, all);
-        if (img && !shown.IsEmpty()) {
+        if (img && paint && !shown.IsEmpty()) {
             const RECT src = VisibleSource(view, *img, shown);
-            if (img->IsDrawSlow(shown, src)) {
-                if (std::unique_ptr<RDwgImgJob> made = img->MakeDrawJob(shown, src)) {
+            if (paint->IsDrawSlow(shown, src)) {
+                if (std::unique_ptr<RDwgImgJob> made = paint->MakeDrawJob(shown, src)) {
                     job.image = std::move(made);
                     job.step = RSharp::WaitImage;
                     // The thread starts with the window's first rendering off the interface thread.
@@ -565,8 +569,8 @@ void CRDwgPaintCache::SharpenStep()
             }
         }
         // The back end keeps the rendering too, for the window's other paintings of this view.
-        if (job.image && img)
-            img->AdoptDrawJob(*job.image);
+        if (job.image && paint)
+            paint->AdoptDrawJob(*job.image);
         job.image.reset();
         job.step = RSharp::Doxs;
         ScheduleSharpen();

@@ -2,7 +2,9 @@
 // and the frames of its detail scales.
 #include "drawing/display/DwgPainter.h"
 
+#include "drawing/display/DwgCmpOvl.h"
 #include "drawing/display/DwgDesk.h"
+#include "drawing/imaging/DwgImgPaint.h"
 #include "model/drawing/DwgHooks.h"
 #include "model/drawing/DwgImg.h"
 #include "model/drawing/DwgVwMap.h"
@@ -67,6 +69,9 @@ void SetVisibleSource(RDwgImg& img, const CRDwgVwMap& view, const RECT& shown)
 
 bool IsAligning(const CSorbelDwg& dwg) { return dwg.GetOverlay() && dwg.GetOverlay()->IsAligning(); }
 
+// The comparison shown over the page, which paints in the page's place; null while none is.
+CRDwgCmpOvl* ShownCmp(const CSorbelDwg& dwg) { return dynamic_cast<CRDwgCmpOvl*>(dwg.GetOverlay()); }
+
 // The frames of the current page's detail scales (entries with a description).
 void DrawDetScaleFrames(QPainter& dc, const CRDwgVwMap& view, const CSorbelDwg& dwg)
 {
@@ -117,6 +122,65 @@ void CRDwgPainter::DrawDetScaleFrame(QPainter& dc, const CRDwgVwMap& view, const
     dc.restore();
 }
 
+void CRDwgPainter::DrawLegend(QPainter& dc, RDwgLegend& legend, const CRDwgVwMap& view)
+{
+    const RDwgLegendArt art = legend.Layout(view, dc.device());
+    if (art.rows.empty())
+        return;
+    const int h = art.textSize;
+    const int q = art.padH;
+    const int v = art.padV;
+    const int width = art.width;
+    const int rowH = h + 2 * v;
+    const auto& sample = GetDwgPaintHooks().drawTraceSample;
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setFont(art.font);
+    dc.setPen(QPen(QColor(0, 0, 0), 1));
+    dc.setBrush(Qt::NoBrush);
+    const int x0 = art.at.x;
+    const int y0 = art.at.y;
+    const int right = x0 + width - 1;
+    const int bottom = y0 + art.height - 1;
+    if (!art.transparent)
+        dc.fillRect(QRect(x0, y0, width, art.height), Qt::white);
+    if (art.frame == 1)
+        dc.drawRect(QRect(x0, y0, width - 1, art.height - 1));
+    else if (art.frame == 2)
+        dc.drawLine(x0, y0, right, y0);
+    const int sampleL = x0 + q;
+    const int nameL = x0 + 3 * q + 2 * h;
+    const int qtyL = nameL + 2 * q + art.nameWidth;
+    const int unitL = qtyL + 2 * q + art.qtyWidth;
+    std::vector<int> grid{x0, x0 + 2 * q + 2 * h, nameL + art.nameWidth + q};
+    if (art.qtyColumn)
+        grid.push_back(qtyL + art.qtyWidth + q);
+    grid.push_back(right);
+    const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
+    for (size_t i = 0; i < art.rows.size(); ++i) {
+        const RDwgLegendArt::Row& row = art.rows[i];
+        const int top = y0 + int(i) * rowH;
+        const int rowBottom = std::min(top + rowH, bottom);
+        if (art.frame == 2) {
+            for (int x : grid)
+                dc.drawLine(x, top, x, rowBottom);
+            dc.drawLine(x0, rowBottom, right, rowBottom);
+        }
+        const int cellTop = top + v;
+        const int cellH = rowH - 2 * v;
+        if (sample)
+            sample(dc, *row.trace, RECT{sampleL, cellTop, sampleL + 2 * h, cellTop + cellH});
+        dc.setPen(QColor(0, 0, 0));
+        dc.drawText(QRect(nameL, cellTop, art.nameWidth, cellH), flags | Qt::AlignLeft, row.name);
+        if (art.qtyColumn) {
+            dc.drawText(QRect(unitL, cellTop, std::max(0, x0 + width - q - unitL), cellH), flags | Qt::AlignLeft,
+                        row.unit);
+            dc.drawText(QRect(qtyL, cellTop, art.qtyWidth, cellH), flags | Qt::AlignRight, row.qty);
+        }
+    }
+    dc.restore();
+}
+
 void CRDwgPainter::DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect)
 {
     DrawLayerPage(dc, view, wndRect);
@@ -130,7 +194,7 @@ void CRDwgPainter::DrawImgGdip(QPainter& dc, const CRDwgVwMap& view, const RECT&
 void CRDwgPainter::DrawLayerPage(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, const RDwgPageArt* art)
 {
     RDwgImg* img = m_dwg.GetImg();
-    RDwgOverlay* overlay = m_dwg.GetOverlay();
+    CRDwgCmpOvl* overlay = ShownCmp(m_dwg);
     RECT shown{};
     view.ClipToImage(shown, wndRect);
     if (img && !IsEmpty(shown)) {
@@ -139,8 +203,8 @@ void CRDwgPainter::DrawLayerPage(QPainter& dc, const CRDwgVwMap& view, const REC
         const bool drawn = art && (*art)(dc, shown);
         if (!drawn && overlay)
             overlay->Draw(dc, shown);
-        else if (!drawn)
-            img->Draw(dc, shown, 1);
+        else if (RDwgImgPaint* paint = GetImgPaint(img); !drawn && paint)
+            paint->Draw(dc, shown, 1);
     } else if (img) {
         PaintDesk(dc, view, wndRect, shown);
     } else {
@@ -183,7 +247,7 @@ int CRDwgPainter::DrawLayerDoxs(QPainter& dc, const CRDwgVwMap& view, const RECT
 void CRDwgPainter::DrawLayerTop(QPainter& dc, const CRDwgVwMap& view, const RECT&)
 {
     if (RDwgLegend* legend = m_dwg.GetLegend())
-        legend->Draw(dc, view);
+        DrawLegend(dc, *legend, view);
     const RDwgHiliteArray& hilites = m_dwg.GetHighlights();
     if (hilites.empty())
         return;
@@ -234,7 +298,8 @@ void CRDwgPainter::DrawImgRect(QPainter& dc, const RECT& dest, const RECT* part)
         img->SetSrcRect(*part);
     else
         img->ResetSrcRect();
-    img->Draw(dc, dest, 0);
+    if (RDwgImgPaint* paint = GetImgPaint(img))
+        paint->Draw(dc, dest, 0);
 }
 
 void CRDwgPainter::DrawOnDC(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, bool doxelsOnly)
@@ -251,10 +316,10 @@ void CRDwgPainter::DrawOnDC(QPainter& dc, const CRDwgVwMap& view, const RECT& wn
         RECT part{};
         view.GetVisibleImgRect(part, shown);
         if (!IsEmpty(part)) {
-            if (RDwgOverlay* overlay = m_dwg.GetOverlay())
+            if (CRDwgCmpOvl* overlay = ShownCmp(m_dwg))
                 overlay->DrawOnDC(dc, shown, part);
-            else
-                img->StretchDraw(dc, shown, part, SRCCOPY);
+            else if (RDwgImgPaint* paint = GetImgPaint(img))
+                paint->StretchDraw(dc, shown, part, SRCCOPY);
         }
     }
     // Printing passes the page-scale entries too: their empty rectangles frame nothing of the
@@ -269,7 +334,7 @@ void CRDwgPainter::DrawOnDC(QPainter& dc, const CRDwgVwMap& view, const RECT& wn
         }
     }
     if (RDwgLegend* legend = m_dwg.GetLegend(); legend && !doxelsOnly)
-        legend->Draw(dc, view);
+        DrawLegend(dc, *legend, view);
     if (drawDox && m_dwg.GetEditDox())
         drawDox(*m_dwg.GetEditDox(), dc, view, 0, shown);
 }

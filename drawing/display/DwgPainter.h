@@ -1,6 +1,6 @@
 // Painting an open drawing: into a drawing window through its view map, whole or in the layers
-// a window keeps, onto a printer page, and the frames of its detail scales. The drawing says
-// what is shown; the painter draws it.
+// a window keeps, onto a printer page, the frames of its detail scales and its trace legend. The
+// drawing says what is shown; the painter draws it.
 #pragma once
 
 #include "foundation/ServiceSlot.h"
@@ -10,9 +10,11 @@
 
 class CRDwgVwMap;
 class CRScaleDet;
+class CRTrace;
 class CSbvDox;
 class CSorbelDwg;
 class QPainter;
+class RDwgLegend;
 
 struct RDwgPaintHooks {
     // Paints one doxel in window pixels with the drawing flags, clipped (the measurement
@@ -20,6 +22,9 @@ struct RDwgPaintHooks {
     // rectangle (empty when none).
     RSlot<RECT(const CSbvDox& dox, QPainter& dc, const CRDwgVwMap& view, int flags, const RECT& clip)>
         drawDox{"RDwgPaintHooks.drawDox"};
+    // Paints a trace's sample into a cell of the trace legend (window pixels).
+    RSlot<void(QPainter& dc, const CRTrace& trace, const RECT& cell)> drawTraceSample{
+        "RDwgPaintHooks.drawTraceSample"};
 };
 
 void SetDwgPaintHooks(RDwgPaintHooks hooks);
@@ -69,6 +74,8 @@ public:
     // Printing and preview: the same without selection marks, or the doxels alone on white.
     void DrawOnDC(QPainter& dc, const CRDwgVwMap& view, const RECT& wndRect, bool doxelsOnly);
     static void DrawDetScaleFrame(QPainter& dc, const CRDwgVwMap& view, const CRScaleDet& entry);
+    // The trace legend as the view shows it, each row's sample through the painting hooks.
+    static void DrawLegend(QPainter& dc, RDwgLegend& legend, const CRDwgVwMap& view);
     static void Draw3DFrame(QPainter& dc, const RECT& rect);
 
 private:

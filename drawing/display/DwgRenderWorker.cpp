@@ -1,7 +1,7 @@
 // The worker thread of a drawing window.
 #include "drawing/display/DwgRenderWorker.h"
 
-#include "model/drawing/DwgImg.h"
+#include "drawing/imaging/DwgImgPaint.h"
 
 CRDwgRenderWorker::CRDwgRenderWorker(std::function<void(quint64 id)> done)
     : m_done(std::move(done)), m_thread([this] { Loop(); })

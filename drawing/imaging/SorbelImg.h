@@ -4,6 +4,7 @@
 // file type.
 #pragma once
 
+#include "drawing/imaging/DwgImgPaint.h"
 #include "model/drawing/DwgImg.h"
 #include "model/drawing/PageDib.h"
 #include "platform/wintypes.h"
@@ -35,7 +36,7 @@ enum RDwgImgKind : int {
     DwgImgOther = 7,     // refused as kind 5 is
 };
 
-class CSorbelImg : public RDwgImg {
+class CSorbelImg : public RDwgImg, public RDwgImgPaint {
 public:
     enum : int { EnhNone = 0, EnhThinLines = 1, EnhGrey = 2 };
 

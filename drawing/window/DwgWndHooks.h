@@ -59,10 +59,6 @@ enum RMsMgrEvent : int {
     EvTimer = 10,  // x is the timer's id
 };
 
-// The key flags of a mouse event as the tools read them (MK_LBUTTON, MK_RBUTTON, MK_MBUTTON,
-// MK_SHIFT, MK_CONTROL).
-int MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-
 // The mouse-tool stack of one window, made by the editing tools. Destroying it frees every tool,
 // top to bottom.
 class RDwgToolStack {
@@ -167,6 +163,7 @@ struct RDwgWndHooks {
 void SetDwgWndHooks(RDwgWndHooks hooks);
 RDwgWndHooks& GetDwgWndHooks();
 
-// The drawing windows paint the model's doxels through its painting on the overlay renderer:
-// fills the painting hooks (RDwgPaintHooks) unless they are set already.
+// The drawing windows paint the model's doxels and the legend's trace samples through their
+// painting on the overlay renderer: fills the painting hooks (RDwgPaintHooks) unless they are
+// set already.
 void InstallDwgPainting();

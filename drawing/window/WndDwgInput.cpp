@@ -5,6 +5,7 @@
 #include "drawing/display/DwgVwMap.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
+#include "foundation/QtRect.h"
 #include "foundation/SbvPrefs.h"
 #include "model/doxels/SbvDox.h"
 
@@ -22,22 +23,6 @@ namespace {
 bool ShiftHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
 
 }  // namespace
-
-int MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
-{
-    int flags = 0;
-    if (buttons & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton)
-        flags |= MK_MBUTTON;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
 
 QPoint CRWndDwgLt::CursorPos() const
 {

@@ -12,6 +12,7 @@
 #include "drawing/doxdraw/DoxDraw.h"
 #include "model/doxels/SbvDox.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -56,6 +57,10 @@ void InstallDwgPainting()
         CRGdipGraphics g(dc);
         DrawDoxPlus(dox, g, view, flags, clip);
         return g.GetLooseText();
+    };
+    hooks.drawTraceSample = [](QPainter& dc, const CRTrace& trace, const RECT& cell) {
+        CRGdipGraphics g(dc);
+        trace.DrawSamplePlus(g, cell);
     };
     SetDwgPaintHooks(std::move(hooks));
 }

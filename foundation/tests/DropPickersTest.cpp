@@ -3,6 +3,7 @@
 #include "foundation/TreeNode.h"
 #include "foundation/widgets/DropPickers.h"
 #include "foundation/widgets/ListImgLst.h"
+#include "platform/testing/TestEnv.h"
 
 #include <QImage>
 #include <QTest>
@@ -69,13 +70,7 @@ public:
     std::vector<int> posted;
 };
 
-QStringList Texts(const CRListImgLst* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
+using vrnotest::ListTexts;
 
 class DropPickersTest : public ::testing::Test {
 protected:
@@ -153,7 +148,7 @@ TEST_F(DropPickersTest, DrawingListPutsTheHiddenRowFirstAndPostsTheFullList)
     CRDropMgrListDoc mgr(&list, &host);
     mgr.Open();
     CRListImgLst* l = list.GetList();
-    EXPECT_EQ(Texts(l), (QStringList{QStringLiteral(" <4 hidden drawings>"), QStringLiteral("A-101"),
+    EXPECT_EQ(ListTexts(l), (QStringList{QStringLiteral(" <4 hidden drawings>"), QStringLiteral("A-101"),
                                      QStringLiteral("A-102"), QStringLiteral("S-201")}));
     EXPECT_EQ(l->GetSelData(), &host.dwgs[1]);  // the open drawing
     l->setCurrentRow(3);

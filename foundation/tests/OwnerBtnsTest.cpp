@@ -1,6 +1,7 @@
 // Owner-drawn buttons: the colour swatch's command and custom colours, repeating zones, and the
 // gray-level strip.
 #include "foundation/SbvPrefs.h"
+#include "foundation/tests/CmdEventSink.h"
 #include "foundation/widgets/OwnerBtns.h"
 #include "platform/testing/TestEnv.h"
 
@@ -13,21 +14,6 @@
 
 namespace {
 
-class Parent : public QWidget {
-public:
-    std::vector<int> commands;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == CRCommandEvent::EventType()) {
-            commands.push_back(static_cast<CRCommandEvent*>(e)->m_nId);
-            return true;
-        }
-        return QWidget::event(e);
-    }
-};
-
 void Flush()
 {
     QCoreApplication::sendPostedEvents();
@@ -39,7 +25,7 @@ void Flush()
 TEST(OwnerBtns, ColourButtonSendsItsCommandOnlyForANewColour)
 {
     SetColorBtnPrefs(GetAppPrefs(), "CustomColors");
-    Parent parent;
+    RCmdEventSink parent;
     auto* btn = new CRBtnColor(&parent);
     btn->m_nCmd = 4711;
     btn->SetColor(RGB(255, 0, 0));
@@ -75,7 +61,7 @@ TEST(OwnerBtns, ColourButtonSendsItsCommandOnlyForANewColour)
 
 TEST(OwnerBtns, ZonesRepeatWhileHeldAndMovingOutCancels)
 {
-    Parent parent;
+    RCmdEventSink parent;
     auto* zone = new CRBtnZone(&parent);
     zone->setGeometry(0, 0, 40, 40);
     QImage cells(20, 40, QImage::Format_RGB32);

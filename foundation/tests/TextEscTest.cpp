@@ -91,6 +91,18 @@ TEST(TextEsc, NameSuffixesAndShortLengths)
     EXPECT_EQ(ShortStrLen(QStringLiteral("abcdefg")), 4);
 }
 
+TEST(TextEsc, TrimEndDropsOnlyTheTrailingWhiteSpace)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", ""}, {" \t\r\n", ""}, {"Steel", "Steel"}, {"  Steel beam \t\n", "  Steel beam"}, {"a\tb", "a\tb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrimEnd(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
 TEST(GuidText, UpperCaseWithoutBraces)
 {
     const QUuid guid(0x0123abcd, 0x45ef, 0x6789, 0xa0, 0xb1, 0xc2, 0xd3, 0xe4, 0xf5, 0x06, 0x17);

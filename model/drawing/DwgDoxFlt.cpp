@@ -56,7 +56,7 @@ void CRDwgDoxFlt::SetShowPSrch(int flag)
 
 void CRDwgDoxFlt::AddItemDoxs(const QString& nodeId, int depth)
 {
-    RDwgStore* db = m_dwg->OpenStore();
+    RDwgFltStore* db = m_dwg->OpenFltStore();
     if (!db || depth > kMaxItemDepth)
         return;
     std::vector<std::unique_ptr<CSbvDoxAsn>> asns;
@@ -76,7 +76,7 @@ void CRDwgDoxFlt::Rebuild()
     m_ids.clear();
     switch (m_kind) {
     case KindIssue:
-        if (RDwgStore* db = m_dwg->OpenStore()) {
+        if (RDwgFltStore* db = m_dwg->OpenFltStore()) {
             std::vector<std::unique_ptr<CSbvIssAsn>> asns;
             db->ListIssueAsnsOfIssue(m_text, asns);
             for (const auto& asn : asns) {

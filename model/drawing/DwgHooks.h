@@ -6,6 +6,7 @@
 #include "foundation/ServiceSlot.h"
 #include "platform/wintypes.h"
 
+#include <QFont>
 #include <QHash>
 #include <QString>
 
@@ -13,8 +14,9 @@
 #include <vector>
 
 class CRDwgVwMap;
+class CRTrace;
 class CSorbelDwg;
-class QPainter;
+class QPaintDevice;
 
 // The document a drawing of the main window belongs to.
 class RDwgDoc {
@@ -35,13 +37,41 @@ struct RDwgLegendMenuRow {
     bool checkable = true;
 };
 
-// The trace legend of a drawing page, as the drawing keeps and paints it and the drawing
-// window hit-tests, drags and offers its menu.
+// A trace legend as a view shows it: its box in window pixels with the text size and paddings
+// (horizontal and vertical), the widths of the name and quantity columns, the border, and one
+// row per trace, whose sample the trace gives. No rows: nothing to draw.
+struct RDwgLegendArt {
+    struct Row {
+        const CRTrace* trace = nullptr;  // the legend's, until its rows are built again
+        QString name;
+        QString qty;
+        QString unit;
+    };
+    QFont font;
+    POINT at{};
+    int width = 0;
+    int height = 0;
+    int textSize = 0;
+    int padH = 0;
+    int padV = 0;
+    int nameWidth = 0;
+    int qtyWidth = 0;
+    int frame = 0;  // 0 none, 1 border, 2 border and grid
+    bool transparent = false;
+    bool qtyColumn = true;
+    std::vector<Row> rows;
+};
+
+// The trace legend of a drawing page, as the drawing keeps it, the display draws it and the
+// drawing window hit-tests, drags and offers its menu.
 class RDwgLegend {
 public:
     virtual ~RDwgLegend();
     virtual void SetRebuild() = 0;
-    virtual void Draw(QPainter& dc, const CRDwgVwMap& view) = 0;
+    // What the view shows, with the text measured for the device; the rows are built again
+    // first when marked. The window the legend belongs to (the first view it is laid out for)
+    // keeps the box for GetWndRect and dragging.
+    virtual RDwgLegendArt Layout(const CRDwgVwMap& view, const QPaintDevice* device) = 0;
     // The box in window pixels of the view, as last drawn in the window; empty before then.
     virtual RECT GetWndRect(const CRDwgVwMap& view) const = 0;
     // The top-left corner where the window last drew it, drawing pixels.

@@ -13,15 +13,8 @@ RObjSlot<RDwgImaging>& Slot() { return RSlotTableOf<RDwgImagingServices>::Get().
 
 }  // namespace
 
-RDwgImgJob::~RDwgImgJob() = default;
 RDwgImg::~RDwgImg() = default;
 RDwgImaging::~RDwgImaging() = default;
-
-bool RDwgImg::IsDrawSlow(const RECT&, const RECT&) const { return false; }
-
-std::unique_ptr<RDwgImgJob> RDwgImg::MakeDrawJob(const RECT&, const RECT&) { return nullptr; }
-
-void RDwgImg::AdoptDrawJob(RDwgImgJob&) {}
 
 bool RDwgImg::IsPageReady() { return true; }
 

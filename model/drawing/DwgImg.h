@@ -1,7 +1,8 @@
 // The image back end of an open drawing's page as the drawing reaches it (size, resolution,
-// pages, quarter turns, enhancement, drawing, bitmaps, TIFF output), and what the drawing needs
-// of the imaging code to open a file into one. The back ends of the imaging code implement the
-// first; the imaging code hands the drawing model the second when it starts.
+// pages, quarter turns, enhancement, bitmaps, TIFF output), and what the drawing needs of the
+// imaging code to open a file into one. The back ends of the imaging code implement the first
+// (and paint their pages for the display); the imaging code hands the drawing model the second
+// when it starts.
 #pragma once
 
 #include "platform/wintypes.h"
@@ -14,19 +15,6 @@
 #include <optional>
 
 class CRPageDib;
-class QPainter;
-
-// A rendering of a back end's page that a worker thread makes without the back end: the job
-// holds what it needs (a document of its own, or the page's pixels, which no one changes).
-class RDwgImgJob {
-public:
-    virtual ~RDwgImgJob();
-    // On the worker; the job is handed back to the back end that made it.
-    virtual void Run() = 0;
-    // The finished rendering into the destination as the back end's Draw would show it; false
-    // when it failed.
-    virtual bool Draw(QPainter& dc, const RECT& dest) const = 0;
-};
 
 class RDwgImg {
 public:
@@ -56,14 +44,10 @@ public:
     virtual int GetEnhanceMode() const = 0;
     virtual int GetEnhanceLevel() const = 0;
 
-    // The source rectangle (image pixels) that Draw and MakeBitmap show; nothing while not
-    // loaded.
+    // The source rectangle (image pixels) that MakeBitmap and the painting of the page show;
+    // nothing while not loaded.
     virtual void SetSrcRect(const RECT& rect) = 0;
     virtual void ResetSrcRect() = 0;
-    // The source rectangle into the destination (device pixels); a flag other than 0 lets a
-    // back end use its cached rendering. False when nothing could be drawn.
-    virtual bool Draw(QPainter& dc, const RECT& dest, int flag) = 0;
-    virtual bool StretchDraw(QPainter& dc, const RECT& dest, const RECT& src, DWORD rop) = 0;
     // The source rectangle rendered at width × height as a 32-bit page bitmap.
     virtual CRPageDib MakeBitmap(int width, int height) = 0;
     // A 1-bit page bitmap of a rectangle of image pixels (the whole image when null).
@@ -74,15 +58,6 @@ public:
     // failed write leaves no file behind.
     virtual bool WriteTiff(const QString& path, int mode) = 0;
 
-    // Showing the source rectangle in the destination with Draw (flag 1) would render so much
-    // that a window should have it made off the interface thread.
-    virtual bool IsDrawSlow(const RECT& dest, const RECT& src) const;
-    // That rendering as a job for a worker; none when the back end draws it at once.
-    virtual std::unique_ptr<RDwgImgJob> MakeDrawJob(const RECT& dest, const RECT& src);
-    // A finished job of this back end becomes its cached rendering, so that Draw of the same
-    // rectangles shows it at once; nothing when the page, its rotation or enhancement changed
-    // since the job was made.
-    virtual void AdoptDrawJob(RDwgImgJob& job);
     // Whether the page's pixels are in: a large page is read by a worker, and taken in here
     // once read. Everything but this waits for the page.
     virtual bool IsPageReady();

@@ -1,8 +1,5 @@
-// Page bitmaps: sizing rules, colour tables and the hand-over to Qt for painting.
+// Page bitmaps: sizing rules, colour tables and the hand-over to Qt as an image.
 #include "model/drawing/PageDib.h"
-
-#include <QPaintEngine>
-#include <QPainter>
 
 #include <array>
 #include <cstdlib>
@@ -26,47 +23,6 @@ bool IsPageDepth(int bits)
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-QList<QRgb> ColorTableOf(const CRPageDib& dib)
-{
-    QList<QRgb> table;
-    const RGBQUAD* colors = dib.Colors();
-    for (int i = 0; i < dib.ColorCount(); ++i)
-        table.append(qRgb(colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue));
-    return table;
-}
-
-// Rows top … top + rows − 1 of a 1- or 4-bit bitmap, the first `width` pixels, as 32-bit
-// pixels through its colour table: a raster painter copies them row by row where it would turn
-// an indexed picture into colours pixel by pixel.
-QImage ExpandedRows(const CRPageDib& dib, int top, int rows, int width)
-{
-    const int bits = dib.BitCount();
-    const int perByte = 8 / bits;
-    const QList<QRgb> colours = ColorTableOf(dib);
-    if (colours.size() < (1 << bits))
-        return {};
-    // Every byte value as the pixels it holds, left first.
-    std::array<QRgb, 256 * 8> spread{};
-    for (int b = 0; b < 256; ++b) {
-        for (int k = 0; k < perByte; ++k)
-            spread[size_t(b * perByte + k)] = colours[(b >> (8 - bits * (k + 1))) & ((1 << bits) - 1)];
-    }
-    QImage image(width, rows, QImage::Format_RGB32);
-    if (image.isNull())
-        return {};
-    const int whole = width / perByte;
-    const int rest = width % perByte;
-    for (int y = 0; y < rows; ++y) {
-        const BYTE* src = dib.TopRow(top + y);
-        QRgb* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int i = 0; i < whole; ++i, dst += perByte)
-            std::memcpy(dst, &spread[size_t(src[i] * perByte)], sizeof(QRgb) * size_t(perByte));
-        if (rest)
-            std::memcpy(dst, &spread[size_t(src[whole] * perByte)], sizeof(QRgb) * size_t(rest));
-    }
-    return image;
-}
-
 }  // namespace
 
 void CRPageDib::FreeBlock::operator()(BYTE* p) const
@@ -86,6 +42,15 @@ void CRPageDib::SetGreyPalette(bool ascending)
         const BYTE v = BYTE(ascending ? i * step : 255 - i * step);
         colors[i] = {v, v, v, 0};
     }
+}
+
+QList<QRgb> DibColorTable(const CRPageDib& dib)
+{
+    QList<QRgb> table;
+    const RGBQUAD* colors = dib.Colors();
+    for (int i = 0; i < dib.ColorCount(); ++i)
+        table.append(qRgb(colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue));
+    return table;
 }
 
 qint64 DibStride(qint64 width, int bits)
@@ -166,7 +131,7 @@ QImage DibRowsToImage(const CRPageDib& dib, int top, int bottom)
     if (image.isNull())
         return {};
     if (bits <= 8)
-        image.setColorTable(ColorTableOf(dib));
+        image.setColorTable(DibColorTable(dib));
     for (int y = 0; y < rows; ++y) {
         const BYTE* src = dib.TopRow(top + y);
         uchar* dst = image.scanLine(y);
@@ -189,25 +154,6 @@ QImage DibRowsToImage(const CRPageDib& dib, int top, int bottom)
         }
     }
     return image;
-}
-
-bool BlitDib(QPainter& dc, const CRPageDib& dib, const RECT& dest)
-{
-    if (!dib || !dc.isActive())
-        return false;
-    const int w = std::min<int>(dest.Width(), dib.Width());
-    const int h = std::min<int>(dest.Height(), dib.Height());
-    if (w <= 0 || h <= 0)
-        return false;
-    const QPaintEngine* engine = dc.paintEngine();
-    const bool raster = engine && engine->type() == QPaintEngine::Raster;
-    const QImage rows = raster && (dib.BitCount() == 1 || dib.BitCount() == 4)
-                            ? ExpandedRows(dib, dib.Height() - h, h, w)
-                            : DibRowsToImage(dib, dib.Height() - h, dib.Height());
-    if (rows.isNull())
-        return false;
-    dc.drawImage(QPoint(dest.left, dest.top), rows, QRect(0, 0, w, h));
-    return true;
 }
 
 const BYTE* GetBitReverseTable()

@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <memory>
 
-class QPainter;
-
 // Limits of a page bitmap, so that sizes read from a file never ask for a huge block: a
 // 36 × 48 inch sheet fits at 300 dots per inch in 24 bits and at 1200 in 1 bit.
 inline constexpr qint64 kMaxPageDibBytes = qint64(1) << 30;
@@ -78,9 +76,8 @@ bool PageDibFits(qint64 width, qint64 height, int bits);
 // 1 bit as Mono, 4 and 8 bits as Indexed8, 16 bits as RGB555, 24 as BGR888, 32 as RGB32.
 QImage DibRowsToImage(const CRPageDib& dib, int top, int bottom);
 
-// Copies the bitmap's lower-left dest.Width() × dest.Height() pixels unscaled to the
-// rectangle's top-left corner.
-bool BlitDib(QPainter& dc, const CRPageDib& dib, const RECT& dest);
+// The colour table as Qt colours; none for 24 and 32 bits.
+QList<QRgb> DibColorTable(const CRPageDib& dib);
 
 // 256 entries: b with its eight bits in reverse order.
 const BYTE* GetBitReverseTable();

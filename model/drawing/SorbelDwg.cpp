@@ -21,6 +21,11 @@
 RDwgOverlay::~RDwgOverlay() = default;
 RDwgDoc::~RDwgDoc() = default;
 RDwgLegend::~RDwgLegend() = default;
+RDwgRowStore::~RDwgRowStore() = default;
+RDwgPrefStore::~RDwgPrefStore() = default;
+RDwgScaleStore::~RDwgScaleStore() = default;
+RDwgCmpStore::~RDwgCmpStore() = default;
+RDwgFltStore::~RDwgFltStore() = default;
 
 namespace {
 
@@ -37,6 +42,14 @@ struct RDwgServices {
 RDwgServices& Services() { return RSlotTableOf<RDwgServices>::Get(); }
 RObjSlot<RDwgStore>& DefaultStore() { return Services().defaultStore; }
 
+// The role handed in, else the default store's; null unless open.
+template <class Role>
+Role* OpenRole(Role* given)
+{
+    Role* store = given ? given : DefaultStore().Get();
+    return store && store->IsOpen() ? store : nullptr;
+}
+
 }  // namespace
 
 void SetDwgHooks(RDwgHooks hooks) { Hooks() = std::move(hooks); }
@@ -45,7 +58,10 @@ void SetDwgCmpOpener(RDwgCmpOpener opener) { Services().cmpOpener = std::move(op
 
 const RDwgHooks& GetDwgHooks() { return Hooks(); }
 
-CSorbelDwg::CSorbelDwg(RDwgStore* store) : m_store(store), m_filter(std::make_unique<CRDwgDoxFlt>(this)) {}
+CSorbelDwg::CSorbelDwg(const RDwgStores& stores)
+    : m_stores(stores), m_filter(std::make_unique<CRDwgDoxFlt>(this))
+{
+}
 
 CSorbelDwg::~CSorbelDwg()
 {
@@ -60,13 +76,17 @@ CSorbelDwg::~CSorbelDwg()
     m_remembered.clear();
 }
 
-RDwgStore* CSorbelDwg::GetStore() const { return m_store ? m_store : DefaultStore().Get(); }
+RDwgRowStore* CSorbelDwg::OpenRowStore() const { return OpenRole(m_stores.rows); }
 
-RDwgStore* CSorbelDwg::OpenStore() const
-{
-    RDwgStore* store = GetStore();
-    return store && store->IsOpen() ? store : nullptr;
-}
+RDwgPrefStore* CSorbelDwg::OpenPrefStore() const { return OpenRole(m_stores.prefs); }
+
+RDwgScaleStore* CSorbelDwg::OpenScaleStore() const { return OpenRole(m_stores.scales); }
+
+RDwgDoxStore* CSorbelDwg::OpenDoxStore() const { return OpenRole(m_stores.doxs); }
+
+RDwgCmpStore* CSorbelDwg::OpenCmpStore() const { return OpenRole(m_stores.cmps); }
+
+RDwgFltStore* CSorbelDwg::OpenFltStore() const { return OpenRole(m_stores.filter); }
 
 void SetDefaultDwgStore(RDwgStore* store) { DefaultStore().Set(store); }
 
@@ -122,7 +142,7 @@ void CSorbelDwg::SetRotation(int degrees)
         return;
     m_vals.Rotation = degrees;
     if (!m_vals.ID.isEmpty()) {
-        if (RDwgStore* db = OpenStore())
+        if (RDwgRowStore* db = OpenRowStore())
             db->SetDwgRotation(m_vals.ID, degrees, &m_rowVersion);
     }
 }
@@ -279,7 +299,7 @@ void CSorbelDwg::LoadPageNames()
     const int count = GetPageCount();
     if (count < 2)
         return;
-    RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
+    RDwgPrefStore* db = m_vals.ID.isEmpty() ? nullptr : OpenPrefStore();
     if (db)
         m_pageNames = db->LoadDwgPageDescs(m_vals.ID, count);
     if (m_pageNames)
@@ -333,7 +353,7 @@ void CSorbelDwg::ApplyEnh()
         return;
     int mode = 0;
     int level = 0;
-    RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
+    RDwgPrefStore* db = m_vals.ID.isEmpty() ? nullptr : OpenPrefStore();
     if (!db || !db->GetDwgImgEnh(m_vals.ID, GetImgPage(), mode, level))
         mode = GetDefaultEnh(level);
     m_img->SetEnhance(mode, level);
@@ -346,7 +366,7 @@ void CSorbelDwg::SaveEnh()
     const int mode = m_img->GetEnhanceMode();
     const int level = m_img->GetEnhanceLevel();
     if (!m_vals.ID.isEmpty()) {
-        if (RDwgStore* db = OpenStore())
+        if (RDwgPrefStore* db = OpenPrefStore())
             db->SetDwgImgEnh(m_vals.ID, GetImgPage(), mode, level);
     }
     if (CSbvPrefs* prefs = GetAppPrefs()) {

@@ -1,10 +1,11 @@
 // The open drawing: one drawing record of a project (or a loose drawing file) with the image
 // back end of its current page, its coordinate spaces, pages and rotation, its scales and
 // detail scales, highlights and the record stream that carries it between projects. A stored
-// drawing reads and writes its rows through the store its owner hands it.
+// drawing reads and writes its rows through the stores its owner hands it.
 #pragma once
 
 #include "model/drawing/DwgChanges.h"
+#include "model/drawing/DwgStore.h"
 #include "foundation/Kwd.h"
 #include "foundation/Prefs.h"
 #include "foundation/Scale.h"
@@ -33,13 +34,11 @@ class CSbvDoxAno;
 class CSbvDoxTko;
 class CRStrmIn;
 class CRStrmOut;
-class QPainter;
 class CSbvDwgCmp;
 class CSbvDwgTag;
 class RDwgDoc;
 class RDwgImg;
 class RDwgLegend;
-class RDwgStore;
 class RDwgStrmCtx;
 
 using CRLayerArray = std::vector<std::unique_ptr<CRLayer>>;
@@ -56,7 +55,8 @@ struct RDwgHilite {
 };
 using RDwgHiliteArray = std::vector<std::unique_ptr<RDwgHilite>>;
 
-// A drawing comparison laid over the page, as the drawing keeps and paints it.
+// A drawing comparison laid over the page, as the drawing keeps it; the display paints it in
+// the page's place.
 class RDwgOverlay {
 public:
     virtual ~RDwgOverlay();
@@ -65,10 +65,6 @@ public:
     virtual const CSbvDwgCmp& GetRecord() const = 0;
     // Opened for alignment: the overlay alone is painted, without doxels.
     virtual bool IsAligning() const = 0;
-    // Paints in place of the page into the window rectangle (the source part as the image
-    // has it), or, for printing, the part into the destination.
-    virtual void Draw(QPainter& dc, const RECT& wndRect) = 0;
-    virtual void DrawOnDC(QPainter& dc, const RECT& dest, const RECT& part) = 0;
 };
 
 using RDoxQueryFn = std::function<bool(const CSbvDox& dox, int mode)>;
@@ -79,17 +75,16 @@ using CSbvDoxPtrList = std::vector<CSbvDox*>;
 // Doxels and scales reach the drawing they lie on through its two interfaces.
 class CSorbelDwg : public RDoxDwg, public RScaleDetOwner {
 public:
-    // The store of a drawing that may be stored in a project (not owned); without one the
-    // drawing uses the process's project store (SetDefaultDwgStore), and with neither it keeps
-    // everything to itself, as a loose drawing file does.
-    explicit CSorbelDwg(RDwgStore* store = nullptr);
+    // The stores of a drawing that may be stored in a project (not owned); a role left out is
+    // the process's project store's (SetDefaultDwgStore), and with neither the drawing keeps
+    // that part to itself, as a loose drawing file does.
+    explicit CSorbelDwg(const RDwgStores& stores = {});
     ~CSorbelDwg() override;
     CSorbelDwg(const CSorbelDwg&) = delete;
     CSorbelDwg& operator=(const CSorbelDwg&) = delete;
 
-    RDwgStore* GetStore() const;
-    // The store when there is one and it is open, else null.
-    RDwgStore* OpenStore() const;
+    // What the display filter looks up, when there is a store of it and it is open; else null.
+    RDwgFltStore* OpenFltStore() const;
     const RDwgVals& GetVals() const { return m_vals; }
     RDwgVals& Vals() { return m_vals; }
     QString GetID() const override { return m_vals.ID; }
@@ -374,8 +369,14 @@ private:
     void TurnRect(RECT& rect, bool back) const;
     // Deselects and deletes the doxel at the index.
     void RemoveDoxAt(int index);
+    // The store of each role when there is one and it is open, else null.
+    RDwgRowStore* OpenRowStore() const;
+    RDwgPrefStore* OpenPrefStore() const;
+    RDwgScaleStore* OpenScaleStore() const;
+    RDwgDoxStore* OpenDoxStore() const;
+    RDwgCmpStore* OpenCmpStore() const;
 
-    RDwgStore* m_store;
+    RDwgStores m_stores;
     RDwgChanges m_changes;
     quint64 m_imgGeneration = 0;
     RDwgVals m_vals;

@@ -255,7 +255,7 @@ bool CSorbelDwg::HasContentOnPage() const
 
 int CSorbelDwg::RecheckDetailScales(bool warn, bool recalc)
 {
-    RDwgStore* db = recalc && !m_vals.ID.isEmpty() ? OpenStore() : nullptr;
+    RDwgDoxStore* db = recalc && !m_vals.ID.isEmpty() ? OpenDoxStore() : nullptr;
     if (!recalc || m_vals.ID.isEmpty()) {
         for (const auto& dox : m_doxs) {
             if (!dox->CheckDetailScale(warn, recalc ? 1 : 0) && !recalc)
@@ -308,11 +308,12 @@ void CSorbelDwg::AddScaleDet(std::unique_ptr<CRScaleDet> scale)
 void CSorbelDwg::ReloadDoxs()
 {
     ClearDoxs();
-    RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
-    if (db) {
+    RDwgScaleStore* scales = m_vals.ID.isEmpty() ? nullptr : OpenScaleStore();
+    RDwgDoxStore* db = m_vals.ID.isEmpty() ? nullptr : OpenDoxStore();
+    if (scales) {
         const int kept = m_notify;
         m_notify = 0;  // one change notice after the whole reload
-        db->LoadDrawingScales(*this);
+        scales->LoadDrawingScales(*this);
         m_notify = kept;
     }
     const int dpi = GetDpiX();
@@ -342,7 +343,7 @@ void CSorbelDwg::ReloadDoxsById(const QString& id, const std::function<void(cons
             invalidate(nullptr);
         return;
     }
-    RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
+    RDwgDoxStore* db = m_vals.ID.isEmpty() ? nullptr : OpenDoxStore();
     if (!db)
         return;
     for (const auto& dox : m_doxs) {
@@ -402,7 +403,7 @@ void CSorbelDwg::RemoveImportedDoxs()
 
 int CSorbelDwg::AcceptImportedDoxs(const QString& layerId)
 {
-    RDwgStore* db = OpenStore();
+    RDwgDoxStore* db = OpenDoxStore();
     int stored = 0;
     for (const auto& dox : m_doxs) {
         if (!dox->GetFilterFlag())
@@ -420,13 +421,14 @@ int CSorbelDwg::AcceptImportedDoxs(const QString& layerId)
 
 int CSorbelDwg::StoreContentsAsNew(QString* error)
 {
-    RDwgStore* db = OpenStore();
-    if (!db || m_vals.ID.isEmpty())
+    RDwgScaleStore* scales = OpenScaleStore();
+    RDwgDoxStore* db = OpenDoxStore();
+    if (!scales || !db || m_vals.ID.isEmpty())
         return 0;
     QString text;
     for (const auto& entry : m_detScales) {
         entry->SetDwgID(m_vals.ID);
-        if (!db->SetNewScaleId(m_vals.ID, *entry) || !db->AddDetailScale(*entry, text)) {
+        if (!scales->SetNewScaleId(m_vals.ID, *entry) || !scales->AddDetailScale(*entry, text)) {
             if (error)
                 *error = text;
             return 0;

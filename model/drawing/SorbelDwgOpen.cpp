@@ -110,10 +110,11 @@ int CSorbelDwg::LoadImage(const QString& path, int page)
 int CSorbelDwg::Open(CSbvDwgTag& tag, int notify)
 {
     RNotifyScope scope(*this, notify);
-    RDwgStore* db = tag.DocID.isEmpty() ? nullptr : OpenStore();
+    RDwgRowStore* db = tag.DocID.isEmpty() ? nullptr : OpenRowStore();
+    RDwgPrefStore* prefs = tag.DocID.isEmpty() ? nullptr : OpenPrefStore();
     QString view = tag.ViewText;
-    if (view.isEmpty() && db)
-        db->GetDwgLastView(tag.DocID, m_secondary != 0, view);
+    if (view.isEmpty() && prefs)
+        prefs->GetDwgLastView(tag.DocID, m_secondary != 0, view);
     qsizetype pos = 0;
     for (int i = 0; i < 3; ++i)
         ReadListInt(view, pos);
@@ -170,8 +171,8 @@ int CSorbelDwg::Open(CSbvDwgTag& tag, int notify)
     }
 
     int rotation = m_vals.Rotation;
-    if (db)
-        db->GetDwgPageRotation(m_vals.ID, GetImgPage(), rotation);
+    if (prefs)
+        prefs->GetDwgPageRotation(m_vals.ID, GetImgPage(), rotation);
     SetImgRotation(rotation);
 
     if (db && loadedState != tag.BmpX) {
@@ -197,7 +198,7 @@ void CSorbelDwg::UpdateTiffRelPath()
 {
     if (m_vals.RelPath.isEmpty() && !m_vals.ID.isEmpty()) {
         CSbvDwgTag row;
-        if (RDwgStore* db = OpenStore(); db && db->LoadDwgTag(m_vals.ID, row))
+        if (RDwgRowStore* db = OpenRowStore(); db && db->LoadDwgTag(m_vals.ID, row))
             m_vals.RelPath = row.ProjRelPath;
     }
     if (m_vals.RelPath.isEmpty())
@@ -257,7 +258,7 @@ int CSorbelDwg::ConvertToTiff(bool showMessage, QString* error)
     m_vals.Type = newType;
     UpdateTiffRelPath();
     if (!m_vals.ID.isEmpty()) {
-        RDwgStore* db = OpenStore();
+        RDwgRowStore* db = OpenRowStore();
         if (!db || !db->SetDwgFileTypePath(m_vals.ID, m_vals.File, m_vals.Type, m_vals.RelPath, &m_rowVersion)) {
             // The row still names the original: put it back under its name.
             SetImg(std::move(old));

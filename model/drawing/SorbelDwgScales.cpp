@@ -167,7 +167,7 @@ void CSorbelDwg::SetPageScale(const CRScale& scale, int page)
     m_pageScale->Scale.CalcPerPixel(dpi, dpi);
     if (m_vals.ID.isEmpty()) {
         MarkModified();
-    } else if (RDwgStore* db = OpenStore()) {
+    } else if (RDwgScaleStore* db = OpenScaleStore()) {
         QString error;
         CRScaleDet stored;
         if (!isNew) {
@@ -189,7 +189,7 @@ void CSorbelDwg::SetPageScale(const CRScale& scale, int page)
 CRScaleDet* CSorbelDwg::AddDetScale(const CRScaleDet& entry, QString* error, bool loading, bool resolveDups)
 {
     size_t place = 0;
-    RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
+    RDwgScaleStore* db = m_vals.ID.isEmpty() ? nullptr : OpenScaleStore();
     if (!entry.Desc.isEmpty()) {
         for (size_t i = 0; i < m_detScales.size(); ++i) {
             const CRScaleDet& e = *m_detScales[i];
@@ -286,7 +286,7 @@ int CSorbelDwg::UpdateDetScale(const CRScaleDet& edited, QString* error)
     if (m_vals.ID.isEmpty()) {
         MarkModified();
     } else {
-        RDwgStore* db = OpenStore();
+        RDwgScaleStore* db = OpenScaleStore();
         QString text;
         if (!db || !db->UpdateDetailScale(*entry, text)) {
             SetError(error, text.isEmpty() ? RDoxStore::ServerNotResponding() : text);
@@ -310,7 +310,7 @@ int CSorbelDwg::DeleteDetScale(const QString& scaleId, QString* error)
         MarkModified();
     } else {
         // The stored row goes first: when it stays, so does the entry.
-        RDwgStore* db = OpenStore();
+        RDwgScaleStore* db = OpenScaleStore();
         QString text;
         if (!db || !db->DeleteDetailScale(*entry, text)) {
             SetError(error, text.isEmpty() ? RDoxStore::ServerNotResponding() : text);

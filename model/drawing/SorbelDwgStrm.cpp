@@ -89,18 +89,22 @@ void CSorbelDwg::WriteProps(CRStrmOut& out, RDwgStrmCtx* mgr) const
 
 void CSorbelDwg::WriteContent(CRStrmOut& out, RDwgStrmCtx* mgr) const
 {
-    RDwgStore* db = m_vals.ID.isEmpty() ? nullptr : OpenStore();
-    if (!db)
+    if (m_vals.ID.isEmpty())
+        return;
+    RDwgScaleStore* scaleDb = OpenScaleStore();
+    RDwgDoxStore* doxDb = OpenDoxStore();
+    RDwgCmpStore* cmpDb = OpenCmpStore();
+    if (!scaleDb || !doxDb || !cmpDb)
         return;
     std::vector<std::unique_ptr<CRScaleDet>> scales;
-    db->ListDetailScales(m_vals.ID, scales);
+    scaleDb->ListDetailScales(m_vals.ID, scales);
     for (const auto& scale : scales) {
         out.BeginObject(QStringLiteral("Scale"));
         scale->WriteStrm(out);
         out.EndObject();
     }
     CSbvDoxArray doxs;
-    db->ListDwgDoxs(m_vals.ID, doxs, 0);
+    doxDb->ListDwgDoxs(m_vals.ID, doxs, 0);
     for (const auto& dox : doxs) {
         // What the doxel's trace uses goes ahead of it, so that the reader knows it first.
         if (const CRTrace* trace = mgr && dox->HasTrace() ? dox->GetTrace() : nullptr) {
@@ -116,13 +120,16 @@ void CSorbelDwg::WriteContent(CRStrmOut& out, RDwgStrmCtx* mgr) const
         dox->Write(out, mgr);
         out.EndObject();
     }
-    db->WriteDwgCmpsToStream(out, m_vals.ID, QStringLiteral("DwgCmp"));
+    cmpDb->WriteDwgCmpsToStream(out, m_vals.ID, QStringLiteral("DwgCmp"));
 }
 
 int CSorbelDwg::ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFolder)
 {
-    RDwgStore* db = OpenStore();
-    if (!db)
+    RDwgRowStore* rowDb = OpenRowStore();
+    RDwgScaleStore* scaleDb = OpenScaleStore();
+    RDwgDoxStore* doxDb = OpenDoxStore();
+    RDwgCmpStore* cmpDb = OpenCmpStore();
+    if (!rowDb || !scaleDb || !doxDb || !cmpDb)
         return 0;
     QString ownError;
     QString& error = mgr ? mgr->ErrText() : ownError;
@@ -135,12 +142,12 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFol
     auto rollBack = [&] {
         QString ignored;
         for (const auto& scale : addedScales)
-            db->DeleteDetailScale(*scale, ignored);
+            scaleDb->DeleteDetailScale(*scale, ignored);
         for (const QString& id : addedCmps)
-            db->DeleteDwgCmp(id, ignored);
+            cmpDb->DeleteDwgCmp(id, ignored);
         // The drawing's row goes with every doxel already stored on it.
         if (dwgAdded)
-            db->DeleteDwg(m_vals.ID, ignored, true);
+            rowDb->DeleteDwg(m_vals.ID, ignored, true);
         return 0;
     };
     auto mapId = [mgr](int kind, const QString& id) { return mgr ? mgr->MapID(kind, id) : id; };
@@ -175,7 +182,7 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFol
                 scale->ReadStrm(in);
                 if (!scale->ID.isEmpty())
                     scale->ID = mapId(RDwgStrmCtx::IdScale, scale->ID);
-                ok = db->AddDetailScale(*scale, error);
+                ok = scaleDb->AddDetailScale(*scale, error);
                 if (ok)
                     addedScales.push_back(std::move(scale));
             } else if (name == QLatin1String("Doxel")) {
@@ -193,12 +200,12 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFol
                 cmp.NewProjID = m_vals.ProjID;
                 if (!cmp.NewDwgID.isEmpty())
                     cmp.NewDwgID = mapId(RDwgStrmCtx::IdDwgCmp, cmp.NewDwgID);
-                if (cmp.DwgCmpID.isEmpty() && !db->NewDwgCmpId(cmp)) {
+                if (cmp.DwgCmpID.isEmpty() && !cmpDb->NewDwgCmpId(cmp)) {
                     error = RDoxStore::ServerNotResponding();
                     ok = 0;
                     break;
                 }
-                ok = db->AddDwgCmp(cmp, &error);
+                ok = cmpDb->AddDwgCmp(cmp, &error);
                 if (ok)
                     addedCmps << cmp.DwgCmpID;
             } else if (name == QLatin1String("DoxExt") && mgr) {
@@ -258,18 +265,18 @@ int CSorbelDwg::ReadProps(CRStrmIn& in, RDwgStrmCtx* mgr, const QString& projFol
             return *end;
     }
     QString text;
-    if (!db->AddDwg(*this, &text)) {
+    if (!rowDb->AddDwg(*this, &text)) {
         error = text;
         return rollBack();
     }
     dwgAdded = true;
     for (const auto& dox : readDoxs) {
         dox->SetDwgID(m_vals.ID);
-        if (dox->GetOwnID().isEmpty() && !db->NewDoxId(*dox)) {
+        if (dox->GetOwnID().isEmpty() && !doxDb->NewDoxId(*dox)) {
             error = RDoxStore::ServerNotResponding();
             return rollBack();
         }
-        if (!db->AddDox(*dox, error))
+        if (!doxDb->AddDox(*dox, error))
             return rollBack();
     }
     return 1;

@@ -1,5 +1,5 @@
 // The trace legend: rows from the page's doxels, the per-page options and place, the layout
-// kept inside the page image, painting and the context menu's choices.
+// kept inside the page image and the context menu's choices.
 #include "model/drawing/TraceLgndMgr.h"
 
 #include "foundation/PrefNames.h"
@@ -15,7 +15,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +87,7 @@ int TextWidth(const QFontMetricsF& metrics, const QString& text)
 
 }  // namespace
 
-CRTraceLgndMgr::CRTraceLgndMgr(CSorbelDwg& dwg, SampleDrawer sample) : m_dwg(dwg), m_sample(std::move(sample))
+CRTraceLgndMgr::CRTraceLgndMgr(CSorbelDwg& dwg) : m_dwg(dwg)
 {
     LoadSettings();
 }
@@ -253,30 +252,31 @@ QString CRTraceLgndMgr::FormatQty(double qty) const
     return m_decimals ? QString::asprintf("%4.2lf", qty) : QString::asprintf("%1.0lf", qty);
 }
 
-void CRTraceLgndMgr::Draw(QPainter& dc, const CRDwgVwMap& view)
+RDwgLegendArt CRTraceLgndMgr::Layout(const CRDwgVwMap& view, const QPaintDevice* device)
 {
     if (!m_view)
         m_view = &view;
     const bool own = m_view == &view;
+    RDwgLegendArt art;
     const int h = GetTextSize(view);
     int q = 0;
     int v = 0;
     GetPads(h, q, v);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(h);
+    art.font = QFont(QStringLiteral("Arial"));
+    art.font.setPixelSize(h);
     if (!m_built)
         BuildRows();
     if (m_rows.empty()) {
         if (own)
             m_width = m_height = 0;
-        return;
+        return art;
     }
 
     int nameW = m_nameWidth;
     int qtyW = m_qtyWidth;
     int unitW = m_unitWidth;
     if (h != m_textSize || !own) {
-        const QFontMetricsF metrics(font, dc.device());
+        const QFontMetricsF metrics(art.font, device);
         nameW = qtyW = unitW = 0;
         for (const auto& row : m_rows) {
             nameW = std::max(nameW, TextWidth(metrics, row->Trace.Desc));
@@ -312,52 +312,20 @@ void CRTraceLgndMgr::Draw(QPainter& dc, const CRDwgVwMap& view)
         cur = view.WndToDwg(at.x, at.y);
     }
 
-    dc.save();
-    dc.setRenderHint(QPainter::Antialiasing, false);
-    dc.setFont(font);
-    dc.setPen(QPen(QColor(0, 0, 0), 1));
-    dc.setBrush(Qt::NoBrush);
-    const int x0 = at.x;
-    const int y0 = at.y;
-    const int right = x0 + width - 1;
-    const int bottom = y0 + height - 1;
-    if (!m_trans)
-        dc.fillRect(QRect(x0, y0, width, height), Qt::white);
-    if (m_frame == 1)
-        dc.drawRect(QRect(x0, y0, width - 1, height - 1));
-    else if (m_frame == 2)
-        dc.drawLine(x0, y0, right, y0);
-    const int sampleL = x0 + q;
-    const int nameL = x0 + 3 * q + 2 * h;
-    const int qtyL = nameL + 2 * q + nameW;
-    const int unitL = qtyL + 2 * q + qtyW;
-    std::vector<int> grid{x0, x0 + 2 * q + 2 * h, nameL + nameW + q};
-    if (m_qtyCol)
-        grid.push_back(qtyL + qtyW + q);
-    grid.push_back(right);
-    const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const CRTraceLgnd& row = *m_rows[i];
-        const int top = y0 + int(i) * rowH;
-        const int rowBottom = std::min(top + rowH, bottom);
-        if (m_frame == 2) {
-            for (int x : grid)
-                dc.drawLine(x, top, x, rowBottom);
-            dc.drawLine(x0, rowBottom, right, rowBottom);
-        }
-        const int cellTop = top + v;
-        const int cellH = rowH - 2 * v;
-        if (m_sample)
-            m_sample(dc, row.Trace, RECT{sampleL, cellTop, sampleL + 2 * h, cellTop + cellH});
-        dc.setPen(QColor(0, 0, 0));
-        dc.drawText(QRect(nameL, cellTop, nameW, cellH), flags | Qt::AlignLeft, row.Trace.Desc);
-        if (m_qtyCol) {
-            dc.drawText(QRect(unitL, cellTop, std::max(0, x0 + width - q - unitL), cellH), flags | Qt::AlignLeft,
-                        row.Uom);
-            dc.drawText(QRect(qtyL, cellTop, qtyW, cellH), flags | Qt::AlignRight, FormatQty(row.Qty));
-        }
-    }
-    dc.restore();
+    art.at = at;
+    art.width = width;
+    art.height = height;
+    art.textSize = h;
+    art.padH = q;
+    art.padV = v;
+    art.nameWidth = nameW;
+    art.qtyWidth = qtyW;
+    art.frame = m_frame;
+    art.transparent = m_trans;
+    art.qtyColumn = m_qtyCol;
+    art.rows.reserve(m_rows.size());
+    for (const auto& row : m_rows)
+        art.rows.push_back({&row->Trace, row->Trace.Desc, FormatQty(row->Qty), row->Uom});
 
     if (own) {
         m_cur = cur;
@@ -368,6 +336,7 @@ void CRTraceLgndMgr::Draw(QPainter& dc, const CRDwgVwMap& view)
         m_width = width;
         m_height = height;
     }
+    return art;
 }
 
 RECT CRTraceLgndMgr::GetWndRect(const CRDwgVwMap& view) const

@@ -1,22 +1,17 @@
 // The trace legend of a drawing page: one row per trace (or per measurement) used on the page,
 // with its sample, its name and the page quantity; its options kept per page and user, its
-// place kept inside the page image, and its context menu.
+// layout and place kept inside the page image, and its context menu.
 #pragma once
 
 #include "model/drawing/DwgHooks.h"
 #include "model/records/Trace.h"
 
-#include <functional>
-
 class CSorbelDwg;
 
 class CRTraceLgndMgr : public RDwgLegend {
 public:
-    // Paints a trace's sample into the cell (window pixels); the drawing code hands it in.
-    using SampleDrawer = std::function<void(QPainter& dc, const CRTrace& trace, const RECT& cell)>;
-
     // The manager of the drawing's current page, with the page's settings loaded.
-    explicit CRTraceLgndMgr(CSorbelDwg& dwg, SampleDrawer sample = {});
+    explicit CRTraceLgndMgr(CSorbelDwg& dwg);
     ~CRTraceLgndMgr() override;
     CRTraceLgndMgr(const CRTraceLgndMgr&) = delete;
     CRTraceLgndMgr& operator=(const CRTraceLgndMgr&) = delete;
@@ -33,7 +28,7 @@ public:
     void BuildRows();
 
     void SetRebuild() override { m_built = false; }
-    void Draw(QPainter& dc, const CRDwgVwMap& view) override;
+    RDwgLegendArt Layout(const CRDwgVwMap& view, const QPaintDevice* device) override;
     RECT GetWndRect(const CRDwgVwMap& view) const override;
     POINT GetCurPos() const override { return m_cur; }
     void MoveBy(int dx, int dy) override;
@@ -76,6 +71,5 @@ private:
     // comes later). Compared only, never followed: the window may go first.
     const void* m_view = nullptr;
     CSorbelDwg& m_dwg;
-    SampleDrawer m_sample;
     CRTraceLgndPtrArray m_rows;
 };

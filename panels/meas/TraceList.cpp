@@ -4,6 +4,7 @@
 #include "drawing/imaging/GdipMgr.h"
 #include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"
+#include "foundation/TextEsc.h"
 #include "foundation/TreeNode.h"
 #include "guikit/GuiDropTarget.h"
 #include "guikit/GuiMenuItem.h"
@@ -180,10 +181,7 @@ bool CRGuiLRowTrace::OnDrop(int action, int x, int y)
         auto* list = dynamic_cast<CRGuiListTrace*>(m_pParent);
         if (!list)
             return false;
-        QString text = data->text();
-        while (!text.isEmpty() && text.back().isSpace())
-            text.chop(1);
-        list->SetDrop(GetTrace()->Desc, text);
+        list->SetDrop(GetTrace()->Desc, TrimEnd(data->text()));
         target->SetTarget(DROPEFFECT_COPY, this);
         m_pRoot->PostNotify(RTraceNote::Dropped, 0);
         return true;

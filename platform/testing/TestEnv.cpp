@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
@@ -148,6 +149,14 @@ void AnswerFileDialog(const QString& path)
         else
             ChooseFile(*dlg, path);
     });
+}
+
+QStringList ListTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
 }
 
 void PickInCombo(QComboBox* combo, const QString& text)

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QFileDialog;
+class QListWidget;
 class QRadioButton;
 class QWidget;
 
@@ -45,6 +46,9 @@ void AnswerFileDialog(const QString& path);
 // Opens the combo's list with a click and clicks the entry of that text in it, as a user does;
 // the entry is chosen even when it is the current one already.
 void PickInCombo(QComboBox* combo, const QString& text);
+
+// The texts of the list's rows, in order.
+QStringList ListTexts(const QListWidget* list);
 
 // Clicks the radio button's indicator with the keys held: a click beside a short text misses
 // the button, as a user's does.

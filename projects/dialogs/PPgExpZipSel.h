@@ -1,14 +1,11 @@
 // "Backup Drawing Selection": the drawings whose files go into the archive, each ticked or not.
 #pragma once
 
-#include <QWizardPage>
+#include "projects/dialogs/PPgDwgSel.h"
 
 class CPShtExpZip;
-class CRGuiList;
-class CRGuiLRowSel;
-class CRGuiRoot;
 
-class CPPgExpZipSel : public QWizardPage {
+class CPPgExpZipSel : public CPPgDwgSel {
 public:
     enum : int { Idd = 283 };
 
@@ -16,15 +13,7 @@ public:
 
     // The list is rebuilt each time the page comes.
     void initializePage() override;
-    bool isComplete() const override { return true; }
-
-    CRGuiRoot* GetRoot() const { return m_root; }
-    CRGuiList* GetList() const { return m_list; }
-    int GetRowCount() const;
-    CRGuiLRowSel* GetRow(int n) const;
 
 private:
     CPShtExpZip& m_sheet;
-    CRGuiRoot* m_root;
-    CRGuiList* m_list;
 };

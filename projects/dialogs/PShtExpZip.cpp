@@ -63,9 +63,8 @@ bool CPShtExpZip::Run()
 
 void CPShtExpZip::FillSelList()
 {
+    m_pSel->ClearRows();
     CRGuiList* list = m_pSel->GetList();
-    while (list->GetCount() > 0)
-        list->RemoveChild(list->GetCount() - 1);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
     const bool open = db && db->IsOpen();

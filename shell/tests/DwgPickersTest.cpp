@@ -9,6 +9,7 @@
 #include "foundation/PathFns.h"
 #include "foundation/SysUtil.h"
 #include "platform/registry/Registry.h"
+#include "platform/testing/TestEnv.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrPickers.h"
 #include "shell/CmdMgrRibbon.h"
@@ -25,13 +26,7 @@
 
 namespace {
 
-QStringList Texts(const CRListImgLst* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
+using vrnotest::ListTexts;
 
 void SelectText(CRListImgLst* list, const QString& text)
 {
@@ -88,7 +83,7 @@ TEST_F(DwgPickersTest, DrawingListOpensWithTheDrawingsAndOpensThePickedOne)
     ASSERT_TRUE(cont.isVisible());
     EXPECT_EQ(Pickers().GetShown(), &Pickers().Get(CSbvCmdMgrPickers::PickDwgList));
     CRListImgLst* list = cont.GetList();
-    EXPECT_EQ(Texts(list), QStringList({QStringLiteral(" <1 hidden drawings>"), QStringLiteral("A Ground Floor"),
+    EXPECT_EQ(ListTexts(list), QStringList({QStringLiteral(" <1 hidden drawings>"), QStringLiteral("A Ground Floor"),
                                         QStringLiteral("C Second Floor")}));
     // The open drawing is the selected entry.
     ASSERT_NE(list->currentItem(), nullptr);
@@ -148,7 +143,7 @@ TEST_F(DwgPickersTest, ProjectListOpensThePickedProject)
     Frame().OnCommand(33386);
     CRDropContList& cont = Pickers().GetListCont();
     ASSERT_TRUE(cont.isVisible());
-    EXPECT_EQ(Texts(cont.GetList()), QStringList({QStringLiteral("Mall"), QStringLiteral("School")}));
+    EXPECT_EQ(ListTexts(cont.GetList()), QStringList({QStringLiteral("Mall"), QStringLiteral("School")}));
     EXPECT_EQ(cont.GetList()->currentItem()->text(), QStringLiteral("Mall"));
     SelectText(cont.GetList(), QStringLiteral("School"));
     cont.Pick();
@@ -168,7 +163,7 @@ TEST_F(DwgPickersTest, PagePickerListsThePagesAndGoesToThePickedOne)
     Frame().OnCommand(33381);
     CRDropContList& cont = Pickers().GetListCont();
     ASSERT_TRUE(cont.isVisible());
-    EXPECT_EQ(Texts(cont.GetList()), QStringList({QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 3")}));
+    EXPECT_EQ(ListTexts(cont.GetList()), QStringList({QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 3")}));
     EXPECT_EQ(cont.GetList()->currentItem()->text(), QStringLiteral(" 1"));
     SelectText(cont.GetList(), QStringLiteral(" 3"));
     cont.Pick();

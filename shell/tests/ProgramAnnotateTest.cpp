@@ -93,7 +93,6 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();
     }
-    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
     // The colour dialog, once it shows, takes the colour.
     static void AnswerColour(QColor colour)
     {

@@ -38,8 +38,6 @@ protected:
         ShellTest::SetUp();
         AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
     }
-    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
-    static void Key(int key, Qt::KeyboardModifiers mods = {}) { PressKey(View(), key, mods); }
     static QString ScaleShown()
     {
         auto* bar = dynamic_cast<CRToolBarTko*>(CSbvCmdMgr::Get()->GetBar(CSbvCmdMgrBar::BarTko));

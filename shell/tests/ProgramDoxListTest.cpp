@@ -36,19 +36,6 @@ protected:
         ShellTest::SetUp();
         AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
     }
-    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
-    static void Key(int key) { PressKey(View(), key); }
-    // N, the corners clicked, S: a measurement in the trace of new measurements.
-    static void DrawArea(const std::vector<QPoint>& corners)
-    {
-        const size_t before = Dwg()->GetDoxs().size();
-        Key(Qt::Key_N);
-        ClickPoints(View(), corners);
-        Key(Qt::Key_S);
-        ASSERT_TRUE(WaitFor([before] {
-            return Dwg()->GetDoxs().size() > before && !Dwg()->GetDoxs().back()->GetOwnID().isEmpty();
-        }));
-    }
     static CDlgDoxList* List() { return FindDoxList(GetMainDwgWnd()); }
     static QStringList Column(int kind)
     {
@@ -70,7 +57,7 @@ TEST_F(ProgramDoxListTest, TheMenuOpensTheListWhichFollowsNewMeasurementsAndItsT
     AddEditTrace(trace);
     // 4 feet to the inch at 1000 per mille: 100 by 50 window pixels.
     ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
-    DrawArea({{100, 100}, {200, 100}, {200, 150}, {100, 150}});
+    ASSERT_NE(DrawArea({{100, 100}, {200, 100}, {200, 150}, {100, 150}}), nullptr);
     frame->OnIdleUpdate();
 
     ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Measurement List Window"));
@@ -93,7 +80,7 @@ TEST_F(ProgramDoxListTest, TheMenuOpensTheListWhichFollowsNewMeasurementsAndItsT
     EXPECT_EQ(Column(RDoxCol::QtyValue).front().section(QLatin1Char('.'), 1).size(), 3);
 
     // A measurement drawn while the list shows joins it, into the same trace's total.
-    DrawArea({{300, 300}, {400, 300}, {400, 400}, {300, 400}});
+    ASSERT_NE(DrawArea({{300, 300}, {400, 300}, {400, 400}, {300, 400}}), nullptr);
     ASSERT_TRUE(WaitFor([] { return List()->GetRecMgr()->GetRecordCount() == 3; }));
     EXPECT_TRUE(List()->GetRecMgr()->GetShown(2)->IsTotal());
     list->GetRoot()->repaint();
@@ -128,9 +115,9 @@ TEST_F(ProgramDoxListTest, FollowingTheSelectionAClickOnARowSelectsItsMeasuremen
     ASSERT_NE(frame, nullptr);
     AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
     ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
-    DrawArea({{100, 100}, {200, 100}, {200, 150}, {100, 150}});
+    ASSERT_NE(DrawArea({{100, 100}, {200, 100}, {200, 150}, {100, 150}}), nullptr);
     const QString first = Dwg()->GetDoxs().back()->GetOwnID();
-    DrawArea({{300, 300}, {400, 300}, {400, 400}, {300, 400}});
+    ASSERT_NE(DrawArea({{300, 300}, {400, 300}, {400, 400}, {300, 400}}), nullptr);
     const QString second = Dwg()->GetDoxs().back()->GetOwnID();
     frame->OnIdleUpdate();
     ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Measurement List Window"));
@@ -156,8 +143,8 @@ TEST_F(ProgramDoxListTest, SetTracePropertiesOnTheSelectedRowsChangesTheMeasurem
     ASSERT_NE(frame, nullptr);
     AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
     ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
-    DrawArea({{100, 100}, {200, 100}, {200, 150}, {100, 150}});
-    DrawArea({{300, 300}, {400, 300}, {400, 400}, {300, 400}});
+    ASSERT_NE(DrawArea({{100, 100}, {200, 100}, {200, 150}, {100, 150}}), nullptr);
+    ASSERT_NE(DrawArea({{300, 300}, {400, 300}, {400, 400}, {300, 400}}), nullptr);
     frame->OnIdleUpdate();
     ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Measurement List Window"));
     ASSERT_TRUE(WaitFor([] { return List() && List()->isVisible() && List()->GetRecMgr()->GetRecordCount() == 3; }));

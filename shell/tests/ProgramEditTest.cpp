@@ -75,21 +75,14 @@ protected:
         // One window pixel is one sheet pixel: no magnifier takes over the drags.
         ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
     }
-    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
-    // A measurement in the trace of new measurements, started with N, clicked with the mouse
-    // and finished with S; its ID.
-    QString DrawArea(const std::vector<QPoint>& corners)
+    // The ID of an area drawn at the window points; empty when none was stored.
+    static QString DrawAreaId(const std::vector<QPoint>& corners)
     {
-        Key(Qt::Key_N);
-        ClickPoints(View(), corners);
-        Key(Qt::Key_S);
-        if (!WaitFor([] { return !Dwg()->GetDoxs().empty() && !Dwg()->GetDoxs().back()->GetOwnID().isEmpty(); }))
-            return {};
-        return Dwg()->GetDoxs().back()->GetOwnID();
+        const CSbvDoxTko* tko = DrawArea(corners);
+        return tko ? tko->GetOwnID() : QString();
     }
     static std::unique_ptr<CSbvDox> Row(const QString& id) { return CSbvProjDBMgr::Get()->LoadDox(id, 0, 3); }
     static POINT ToDwg(QPoint wnd) { return GetMainDwgWnd()->GetVwMgr().WndToDwg(wnd.x(), wnd.y()); }
-    static void Key(int key, Qt::KeyboardModifiers mods = {}) { PressKey(View(), key, mods); }
     // The button goes down at from, the mouse moves to to in steps and the button comes up
     // there; pause runs while the button is still down.
     static void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods, const std::function<void()>& pause = {})
@@ -122,7 +115,7 @@ TEST_F(ProgramEditTest, MAndADragMoveAStoredMeasurementAndCtrlDragCopiesIt)
     CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     AddAreaTrace();
-    const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    const QString id = DrawAreaId({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
     ASSERT_FALSE(id.isEmpty());
     const std::vector<POINT> start = DoxPoints(*Row(id));
     frame->OnIdleUpdate();
@@ -181,7 +174,7 @@ TEST_F(ProgramEditTest, AMovedMeasurementEndsUnderTheMouseAtEveryZoom)
     CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     AddAreaTrace();
-    const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    const QString id = DrawAreaId({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
     ASSERT_FALSE(id.isEmpty());
     frame->OnIdleUpdate();
     // A sheet pixel a window pixel, then zoomed out so far that a drag brings up the magnifier.
@@ -222,7 +215,7 @@ TEST_F(ProgramEditTest, TPicksAStandardTraceAndZChangesItInTheShortEditorBothSto
     finish.LineColor = RGB(200, 0, 0);
     QString message;
     ASSERT_TRUE(CSbvStdsDBMgr::Get().AddStdTrace(finish, message)) << qPrintable(message);
-    const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    const QString id = DrawAreaId({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
     ASSERT_FALSE(id.isEmpty());
     frame->OnIdleUpdate();
 
@@ -276,7 +269,7 @@ TEST_F(ProgramEditTest, DEditsTheDescriptionWhichIsStoredAndLabelsTheMeasurement
     CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     AddAreaTrace();
-    const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    const QString id = DrawAreaId({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
     ASSERT_FALSE(id.isEmpty());
     bool asked = false;
     vrnotest::WhenModalShows([&asked](QWidget* w) {
@@ -305,7 +298,7 @@ TEST_F(ProgramEditTest, ShiftTOpensTheTraceEditorOnTheMeasurementsTraceAndTheCha
     CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     AddAreaTrace();
-    const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    const QString id = DrawAreaId({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
     ASSERT_FALSE(id.isEmpty());
     QString opened;
     vrnotest::WhenModalShows([&opened](QWidget* w) {
@@ -330,7 +323,7 @@ TEST_F(ProgramEditTest, TheRightClickMenuOffersTheMeasurementsRowsAndOneRuns)
     CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     AddAreaTrace();
-    const QString id = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    const QString id = DrawAreaId({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
     ASSERT_FALSE(id.isEmpty());
     Editor().Reset(false, CSbvDoxEd::ToolSelect);
     frame->OnIdleUpdate();
@@ -443,8 +436,8 @@ TEST_F(ProgramEditTest, ShiftTOnSeveralSelectedMeasurementsEditsTheirTracesToget
     CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
     AddAreaTrace();
-    const QString a = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
-    const QString b = DrawArea({{400, 100}, {600, 100}, {600, 250}, {400, 250}});
+    const QString a = DrawAreaId({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    const QString b = DrawAreaId({{400, 100}, {600, 100}, {600, 250}, {400, 250}});
     ASSERT_FALSE(a.isEmpty());
     ASSERT_FALSE(b.isEmpty());
     // The second measurement's trace gets a line of its own width first.

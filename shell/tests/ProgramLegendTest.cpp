@@ -35,8 +35,6 @@ namespace {
 
 class ProgramLegendTest : public ShellTest {
 protected:
-    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
-    static void Key(int key) { PressKey(View(), key); }
     static CRTraceLgndMgr* Legend()
     {
         CSorbelDwg* dwg = Dwg();
@@ -54,20 +52,6 @@ protected:
     {
         AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
         ScaleOpenDwg(4.0, viewText);
-    }
-    // An area started with N, clicked at the window points and finished with S; the
-    // measurement, stored.
-    static CSbvDoxTko* DrawArea(const std::vector<QPoint>& corners)
-    {
-        const size_t before = Dwg()->GetDoxs().size();
-        Key(Qt::Key_N);
-        ClickPoints(View(), corners);
-        Key(Qt::Key_S);
-        if (!WaitFor([before] {
-                return Dwg()->GetDoxs().size() > before && !Dwg()->GetDoxs().back()->GetOwnID().isEmpty();
-            }))
-            return nullptr;
-        return dynamic_cast<CSbvDoxTko*>(Dwg()->GetDoxs().back().get());
     }
     static double PageArea(const CSbvDoxTko& tko) { return GetStdTkoQty(CSbvTkoQty::PageArea, tko); }
     // Repaints the window now, so that the legend's box is laid out.

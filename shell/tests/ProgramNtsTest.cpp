@@ -32,7 +32,6 @@ protected:
         ShellTest::SetUp();
         AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Details"));
     }
-    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
     static CDlgNTS* FindNtsDlg()
     {
         for (QWidget* w : QApplication::topLevelWidgets()) {

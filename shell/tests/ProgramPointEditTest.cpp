@@ -103,7 +103,6 @@ protected:
         Frame()->OnIdleUpdate();
         QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
     }
-    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
     static QToolButton* TkoButton(UINT id)
     {
         QToolBar* bar = CSbvCmdMgr::Get()->GetBar(CSbvCmdMgrBar::BarTko);

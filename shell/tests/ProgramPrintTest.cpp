@@ -59,14 +59,13 @@ protected:
     {
         SetAppPrinter(*prttest::PdfPrinter(m_out + QLatin1Char('/') + name, widthInches, heightInches));
     }
-    // An area measured with the mouse and stored; the count of measurements on the drawing.
-    size_t MeasureRoom(const std::vector<QPoint>& corners)
+    // An area clicked at the sheet's points and stored; the count of measurements on the drawing.
+    static size_t MeasureRoom(const std::vector<QPoint>& corners)
     {
-        const size_t before = Dwg()->GetDoxs().size();
-        ClickTko(32874);
-        ClickSheet(corners);
-        ClickTko(32811);
-        WaitFor([&] { return Dwg()->GetDoxs().size() == before + 1 && !Dwg()->GetDoxs().back()->GetOwnID().isEmpty(); });
+        std::vector<QPoint> wnd;
+        for (const QPoint& p : corners)
+            wnd.push_back(SheetToWnd(p));
+        EXPECT_NE(DrawArea(wnd), nullptr);
         return Dwg()->GetDoxs().size();
     }
     // File > Batch Printing > the item, as a user opens the submenu and clicks it.

@@ -59,8 +59,6 @@ protected:
         ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
         return frame;
     }
-    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
-    static void Key(int key) { PressKey(View(), key); }
     // Once the next popup menu shows, its rows are kept and the row of that text is clicked.
     void ChooseInNextMenu(const QString& text)
     {

@@ -12,6 +12,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"
 #include "model/doxels/SbvDox.h"
+#include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/tests/DoxTestUtil.h"
 #include "model/records/Trace.h"
 #include "panels/bar/CPnlKinds.h"
@@ -97,8 +98,6 @@ protected:
         return frame;
     }
     static CMainFrame* Frame() { return GetMainFrame(); }
-    static QWidget* View() { return GetMainDwgWnd()->viewport(); }
-    static void Key(int key, Qt::KeyboardModifiers mods = {}) { PressKey(View(), key, mods); }
     // Ctrl+Z and Ctrl+Y with the focus in the drawing, the menu items following their commands.
     static void Undo()
     {
@@ -115,13 +114,10 @@ protected:
     // A rectangle of the sheet measured with N, four clicks and S; its ID.
     static QString DrawArea(const RECT& r)
     {
-        Key(Qt::Key_N);
-        ClickSheet({{int(r.left), int(r.top)}, {int(r.right), int(r.top)}, {int(r.right), int(r.bottom)},
-                    {int(r.left), int(r.bottom)}});
-        Key(Qt::Key_S);
-        if (!WaitFor([] { return !Dwg()->GetDoxs().empty() && !Dwg()->GetDoxs().back()->GetOwnID().isEmpty(); }))
-            return {};
-        return Dwg()->GetDoxs().back()->GetOwnID();
+        const CSbvDoxTko* tko =
+            ShellTest::DrawArea({SheetToWnd({int(r.left), int(r.top)}), SheetToWnd({int(r.right), int(r.top)}),
+                                 SheetToWnd({int(r.right), int(r.bottom)}), SheetToWnd({int(r.left), int(r.bottom)})});
+        return tko ? tko->GetOwnID() : QString();
     }
     // A click on the middle of the rectangle's top edge picks it.
     static void Pick(const RECT& r) { ClickSheet({{int(r.left + r.right) / 2, int(r.top)}}); }

@@ -268,6 +268,23 @@ QString ShellTest::StoreArea(const RECT& r)
     return ed.GetEditTko() ? ed.GetEditTko()->GetOwnID() : QString();
 }
 
+QWidget* ShellTest::View() { return GetMainDwgWnd()->viewport(); }
+
+void ShellTest::Key(int key, Qt::KeyboardModifiers mods) { PressKey(View(), key, mods); }
+
+CSbvDoxTko* ShellTest::DrawArea(const std::vector<QPoint>& corners)
+{
+    const size_t before = Dwg()->GetDoxs().size();
+    Key(Qt::Key_N);
+    ClickPoints(View(), corners);
+    Key(Qt::Key_S);
+    if (!WaitFor([before] {
+            return Dwg()->GetDoxs().size() > before && !Dwg()->GetDoxs().back()->GetOwnID().isEmpty();
+        }))
+        return nullptr;
+    return dynamic_cast<CSbvDoxTko*>(Dwg()->GetDoxs().back().get());
+}
+
 namespace {
 
 // The enabled item of the open menu clicked, arm run first; the item's submenu when it has one.

@@ -67,6 +67,7 @@ class CMainFrame;
 class QToolButton;
 class CRTrace;
 class CSbvDoxEd;
+class CSbvDoxTko;
 class CSorbelDwg;
 
 class ShellTest : public ::testing::Test {
@@ -150,6 +151,13 @@ protected:
     // A rectangle of drawing pixels measured as an area by the editor and stored by the select
     // command; the new measurement's ID (it stays the one in work).
     static QString StoreArea(const RECT& r);
+    // The main drawing window's view, where the mouse tools get their events.
+    static QWidget* View();
+    // The key typed on the main drawing window's view.
+    static void Key(int key, Qt::KeyboardModifiers mods = {});
+    // An area started with N, clicked at the view's points and finished with S; the new
+    // measurement once it is stored, else null.
+    static CSbvDoxTko* DrawArea(const std::vector<QPoint>& corners);
     // Clicks with the left button at each point of the widget, moving there first.
     static void ClickPoints(QWidget* widget, const std::vector<QPoint>& points);
     // A click as the window system delivers it: a move there, then press and release through

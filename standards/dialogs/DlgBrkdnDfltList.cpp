@@ -6,6 +6,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/TextEsc.h"
 #include "drawing/doxdraw/TraceCombos.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/BrkdnStore.h"
@@ -33,14 +34,6 @@
 namespace {
 
 const int kDfltRole = Qt::UserRole + 1;
-
-QString TrimEnd(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
+#include "foundation/TextEsc.h"
 #include "foundation/widgets/TextLimit.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/StdsFmt.h"
@@ -12,18 +13,6 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace {
-
-QString TrimEnd(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
-
-}  // namespace
 
 CDlgBrkdnDfltProp::CDlgBrkdnDfltProp(QWidget* parent)
     : QDialog(parent), m_value(new QLineEdit(this)), m_toolTip(new QLineEdit(this))

@@ -22,6 +22,16 @@ int TestServerPort(const QString& cluster)
 #endif
 }
 
+#ifdef VRNO_PG_SCRIPT
+bool StoppableCluster(const char* command)
+{
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral(VRNO_PG_SCRIPT), QString::fromLatin1(command),
+                                     QStringLiteral(VRNO_PG_STATE), QStringLiteral("stoppable")});
+    return p.waitForFinished(60000) && p.exitCode() == 0;
+}
+#endif
+
 CSbvDBLogin TestLogin(RTestEngine engine, const QString& cluster)
 {
     CSbvDBLogin login;

@@ -18,6 +18,11 @@ void PrintTo(RTestEngine engine, std::ostream* os);
 
 // The server's port from the fixture's state, 0 when it is not running.
 int TestServerPort(const QString& cluster = QStringLiteral("main"));
+#ifdef VRNO_PG_SCRIPT
+// Runs the fixture's cluster script on its "stoppable" server ("start-one", "stop-one"); false
+// when the script failed or took over a minute.
+bool StoppableCluster(const char* command);
+#endif
 // A database login for the engine (a server login for PostgreSQL).
 CSbvDBLogin TestLogin(RTestEngine engine, const QString& cluster = QStringLiteral("main"));
 // A fresh session of its own.

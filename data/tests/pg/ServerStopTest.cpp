@@ -8,7 +8,6 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/Var.h"
 
-#include <QProcess>
 
 namespace {
 
@@ -21,19 +20,11 @@ SrcCtr {
  Index { FldAscend("ID") }
 })";
 
-bool Cluster(const char* command)
-{
-    QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(VRNO_PG_SCRIPT), QString::fromLatin1(command),
-                                     QStringLiteral(VRNO_PG_STATE), QStringLiteral("stoppable")});
-    return p.waitForFinished(60000) && p.exitCode() == 0;
-}
-
 }  // namespace
 
 TEST(ServerStopped, EveryOperationAnswersServerNotRespondingUntilTheServerIsBack)
 {
-    ASSERT_TRUE(Cluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     std::shared_ptr<CRDbSession> session = TestSession(RTestEngine::Pg, QStringLiteral("stoppable"));
     ASSERT_TRUE(session);
     std::unique_ptr<CRDBaseCtr> db = TestDatabase(session, kSchema);
@@ -68,7 +59,7 @@ TEST(ServerStopped, EveryOperationAnswersServerNotRespondingUntilTheServerIsBack
     r3->Assign(*rec);
     ASSERT_EQ(unitRows->Add(*r3), DataOk);
 
-    ASSERT_TRUE(Cluster("stop-one"));
+    ASSERT_TRUE(StoppableCluster("stop-one"));
 
     EXPECT_EQ(theirs->Unlock(), DataNoServer);
     EXPECT_EQ(unit->EndWork(true), DataNoServer);
@@ -111,7 +102,7 @@ TEST(ServerStopped, EveryOperationAnswersServerNotRespondingUntilTheServerIsBack
 
     // The server comes back where it was: the next store connects again and succeeds, and
     // the unit that could not end stored nothing.
-    ASSERT_TRUE(Cluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     rows->NewRecClear(*rec);
     v.SetStr(QStringLiteral("R4"));
     rec->SetFieldValue(*id, v, errors);

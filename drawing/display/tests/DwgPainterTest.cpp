@@ -5,7 +5,7 @@
 #include "drawing/display/DwgDesk.h"
 #include "model/drawing/DwgVwMap.h"
 #include "model/drawing/SorbelDwg.h"
-#include "model/drawing/tests/DwgTestStores.h"
+#include "drawing/display/tests/DwgPaintFakes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override { SetDwgImaging(m_started); }
 
-    RFakeImaging imaging;
+    RFakePaintImaging imaging;
 
 private:
     RDwgImaging* m_started = nullptr;
@@ -36,7 +36,7 @@ TEST_F(DwgPainterTest, PaintingShowsThePagePartAndHighlightsAtTheImagingOpacity)
 {
     CSorbelDwg dwg;
     ASSERT_EQ(dwg.LoadImage(QStringLiteral("800x600.tif"), 0), 1);
-    static_cast<RFakeImg*>(dwg.GetImg())->Colour = Qt::black;
+    static_cast<RFakePaintImg*>(dwg.GetImg())->Colour = Qt::black;
     RDwgHiliteArray items;
     auto hilite = std::make_unique<RDwgHilite>();
     hilite->Rect = {0, 0, 200, 200};

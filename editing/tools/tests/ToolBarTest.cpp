@@ -3,6 +3,7 @@
 #include "editing/tools/ToolBars.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/tests/CmdEventSink.h"
 #include "foundation/tests/FreshPrefs.h"
 #include "foundation/ScreenFns.h"
 #include "foundation/widgets/OwnerBtns.h"
@@ -19,22 +20,6 @@
 #include <vector>
 
 namespace {
-
-// A drawing window stand-in that keeps the commands it receives.
-class RCmdTarget : public QWidget {
-public:
-    std::vector<int> commands;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == CRCommandEvent::EventType()) {
-            commands.push_back(static_cast<CRCommandEvent*>(e)->m_nId);
-            return true;
-        }
-        return QWidget::event(e);
-    }
-};
 
 class ToolBars : public FreshPrefsTest {};
 
@@ -98,7 +83,7 @@ TEST_F(ToolBars, TheBoxesKeepQtsHeightAndGetTheirListsWhenTheyFirstOpen)
 TEST_F(ToolBars, AChosenThicknessGoesToTheTargetWindowWithTheFocus)
 {
     QMainWindow frame;
-    auto* target = new RCmdTarget;
+    auto* target = new RCmdEventSink;
     frame.setCentralWidget(target);
     target->setFocusPolicy(Qt::StrongFocus);
     auto* bar = new CRToolBarAno;
@@ -173,7 +158,7 @@ QColor ShownColour(const QAction* action, int size)
 TEST_F(ToolBars, TheColourButtonsShowWhiteAndBlackAndKeepTheirColoursInTheLargeLook)
 {
     QMainWindow frame;
-    auto* target = new RCmdTarget;
+    auto* target = new RCmdEventSink;
     frame.setCentralWidget(target);
     auto* bar = new CRToolBarAno;
     ASSERT_TRUE(bar->Create(&frame));

@@ -2,6 +2,7 @@
 #include "editing/tools/tests/ToolTestWnd.h"
 
 #include "drawing/imaging/tests/ImgFixtures.h"
+#include "foundation/QtRect.h"
 #include "platform/testing/TestEnv.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,6 @@
 #include "model/projects/SbvDoxAsn.h"
 
 #include <QFile>
-#include <QPainter>
 
 std::unique_ptr<CSbvDox> RMemDwgStore::LoadDox(const QString& doxId, int, int level)
 {
@@ -327,14 +326,6 @@ void RFakeImg::SetEnhance(int mode, int level)
     m_enhLevel = level;
 }
 
-bool RFakeImg::Draw(QPainter& dc, const RECT& dest, int)
-{
-    dc.fillRect(dest.left, dest.top, dest.Width(), dest.Height(), Colour);
-    return true;
-}
-
-bool RFakeImg::StretchDraw(QPainter& dc, const RECT& dest, const RECT&, DWORD) { return Draw(dc, dest, 0); }
-
 CRPageDib RFakeImg::MakeBitmap(int width, int height) { return NewPageDib(width, height, 32); }
 
 CRPageDib RFakeImg::MakeThresholdBitmap(int, const RECT* rect)
@@ -363,11 +354,16 @@ std::unique_ptr<RDwgImg> RFakeImaging::OpenDwgImgPage(const QString& path, bool,
     const int height = size.value(1).toInt(&okH);
     if (size.size() != 2 || !okW || !okH)
         return nullptr;
-    auto img = std::make_unique<RFakeImg>(width, height, pdf ? 2 : 1, pdf ? RDwgImg::KindPdf : RDwgImg::KindRaster);
+    std::unique_ptr<RFakeImg> img = MakeImg(width, height, pdf ? 2 : 1, pdf ? RDwgImg::KindPdf : RDwgImg::KindRaster);
     if (!img->LoadPage(page))
         return nullptr;
     if (pdfState)
         *pdfState = pdf ? 1 : 0;
     Opened << path;
     return img;
+}
+
+std::unique_ptr<RFakeImg> RFakeImaging::MakeImg(int width, int height, int pages, int kind) const
+{
+    return std::make_unique<RFakeImg>(width, height, pages, kind);
 }

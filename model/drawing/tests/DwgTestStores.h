@@ -10,7 +10,6 @@
 #include "model/doxels/SbvDox.h"
 #include "model/projects/DwgVals.h"
 
-#include <QColor>
 #include <QMap>
 #include <QPair>
 #include <QStringList>
@@ -90,7 +89,7 @@ public:
 };
 
 // A blank page of the size at 200 dots per inch, turned and enhanced as asked; it notes the
-// source rectangles it was given and fills what it draws with one colour.
+// source rectangles it was given.
 class RFakeImg : public RDwgImg {
 public:
     RFakeImg(int width, int height, int pages = 1, int kind = KindRaster);
@@ -113,8 +112,6 @@ public:
     int GetEnhanceLevel() const override { return m_enhLevel; }
     void SetSrcRect(const RECT& rect) override { Sources.push_back(rect); }
     void ResetSrcRect() override { Sources.push_back(GetRect()); }
-    bool Draw(QPainter& dc, const RECT& dest, int flag) override;
-    bool StretchDraw(QPainter& dc, const RECT& dest, const RECT& src, DWORD rop) override;
     CRPageDib MakeBitmap(int width, int height) override;
     CRPageDib MakeThresholdBitmap(int threshold, const RECT* rect) override;
     const CRPageDib* FindPageDib() const override { return Page ? &Page : nullptr; }
@@ -122,8 +119,6 @@ public:
 
     std::optional<QStringList> PageNames;
     std::vector<RECT> Sources;
-    // What Draw paints.
-    QColor Colour = Qt::gray;
     // A 1-bit page the grabs read when set.
     CRPageDib Page;
 
@@ -149,4 +144,8 @@ public:
 
     int Waits = 0;
     QStringList Opened;
+
+protected:
+    // The back end of an opened file.
+    virtual std::unique_ptr<RFakeImg> MakeImg(int width, int height, int pages, int kind) const;
 };

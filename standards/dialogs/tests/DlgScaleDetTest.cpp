@@ -63,13 +63,7 @@ protected:
         list->Create();
         return *list;
     }
-    QStringList Rows() const
-    {
-        QStringList rows;
-        for (int i = 0; i < list->GetList()->count(); ++i)
-            rows << list->GetList()->item(i)->text();
-        return rows;
-    }
+    QStringList Rows() const { return vrnotest::ListTexts(list->GetList()); }
 
     RMsgBoxRecorder boxes;
     RMemStdScales stds;

@@ -28,13 +28,7 @@ protected:
         stds.Add(QStringLiteral("1/4 Inch = 1 Foot"), 0.25, ScaleInch, 1, ScaleFoot);
         stds.Add(QStringLiteral("1:100"), 10, ScaleMm, 1, ScaleMeter);
     }
-    QStringList Rows(CDlgScaleStdList& dlg)
-    {
-        QStringList rows;
-        for (int i = 0; i < dlg.GetList()->count(); ++i)
-            rows << dlg.GetList()->item(i)->text();
-        return rows;
-    }
+    QStringList Rows(CDlgScaleStdList& dlg) { return vrnotest::ListTexts(dlg.GetList()); }
     void Press(CDlgScaleStdList& dlg, int id) { QTest::mouseClick(dlg.GetButton(id), Qt::LeftButton); }
     // Types into the scale editor that opens next and answers it with OK (or Cancel).
     void NextEditor(const QString& dwg, const QString& desc, bool ok = true)

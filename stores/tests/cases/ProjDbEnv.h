@@ -40,6 +40,25 @@ protected:
     QString m_dbPath;
 };
 
+#ifdef VRNO_PG_SCRIPT
+// The fixture on the "stoppable" server, started before each case and again after it, so that a
+// case may stop it.
+template <class Fixture>
+class StoppableServerTest : public Fixture {
+protected:
+    StoppableServerTest() { this->m_cluster = QStringLiteral("stoppable"); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(StoppableCluster("start-one"));
+        Fixture::SetUp();
+    }
+    void TearDown() override
+    {
+        Fixture::TearDown();
+        EXPECT_TRUE(StoppableCluster("start-one"));
+    }
+};
+#endif
 
 class CSbvDoxTko;
 

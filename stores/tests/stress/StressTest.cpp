@@ -19,14 +19,6 @@
 
 namespace {
 
-bool Cluster(const char* command)
-{
-    QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(VRNO_PG_SCRIPT), QString::fromLatin1(command),
-                                     QStringLiteral(VRNO_PG_STATE), QStringLiteral("stoppable")});
-    return p.waitForFinished(60000) && p.exitCode() == 0;
-}
-
 QString Field(CRDataSrc& table, const char* name)
 {
     CRVar v;
@@ -43,20 +35,7 @@ int StressSeconds()
 
 }  // namespace
 
-class StressTest : public ProjDbTest {
-protected:
-    StressTest() { m_cluster = QStringLiteral("stoppable"); }
-    void SetUp() override
-    {
-        ASSERT_TRUE(Cluster("start-one"));
-        ProjDbTest::SetUp();
-    }
-    void TearDown() override
-    {
-        ProjDbTest::TearDown();
-        EXPECT_TRUE(Cluster("start-one"));
-    }
-};
+class StressTest : public StoppableServerTest<ProjDbTest> {};
 
 TEST_P(StressTest, TwentyClientsThroughAServerRestartAndTwoKillsStoreEachSuccessOnceAndNoFailure)
 {
@@ -75,9 +54,9 @@ TEST_P(StressTest, TwentyClientsThroughAServerRestartAndTwoKillsStoreEachSuccess
     }
     // A third of the way the server goes down for a second; halfway two clients die.
     QThread::msleep(ulong(seconds) * 1000 / 3);
-    ASSERT_TRUE(Cluster("stop-one"));
+    ASSERT_TRUE(StoppableCluster("stop-one"));
     QThread::msleep(1000);
-    ASSERT_TRUE(Cluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     QThread::msleep(ulong(seconds) * 1000 / 6);
     for (int i : {3, 11})
         ::kill(pid_t(clients[size_t(i)]->processId()), SIGKILL);

@@ -10,19 +10,10 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxUpd.h"
 
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-bool Cluster(const char* command)
-{
-    QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(VRNO_PG_SCRIPT), QString::fromLatin1(command),
-                                     QStringLiteral(VRNO_PG_STATE), QStringLiteral("stoppable")});
-    return p.waitForFinished(60000) && p.exitCode() == 0;
-}
 
 double StoredArea(CSbvProjDBMgr& mgr, const QString& id)
 {
@@ -32,21 +23,8 @@ double StoredArea(CSbvProjDBMgr& mgr, const QString& id)
 
 }  // namespace
 
-class DoxEdServerStopTest : public DoxEdDbTest {
+class DoxEdServerStopTest : public StoppableServerTest<DoxEdDbTest> {
 protected:
-    DoxEdServerStopTest() { m_cluster = QStringLiteral("stoppable"); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(Cluster("start-one"));
-        DoxEdDbTest::SetUp();
-    }
-    void TearDown() override
-    {
-        DoxEdDbTest::TearDown();
-        EXPECT_TRUE(Cluster("start-one"));
-    }
-
     // A square drawn and ended by the select command; the editor's answer.
     bool DrawAndCommit(int side)
     {
@@ -68,7 +46,7 @@ TEST_P(DoxEdServerStopTest, AMeasurementDrawnWhileTheServerIsDownIsKeptToldAndSt
     hooks.doxAdded = [&added](QWidget*, const QString& id, const QString&, bool, const QString&) { added << id; };
     SetDoxEdHooks(hooks);
 
-    ASSERT_TRUE(Cluster("stop-one"));
+    ASSERT_TRUE(StoppableCluster("stop-one"));
     {
         RMsgBoxRecorder boxes;
         EXPECT_TRUE(DrawAndCommit(50));
@@ -83,7 +61,7 @@ TEST_P(DoxEdServerStopTest, AMeasurementDrawnWhileTheServerIsDownIsKeptToldAndSt
     EXPECT_EQ(ed->GetKeptCount(), 1);
     EXPECT_TRUE(added.isEmpty());
 
-    ASSERT_TRUE(Cluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     {
         RMsgBoxRecorder boxes;
         ASSERT_TRUE(DrawAndCommit(30));
@@ -113,12 +91,12 @@ TEST_P(DoxEdServerStopTest, AMeasurementDrawnWhileTheServerIsDownIsKeptToldAndSt
 
 TEST_P(DoxEdServerStopTest, AKeptMeasurementWhoseEarlierAddReachedTheDatabaseIsNotStoredTwice)
 {
-    ASSERT_TRUE(Cluster("stop-one"));
+    ASSERT_TRUE(StoppableCluster("stop-one"));
     {
         RMsgBoxRecorder boxes;
         ASSERT_TRUE(DrawAndCommit(50));
     }
-    ASSERT_TRUE(Cluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     // The add went through while its answer was lost: the doxel has its ID and GUID and the
     // row is there, but the editor still keeps it.
     CSbvDox* dox = DoxAt(0);
@@ -147,7 +125,7 @@ TEST_P(DoxEdServerStopTest, AChangeMadeWhileTheServerIsDownIsKeptAndWrittenOnceI
     const QString id = DoxAt(0)->GetOwnID();
     ASSERT_TRUE(ed->SelectDox(DoxAt(0)));
 
-    ASSERT_TRUE(Cluster("stop-one"));
+    ASSERT_TRUE(StoppableCluster("stop-one"));
     {
         RMsgBoxRecorder boxes;
         Push(std::make_unique<RTestMovePt>(ed.get(), 2, POINT{300, 300}));
@@ -166,7 +144,7 @@ TEST_P(DoxEdServerStopTest, AChangeMadeWhileTheServerIsDownIsKeptAndWrittenOnceI
         EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
     }
 
-    ASSERT_TRUE(Cluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     RMsgBoxRecorder boxes;
     ed->Reset(true, CSbvDoxEd::ToolSelect);
     ASSERT_TRUE(DrawAndCommit(30));
@@ -183,7 +161,7 @@ TEST_P(DoxEdServerStopTest, AChangeMadeWhileTheServerIsDownIsKeptAndWrittenOnceI
 TEST_P(DoxEdServerStopTest, DeletingAMeasurementThatWasNeverStoredTouchesNoRow)
 {
     ASSERT_TRUE(DrawAndCommit(100));
-    ASSERT_TRUE(Cluster("stop-one"));
+    ASSERT_TRUE(StoppableCluster("stop-one"));
     RMsgBoxRecorder boxes;
     ASSERT_TRUE(DrawAndCommit(50));
     ASSERT_TRUE(ed->SelectDox(DoxAt(1)));
@@ -191,7 +169,7 @@ TEST_P(DoxEdServerStopTest, DeletingAMeasurementThatWasNeverStoredTouchesNoRow)
     EXPECT_EQ(ed->GetKeptCount(), 0);
     EXPECT_EQ(dwg.GetDoxs().size(), 1u);
 
-    ASSERT_TRUE(Cluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     ASSERT_TRUE(DrawAndCommit(30));
     EXPECT_EQ(StoredRows(), 2);
     EXPECT_EQ(boxes.Texts().size(), 1) << qPrintable(boxes.Texts().join('|'));
@@ -205,7 +183,7 @@ TEST_P(DoxEdServerStopTest, WithTheServerStoppedWritesSayItDoesNotRespondAndANew
     ASSERT_TRUE(mine);
     ASSERT_TRUE(ed->SelectDox(DoxAt(0)));
 
-    ASSERT_TRUE(Cluster("stop-one"));
+    ASSERT_TRUE(StoppableCluster("stop-one"));
     mine->SetDesc(QStringLiteral("Changed while stopped"));
     QString error;
     EXPECT_EQ(m_mgr->UpdateDox(*mine, error), 0);
@@ -231,7 +209,7 @@ TEST_P(DoxEdServerStopTest, WithTheServerStoppedWritesSayItDoesNotRespondAndANew
     EXPECT_TRUE(DoxAt(1)->GetOwnID().isEmpty());
     EXPECT_EQ(ed->GetKeptCount(), 1);
 
-    ASSERT_TRUE(Cluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     RMsgBoxRecorder boxes;
     ed->Reset(true, CSbvDoxEd::ToolSelect);
     ASSERT_TRUE(DrawAndCommit(30));
@@ -249,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Pg, DoxEdServerStopTest, ::testing::Values(RTestEngine:
 
 TEST_P(DoxEdServerStopTest, LeavingTheDrawingWhileMeasurementsAreKeptAsksAndNoKeepsThem)
 {
-    ASSERT_TRUE(Cluster("stop-one"));
+    ASSERT_TRUE(StoppableCluster("stop-one"));
     {
         RMsgBoxRecorder told;
         EXPECT_TRUE(DrawAndCommit(50));
@@ -269,7 +247,7 @@ TEST_P(DoxEdServerStopTest, LeavingTheDrawingWhileMeasurementsAreKeptAsksAndNoKe
         EXPECT_TRUE(ed->AgreeToLeaveDwg());
     }
     // Once the server answers, leaving stores the kept measurement and asks nothing.
-    ASSERT_TRUE(Cluster("start-one"));
+    ASSERT_TRUE(StoppableCluster("start-one"));
     RMsgBoxRecorder boxes;
     EXPECT_TRUE(ed->AgreeToLeaveDwg());
     EXPECT_EQ(ed->GetKeptCount(), 0);

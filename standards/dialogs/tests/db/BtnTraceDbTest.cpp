@@ -2,6 +2,7 @@
 // starts a trace of its own data type when it holds none, and follows a new extension.
 #include "standards/dialogs/tests/db/TraceDlgSites.h"
 
+#include "foundation/tests/CmdEventSink.h"
 #include "model/tests/TestExtStd.h"
 #include "standards/dialogs/BtnTrace.h"
 #include "standards/dialogs/DlgTrace.h"
@@ -19,25 +20,11 @@
 
 namespace {
 
-// Keeps the commands its buttons post.
-class RCmdSink : public QWidget {
-public:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == CRCommandEvent::EventType()) {
-            commands.push_back(static_cast<CRCommandEvent*>(e)->m_nId);
-            return true;
-        }
-        return QWidget::event(e);
-    }
-    std::vector<int> commands;
-};
-
 using BtnTraceDbTest = TraceDlgTest;
 
 TEST_P(BtnTraceDbTest, TheButtonEditsItsTraceAndPassesTheClickOnAfterOk)
 {
-    RCmdSink owner;
+    RCmdEventSink owner;
     auto* layout = new QVBoxLayout(&owner);
     auto* button = new CRBtnTrace(&owner);
     layout->addWidget(button);

@@ -75,13 +75,6 @@ protected:
         }
         return nullptr;
     }
-    QString AddStored(const QString& desc)
-    {
-        CRLayer layer;
-        layer.Desc = desc;
-        EXPECT_TRUE(m_stds.AddLayer(layer));
-        return layer.ID;
-    }
     static QString Pref(const QString& name)
     {
         QString text;
@@ -177,8 +170,8 @@ TEST_P(DlgLayerMntListDbTest, LayersAreAddedRenamedAndDeletedWithTheirMessages)
 
 TEST_P(DlgLayerMntListDbTest, CtrlChangesEveryLayerAndOnlyOkStoresTheSettings)
 {
-    const QString a = AddStored(QStringLiteral("Area A"));
-    const QString b = AddStored(QStringLiteral("Area B"));
+    const QString a = AddStdLayer(QStringLiteral("Area A"));
+    const QString b = AddStdLayer(QStringLiteral("Area B"));
     const QString docId = QStringLiteral("12.4");
     {
         L dlg;
@@ -226,8 +219,8 @@ TEST_P(DlgLayerMntListDbTest, CtrlChangesEveryLayerAndOnlyOkStoresTheSettings)
 
 TEST_P(DlgLayerMntListDbTest, TheIconsOfTheSelectedRowStepItsState)
 {
-    AddStored(QStringLiteral("Roof"));
-    AddStored(QStringLiteral("Site"));
+    AddStdLayer(QStringLiteral("Roof"));
+    AddStdLayer(QStringLiteral("Site"));
     L dlg;
     dlg.SetDwgId(QStringLiteral("12.4"));
     ASSERT_TRUE(ShowActive(&dlg));
@@ -262,7 +255,7 @@ TEST_P(DlgLayerMntListDbTest, TheIconsOfTheSelectedRowStepItsState)
 
 TEST_P(DlgLayerMntListDbTest, UnderALockThatProtectsLayersOnlyTheVisibilityChanges)
 {
-    const QString id = AddStored(QStringLiteral("Walls"));
+    const QString id = AddStdLayer(QStringLiteral("Walls"));
     CSbvStdSec& lock = CSbvStdSec::Get();
     lock.SetPassword(QStringLiteral("site"));
     lock.SetFlag(CSbvStdSec::Layers, true);

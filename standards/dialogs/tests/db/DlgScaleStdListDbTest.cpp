@@ -20,13 +20,7 @@ namespace {
 
 class DlgScaleStdListDbTest : public StdsDbTest {
 protected:
-    QStringList Rows(CDlgScaleStdList& dlg)
-    {
-        QStringList rows;
-        for (int i = 0; i < dlg.GetList()->count(); ++i)
-            rows << dlg.GetList()->item(i)->text();
-        return rows;
-    }
+    QStringList Rows(CDlgScaleStdList& dlg) { return vrnotest::ListTexts(dlg.GetList()); }
     void Press(CDlgScaleStdList& dlg, int id) { QTest::mouseClick(dlg.GetButton(id), Qt::LeftButton); }
     void NextEditor(const QString& dwg)
     {

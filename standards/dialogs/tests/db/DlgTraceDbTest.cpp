@@ -28,17 +28,11 @@ using D = CDlgTrace;
 
 class DlgTraceDbTest : public TraceDlgTest {
 protected:
-    CRTrace Stored(const QString& desc)
-    {
-        CRTrace trace;
-        EXPECT_TRUE(m_stds.LoadStdTrace(desc, trace)) << qPrintable(desc);
-        return trace;
-    }
     // An editor of the stored trace in mode 1, shown.
     std::unique_ptr<CDlgTrace> OpenStd(const QString& desc, bool dupCheck = false)
     {
         auto dlg = std::make_unique<CDlgTrace>(D::ModeStd);
-        const CRTrace trace = Stored(desc);
+        const CRTrace trace = StoredTrace(desc);
         dlg->SetTrace(&trace);
         dlg->SetDupCheck(dupCheck);
         EXPECT_TRUE(ShowActive(dlg.get()));
@@ -48,7 +42,7 @@ protected:
 
 TEST_P(DlgTraceDbTest, TheEditorChangesItsCopyAndHandsItBack)
 {
-    CRTrace area = Stored(QStringLiteral("Area"));
+    CRTrace area = StoredTrace(QStringLiteral("Area"));
     const CRTrace before = area;
     CDlgTrace dlg(D::ModeStd);
     dlg.SetTrace(&area);
@@ -92,7 +86,7 @@ TEST_P(DlgTraceDbTest, TheEditorChangesItsCopyAndHandsItBack)
     EXPECT_EQ(t.PtText, QStringLiteral("P%"));
     // The caller's trace and the stored one stay as they were: the owner applies the result.
     EXPECT_TRUE(area.IsSame(before, true));
-    EXPECT_TRUE(Stored(QStringLiteral("Area")).IsSame(before, true));
+    EXPECT_TRUE(StoredTrace(QStringLiteral("Area")).IsSame(before, true));
     EXPECT_FALSE(m_stds.SeekStdTrace(QStringLiteral("Slab"), FALSE));
     EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
 }
@@ -217,7 +211,7 @@ TEST_P(DlgTraceDbTest, UsingTheTraceForAllNewMeasurementsIsAskedWithNoAsTheDefau
 
 TEST_P(DlgTraceDbTest, ADroppedDescriptionInStartNewMeasurementModeBecomesAStandardTrace)
 {
-    CRTrace copy = Stored(QStringLiteral("Count"));
+    CRTrace copy = StoredTrace(QStringLiteral("Count"));
     copy.Folder = QStringLiteral("Doors");
     copy.Desc = QStringLiteral("Door 900");
     CDlgTrace dlg(D::ModeStd);
@@ -233,7 +227,7 @@ TEST_P(DlgTraceDbTest, ADroppedDescriptionInStartNewMeasurementModeBecomesAStand
     EXPECT_TRUE(boxes.Texts().isEmpty()) << "no question about a start choice";
     EXPECT_FALSE(dlg.GetUseForAll());
     EXPECT_TRUE(dlg.StdTracesChanged());
-    const CRTrace stored = Stored(QStringLiteral("Door 900"));
+    const CRTrace stored = StoredTrace(QStringLiteral("Door 900"));
     EXPECT_TRUE(stored.Folder.isEmpty()) << "a new standard trace starts outside every folder";
     EXPECT_EQ(stored.PtStyle, copy.PtStyle);
     EXPECT_EQ(StoredDescs(), QStringList({"Area", "Count", "Door 900", "Length", "Perimeter"}));
@@ -241,7 +235,7 @@ TEST_P(DlgTraceDbTest, ADroppedDescriptionInStartNewMeasurementModeBecomesAStand
 
 TEST_P(DlgTraceDbTest, SavingAsStandardFromAMeasurementAsksWhenItCannot)
 {
-    CRTrace trace = Stored(QStringLiteral("Perimeter"));
+    CRTrace trace = StoredTrace(QStringLiteral("Perimeter"));
     CDlgTrace dlg(D::ModeTko);
     dlg.SetTrace(&trace);
     ASSERT_TRUE(ShowActive(&dlg));
@@ -277,7 +271,7 @@ TEST_P(DlgTraceDbTest, AnotherExtensionSendsItsVariableSlotsBackToLength)
     RExtStdScope exts;
     exts.Add(QStringLiteral("7"), QStringLiteral("Stairs"), {ExtVar(QStringLiteral("Risers")), ExtVar(QStringLiteral("Treads"))});
     exts.Add(QStringLiteral("8"), QStringLiteral("Railing"), {ExtVar(QStringLiteral("Posts"))});
-    CRTrace trace = Stored(QStringLiteral("Count"));
+    CRTrace trace = StoredTrace(QStringLiteral("Count"));
     trace.ExtID = QStringLiteral("7");
     trace.SetDataType(0, CRTrace::Variable, QStringLiteral("Risers"));
     trace.SetDataType(1, CRTrace::Variable, QStringLiteral("Treads"));
@@ -299,7 +293,7 @@ TEST_P(DlgTraceDbTest, TheLayerChoiceNewMakesALayerForTheTrace)
     CRLayer walls;
     walls.Desc = QStringLiteral("Walls");
     ASSERT_TRUE(m_stds.AddLayer(walls));
-    CRTrace trace = Stored(QStringLiteral("Area"));
+    CRTrace trace = StoredTrace(QStringLiteral("Area"));
     trace.SetLayerID(walls.ID);
     CDlgTrace dlg(D::ModeTko);
     dlg.SetTrace(&trace);
@@ -342,7 +336,7 @@ TEST_P(DlgTraceDbTest, TheLayerChoiceNewMakesALayerForTheTrace)
 
 TEST_P(DlgTraceDbTest, TheModalEditorCopiesTheResultOnlyAfterOk)
 {
-    CRTrace trace = Stored(QStringLiteral("Length"));
+    CRTrace trace = StoredTrace(QStringLiteral("Length"));
     OnNextModal([](QDialog* d) {
         TypeSpin(Ctrl<QSpinBox>(d, D::IdcWidth), 9);
         QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);

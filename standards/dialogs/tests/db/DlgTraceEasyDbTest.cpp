@@ -29,19 +29,13 @@ using E = CDlgTraceEasy;
 
 class DlgTraceEasyDbTest : public TraceDlgTest {
 protected:
-    CRTrace Stored(const QString& desc)
-    {
-        CRTrace trace;
-        EXPECT_TRUE(m_stds.LoadStdTrace(desc, trace)) << qPrintable(desc);
-        return trace;
-    }
     QLineEdit* Desc(CDlgTraceEasy& dlg) { return Ctrl<QLineEdit>(&dlg, E::IdcDesc); }
     QCheckBox* Check(CDlgTraceEasy& dlg, int id) { return Ctrl<QCheckBox>(&dlg, id); }
 };
 
 TEST_P(DlgTraceEasyDbTest, ADroppedDescriptionBecomesANewStandardTraceWithTheLookChosen)
 {
-    CRTrace dropped = Stored(QStringLiteral("Count"));
+    CRTrace dropped = StoredTrace(QStringLiteral("Count"));
     dropped.Desc = QStringLiteral("Outlets");
     CDlgTraceEasy dlg(dropped);
     dlg.SetNewStdMode(true);
@@ -70,7 +64,7 @@ TEST_P(DlgTraceEasyDbTest, ADroppedDescriptionBecomesANewStandardTraceWithTheLoo
     EXPECT_TRUE(dlg.GetStartNewMeas());
     EXPECT_TRUE(dlg.StdTracesChanged());
     EXPECT_EQ(StoredDescs(), QStringList({"Area", "Count", "Duplex outlets", "Length", "Perimeter"}));
-    const CRTrace stored = Stored(QStringLiteral("Duplex outlets"));
+    const CRTrace stored = StoredTrace(QStringLiteral("Duplex outlets"));
     EXPECT_EQ(stored.PtStyle, 5);
     EXPECT_EQ(stored.PtColor, COLORREF(0xFF0000)) << "blue, as 0x00BBGGRR";
     EXPECT_EQ(stored.PtOpacity, -255);
@@ -79,7 +73,7 @@ TEST_P(DlgTraceEasyDbTest, ADroppedDescriptionBecomesANewStandardTraceWithTheLoo
 
 TEST_P(DlgTraceEasyDbTest, ANewStandardTraceNeedsADescription)
 {
-    CDlgTraceEasy dlg(Stored(QStringLiteral("Length")));
+    CDlgTraceEasy dlg(StoredTrace(QStringLiteral("Length")));
     dlg.SetNewStdMode(true);
     ASSERT_TRUE(ShowActive(&dlg));
     TypeInto(Desc(dlg), QString());
@@ -91,7 +85,7 @@ TEST_P(DlgTraceEasyDbTest, ANewStandardTraceNeedsADescription)
 
 TEST_P(DlgTraceEasyDbTest, ATakenDescriptionIsReplacedThroughAnUpdateAfterYes)
 {
-    CRTrace trace = Stored(QStringLiteral("Length"));
+    CRTrace trace = StoredTrace(QStringLiteral("Length"));
     CDlgTraceEasy dlg(trace);
     ASSERT_TRUE(ShowActive(&dlg));
     ClickCheck(Check(dlg, E::IdcSaveStd));
@@ -99,18 +93,18 @@ TEST_P(DlgTraceEasyDbTest, ATakenDescriptionIsReplacedThroughAnUpdateAfterYes)
     const QString question = QStringLiteral("A trace with description \"Length\" already exists\n\nDo you want to replace it?");
     boxes.QueueAnswer(IDNO);
     EXPECT_FALSE(ClickOk(dlg));
-    EXPECT_EQ(Stored(QStringLiteral("Length")).LineStyle, 0) << "No keeps the standard trace";
+    EXPECT_EQ(StoredTrace(QStringLiteral("Length")).LineStyle, 0) << "No keeps the standard trace";
     boxes.QueueAnswer(IDYES);
     ASSERT_TRUE(ClickOk(dlg));
     EXPECT_EQ(boxes.Texts(), QStringList({question, question}));
     EXPECT_TRUE(dlg.StdTracesChanged());
-    EXPECT_EQ(Stored(QStringLiteral("Length")).LineStyle, 2);
+    EXPECT_EQ(StoredTrace(QStringLiteral("Length")).LineStyle, 2);
     EXPECT_EQ(StoredDescs(), QStringList({"Area", "Count", "Length", "Perimeter"})) << "no second row";
 }
 
 TEST_P(DlgTraceEasyDbTest, WithoutSaveAsStandardTheStandardsStayUntouched)
 {
-    CRTrace trace = Stored(QStringLiteral("Area"));
+    CRTrace trace = StoredTrace(QStringLiteral("Area"));
     trace.Desc.clear();
     CDlgTraceEasy dlg(trace);
     ASSERT_TRUE(ShowActive(&dlg));
@@ -139,7 +133,7 @@ TEST_P(DlgTraceEasyDbTest, WithoutSaveAsStandardTheStandardsStayUntouched)
 
 TEST_P(DlgTraceEasyDbTest, AnInvisibleTraceIsAskedAbout)
 {
-    CRTrace trace = Stored(QStringLiteral("Length"));
+    CRTrace trace = StoredTrace(QStringLiteral("Length"));
     CDlgTraceEasy dlg(trace);
     ASSERT_TRUE(ShowActive(&dlg));
     PickInCombo(Ctrl<QComboBox>(&dlg, 1045), QStringLiteral(" No line"));
@@ -152,7 +146,7 @@ TEST_P(DlgTraceEasyDbTest, AnInvisibleTraceIsAskedAbout)
 TEST_P(DlgTraceEasyDbTest, TheStartupChoiceIsWrittenAtOnceAndTheHintExplainsSaving)
 {
     {
-        CDlgTraceEasy dlg(Stored(QStringLiteral("Area")));
+        CDlgTraceEasy dlg(StoredTrace(QStringLiteral("Area")));
         ASSERT_TRUE(ShowActive(&dlg));
         QCheckBox* atStart = Check(dlg, E::IdcShowAtStart);
         EXPECT_FALSE(atStart->isChecked());
@@ -166,7 +160,7 @@ TEST_P(DlgTraceEasyDbTest, TheStartupChoiceIsWrittenAtOnceAndTheHintExplainsSavi
     int flag = 0;
     ASSERT_TRUE(GetAppPrefs()->ReadBool(RPref::Takeoff_TraceEasy, flag));
     EXPECT_EQ(flag, 1) << "also when the dialog is cancelled";
-    CDlgTraceEasy again(Stored(QStringLiteral("Area")));
+    CDlgTraceEasy again(StoredTrace(QStringLiteral("Area")));
     EXPECT_TRUE(Check(again, E::IdcShowAtStart)->isChecked());
 }
 
@@ -176,10 +170,10 @@ TEST_P(DlgTraceEasyDbTest, ProtectedTracesAreNeitherSavedNorMade)
     lock.SetPassword(QStringLiteral("site"));
     lock.SetFlag(CSbvStdSec::Traces, true);
     lock.Save(false);
-    CDlgTraceEasy edit(Stored(QStringLiteral("Area")));
+    CDlgTraceEasy edit(StoredTrace(QStringLiteral("Area")));
     EXPECT_FALSE(Check(edit, E::IdcSaveStd)->isEnabled());
     EXPECT_TRUE(edit.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
-    CDlgTraceEasy made(Stored(QStringLiteral("Area")));
+    CDlgTraceEasy made(StoredTrace(QStringLiteral("Area")));
     made.SetNewStdMode(true);
     EXPECT_FALSE(made.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
 }
@@ -190,7 +184,7 @@ TEST_P(DlgTraceEasyDbTest, AnAssemblyBecomesTheTracesStandardExtensionWhenAsked)
     auto assembly = std::make_unique<RTestExtStd>();
     assembly->Desc = QStringLiteral("Stair assembly");
     assembly->Spacing = 7;
-    CRTrace dropped = Stored(QStringLiteral("Count"));
+    CRTrace dropped = StoredTrace(QStringLiteral("Count"));
     dropped.Desc = assembly->Desc;
     CDlgTraceEasy dlg(dropped);
     dlg.SetNewStdMode(true);
@@ -201,7 +195,7 @@ TEST_P(DlgTraceEasyDbTest, AnAssemblyBecomesTheTracesStandardExtensionWhenAsked)
     EXPECT_EQ(create->text(), QStringLiteral("Create Extension from Assembly"));
     ClickCheck(create);
     ASSERT_TRUE(ClickOk(dlg)) << qPrintable(boxes.Texts().join('|'));
-    const CRTrace stored = Stored(QStringLiteral("Stair assembly"));
+    const CRTrace stored = StoredTrace(QStringLiteral("Stair assembly"));
     ASSERT_FALSE(stored.ExtID.isEmpty());
     const std::unique_ptr<CSbvExtStd> ext = m_stds.GetStdExt(stored.ExtID);
     ASSERT_NE(ext, nullptr);
@@ -214,7 +208,7 @@ TEST_P(DlgTraceEasyDbTest, AnAssemblyBecomesTheTracesStandardExtensionWhenAsked)
     auto same = std::make_unique<RTestExtStd>();
     same->Desc = QStringLiteral("Stair assembly");
     same->Spacing = 7;
-    CRTrace again = Stored(QStringLiteral("Count"));
+    CRTrace again = StoredTrace(QStringLiteral("Count"));
     again.Desc = QStringLiteral("Stairs 2");
     CDlgTraceEasy second(again);
     second.SetNewStdMode(true);
@@ -223,7 +217,7 @@ TEST_P(DlgTraceEasyDbTest, AnAssemblyBecomesTheTracesStandardExtensionWhenAsked)
     EXPECT_TRUE(Check(second, E::IdcExtCreate)->isChecked()) << "the last choice is offered";
     ASSERT_TRUE(ShowActive(&second));
     ASSERT_TRUE(ClickOk(second));
-    EXPECT_EQ(Stored(QStringLiteral("Stairs 2")).ExtID, stored.ExtID);
+    EXPECT_EQ(StoredTrace(QStringLiteral("Stairs 2")).ExtID, stored.ExtID);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, DlgTraceEasyDbTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);

@@ -59,13 +59,6 @@ protected:
             QFile::remove(m_stdsPath + QString::fromLatin1(suffix));
         ASSERT_TRUE(m_stds.Open());
     }
-    QString AddLayer(const QString& desc)
-    {
-        CRLayer layer;
-        layer.Desc = desc;
-        EXPECT_TRUE(m_stds.AddLayer(layer));
-        return layer.ID;
-    }
     static CRTrace AreaTrace(const QString& desc)
     {
         CRTrace trace;
@@ -82,7 +75,7 @@ protected:
     {
         ASSERT_TRUE(m_stds.AddBidCode(CRBidCode(QStringLiteral("03-300"), QStringLiteral("Concrete"))));
         ASSERT_TRUE(m_stds.AddBidCode(CRBidCode(QStringLiteral("05-100"), QStringLiteral("Steel"))));
-        const QString walls = AddLayer(QStringLiteral("Walls"));
+        const QString walls = AddStdLayer(QStringLiteral("Walls"));
         CRScale scale;
         scale.Unset = 0;
         scale.Desc = QStringLiteral("Quarter inch");
@@ -266,7 +259,7 @@ TEST_P(StdsXferDbTest, APlainLayerPropertyImportsAsALayerOfThatDescription)
 
 TEST_P(StdsXferDbTest, ATraceThatDiffersOnlyByAMappedLayerIdIsPresentAndEqual)
 {
-    const QString walls = AddLayer(QStringLiteral("Walls"));
+    const QString walls = AddStdLayer(QStringLiteral("Walls"));
     CRTrace stored = AreaTrace(QStringLiteral("Partition"));
     stored.LayerID = walls;
     QString message;

@@ -1,6 +1,7 @@
 // The trace dialog test fixture and input helpers.
 #include "standards/dialogs/tests/db/TraceDlgSites.h"
 
+#include "foundation/Layer.h"
 #include "foundation/widgets/OwnerBtns.h"
 #include "model/records/Trace.h"
 #include "platform/testing/TestEnv.h"
@@ -41,6 +42,21 @@ QStringList TraceDlgTest::StoredDescs()
     for (const auto& t : traces)
         descs << t->Desc;
     return descs;
+}
+
+CRTrace TraceDlgTest::StoredTrace(const QString& desc)
+{
+    CRTrace trace;
+    EXPECT_TRUE(m_stds.LoadStdTrace(desc, trace)) << qPrintable(desc);
+    return trace;
+}
+
+QString TraceDlgTest::AddStdLayer(const QString& desc)
+{
+    CRLayer layer;
+    layer.Desc = desc;
+    EXPECT_TRUE(m_stds.AddLayer(layer));
+    return layer.ID;
 }
 
 QStringList TraceDlgTest::StoredBidCodes()
@@ -116,10 +132,3 @@ QStringList ComboTexts(QComboBox* combo)
     return texts;
 }
 
-QStringList ListTexts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}

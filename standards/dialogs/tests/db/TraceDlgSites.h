@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class CRBtnColor;
+class CRTrace;
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -24,6 +25,10 @@ protected:
 
     // The descriptions of the standard traces, in table order.
     QStringList StoredDescs();
+    // The standard trace of the description as it is stored; a failure when there is none.
+    CRTrace StoredTrace(const QString& desc);
+    // A standard layer of the description, added; its ID.
+    QString AddStdLayer(const QString& desc);
     // The standard bid codes as "code=description", in table order.
     QStringList StoredBidCodes();
     // The window as it looks now, saved as a PNG in this test's folder; its path.
@@ -50,5 +55,4 @@ void TypeSpin(QSpinBox* spin, int value);
 // OK as the user clicks it; whether the dialog accepted.
 bool ClickOk(QDialog& dialog);
 QStringList ComboTexts(QComboBox* combo);
-// The texts of the list's rows, in order.
-QStringList ListTexts(const QListWidget* list);
+using vrnotest::ListTexts;

@@ -3,6 +3,7 @@
 // image and moved from where it was drawn, readable text when zoomed out, and the menu's choices.
 #include "model/drawing/TraceLgndMgr.h"
 
+#include "drawing/display/DwgPainter.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Units.h"
@@ -112,7 +113,7 @@ protected:
         QImage image(width, height, QImage::Format_ARGB32);
         image.fill(Qt::gray);
         QPainter painter(&image);
-        legend.Draw(painter, view);
+        CRDwgPainter::DrawLegend(painter, legend, view);
         return image;
     }
 
@@ -236,6 +237,44 @@ TEST_F(TraceLgndTest, ThePagesSettingKeepsTheOptionsAndPlaceAndAShortOneKeepsThe
     EXPECT_EQ(legend.GetStoredPos().y, 800);
     EXPECT_TRUE(legend.GetQtyColumn());
     EXPECT_TRUE(legend.GetDecimals());
+}
+
+TEST_F(TraceLgndTest, EachRowPaintsItsTracesSampleThroughThePaintingHooksInTheCellBeforeItsName)
+{
+    AddLine(Trace(QStringLiteral("Walls")), 100);
+    AddLine(Trace(QStringLiteral("Curbs"), 0xFF00), 50);
+    struct RCall {
+        QString trace;
+        RECT cell;
+    };
+    std::vector<RCall> calls;
+    const RDwgPaintHooks kept = GetDwgPaintHooks();
+    RDwgPaintHooks hooks = kept;
+    hooks.drawTraceSample = [&calls](QPainter& dc, const CRTrace& trace, const RECT& cell) {
+        calls.push_back({trace.Desc, cell});
+        dc.fillRect(cell.left, cell.top, cell.Width(), cell.Height(), Qt::red);
+    };
+    SetDwgPaintHooks(std::move(hooks));
+    CRTraceLgndMgr legend(dwg);
+    const QImage image = DrawOn(legend);
+    SetDwgPaintHooks(kept);
+
+    ASSERT_EQ(calls.size(), 2u);
+    const RECT box = legend.GetWndRect(view);
+    const int h = legend.GetTextSize(view);
+    int q = 0;
+    int v = 0;
+    CRTraceLgndMgr::GetPads(h, q, v);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].trace, legend.GetRows()[i]->Trace.Desc);
+        const RECT& cell = calls[i].cell;
+        EXPECT_EQ(cell.left, box.left + q);
+        EXPECT_EQ(cell.top, box.top + int(i) * (h + 2 * v) + v);
+        EXPECT_EQ(cell.Width(), 2 * h);
+        EXPECT_EQ(cell.Height(), h);
+        EXPECT_EQ(image.pixelColor(cell.left, cell.top), QColor(Qt::red));
+    }
 }
 
 TEST_F(TraceLgndTest, ALegendDraggedPartlyOffTheImageIsDrawnInsideAndTheNextDragStartsThere)
