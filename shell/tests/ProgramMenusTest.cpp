@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <map>
@@ -248,6 +249,18 @@ TEST_F(ProgramMenusTest, OpeningADrawingFileShowsItsHintUntilSwitchedOff)
     ASSERT_TRUE(WaitFor([] { return OpenDwg() && OpenDwg()->GetID().isEmpty(); }));
     EXPECT_FALSE(CDlgHintOpenDwg::IsOn());
     EXPECT_TRUE(CSbvCmdMgr::Get()->GetCurProjId().isEmpty());
+    // Watched by a timer of this case alone: an armed responder would outlive it.
+    bool hintShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* hint = qobject_cast<CDlgHintOpenDwg*>(QApplication::activeModalWidget())) {
+            hintShown = true;
+            hint->reject();
+        }
+    });
+    watch.start(10);
     vrnotest::AnswerFileDialog(QString());
-    EXPECT_FALSE(openFile([](CDlgHintOpenDwg* hint) { hint->reject(); })) << "the hint showed though switched off";
+    ClickMenuItem(Frame()->menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Open Drawing File..."));
+    WaitFor([] { return false; }, 300);
+    EXPECT_FALSE(hintShown) << "the hint showed though switched off";
 }
