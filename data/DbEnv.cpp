@@ -2,16 +2,22 @@
 #include "data/DbEnv.h"
 
 #include "foundation/MsgBox.h"
+#include "foundation/ObjSlot.h"
 #include "foundation/PathFns.h"
 #include "foundation/SbvPrefs.h"
 
 namespace {
 
-CRDCvtProgress* g_progress = nullptr;
+// The window that shows the conversions of the start.
+struct RDbConvertServices {
+    RObjSlot<CRDCvtProgress> progress{"RDbConvertServices.progress"};
+};
+
+RObjSlot<CRDCvtProgress>& Progress() { return RSlotTableOf<RDbConvertServices>::Get().progress; }
 
 }  // namespace
 
-void SetDbConvertProgress(CRDCvtProgress* progress) { g_progress = progress; }
+void SetDbConvertProgress(CRDCvtProgress* progress) { Progress().Set(progress); }
 
 QString DbFilePath(const QString& fileName)
 {
@@ -42,7 +48,7 @@ ROpenedDb OpenSystemDatabaseAt(const QString& path, const QString& schemaName, c
                                const RDbTableCheck* tables, int tableCount, bool allowConvert)
 {
     CRDCvtBaseSbv converter;
-    converter.SetProgress(g_progress);
+    converter.SetProgress(Progress().Get());
     ROpenedDb opened;
     opened.database = converter.OpenDatabase(schemaName, path, version, allowConvert);
     opened.converted = converter.IsConverted();

@@ -52,10 +52,16 @@ enum : UINT {
     SelectFromList = 32836,
     AnglePitch = 32837,
     AddAnoCloud = 32838,
-    // The extension commands run 32839 to 32848, less PnlValue.
+    // The extension commands run 32839 to 32848, less PnlValue: among them the steps of the
+    // first three number variables (the drawing window's Space, Tab and "1" keys) and the riser
+    // window (its plus and minus keys).
     ExtFirst = 32839,
     ExtLast = 32848,
+    ExtStepVar1 = 32842,
+    ExtStepVar2 = 32843,
+    ExtStepVar3 = 32844,
     PnlValue = 32845,
+    ExtRiser = 32847,
     NoCmdB = 32849,
     MeasEdit = 32850,
     AnoArrows = 32851,

@@ -1,6 +1,8 @@
 // Message-box seam.
 #include "foundation/MsgBox.h"
 
+#include "foundation/ServiceSlot.h"
+
 #include <QStringList>
 
 #include <cstdio>
@@ -8,9 +10,15 @@
 
 namespace {
 
+// The program's message window; a test's responder answers before it.
+struct RMsgBoxServices {
+    RSlot<int(const RMsgBoxRequest& request)> shower{"RMsgBoxServices.shower"};
+};
+
 std::mutex g_lock;
-RMsgBoxHandler g_shower;
 RMsgBoxHandler g_responder;
+
+RSlot<int(const RMsgBoxRequest& request)>& Shower() { return RSlotTableOf<RMsgBoxServices>::Get().shower; }
 
 }  // namespace
 
@@ -36,7 +44,7 @@ int RMessageBox(const QString& text, UINT type, const QString& caption, QWidget*
     RMsgBoxHandler handler;
     {
         std::lock_guard<std::mutex> hold(g_lock);
-        handler = g_responder ? g_responder : g_shower;
+        handler = g_responder ? g_responder : static_cast<const RMsgBoxHandler&>(Shower());
     }
     const RMsgBoxRequest request{text, caption, type, parent};
     if (handler)
@@ -48,7 +56,7 @@ int RMessageBox(const QString& text, UINT type, const QString& caption, QWidget*
 void SetMessageBoxShower(RMsgBoxHandler shower)
 {
     std::lock_guard<std::mutex> hold(g_lock);
-    g_shower = std::move(shower);
+    Shower() = std::move(shower);
 }
 
 RMsgBoxHandler SetMessageBoxResponder(RMsgBoxHandler responder)

@@ -31,6 +31,7 @@
 #include "model/doxels/SbvDoxAno.h"
 #include "drawing/fields/TraceDSrc.h"
 #include "model/records/BrkdnMgr.h"
+#include "model/records/PtSymLib.h"
 #include "panels/bar/BarCPnl.h"
 #include "projects/dialogs/DlgDocImpErr.h"
 #include "projects/dialogs/DlgDocImpXst.h"
@@ -64,6 +65,7 @@
 #include "model/drawing/DwgStoreInstall.h"
 #include "model/records/ProjPrefStoreInstall.h"
 #include "worksheet/nts/DlgNTS.h"
+#include "panels/dialogs/DlgTrGrid.h"
 #include "panels/meas/TraceDlg.h"
 
 #include <QApplication>
@@ -239,12 +241,15 @@ void InstallProjDbHooks()
 }
 
 // The smaller services of the lower layers that the standards and the overlay renderer give:
-// the trace's layer field lists the standard layers, bid codes are checked against the
-// standard list and looked up in it, a standards file named by the settings is imported at
-// start-up, annotations take the renderer's opacity levels, and the project dialog offers the
-// standard scales and the project's breakdown defaults.
+// the breakdown categories and point symbols are the standards database's, the trace's layer
+// field lists the standard layers, bid codes are checked against the standard list and looked
+// up in it, a standards file named by the settings is imported at start-up, annotations take
+// the renderer's opacity levels, and the project dialog offers the standard scales and the
+// project's breakdown defaults.
 void InstallStdsServices()
 {
+    CSbvBrkdnMgr::SetStdsStore(&CSbvStdsDBMgr::Get());
+    CSbvPtSymLib::SetStore(&CSbvStdsDBMgr::Get());
     SetTraceLayerLister([] {
         CRLayerArray layers;
         CSbvStdsDBMgr::Get().ListLayers(layers);
@@ -456,8 +461,10 @@ void InstallAppServices()
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();
     InstallDoxList();
-    // The trace properties of the editor's multiple selections.
+    // The trace properties of the editor's multiple selections, and the grid of the standard
+    // traces that their tree opens.
     CRGuiDlgMgrTrace::Install();
+    CRGuiDlgMgrTrGrid::Install();
 
     LeaveOutForTest();
 }

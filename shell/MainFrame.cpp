@@ -21,8 +21,12 @@
 #include "shell/UnbuiltCommands.h"
 #include "shell/UserId.h"
 #include "shell/ViewNotify.h"
+#include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgLayerMntList.h"
 #include "standards/dialogs/DlgTraceStdList.h"
+#include "standards/dialogs/DlgTraceStdTree.h"
+#include "standards/dialogs/SelectStdTrace.h"
+#include "standards/dialogs/TraceTreeMgr.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +44,17 @@
 #include <QToolBar>
 
 namespace {
+
+// Every standard layer's ID and description, to tell whether a dialog changed them.
+QStringList StdLayerKeys()
+{
+    CRLayerArray layers;
+    CSbvStdsDBMgr::Get().ListLayers(layers);
+    QStringList keys;
+    for (const auto& layer : layers)
+        keys << layer->ID + QLatin1Char('\t') + layer->Desc;
+    return keys;
+}
 
 CMainFrame* g_mainFrame = nullptr;
 
@@ -93,12 +108,20 @@ CMainFrame::CMainFrame(RCmdTarget* app)
                       AskUserID(true);
               },
               [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
-    // The folder tree of the standard traces is not built yet: the flat list keeps them meanwhile.
     m_cmds.On(RCmd::EditStdTraces,
               [this](UINT) {
-                  CDlgTraceStdList dlg(this);
-                  dlg.exec();
+                  const QStringList layersBefore = StdLayerKeys();
+                  if (UseTraceTree()) {
+                      CDlgTraceStdTree dlg(CRTraceTreeMgr::ModeMaintain, this);
+                      dlg.exec();
+                  } else {
+                      CDlgTraceStdList dlg(this);
+                      dlg.exec();
+                  }
                   NotifyTracesChanged();
+                  // A trace editor may have made or renamed a layer: the layer lists follow.
+                  if (StdLayerKeys() != layersBefore)
+                      NotifyDoxSetChanged();
               },
               [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     m_cmds.On(RCmd::EditStdLayers, [this](UINT) { EditStdLayers(); }, [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });

@@ -2,6 +2,8 @@
 // also decides its enabled and checked state.
 #include "shell/MainMenu.h"
 
+#include "drawing/window/WndDwg.h"
+#include "foundation/DoxEdCmds.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "shell/CmdMgr.h"
@@ -47,28 +49,42 @@ QMenu* AddMenu(QMenuBar& bar, CMainFrame& frame, const char* title, std::initial
 void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
 {
     QMenu* file = AddMenu(bar, frame, "&File",
-                          {{RCmd::FileSave, "&Save...\tCtrl+S"}, {33073, "Save as TIFF File"},
-                           {33370, "Convert to TIFF File"}, {0, ""}, {RCmd::Print, "&Print...\tCtrl+P"},
+                          {{RCmd::FileSave, "&Save...\tCtrl+S"}, {RCmd::SaveAsTiff, "Save as TIFF File"},
+                           {RCmd::ConvertToTiff, "Convert to TIFF File"}, {0, ""}, {RCmd::Print, "&Print...\tCtrl+P"},
                            {RCmd::PrintPreview, "Print Pre&view"}, {RCmd::PrintSetup, "P&rint Setup..."}});
     QMenu* batch = file->addMenu(QStringLiteral("Batch Printing"));
     AddItems(*batch, frame,
-             {{33294, "Add Current Drawing to Queue"}, {33295, "Add Drawings via List"},
-              {33297, "Print Drawings in Queue"}, {33298, "Edit/Review Printing Queue"},
-              {33296, "Edit Default Printer Configuration"}});
+             {{RCmd::BchPrtAddCurrent, "Add Current Drawing to Queue"},
+              {RCmd::BchPrtAddList, "Add Drawings via List"},
+              {RCmd::BchPrtPrintQueue, "Print Drawings in Queue"},
+              {RCmd::BchPrtEditQueue, "Edit/Review Printing Queue"},
+              {RCmd::BchPrtDfltPrinter, "Edit Default Printer Configuration"}});
     frame.WatchMenu(*batch);
     AddItems(*file, frame, {{0, ""}, {RCmd::Exit, "E&xit"}});
 
     AddMenu(bar, frame, "&Edit",
-            {{RCmd::Undo, "&Undo\tCtrl+Z"}, {RCmd::Redo, "&Redo\tCtrl+Y"}, {0, ""}, {33131, "Copy/Drag Values"},
-             {33132, "Copy/Drag Measurement Links"}, {33133, "Copy/Drag Bid Code Links"}, {0, ""},
-             {33207, "Copy View to Clipboard"}});
+            {{RCmd::Undo, "&Undo\tCtrl+Z"},
+             {RCmd::Redo, "&Redo\tCtrl+Y"},
+             {0, ""},
+             {CRWndDwg::CmdDragValues, "Copy/Drag Values"},
+             {CRWndDwg::CmdDragLinks, "Copy/Drag Measurement Links"},
+             {CRWndDwg::CmdDragBdCd, "Copy/Drag Bid Code Links"},
+             {0, ""},
+             {CRWndDwg::CmdCopyView, "Copy View to Clipboard"}});
 
     QMenu* project = AddMenu(bar, frame, "&Project",
-                             {{RCmd::NewProject, "Create New Project..."}, {33386, "Project List"},
-                              {33392, "Project Tree"}, {33385, "Project Properties"}, {RCmd::RefreshAll, "Refresh All"},
-                              {0, ""}, {33246, "Project List Window..."}, {33035, "Project Backup..."},
-                              {33128, "Project Backup and Zip..."}, {33034, "Project Restore..."},
-                              {RCmd::MoveProjFolder, "Move Project Folder..."}, {0, ""}});
+                             {{RCmd::NewProject, "Create New Project..."},
+                              {RCmd::ProjList, "Project List"},
+                              {RCmd::ProjTree, "Project Tree"},
+                              {RCmd::ProjProps, "Project Properties"},
+                              {RCmd::RefreshAll, "Refresh All"},
+                              {0, ""},
+                              {RCmd::ProjListWnd, "Project List Window..."},
+                              {RCmd::ProjBackup, "Project Backup..."},
+                              {RCmd::ProjBackupZip, "Project Backup and Zip..."},
+                              {RCmd::ProjRestore, "Project Restore..."},
+                              {RCmd::MoveProjFolder, "Move Project Folder..."},
+                              {0, ""}});
     QMenu* recent = project->addMenu(QStringLiteral("Recent Projects"));
     AddItems(*recent, frame, {{RCmd::RecentFirst, "Recently opened projects displayed here"}});
     // Filled before the items take their commands' state.
@@ -76,59 +92,121 @@ void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
     frame.WatchMenu(*recent);
 
     QMenu* drawing = AddMenu(bar, frame, "&Drawing",
-                             {{33360, "New Drawing"}, {33371, "Open Drawing File..."}, {0, ""}, {33355, "Drawing List"},
-                              {33365, "Drawing Tree"}, {33381, "Select Page Number"}, {33354, "Drawing Properties"},
-                              {33078, "Drawing Dimensions..."},
-                              {0, ""}, {33361, "Next Drawing"}, {33363, "Previous Drawing"}, {33383, "Next Page"},
-                              {33384, "Previous Page"}, {33029, "Back"}, {33030, "Forward"}, {0, ""},
-                              {32795, "Set Drawing Scale..."}, {33007, "Set Detail Scales..."},
-                              {33031, "Edit Standard Layers..."}, {33293, "Rename Drawing/Page...\tF2"},
-                              {32781, "Image Enhancement..."}, {32782, "Drawing Legend"},
-                              {33074, "Compare to New Drawing..."}, {0, ""}});
+                             {{RCmd::NewDwg, "New Drawing"},
+                              {RCmd::OpenDwgFile, "Open Drawing File..."},
+                              {0, ""},
+                              {RCmd::DwgList, "Drawing List"},
+                              {RCmd::DwgTree, "Drawing Tree"},
+                              {RCmd::PageList, "Select Page Number"},
+                              {RCmd::DwgProps, "Drawing Properties"},
+                              {RCmd::DwgDimensions, "Drawing Dimensions..."},
+                              {0, ""},
+                              {RCmd::NextDwg, "Next Drawing"},
+                              {RCmd::PrevDwg, "Previous Drawing"},
+                              {RCmd::NextPage, "Next Page"},
+                              {RCmd::PrevPage, "Previous Page"},
+                              {RCmd::Back, "Back"},
+                              {RCmd::Forward, "Forward"},
+                              {0, ""},
+                              {CRWndDwg::CmdDwgScale, "Set Drawing Scale..."},
+                              {CRWndDwg::CmdDetScales, "Set Detail Scales..."},
+                              {RCmd::EditStdLayers, "Edit Standard Layers..."},
+                              {CRWndDwg::CmdRename, "Rename Drawing/Page...\tF2"},
+                              {CRWndDwg::CmdImgEnh, "Image Enhancement..."},
+                              {CRWndDwg::CmdLegend, "Drawing Legend"},
+                              {RCmd::CompareToNewDwg, "Compare to New Drawing..."},
+                              {0, ""}});
     // The rotations the ribbon offers in its popups.
-    for (const auto& [title, first] : {std::pair{"Rotate Drawing", 32777u}, {"Rotate ALL Pages in Drawing", 33321u},
-                                       {"Rotate ALL Drawings in Project", 33059u}}) {
+    for (const auto& [title, first] : {std::pair{"Rotate Drawing", UINT(CRWndDwg::CmdRotate0)},
+                                       {"Rotate ALL Pages in Drawing", CRWndDwg::CmdRotateAll0},
+                                       {"Rotate ALL Drawings in Project", CRWndDwg::CmdRotateProj0}}) {
         QMenu* rotate = drawing->addMenu(QString::fromUtf8(title));
         for (UINT n = 0; n < 4; ++n)
             rotate->addAction(frame.CommandAction(first + n, QString::asprintf("%d Degrees", int(n) * 90)));
         frame.WatchMenu(*rotate);
     }
     AddItems(*drawing, frame,
-             {{33398, "Hide Assigned"}, {0, ""}, {33364, "Scan for Drawings"}, {33372, "Refresh from Planroom"},
-              {33373, "Generate Grid Drawing..."}, {0, ""}, {33311, "Drawing List Window..."},
-              {33276, "Import and Rename Drawings..."}, {33399, "Import Drawings from Zip File..."},
-              {33126, "Purge Unused Drawings..."}});
+             {{RCmd::HideAssigned, "Hide Assigned"},
+              {0, ""},
+              {RCmd::ScanDwgs, "Scan for Drawings"},
+              {RCmd::RefreshPlanroom, "Refresh from Planroom"},
+              {RCmd::GenerateGridDwg, "Generate Grid Drawing..."},
+              {0, ""},
+              {RCmd::DwgListWnd, "Drawing List Window..."},
+              {RCmd::BatchImport, "Import and Rename Drawings..."},
+              {RCmd::ImportZip, "Import Drawings from Zip File..."},
+              {RCmd::PurgeDwgs, "Purge Unused Drawings..."}});
     AddMenu(bar, frame, "&View",
-            {{RCmd::ProjBar, "&Project Toolbar"}, {RCmd::TkoBar, "&Measurement Toolbar"},
-             {RCmd::AnoBar, "&Annotation Toolbar"}, {33049, "&Quantity Worksheet Toolbar"},
-             {RCmd::PSrchBar, "Pattern Search Toolbar"}, {0, ""}, {33123, "Add Control Panel"},
-             {32775, "Bird's Eye Window"}, {33080, "Measurement List Window"}, {33023, "Quantity Worksheet Window"},
-             {33092, "Issues Window"}, {33129, "Open Extra Drawing Window"}, {0, ""}, {32771, "Zoom Full Size"},
-             {32772, "Zoom In"}, {32773, "Zoom Out"}, {32774, "Zoom Rectangle"}});
+            {{RCmd::ProjBar, "&Project Toolbar"},
+             {RCmd::TkoBar, "&Measurement Toolbar"},
+             {RCmd::AnoBar, "&Annotation Toolbar"},
+             {RCmd::ItemBar, "&Quantity Worksheet Toolbar"},
+             {RCmd::PSrchBar, "Pattern Search Toolbar"},
+             {0, ""},
+             {RCmd::AddCtrlPanel, "Add Control Panel"},
+             {CRWndDwg::CmdBirdsEye, "Bird's Eye Window"},
+             {RCmd::DoxListWnd, "Measurement List Window"},
+             {RCmd::ItemTreeWnd, "Quantity Worksheet Window"},
+             {RCmd::IssueListWnd, "Issues Window"},
+             {RCmd::ExtraDwgWnd, "Open Extra Drawing Window"},
+             {0, ""},
+             {CRWndDwg::CmdZoomFull, "Zoom Full Size"},
+             {CRWndDwg::CmdZoomIn, "Zoom In"},
+             {CRWndDwg::CmdZoomOut, "Zoom Out"},
+             {CRWndDwg::CmdZoomRect, "Zoom Rectangle"}});
 
     AddMenu(bar, frame, "&Annotate",
-            {{32812, "Add Text Annotation"}, {32813, "Add Line Annotation"}, {32814, "Add Rectangle Annotation"},
-             {32815, "Add Oval Annotation"}, {32838, "Add Cloud Annotation"}, {32872, "Add Polygon Annotation"},
-             {32835, "Add Freehand Annotation"}, {32853, "Add Highlight Annotation"},
-             {32861, "Add Dimension Annotation"}, {32816, "Add Drawing Link"}, {0, ""}, {32817, "Text/Line Color..."},
-             {32818, "Background Color..."}, {32819, "Change Font..."}, {32820, "Auto-resize Font"},
-             {32851, "Add Arrows to Line..."}});
+            {{RDoxEdCmd::AddAnoText, "Add Text Annotation"},
+             {RDoxEdCmd::AddAnoLine, "Add Line Annotation"},
+             {RDoxEdCmd::AddAnoRect, "Add Rectangle Annotation"},
+             {RDoxEdCmd::AddAnoOval, "Add Oval Annotation"},
+             {RDoxEdCmd::AddAnoCloud, "Add Cloud Annotation"},
+             {RDoxEdCmd::AddAnoPoly, "Add Polygon Annotation"},
+             {RDoxEdCmd::AddAnoScrb, "Add Freehand Annotation"},
+             {RDoxEdCmd::AddAnoHiLt, "Add Highlight Annotation"},
+             {RDoxEdCmd::AddAnoDim, "Add Dimension Annotation"},
+             {RDoxEdCmd::AddAnoHLnk, "Add Drawing Link"},
+             {0, ""},
+             {RDoxEdCmd::AnoTextColor, "Text/Line Color..."},
+             {RDoxEdCmd::AnoBkColor, "Background Color..."},
+             {RDoxEdCmd::AnoFont, "Change Font..."},
+             {RDoxEdCmd::AnoFontSz, "Auto-resize Font"},
+             {RDoxEdCmd::AnoArrows, "Add Arrows to Line..."}});
     AddMenu(bar, frame, "&Tools",
-            {{33043, "User Preferences..."}, {RCmd::UserID, "Set User ID..."}, {33312, "Network Proxy Settings..."},
-             {RCmd::StdSecSetup, "Standards Security Setup..."}, {0, ""}, {RCmd::EditStdScales, "Edit Standard Scales..."},
-             {33004, "Edit Standard Traces..."}, {33095, "Edit Standard Bid Codes..."},
-             {33089, "Edit Standard Extensions..."}, {RCmd::EditStdLayers, "Edit Standard Layers..."},
-             {33336, "Edit Point Symbols..."},
-             {33344, "Edit Work Breakdown Categories..."}, {33022, "Edit Item Breakdown Structure..."},
-             {33274, "Edit Import Name Mappings..."}, {33275, "Edit Import Text Substitution..."}, {0, ""},
-             {33096, "Export Standards..."}, {33097, "Import Standards..."}});
+            {{RCmd::UserPrefs, "User Preferences..."},
+             {RCmd::UserID, "Set User ID..."},
+             {RCmd::ProxySettings, "Network Proxy Settings..."},
+             {RCmd::StdSecSetup, "Standards Security Setup..."},
+             {0, ""},
+             {RCmd::EditStdScales, "Edit Standard Scales..."},
+             {RCmd::EditStdTraces, "Edit Standard Traces..."},
+             {RCmd::EditStdBidCodes, "Edit Standard Bid Codes..."},
+             {RCmd::EditStdExts, "Edit Standard Extensions..."},
+             {RCmd::EditStdLayers, "Edit Standard Layers..."},
+             {RCmd::EditPtSyms, "Edit Point Symbols..."},
+             {RCmd::EditBrkdnCats, "Edit Work Breakdown Categories..."},
+             {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure..."},
+             {RCmd::EditNameMappings, "Edit Import Name Mappings..."},
+             {RCmd::EditTextSubst, "Edit Import Text Substitution..."},
+             {0, ""},
+             {RCmd::ExportStds, "Export Standards..."},
+             {RCmd::ImportStdsFrom, "Import Standards..."}});
     AddMenu(bar, frame, "&Help",
-            {{RCmd::HelpIndex, "Corvada &Help"}, {RCmd::TipOfDay, "&Tip of the Day"}, {0, ""},
-             {33238, "Learn about Corvada Features..."}, {33239, "Watch Training Videos..."},
-             {33345, "Display Online Training Guide"}, {33320, "&Join an Online Demonstration..."},
-             {33247, "Visit the Veltrano Forum..."}, {33209, "Join a &Support Session..."},
-             {33471, "Visit the Support Center"}, {0, ""}, {33328, "Check for Software Updates..."},
-             {33242, "Display Notification Messages..."}, {0, ""}, {RCmd::About, "&About Application..."}});
+            {{RCmd::HelpIndex, "Corvada &Help"},
+             {RCmd::TipOfDay, "&Tip of the Day"},
+             {0, ""},
+             {RCmd::LearnFeatures, "Learn about Corvada Features..."},
+             {RCmd::TrainingVideos, "Watch Training Videos..."},
+             {RCmd::TrainingGuide, "Display Online Training Guide"},
+             {RCmd::OnlineDemo, "&Join an Online Demonstration..."},
+             {RCmd::VisitForum, "Visit the Veltrano Forum..."},
+             {RCmd::SupportSession, "Join a &Support Session..."},
+             {RCmd::SupportCenter, "Visit the Support Center"},
+             {0, ""},
+             {RCmd::CheckUpdates, "Check for Software Updates..."},
+             {RCmd::NotifyMessages, "Display Notification Messages..."},
+             {0, ""},
+             {RCmd::About, "&About Application..."}});
 }
 
 void BuildMainToolBar(QToolBar& bar, CMainFrame& frame, bool large)
@@ -138,13 +216,13 @@ void BuildMainToolBar(QToolBar& bar, CMainFrame& frame, bool large)
     // The frame's actions carry the commands' pictures.
     const RMenuItem buttons[] = {
         {RCmd::NewProject, "Create New Project"},
-        {33386, "Project List"},
+        {RCmd::ProjList, "Project List"},
         {RCmd::FileSave, "Save"},
         {0, ""},
         {RCmd::Print, "Print"},
         {RCmd::RefreshAll, "Refresh All"},
         {0, ""},
-        {33043, "User Preferences"},
+        {RCmd::UserPrefs, "User Preferences"},
         {RCmd::HelpIndex, "Corvada Help"},
         {RCmd::About, "About Application"},
     };
@@ -160,21 +238,52 @@ void AddBarButtons(QToolBar& bar, int barId, CMainFrame& frame)
 {
     // The takeoff bar: tools first, then taking back, scale and zoom; its quantity combo box
     // and scale display follow.
-    static const RMenuItem tko[] = {
-        {32811, "Select"}, {32830, "Multi-Select"}, {0, ""}, {32874, "Area"}, {32875, "Count"}, {32876, "Length"},
-        {32877, "Perimeter"}, {32827, "2 Point Line"}, {32828, "2 Point Rect"}, {32807, "Disconnected Point"},
-        {32896, "Polar Mode"}, {0, ""}, {32801, "Undo"}, {32802, "Cancel"}, {32805, "Add Points"},
-        {32806, "Edit Points"}, {0, ""}, {32795, "Set Drawing Scale"}, {32771, "Zoom Full"}, {32772, "Zoom In"},
-        {32773, "Zoom Out"}, {32774, "Zoom Rectangle"}, {0, ""}};
-    static const RMenuItem psrch[] = {
-        {32783, "Start/Resume"}, {32859, "Add Search Rectangle"}, {32860, "Add Search Polygon"}, {32250, "Show Search Areas"}};
+    static const RMenuItem tko[] = {{RDoxEdCmd::Select, "Select"},
+                                    {RDoxEdCmd::MultSel, "Multi-Select"},
+                                    {0, ""},
+                                    {RDoxEdCmd::NewArea, "Area"},
+                                    {RDoxEdCmd::NewCount, "Count"},
+                                    {RDoxEdCmd::NewLength, "Length"},
+                                    {RDoxEdCmd::NewPerimeter, "Perimeter"},
+                                    {RDoxEdCmd::Add2PtLines, "2 Point Line"},
+                                    {RDoxEdCmd::Add2PtRects, "2 Point Rect"},
+                                    {RDoxEdCmd::AddDisconnectedPt, "Disconnected Point"},
+                                    {RDoxEdCmd::PolarMode, "Polar Mode"},
+                                    {0, ""},
+                                    {RDoxEdCmd::Undo, "Undo"},
+                                    {RDoxEdCmd::Cancel, "Cancel"},
+                                    {RDoxEdCmd::AddPts, "Add Points"},
+                                    {RDoxEdCmd::EditPts, "Edit Points"},
+                                    {0, ""},
+                                    {CRWndDwg::CmdDwgScale, "Set Drawing Scale"},
+                                    {CRWndDwg::CmdZoomFull, "Zoom Full"},
+                                    {CRWndDwg::CmdZoomIn, "Zoom In"},
+                                    {CRWndDwg::CmdZoomOut, "Zoom Out"},
+                                    {CRWndDwg::CmdZoomRect, "Zoom Rectangle"},
+                                    {0, ""}};
+    static const RMenuItem psrch[] = {{RCmd::PSrchStart, "Start/Resume"},
+                                      {RDoxEdCmd::AddAnoPSrchRect, "Add Search Rectangle"},
+                                      {RDoxEdCmd::AddAnoPSrchPoly, "Add Search Polygon"},
+                                      {CRWndDwg::CmdPSrchShow, "Show Search Areas"}};
     // The annotation bar: the kinds before its layer, thickness, transparency and colour
     // controls, the font and arrows after them.
-    static const RMenuItem anoKinds[] = {
-        {32811, "Select"}, {0, ""}, {32812, "Text"}, {32813, "Line"}, {32814, "Rectangle"}, {32815, "Oval"},
-        {32838, "Cloud"}, {32872, "Polygon"}, {32835, "Freehand"}, {32853, "Highlight"}, {32861, "Dimension"},
-        {32816, "Drawing Link"}, {0, ""}};
-    static const RMenuItem anoAfter[] = {{0, ""}, {32819, "Font"}, {32820, "Auto-resize Font"}, {32851, "Arrows"}};
+    static const RMenuItem anoKinds[] = {{RDoxEdCmd::Select, "Select"},
+                                         {0, ""},
+                                         {RDoxEdCmd::AddAnoText, "Text"},
+                                         {RDoxEdCmd::AddAnoLine, "Line"},
+                                         {RDoxEdCmd::AddAnoRect, "Rectangle"},
+                                         {RDoxEdCmd::AddAnoOval, "Oval"},
+                                         {RDoxEdCmd::AddAnoCloud, "Cloud"},
+                                         {RDoxEdCmd::AddAnoPoly, "Polygon"},
+                                         {RDoxEdCmd::AddAnoScrb, "Freehand"},
+                                         {RDoxEdCmd::AddAnoHiLt, "Highlight"},
+                                         {RDoxEdCmd::AddAnoDim, "Dimension"},
+                                         {RDoxEdCmd::AddAnoHLnk, "Drawing Link"},
+                                         {0, ""}};
+    static const RMenuItem anoAfter[] = {{0, ""},
+                                         {RDoxEdCmd::AnoFont, "Font"},
+                                         {RDoxEdCmd::AnoFontSz, "Auto-resize Font"},
+                                         {RDoxEdCmd::AnoArrows, "Arrows"}};
     std::span<const RMenuItem> items;
     std::span<const RMenuItem> after;
     if (barId == CSbvCmdMgrBar::BarTko)
@@ -186,7 +295,9 @@ void AddBarButtons(QToolBar& bar, int barId, CMainFrame& frame)
         after = anoAfter;
     }
     // The frame's actions carry their commands' pictures.
-    const auto action = [&frame](const RMenuItem& item) { return frame.CommandAction(item.id, QString::fromUtf8(item.text)); };
+    const auto action = [&frame](const RMenuItem& item) {
+        return frame.CommandAction(item.id, QString::fromUtf8(item.text));
+    };
     // "Edit Points" offers both ways of editing; one-point lines only when the look asks for them.
     int onePtLines = 0;
     if (CSbvPrefs* prefs = GetAppPrefs())
@@ -199,16 +310,18 @@ void AddBarButtons(QToolBar& bar, int barId, CMainFrame& frame)
         }
         QAction* a = action(item);
         bar.insertAction(before, a);
-        if (item.id == 32806 && !a->menu()) {
+        if (item.id == RDoxEdCmd::EditPts && !a->menu()) {
             auto* ways = new QMenu(&frame);
-            AddItems(*ways, frame, {{32893, "Edit points with Regular editing"}, {32894, "Edit points with Advanced editing"}});
+            AddItems(*ways, frame,
+                     {{RDoxEdCmd::EditPtsRegular, "Edit points with Regular editing"},
+                      {RDoxEdCmd::EditPtsAdvanced, "Edit points with Advanced editing"}});
             frame.WatchMenu(*ways);
             a->setMenu(ways);
             if (auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(a)))
                 button->setPopupMode(QToolButton::MenuButtonPopup);
         }
-        if (item.id == 32828 && onePtLines)
-            bar.insertAction(before, action({32891, "1 Point Line"}));
+        if (item.id == RDoxEdCmd::Add2PtRects && onePtLines)
+            bar.insertAction(before, action({RDoxEdCmd::OnePtLines, "1 Point Line"}));
     }
     for (const RMenuItem& item : after) {
         if (item.id == 0)

@@ -69,6 +69,8 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
 
         {"RPSrchRectServices.rects", kPSrch},
+
+        {"RPtSymServices.captureHost", "standards editing: point symbols"},
     };
 }
 

@@ -23,6 +23,12 @@ const RDbTableCheck kTables[CSbvStdsDBMgr::TableCount] = {
 CSbvStdsDBMgr& CSbvStdsDBMgr::Get()
 {
     static CSbvStdsDBMgr manager;
+    // The manager lives as long as the process; a store slot emptied since it was made (the
+    // slots are reset between uses) takes it again.
+    if (!CSbvBrkdnMgr::GetStdsStore())
+        CSbvBrkdnMgr::SetStdsStore(&manager);
+    if (!CSbvPtSymLib::GetStore())
+        CSbvPtSymLib::SetStore(&manager);
     return manager;
 }
 

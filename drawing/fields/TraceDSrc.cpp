@@ -72,17 +72,18 @@ constexpr RTraceField kFields[CRTraceDSrc::FieldCount] = {
 
 bool IsField(int field) { return field >= 0 && field < CRTraceDSrc::FieldCount; }
 
-// The standard layers the layer field offers.
+// The standard layers the layer field offers, and the lookup of the standard bid codes that
+// the bid-code field opens.
 struct RTraceFieldServices {
     RSlot<std::vector<std::pair<QString, QString>>()> layerLister{"RTraceFieldServices.layerLister"};
+    RSlot<bool(int x, int y, const QString& start, QString& code)> bidCodeLookup{"RTraceFieldServices.bidCodeLookup"};
 };
 
 const RTraceLayerLister& LayerLister() { return RSlotTableOf<RTraceFieldServices>::Get().layerLister; }
 
-RBidCodeLookup& BidLookup()
+RSlot<bool(int x, int y, const QString& start, QString& code)>& BidLookup()
 {
-    static RBidCodeLookup lookup;
-    return lookup;
+    return RSlotTableOf<RTraceFieldServices>::Get().bidCodeLookup;
 }
 
 // The members behind the colour, opacity, flag and number fields.

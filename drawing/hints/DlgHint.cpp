@@ -23,6 +23,7 @@ struct RHintTemplate {
     const char* text;
     const char* button;  // the second button, none when null
     const char* cancel;
+    const char* show = nullptr;  // the show box's text, when not the common one
 };
 
 constexpr RHintTemplate kTemplates[] = {
@@ -34,6 +35,10 @@ constexpr RHintTemplate kTemplates[] = {
      "Turn the mouse wheel over the drawing to zoom in or out where the cursor points.\n"
      "Use the arrow keys to scroll the drawing.",
      nullptr, "Close"},
+    {516, "Empty Trace Folder Warning",
+     "WARNING!\n\n If you do not put any traces or subfolders in a trace folder, it will be deleted automatically "
+     "when you end trace editing.",
+     nullptr, "Close", "Display this hint for empty trace tree branches"},
 };
 
 const RHintTemplate* FindTemplate(int id)
@@ -68,7 +73,7 @@ CDlgHint::CDlgHint(int templateId, const QString& setting, bool modal, QWidget* 
     if (t)
         m_text->SetText(QString::fromUtf8(t->text));
     layout->addWidget(m_text, 1);
-    m_show = new QCheckBox(QStringLiteral("Display this hint next time"), this);
+    m_show = new QCheckBox(t && t->show ? QString::fromUtf8(t->show) : QStringLiteral("Display this hint next time"), this);
     m_show->setObjectName(QString::number(IdcShow));
     m_show->setChecked(m_showFlag != 0);
     // The choice holds from the next time the hint would show.

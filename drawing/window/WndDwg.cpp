@@ -2,6 +2,7 @@
 // double-click, the Delete key, the wider key map and the drawing-level commands.
 #include "drawing/window/WndDwg.h"
 
+#include "foundation/DoxEdCmds.h"
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "model/drawing/SorbelDwg.h"
@@ -115,7 +116,7 @@ int CRWndDwg::OnDblClk(int x, int y)
     if (const CSbvDoxTko* tko = m_editor->GetEditTko()) {
         RECT edit;
         if (tko->GetNtsIconRect(GetVwMgr(), edit, false) && edit.Contains(POINT{x, y}))
-            PostToSelf(32873);
+            PostToSelf(RDoxEdCmd::EditNts);
     }
     const POINT at = GetVwMgr().WndToDwg(x, y);
     auto* link = dynamic_cast<CSbvDoxAnoHLnk*>(
@@ -187,30 +188,30 @@ bool CRWndDwg::MapKey(int key, int& edCmd, int& wndCmd)
     wndCmd = 0;
     const bool shift = ShiftHeld();
     switch (key) {
-    case 9: edCmd = 32843; return true;
-    case 32: edCmd = 32842; return true;
-    case '1': edCmd = 32844; return true;
-    case '2': edCmd = 32827; return true;
-    case '4': edCmd = 32828; return true;
-    case 'A': edCmd = 32805; return true;
-    case 'B': edCmd = 32901; return true;
-    case 'C': edCmd = 32826; return true;
-    case 'E': edCmd = 32806; return true;
-    case 'I': edCmd = 32834; return true;
-    case 'K': edCmd = shift ? 32886 : 32885; return true;
-    case 'L': edCmd = 32823; return true;
-    case 'M': edCmd = 32804; return true;
-    case 'N': edCmd = 32803; return true;
-    case 'P': edCmd = 32898; return true;
+    case 9: edCmd = RDoxEdCmd::ExtStepVar2; return true;
+    case 32: edCmd = RDoxEdCmd::ExtStepVar1; return true;
+    case '1': edCmd = RDoxEdCmd::ExtStepVar3; return true;
+    case '2': edCmd = RDoxEdCmd::Add2PtLines; return true;
+    case '4': edCmd = RDoxEdCmd::Add2PtRects; return true;
+    case 'A': edCmd = RDoxEdCmd::AddPts; return true;
+    case 'B': edCmd = RDoxEdCmd::SnapAlternate; return true;
+    case 'C': edCmd = RDoxEdCmd::CreateArc; return true;
+    case 'E': edCmd = RDoxEdCmd::EditPts; return true;
+    case 'I': edCmd = RDoxEdCmd::CreateIssue; return true;
+    case 'K': edCmd = shift ? RDoxEdCmd::CrawlAndBack : RDoxEdCmd::Crawl; return true;
+    case 'L': edCmd = RDoxEdCmd::AnoLayer; return true;
+    case 'M': edCmd = RDoxEdCmd::MoveCopy; return true;
+    case 'N': edCmd = RDoxEdCmd::NewTko; return true;
+    case 'P': edCmd = RDoxEdCmd::PolarAngles; return true;
     case 'Q': wndCmd = 33294; return true;
-    case 'T': edCmd = shift ? 32808 : 32809; return true;
-    case 'W': edCmd = 32824; return true;
-    case 'X': edCmd = 32833; return true;
-    case 'Z': edCmd = 32878; return true;
+    case 'T': edCmd = shift ? RDoxEdCmd::EditTrace : RDoxEdCmd::SelectStdTrace; return true;
+    case 'W': edCmd = RDoxEdCmd::AssignSel; return true;
+    case 'X': edCmd = RDoxEdCmd::EditExt; return true;
+    case 'Z': edCmd = RDoxEdCmd::EasyTrace; return true;
     case 107:
     case 109:
     case 187:
-    case 189: edCmd = 32847; return true;
+    case 189: edCmd = RDoxEdCmd::ExtRiser; return true;
     case 113: wndCmd = CmdRename; return true;
     case 0x25 + kExtended: wndCmd = CmdBack; return true;
     case 0x27 + kExtended: wndCmd = CmdForward; return true;
@@ -398,9 +399,9 @@ void CRWndDwg::AddCommands(RCmdTable& table)
         CmdNewDox,
         [this](UINT) {
             if (RDwgEditor* editor = GetDoxEd())
-                editor->OnCmd(32803, -1, 0);
+                editor->OnCmd(RDoxEdCmd::NewTko, -1, 0);
         },
-        [editorState](RCmdUI& ui) { editorState(ui, 32803); });
+        [editorState](RCmdUI& ui) { editorState(ui, RDoxEdCmd::NewTko); });
     table.On(
         CmdDragValues, [](UINT) { SetDoxDragType(DragValue); },
         [](RCmdUI& ui) {

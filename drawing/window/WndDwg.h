@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drawing/window/WndDwgLt.h"
+#include "foundation/DoxEdCmds.h"
 #include "foundation/ServiceSlot.h"
 
 #include <QPointer>
@@ -46,7 +47,7 @@ public:
     enum : UINT {
         CmdDeleteDwg = 33353,
         CmdCopyView = 33207,
-        CmdFocus = 33053,
+        CmdFocus = RDoxEdCmd::BarFocus,
         CmdNewDox = 57600,
         CmdBack = 33029,
         CmdForward = 33030,
@@ -60,7 +61,7 @@ public:
         CmdRotateProj0 = 33059,
         CmdRotateProj270 = 33062,
         CmdScaleText = 1130,
-        CmdEdSelectTrace = 32809,
+        CmdEdSelectTrace = RDoxEdCmd::SelectStdTrace,
         CmdPlaceFav = 33319,
         CmdImgEnh = 32781,
     };

@@ -3,6 +3,7 @@
 #include "drawing/window/WndDwgLt.h"
 
 #include "drawing/display/DwgVwMap.h"
+#include "foundation/DoxEdCmds.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/QtRect.h"
@@ -217,11 +218,11 @@ bool CRWndDwgLt::MapKey(int key, int& edCmd, int& wndCmd)
         if (IsZoomRectTool())
             wndCmd = CmdZoomRect;
         else
-            edCmd = 32802;
+            edCmd = RDoxEdCmd::Cancel;
         return true;
-    case 'D': edCmd = 32810; return true;
+    case 'D': edCmd = RDoxEdCmd::EditDesc; return true;
     case 'F': wndCmd = CmdZoomFull; return true;
-    case 'G': edCmd = 32807; return true;
+    case 'G': edCmd = RDoxEdCmd::AddDisconnectedPt; return true;
     case 'H': wndCmd = CmdXHair; return true;
     case 'O': {
         int angle = m_view->GetImgRotation() + (ShiftHeld() ? -90 : 90);

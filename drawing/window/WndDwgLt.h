@@ -5,6 +5,7 @@
 
 #include "drawing/display/DwgPainter.h"
 #include "drawing/window/DwgWndHooks.h"
+#include "foundation/DoxEdCmds.h"
 #include "foundation/Prefs.h"
 #include "platform/app/CmdTarget.h"
 #include "platform/wintypes.h"
@@ -51,9 +52,9 @@ public:
         CmdRotate270 = 32780,
         CmdLegend = 32782,
         CmdEdFirst = 32800,
-        CmdEdUndo = 32801,
-        CmdEdSelect = 32811,
-        CmdXHair = 32858,
+        CmdEdUndo = RDoxEdCmd::Undo,
+        CmdEdSelect = RDoxEdCmd::Select,
+        CmdXHair = RDoxEdCmd::Crosshair,
         CmdEdLast = 33000,
         CmdStartup = 33240,
         CmdRotateAll0 = 33321,

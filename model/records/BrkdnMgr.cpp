@@ -6,6 +6,7 @@
 #include "foundation/CNum.h"
 #include "foundation/GuidText.h"
 #include "foundation/MsgBox.h"
+#include "foundation/ObjSlot.h"
 #include "foundation/PrefNames.h"
 #include "foundation/ValueList.h"
 #include "model/records/BrkdnStore.h"
@@ -30,17 +31,15 @@ std::unique_ptr<CSbvBrkdnMgr>& Instance()
     return mgr;
 }
 
-CSbvBrkdnProjDflts*& ProjDflts()
-{
-    static CSbvBrkdnProjDflts* dflts = nullptr;
-    return dflts;
-}
+// The project's defaults and the standards' categories, installed by the stores above.
+struct RBrkdnServices {
+    RObjSlot<CSbvBrkdnProjDflts> projDflts{"RBrkdnServices.projDflts"};
+    RObjSlot<RBrkdnStore> stdsStore{"RBrkdnServices.stdsStore"};
+};
 
-RBrkdnStore*& StdsStore()
-{
-    static RBrkdnStore* store = nullptr;
-    return store;
-}
+RBrkdnServices& Services() { return RSlotTableOf<RBrkdnServices>::Get(); }
+CSbvBrkdnProjDflts* ProjDflts() { return Services().projDflts.Get(); }
+RBrkdnStore* StdsStore() { return Services().stdsStore.Get(); }
 
 RProjPrefStore* ProjDb() { return GetProjPrefStore(); }
 
@@ -106,12 +105,12 @@ int ChgCntOf(const QString& text) { return RAtoL(text.toLatin1().constData()); }
 
 CSbvBrkdnProjDflts::~CSbvBrkdnProjDflts() = default;
 
-void CSbvBrkdnMgr::SetProjDflts(CSbvBrkdnProjDflts* dflts) { ProjDflts() = dflts; }
+void CSbvBrkdnMgr::SetProjDflts(CSbvBrkdnProjDflts* dflts) { Services().projDflts.Set(dflts); }
 CSbvBrkdnProjDflts* CSbvBrkdnMgr::GetProjDflts() { return ProjDflts(); }
 
 RBrkdnStore::~RBrkdnStore() = default;
 
-void CSbvBrkdnMgr::SetStdsStore(RBrkdnStore* store) { StdsStore() = store; }
+void CSbvBrkdnMgr::SetStdsStore(RBrkdnStore* store) { Services().stdsStore.Set(store); }
 RBrkdnStore* CSbvBrkdnMgr::GetStdsStore() { return StdsStore(); }
 
 CSbvBrkdnMgr& CSbvBrkdnMgr::Get()

@@ -38,6 +38,9 @@ class CSbvBrkdnMgr {
 public:
     // Answers of LookupDflt.
     enum : int { DfltNone = 0, DfltStds = 1, DfltProj = 2 };
+    // A category as a field of a grid of traces: its position in the list with this flag.
+    enum : int { CatFieldFlag = 0x1000 };
+    static bool IsCatField(int field) { return field >= 0 && (field & CatFieldFlag) != 0; }
 
     // The first call creates the manager and loads the categories.
     static CSbvBrkdnMgr& Get();

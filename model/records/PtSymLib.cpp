@@ -6,6 +6,7 @@
 #include "foundation/Bitmap.h"
 #include "foundation/GuidText.h"
 #include "foundation/MsgBox.h"
+#include "foundation/ObjSlot.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
@@ -24,17 +25,15 @@ std::unique_ptr<CSbvPtSymLib>& Instance()
     return lib;
 }
 
-CSbvPtSymCaptureHost*& CaptureHost()
-{
-    static CSbvPtSymCaptureHost* host = nullptr;
-    return host;
-}
+// The windows that capture a symbol from the drawing, and the standards' symbols.
+struct RPtSymServices {
+    RObjSlot<CSbvPtSymCaptureHost> captureHost{"RPtSymServices.captureHost"};
+    RObjSlot<RPtSymStore> store{"RPtSymServices.store"};
+};
 
-RPtSymStore*& Store()
-{
-    static RPtSymStore* store = nullptr;
-    return store;
-}
+RPtSymServices& Services() { return RSlotTableOf<RPtSymServices>::Get(); }
+CSbvPtSymCaptureHost* CaptureHost() { return Services().captureHost.Get(); }
+RPtSymStore* Store() { return Services().store.Get(); }
 
 QString IndexKey(int idxOld) { return QStringLiteral("#%1").arg(idxOld); }
 
@@ -79,9 +78,9 @@ CSbvPtSymLib& CSbvPtSymLib::Get()
 
 void FreePtSymLib() { Instance().reset(); }
 
-void CSbvPtSymLib::SetCaptureHost(CSbvPtSymCaptureHost* host) { CaptureHost() = host; }
+void CSbvPtSymLib::SetCaptureHost(CSbvPtSymCaptureHost* host) { Services().captureHost.Set(host); }
 
-void CSbvPtSymLib::SetStore(RPtSymStore* store) { Store() = store; }
+void CSbvPtSymLib::SetStore(RPtSymStore* store) { Services().store.Set(store); }
 
 RPtSymStore* CSbvPtSymLib::GetStore() { return Store(); }
 

@@ -20,8 +20,9 @@ class CRDataRec;
 class CRLkupLst;
 class RPtSymStore;
 
-// What capturing a symbol from the drawing needs of the windows; the drawing windows set it at
-// start-up. Capture does nothing without it.
+// What capturing a symbol from the drawing needs of the windows (the slot
+// "RPtSymServices.captureHost", which waits for the point-symbol dialogs). Capture does nothing
+// without it.
 class CSbvPtSymCaptureHost {
 public:
     virtual ~CSbvPtSymCaptureHost();

@@ -2,6 +2,7 @@
 // the panels' elements, the change events of the broadcast, idle updates.
 #include "panels/bar/CPnlSet.h"
 
+#include "foundation/DoxEdCmds.h"
 #include "guikit/GuiRoot.h"
 #include "panels/bar/CPnlHost.h"
 #include "panels/bar/GuiCPnl.h"
@@ -14,7 +15,7 @@ namespace {
 enum : int {
     CmdRotatePage0 = 32777,   // to 32780: rotate the page by 0, 90, 180, 270 degrees
     CmdRotateDwg0 = 33321,    // to 33324: the whole drawing
-    CmdAssignSelected = 32824,
+    CmdAssignSelected = RDoxEdCmd::AssignSel,
     CmdDoxListWindow = 33080,
 };
 

@@ -12,15 +12,27 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-
-CSbvBrkdnCat* CatAt(int index)
+CSbvBrkdnCat* BrkdnCatAt(int index)
 {
+    if (CSbvBrkdnMgr::IsCatField(index))
+        index &= ~int(CSbvBrkdnMgr::CatFieldFlag);
     const CSbvBrkdnCatPtrArray& cats = CSbvBrkdnMgr::Get().Cats();
     return index >= 0 && index < int(cats.size()) ? cats[size_t(index)].get() : nullptr;
 }
 
-}  // namespace
+void SetStdTraceBrkdnValue(CRTrace& trace, const QString& catId, const QString& value)
+{
+    CSbvBrkdnMgr& mgr = CSbvBrkdnMgr::Get();
+    trace.SetBrkdnValue(catId, value);
+    CSbvBrkdnDflt dflt(catId, value, QString());
+    if (!value.trimmed().isEmpty() && mgr.IsValueFree(catId, value, false) &&
+        mgr.LookupDflt(dflt) == CSbvBrkdnMgr::DfltNone) {
+        // The standards check their editing lock on every write; a refused default leaves
+        // the trace's own value in place.
+        QString error;
+        AddBrkdnDflt(dflt, error);
+    }
+}
 
 CSbvBrkdnDSrc::CSbvBrkdnDSrc()
 {
@@ -49,7 +61,7 @@ bool CSbvBrkdnDSrc::IsMixed(int index) const
 
 int CSbvBrkdnDSrc::GetMaxLength(CRGui* element)
 {
-    const CSbvBrkdnCat* cat = CatAt(element->GetFieldId());
+    const CSbvBrkdnCat* cat = BrkdnCatAt(element->GetFieldId());
     return cat ? cat->MLen : 0;
 }
 
@@ -65,7 +77,7 @@ bool CSbvBrkdnDSrc::PutText(CRGui* element, const QString& text, QString& messag
 {
     CheckSize();
     const int index = element->GetFieldId();
-    const CSbvBrkdnCat* cat = CatAt(index);
+    const CSbvBrkdnCat* cat = BrkdnCatAt(index);
     if (!cat) {
         message = QStringLiteral("Breakdown category has been deleted by another user");
         return false;
@@ -125,17 +137,7 @@ void CSbvBrkdnDSrc::ApplyToTrace(CRTrace& trace) const
     for (int i = 0; i < m_nCats && i < int(cats.size()); ++i) {
         if (m_mixed[size_t(i)])
             continue;
-        const QString& id = cats[size_t(i)]->ID;
-        const QString& value = m_values[size_t(i)];
-        trace.SetBrkdnValue(id, value);
-        CSbvBrkdnDflt dflt(id, value, QString());
-        if (!value.trimmed().isEmpty() && mgr.IsValueFree(id, value, false) &&
-            mgr.LookupDflt(dflt) == CSbvBrkdnMgr::DfltNone) {
-            // The standards check their editing lock on every write; a refused default leaves
-            // the trace's own value in place.
-            QString error;
-            AddBrkdnDflt(dflt, error);
-        }
+        SetStdTraceBrkdnValue(trace, cats[size_t(i)]->ID, m_values[size_t(i)]);
     }
 }
 
@@ -195,7 +197,7 @@ std::unique_ptr<CRGui> CRGuiSmartBrkdn::Clone() const
 
 CSbvBrkdnCat* CRGuiSmartBrkdn::GetCat() const
 {
-    return CatAt(m_nFieldId);
+    return BrkdnCatAt(m_nFieldId);
 }
 
 int CRGuiSmartBrkdn::GetMaxLength()

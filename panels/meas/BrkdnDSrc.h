@@ -88,6 +88,12 @@ private:
     std::vector<QString> m_choiceTexts;
 };
 
+// The category at the position (with or without the grid field flag); null when there is none.
+CSbvBrkdnCat* BrkdnCatAt(int index);
+// The trace's value of the category; a value that is no default yet becomes a default of the
+// standards (the standards refuse it while their lock protects them).
+void SetStdTraceBrkdnValue(CRTrace& trace, const QString& catId, const QString& value);
+
 // Sorted texts "value-tool tip" (or the value) of defaults, each text once, empty texts dropped;
 // dflts keeps the defaults in the order of the texts.
 std::vector<QString> MakeBrkdnChoiceTexts(CSbvBrkdnDfltPtrArray& dflts);

@@ -4,6 +4,8 @@
 // default host answers that there is nothing to show and does nothing.
 #pragma once
 
+#include "foundation/DoxEdCmds.h"
+
 #include <QString>
 
 #include <memory>
@@ -18,13 +20,13 @@ struct RPnlBrkdnDox;
 // Commands the measurement panels post to the drawing window.
 namespace RMeasCmd {
 enum : int {
-    NewMeas = 32803,
-    AddPoints = 32805,
-    AddDiscPoint = 32807,
-    AssignSelected = 32824,
-    MeasExtVar1 = 32842,
-    SelectMarked = 32889,
-    EditEnd = 33053,
+    NewMeas = RDoxEdCmd::NewTko,
+    AddPoints = RDoxEdCmd::AddPts,
+    AddDiscPoint = RDoxEdCmd::AddDisconnectedPt,
+    AssignSelected = RDoxEdCmd::AssignSel,
+    MeasExtVar1 = RDoxEdCmd::ExtStepVar1,
+    SelectMarked = RDoxEdCmd::SelectAll,
+    EditEnd = RDoxEdCmd::BarFocus,
     DoxListWnd = 33080,
 };
 }

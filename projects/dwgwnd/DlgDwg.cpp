@@ -2,6 +2,7 @@
 // the window's own view, and the swap with the main drawing window.
 #include "projects/dwgwnd/DlgDwg.h"
 
+#include "foundation/DoxEdCmds.h"
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
 #include "model/drawing/SorbelDwg.h"
@@ -239,7 +240,7 @@ void CRDlgDwg::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        m_view->PostToSelf(32802);
+        m_view->PostToSelf(RDoxEdCmd::Cancel);
         return;
     }
     QDialog::keyPressEvent(event);

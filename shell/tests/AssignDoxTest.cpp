@@ -99,7 +99,6 @@ protected:
         const CSorbelDoc* doc = GetSorbelDoc();
         return doc ? doc->GetDwg() : nullptr;
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     static CSbvProjDBMgr& Db() { return *CSbvProjDBMgr::Get(); }
 
     // A worksheet item of area measurements; with passTrace it gives its measurements its

@@ -32,7 +32,6 @@ protected:
         GetDwgToolWndHooks().commands = std::move(m_programCommands);
         ShellTest::TearDown();
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     void Start()
     {
         ASSERT_TRUE(StartProgram());

@@ -39,9 +39,6 @@ protected:
         m_d = AddDrawing(m_proj, QStringLiteral("D Elevations"));
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
     }
-    CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
-    QString OpenId() const { return Doc().GetDwg() ? Doc().GetDwg()->GetID() : QString(); }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     QString CurId() const { return Mgr().GetCurDwgRec() ? Mgr().GetCurDwgRec()->DocID : QString(); }
     // Starts the program and waits until the project and its first drawing are open.
     void Start()

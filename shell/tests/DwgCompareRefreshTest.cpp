@@ -55,10 +55,7 @@ protected:
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && !OpenId().isEmpty(); }));
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
     CSorbelDoc& Doc() const { return *Frame().GetActiveDocument(); }
-    QString OpenId() const { return Doc().GetDwg() ? Doc().GetDwg()->GetID() : QString(); }
     const RDwgOverlay* Overlay() const { return Doc().GetDwg() ? Doc().GetDwg()->GetOverlay() : nullptr; }
     CSbvDwgTag& Listed(const QString& docId) const { return *Mgr().FindDwgById(docId); }
     bool Enabled(UINT id) const { return Frame().UpdateCmdUI(id).IsEnabled(); }

@@ -51,10 +51,6 @@ protected:
         CDlgDocument::GetServices() = {};
         ShellTest::TearDown();
     }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
-    CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
-    QString OpenId() const { return Doc().GetDwg() ? Doc().GetDwg()->GetID() : QString(); }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     void Start()
     {
         ASSERT_TRUE(StartProgram());

@@ -42,7 +42,6 @@ protected:
         GetShellHooks().createCtrlPanel = nullptr;
         CDlgDocImpErr::ResetRemembered();
     }
-    CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
     void Start()
     {
         ASSERT_TRUE(StartProgram());

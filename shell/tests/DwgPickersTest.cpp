@@ -57,10 +57,8 @@ protected:
             dwg->SetHideExtAsnDox(0);
         ShellTest::TearDown();
     }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
     CSorbelDoc* Doc() const { return m_app && m_app->GetFrame() ? m_app->GetFrame()->GetActiveDocument() : nullptr; }
     QString OpenId() const { return Doc() && Doc()->GetDwg() ? Doc()->GetDwg()->GetID() : QString(); }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     static CSbvCmdMgrPickers& Pickers() { return Mgr().GetPickers(); }
     void Start()
     {

@@ -43,8 +43,6 @@ protected:
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Doc().GetDwg(); }));
     }
-    CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     bool Enabled(UINT id) const { return m_app->GetFrame()->UpdateCmdUI(id).IsEnabled(); }
     void Open(const QString& docId)
     {

@@ -75,8 +75,6 @@ protected:
         m_first = AddDrawing(m_proj, QStringLiteral("A Survey"));
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
-    CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
     static void AddScale()
     {
         CRScale scale;

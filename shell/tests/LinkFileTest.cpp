@@ -35,8 +35,6 @@ protected:
         m_a = AddDrawing(m_proj, QStringLiteral("A Ground Floor"));
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
-    CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
     // The program started on the project, which is then written as a transfer file in a
     // folder of its own.
     void StartAndExport(QString& tpx)

@@ -29,7 +29,6 @@ protected:
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(WaitFor([&] { return Doc().GetDwg() && CSbvCmdMgr::Get()->IsProjOpen(); }));
     }
-    CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
     // Drags the data over the main window and drops it there; whether the drag was accepted.
     bool DragAndDrop(const QMimeData& data)
     {

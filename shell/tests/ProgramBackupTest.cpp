@@ -88,8 +88,6 @@ protected:
         m_roof = AddDrawing(m_mall, QStringLiteral("B Roof"));
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_mall);
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
     void Start()
     {
         ASSERT_NE(StartProgramShown(), nullptr);

@@ -1,6 +1,6 @@
 // Standard bid codes in the program: Tools > Edit Standard Bid Codes... keeps the list, and the
-// trace editor's "..." looks a code up in it for a new trace, which also gets a new layer and
-// then measures from the trace panel.
+// trace editor's "..." looks a code up in it for a new trace made in the trace tree, which also
+// gets a new layer; the layer list and the trace panel show both at once, and it measures.
 #include "editing/editor/DwgDoxEd.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -13,6 +13,7 @@
 #include "model/records/Trace.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/CPnlSet.h"
+#include "panels/bar/GuiCPnlLayLst.h"
 #include "panels/meas/GuiCPnlTrace.h"
 #include "panels/meas/TraceList.h"
 #include "platform/testing/TestEnv.h"
@@ -26,7 +27,7 @@
 #include "standards/dialogs/DlgBdCdProp.h"
 #include "standards/dialogs/DlgLayerMnt.h"
 #include "standards/dialogs/DlgTrace.h"
-#include "standards/dialogs/DlgTraceStdList.h"
+#include "standards/dialogs/DlgTraceStdTree.h"
 #include "standards/dialogs/ListBoxTrace.h"
 #include "standards/dialogs/TraceStyleCtls.h"
 
@@ -35,10 +36,12 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -52,7 +55,7 @@ protected:
         m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
         AddDrawing(m_proj, QStringLiteral("A Ground Floor"));
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
-        GetAppPrefs()->WriteStr(FormatPrefName(RPref::CtrlPnlN_Cnfg, 0), QStringLiteral("7"));
+        GetAppPrefs()->WriteStr(FormatPrefName(RPref::CtrlPnlN_Cnfg, 0), QStringLiteral("7;4"));
         CMainFrame* frame = StartProgramShown();
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
@@ -60,6 +63,14 @@ protected:
         ASSERT_NE(GetBarCPnlSet(0), nullptr);
     }
     static CRGuiCPnlTrace* Panel() { return GetBarCPnlSet(0)->GetPanelAs<CRGuiCPnlTrace>(RCPnlKind::Trace); }
+    static QStringList PanelLayers()
+    {
+        QStringList descs;
+        auto* panel = GetBarCPnlSet(0)->GetPanelAs<CRGuiCPnlLayLst>(RCPnlKind::LayLst);
+        for (int i = 0; panel && panel->GetRow(i); ++i)
+            descs << panel->GetRow(i)->GetLayer().Desc;
+        return descs;
+    }
 
     QString m_proj;
 };
@@ -93,15 +104,24 @@ TEST_F(ProgramBidCodesTest, ACodeAddedToTheListIsPickedInTheTraceEditorsLookupAn
     ASSERT_TRUE(CSbvStdsDBMgr::Get().GetBidCodeDesc(QStringLiteral("03-300"), desc));
     EXPECT_EQ(desc, QStringLiteral("Concrete"));
 
-    // Tools > Edit Standard Traces...: Add, a new layer, the bid code from the lookup.
+    // Tools > Edit Standard Traces...: the tree; Add New Trace from the list's menu, with a new
+    // layer and the bid code from the lookup.
     bool lookupSeen = false;
     vrnotest::WhenModalShows([&](QWidget* w) {
-        auto* list = qobject_cast<CDlgTraceStdList*>(w);
-        ASSERT_NE(list, nullptr) << w->metaObject()->className();
-        list->GetList()->clearSelection();
-        vrnotest::WhenModalShows([&](QWidget* e) {
-            auto* editor = qobject_cast<CDlgTrace*>(e);
-            ASSERT_NE(editor, nullptr) << e->metaObject()->className();
+        auto* tree = qobject_cast<CDlgTraceStdTree*>(w);
+        ASSERT_NE(tree, nullptr) << w->metaObject()->className();
+        EXPECT_EQ(tree->windowTitle(), QStringLiteral("Standard Trace Maintenance"));
+        tree->GetList()->clearSelection();
+        EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("trace-tree")));
+        QTimer::singleShot(100, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "the list's menu opens";
+            ASSERT_FALSE(menu->actions().isEmpty());
+            EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Add New Trace"));
+            menu->setActiveAction(menu->actions().front());
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        WhenOver<CDlgTrace>([&](CDlgTrace* editor) {
             TypeOver(static_cast<QLineEdit*>(editor->GetCtrl(CDlgTrace::IdcDesc)), QStringLiteral("Footings"));
             // The defaults draw nothing: the user gives the trace a line.
             auto* lines = editor->findChild<QComboBox*>(QString::number(CTraceStyleCtls::IdcLineStyle));
@@ -132,8 +152,11 @@ TEST_F(ProgramBidCodesTest, ACodeAddedToTheListIsPickedInTheTraceEditorsLookupAn
             EXPECT_TRUE(SaveScreenshot(editor->grab().toImage(), QStringLiteral("trace-editor-bid-code")));
             ClickDlgButton(editor);
         });
-        QTest::mouseClick(list->GetButton(CDlgTraceStdList::IdcAdd), Qt::LeftButton);
-        list->reject();
+        // A right click below the rows.
+        QListWidget* rows = tree->GetList();
+        ClickThroughWindow(rows->viewport(), QPoint(20, rows->viewport()->height() - 10), Qt::RightButton);
+        EXPECT_NE(rows->count(), 0);
+        ShellTest::ClickDlgButton(tree, QDialogButtonBox::Cancel);
     });
     ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Traces..."));
     ASSERT_TRUE(lookupSeen);
@@ -145,7 +168,9 @@ TEST_F(ProgramBidCodesTest, ACodeAddedToTheListIsPickedInTheTraceEditorsLookupAn
     ASSERT_TRUE(CSbvStdsDBMgr::Get().GetLayerDesc(made.LayerID, layerDesc));
     EXPECT_EQ(layerDesc, QStringLiteral("Foundations"));
 
-    // The trace panel shows it at once; a double click measures with it.
+    // The layer list and the trace panel show them at once; a double click measures with it.
+    EXPECT_TRUE(WaitFor([] { return PanelLayers().contains(QStringLiteral("Foundations")); }))
+        << qPrintable(PanelLayers().join('|'));
     ASSERT_TRUE(WaitFor([] { return Panel() && Panel()->GetList()->FindTraceRow(QStringLiteral("Footings")); }));
     CRScale scale;
     scale.Unset = 0;

@@ -65,7 +65,6 @@ protected:
         CDlgDocument::GetServices() = {};
         ShellTest::TearDown();
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     // The shown top-level window of the type, once there is one.
     template <typename T>
     static T* ShownWindow()

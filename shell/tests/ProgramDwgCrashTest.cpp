@@ -36,8 +36,6 @@ protected:
         ASSERT_NE(StartProgramShown(), nullptr);
         ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg() && Dwg()->GetID() == m_ground; }));
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
     // What an opening that crashed leaves behind.
     void LeaveMarker(const QString& docId)
     {

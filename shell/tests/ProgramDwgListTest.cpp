@@ -41,8 +41,6 @@ protected:
         m_old = AddDrawing(m_proj, QStringLiteral("C Old Survey"), 1700, 1100, true);
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
 
     static int ColumnOf(CRGuiDlgMgrDwg& mgr, int field)
     {

@@ -43,8 +43,6 @@ protected:
         CSbvProjDBMgr::Release();
         EndCTreeSession();
     }
-    CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
-    QString OpenId() const { return Doc().GetDwg() ? Doc().GetDwg()->GetID() : QString(); }
     QWidget* DwgWindow() const
     {
         RDwgViewWnd* wnd = Doc().GetView().GetDwgWnd();

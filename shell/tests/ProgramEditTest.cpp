@@ -29,7 +29,7 @@
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
 #include "standards/SbvStdsDBMgr.h"
-#include "standards/dialogs/DlgTrDoxList.h"
+#include "standards/dialogs/DlgTraceStdTree.h"
 #include "standards/dialogs/DlgTrace.h"
 #include "standards/dialogs/DlgTraceEasy.h"
 #include "standards/dialogs/ListBoxTrace.h"
@@ -219,10 +219,10 @@ TEST_F(ProgramEditTest, TPicksAStandardTraceAndZChangesItInTheShortEditorBothSto
     ASSERT_FALSE(id.isEmpty());
     frame->OnIdleUpdate();
 
-    // T: the list opens on the measurement's trace; a double click on another row picks it.
+    // T: the trace tree opens on the measurement's trace; a double click on another row picks it.
     QString preselected;
     vrnotest::WhenModalShows([&preselected](QWidget* w) {
-        auto* dlg = dynamic_cast<CDlgTrDoxList*>(w);
+        auto* dlg = dynamic_cast<CDlgTraceStdTree*>(w);
         ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
         CListBoxTrace* list = dlg->GetList();
         if (const CRTrace* current = list->GetSelTrace())

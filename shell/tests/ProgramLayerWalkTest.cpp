@@ -193,6 +193,8 @@ protected:
     void PutTraceOnNewLayer()
     {
         bool layerEditorSeen = false;
+        // The user keeps the flat trace list.
+        GetAppPrefs()->WriteInt(RPref::TraceUseTree, 0);
         vrnotest::WhenModalShows([&](QWidget* w) {
             auto* list = qobject_cast<CDlgTraceStdList*>(w);
             ASSERT_NE(list, nullptr) << w->metaObject()->className();

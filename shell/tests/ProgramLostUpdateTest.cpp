@@ -104,6 +104,8 @@ TEST_F(ProgramLostUpdateTest, AStandardTraceThatAnotherUserChangedWhileItWasEdit
     ASSERT_TRUE(other) << qPrintable(error);
 
     bool edited = false;
+    // The user keeps the flat trace list.
+    GetAppPrefs()->WriteInt(RPref::TraceUseTree, 0);
     vrnotest::WhenModalShows([&](QWidget* w) {
         auto* list = qobject_cast<CDlgTraceStdList*>(w);
         ASSERT_NE(list, nullptr);

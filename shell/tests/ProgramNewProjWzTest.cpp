@@ -55,8 +55,6 @@ protected:
         ASSERT_NE(StartProgramShown(), nullptr);
         ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg(); }));
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
     CSorbelDoc& Doc() const { return *Frame().GetActiveDocument(); }
     void OpenLoose()
     {

@@ -41,8 +41,6 @@ protected:
         m_school = AddProject(QString(), QStringLiteral("School"));
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_mall);
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
     static int RowOf(CRGuiDlgMgrProj& mgr, const QString& projId)
     {
         auto& rows = mgr.Rows().Rows();

@@ -56,8 +56,6 @@ protected:
         ASSERT_NE(StartProgramShown(), nullptr);
         ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg() && Dwg()->GetID() == m_ids["A"]; }));
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
     static QByteArray Bytes(const QString& path)
     {
         QFile file(path);

@@ -53,8 +53,6 @@ protected:
         for (const char* desc : {"B Missing", "C Scaled"})
             ASSERT_TRUE(QFile::remove(DrawingFile(m_mall, QString::fromLatin1(desc))));
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
     void OpenScaled(const QString& desc)
     {
         CSbvDwgTag* record = Mgr().FindDwgById(m_dwgs.value(desc));

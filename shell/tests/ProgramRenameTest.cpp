@@ -42,9 +42,7 @@ protected:
         ASSERT_NE(StartProgramShown(), nullptr);
         ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg(); }));
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     static CSbvProjDBMgr& Db() { return *CSbvProjDBMgr::Get(); }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
     bool Enabled(UINT id) const { return Frame().UpdateCmdUI(id).IsEnabled(); }
     void Open(const QString& docId, int page)
     {

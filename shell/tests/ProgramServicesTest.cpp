@@ -20,6 +20,12 @@ const char* const kLeftOut[] = {
     // The single services that were installed apart from the tables once: one of each layer.
     "RDoxStoreServices.store",       "RDwgImagingServices.imaging", "RPdfPswdServices.manager",
     "RCPnlMeasHostServices.host",    "RColorBtnServices.customColors",
+    // The services that lived in a file's own static once: the message window, the conversion
+    // progress, the records' stores of the standards and the project, the transfers' questions
+    // and the bid-code lookup of the trace fields.
+    "RMsgBoxServices.shower",        "RDbConvertServices.progress", "RBrkdnServices.stdsStore",
+    "RBrkdnServices.projDflts",      "RPtSymServices.store",        "RDocImpXstServices.ask",
+    "RProjImpWBSServices.ask",       "RTraceFieldServices.bidCodeLookup",
 };
 
 // Collects the critical messages while it lives.
@@ -67,8 +73,9 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // and project lists', and the single services (bid codes,
     // annotation opacity, help, the password dialog, the trace panel's drop dialog, the stores
     // of the records, the imaging code, the drawing passwords, the control panel's hosts, the
-    // trace layers, the comparison opener, the clipboard quantity, the custom colours and the
-    // pattern search's rectangles).
+    // trace layers, the comparison opener, the clipboard quantity, the custom colours, the
+    // pattern search's rectangles, the message window, the conversion progress, the breakdown
+    // categories' and point symbols' stores, the transfers' questions and the trace tree's grid).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
         const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
@@ -76,23 +83,29 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
             tables << table;
     }
     tables.sort();
-    EXPECT_EQ(tables, (QStringList{QStringLiteral("RBidCodeServices"), QStringLiteral("RCPnlHostServices"),
+    EXPECT_EQ(tables, (QStringList{QStringLiteral("RBidCodeServices"), QStringLiteral("RBrkdnServices"),
+                                   QStringLiteral("RCPnlHostServices"),
                                    QStringLiteral("RCPnlMeasHostServices"),
                                    QStringLiteral("RColorBtnServices"), QStringLiteral("RColorIconServices"),
-                                   QStringLiteral("RDbLoginHooks"), QStringLiteral("RDlgProjectServices"),
+                                   QStringLiteral("RDbConvertServices"), QStringLiteral("RDbLoginHooks"),
+                                   QStringLiteral("RDlgProjectServices"), QStringLiteral("RDocImpXstServices"),
                                    QStringLiteral("RDoxAnoServices"), QStringLiteral("RDoxEdHooks"),
                                    QStringLiteral("RDoxEdTrackerHooks"), QStringLiteral("RDoxStoreServices"),
                                    QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"),
                                    QStringLiteral("RDwgImagingServices"), QStringLiteral("RDwgLstHooks"),
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
-                                   QStringLiteral("RHelpServices"), QStringLiteral("RPSrchRectServices"),
+                                   QStringLiteral("RHelpServices"), QStringLiteral("RMsgBoxServices"),
+                                   QStringLiteral("RPSrchRectServices"),
                                    QStringLiteral("RPdfPswdServices"), QStringLiteral("RPlanroomHooks"),
-                                   QStringLiteral("RProjDBHooks"), QStringLiteral("RProjLstHooks"),
+                                   QStringLiteral("RProjDBHooks"), QStringLiteral("RProjImpWBSServices"),
+                                   QStringLiteral("RProjLstHooks"),
                                    QStringLiteral("RProjPrefServices"), QStringLiteral("RProjXferHooks"),
-                                   QStringLiteral("RPswdServices"), QStringLiteral("RShellHooks"),
+                                   QStringLiteral("RPswdServices"), QStringLiteral("RPtSymServices"),
+                                   QStringLiteral("RShellHooks"),
                                    QStringLiteral("RTkoClipServices"), QStringLiteral("RTraceFieldServices"),
-                                   QStringLiteral("RTracePanelServices"), QStringLiteral("RViewCompanions"),
+                                   QStringLiteral("RTracePanelServices"), QStringLiteral("RTraceTreeServices"),
+                                   QStringLiteral("RViewCompanions"),
                                    QStringLiteral("RWksHooks")}));
 }
 

@@ -1,6 +1,7 @@
-// Standard traces in the program: Tools > Edit Standard Traces... opens the trace list, a trace
-// added there shows in the trace panel and measures; a text dropped on a trace of the panel
-// opens the easy trace editor and becomes a standard trace.
+// Standard traces in the program: Tools > Edit Standard Traces... opens the flat trace list when
+// the folder tree is switched off, a trace added there shows in the trace panel and measures; a
+// folder renamed in the tree moves its traces; a text dropped on a trace of the panel opens the
+// easy trace editor and becomes a standard trace.
 #include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
@@ -8,6 +9,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"
+#include "guikit/GuiDlgMgr.h"
 #include "guikit/GuiDropTarget.h"
 #include "guikit/GuiList.h"
 #include "guikit/GuiRoot.h"
@@ -15,6 +17,8 @@
 #include "model/records/Trace.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/CPnlSet.h"
+#include "panels/dialogs/DlgTrGrid.h"
+#include "panels/dialogs/TrGridRecMgr.h"
 #include "panels/meas/GuiCPnlTrace.h"
 #include "panels/meas/TraceList.h"
 #include "platform/testing/TestEnv.h"
@@ -22,11 +26,13 @@
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/GridClicks.h"
 #include "shell/tests/ShellEnv.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgTrace.h"
 #include "standards/dialogs/DlgTraceEasy.h"
 #include "standards/dialogs/DlgTraceStdList.h"
+#include "standards/dialogs/DlgTraceStdTree.h"
 #include "standards/dialogs/ListBoxTrace.h"
 #include "standards/dialogs/TraceStyleCtls.h"
 
@@ -37,6 +43,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -91,6 +99,7 @@ TEST_F(ProgramTracesTest, ANewInstallationHasStandardTracesInTheTracePanel)
 
 TEST_F(ProgramTracesTest, ATraceMadeThroughTheToolsMenuIsMeasuredWithFromTheTracePanel)
 {
+    GetAppPrefs()->WriteInt(RPref::TraceUseTree, 0);
     Start();
     CMainFrame* frame = m_app->GetFrame();
     QStringList listed;
@@ -145,6 +154,110 @@ TEST_F(ProgramTracesTest, ATraceMadeThroughTheToolsMenuIsMeasuredWithFromTheTrac
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(WaitFor([&] { return editor->GetEditTko() != nullptr; }));
     EXPECT_EQ(editor->GetEditTko()->GetTrace()->Desc, QStringLiteral("Slab edge"));
+}
+
+TEST_F(ProgramTracesTest, AFolderRenamedInTheTraceTreeMovesItsTracesAndThePanelShowsThemThere)
+{
+    Start();
+    CRTrace length;
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().LoadStdTrace(QStringLiteral("Length"), length));
+    length.Folder = QStringLiteral("Walls");
+    QString message;
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().UpdateStdTrace(length, nullptr, message)) << qPrintable(message);
+    CMainFrame* frame = m_app->GetFrame();
+    bool treeSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* dlg = qobject_cast<CDlgTraceStdTree*>(w);
+        ASSERT_NE(dlg, nullptr) << "the trace tree opens" << w->metaObject()->className();
+        treeSeen = true;
+        QTreeWidget* tree = dlg->GetTree();
+        QTreeWidgetItem* walls = tree->topLevelItem(0)->child(0);
+        ASSERT_NE(walls, nullptr);
+        ASSERT_EQ(walls->text(0), QStringLiteral("Walls"));
+        ClickThroughWindow(tree->viewport(), tree->visualItemRect(walls).center());
+        EXPECT_EQ(dlg->GetList()->count(), 1) << "Length is in Walls";
+        PressKey(tree, Qt::Key_F2);
+        auto* edit = tree->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr) << "F2 edits the folder's name";
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Partitions"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return walls->text(0) == QLatin1String("Partitions"); }));
+        EXPECT_TRUE(dlg->grab().save(ShotPath(QStringLiteral("tree"))));
+        ClickDlgButton(dlg, QDialogButtonBox::Cancel);
+    });
+    RMsgBoxRecorder boxes;
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Traces..."));
+    ASSERT_TRUE(treeSeen);
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().LoadStdTrace(QStringLiteral("Length"), length));
+    EXPECT_EQ(length.Folder, QStringLiteral("Partitions"));
+    // The panel read the traces again: Length sits in the renamed folder.
+    EXPECT_TRUE(WaitFor([] {
+        for (const auto& t : Panel().GetList()->Traces()) {
+            if (t->Desc == QLatin1String("Length"))
+                return t->Folder == QLatin1String("Partitions");
+        }
+        return false;
+    }));
+}
+
+TEST_F(ProgramTracesTest, TheGridEditOfTheTraceTreeWritesAnAcceptedCellAtOnce)
+{
+    // The user's earlier layout of the grid: description and point text.
+    GetAppPrefs()->WriteStr(QStringLiteral("DlgTrGrid/Gui/Root/Grid/ColDsp"), QStringLiteral("40;0;200;15;160"));
+    Start();
+    CMainFrame* frame = m_app->GetFrame();
+    QString stored, title;
+    bool gridSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* tree = qobject_cast<CDlgTraceStdTree*>(w);
+        ASSERT_NE(tree, nullptr) << w->metaObject()->className();
+        auto* gridEdit = tree->findChild<QPushButton*>(QString::number(CDlgTraceStdTree::IdcGridEdit));
+        ASSERT_NE(gridEdit, nullptr);
+        ASSERT_TRUE(gridEdit->isEnabled());
+        // The grid's dialog once it is over the tree.
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* dlg = dynamic_cast<CRGuiDlg*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            gridSeen = true;
+            title = dlg->windowTitle();
+            dlg->resize(700, 300);
+            auto* mgr = static_cast<CRGuiDlgMgrTrGrid*>(dlg->m_pMgr);
+            CRGuiGRecMgrTrGrid* rows = mgr->GetRecMgr();
+            int length = -1;
+            for (int r = 0; r < rows->GetRecordCount(); ++r) {
+                if (rows->At(r)->Desc == QLatin1String("Length"))
+                    length = r;
+            }
+            ASSERT_GE(length, 0);
+            ClickGridCell(*mgr->GetGrid(), 1, length - mgr->GetGrid()->GetTopIndex());
+            QWidget* edit = OpenFocusedCell(dlg, 'L');
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, QStringLiteral("N"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            QApplication::processEvents();
+            // Stored while the grid is still open.
+            CRTrace trace;
+            EXPECT_TRUE(CSbvStdsDBMgr::Get().LoadStdTrace(QStringLiteral("Length"), trace));
+            stored = trace.PtText;
+            EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("trace-grid")));
+            // The window's close box.
+            dlg->close();
+        });
+        poll->start(10);
+        QTest::mouseClick(gridEdit, Qt::LeftButton);
+        ClickDlgButton(tree, QDialogButtonBox::Cancel);
+    });
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Traces..."));
+    EXPECT_TRUE(gridSeen);
+    EXPECT_EQ(title, QLatin1String("Standard Trace Grid Edit"));
+    EXPECT_EQ(stored, QLatin1String("LN"));
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }));
 }
 
 TEST_F(ProgramTracesTest, ATextDroppedOnATraceOfThePanelOpensTheEasyEditorAndMakesAStandardTrace)

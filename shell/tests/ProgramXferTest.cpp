@@ -39,8 +39,6 @@ protected:
         AddDrawing(m_mall, QStringLiteral("A Ground Floor"));
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_mall);
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
-    CSorbelDoc& Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
     void StartOnMall()
     {
         ASSERT_TRUE(StartProgram());

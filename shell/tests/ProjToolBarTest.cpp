@@ -49,7 +49,6 @@ protected:
         CRDropCont::SetTickSource({});
         ShellTest::TearDown();
     }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
     CSorbelDoc* Doc() const { return m_app && m_app->GetFrame() ? m_app->GetFrame()->GetActiveDocument() : nullptr; }
     QString OpenId() const { return Doc() && Doc()->GetDwg() ? Doc()->GetDwg()->GetID() : QString(); }
     static CSbvCmdMgrBar& Mgr() { return *dynamic_cast<CSbvCmdMgrBar*>(CSbvCmdMgr::Get()); }

@@ -51,7 +51,6 @@ protected:
         GetShellHooks().backupProject = {};
         ShellTest::TearDown();
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     void Start()
     {
         ASSERT_TRUE(StartProgram());

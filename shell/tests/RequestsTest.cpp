@@ -28,13 +28,11 @@ protected:
         AddDrawing(m_other, QStringLiteral("S Gym"));
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
     }
-    static CSbvCmdMgr& Mgr() { return *CSbvCmdMgr::Get(); }
     void Start()
     {
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen(); }));
     }
-    CMainFrame& Frame() const { return *m_app->GetFrame(); }
 
     QString m_proj, m_other;
 };

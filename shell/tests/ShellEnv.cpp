@@ -268,6 +268,12 @@ QString ShellTest::StoreArea(const RECT& r)
     return ed.GetEditTko() ? ed.GetEditTko()->GetOwnID() : QString();
 }
 
+CSbvCmdMgr& ShellTest::Mgr() { return *CSbvCmdMgr::Get(); }
+
+CSorbelDoc& ShellTest::Doc() const { return *m_app->GetFrame()->GetActiveDocument(); }
+
+QString ShellTest::OpenId() const { return Doc().GetDwg() ? Doc().GetDwg()->GetID() : QString(); }
+
 QWidget* ShellTest::View() { return GetMainDwgWnd()->viewport(); }
 
 void ShellTest::Key(int key, Qt::KeyboardModifiers mods) { PressKey(View(), key, mods); }

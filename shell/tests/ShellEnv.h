@@ -64,6 +64,8 @@ private:
 };
 
 class CMainFrame;
+class CSbvCmdMgr;
+class CSorbelDoc;
 class QToolButton;
 class CRTrace;
 class CSbvDoxEd;
@@ -140,6 +142,12 @@ protected:
     // An area trace of the description with a solid fill and a solid line.
     static CRTrace SolidAreaTrace(const QString& desc);
     void EndProgram();
+    // The started program's command manager, main window and document, and the ID of the drawing
+    // the document shows (empty for none).
+    static CSbvCmdMgr& Mgr();
+    CMainFrame& Frame() const { return *m_app->GetFrame(); }
+    CSorbelDoc& Doc() const;
+    QString OpenId() const;
     // Saves a picture as "<name>.png" in $VRNO_SCREENSHOT_DIR, else in a temporary folder.
     static bool SaveScreenshot(const QImage& shot, const QString& name);
     // The open drawing measured at 1 inch = actPerInch feet, shown at the view text.

@@ -6,6 +6,7 @@
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiXTree.h"
 #include "standards/dialogs/WndPlaceKeeper.h"
+#include "standards/dialogs/SelectStdTrace.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -135,9 +136,7 @@ void CDlgStdsImpExp::FillTree()
     auto* root = new QTreeWidgetItem(m_tree, QStringList{QStringLiteral("Standards Database")});
     root->setFlags(root->flags() & ~Qt::ItemIsUserCheckable);
     m_tree->SetItemImage(root, CRXTreeSel::FolderOff);
-    int useTree = 1;
-    if (CSbvPrefs* prefs = GetAppPrefs())
-        prefs->ReadInt(QString(RPref::TraceUseTree), useTree);
+    const bool useTree = UseTraceTree();
     QTreeWidgetItem* kindFolders[CSbvStdsXferItem::KindCount] = {};
     QList<QTreeWidgetItem*> expand;
     const CSbvStdsXferItems& items = m_xfer.Items();

@@ -120,41 +120,54 @@ void CDlgTraceStdList::OnAdd()
     Insert(std::move(trace));
 }
 
+RStdTraceEdit EditStoredStdTrace(const QString& desc, QWidget* parent, std::unique_ptr<CRTrace>& written)
+{
+    CRTrace stored;
+    std::unique_ptr<CRDataRec> row;
+    if (!CSbvStdsDBMgr::Get().LoadStdTrace(desc, stored, &row)) {
+        RMessageBox(QStringLiteral("The trace has been deleted by another user"), MB_OK, {}, parent);
+        return RStdTraceEdit::Deleted;
+    }
+    CDlgTrace dlg(CDlgTrace::ModeStd, parent);
+    dlg.SetTrace(&stored);
+    if (dlg.exec() != QDialog::Accepted)
+        return RStdTraceEdit::Cancelled;
+    CRTraceUpd update(dlg.GetTrace());
+    update.Key = desc;
+    // Another user's change since the dialog opened is not replaced.
+    update.Earlier = std::move(row);
+    if (!CSbvStdsDBMgr::Get().ApplyTraceAct(update)) {
+        RMessageBox(update.Message, MB_OK, {}, parent);
+        return RStdTraceEdit::Refused;
+    }
+    if (dlg.GetUseForAll())
+        GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, update.Stored->Desc);
+    else if (EditTraceSetting().compare(desc, Qt::CaseInsensitive) == 0)
+        GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, QString());
+    written = std::move(update.Stored);
+    return RStdTraceEdit::Stored;
+}
+
 void CDlgTraceStdList::OnEdit()
 {
     const CRTrace* listed = m_list->GetSelTrace();
     if (!listed)
         return;
-    const QString oldDesc = listed->Desc;
-    CRTrace stored;
-    std::unique_ptr<CRDataRec> row;
-    if (!CSbvStdsDBMgr::Get().LoadStdTrace(oldDesc, stored, &row)) {
-        RMessageBox(QStringLiteral("The trace has been deleted by another user"), MB_OK, {}, this);
-        Remove(listed);
-        return;
-    }
-    CDlgTrace dlg(CDlgTrace::ModeStd, this);
-    dlg.SetTrace(&stored);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    CRTraceUpd update(dlg.GetTrace());
-    update.Key = oldDesc;
-    // Another user's change since the dialog opened is not replaced.
-    update.Earlier = std::move(row);
-    if (!CSbvStdsDBMgr::Get().ApplyTraceAct(update)) {
-        RMessageBox(update.Message, MB_OK, {}, this);
+    std::unique_ptr<CRTrace> written;
+    switch (EditStoredStdTrace(listed->Desc, this, written)) {
+    case RStdTraceEdit::Deleted: Remove(listed); return;
+    case RStdTraceEdit::Refused:
         // The list shows the traces as they now are (another user's new name).
         m_list->clear();
         FillList(*m_list, m_traces);
         UpdateButtons();
         return;
+    case RStdTraceEdit::Stored:
+        Remove(listed);
+        Insert(std::move(written));
+        return;
+    case RStdTraceEdit::Cancelled: return;
     }
-    if (dlg.GetUseForAll())
-        GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, update.Stored->Desc);
-    else if (EditTraceSetting().compare(oldDesc, Qt::CaseInsensitive) == 0)
-        GetAppPrefs()->WriteStr(RPref::DwgView_EditTrace, QString());
-    Remove(listed);
-    Insert(std::move(update.Stored));
 }
 
 void CDlgTraceStdList::OnDelete()

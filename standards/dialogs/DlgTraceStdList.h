@@ -34,6 +34,14 @@ private:
     bool m_mayEdit = false;
 };
 
+// What became of editing a stored standard trace.
+enum class RStdTraceEdit { Stored, Cancelled, Deleted, Refused };
+// The stored standard trace of the description in the trace editor, written back against the
+// row as read (another user's change since is not replaced, the reason told); the trace as
+// written on success. The trace for new measurements follows a new description or a change of
+// "use for all".
+RStdTraceEdit EditStoredStdTrace(const QString& desc, QWidget* parent, std::unique_ptr<CRTrace>& written);
+
 // A name made distinct from the one it came from: a last digit 0 to 8 goes up by one, anything
 // else gets a "2" appended.
 QString IncNameSuffix(const QString& name);

@@ -9,3 +9,6 @@ class QWidget;
 // the trace picked last, and the answer is true; the caller then tells the panes that the last
 // pick changed.
 bool SelectStdTrace(bool placeAtCursor, CRTrace& trace, int dataType, QWidget* parent = nullptr);
+// Whether the standard traces are picked and kept in their folder tree ("TraceUseTree", on
+// unless switched off), else in flat lists.
+bool UseTraceTree();

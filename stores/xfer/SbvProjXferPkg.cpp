@@ -3,6 +3,7 @@
 #include "stores/xfer/SbvProjXfer.h"
 
 #include "foundation/PathFns.h"
+#include "foundation/ServiceSlot.h"
 #include "stores/xfer/ImportStage.h"
 #include "platform/zip/Zip.h"
 
@@ -14,11 +15,12 @@ namespace {
 // A crafted name is shown cut short in messages.
 constexpr qsizetype kShownNameChars = 200;
 
-RDocImpXstAsk& Ask()
-{
-    static RDocImpXstAsk ask;
-    return ask;
-}
+// Asks where a drawing of a package goes when its file is there already.
+struct RDocImpXstServices {
+    RSlot<bool(const QString& desc, QString& path)> ask{"RDocImpXstServices.ask"};
+};
+
+RSlot<bool(const QString& desc, QString& path)>& Ask() { return RSlotTableOf<RDocImpXstServices>::Get().ask; }
 
 QString ExtOf(const QString& path)
 {

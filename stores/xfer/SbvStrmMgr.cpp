@@ -5,6 +5,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "model/extensions/SbvExtInst.h"
 #include "foundation/GuidText.h"
+#include "foundation/ServiceSlot.h"
 #include "foundation/Strm.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/PtSymLib.h"
@@ -186,11 +187,12 @@ CSbvLayerMap& CSbvStrmMgr::GetLayerMap()
 
 namespace {
 
-RProjImpWBSAsk& WbsAsk()
-{
-    static RProjImpWBSAsk ask;
-    return ask;
-}
+// Asks whether a breakdown category the standards lack is added to them.
+struct RProjImpWBSServices {
+    RSlot<bool(const QString& desc)> ask{"RProjImpWBSServices.ask"};
+};
+
+RSlot<bool(const QString& desc)>& WbsAsk() { return RSlotTableOf<RProjImpWBSServices>::Get().ask; }
 
 }  // namespace
 

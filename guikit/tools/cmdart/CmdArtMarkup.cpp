@@ -1,6 +1,8 @@
 // Pictures of the annotation kinds and properties and of the pattern search.
 #include "guikit/tools/cmdart/CmdArt.h"
 
+#include "foundation/DoxEdCmds.h"
+
 #include <QPainterPath>
 
 #include <cmath>
@@ -202,11 +204,13 @@ void SearchAreas(QPainter& p, int)
 }
 
 const RCmdArt kArt[] = {
-    {32812, Text},        {32813, Line},         {32814, Rectangle},   {32815, Oval},
-    {32872, Polygon},     {32835, Freehand},     {32838, Cloud},       {32853, Highlight},
-    {32816, Hyperlink},   {32861, Dimension},    {32817, TextColour},  {32818, BackColour},
-    {32819, Font},        {32820, FontSizing},  {32851, ArrowHeads},   {32821, Thickness},   {32823, Layer},
-    {32852, Transparency}, {32783, SearchStart}, {32859, SearchRect},  {32860, SearchPolygon},
+    {RDoxEdCmd::AddAnoText, Text}, {RDoxEdCmd::AddAnoLine, Line}, {RDoxEdCmd::AddAnoRect, Rectangle},
+    {RDoxEdCmd::AddAnoOval, Oval}, {RDoxEdCmd::AddAnoPoly, Polygon}, {RDoxEdCmd::AddAnoScrb, Freehand},
+    {RDoxEdCmd::AddAnoCloud, Cloud}, {RDoxEdCmd::AddAnoHiLt, Highlight}, {RDoxEdCmd::AddAnoHLnk, Hyperlink},
+    {RDoxEdCmd::AddAnoDim, Dimension}, {RDoxEdCmd::AnoTextColor, TextColour}, {RDoxEdCmd::AnoBkColor, BackColour},
+    {RDoxEdCmd::AnoFont, Font}, {RDoxEdCmd::AnoFontSz, FontSizing}, {RDoxEdCmd::AnoArrows, ArrowHeads},
+    {RDoxEdCmd::AnoLineThk, Thickness}, {RDoxEdCmd::AnoLayer, Layer}, {RDoxEdCmd::AnoTrans, Transparency},
+    {32783, SearchStart}, {RDoxEdCmd::AddAnoPSrchRect, SearchRect}, {RDoxEdCmd::AddAnoPSrchPoly, SearchPolygon},
     {32250, SearchAreas},
 };
 

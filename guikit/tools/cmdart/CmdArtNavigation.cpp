@@ -2,6 +2,8 @@
 // measurement.
 #include "guikit/tools/cmdart/CmdArt.h"
 
+#include "foundation/DoxEdCmds.h"
+
 #include <QPainterPath>
 
 namespace cmdart {
@@ -223,13 +225,15 @@ void MeasurementList(QPainter& p, int)
 }
 
 const RCmdArt kArt[] = {
-    {32771, ZoomFull},      {32772, ZoomIn},       {32773, ZoomOut},        {32774, ZoomRect},
-    {32775, BirdsEye},      {33029, PrevDwg},      {33030, NextDwg},        {32811, Select},
-    {32830, MultiSelect},   {32874, Area},         {32875, Count},          {32876, Length},
-    {32877, Perimeter},     {32803, NewMeasurement}, {32827, TwoPointLine}, {32828, TwoPointRect},
-    {32891, OnePointLine},  {32807, DisconnectedPoints}, {32896, PolarMode}, {32801, Undo},
-    {32802, Cancel},        {32805, AddPoints},    {32806, EditPoints},     {32804, MoveCopy},
-    {32795, DrawingScale},  {33007, DetailScales}, {32810, EditDescription}, {33080, MeasurementList},
+    {32771, ZoomFull}, {32772, ZoomIn}, {32773, ZoomOut}, {32774, ZoomRect}, {32775, BirdsEye}, {33029, PrevDwg},
+    {33030, NextDwg}, {RDoxEdCmd::Select, Select}, {RDoxEdCmd::MultSel, MultiSelect}, {RDoxEdCmd::NewArea, Area},
+    {RDoxEdCmd::NewCount, Count}, {RDoxEdCmd::NewLength, Length}, {RDoxEdCmd::NewPerimeter, Perimeter},
+    {RDoxEdCmd::NewTko, NewMeasurement}, {RDoxEdCmd::Add2PtLines, TwoPointLine},
+    {RDoxEdCmd::Add2PtRects, TwoPointRect}, {RDoxEdCmd::OnePtLines, OnePointLine},
+    {RDoxEdCmd::AddDisconnectedPt, DisconnectedPoints}, {RDoxEdCmd::PolarMode, PolarMode}, {RDoxEdCmd::Undo, Undo},
+    {RDoxEdCmd::Cancel, Cancel}, {RDoxEdCmd::AddPts, AddPoints}, {RDoxEdCmd::EditPts, EditPoints},
+    {RDoxEdCmd::MoveCopy, MoveCopy}, {32795, DrawingScale}, {33007, DetailScales},
+    {RDoxEdCmd::EditDesc, EditDescription}, {33080, MeasurementList},
 };
 
 }  // namespace

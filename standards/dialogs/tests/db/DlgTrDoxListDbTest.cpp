@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         TraceDlgTest::SetUp();
+        // These cases pick from the flat list, not the folder tree.
+        GetAppPrefs()->WriteInt(RPref::TraceUseTree, 0);
         QString message;
         for (const auto& [desc, type] : {std::pair{"beam", CRTrace::Length}, {"Column", CRTrace::Count},
                                          {"Beam 2", CRTrace::Length}}) {
