@@ -9,6 +9,7 @@
 
 #include "foundation/BidCode.h"
 #include "foundation/Layer.h"
+#include "model/import/VrnoImpSubst.h"
 #include "model/import/VrnoNmMap.h"
 #include "platform/wintypes.h"
 
@@ -33,13 +34,6 @@ class CSbvExtStd;
 class RProgress;
 
 using CRScalePtrArray = std::vector<std::unique_ptr<CRScale>>;
-
-// One substitution rule of drawing import: its standards ID and its text.
-struct RStdSubst {
-    QString ID;
-    QString Text;
-};
-using RStdSubstArray = std::vector<RStdSubst>;
 
 // The manager is the breakdown manager's and the point-symbol library's store: it hands
 // itself to them when it is made and takes itself back when it goes.
@@ -185,9 +179,10 @@ public:
 
     // Substitutions (SbvStdsDBMgrScales.cpp), keyed by their ID.
     bool SeekSubst(const QString& id, BOOL lock);
-    int ListSubsts(RStdSubstArray& substs);
+    // Every row, sorted by text ignoring case (rows of equal texts in index order).
+    int ListSubsts(CVrnoImpSubstArray& substs);
     // The rule takes a new standards ID first.
-    bool AddSubst(RStdSubst& subst, QString* message = nullptr);
+    bool AddSubst(CVrnoImpSubst& subst, QString* message = nullptr);
     bool DeleteSubst(const QString& id, QString& message);
 
     // Standard extension templates (SbvStdsDBMgrStdExts.cpp), keyed by their ID; a row

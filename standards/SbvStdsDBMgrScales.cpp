@@ -106,7 +106,7 @@ void CSbvStdsDBMgr::ListStdScaleDescs(QStringList& descs)
 
 bool CSbvStdsDBMgr::SeekSubst(const QString& id, BOOL lock) { return SeekKey(Substitution, id, lock); }
 
-int CSbvStdsDBMgr::ListSubsts(RStdSubstArray& substs)
+int CSbvStdsDBMgr::ListSubsts(CVrnoImpSubstArray& substs)
 {
     substs.clear();
     if (!Open())
@@ -116,11 +116,11 @@ int CSbvStdsDBMgr::ListSubsts(RStdSubstArray& substs)
     const CRDataFld* text = BindField(t, QStringLiteral("SubstText"));
     int r = t->First(FALSE, 0);
     for (; r == DataOk; r = t->Next(FALSE, 0))
-        substs.push_back({ReadFieldText(id), ReadFieldText(text)});
+        InsertSubstSorted(substs, {ReadFieldText(id), ReadFieldText(text)});
     return r;
 }
 
-bool CSbvStdsDBMgr::AddSubst(RStdSubst& subst, QString* message)
+bool CSbvStdsDBMgr::AddSubst(CVrnoImpSubst& subst, QString* message)
 {
     if (!Writable(Substitution, message) || !Open())
         return false;

@@ -362,6 +362,8 @@ public:
     // The project part of the doxel's drawing ID and the project's next number; 0, and the ID
     // untouched, for a drawing that is not stored in a project.
     int NewDoxId(CSbvDox& dox) override;
+    // Why a NewDoxId just now answered 0: the server does not respond, or no ID could be had.
+    QString NewDoxIdFailure();
     // 1 when the row was added (a GUID given first when it has none, then registered); 0 with
     // the message otherwise.
     int AddDox(CSbvDox& dox, QString& error) override;

@@ -94,6 +94,14 @@ int CSbvProjDBMgr::NewDoxId(CSbvDox& dox)
     return 1;
 }
 
+QString CSbvProjDBMgr::NewDoxIdFailure()
+{
+    auto* db = static_cast<CRDBaseCtr*>(GetDatabase());
+    if (!db || db->CheckServer() == DataNoServer)
+        return ServerNotResponding();
+    return QStringLiteral("Unable to get a new measurement ID");
+}
+
 int CSbvProjDBMgr::AddDox(CSbvDox& dox, QString& error)
 {
     if (!CheckName(Doxels_DoxDesc, dox.GetDesc(), &error))

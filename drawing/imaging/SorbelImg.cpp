@@ -62,10 +62,31 @@ void PackBandRow(const QRgb* src, int width, int bits, bool ascending, BYTE* dst
 
 }  // namespace
 
+namespace {
+
+thread_local int t_scopeResolution = 0;
+thread_local bool t_scopeQuiet = false;
+
+}  // namespace
+
 int GetDefaultImgResolution()
 {
-    return g_defaultResolution.load();
+    return t_scopeResolution > 0 ? t_scopeResolution : g_defaultResolution.load();
 }
+
+RImgOpenScope::RImgOpenScope(int dpi, bool quiet) : m_prevDpi(t_scopeResolution), m_prevQuiet(t_scopeQuiet)
+{
+    t_scopeResolution = dpi;
+    t_scopeQuiet = quiet;
+}
+
+RImgOpenScope::~RImgOpenScope()
+{
+    t_scopeResolution = m_prevDpi;
+    t_scopeQuiet = m_prevQuiet;
+}
+
+bool RImgOpenScope::IsQuiet() { return t_scopeQuiet; }
 
 void SetDefaultImgResolution(int dpi)
 {

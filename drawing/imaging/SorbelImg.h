@@ -26,6 +26,22 @@ typedef struct tiff TIFF;
 int GetDefaultImgResolution();
 void SetDefaultImgResolution(int dpi);
 
+// While one exists on its thread, back ends made on that thread start at its resolution (0:
+// the program's), and with quiet set opening asks the user nothing: a file that needs a
+// password does not open. Other threads keep the program's values.
+class RImgOpenScope {
+public:
+    RImgOpenScope(int dpi, bool quiet);
+    ~RImgOpenScope();
+    RImgOpenScope(const RImgOpenScope&) = delete;
+    RImgOpenScope& operator=(const RImgOpenScope&) = delete;
+    static bool IsQuiet();
+
+private:
+    int m_prevDpi;
+    bool m_prevQuiet;
+};
+
 // The kind of drawing file a path names by its extension (GetDwgImgKind).
 enum RDwgImgKind : int {
     DwgImgPdf = 1,

@@ -357,7 +357,7 @@ bool CSorbelImgPdf::OpenPdf(const QString& path)
         return false;
     if (doc->NeedsPassword()) {
         CRPswdMgr* manager = GetDwgPswdMgr();
-        if (!manager)
+        if (!manager || RImgOpenScope::IsQuiet())
             return false;
         for (bool first = true;; first = false) {
             QString password;

@@ -201,10 +201,15 @@ int CSbvDropTarget::DropDoxs(POINT point)
         if (dox->IsTko() && !dox->CheckDetailScale(true, 1))
             continue;
         QString error;
-        if (!db || !db->NewDoxId(*dox) || !db->AddDox(*dox, error)) {
-            // Nothing is shown that is not stored; the others still go in.
-            RMessageBox(error.isEmpty() ? QStringLiteral("Unable to get a new measurement ID") : error,
-                        MB_OK | MB_ICONEXCLAMATION, {}, &m_wnd);
+        const bool numbered = db && db->NewDoxId(*dox);
+        if (!numbered || !db->AddDox(*dox, error)) {
+            if (!numbered)
+                error = db ? db->NewDoxIdFailure() : CSbvProjDBMgr::ServerNotResponding();
+            // Nothing is shown that is not stored; the others still go in, unless the server
+            // is gone: then none can, and it is told once.
+            RMessageBox(error, MB_OK | MB_ICONEXCLAMATION, {}, &m_wnd);
+            if (error == CSbvProjDBMgr::ServerNotResponding())
+                break;
             continue;
         }
         const QString id = dox->GetOwnID();

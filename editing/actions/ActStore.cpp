@@ -35,7 +35,7 @@ CSbvDox* AddNewDox(CSbvDoxEd& editor, std::unique_ptr<CSbvDox> dox, QString& err
             if (editor.ServerDown())
                 return editor.KeepNewDox(std::move(dox));
             if (!numbered)
-                error = QStringLiteral("Unable to get a new measurement ID");
+                error = mgr->NewDoxIdFailure();
             return nullptr;
         }
         const QString id = dox->GetOwnID();

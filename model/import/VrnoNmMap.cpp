@@ -1,7 +1,6 @@
-// Name mappings: stream form and row binding.
+// Name mappings: the auto-assign codes, the stream form and the row binding.
 #include "model/import/VrnoNmMap.h"
 
-#include "foundation/CNum.h"
 #include "foundation/Kwd.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"
@@ -19,9 +18,47 @@ const RKwdEntry kNmMapProps[] = {
 const char* const kFieldNames[7] = {"AutoAsnFile", "AutoAsnFolder", "NmMapDesc", "FmlaDesc",
                                     "FmlaFolder",  "FmlaName",      "NmMapID"};
 
-int ReadCounter(const CRDataFld* field) { return int(RAtoL(ReadFieldText(field).toLatin1().constData())); }
+const char* const kAsnTexts[AsnCount] = {"None", "Dspl", "Loc", "Prfx", "User", "Vers"};
+const char* const kAsnNames[AsnCount] = {"<None>", "Discipline", "Location", "Prefix", "User Input", "Version"};
+// Discipline, Location, Prefix, UserInput and Version in the import noun table.
+const int kAsnNouns[AsnCount] = {-1, 1, 3, 5, 9, 10};
+
+bool IsAsnCode(int code) { return code >= 0 && code < AsnCount; }
+
+// Rows written before the codes were stored as texts hold the code's digit.
+int ReadAsnCode(const CRDataFld* field)
+{
+    const QString text = ReadFieldText(field).trimmed();
+    if (text.size() == 1 && text[0].isDigit())
+        return IsAsnCode(text[0].digitValue()) ? text[0].digitValue() : AsnNone;
+    return AsnCodeFromText(text);
+}
 
 }  // namespace
+
+int AsnCodeFromText(const QString& text)
+{
+    for (int code = 0; code < AsnCount; ++code) {
+        if (text == QLatin1String(kAsnTexts[code]))
+            return code;
+    }
+    return AsnNone;
+}
+
+QString AsnCodeText(int code) { return IsAsnCode(code) ? QString::fromLatin1(kAsnTexts[code]) : QString(); }
+
+QString AsnCodeName(int code) { return IsAsnCode(code) ? QString::fromLatin1(kAsnNames[code]) : QString(); }
+
+int AsnCodeNoun(int code) { return IsAsnCode(code) ? kAsnNouns[code] : -1; }
+
+int FindNmMapById(const CVrnoNmMapArray& array, const QString& id)
+{
+    for (size_t i = 0; i < array.size(); ++i) {
+        if (array[i] && array[i]->NmMapID == id)
+            return int(i);
+    }
+    return -1;
+}
 
 bool CVrnoNmMap::Read(CRStrmIn& in)
 {
@@ -68,8 +105,8 @@ bool CVrnoNmMapFlds::Bind(CRDataSrc* table)
 
 void CVrnoNmMapFlds::ReadNmMap(CVrnoNmMap& map) const
 {
-    map.AsnFile = ReadCounter(Fields[0]);
-    map.AsnFolder = ReadCounter(Fields[1]);
+    map.AsnFile = ReadAsnCode(Fields[0]);
+    map.AsnFolder = ReadAsnCode(Fields[1]);
     map.Desc = ReadFieldText(Fields[2]);
     map.FmlaDesc = ReadFieldText(Fields[3]);
     map.FmlaFolder = ReadFieldText(Fields[4]);
@@ -79,8 +116,8 @@ void CVrnoNmMapFlds::ReadNmMap(CVrnoNmMap& map) const
 
 int CVrnoNmMapFlds::WriteNmMap(const CVrnoNmMap& map, CRDataRec& record, CRErrorSet& errors) const
 {
-    int r = WriteFieldText(Fields[0], record, QString::number(map.AsnFile), errors);
-    r |= WriteFieldText(Fields[1], record, QString::number(map.AsnFolder), errors);
+    int r = WriteFieldText(Fields[0], record, AsnCodeText(map.AsnFile), errors);
+    r |= WriteFieldText(Fields[1], record, AsnCodeText(map.AsnFolder), errors);
     r |= WriteFieldText(Fields[2], record, map.Desc, errors);
     r |= WriteFieldText(Fields[3], record, map.FmlaDesc, errors);
     r |= WriteFieldText(Fields[4], record, map.FmlaFolder, errors);

@@ -392,8 +392,10 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
         how = op == RDbRead::Next ? RDbSelect::Greater : RDbSelect::Less;
         break;
     }
-    // A read that starts anew must see every commit of another session made before it; a step
-    // goes on in the rows its walk read ahead.
+    // A read that starts anew must see every commit of another session made before it. A step
+    // goes on in the rows its walk read ahead until the session hears of a change (a notice
+    // that has arrived, or came with the answer of any request): making sure before every step
+    // would cost a round trip per record.
     Token now = CurrentToken();
     const bool kept = (m_page.index == index && m_page.token == now) ||
                       (op == RDbRead::Last && m_count >= 0 && m_countToken == now);

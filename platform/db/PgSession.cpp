@@ -136,23 +136,29 @@ int CRPgSession::Simple(const char* sql)
 
 void CRPgSession::Poll(bool force)
 {
-    if (m_broken || (!force && !m_watch.Arrived()))
-        return;
-    m_watch.Clear();
-    // Only what has arrived is read: a socket with nothing waiting costs one poll. A server
-    // that went away left its farewell and then the end of the stream, which the second
-    // read finds.
-    for (int reads = 0; !m_broken && reads < kPollReads; ++reads) {
-        pollfd pfd{PQsocket(m_conn), POLLIN, 0};
-        if (::poll(&pfd, 1, 0) <= 0)
-            break;
-        if (!PQconsumeInput(m_conn) || PQstatus(m_conn) == CONNECTION_BAD) {
-            m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-            Lost();
-        }
-    }
     if (m_broken)
         return;
+    const bool look = force || m_watch.Arrived();
+    if (look) {
+        m_watch.Clear();
+        // Only what has arrived is read: a socket with nothing waiting costs one poll. A
+        // server that went away left its farewell and then the end of the stream, which the
+        // second read finds.
+        for (int reads = 0; !m_broken && reads < kPollReads; ++reads) {
+            pollfd pfd{PQsocket(m_conn), POLLIN, 0};
+            if (::poll(&pfd, 1, 0) <= 0)
+                break;
+            if (!PQconsumeInput(m_conn) || PQstatus(m_conn) == CONNECTION_BAD) {
+                m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+                Lost();
+            }
+        }
+        if (m_broken)
+            return;
+    }
+    // Notices that came in with the answer of a statement wait in the connection's queue,
+    // whether or not the watch has told of them yet: looking there costs nothing, and a read
+    // after any request of this session so sees every commit that returned before it.
     while (PGnotify* n = PQnotifies(m_conn)) {
         const QString table = QString::fromUtf8(n->relname) + QLatin1Char('.') + QString::fromUtf8(n->extra);
         auto it = m_epochs.find(table);
@@ -160,7 +166,8 @@ void CRPgSession::Poll(bool force)
             ++it->second;
         PQfreemem(n);
     }
-    m_watch.Rearm();
+    if (look)
+        m_watch.Rearm();
 }
 
 bool CRPgSession::CatchUp()

@@ -139,7 +139,7 @@ TEST_F(ProgramStdsXferTest, TheStartImportsTheFileOfTheSettingOnce)
     int after = 1;
     GetAppPrefs()->ReadInt(QString(RPref::AutoImport30), after);
     EXPECT_EQ(after, 0);
-    RStdSubstArray substs;
+    CVrnoImpSubstArray substs;
     CSbvStdsDBMgr::Get().ListSubsts(substs);
     EXPECT_EQ(substs.size(), 1u);
 }

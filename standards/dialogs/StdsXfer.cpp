@@ -320,10 +320,10 @@ void CSbvStdsXfer::GatherExportItems()
         }
     });
     gather(Item::Subst, [&](size_t start) {
-        RStdSubstArray substs;
+        CVrnoImpSubstArray substs;
         stds.ListSubsts(substs);
-        for (const RStdSubst& subst : substs)
-            InsertSorted(NewItem(Item::Subst, std::make_unique<RStdSubst>(subst), subst.Text), start);
+        for (const CVrnoImpSubst& subst : substs)
+            InsertSorted(NewItem(Item::Subst, std::make_unique<CVrnoImpSubst>(subst), subst.Text), start);
     });
     gather(Item::Misc, [&](size_t start) { GatherMiscItems(start); });
 }
@@ -404,10 +404,7 @@ bool CSbvStdsXfer::WriteTransferFile(const QString& path)
         case Item::Brkdn: item->Get<CSbvBrkdnCatXfer>()->Write(out); break;
         case Item::Trace: item->Get<CRTrace>()->WriteObj(out); break;
         case Item::NmMap: item->Get<CVrnoNmMap>()->Write(out); break;
-        case Item::Subst:
-            out.WriteStr(QStringLiteral("SubstID"), item->Get<RStdSubst>()->ID);
-            out.WriteStr(QStringLiteral("Text"), item->Get<RStdSubst>()->Text);
-            break;
+        case Item::Subst: item->Get<CVrnoImpSubst>()->Write(out); break;
         case Item::Misc: item->Get<CSbvStdsMiscItem>()->Write(out); break;
         default: break;
         }
@@ -430,9 +427,9 @@ bool CSbvStdsXfer::ReadTransferFile(const QString& path)
     stds.ListNmMaps(maps);
     for (const auto& map : maps)
         m_nmMapIds.insert(map->Desc, map->NmMapID);
-    RStdSubstArray substs;
+    CVrnoImpSubstArray substs;
     stds.ListSubsts(substs);
-    for (const RStdSubst& subst : substs)
+    for (const CVrnoImpSubst& subst : substs)
         m_substIds.insert(subst.Text, subst.ID);
 
     CRStrmTxtIn in;
@@ -564,7 +561,7 @@ std::unique_ptr<CSbvStdsXferItem> CSbvStdsXfer::ReadItem(CRStrmIn& in, int id, b
     case Item::Subst: {
         if (!object)
             break;
-        auto subst = std::make_unique<RStdSubst>();
+        auto subst = std::make_unique<CVrnoImpSubst>();
         while (in.Next()) {
             switch (in.MatchProp(kSubstKwds)) {
             case SubstID: subst->ID = in.GetStr(); break;
@@ -667,7 +664,7 @@ void CSbvStdsXfer::Match(CSbvStdsXferItem& item)
         break;
     }
     case Item::Subst: {
-        const auto found = m_substIds.constFind(item.Get<RStdSubst>()->Text);
+        const auto found = m_substIds.constFind(item.Get<CVrnoImpSubst>()->Text);
         item.present = found != m_substIds.constEnd();
         if (item.present)
             item.existingId = *found;
@@ -941,7 +938,7 @@ bool CSbvStdsXfer::AddItem(CSbvStdsXferItem& item, QString& message)
         // A substitution of the same text is there already: storing it again would double it.
         if (item.present)
             return true;
-        RStdSubst& subst = *item.Get<RStdSubst>();
+        CVrnoImpSubst& subst = *item.Get<CVrnoImpSubst>();
         subst.ID.clear();
         return stds.AddSubst(subst, &message);
     }

@@ -71,7 +71,7 @@ public:
     QString existingId;
     std::variant<std::monostate, std::unique_ptr<CRBidCode>, std::unique_ptr<CSbvExtStd>, std::unique_ptr<CRLayer>,
                  std::unique_ptr<CRScale>, std::unique_ptr<CSbvPtSymbol>, std::unique_ptr<CSbvBrkdnCatXfer>,
-                 std::unique_ptr<CRTrace>, std::unique_ptr<CVrnoNmMap>, std::unique_ptr<RStdSubst>,
+                 std::unique_ptr<CRTrace>, std::unique_ptr<CVrnoNmMap>, std::unique_ptr<CVrnoImpSubst>,
                  std::unique_ptr<CSbvStdsMiscItem>>
         object;
 };

@@ -505,6 +505,10 @@ TEST_P(EngineTest, AWalkSeesWhatTheOtherUserChangedAheadOfIt)
     ASSERT_EQ(peer.Run(Cmd({"add", "Parts", "P0105"})), DataOk);
     ASSERT_EQ(peer.Run(Cmd({"delete", "Parts", "P012"})), DataOk);
     ASSERT_EQ(peer.Run(Cmd({"change", "Parts", "P013", "Desc", "theirs"})), DataOk);
+    // A walk goes on in the rows it read ahead until its session hears of the change: on the
+    // server with the next request it makes, which a read that starts anew (here the count)
+    // always makes; the local file tells at once.
+    EXPECT_EQ(m_parts->RecordCount(), 100);
     const char* const ahead[] = {"P0105", "P011", "P013"};
     for (const char* id : ahead) {
         ASSERT_EQ(m_parts->Next(0, 0), DataOk);
@@ -514,6 +518,7 @@ TEST_P(EngineTest, AWalkSeesWhatTheOtherUserChangedAheadOfIt)
     // Backwards from the end, likewise.
     ASSERT_EQ(m_parts->Last(0, 0), DataOk);
     ASSERT_EQ(peer.Run(Cmd({"add", "Parts", "P0985"})), DataOk);
+    EXPECT_EQ(m_parts->RecordCount(), 101);
     ASSERT_EQ(m_parts->Prev(0, 0), DataOk);
     EXPECT_EQ(Text(*m_parts, "PartID"), QLatin1String("P0985"));
     // Walked through in pages, every record is met once, in order, and the end is the end.

@@ -13,8 +13,8 @@ namespace {
 CVrnoNmMap Sample()
 {
     CVrnoNmMap map;
-    map.AsnFile = 41;
-    map.AsnFolder = 7;
+    map.AsnFile = AsnUser;
+    map.AsnFolder = AsnLoc;
     map.Desc = QStringLiteral("Plan room sheets");
     map.FmlaDesc = QStringLiteral("Left(Name, 4) & \" (\" & Page & \")\"");
     map.FmlaFolder = QStringLiteral("Folder");
@@ -48,7 +48,7 @@ TEST(VrnoNmMap, WhatIsWrittenReadsBackTheSame)
     EXPECT_TRUE(ok);
     EXPECT_TRUE(back.IsSame(map));
     EXPECT_EQ(back.NmMapID, map.NmMapID);
-    EXPECT_EQ(back.AsnFile, 41);
+    EXPECT_EQ(back.AsnFile, AsnUser);
     EXPECT_EQ(back.FmlaDesc, map.FmlaDesc);
 }
 
@@ -73,7 +73,7 @@ TEST(VrnoNmMap, TheComparisonLeavesOutTheIdAndSeesEveryOtherField)
     other.NmMapID = QStringLiteral("5");
     EXPECT_TRUE(other.IsSame(base));
     const std::function<void(CVrnoNmMap&)> changes[] = {
-        [](CVrnoNmMap& m) { m.AsnFile++; },           [](CVrnoNmMap& m) { m.AsnFolder++; },
+        [](CVrnoNmMap& m) { m.AsnFile = AsnVers; },   [](CVrnoNmMap& m) { m.AsnFolder = AsnNone; },
         [](CVrnoNmMap& m) { m.Desc += QLatin1Char('x'); }, [](CVrnoNmMap& m) { m.FmlaDesc.clear(); },
         [](CVrnoNmMap& m) { m.FmlaFolder += QLatin1Char('x'); }, [](CVrnoNmMap& m) { m.FmlaName = QStringLiteral("n"); },
     };
@@ -82,4 +82,38 @@ TEST(VrnoNmMap, TheComparisonLeavesOutTheIdAndSeesEveryOtherField)
         change(changed);
         EXPECT_FALSE(changed.IsSame(base));
     }
+}
+
+TEST(VrnoNmMap, AutoAssignCodesKeepTheirTextsNamesAndNouns)
+{
+    struct Row {
+        int code;
+        const char* text;
+        const char* name;
+        int noun;
+    };
+    const Row rows[] = {{AsnNone, "None", "<None>", -1},        {AsnDspl, "Dspl", "Discipline", 1},
+                        {AsnLoc, "Loc", "Location", 3},         {AsnPrfx, "Prfx", "Prefix", 5},
+                        {AsnUser, "User", "User Input", 9},     {AsnVers, "Vers", "Version", 10}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(AsnCodeText(row.code), QLatin1String(row.text));
+        EXPECT_EQ(AsnCodeName(row.code), QLatin1String(row.name));
+        EXPECT_EQ(AsnCodeNoun(row.code), row.noun);
+        EXPECT_EQ(AsnCodeFromText(QLatin1String(row.text)), row.code);
+    }
+    // Exact texts only; anything else is no assignment.
+    for (const char* odd : {"", "user", "Loc ", "7"})
+        EXPECT_EQ(AsnCodeFromText(QLatin1String(odd)), AsnNone) << odd;
+    EXPECT_TRUE(AsnCodeText(6).isEmpty());
+    EXPECT_TRUE(AsnCodeName(-1).isEmpty());
+    EXPECT_EQ(AsnCodeNoun(6), -1);
+}
+
+TEST(VrnoNmMap, AMappingWithoutAsnFolderInItsStreamAssignsNothingFromTheFolder)
+{
+    bool ok = false;
+    const CVrnoNmMap map = ReadText("NmMap{ AsnFile(2) Desc(\"Plans\") }", ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(map.AsnFile, AsnLoc);
+    EXPECT_EQ(map.AsnFolder, AsnNone);
 }

@@ -217,7 +217,7 @@ TEST_P(StdSecTest, EveryWriteOfAProtectedKindIsRefused)
     EXPECT_TRUE(m_stds.SeekLayer(layer.ID, FALSE));
     EXPECT_FALSE(m_stds.SeekBidCode(code.Code, FALSE));
     // Substitutions have no lock; the opened lock lets everything through again.
-    RStdSubst subst{QString(), QStringLiteral("FLR")};
+    CVrnoImpSubst subst{QString(), QStringLiteral("FLR")};
     EXPECT_TRUE(m_stds.AddSubst(subst, &message));
     ASSERT_TRUE(CSbvStdSec::Get().OpenWith(kPassword));
     EXPECT_TRUE(m_stds.AddBidCode(code, &message)) << qPrintable(message);

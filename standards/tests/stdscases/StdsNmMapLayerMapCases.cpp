@@ -17,7 +17,7 @@ CVrnoNmMap Mapping(const char* desc)
     map.Desc = QLatin1String(desc);
     map.FmlaName = QStringLiteral("Name & \"-\" & Page");
     map.FmlaFolder = QStringLiteral("Folder");
-    map.AsnFile = 12;
+    map.AsnFile = AsnLoc;
     return map;
 }
 
@@ -50,18 +50,18 @@ TEST_P(StdsDbTest, NameMappingsTakeNewIdsAndAreRewrittenAndDeletedWithTheirMessa
     std::unique_ptr<CRDataRec> row;
     ASSERT_TRUE(m_stds.GetNmMap(specs.NmMapID, got, &row));
     EXPECT_TRUE(got.IsSame(specs));
-    EXPECT_EQ(got.AsnFile, 12);
+    EXPECT_EQ(got.AsnFile, AsnLoc);
     EXPECT_FALSE(m_stds.GetNmMap(QStringLiteral("999"), got));
 
-    got.AsnFile = 13;
+    got.AsnFile = AsnPrfx;
     got.FmlaDesc = QStringLiteral("Desc");
     ASSERT_TRUE(m_stds.UpdateNmMap(got, row.get(), message)) << qPrintable(message);
     CVrnoNmMap again;
     ASSERT_TRUE(m_stds.GetNmMap(specs.NmMapID, again));
-    EXPECT_EQ(again.AsnFile, 13);
+    EXPECT_EQ(again.AsnFile, AsnPrfx);
     EXPECT_EQ(again.FmlaDesc, QLatin1String("Desc"));
     // The earlier row no longer matches the stored one.
-    got.AsnFile = 14;
+    got.AsnFile = AsnUser;
     EXPECT_FALSE(m_stds.UpdateNmMap(got, row.get(), message));
     EXPECT_EQ(message, QLatin1String("Name Mapping has been changed by another user"));
 

@@ -163,12 +163,12 @@ TEST_P(StdsDbTest, ScalesAreListedInTheOrderTheUnitsSettingAsks)
 
 TEST_P(StdsDbTest, SubstitutionsTakeIdsAndGiveTheirMessages)
 {
-    RStdSubst a{QString(), QStringLiteral("FLR")};
-    RStdSubst b{QString(), QStringLiteral("WALL")};
+    CVrnoImpSubst a{QString(), QStringLiteral("FLR")};
+    CVrnoImpSubst b{QString(), QStringLiteral("WALL")};
     ASSERT_TRUE(m_stds.AddSubst(a));
     ASSERT_TRUE(m_stds.AddSubst(b));
     EXPECT_NE(a.ID, b.ID);
-    RStdSubstArray substs;
+    CVrnoImpSubstArray substs;
     m_stds.ListSubsts(substs);
     ASSERT_EQ(substs.size(), 2u);
     QString message;

@@ -1,11 +1,13 @@
 // The flat standard trace list over the standards database: add from a copy of the selected
-// trace, edit through an update record, delete after the question, a trace another user deleted,
-// the "use for all new measurements" setting, and the editing lock.
+// trace, edit through an update record, delete after the question, a trace another user deleted
+// or renamed while it was edited, the "use for all new measurements" setting, and the editing
+// lock.
 #include "standards/dialogs/tests/db/TraceDlgSites.h"
 
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "model/records/Trace.h"
+#include "model/records/TraceNode.h"
 #include "standards/SbvStdSec.h"
 #include "standards/dialogs/DlgTrace.h"
 #include "standards/dialogs/DlgTraceStdList.h"
@@ -161,6 +163,31 @@ TEST_P(DlgTraceStdListDbTest, ATraceAnotherUserDeletedLeavesTheListWhenEdited)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(boxes.Texts().size(), 1) << qPrintable(boxes.Texts().join('|'));
     EXPECT_EQ(Rows(dlg), QStringList({"Area", "Length", "Perimeter"}));
+}
+
+TEST_P(DlgTraceStdListDbTest, ATraceAnotherUserRenamedWhileItWasEditedIsRefusedAndListedByItsNewName)
+{
+    L dlg;
+    ASSERT_TRUE(ShowActive(&dlg));
+    ClickRow(dlg, QStringLiteral("Count"));
+    QString shown;
+    NextEditor(&shown, [this](CDlgTrace& editor) {
+        // The other user renames the trace while the editor is open here.
+        CRTrace theirs;
+        ASSERT_TRUE(m_stds.LoadStdTrace(QStringLiteral("Count"), theirs));
+        theirs.Desc = QStringLiteral("Count, fixtures");
+        CRTraceUpd rename(theirs);
+        rename.Key = QStringLiteral("Count");
+        ASSERT_TRUE(m_stds.ApplyTraceAct(rename)) << qPrintable(rename.Message);
+        TypeSpin(Ctrl<QSpinBox>(&editor, CDlgTrace::IdcWidth), 6);
+    });
+    Press(dlg, L::IdcEdit);
+    EXPECT_EQ(shown, QStringLiteral("Count"));
+    EXPECT_EQ(boxes.Texts(), QStringList({"Trace has been changed by another user"}));
+    EXPECT_EQ(Rows(dlg), QStringList({"Area", "Count, fixtures", "Length", "Perimeter"}));
+    CRTrace stored;
+    ASSERT_TRUE(m_stds.LoadStdTrace(QStringLiteral("Count, fixtures"), stored));
+    EXPECT_NE(stored.LineWidth, 6) << "the refused edit is not stored";
 }
 
 TEST_P(DlgTraceStdListDbTest, UnderALockThatProtectsTracesTheListOnlyOpensTraces)

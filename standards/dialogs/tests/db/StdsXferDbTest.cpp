@@ -111,7 +111,7 @@ protected:
         map.Desc = QStringLiteral("Plans");
         map.FmlaName = QStringLiteral("Left(Name, 3)");
         ASSERT_TRUE(m_stds.AddNmMap(map));
-        RStdSubst subst{{}, QStringLiteral("FLR=Floor")};
+        CVrnoImpSubst subst{{}, QStringLiteral("FLR=Floor")};
         ASSERT_TRUE(m_stds.AddSubst(subst));
         GetAppPrefs()->WriteStr(QStringLiteral("DlgDoxLst/CCnfg0"), QStringLiteral("Mine;3,120,4,80"));
     }
@@ -136,10 +136,10 @@ protected:
     }
     QStringList Substs()
     {
-        RStdSubstArray substs;
+        CVrnoImpSubstArray substs;
         m_stds.ListSubsts(substs);
         QStringList texts;
-        for (const RStdSubst& s : substs)
+        for (const CVrnoImpSubst& s : substs)
             texts << s.Text;
         return texts;
     }
