@@ -360,6 +360,15 @@
     X(UserID, "UserID") \
     X(UserIDAsk, "UserIDAsk") \
     X(WebPrefix, "WebPrefix") \
+    /* The maker's web addresses, each a setting with the built-in address as default. */ \
+    X(Web_Tour, "Web/Tour") \
+    X(Web_Videos, "Web/Videos") \
+    X(Web_TrainGuide, "Web/TrainGuide") \
+    X(Web_Demo, "Web/Demo") \
+    X(Web_Forum, "Web/Forum") \
+    X(Web_SupportSession, "Web/SupportSession") \
+    X(Web_SupportCenter, "Web/SupportCenter") \
+    X(Web_Notify, "Web/Notify") \
     X(XHair_Size, "XHair/Size") \
     X(XHair_Delay, "XHair/Delay") \
     X(XHair_Zoom, "XHair/Zoom") \

@@ -2,6 +2,7 @@
 #include "shell/AboutDlg.h"
 
 #include "foundation/SbvPrefs.h"
+#include "shell/ProgramVersion.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -24,6 +25,12 @@ const char kNotices[] =
     "  QtKeychain, under the BSD licence.\n";
 
 }  // namespace
+
+QString CAboutDlg::VersionLine()
+{
+    return QString::asprintf("Corvada Version %d.%d-%d", kProgramVersion.major, kProgramVersion.minor,
+                             kProgramVersion.build);
+}
 
 QString CAboutDlg::FolderLabel()
 {

@@ -9,7 +9,8 @@ class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
-    static QString VersionLine() { return QStringLiteral("Corvada Version 5.6-29"); }
+    // "Corvada Version 5.6-29": major, minor and build of the file version.
+    static QString VersionLine();
     // "Corvada Database Folder:" and the data folder, or the server login's folder.
     static QString FolderLabel();
     static QString DataFolder();

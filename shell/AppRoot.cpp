@@ -18,6 +18,7 @@
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/WndToolStack.h"
 #include "model/extensions/SbvExtInst.h"
+#include "foundation/HelpTopic.h"
 #include "foundation/Layer.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -44,6 +45,8 @@
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrAno.h"
 #include "shell/CmdMgrPanelsHost.h"
+#include "shell/DlgNtfy.h"
+#include "shell/HelpTopics.h"
 #include "shell/MainFrame.h"
 #include "shell/ServiceCheck.h"
 #include "shell/ShellHooks.h"
@@ -417,8 +420,10 @@ void InstallAppServices()
         slot->Reset();
     RServiceSlots::SetWaiting(WaitingServices());
 
-    // Messages, the password and server-login prompts and the conversion progress show as windows.
+    // Messages, the password and server-login prompts and the conversion progress show as windows;
+    // help topics open in the help viewer.
     InstallWidgetMessageBox();
+    SetHelpTopicHandler(ShowShellHelpTopic);
     InstallWidgetPasswordPrompt();
     InstallDbLoginPrompt();
     InstallDbConvertProgress();
@@ -456,6 +461,11 @@ void InstallAppServices()
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();
+    // The automatic update check runs beside the start; the start never waits for it.
+    GetShellHooks().startupNotify = [] {
+        CDlgNtfy::CheckNotifications(false);
+        return false;
+    };
     InstallListDlgHooks();
 
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.

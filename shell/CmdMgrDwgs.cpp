@@ -15,6 +15,7 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/ValueList.h"
 #include "model/projects/SbvProj.h"
+#include "projects/dialogs/DlgZipImport.h"
 #include "projects/widgets/DlgDocScan.h"
 #include "shell/DwgHistory.h"
 #include "shell/DwgViewWnd.h"
@@ -616,17 +617,40 @@ void CSbvCmdMgr::AddDwgCommands()
     m_rangeCmds.On(RCmd::DeleteCurDwg, [this](UINT) { DeleteCurDwg(false); });
     m_rangeCmds.On(RCmd::NextDwg, [this](UINT) { StepDwg(+1); });
     m_rangeCmds.On(RCmd::PrevDwg, [this](UINT) { StepDwg(-1); });
+    // Drawings were added to the project: the lists show them, the open one stays current.
+    const auto ShowAddedDwgs = [this] {
+        ReloadDwgList();
+        if (const CSorbelDwg* dwg = OpenDwg())
+            SetCurDwgRec(FindDwgById(dwg->GetID()));
+        NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+    };
     m_rangeCmds.On(
         RCmd::ScanDwgs,
-        [this](UINT) {
+        [this, ShowAddedDwgs](UINT) {
             if (!CanLeaveDwgView() || GetCurProjId().isEmpty())
                 return;
             if (!CDlgDocScan::ScanAndAdd(*m_proj, GetMainFrame()))
                 return;
-            ReloadDwgList();
-            if (const CSorbelDwg* dwg = OpenDwg())
-                SetCurDwgRec(FindDwgById(dwg->GetID()));
-            NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+            ShowAddedDwgs();
+        },
+        [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && !GetCurProjId().isEmpty()); });
+    m_rangeCmds.On(
+        RCmd::ImportZip,
+        [this, ShowAddedDwgs](UINT) {
+            CMainFrame* frame = GetMainFrame();
+            if (!frame || !CanLeaveDwgView() || GetCurProjId().isEmpty() || !m_proj)
+                return;
+            QFileDialog files(frame, QStringLiteral("Import drawings from..."), QString(),
+                              QStringLiteral("Zip Files (*.zip);;All files (*.*)"));
+            files.setOption(QFileDialog::DontUseNativeDialog);
+            files.setFileMode(QFileDialog::ExistingFile);
+            files.setDefaultSuffix(QStringLiteral("zip"));
+            if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
+                return;
+            CDlgZipImport dialog(files.selectedFiles().first(), *m_proj, frame);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            ShowAddedDwgs();
         },
         [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && !GetCurProjId().isEmpty()); });
     m_rangeCmds.On(

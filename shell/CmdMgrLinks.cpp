@@ -1,6 +1,7 @@
 // Requests from other programs and from a second instance: a quantity to pick and its reply,
 // a drill-down to a measurement or item, a changed assignment count, a breakdown XML text,
-// and files handed over (project transfer files are imported and their project opened).
+// and files handed over (project transfer files are imported and their project opened; link
+// and information files go to their readers).
 #include "shell/CmdMgr.h"
 
 #include "stores/SbvProjDBMgr.h"
@@ -12,6 +13,7 @@
 #include "model/projects/SbvItemNode.h"
 #include "model/projects/SbvProj.h"
 #include "stores/xfer/SbvProjXfer.h"
+#include "shell/LinkFileHooks.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
 #include "shell/SorbelDoc.h"
@@ -20,6 +22,7 @@
 #include "shell/WksHooks.h"
 #include "standards/dialogs/DlgBrkdnCatProp.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -206,9 +209,44 @@ void CSbvCmdMgr::OpenLinkFile(const QString& path)
     if (path.isEmpty() || !CanLeaveItemTree() || (doc && !doc->SaveModified()))
         return;
     const QString ext = QFileInfo(path).suffix().toLower();
-    // The file is the user's: it stays where it is.
-    if (ext == QLatin1String("tpx") || ext == QLatin1String("tpxzip"))
+    // Project transfers and the plan rooms' launch and link files are the user's: they stay.
+    if (ext == QLatin1String("tpx") || ext == QLatin1String("tpxzip")) {
         ImportProjectFile(path);
+        return;
+    }
+    const RLinkFileHooks& links = GetLinkFileHooks();
+    const auto open = [&path](const RSlot<void(const QString&)>& reader, const char* kind) {
+        if (reader)
+            reader(path);
+        else
+            TellLinkKindUnavailable(path, QString::fromLatin1(kind));
+    };
+    if (ext == QLatin1String("plnlnk") || ext == QLatin1String("pnllnk"))
+        return open(links.openPlanLink, "PlanLink link files (.plnlnk, .pnllnk)");
+    if (ext == QLatin1String("mhctl"))
+        return open(links.openMhcLaunch, "MHC launch files (.mhctl)");
+    if (ext == QLatin1String("vnxptr"))
+        return open(links.openPanteraLink, "Pantera link files (.vnxptr)");
+
+    // Everything else is a link file that is read, then deleted when it is a copy made for
+    // the hand-over.
+    const bool share = ext == QLatin1String("vnxxml");
+    const RSlot<bool(const QString&, QString&)>& reader = share ? links.openShareFile : links.openDnldLink;
+    if (!reader) {
+        TellLinkKindUnavailable(path, share ? QStringLiteral("shared project information files (.vnxxml)")
+                                            : QStringLiteral("plan-room download links (.%1)").arg(ext));
+        return;
+    }
+    // Shared information is offered only while no tool dialog is open; the file waits for then.
+    if (share && !ViewNoDlgOpen())
+        return;
+    QString error;
+    if (!reader(path, error)) {
+        if (const QString shown = LinkErrorText(error); !shown.isEmpty())
+            RMessageBox(shown, MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (IsDisposableLinkFile(path))
+        QFile::remove(path);
 }
 
 void CSbvCmdMgr::ImportProjectFile(const QString& path)

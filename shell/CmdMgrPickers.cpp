@@ -10,6 +10,8 @@
 #include "model/projects/SbvProj.h"
 #include "shell/CmdMgr.h"
 #include "shell/DwgViewWnd.h"
+#include "shell/EstimatingLink.h"
+#include "shell/ShellIds.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
@@ -394,4 +396,11 @@ void CSbvCmdMgr::AddPickerCommands()
         ui.Enable(OpenDwgOfDoc() && prefs && prefs->IsDideduRegistered() && !GetCurProjId().isEmpty());
         ui.SetCheck(CSorbelDwg::GetHideExtAsnDox() ? 1 : 0);
     });
+    m_rangeCmds.On(
+        RCmd::StartBridge,
+        [this](UINT) {
+            if (m_projOpen && m_proj)
+                StartEstimatingLink(*m_proj);
+        },
+        [this](RCmdUI& ui) { ui.Enable(ViewNoDlgOpen() && m_projOpen && m_proj); });
 }

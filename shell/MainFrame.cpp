@@ -130,6 +130,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
     AddBackupCmds();
     AddDwgAdminCmds();
     AddListCmds();
+    AddHelpCmds();
     // The command manager's range; its update rules come with its bodies.
     m_cmds.OnRange(33350, 33449, [](UINT id) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(id, CN_COMMAND, nullptr); },
                    [](RCmdUI& ui) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(ui.GetID(), CN_UPDATE_COMMAND_UI, &ui); });
@@ -250,6 +251,10 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, RCmdUI* ui)
 BOOL CMainFrame::RouteCmdMsg(UINT id, int code, RCmdUI* ui)
 {
     if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); mgr && mgr->OnCmdMsg(id, code, ui))
+        return TRUE;
+    // The frame's focus command has a rule of its own (only from the bars' controls); the
+    // drawing window's command of that number, posted to it directly, always takes the focus.
+    if (id == RCmd::FocusBack && m_cmds.Dispatch(id, code, ui))
         return TRUE;
     if (m_view->OnCmdMsg(id, code, ui))
         return TRUE;

@@ -121,6 +121,9 @@ private:
     void AddDwgAdminCmds();
     // MainFrameLists.cpp: the grid dialogs of drawings.
     void AddListCmds();
+    // MainFrameHelp.cpp: the tip of the day, help topics, the maker's web pages, the focus and
+    // refresh commands of the bars.
+    void AddHelpCmds();
     BOOL RouteCmdMsg(UINT id, int code, RCmdUI* ui);
     void OnFrameMsg(UINT msg);
     bool CanClose();

@@ -20,7 +20,6 @@ constexpr char kExtDialogs[] = "extensions dialogs";
 std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
-        {"RHelpServices.topic", "help topics: the HTML help viewer and its shipped folder"},
         {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
         {"RShellHooks.importQueryClose", kImport},
         {"RShellHooks.psrchQueryClose", kPSrch},
@@ -28,13 +27,18 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
         {"RShellHooks.extSetProject", kExtensions},
         {"RShellHooks.psrchSetProject", kPSrch},
-        {"RShellHooks.startupNotify", "the notification window and update check"},
         {"RShellHooks.freePSrchMgr", kPSrch},
         {"RShellHooks.freeImpMgr", kImport},
         {"RShellHooks.freeProxySet", "online services: HTTP and proxy settings"},
 
         {"RWksHooks.isItemTreeVisible", kWorksheet},
         {"RWksHooks.selectItem", kWorksheet},
+
+        {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
+        {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
+        {"RLinkFileHooks.openPanteraLink", "plan rooms: Pantera links"},
+        {"RLinkFileHooks.openDnldLink", "plan rooms: download links and FTP information"},
+        {"RLinkFileHooks.openShareFile", "shared project information: the share import"},
 
         {"RPlanroomHooks.hasLabelMgr", kLabelSync},
         {"RPlanroomHooks.labelPrepare", kLabelSync},

@@ -30,8 +30,10 @@ enum : UINT {
     Startup = 33021,
     TipOfDay = 33038,
     UserID = 33044,
+    FocusBack = 33053,
     OpenLinkFile = 33055,
     NoOp = 33208,
+    RefreshCurDwg = 33288,
     // Main frame.
     ProjBar = 157,
     TkoBar = 32797,

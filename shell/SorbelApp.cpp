@@ -6,6 +6,7 @@
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImg.h"
 #include "model/drawing/SorbelDwg.h"
+#include "foundation/HelpTopic.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/SysUtil.h"
@@ -16,6 +17,9 @@
 #include "shell/AboutDlg.h"
 #include "shell/CmdLineInfo.h"
 #include "shell/CmdMgr.h"
+#include "shell/ContextHelp.h"
+#include "shell/DlgNtfy.h"
+#include "shell/HelpTopics.h"
 #include "shell/MainFrame.h"
 #include "shell/ServiceCheck.h"
 #include "shell/ShellHooks.h"
@@ -29,6 +33,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QScreen>
 
@@ -66,7 +71,21 @@ CSorbelApp::~CSorbelApp() = default;
 bool CSorbelApp::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
+        m_idleCount = 0;
+        // F1 anywhere, modal dialogs included: the topic of what has the focus; Shift+F1 the
+        // context help mode. The key reaches the focus first, so it is taken there once.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* focus = QApplication::focusWidget();
+        if (key->key() != Qt::Key_F1 || !watched->isWidgetType() ||
+            watched != (focus ? focus : QApplication::activeWindow()))
+            break;
+        if (key->modifiers() & Qt::ShiftModifier)
+            RContextHelpMode::Start();
+        else
+            ShowHelpTopic(HelpIdOf(focus ? focus : QApplication::activeWindow()));
+        return true;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
         // The idle count starts again after the user did something.
@@ -198,6 +217,9 @@ int CSorbelApp::ExitInstance()
     RRegChangeSet settings;
     m_idle.stop();
     qApp->removeEventFilter(this);
+    RContextHelpMode::Stop();
+    CloseHelpWindow();
+    CDlgNtfy::StopChecks();
     if (m_frame) {
         m_frame->DestroyWindow();
         m_frame.reset();

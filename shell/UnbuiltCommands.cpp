@@ -5,14 +5,11 @@
 
 namespace {
 
-constexpr char kWeb[] = "online services: the maker's web pages";
-constexpr char kNtfy[] = "the notification window and update check";
 constexpr char kImport[] = "drawing import";
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
     {33276, "Import and Rename Drawings...", kImport},
-    {33399, "Import Drawings from Zip File...", "drawings from a zip file"},
     {33043, "User Preferences...", "the preferences sheet"},
     {33312, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
     {33089, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
@@ -20,17 +17,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33022, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
     {33274, "Edit Import Name Mappings...", "drawing import: the name-mapping editor"},
     {33275, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
-    {57667, "Corvada &Help", "the help topics"},
-    {33038, "&Tip of the Day", "the tip of the day"},
-    {33238, "Learn about Corvada Features...", kWeb},
-    {33239, "Watch Training Videos...", kWeb},
-    {33345, "Display Online Training Guide", kWeb},
-    {33320, "&Join an Online Demonstration...", kWeb},
-    {33247, "Visit the Veltrano Forum...", kWeb},
-    {33209, "Join a &Support Session...", kWeb},
-    {33471, "Visit the Support Center", kWeb},
-    {33328, "Check for Software Updates...", kNtfy},
-    {33242, "Display Notification Messages...", kNtfy},
     {33049, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
     {33023, "Quantity Worksheet Window", "the quantity worksheet"},
     {33092, "Issues Window", "the issue list"},
@@ -43,7 +29,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33248, "Pattern Search Toolbar", kPSrch, false, true},
     {33129, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
     // Only the ribbon shows these.
-    {57669, "Corvada Help", "the help topics: context help", true},
     {33085, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
 };
 

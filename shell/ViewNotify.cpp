@@ -8,6 +8,7 @@
 #include "model/doxels/SbvDox.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvMPTko.h"
+#include "model/projects/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
 #include "panels/bar/CtrlPanel.h"
 #include "shell/DwgViewWnd.h"
@@ -442,4 +443,18 @@ void LeaveForClose()
     // Its windows are saved for the user and the project, then closed.
     if (const auto& selector = GetShellHooks().selectorSetProject)
         selector(QString());
+}
+
+void CSbvViewNotify::RefreshCurDwg()
+{
+    CSorbelDoc* doc = GetSorbelDoc();
+    const CSorbelDwg* dwg = doc ? doc->GetDwg() : nullptr;
+    CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+    if (dwg && mgr) {
+        if (CSbvDwgTag* record = mgr->GetCurDwgRec(); record && record->DocID == dwg->GetID()) {
+            record->Desc = dwg->GetVals().Desc;
+            mgr->RefreshCurDwgText();
+        }
+    }
+    NotifyCtrlPanels(DwgRecsChanged);
 }

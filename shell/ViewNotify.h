@@ -100,6 +100,9 @@ public:
     // The doxel's rows were deleted (a multi-page measurement: its whole group); the object is
     // not freed. A doxel of the open drawing itself was taken off by the editor that deleted it.
     static void OnDoxDeleted(const CSbvDox& dox);
+    // The open drawing is announced again (command 33288): the command manager's current
+    // record takes its description, then event 0.
+    static void RefreshCurDwg();
 
     // Batch printing (ViewNotifyBchPrt.cpp): the manager, made by the first command that needs
     // it (null without create until then).

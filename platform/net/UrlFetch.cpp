@@ -18,8 +18,15 @@ struct CurlDeleter {
 
 struct Transfer {
     const RUrlSink* sink;
+    const std::atomic<bool>* cancel = nullptr;
     bool stopped = false;
 };
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* transfer = static_cast<const Transfer*>(user);
+    return transfer->cancel && transfer->cancel->load() ? 1 : 0;
+}
 
 size_t Write(char* data, size_t size, size_t count, void* user)
 {
@@ -40,7 +47,8 @@ void InitCurl()
 
 }  // namespace
 
-bool FetchUrl(const QString& agent, const QString& url, const RUrlSink& sink, QString* error)
+bool FetchUrl(const QString& agent, const QString& url, const RUrlSink& sink, QString* error,
+              const RUrlFetchLimits& limits)
 {
     InitCurl();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
@@ -52,7 +60,7 @@ bool FetchUrl(const QString& agent, const QString& url, const RUrlSink& sink, QS
     const QByteArray urlBytes = url.toUtf8();
     const QByteArray agentBytes = agent.toUtf8();
     char message[CURL_ERROR_SIZE] = {};
-    Transfer transfer{&sink};
+    Transfer transfer{&sink, limits.cancel};
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(c, CURLOPT_USERAGENT, agentBytes.constData());
@@ -64,7 +72,14 @@ bool FetchUrl(const QString& agent, const QString& url, const RUrlSink& sink, QS
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectSecs);
+    if (limits.totalSecs > 0)
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.totalSecs);
+    if (limits.cancel) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
     // A server that stops sending ends the transfer instead of holding the caller forever.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 120L);
@@ -75,7 +90,7 @@ bool FetchUrl(const QString& agent, const QString& url, const RUrlSink& sink, QS
     if (result == CURLE_OK)
         return true;
     if (error) {
-        if (transfer.stopped)
+        if (transfer.stopped || result == CURLE_ABORTED_BY_CALLBACK)
             *error = QStringLiteral("The transfer was stopped");
         else
             *error = QString::fromUtf8(message[0] ? message : curl_easy_strerror(result));

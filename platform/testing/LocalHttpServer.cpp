@@ -71,7 +71,9 @@ struct LocalHttpServer::Impl : QThread {
             {
                 QMutexLocker hold(&lock);
                 requests << request;
-                reply = routes.value(request.path, Reply{404, "not found", {}});
+                // A route of the bare path serves it whatever its query.
+                const QByteArray bare = request.path.left(request.path.indexOf('?'));
+                reply = routes.value(request.path, routes.value(bare, Reply{404, "not found", {}}));
             }
             QByteArray head = "HTTP/1.0 " + QByteArray::number(reply.status) + ' ' + ReasonPhrase(reply.status) + "\r\n";
             head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n";

@@ -24,7 +24,8 @@ public:
         QMap<QByteArray, QByteArray> headers;  // names in lower case
     };
 
-    // Listens on a free port of 127.0.0.1; unknown paths get 404.
+    // Listens on a free port of 127.0.0.1; unknown paths get 404. A route without a query
+    // serves its path with any query too (a route with the whole query goes first).
     LocalHttpServer();
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;

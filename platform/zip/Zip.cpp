@@ -277,9 +277,10 @@ namespace {
 
 // Reads the whole entry through the sink, no more than limit bytes (the stated size may lie);
 // the result maps the "no password" and "wrong password" errors alike.
-RZipRead ReadEntry(zip_t* za, int index, const QString& password, qint64 limit, QString* error,
+RZipRead ReadEntry(zip_t* za, int index, const QString& password, qint64 limit, QString* error, int* code,
                    const std::function<bool(const char*, qint64)>& sink)
 {
+    *code = 0;
     if (!za) {
         SetError(error, QStringLiteral("No archive"));
         return RZipRead::Failed;
@@ -298,9 +299,9 @@ RZipRead ReadEntry(zip_t* za, int index, const QString& password, qint64 limit, 
                                        : zip_fopen_index_encrypted(za, zip_uint64_t(index), 0, pw.constData());
     if (!f) {
         zip_error_t* e = zip_get_error(za);
-        const int code = zip_error_code_zip(e);
-        SetError(error, IsPasswordError(code) ? QStringLiteral("password required") : ZipErrorText(e));
-        return IsPasswordError(code) ? RZipRead::PasswordRequired : RZipRead::Failed;
+        *code = zip_error_code_zip(e);
+        SetError(error, IsPasswordError(*code) ? QStringLiteral("password required") : ZipErrorText(e));
+        return IsPasswordError(*code) ? RZipRead::PasswordRequired : RZipRead::Failed;
     }
     char buffer[64 * 1024];
     RZipRead result = RZipRead::Ok;
@@ -308,10 +309,10 @@ RZipRead ReadEntry(zip_t* za, int index, const QString& password, qint64 limit, 
     for (;;) {
         const zip_int64_t got = zip_fread(f, buffer, sizeof buffer);
         if (got < 0) {
-            const int code = zip_error_code_zip(zip_file_get_error(f));
-            SetError(error, IsPasswordError(code) ? QStringLiteral("password required")
-                                                  : ZipErrorText(zip_file_get_error(f)));
-            result = IsPasswordError(code) ? RZipRead::PasswordRequired : RZipRead::Failed;
+            *code = zip_error_code_zip(zip_file_get_error(f));
+            SetError(error, IsPasswordError(*code) ? QStringLiteral("password required")
+                                                   : ZipErrorText(zip_file_get_error(f)));
+            result = IsPasswordError(*code) ? RZipRead::PasswordRequired : RZipRead::Failed;
             break;
         }
         if (got == 0)
@@ -319,11 +320,13 @@ RZipRead ReadEntry(zip_t* za, int index, const QString& password, qint64 limit, 
         total += got;
         if (total > limit) {
             SetError(error, QStringLiteral("The entry unpacks to more than the %1 bytes it states").arg(limit));
+            *code = ZIP_ER_INCONS;
             result = RZipRead::Failed;
             break;
         }
         if (!sink(buffer, got)) {
             SetError(error, QStringLiteral("Unable to write the extracted file"));
+            *code = ZIP_ER_WRITE;
             result = RZipRead::Failed;
             break;
         }
@@ -365,31 +368,52 @@ qint64 RZipReader::EntryLimit(int index, const QString& folder, QString* error) 
 RZipRead RZipReader::Read(int index, const QString& password, QByteArray& out, QString* error)
 {
     const qint64 limit = EntryLimit(index, {}, error);
-    if (limit < 0)
+    if (limit < 0) {
+        m_lastCode = ZIP_ER_INCONS;
         return RZipRead::Failed;
+    }
     QByteArray bytes;
-    const RZipRead result = ReadEntry(m->za, index, password, limit, error, [&bytes](const char* data, qint64 size) {
+    const auto append = [&bytes](const char* data, qint64 size) {
         bytes.append(data, size);
         return true;
-    });
+    };
+    const RZipRead result = ReadEntry(m->za, index, password, limit, error, &m_lastCode, append);
     if (result == RZipRead::Ok)
         out = bytes;
     return result;
 }
 
+RZipRead RZipReader::TryPassword(int index, const QString& password, QString* error)
+{
+    bool opened = false;
+    const auto first = [&opened](const char*, qint64) {
+        opened = true;
+        return false;
+    };
+    const RZipRead result = ReadEntry(m->za, index, password, m_maxEntry, error, &m_lastCode, first);
+    if (!opened)
+        return result;
+    m_lastCode = 0;
+    if (error)
+        error->clear();
+    return RZipRead::Ok;
+}
+
 RZipRead RZipReader::Extract(int index, const QString& password, const QString& filePath, QString* error)
 {
     const qint64 limit = EntryLimit(index, QFileInfo(filePath).absolutePath(), error);
-    if (limit < 0)
+    if (limit < 0) {
+        m_lastCode = ZIP_ER_INCONS;
         return RZipRead::Failed;
+    }
     QFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         SetError(error, file.errorString());
+        m_lastCode = ZIP_ER_OPEN;
         return RZipRead::Failed;
     }
-    const RZipRead result = ReadEntry(m->za, index, password, limit, error, [&file](const char* data, qint64 size) {
-        return file.write(data, size) == size;
-    });
+    const auto write = [&file](const char* data, qint64 size) { return file.write(data, size) == size; };
+    const RZipRead result = ReadEntry(m->za, index, password, limit, error, &m_lastCode, write);
     file.close();
     if (result != RZipRead::Ok)
         file.remove();

@@ -70,10 +70,16 @@ public:
     qint64 GetMaxEntrySize() const { return m_maxEntry; }
     // A missing or wrong password gives PasswordRequired.
     RZipRead Read(int index, const QString& password, QByteArray& out, QString* error);
+    // Whether the password (empty: the one set) opens the entry: it is opened and its first
+    // piece unpacked, nothing kept. PasswordRequired for a missing or wrong one.
+    RZipRead TryPassword(int index, const QString& password, QString* error);
     // Writes the entry, in pieces, to a new file: nothing (no file, no link) may be at the
     // path, so an extraction never writes through a link or over a file. The entry must fit
     // the free space of the file's folder as well as the cap.
     RZipRead Extract(int index, const QString& password, const QString& filePath, QString* error);
+    // The zip library's error code of the last failed Read or Extract (its codes also stand for
+    // the limits and the target file of ours); 0 after a success.
+    int GetLastCode() const { return m_lastCode; }
 
     static constexpr qint64 kDefaultMaxEntry = qint64(1) << 30;
     // Unpacked bytes per packed byte above which an entry larger than kRatioFloor is taken for
@@ -89,6 +95,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m;
     qint64 m_maxEntry = kDefaultMaxEntry;
+    int m_lastCode = 0;
 };
 
 // The file name an entry may be given outside the archive: its last part, or empty when the

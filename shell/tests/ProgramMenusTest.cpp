@@ -18,6 +18,7 @@
 #include "shell/SorbelVw.h"
 #include "shell/UnbuiltCommands.h"
 #include "shell/ViewNotify.h"
+#include "shell/UserId.h"
 #include "shell/tests/ProgramWalk.h"
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
@@ -64,6 +65,11 @@ protected:
     {
         ShellTest::SetUp();
         SetUpWalk(false);
+        // The user ID prompt counts as shown.
+        SetUserIdDlgRunner([this](CDlgUserID&) {
+            ++m_promptsShown;
+            return 0;
+        });
     }
 
     void Start()
@@ -97,8 +103,10 @@ protected:
         std::vector<UINT> ids;
         for (const auto& [id, found] : commands)
             ids.push_back(id);
-        return SeeProgram(*Frame(), ids, int(m_closer->Opened().size() + m_boxes->Texts().size()));
+        return SeeProgram(*Frame(), ids, int(m_closer->Opened().size() + m_boxes->Texts().size()) + m_promptsShown);
     }
+
+    int m_promptsShown = 0;
 
 };
 

@@ -13,6 +13,8 @@
 #include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QTest>
 #include <QClipboard>
 #include <QDialog>
 #include <QImage>
@@ -47,6 +49,8 @@ RSeen SeeProgram(CMainFrame& frame, const std::vector<UINT>& commands, int shown
         seen.checks += QString::number(frame.UpdateCmdUI(id).GetCheck());
     seen.title = frame.windowTitle();
     seen.shown = shownCount;
+    if (const QCursor* cursor = QApplication::overrideCursor())
+        seen.cursor = cursor->shape();
     return seen;
 }
 
@@ -120,6 +124,9 @@ void ProgramWalkTest::BackToStart()
             w->close();
         }
     }
+    // Context help waits for a click: Escape ends it, as for a user.
+    if (const QCursor* cursor = QApplication::overrideCursor(); cursor && cursor->shape() == Qt::WhatsThisCursor)
+        QTest::keyClick(Frame(), Qt::Key_Escape);
     if (!OpenDwg() || CSbvCmdMgr::Get()->GetCurProjId() != m_proj) {
         CSbvCmdMgr::Get()->OpenProject(m_proj, true, true, false, false);
         WaitFor([] { return OpenDwg() != nullptr; });

@@ -30,13 +30,14 @@ struct RSeen {
     size_t records = 0;
     size_t selected = 0;
     int shown = 0;
+    int cursor = -1;  // the program's own cursor over every window (a mode's), or none
 
     bool operator==(const RSeen&) const = default;
 };
 
 // The program as the user sees it: windows, drawing and view, project, clipboard, bars and
-// panes, the check marks of the commands, the title, and the count of windows and messages
-// shown so far.
+// panes, the check marks of the commands, the title, the cursor of a mode, and the count of
+// windows and messages shown so far.
 RSeen SeeProgram(CMainFrame& frame, const std::vector<UINT>& commands, int shownCount);
 
 // Every window a command opens (a dialog, a popup) is noted and closed again.

@@ -199,7 +199,8 @@ TEST_F(ProgramXferTest, CraftedTransferFilesChangeNothingOutsideTheNewProjectsFo
         // The project dialog keeps the description to the length the project can have.
         {"a 10,000-character description", write("long.tpx", "Project{ Desc(\"" + QByteArray(10000, 'd') + "\") }\nItemTree{ }\n"),
          true, false, "Create it?"},
-        {"a bomb as the stream", package("bombstream.tpxzip", zeros, {}), false, false, "Unable to read zip file", false},
+        {"a bomb as the stream", package("bombstream.tpxzip", zeros, {}), false, false,
+         "Unable to extract project information from file (0x15) :\n    ", false},
         {"a file cut short", write("cut.tpx", "Project{ Desc(\"Cut\") }\nItemTree{ INodeLink{ ItemNode{ Desc(\"Wa"),
          false, false, "Invalid file, damaged or cut short: it ends inside its line 2", false},
         {"a breakdown code too long",

@@ -23,6 +23,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/ServiceSlot.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
@@ -49,6 +50,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 
 #include <cstdio>
@@ -81,13 +83,27 @@ void ShellTest::SetUp()
     ASSERT_EQ(RReg::CreateKey(prefs), ERROR_SUCCESS);
     ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText(QString(RPref::HintUse_PanZoom), QStringLiteral("0"))),
               ERROR_SUCCESS);
+    // No update check leaves a test: the notification service is off unless a test names its own.
+    ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText(QString(RPref::Web_Notify), QString())), ERROR_SUCCESS);
+    // Nor does the tip of the day open at the start, unless a test asks for it.
+    ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText(QString(RPref::HelpTip_AtStartup), QStringLiteral("0"))),
+              ERROR_SUCCESS);
     // The start-up prompt for the user ID answers Cancel unless a test says otherwise.
     SetUserIdDlgRunner([](CDlgUserID&) { return 0; });
+}
+
+void ShellTest::RecordDesktopOpens()
+{
+    SetDesktopOpener([this](const QUrl& url) {
+        m_opened << url.toString();
+        return true;
+    });
 }
 
 void ShellTest::TearDown()
 {
     EndProgram();
+    SetDesktopOpener({});
     // A frame made without a program may have opened the databases of this case's folder: the
     // next case opens its own.
     CSbvProjDBMgr::Release();

@@ -193,8 +193,13 @@ protected:
     // The enabled button of the command on the takeoff tool bar clicked after an idle update.
     void ClickTko(UINT id);
 
+    // From now to the end of the case, what the program hands to the desktop's opener (web
+    // pages, files) is noted in m_opened and not launched.
+    void RecordDesktopOpens();
+
     // Messages are recorded and answered with their default button.
     std::unique_ptr<RMsgBoxRecorder> m_boxes;
+    QStringList m_opened;
     QString m_dataFolder;
     QHash<QString, QString> m_projFolders;
     std::unique_ptr<CSorbelApp> m_app;

@@ -211,7 +211,7 @@ bool ImportExportFile(CSbvProjImpExp& importer, const QString& path, const QStri
 {
     CRStrmTxtIn in;
     if (!in.Open(path)) {
-        RMessageBox(QStringLiteral("Unable to open file:\n    %1").arg(path));
+        RMessageBox(QString::asprintf("Unable to open project file:\n    %s", path.toUtf8().constData()));
         return false;
     }
     if (const QString cut = CutShortText(path); !cut.isEmpty()) {
@@ -251,7 +251,8 @@ bool ImportExportZip(CSbvProjImpExp& importer, const QString& path, const QStrin
     // empty answer ends the import without a message. The password then serves every entry.
     for (RZipRead read; (read = zip.Extract(0, {}, streamPath, &error)) != RZipRead::Ok;) {
         if (read != RZipRead::PasswordRequired) {
-            RMessageBox(QStringLiteral("Unable to read zip file:\n    %1\n(%2)").arg(path, error));
+            RMessageBox(QString::asprintf("Unable to extract project information from file (0x%x) :\n    %s",
+                                          unsigned(zip.GetLastCode()), path.toUtf8().constData()));
             return false;
         }
         QString password;
@@ -261,7 +262,7 @@ bool ImportExportZip(CSbvProjImpExp& importer, const QString& path, const QStrin
     }
     CRStrmTxtIn in;
     if (!in.Open(streamPath)) {
-        RMessageBox(QStringLiteral("Unable to read zip file:\n    %1").arg(path));
+        RMessageBox(QString::asprintf("Unable to open project file:\n    %s", streamPath.toUtf8().constData()));
         return false;
     }
     if (const QString cut = CutShortText(streamPath); !cut.isEmpty()) {

@@ -6,6 +6,7 @@
 
 #include "data/DBaseCtr.h"
 #include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ServiceSlot.h"
 #include "platform/registry/Registry.h"
@@ -37,6 +38,14 @@ protected:
         const RRegKey install = HKEY_LOCAL_MACHINE.Sub(QString::fromLatin1(CSbvPrefs::kInstallKey));
         ASSERT_EQ(RReg::CreateKey(install), ERROR_SUCCESS);
         ASSERT_EQ(RReg::SetValue(install, RRegValue::FromText(QStringLiteral("ProjectDir"), m_dataFolder)),
+                  ERROR_SUCCESS);
+        // The program's update check stays off (no test reaches the maker's service), and so does
+        // the tip of the day at the start.
+        const RRegKey machinePrefs = HKEY_LOCAL_MACHINE.Sub(QString::fromLatin1(CSbvPrefs::kPrefsKey));
+        ASSERT_EQ(RReg::CreateKey(machinePrefs), ERROR_SUCCESS);
+        ASSERT_EQ(RReg::SetValue(machinePrefs, RRegValue::FromText(QString(RPref::Web_Notify), QString())),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RReg::SetValue(machinePrefs, RRegValue::FromText(QString(RPref::HelpTip_AtStartup), QStringLiteral("0"))),
                   ERROR_SUCCESS);
         SetUserIdDlgRunner([](CDlgUserID&) { return 0; });
         m_port = LoginStateFile("port").toInt();

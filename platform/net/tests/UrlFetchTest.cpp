@@ -1,10 +1,19 @@
 // Fetching URLs from a local server: pieces of the body, HTTP errors, redirects, refused
-// protocols and a sink that stops.
+// protocols, a sink that stops, and a server that never answers, cancelled or timed out.
 #include "platform/net/UrlFetch.h"
 
 #include "platform/testing/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -75,6 +84,57 @@ TEST_F(UrlFetchTest, SinkCanStopTheTransfer)
     QString error;
     EXPECT_FALSE(FetchUrl("a", server.Url("/big"), [](const char*, qsizetype) { return false; }, &error));
     EXPECT_EQ(error, "The transfer was stopped");
+}
+
+// A port of 127.0.0.1 that takes connections into its backlog and never answers them.
+class SilentPort {
+public:
+    SilentPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&at), size) != 0 || ::listen(m_fd, 4) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+            return;
+        m_port = ntohs(at.sin_port);
+    }
+    ~SilentPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/x").arg(m_port); }
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+TEST_F(UrlFetchTest, AServerThatNeverAnswersIsLeftOnCancelOrAtTheTimeLimit)
+{
+    SilentPort silent;
+    ASSERT_NE(silent.Port(), 0);
+    std::atomic<bool> cancel{false};
+    std::thread stopper([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel = true;
+    });
+    QString error;
+    RUrlFetchLimits limits;
+    limits.cancel = &cancel;
+    EXPECT_FALSE(FetchUrl("a", silent.Url(), [](const char*, qsizetype) { return true; }, &error, limits));
+    stopper.join();
+    EXPECT_EQ(error, "The transfer was stopped");
+
+    RUrlFetchLimits timed;
+    timed.totalSecs = 1;
+    error.clear();
+    EXPECT_FALSE(FetchUrl("a", silent.Url(), [](const char*, qsizetype) { return true; }, &error, timed));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 }  // namespace

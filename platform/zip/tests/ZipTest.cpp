@@ -2,6 +2,7 @@
 // an entry's start, links and folders in the listing, safe names for entries, and entries refused.
 #include "platform/zip/Zip.h"
 
+#include "platform/testing/RawZip.h"
 #include "platform/testing/TestEnv.h"
 
 #include <QDir>
@@ -15,46 +16,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
-namespace {
-
-// An archive written with libzip directly, the way other archivers write them.
-class RRawZip {
-public:
-    explicit RRawZip(const QString& path)
-    {
-        int code = 0;
-        m_za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    }
-    ~RRawZip()
-    {
-        if (m_za)
-            zip_discard(m_za);
-    }
-    zip_int64_t Add(const char* name, const QByteArray& bytes)
-    {
-        m_keep.push_back(bytes);
-        zip_source_t* src = zip_source_buffer(m_za, m_keep.back().constData(), zip_uint64_t(bytes.size()), 0);
-        return zip_file_add(m_za, name, src, ZIP_FL_ENC_UTF_8);
-    }
-    void Link(zip_int64_t index) { zip_file_set_external_attributes(m_za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16); }
-    void Encrypt(zip_int64_t index, zip_uint16_t method, const char* password)
-    {
-        zip_file_set_encryption(m_za, zip_uint64_t(index), method, password);
-    }
-    bool Close()
-    {
-        const bool ok = zip_close(m_za) == 0;
-        if (ok)
-            m_za = nullptr;
-        return ok;
-    }
-
-private:
-    zip_t* m_za = nullptr;
-    std::vector<QByteArray> m_keep;
-};
-
-}  // namespace
+using RRawZip = vrnotest::RawZip;
 
 TEST(Zip, EntriesRoundTripInTheirOrder)
 {
@@ -140,6 +102,8 @@ TEST(Zip, PasswordsProtectEntries)
         // Set for the archive, the password serves the calls that give none.
         reader.SetPassword(c.password);
         EXPECT_EQ(reader.Read(0, {}, bytes, &error), c.result) << qPrintable(c.password);
+        // Trying the password gives the same answer without unpacking the entry.
+        EXPECT_EQ(reader.TryPassword(0, {}, &error), c.result) << qPrintable(c.password);
     }
 }
 

@@ -1,0 +1,146 @@
+// Link and information files handed to the running program that are not project transfers:
+// each kind goes to its reader; a kind whose reader is not there is answered with a message
+// and left alone; a reader's long error is cut; only copies made for the hand-over are deleted.
+#include "foundation/PathFns.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "platform/testing/TestEnv.h"
+#include "shell/CmdMgr.h"
+#include "shell/LinkFileHooks.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
+#include "shell/tests/ShellEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+class ProgramLinkKindsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        const QString proj = AddProject(QString(), QStringLiteral("Mall"));
+        AddDrawing(proj, QStringLiteral("A Ground Floor"));
+        GetAppPrefs()->WriteStr(RPref::LastProjID, proj);
+        // The readers of these kinds belong to parts of the program that install their own.
+        RLinkFileHooks& links = GetLinkFileHooks();
+        m_saved = links;
+        links.openPlanLink = nullptr;
+        links.openMhcLaunch = nullptr;
+        links.openPanteraLink = nullptr;
+        links.openDnldLink = nullptr;
+        links.openShareFile = nullptr;
+    }
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        GetLinkFileHooks() = m_saved;
+    }
+    // A file of the name in the folder, as a browser or a mail program leaves it.
+    static QString Leave(const QString& folder, const QString& name)
+    {
+        QDir().mkpath(folder);
+        const QString path = folder + u'/' + name;
+        EXPECT_TRUE(vrnotest::WriteFile(path, "<link/>"));
+        return path;
+    }
+    void Hand(const QString& path)
+    {
+        m_boxes->Clear();
+        m_app->GetFrame()->SetOpenPath(path);
+        m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
+    }
+    static QString Documents() { return vrnotest::TestRoot() + QStringLiteral("/home/Documents"); }
+
+    RLinkFileHooks m_saved;
+};
+
+TEST_F(ProgramLinkKindsTest, AKindWithoutItsReaderIsAnsweredAndTheFileStays)
+{
+    ASSERT_TRUE(StartProgram());
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    struct Case {
+        QString folder;
+        const char* name;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {Documents(), "Tower.plnlnk", "PlanLink"},
+        {Documents(), "Tower.PNLLNK", "PlanLink"},
+        {Documents(), "Bid.mhctl", "MHC launch"},
+        {Documents(), "Bid.vnxptr", "Pantera"},
+        {downloads, "Plans.vnxftp", "download links (.vnxftp)"},
+        {GetUserTempFolder(), "Order.osx", "download links (.osx)"},
+        {downloads, "Shared.vnxxml", "shared project information"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Leave(c.folder, QString::fromLatin1(c.name));
+        Hand(path);
+        const QStringList texts = m_boxes->Texts();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].contains(path));
+        EXPECT_TRUE(texts[0].contains(QLatin1String("not available")));
+        EXPECT_TRUE(texts[0].contains(QLatin1String(c.kind))) << qPrintable(texts[0]);
+        EXPECT_TRUE(QFile::exists(path));
+    }
+}
+
+TEST_F(ProgramLinkKindsTest, EachKindReachesItsReader)
+{
+    QStringList calls;
+    RLinkFileHooks& links = GetLinkFileHooks();
+    links.openPlanLink = [&calls](const QString& p) { calls << QStringLiteral("plan ") + QFileInfo(p).fileName(); };
+    links.openMhcLaunch = [&calls](const QString& p) { calls << QStringLiteral("mhc ") + QFileInfo(p).fileName(); };
+    links.openPanteraLink = [&calls](const QString& p) { calls << QStringLiteral("pantera ") + QFileInfo(p).fileName(); };
+    links.openDnldLink = [&calls](const QString& p, QString&) {
+        calls << QStringLiteral("dnld ") + QFileInfo(p).fileName();
+        return true;
+    };
+    links.openShareFile = [&calls](const QString& p, QString&) {
+        calls << QStringLiteral("share ") + QFileInfo(p).fileName();
+        return true;
+    };
+    ASSERT_TRUE(StartProgram());
+    for (const char* name : {"a.plnlnk", "b.pnllnk", "c.mhctl", "d.vnxptr", "e.vnxftp", "f.osx", "g.vnxxml"})
+        Hand(Leave(Documents(), QString::fromLatin1(name)));
+    EXPECT_EQ(calls, (QStringList{"plan a.plnlnk", "plan b.pnllnk", "mhc c.mhctl", "pantera d.vnxptr",
+                                  "dnld e.vnxftp", "dnld f.osx", "share g.vnxxml"}));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty());
+}
+
+TEST_F(ProgramLinkKindsTest, ALongErrorIsCutAndOnlyAHandOverCopyIsDeleted)
+{
+    QString error = QString(1500, u'x');
+    GetLinkFileHooks().openDnldLink = [&error](const QString&, QString& e) {
+        e = error;
+        return false;
+    };
+    ASSERT_TRUE(StartProgram());
+
+    const QString copy = Leave(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+                               QStringLiteral("Plans.vnxftp"));
+    Hand(copy);
+    ASSERT_EQ(m_boxes->Texts().size(), 1);
+    EXPECT_EQ(m_boxes->Texts()[0], QString(1000, u'x') + QStringLiteral("\n (truncated)"));
+    EXPECT_FALSE(QFile::exists(copy));
+
+    // An error shorter than the limit is shown whole; the user's own file is kept.
+    error = QString(999, u'y');
+    const QString own = Leave(Documents(), QStringLiteral("Plans.vnxftp"));
+    Hand(own);
+    ASSERT_EQ(m_boxes->Texts().size(), 1);
+    EXPECT_EQ(m_boxes->Texts()[0], error);
+    EXPECT_TRUE(QFile::exists(own));
+
+    // A reader with nothing to tell shows nothing.
+    error.clear();
+    Hand(Leave(GetUserTempFolder(), QStringLiteral("Order.osx")));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty());
+}
+
+}  // namespace
