@@ -3,6 +3,8 @@
 // plain SQLite read of the same rows plus plain QPainter calls of the same shapes; a full
 // repaint against those QPainter calls; the frame of a pan step and of a zoom step against the
 // 16.7 ms frame, with the time until the window's sharp picture follows.
+#include "bench/BenchPlainRows.h"
+#include "bench/BenchProjDb.h"
 #include "bench/BenchRatio.h"
 #include "bench/BenchRings.h"
 #include "bench/BenchWindow.h"
@@ -31,7 +33,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstring>
@@ -60,19 +61,9 @@ struct RStoredPage {
 
     bool Open()
     {
-        const RRegKey install = HKEY_LOCAL_MACHINE.Sub(QString::fromLatin1(CSbvPrefs::kInstallKey));
-        RReg::CreateKey(install);
-        RReg::SetValue(install, RRegValue::FromText(QStringLiteral("ProjectDir"), folder.path()));
-        CSbvPrefs* prefs = GetAppPrefs();
-        const CSbvDBLogin login;  // local files
-        prefs->GetLogin() = login;
-        if (!InitCTreeSession(login))
-            return Fail("session", {});
-        dbPath = DbFilePath(QStringLiteral("Corvada50ProjData.ctr"));
-        mgr = CSbvProjDBMgr::Get();
-        if (!mgr || !mgr->IsOpen())
-            return Fail("database", {});
-        CSbvStdsDBMgr::Get();
+        mgr = bench::OpenBenchProjDb(folder.path(), dbPath);
+        if (!mgr)
+            return false;
         CSbvProj proj;
         proj.ProjID = QStringLiteral("5");
         proj.Desc = QStringLiteral("Tower");
@@ -165,28 +156,6 @@ void PlainPaint(QImage& target, const std::vector<QPolygon>& shapes)
     }
 }
 
-// Every column of every doxel row of the drawing, read with SQLite alone.
-size_t PlainRowRead(const QString& path)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM \"t_Doxels\"", -1, &stmt, nullptr);
-    size_t bytes = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const int columns = sqlite3_column_count(stmt);
-        for (int c = 0; c < columns; ++c) {
-            const void* data = sqlite3_column_blob(stmt, c);
-            const int n = sqlite3_column_bytes(stmt, c);
-            if (data && n > 0)
-                bytes += QByteArray(static_cast<const char*>(data), n).size();
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return bytes;
-}
-
 void BM_OpenDwg10kDoxels(benchmark::State& state)
 {
     std::vector<QPolygon> shapes;
@@ -206,7 +175,7 @@ void BM_OpenDwg10kDoxels(benchmark::State& state)
     bench::RunPaired(
         state,
         [&] {
-            benchmark::DoNotOptimize(PlainRowRead(g_stored->dbPath));
+            benchmark::DoNotOptimize(bench::PlainDoxelRowRead(g_stored->dbPath));
             PlainPaint(plain, shapes);
         },
         "vs_plain",

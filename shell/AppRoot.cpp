@@ -467,6 +467,7 @@ void InstallAppServices()
         return false;
     };
     InstallListDlgHooks();
+    InstallIssueHooks();
 
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();

@@ -9,6 +9,7 @@
 #include "foundation/widgets/PrtBase.h"
 #include "foundation/widgets/PrtDlgInit.h"
 #include "guikit/ColorIcon.h"
+#include "panels/dialogs/IssLstOwner.h"
 #include "model/records/StdsFmt.h"
 #include "platform/registry/Registry.h"
 #include "model/projects/SbvProj.h"
@@ -453,6 +454,8 @@ bool CMainFrame::CanClose()
         if (*ask && !(*ask)())
             return false;
     }
+    if (!IssueListQueryClose())
+        return false;
     LeaveForClose();
     if (CSbvPrefs* prefs = GetAppPrefs())
         prefs->SaveWndPlace(RPref::Main_WndPlace, this);

@@ -124,7 +124,9 @@ void MoveProjFolder(CMainFrame& frame)
 
 }  // namespace
 
-bool MoveProjDwgs(const QString& projId, const QStringList& docIds)
+namespace {
+
+bool RunProjMove(const QString& projId, const QStringList* docIds)
 {
     CMainFrame* frame = GetMainFrame();
     CSorbelDoc* doc = frame ? frame->GetActiveDocument() : nullptr;
@@ -133,8 +135,14 @@ bool MoveProjDwgs(const QString& projId, const QStringList& docIds)
     if ((doc && !doc->SaveModified()) || !db || !db->IsOpen() || !db->GetProj(projId, proj))
         return false;
     CDlgProjMove dialog(ProjMoveHost(), frame);
-    return dialog.RunMove(proj, &docIds);
+    return dialog.RunMove(proj, docIds);
 }
+
+}  // namespace
+
+bool MoveProjDwgs(const QString& projId, const QStringList& docIds) { return RunProjMove(projId, &docIds); }
+
+bool MoveProject(const QString& projId) { return RunProjMove(projId, nullptr); }
 
 void CMainFrame::AddDwgAdminCmds()
 {

@@ -5,11 +5,14 @@
 #include "panels/dialogs/DlgDwgLst.h"
 #include "panels/dialogs/DwgLstHooks.h"
 #include "panels/dialogs/DlgProjLst.h"
+#include "panels/dialogs/DlgQCmp.h"
 #include "panels/dialogs/ProjLstHooks.h"
 #include "shell/CmdMgr.h"
 #include "shell/ListDlgHooks.h"
 #include "shell/ShellIds.h"
 #include "shell/ViewNotify.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -62,6 +65,11 @@ void InstallListDlgHooks()
         return mgr && mgr->DeleteDwg(docId, false) != 0;
     };
     dwgs.moveDwgs = MoveProjDwgs;
+    GetProjLstHooks().moveProj = MoveProject;
+    GetProjLstHooks().compareProjs = [](const QString& baseProjId, const QStringList& projIds) {
+        CRGuiDlgMgrQCmp dialog(baseProjId, projIds);
+        dialog.DoModal(CRGuiDlgMgrQCmp::TemplateId, QApplication::activeWindow());
+    };
     GetProjLstHooks().projDeleted = [](const QString& projId) {
         CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
         if (!mgr)

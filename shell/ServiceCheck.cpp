@@ -62,8 +62,7 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
-        {"RProjLstHooks.moveProj", "moving project files"},
-        {"RProjLstHooks.compareProjs", "the quantity comparison"},
+        {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
         {"RProjDBHooks.storeStdExtChgCnt", kExtensions},
 

@@ -19,7 +19,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {33275, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
     {33049, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
     {33023, "Quantity Worksheet Window", "the quantity worksheet"},
-    {33092, "Issues Window", "the issue list"},
     {33074, "Compare to New Drawing...", "drawing comparison"},
     {32783, "Start/Resume", kPSrch},
     {32859, "Add Search Rectangle", kPSrch},

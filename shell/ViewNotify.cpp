@@ -11,6 +11,7 @@
 #include "model/projects/SbvDwgTag.h"
 #include "shell/CmdMgr.h"
 #include "panels/bar/CtrlPanel.h"
+#include "panels/dialogs/IssLstOwner.h"
 #include "shell/DwgViewWnd.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
@@ -122,6 +123,20 @@ void CSbvViewNotify::ApplyDoxFilter(CSorbelDwg& dwg)
         dwg.SetDoxFilter(g_head->m_filterKind, g_head->m_filterText);
 }
 
+void CSbvViewNotify::SetFocusObj(int kind, const QString& text)
+{
+    if (!g_head)
+        return;
+    g_head->SetDoxFilter(kind, text);
+    if (kind == 3 || kind == 4)
+        IssueListAuditModeOff();
+    if (CSorbelDwg* dwg = OpenDwg()) {
+        dwg->SetDoxFilter(kind, text);
+        if (RDwgViewWnd* wnd = GetSorbelDoc()->GetView().GetDwgWnd())
+            wnd->Repaint();
+    }
+}
+
 bool ViewNoDlgOpen() { return !g_head || g_head->NoDlgOpen(); }
 
 bool ViewCanEdit() { return !g_head || g_head->CanEdit(); }
@@ -227,8 +242,10 @@ void NotifyDoxChanged(const QWidget* origin, const QString& doxId, bool recomput
     RDwgViewWnd* wnd = dwg ? GetSorbelDoc()->GetView().GetDwgWnd() : nullptr;
     if (wnd && !IsMainFrame(origin) && (doxId.isEmpty() || ProjIdOf(doxId) == dwg->GetProjID()))
         wnd->ReloadDox(doxId);
-    if (!doxId.isEmpty())
+    if (!doxId.isEmpty()) {
         Tell(windows.doxListSelect, doxId);
+        IssueListTargetChanged(doxId);
+    }
     if (const auto& selector = GetShellHooks().selectorDoxChanged)
         selector(origin, doxId);
     NotifyCtrlPanels(CSbvViewNotify::DoxChanged);
@@ -272,6 +289,7 @@ void TellDoxDeleted(const QString& doxId, const QString& rootId, const QString& 
 {
     if (!g_head || doxId.isEmpty())
         return;
+    IssueListTargetDeleted(doxId);
     if (rootId.isEmpty() || rootId == doxId) {
         const RViewCompanions& windows = GetViewCompanions();
         if (assignable)

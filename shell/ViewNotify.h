@@ -88,6 +88,9 @@ public:
     // The drawing applies the kept kind and text (its doxels were reloaded); nothing without a
     // frame.
     static void ApplyDoxFilter(CSorbelDwg& dwg);
+    // The focus object: the filter of that kind and text, applied to the open drawing at once;
+    // kinds 3 and 4 end the issue list's audit mode.
+    static void SetFocusObj(int kind, const QString& text);
     int GetFilterKind() const { return m_filterKind; }
     const QString& GetFilterText() const { return m_filterText; }
 

@@ -6,7 +6,6 @@
 #include "model/extensions/SbvExtInst.h"
 #include "foundation/MsgBox.h"
 #include "model/doxels/SbvDox.h"
-#include "model/doxels/SbvDoxUpd.h"
 #include "model/records/Trace.h"
 #include "model/projects/SbvDoxAsn.h"
 #include "model/projects/SbvItemNode.h"
@@ -130,10 +129,8 @@ bool AssignDox(const QString& doxId, const QString& itemId, int unit, int row)
         return false;
     }
     // The item passes its trace on, except to a measurement that keeps its own.
-    if (passTrace && dox && dox->HasTrace() && !dox->GetTrFreeze()) {
-        CSbvDoxUpdTrace update(doxId, item.GetTrace());
-        db->ApplyDoxAct(update);
-    }
+    if (passTrace)
+        db->SetDoxTrace(doxId, item.GetTrace(), true);
     NotifyDoxChanged(nullptr, doxId, true);
     if (windows.itemTreeAddAsn)
         windows.itemTreeAddAsn(itemId, doxId, row);

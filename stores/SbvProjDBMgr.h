@@ -55,6 +55,8 @@ class CSbvDoxUpd;
 class CSorbelDwg;
 class CSbvDwgCmp;
 class CSbvBrkdnDflt;
+class CRTrace;
+class CSbvDwgPgUse;
 
 // The change stamp of the open project: the time of the last change of one of its rows.
 class CSbvProjChgStamp {
@@ -381,6 +383,21 @@ public:
     // Reads the row again into the doxel (level 3), with its issue summary when asked.
     int ReloadDox(CSbvDox& dox, bool withIssues) override;
     int GetDoxDocId(const QString& doxId, QString& docId);
+    // Questions about single rows and the trace setters (SbvProjDBMgrDoxQuery.cpp). GetDoxDesc:
+    // the stored description (a takeoff without one: its display description) and whether
+    // the doxel is a takeoff. FindTkoByTrace: the first takeoff below the project (prefix)
+    // whose trace has that description. CollectDoxPages: the page use of every doxel of the
+    // project, by drawing.
+    int GetDoxType(const QString& doxId, QString& type);
+    int GetDoxDesc(const QString& doxId, QString& desc, bool* isTko = nullptr);
+    int FindTkoByTrace(const QString& prefix, const QString& traceDesc, QString* doxId = nullptr);
+    void CollectDoxPages(const QString& prefix, QMap<QString, CSbvDwgPgUse*>& pages);
+    // The trace, written against the row as found locked, unless the measurement has none or
+    // (keepFrozen) keeps a frozen one; 1 when rewritten, else 0 with the message when the
+    // write failed. SetItemDoxTraces: the same for each measurement of the item, keeping
+    // frozen traces; the number rewritten.
+    int SetDoxTrace(const QString& doxId, const CRTrace& trace, bool keepFrozen, QString* error = nullptr);
+    int SetItemDoxTraces(const QString& nodeId, const CRTrace& trace);
     void LoadIssueSummary(CSbvDox& dox) override;
     int GetDocDescAndFile(const QString& docId, QString* desc, QString* file) override;
     // The outline points of the page's measurements whose trace kind is 2.
@@ -392,6 +409,13 @@ public:
     void WriteDoxAsns(CRStrmOut& out, const QString& doxId, const QString& objectName);
     // The number of the doxel's assignments, their item IDs appended when asked.
     int ListDoxAsnNodeIds(const QString& doxId, QStringList* nodeIds);
+    // Seen from the items (SbvProjDBMgrDoxAsns.cpp). UpdateDoxAsn rewrites the locked row:
+    // "Assignment has been deleted by another user", "... changed by another user" or "Server
+    // not responding". MarkItemsWithDoxes enters each item of the project (prefix) that has a
+    // measurement, and with ancestors its parents up to the first one entered already.
+    int UpdateDoxAsn(const CSbvDoxAsn& asn, QString& error);
+    void ListItemDoxIds(const QString& nodeId, QStringList& doxIds);
+    void MarkItemsWithDoxes(const QString& prefix, QMap<QString, int>& items, bool withAncestors);
     void ListItemDoxAsns(const QString& nodeId, std::vector<std::unique_ptr<CSbvDoxAsn>>& asns) override;
     // The item's measurements read at level 3 (other kinds are dropped).
     void ListItemTkos(const QString& nodeId, std::vector<std::unique_ptr<CSbvDoxTko>>& tkos) override;
@@ -428,6 +452,10 @@ public:
     // type when one is given, read at level 3, with their issue summaries when asked.
     void ListProjDoxes(const QString& prefix, std::vector<std::unique_ptr<CSbvDox>>& doxs, const QString& type,
                        bool withIssues);
+    // The same doxels handed one at a time to visit, which may keep the object; one that it
+    // leaves is freed before the next is read.
+    void ForEachProjDox(const QString& prefix, const QString& type,
+                        const std::function<void(std::unique_ptr<CSbvDox>& dox)>& visit);
     // A new ID from the counter of the drawing's project; 0 when the project is missing.
     int NewDwgId(CSorbelDwg& dwg);
     // A drawing without ID gets one first; 1 when stored, else 0 with the message.
@@ -478,6 +506,10 @@ public:
     // Drawing-label links (DwgLabelAsn).
     int AddDwgLabelAsn(const QString& labelId, const QString& drawingId);
     void ListDwgsOfLabel(const QString& labelId, QStringList& drawingIds);
+    bool IsDwgInLabel(const QString& drawingId, const QString& labelId);
+    // Every label link of the first drawing goes to the second, as one unit; the number
+    // moved, or -1 when nothing was (the first drawing keeps its links).
+    int MoveDwgLabels(const QString& fromDocId, const QString& toDocId);
     // Every issue of the project as an object of that name in the full stream form.
     void ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName);
 
@@ -502,6 +534,8 @@ public:
     void ListDetailScales(const QString& docId, CRScaleDetPtrArray& details) override;
     // Appends every row of every drawing of the project.
     void ListProjectScales(const QString& projId, CRScaleDetPtrArray& scales);
+    // Each of the drawing's scale rows that has an ID as one object of the name.
+    void WriteDwgScalesToStream(CRStrmOut& out, const QString& docId, const QString& objectName) override;
     // Every scale row of the drawing, attached to it, goes to its AddScaleDet.
     void LoadDrawingScales(RScaleDetOwner& drawing) override;
 

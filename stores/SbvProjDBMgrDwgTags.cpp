@@ -3,6 +3,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjMsg.h"
 
+#include "data/DBaseCtr.h"
 #include "data/DataLayer.h"
 #include "foundation/StrmTxt.h"
 #include "model/online/SbvIssue.h"
@@ -157,6 +158,31 @@ void CSbvProjDBMgr::ListDwgsOfLabel(const QString& labelId, QStringList& drawing
         drawingIds.append(CurText(DwgLabelAsn_DrawingID));
         return true;
     });
+}
+
+bool CSbvProjDBMgr::IsDwgInLabel(const QString& drawingId, const QString& labelId)
+{
+    return SeekKey(DwgLabelAsn, 0, {labelId, drawingId}, 0) != 0;
+}
+
+int CSbvProjDBMgr::MoveDwgLabels(const QString& fromDocId, const QString& toDocId)
+{
+    auto* db = static_cast<CRDBaseCtr*>(GetDatabase());
+    // One unit: a link that cannot be made leaves the first drawing's links as they were.
+    db->BeginWork();
+    QStringList labels;
+    bool done = true;
+    DeleteDwgLabelAsns(fromDocId, &labels, &done);
+    for (const QString& label : labels) {
+        // A label the second drawing is in already keeps its one link.
+        if (!done || (!AddDwgLabelAsn(label, toDocId) && !IsDwgInLabel(toDocId, label)))
+            done = false;
+    }
+    if (db->EndWork(done) != DataOk || !done)
+        return -1;
+    if (!labels.isEmpty())
+        Report(toDocId);
+    return int(labels.size());
 }
 
 void CSbvProjDBMgr::ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName)

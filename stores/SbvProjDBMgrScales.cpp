@@ -5,6 +5,7 @@
 #include "data/DataLayer.h"
 #include "foundation/ErrorSet.h"
 #include "foundation/Scale.h"
+#include "foundation/Strm.h"
 #include "data/fields/ScaleFlds.h"
 
 void CSbvProjDBMgr::ReadDetailScale(CRScaleDet& scale)
@@ -135,6 +136,17 @@ void CSbvProjDBMgr::ListDetailScales(const QString& docId, CRScaleDetPtrArray& d
         }
         return true;
     });
+}
+
+void CSbvProjDBMgr::WriteDwgScalesToStream(CRStrmOut& out, const QString& docId, const QString& objectName)
+{
+    CRScaleDetPtrArray scales;
+    ListDetailScales(docId, scales);
+    for (const auto& scale : scales) {
+        out.BeginObject(objectName);
+        scale->WriteStrm(out);
+        out.EndObject();
+    }
 }
 
 void CSbvProjDBMgr::ListProjectScales(const QString& projId, CRScaleDetPtrArray& scales)

@@ -60,6 +60,9 @@ struct RDoxEdHooks {
     // answers it (false when it could not).
     RSlot<bool()> hasQtyRequest{"RDoxEdHooks.hasQtyRequest"};
     RSlot<bool(const CSbvDoxTko& tko)> replyQty{"RDoxEdHooks.replyQty"};
+    // A new issue of the doxels (IDs separated by ';') of the project, edited in the issue
+    // properties dialog of the drawing window's issue list.
+    RSlot<void(const QString& projId, const QString& idList)> createIssue{"RDoxEdHooks.createIssue"};
     // Opens the modeless not-to-scale lengths dialog for the editor's working measurement.
     RSlot<void(CSbvDoxEd& editor, CSbvDoxTko& tko)> openNtsDlg{"RDoxEdHooks.openNtsDlg"};
     // "Trace Properties" of the traces of several measurements: the edited values after OK,

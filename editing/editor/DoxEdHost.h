@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ class CSbvDoxEd;
 class CSorbelDwg;
 class RDoxViewMap;
 class QMenu;
+class QMimeData;
 class QWidget;
 struct RDoxDescVals;
 
@@ -87,6 +89,11 @@ public:
     virtual void MoveLegend(int, int) {}
     // Runs the legend's own menu when the screen point lies in its box; false otherwise.
     virtual bool OnLegendMenu(POINT) { return false; }
+    // Drags the data out of the window from the press under way: the drag starts once the
+    // pointer leaves the rectangle (drawing pixels) with the button held. Done runs later, with
+    // whether something took the drop (not for a release inside the rectangle or Escape).
+    virtual void DragOut(std::unique_ptr<QMimeData> data, const RECT& startDwg,
+                         std::function<void(bool dropped)> done) = 0;
     // Opens the drawing and selects the doxel there; false when it could not.
     virtual bool GotoDox(const QString& dwgId, const QString& doxId) = 0;
     // The factory type of the window's top mouse tool (0 the bottom tool).

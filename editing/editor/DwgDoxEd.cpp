@@ -10,13 +10,16 @@
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImgPdf.h"
 #include "editing/actions/ActStore.h"
+#include "editing/editor/DoxDragOut.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvDoxAno.h"
 
 #include <QAction>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QTimer>
 
@@ -216,6 +219,22 @@ int CSbvDwgDoxEd::TopToolType() const
 
 bool CSbvDwgDoxEd::SetCrosshairWanted(bool wanted) { return m_wnd.SetCrosshairWanted(wanted ? this : nullptr); }
 
+void CSbvDwgDoxEd::DragOut(std::unique_ptr<QMimeData> data, const RECT& startDwg, std::function<void(bool)> done)
+{
+    const CRDwgVwMap& view = m_wnd.GetVwMgr();
+    const POINT a = WndToScreen(view.DwgToWnd(POINT{startDwg.left, startDwg.top}));
+    const POINT b = WndToScreen(view.DwgToWnd(POINT{startDwg.right, startDwg.bottom}));
+    // A rotated view may swap the corners.
+    const QRect start = QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)).normalized();
+    m_dragOut.reset();
+    // A press the window system no longer holds is a click.
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        done(false);
+        return;
+    }
+    m_dragOut = std::make_unique<CDoxDragOut>(m_wnd.viewport(), std::move(data), start, Qt::CopyAction, std::move(done));
+}
+
 POINT CSbvDwgDoxEd::WndToScreen(POINT wnd) const
 {
     const QPoint screen = m_wnd.viewport()->mapToGlobal(QPoint(wnd.x, wnd.y));
@@ -303,6 +322,7 @@ const CSbvDoxAnoDim* CSbvDwgDoxEd::GetEditDim() const { return dynamic_cast<cons
 
 void InstallDoxEdWndHooks()
 {
+    GetDoxDragHooks().exec = [](QDrag& drag, Qt::DropActions allowed) { return drag.exec(allowed); };
     GetDwgWndHooks().createDoxEd = [](CRWndDwgLt& wnd, RDwgCmdPane*) -> std::unique_ptr<RDwgEditor> {
         return std::make_unique<CSbvDwgDoxEd>(wnd);
     };

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CDoxDragOut;
 class CRWndDwgLt;
 class CSbvDoxAnoHLnk;
 class CSbvDoxEd;
@@ -78,6 +79,7 @@ public:
     bool HitLegend(POINT dwg, POINT& pos, POINT& corner) const override;
     void MoveLegend(int dx, int dy) override;
     bool OnLegendMenu(POINT screen) override;
+    void DragOut(std::unique_ptr<QMimeData> data, const RECT& startDwg, std::function<void(bool)> done) override;
     bool GotoDox(const QString& dwgId, const QString& doxId) override;
     int TopToolType() const override;
     bool SetCrosshairWanted(bool wanted) override;
@@ -111,6 +113,8 @@ public:
 private:
     CRWndDwgLt& m_wnd;
     std::unique_ptr<CSbvDoxEd> m_editor;
+    // The press that may drag doxels out; it goes before the editor it reports to.
+    std::unique_ptr<CDoxDragOut> m_dragOut;
 };
 
 // Lets the drawing windows make their editors from now on.

@@ -37,6 +37,7 @@ class CSbvMeasEdit;
 class CSbvSnapDrawPts;
 class CSorbelDwg;
 class QMenu;
+class QMimeData;
 class QWidget;
 class RDoxEdHost;
 class RDoxEdTracker;
@@ -345,6 +346,9 @@ protected:
     // The doxel of the drawing becomes the working doxel, its copy saved for a cancel.
     void TakeAsWorkDox(CSbvDox& dox);
     bool StoredDwg() const;
+    // The doxels a new issue is made of: the multiple selection's, or the complete source
+    // doxel of the select tool; empty when neither (or the drawing is not stored).
+    QString IssueDoxIds() const;
     void ShowStoreError(const QString& error) const;
     // A doxel of the drawing waiting for the server: a new one to add, or a changed one to rewrite.
     struct RKeptDox {
@@ -364,6 +368,11 @@ protected:
     void AddStrokePoint(POINT p);
     // A press on the trace legend's box starts its drag, whose release moves it.
     bool StartLegendDrag(POINT dwg);
+    // The drag data of the drawing's selection; none when no selected doxel is stored.
+    std::unique_ptr<QMimeData> MakeSelectionDrag(POINT press) const;
+    // Drags the data out of the window from the press; done runs with whether something took
+    // the drop.
+    void DragOutFrom(std::unique_ptr<QMimeData> data, POINT press, std::function<void(bool)> done);
     bool GrabTkoPoint(POINT p);
     bool GrabAnoPoint(POINT p);
     void ArmMove(POINT p);

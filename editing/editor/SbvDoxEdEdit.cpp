@@ -6,6 +6,7 @@
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "foundation/ValueList.h"
 #include "model/doxels/SbvFav.h"
 
 namespace {
@@ -64,9 +65,30 @@ bool CSbvDoxEd::GetEditCmdState(UINT id, bool& enable, bool& check)
         // The lengths dialog comes with the quantity worksheet; without it nothing can open.
         enable = bool(GetDoxEdHooks().openNtsDlg);
         return true;
+    case RDoxEdCmd::CreateIssue:
+        enable = !IssueDoxIds().isEmpty();
+        return true;
     default:
         return false;
     }
+}
+
+QString CSbvDoxEd::IssueDoxIds() const
+{
+    const CSorbelDwg* dwg = GetDwg();
+    if (!dwg || !StoredDwg())
+        return {};
+    QString ids;
+    if (m_tool == ToolMultSel) {
+        for (const CSbvDox* dox : dwg->GetSelection()) {
+            if (!dox->GetOwnID().isEmpty())
+                AppendListStr(ids, dox->GetOwnID());
+        }
+    } else if (const CSbvDox* source = GetSourceDox();
+               m_tool == ToolSelect && source && !source->IsEmpty() && source->IsComplete()) {
+        ids = source->GetOwnID();
+    }
+    return ids;
 }
 
 bool CSbvDoxEd::OnEditCmd(UINT id)
@@ -102,6 +124,17 @@ bool CSbvDoxEd::OnEditCmd(UINT id)
         if (CSbvDoxTko* tko = GetEditTko(); tko && GetDoxEdHooks().openNtsDlg)
             GetDoxEdHooks().openNtsDlg(*this, *tko);
         return true;
+    case RDoxEdCmd::CreateIssue: {
+        const QString ids = IssueDoxIds();
+        const CSorbelDwg* dwg = GetDwg();
+        if (ids.isEmpty() || !dwg)
+            return true;
+        const RDoxEdHooks& hooks = GetDoxEdHooks();
+        hooks.createIssue(dwg->GetProjID(), ids);
+        // The drawing shows the new assignments.
+        hooks.doxChanged(nullptr, m_tool == ToolMultSel ? QString() : ids, false);
+        return true;
+    }
     case RDoxEdCmd::RepeatFav:
         // The kept favourite may be replaced while its annotation starts.
         if (m_favCopy) {

@@ -15,11 +15,13 @@
 #include "editing/snap/SnapDraw.h"
 #include "foundation/MsgBox.h"
 #include "guikit/GuiSkin.h"
+#include "model/doxels/DoxClip.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
 
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace {
 
@@ -72,16 +74,39 @@ bool CSbvDoxEd::OnLButtonDown(POINT dwg, int& result)
         CSbvDox* source = GetSourceDox();
         if (!source || HitTestAt(dwg) != source)
             return true;
-        // A press on the selected doxel is the start of its drag, which the release does not end.
-        return source->IsEmpty() || !source->IsComplete();
-    }
-    case ToolMultSel:
-        // A press on a doxel toggles it at the release; beside every doxel the rectangle starts.
-        if (HitTestAt(dwg))
+        if (source->IsEmpty() || !source->IsComplete())
             return true;
-        if (m_tracker)
-            m_tracker->QueueTool(kMultSelRectTool);
+        // A press on the selected doxel may drag it out of the window; its release is no click.
+        // What was dropped is read from the store, so the working copy is stored first.
+        auto data = std::make_unique<QMimeData>();
+        source->CopyToClip(*data, &dwg);
+        DragOutFrom(std::move(data), dwg, [this](bool dropped) {
+            if (dropped && GetSourceDox())
+                Commit(false, false, false, 0);
+        });
         return false;
+    }
+    case ToolMultSel: {
+        // A press on a doxel toggles it at the release; beside every doxel the rectangle starts.
+        if (!HitTestAt(dwg)) {
+            if (m_tracker)
+                m_tracker->QueueTool(kMultSelRectTool);
+            return false;
+        }
+        // On a stored drawing the press may drag the whole selection out; a press let go
+        // without a drop is the click.
+        const CSorbelDwg* drawing = GetDwg();
+        std::unique_ptr<QMimeData> data;
+        if (drawing && !drawing->GetID().isEmpty())
+            data = MakeSelectionDrag(dwg);
+        if (!data)
+            return true;
+        DragOutFrom(std::move(data), dwg, [this, dwg](bool dropped) {
+            if (!dropped && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+                OnLButtonUp(dwg);
+        });
+        return false;
+    }
     case ToolAnoScrb:
     case ToolAnoHiLt:
         if (!GetEditAno())
@@ -119,6 +144,33 @@ bool CSbvDoxEd::StartLegendDrag(POINT dwg)
     }
     m_legendDrag = 1;
     return true;
+}
+
+std::unique_ptr<QMimeData> CSbvDoxEd::MakeSelectionDrag(POINT press) const
+{
+    QStringList ids;
+    QStringList descs;
+    if (const CSorbelDwg* drawing = GetDwg()) {
+        for (const CSbvDox* dox : drawing->GetSelection()) {
+            if (dox->GetID().isEmpty())
+                continue;
+            ids << dox->GetID();
+            descs << dox->GetDisplayDesc();
+        }
+    }
+    if (ids.isEmpty())
+        return nullptr;
+    auto data = std::make_unique<QMimeData>();
+    data->setText(descs.join(QLatin1Char('\n')));
+    PutDoxelIDs(*data, ids, press);
+    return data;
+}
+
+void CSbvDoxEd::DragOutFrom(std::unique_ptr<QMimeData> data, POINT press, std::function<void(bool)> done)
+{
+    const int tol = GetPickTol();
+    m_window.DragOut(std::move(data), {press.x - tol, press.y - tol, press.x + tol + 1, press.y + tol + 1},
+                     std::move(done));
 }
 
 int CSbvDoxEd::OnDrag(POINT dwg)

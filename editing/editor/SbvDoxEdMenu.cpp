@@ -237,6 +237,10 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
             if (MakeMergeText(state.dwg, merge))
                 AddRow(menu, RDoxEdCmd::Merge, merge);
         }
+        if (full && !IssueDoxIds().isEmpty()) {
+            menu.addSeparator();
+            AddMenuItem(menu, RDoxEdCmd::CreateIssue, QStringLiteral("Create an Issue..."));
+        }
         if (single) {
             menu.addSeparator();
             AddRow(menu, RDoxEdCmd::SelectFromList, QStringLiteral("Select From List..."));

@@ -284,6 +284,51 @@ void Cursor(QPainter& p, int x, int y, int index)
     }
 }
 
+// The pictures of the issue cells 12 to 19: the statuses open (a yellow disc), resolved (a
+// green check) and critical (a red disc with an exclamation mark); a paper clip for an issue
+// with assignments and nothing for one without; a drawing sheet, a measurement outline and an
+// annotation note for the assignment buttons.
+void IssueCells(QPainter& p)
+{
+    auto cell = [](int i) {
+        const RECT& c = kSkinCells[i];
+        return QRect(c.left, c.top, c.right - c.left, c.bottom - c.top);
+    };
+    // The cells are copied opaque onto white grid cells and buttons; 16 (no assignment) stays
+    // blank.
+    for (int i = 12; i <= 19; ++i)
+        p.fillRect(cell(i), Qt::white);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    Dot(p, cell(12).adjusted(-1, -1, 1, 1), QColor(240, 200, 40));
+    Check(p, cell(13).adjusted(0, 0, 0, 0), QColor(40, 150, 60));
+    Dot(p, cell(14).adjusted(-1, -1, 1, 1), QColor(215, 45, 40));
+    const QRect bang = cell(14);
+    p.fillRect(bang.left() + 7, bang.top() + 4, 2, 5, Qt::white);
+    p.fillRect(bang.left() + 7, bang.top() + 10, 2, 2, Qt::white);
+    const QRect clip = cell(15);
+    p.setPen(QPen(kInk, 1.3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(clip.left() + 5.5, clip.top() + 1.5, 5, 12), 2.5, 2.5);
+    p.drawLine(QPointF(clip.left() + 8, clip.top() + 4), QPointF(clip.left() + 8, clip.top() + 10));
+    const QRect sheet = cell(17).adjusted(3, 1, -3, -1);
+    Box(p, sheet, kFrame, Qt::white);
+    p.fillRect(sheet.left() + 2, sheet.top() + 3, sheet.width() - 4, 1, kBlue);
+    p.fillRect(sheet.left() + 2, sheet.top() + 6, sheet.width() - 4, 1, kBlue);
+    p.fillRect(sheet.left() + 2, sheet.top() + 9, sheet.width() - 6, 1, kBlue);
+    p.setPen(QPen(QColor(30, 120, 200), 1.5));
+    p.setBrush(QColor(120, 190, 240, 140));
+    p.drawPolygon(QPolygonF({QPointF(cell(18).left() + 2.5, cell(18).top() + 11.5),
+                             QPointF(cell(18).left() + 6.5, cell(18).top() + 2.5),
+                             QPointF(cell(18).left() + 13.5, cell(18).top() + 5.5),
+                             QPointF(cell(18).left() + 11.5, cell(18).top() + 12.5)}));
+    const QRect note = cell(19).adjusted(2, 2, -2, -2);
+    Box(p, note, QColor(170, 140, 30), QColor(255, 240, 150));
+    p.fillRect(note.left() + 2, note.top() + 3, note.width() - 4, 1, kInk);
+    p.fillRect(note.left() + 2, note.top() + 6, note.width() - 5, 1, kInk);
+    p.restore();
+}
+
 // The skin bitmap: its cells (state marks, buttons, arrows, badges, bars) and its 36 cursors.
 QImage SkinBitmap()
 {
@@ -308,6 +353,7 @@ QImage SkinBitmap()
         p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -1.5, -1.5), 3, 3);
         p.restore();
     }
+    IssueCells(p);
     for (int k = 0; k < kSkinCursorCount; ++k)
         Cursor(p, kSkinCursorColumns[k % 6], kSkinCursorRows[k / 6], kSkinCursorOrder[k]);
     return image;

@@ -3,6 +3,7 @@
 
 #include "foundation/ClipText.h"
 #include "foundation/ObjSlot.h"
+#include "foundation/ValueList.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvTkoQty.h"
 
@@ -52,6 +53,14 @@ const QString& GetDoxelPointClipFmt()
 {
     static const QString format = QStringLiteral("SorbelDoxelPoint");
     return format;
+}
+
+void PutDoxelIDs(QMimeData& data, const QStringList& ids, POINT grab)
+{
+    QString list;
+    for (const QString& id : ids)
+        AppendListStr(list, id);
+    PutIdAndPoint(data, list, &grab);
 }
 
 void CSbvDox::CopyToClip(QMimeData& data, const POINT* grab) const

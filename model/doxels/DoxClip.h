@@ -2,7 +2,10 @@
 // beside its ID.
 #pragma once
 
+#include "platform/wintypes.h"
+
 #include <QString>
+#include <QStringList>
 
 class CSbvDoxTko;
 class QMimeData;
@@ -11,6 +14,9 @@ class QMimeData;
 const QString& GetDoxelIDClipFmt();
 // "SorbelDoxelPoint": the grab point as "x;y".
 const QString& GetDoxelPointClipFmt();
+
+// Several doxels dragged at once: their IDs as one list and the grab point, drawing pixels.
+void PutDoxelIDs(QMimeData& data, const QStringList& ids, POINT grab);
 
 // The quantity record of a stored measurement for programs that take quantities from the
 // clipboard (the automation library's record); set at start-up. Without it the clipboard

@@ -65,6 +65,8 @@ public:
     virtual bool IsOpen() const = 0;
     virtual void LoadDrawingScales(RScaleDetOwner& drawing) = 0;
     virtual void ListDetailScales(const QString& docId, std::vector<std::unique_ptr<CRScaleDet>>& details) = 0;
+    // Each scale of the drawing that ListDetailScales gives, as one object of the name.
+    virtual void WriteDwgScalesToStream(CRStrmOut& out, const QString& docId, const QString& objectName) = 0;
     virtual int GetPageScale(const QString& docId, int page, CRScaleDet* scale) = 0;
     // The next record ID of the project of the drawing; 0 when there is none.
     virtual int SetNewScaleId(const QString& id, CRScaleDet& scale) = 0;

@@ -96,13 +96,7 @@ void CSorbelDwg::WriteContent(CRStrmOut& out, RDwgStrmCtx* mgr) const
     RDwgCmpStore* cmpDb = OpenCmpStore();
     if (!scaleDb || !doxDb || !cmpDb)
         return;
-    std::vector<std::unique_ptr<CRScaleDet>> scales;
-    scaleDb->ListDetailScales(m_vals.ID, scales);
-    for (const auto& scale : scales) {
-        out.BeginObject(QStringLiteral("Scale"));
-        scale->WriteStrm(out);
-        out.EndObject();
-    }
+    scaleDb->WriteDwgScalesToStream(out, m_vals.ID, QStringLiteral("Scale"));
     CSbvDoxArray doxs;
     doxDb->ListDwgDoxs(m_vals.ID, doxs, 0);
     for (const auto& dox : doxs) {

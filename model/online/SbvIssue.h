@@ -20,14 +20,22 @@ class CSbvIssue;
 // 1 "O" open, 2 "C" critical, 3 "R" resolved, 0 for anything else.
 int IssueStatusFromText(const QString& text);
 QString IssueStatusText(int status);
+// "Open", "Critical" or "Resolved", else empty.
+QString IssueStatusName(int status);
+// Whether the project is linked to a project web site (it names a creator user, "SHCrUser").
+bool IsIssueProjLinked(const QString& projId);
 // Folding every issue of a target from 0 gives critical over open over resolved over none.
 int CombineIssueStatus(int a, int b);
 
 class CSbvIssAsn {
 public:
+    explicit CSbvIssAsn(CSbvIssue* owner = nullptr);
+
     // "M", "D" or "I" for kinds 1 to 3, else empty.
     QString GetKindCode() const;
     void SetKindCode(const QString& letter);
+
+    enum Kind : int { KindDox = 1, KindDwg = 2, KindItem = 3 };
 
     QString DocDoxID;
     QString IssueID;
@@ -45,38 +53,95 @@ public:
 
 using CSbvIssAsnArray = std::vector<std::unique_ptr<CSbvIssAsn>>;
 
+// One later step of an issue: a status it set and a note, with the targets assigned in it.
+class CSbvIssAct {
+public:
+    // The issue ID is the owner's.
+    explicit CSbvIssAct(CSbvIssue* owner = nullptr);
+
+    // The target list, compared exactly; AddTarget keeps no duplicates.
+    bool AddTarget(const QString& id);
+    int FindTarget(const QString& id) const;
+    bool RemoveTarget(const QString& id);
+
+    // "CrNm", "CrUs", "Gd", "Nt", "PtTm", "St" and one "Asn" per target; reading answers false
+    // when a property was unknown or the post time did not read (the rest is kept).
+    void WriteProps(CRStrmOut& out) const;
+    bool ReadProps(CRStrmIn& in);
+
+    int Status = 0;
+    std::int64_t PostTime = 0;  // seconds since 1970; 0 = not posted
+    QString CreateName;
+    QString CreateUser;
+    QString Guid;
+    QString Note;
+    QString IssueID;
+    QStringList Targets;
+    CSbvIssue* Issue = nullptr;  // the owning issue, or none
+};
+
+using CSbvIssActArray = std::vector<std::unique_ptr<CSbvIssAct>>;
+
 class CSbvIssue {
 public:
     enum WriteForm : int { FormTable = 0, FormStream = 1 };
 
+    CSbvIssue() = default;
+    // Deep: the activities and assignments are copied and owned by the copy.
+    CSbvIssue(const CSbvIssue& other);
+    CSbvIssue& operator=(const CSbvIssue& other);
     virtual ~CSbvIssue();
 
-    // Sets the ID and copies it into every assignment.
+    // A new issue of the project: open, by the creator the project names ("SHCrName" and
+    // "SHCrUser"), else by the "UserID" setting.
+    void InitNew(const QString& projId);
+    // Sets the ID and copies it into every activity and assignment.
     void SetID(const QString& id);
     const QString& GetID() const { return m_id; }
     // The issue's property stream. The table form (the variable part of its row) holds what
-    // the columns do not; the stream form (transfer files) holds every value with the
-    // assignments as "Asn" objects.
+    // the columns do not: the activities and the note; the stream form (transfer files) holds
+    // every value with the activities and assignments as "Act" and "Asn" objects.
     virtual void WriteProps(CRStrmOut& out, int form) const;
-    // Up to the end of the object; false when a property was unknown or the post time did not
+    // Up to the end of the object; false when a property was unknown or a post time did not
     // read (the rest is kept).
     virtual bool ReadProps(CRStrmIn& in);
 
+    // Adds the assignment unless one with that target exists (compared ignoring case); an
+    // activity index of 0 or more records the target on that activity too. True when either
+    // list grew.
+    bool AddAsn(const QString& targetId, int kind, const QString& view, int activity);
+    // Deletes the first assignment with exactly that target and takes the target off every
+    // activity; false when none matched.
+    bool RemoveAsn(const QString& targetId);
+    CSbvIssAsn* FindAsn(const QString& targetId) const;
+
+    // Appends an activity of the current status by the project's creator, with a new GUID.
+    CSbvIssAct* AddNewAct(const QString& projId);
+    // The post time of the issue and of every activity not posted yet.
+    void StampPostTime(std::int64_t time);
+    // Whether the issue or one of its activities was never posted.
+    bool HasUnposted() const;
+
     int StatCurr = 0;
     int StatOrig = 0;
-    BOOL CanChgStat = 0;
+    BOOL CanChgStat = 1;
     std::int64_t PostTime = 0;  // seconds since 1970
     QString CreateName;
     QString CreateUser;
     QString Desc;
     QString Guid;
+    QString Note;
+    QStringList EditTexts;       // collected by the properties dialog; never stored
     QStringList RemovedTargets;  // DocDoxIDs whose assignments the user removed
     // The version of the stored row this copy was read from or last stored as (empty when it
     // never was); the project database compares it before a rewrite.
     QByteArray RowVersion;
+    CSbvIssActArray Activities;
     CSbvIssAsnArray Assignments;
 
 private:
+    void WriteActs(CRStrmOut& out) const;
+
     QString m_id;
 };
 

@@ -1,4 +1,4 @@
-// The property streams of issues and their assignments.
+// The property streams of issues, their activities and their assignments.
 #include "model/online/SbvIssue.h"
 
 #include "foundation/DateText.h"
@@ -16,11 +16,59 @@ const RKwdEntry kIssueProps[] = {
     {0, nullptr},
 };
 
+enum RActProp : int { ActCrNm, ActCrUs, ActGd, ActNt, ActPtTm, ActSt, ActAsn };
+
+const RKwdEntry kActProps[] = {
+    {ActCrNm, "CrNm"}, {ActCrUs, "CrUs"}, {ActGd, "Gd"}, {ActNt, "Nt"},
+    {ActPtTm, "PtTm"}, {ActSt, "St"},     {ActAsn, "Asn"}, {0, nullptr},
+};
+
 enum RAsnProp : int { AsnDDID, AsnTp, AsnVw };
 
 const RKwdEntry kAsnProps[] = {{AsnDDID, "DDID"}, {AsnTp, "Tp"}, {AsnVw, "Vw"}, {0, nullptr}};
 
+QString PostTimeText(std::int64_t time) { return time ? FormatIsoDateTime(time) : QString(); }
+
+// An empty text is never posted; false when the text does not read (the time stays).
+bool ReadPostTime(const QString& text, std::int64_t& time)
+{
+    std::int64_t read = 0;
+    if (!ParseIsoDateTime(text, read, true))
+        return false;
+    time = read;
+    return true;
+}
+
 }  // namespace
+
+void CSbvIssAct::WriteProps(CRStrmOut& out) const
+{
+    out.WriteStr(QStringLiteral("CrNm"), CreateName);
+    out.WriteStr(QStringLiteral("CrUs"), CreateUser);
+    out.WriteStr(QStringLiteral("Gd"), Guid);
+    out.WriteStr(QStringLiteral("Nt"), Note);
+    out.WriteStr(QStringLiteral("PtTm"), PostTimeText(PostTime));
+    out.WriteStr(QStringLiteral("St"), IssueStatusText(Status));
+    for (const QString& target : Targets)
+        out.WriteStr(QStringLiteral("Asn"), target);
+}
+
+bool CSbvIssAct::ReadProps(CRStrmIn& in)
+{
+    bool result = true;
+    const bool known = ReadPropsOf(in, kActProps, [&](int id) {
+        switch (id) {
+        case ActCrNm: CreateName = in.GetStr(); break;
+        case ActCrUs: CreateUser = in.GetStr(); break;
+        case ActGd: Guid = in.GetStr(); break;
+        case ActNt: Note = in.GetStr(); break;
+        case ActPtTm: result = ReadPostTime(in.GetStr(), PostTime) && result; break;
+        case ActSt: Status = IssueStatusFromText(in.GetStr()); break;
+        case ActAsn: AddTarget(in.GetStr()); break;
+        }
+    });
+    return known && result;
+}
 
 void CSbvIssAsn::WriteProps(CRStrmOut& out) const
 {
@@ -42,43 +90,71 @@ bool CSbvIssAsn::ReadProps(CRStrmIn& in)
 
 void CSbvIssue::WriteProps(CRStrmOut& out, int form) const
 {
-    // The columns hold every value the table form would write beyond activities and the note,
-    // which issues do not carry yet.
-    if (form != FormStream)
+    // The columns hold every other value of the table form.
+    if (form != FormStream) {
+        WriteActs(out);
+        if (!Note.isEmpty())
+            out.WriteStr(QStringLiteral("Nt"), Note);
         return;
+    }
     out.WriteBool(QStringLiteral("ChSt"), CanChgStat != 0);
     out.WriteStr(QStringLiteral("CrNm"), CreateName);
     out.WriteStr(QStringLiteral("CrUs"), CreateUser);
     out.WriteStr(QStringLiteral("Desc"), Desc);
     out.WriteStr(QStringLiteral("Guid"), Guid);
     out.WriteStr(QStringLiteral("ID"), m_id);
+    WriteActs(out);
     for (const auto& asn : Assignments) {
         out.BeginObject(QStringLiteral("Asn"));
         asn->WriteProps(out);
         out.EndObject();
     }
-    out.WriteStr(QStringLiteral("PtTm"), PostTime ? FormatIsoDateTime(PostTime) : QString());
+    out.WriteStr(QStringLiteral("Nt"), Note);
+    out.WriteStr(QStringLiteral("PtTm"), PostTimeText(PostTime));
     out.WriteStr(QStringLiteral("StCr"), IssueStatusText(StatCurr));
     out.WriteStr(QStringLiteral("StOr"), IssueStatusText(StatOrig));
 }
 
+void CSbvIssue::WriteActs(CRStrmOut& out) const
+{
+    for (const auto& act : Activities) {
+        out.BeginObject(QStringLiteral("Act"));
+        act->WriteProps(out);
+        out.EndObject();
+    }
+}
+
 bool CSbvIssue::ReadProps(CRStrmIn& in)
 {
+    // Every part read decides: one that failed is not hidden by a later one that read.
     bool result = true;
+    bool actsRead = false;
     while (in.Next()) {
         const int prop = in.MatchProp(kIssueProps);
         if (in.IsObject()) {
             if (prop == IssAsn) {
-                auto asn = std::make_unique<CSbvIssAsn>();
-                result = asn->ReadProps(in);
-                if (result) {
+                auto asn = std::make_unique<CSbvIssAsn>(this);
+                if (asn->ReadProps(in)) {
                     asn->IssueID = m_id;
-                    asn->Issue = this;
                     Assignments.push_back(std::move(asn));
+                } else {
+                    result = false;
+                }
+            } else if (prop == IssAct) {
+                // A stream that carries activities replaces the ones the issue had.
+                if (!actsRead)
+                    Activities.clear();
+                actsRead = true;
+                auto act = std::make_unique<CSbvIssAct>(this);
+                if (act->ReadProps(in)) {
+                    act->IssueID = m_id;
+                    Activities.push_back(std::move(act));
+                } else {
+                    result = false;
                 }
             } else {
                 in.LeaveLevels(-1);
-                result = prop == IssAct;
+                result = false;
             }
             continue;
         }
@@ -89,14 +165,8 @@ bool CSbvIssue::ReadProps(CRStrmIn& in)
         case IssDesc: Desc = in.GetStr(); break;
         case IssGuid: Guid = in.GetStr(); break;
         case IssID: SetID(in.GetStr()); break;
-        case IssNt: break;
-        case IssPtTm: {
-            std::int64_t time = 0;
-            result = ParseIsoDateTime(in.GetStr(), time, true);
-            if (result)
-                PostTime = time;
-            break;
-        }
+        case IssNt: Note = in.GetStr(); break;
+        case IssPtTm: result = ReadPostTime(in.GetStr(), PostTime) && result; break;
         case IssStCr: StatCurr = IssueStatusFromText(in.GetStr()); break;
         case IssStOr: StatOrig = IssueStatusFromText(in.GetStr()); break;
         default: result = false; break;

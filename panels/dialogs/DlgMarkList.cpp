@@ -21,15 +21,21 @@ CRGuiDlgMgrMarked::CRGuiDlgMgrMarked(const QString& placeKey, const QString& cap
                                      const QString& colDsp)
     : m_strGuiKey(guiKey)
 {
-    m_strPlaceKey = placeKey;
-    m_strCaption = caption;
-    m_pPrefs = GetAppPrefs();
-    const SIZE least = InchesToScreenPx(5.0, 2.5);
-    m_nMinWidth = least.cx;
-    m_nMinHeight = least.cy;
-    const QString name = m_strGuiKey + QStringLiteral("/Root/Grid/ColDsp");
-    if (QString text; m_pPrefs && !m_pPrefs->ReadStr(name, text))
-        m_pPrefs->WriteStr(name, colDsp);
+    SetUpGridDlgMgr(*this, placeKey, caption, guiKey, colDsp, 5.0, 2.5);
+}
+
+void SetUpGridDlgMgr(CRGuiDlgMgr& mgr, const QString& placeKey, const QString& caption, const QString& guiKey,
+                     const QString& colDsp, double minWidth, double minHeight)
+{
+    mgr.m_strPlaceKey = placeKey;
+    mgr.m_strCaption = caption;
+    mgr.m_pPrefs = GetAppPrefs();
+    const SIZE least = InchesToScreenPx(minWidth, minHeight);
+    mgr.m_nMinWidth = least.cx;
+    mgr.m_nMinHeight = least.cy;
+    const QString name = guiKey + QStringLiteral("/Root/Grid/ColDsp");
+    if (QString text; mgr.m_pPrefs && !mgr.m_pPrefs->ReadStr(name, text))
+        mgr.m_pPrefs->WriteStr(name, colDsp);
 }
 
 CRGuiDlgMgrMarked::~CRGuiDlgMgrMarked()
@@ -176,18 +182,21 @@ QPushButton* CRGuiDlgMarkList::AddButton(const QString& text, int id)
     return button;
 }
 
-void CRGuiDlgMarkList::AddHelpText()
+void CRGuiDlgMarkList::AddHelpText() { AddHelpTextBelow(*this); }
+
+bool AddHelpTextBelow(CRGuiDlg& dlg)
 {
-    if (findChild<QLabel*>(QStringLiteral("1462")))
-        return;
-    auto* help = new QLabel(QStringLiteral("Press F1 for Help"), this);
+    if (dlg.findChild<QLabel*>(QStringLiteral("1462")))
+        return false;
+    auto* help = new QLabel(QStringLiteral("Press F1 for Help"), &dlg);
     help->setObjectName(QStringLiteral("1462"));
     help->setContentsMargins(8, 2, 8, 6);
-    auto* box = static_cast<QBoxLayout*>(layout());
+    auto* box = static_cast<QBoxLayout*>(dlg.layout());
     box->addWidget(help);
-    // The grid takes the height the buttons and the help text leave.
-    if (m_pMgr && m_pMgr->GetRoot())
-        box->setStretchFactor(m_pMgr->GetRoot(), 1);
+    // The tree takes the height the bars and the help text leave.
+    if (dlg.m_pMgr && dlg.m_pMgr->GetRoot())
+        box->setStretchFactor(dlg.m_pMgr->GetRoot(), 1);
+    return true;
 }
 
 void CRGuiDlgMarkList::UpdateButtons(int selState)

@@ -103,6 +103,15 @@ private:
     QCheckBox* m_pShowHidden;
 };
 
+// A grid dialog's manager: its placement key, caption, settings and minimum size (in inches),
+// and the column display of the grid under the layout key written when the settings have none.
+void SetUpGridDlgMgr(CRGuiDlgMgr& mgr, const QString& placeKey, const QString& caption, const QString& guiKey,
+                     const QString& colDsp, double minWidth, double minHeight);
+
+// "Press F1 for Help" below the dialog's tree, which takes the height left; false when it is
+// there already.
+bool AddHelpTextBelow(CRGuiDlg& dlg);
+
 // 0 when none is marked (or there are none), 2 when every one is, else 1.
 int MarkSelState(std::size_t marked, std::size_t total);
 

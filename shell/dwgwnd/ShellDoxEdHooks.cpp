@@ -8,6 +8,8 @@
 #include "editing/editor/DoxEdMgr.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
+#include "panels/dialogs/DlgIssLst.h"
+#include "panels/dialogs/IssLstOwner.h"
 #include "projects/dwgwnd/DlgDwg.h"
 #include "projects/dwgwnd/DlgDwgMgr.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -103,6 +105,10 @@ void InstallShellDoxEdHooks()
         return !trace.IsUnset();
     };
     hooks.tracesChanged = [] { NotifyTracesChanged(); };
+    hooks.createIssue = [](const QString& projId, const QString& idList) {
+        if (CRWndDwg* wnd = GetMainDwgWnd())
+            IssueListOf(*wnd).NewIssueForDoxels(projId, idList);
+    };
     hooks.hasQtyRequest = [] {
         const CSbvCmdMgr* mgr = Mgr();
         return mgr && mgr->GetRequester() != 0;

@@ -9,6 +9,7 @@
 #include "editing/editor/SbvDoxEd.h"
 #include "model/doxels/SbvFav.h"
 #include "panels/bar/GuiCPnlFav.h"
+#include "panels/dialogs/IssLstOwner.h"
 #include "projects/dwgwnd/DlgDwgMgr.h"
 #include "shell/DwgHistory.h"
 #include "shell/DwgViewWnd.h"
@@ -135,6 +136,8 @@ void InstallDwgSelector()
     shell.selectorDwgDeleted = [](const QString& dwgId) {
         if (CRDlgDwgMgr* mgr = GetMainDlgDwgMgr())
             mgr->OnDwgDeleted(dwgId);
+        // The issues assigned to the drawing lose it.
+        IssueListTargetDeleted(dwgId);
     };
     shell.selectorDwgListChanged = [] {
         if (CRDlgDwgMgr* mgr = GetMainDlgDwgMgr())

@@ -70,12 +70,12 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     EXPECT_EQ(RServiceSlots::StaleWaiting(), QStringList());
     // Every table of the program took part: the shell's, the drawing model's, display's and
     // windows', the editor's, the transfers', the project database's and its login's, the drawing
-    // and project lists', and the single services (bid codes,
+    // and project lists', the issue windows', and the single services (bid codes,
     // annotation opacity, help, the password dialog, the trace panel's drop dialog, the stores
     // of the records, the imaging code, the drawing passwords, the control panel's hosts, the
     // trace layers, the comparison opener, the clipboard quantity, the custom colours, the
     // pattern search's rectangles, the message window, the conversion progress, the breakdown
-    // categories' and point symbols' stores, the transfers' questions and the trace tree's grid).
+    // categories' and point symbols' stores, the transfers' questions, the trace tree's grid and the drag session of doxels dragged out).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
         const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
@@ -89,13 +89,15 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RColorBtnServices"), QStringLiteral("RColorIconServices"),
                                    QStringLiteral("RDbConvertServices"), QStringLiteral("RDbLoginHooks"),
                                    QStringLiteral("RDlgProjectServices"), QStringLiteral("RDocImpXstServices"),
-                                   QStringLiteral("RDoxAnoServices"), QStringLiteral("RDoxEdHooks"),
+                                   QStringLiteral("RDoxAnoServices"), QStringLiteral("RDoxDragHooks"),
+                                   QStringLiteral("RDoxEdHooks"),
                                    QStringLiteral("RDoxEdTrackerHooks"), QStringLiteral("RDoxStoreServices"),
                                    QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"),
                                    QStringLiteral("RDwgImagingServices"), QStringLiteral("RDwgLstHooks"),
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
-                                   QStringLiteral("RHelpServices"), QStringLiteral("RLinkFileHooks"),
+                                   QStringLiteral("RHelpServices"), QStringLiteral("RIssueHooks"),
+                                   QStringLiteral("RLinkFileHooks"),
                                    QStringLiteral("RMsgBoxServices"),
                                    QStringLiteral("RPSrchRectServices"),
                                    QStringLiteral("RPdfPswdServices"), QStringLiteral("RPlanroomHooks"),

@@ -121,7 +121,7 @@ protected:
     {
         auto* timer = new QTimer;
         QObject::connect(timer, &QTimer::timeout, [timer, act] {
-            auto* dlg = qobject_cast<Dlg*>(QApplication::activeModalWidget());
+            auto* dlg = dynamic_cast<Dlg*>(QApplication::activeModalWidget());
             if (!dlg || !dlg->isVisible())
                 return;
             timer->stop();

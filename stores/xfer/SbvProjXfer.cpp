@@ -864,6 +864,11 @@ bool CSbvProjImpExp::ImportObject(CRStrmIn& in, CSbvStrmMgrImp& mgr)
         issue.Guid = mgr.MapGuid(issue.Guid);
         for (auto& asn : issue.Assignments)
             asn->DocDoxID = mgr.MapId(asn->DocDoxID);
+        for (auto& act : issue.Activities) {
+            act->Guid = mgr.MapGuid(act->Guid);
+            for (QString& target : act->Targets)
+                target = mgr.MapId(target);
+        }
         QString error;
         if (db->AddIssue(mgr.GetProjId(), issue, &error))
             return true;

@@ -97,6 +97,7 @@ TEST_P(DoxEdMenuTest, ARightClickOnAMeasurementSelectsItAndOffersItsRows)
     for (const char* row : {"Edit Description...", "Edit Trace...", "Delete Measurement", "Delete Point 2",
                             "Point 2 Uncounted", "Draw leader to point 2", "Display Angle and Pitch...",
                             "Continue Measurement on Another Drawing",
+                            "Create an Issue...",
                             "Select From List...", "Flip/Rotate Measurements>Flip Horzontally",
                             "Flip/Rotate Measurements>Flip Vertically", "Flip/Rotate Measurements>Rotate 90 Degrees",
                             "Flip/Rotate Measurements>Rotate 180 Degrees",

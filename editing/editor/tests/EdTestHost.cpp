@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMimeData>
 
 CRScale FortyFeetPerInch()
 {
@@ -21,6 +22,13 @@ CRScale FortyFeetPerInch()
 }
 
 void RTestEdHost::OpenLinkHint(const CSbvDoxAnoHLnk& link) { LinkHints.push_back(link.Clone()); }
+
+void RTestEdHost::DragOut(std::unique_ptr<QMimeData> data, const RECT& startDwg, std::function<void(bool)> done)
+{
+    Dragged.push_back(std::move(data));
+    DragStarts.push_back(startDwg);
+    done(DropAnswer);
+}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "model/doxels/SbvDox.h"
 #include "model/doxels/tests/DoxTestUtil.h"
 
+#include <QMimeData>
 #include <QString>
 
 #include <optional>
@@ -70,6 +71,8 @@ public:
     void PostCommand(int command) override { Posted.push_back(command); }
     void OpenScaleDlg(UINT command) override { ScaleDlgCmds.push_back(int(command)); }
     bool ShowsLegend() const override { return false; }
+    // Records the data and the rectangle; the drag ends at once with DropAnswer.
+    void DragOut(std::unique_ptr<QMimeData> data, const RECT& startDwg, std::function<void(bool)> done) override;
     bool GotoDox(const QString& dwgId, const QString& doxId) override
     {
         WentTo.push_back(dwgId + QLatin1Char('|') + doxId);
@@ -117,6 +120,9 @@ public:
     std::vector<CSbvDox*> Listed;
     bool ListedAnnotationsOnly = false;
     int ChooseIndex = -1;
+    std::vector<std::unique_ptr<QMimeData>> Dragged;
+    std::vector<RECT> DragStarts;
+    bool DropAnswer = false;
     // Copies of the links handed to the hint.
     std::vector<std::unique_ptr<CSbvDox>> LinkHints;
 };

@@ -381,7 +381,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<RCmdArt> arts;
-    for (auto group : {cmdart::NavigationArt(), cmdart::ProjectArt(), cmdart::MarkupArt(), cmdart::WindowArt()})
+    for (auto group : {cmdart::NavigationArt(), cmdart::ProjectArt(), cmdart::MarkupArt(), cmdart::WindowArt(),
+                       cmdart::IssueArt()})
         arts.insert(arts.end(), group.begin(), group.end());
     std::sort(arts.begin(), arts.end(), [](const RCmdArt& a, const RCmdArt& b) { return a.id < b.id; });
     for (size_t i = 1; i < arts.size(); ++i) {

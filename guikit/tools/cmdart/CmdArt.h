@@ -42,6 +42,7 @@ std::span<const RCmdArt> NavigationArt();
 std::span<const RCmdArt> ProjectArt();
 std::span<const RCmdArt> MarkupArt();
 std::span<const RCmdArt> WindowArt();
+std::span<const RCmdArt> IssueArt();
 
 QPen Stroke(const QColor& c, double width = 2);
 // A dashed stroke 2 wide: an outline being drawn or chosen.

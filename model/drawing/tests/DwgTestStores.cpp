@@ -4,6 +4,8 @@
 
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/PathFns.h"
+#include "foundation/Scale.h"
+#include "foundation/Strm.h"
 #include "model/records/CompoundId.h"
 #include "model/projects/SbvDoxAsn.h"
 
@@ -179,6 +181,17 @@ void RMemDwgStore::ListDetailScales(const QString& docId, std::vector<std::uniqu
     for (const auto& row : Scales) {
         if (row->GetDwgID() == docId && !row->ID.isEmpty())
             details.push_back(std::make_unique<CRScaleDet>(*row));
+    }
+}
+
+void RMemDwgStore::WriteDwgScalesToStream(CRStrmOut& out, const QString& docId, const QString& objectName)
+{
+    std::vector<std::unique_ptr<CRScaleDet>> scales;
+    ListDetailScales(docId, scales);
+    for (const auto& scale : scales) {
+        out.BeginObject(objectName);
+        scale->WriteStrm(out);
+        out.EndObject();
     }
 }
 

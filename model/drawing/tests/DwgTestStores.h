@@ -47,6 +47,7 @@ public:
 
     void LoadDrawingScales(RScaleDetOwner& drawing) override;
     void ListDetailScales(const QString& docId, std::vector<std::unique_ptr<CRScaleDet>>& details) override;
+    void WriteDwgScalesToStream(CRStrmOut& out, const QString& docId, const QString& objectName) override;
     int GetPageScale(const QString& docId, int page, CRScaleDet* scale) override;
     int SetNewScaleId(const QString& id, CRScaleDet& scale) override;
     int AddDetailScale(const CRScaleDet& scale, QString& error) override;

@@ -1,5 +1,6 @@
 // Drawing records, page use and drawing comparisons.
 #include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvDwgUpdInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,21 @@ private:
 };
 
 }  // namespace
+
+TEST(DwgUpdInfo, TheNoticeNamesTheDrawingOrOnePageOnlyWhenAsked)
+{
+    const struct {
+        bool set;
+        int page;
+        int state;
+    } cases[] = {{true, -1, CSbvDwgUpdInfo::StateDwg}, {true, 0, CSbvDwgUpdInfo::StatePage},
+                 {true, 4, CSbvDwgUpdInfo::StatePage}, {false, 2, CSbvDwgUpdInfo::StateNone}};
+    for (const auto& c : cases) {
+        const CSbvDwgUpdInfo info(QStringLiteral("5.2"), QStringLiteral("A-101"), c.set, c.page);
+        EXPECT_EQ(info.State, c.state) << c.page;
+        EXPECT_EQ(info.PageIndex, c.page);
+    }
+}
 
 TEST(DwgPgUse, PagesGrowAndCollectTheKindsDrawnOnThem)
 {

@@ -250,6 +250,11 @@ TEST(XferRecords, IssuesInTheStreamFormCarryEveryValue)
     CRStrmStrOut table;
     issue.WriteProps(table, CSbvIssue::FormTable);
     EXPECT_TRUE(table.GetBuffer().isEmpty()) << "the columns hold the rest";
+    issue.Note = QStringLiteral("see grid C");
+    CRStrmStrOut noted;
+    issue.WriteProps(noted, CSbvIssue::FormTable);
+    EXPECT_TRUE(noted.GetBuffer().contains("see grid C"));
+    EXPECT_FALSE(noted.GetBuffer().contains(issue.Desc.toUtf8())) << "the description has its own column";
     CSbvIssue odd;
     ReadText("I{ Desc(\"d\") Colour(\"red\") }", [&](CRStrmIn& in) { EXPECT_FALSE(odd.ReadProps(in)); });
     EXPECT_EQ(odd.Desc, QLatin1String("d"));

@@ -104,6 +104,14 @@ void TestCPnlHost::Broadcast(int event)
     }
 }
 
+TestCPnlHost* TestCPnlHost::Install()
+{
+    auto own = std::make_unique<TestCPnlHost>();
+    TestCPnlHost* host = own.get();
+    SetCPnlHost(std::move(own));
+    return host;
+}
+
 CSbvDwgTag& TestCPnlHost::AddDwg(const QString& id, const QString& desc, bool hidden)
 {
     auto dwg = std::make_unique<CSbvDwgTag>();

@@ -55,6 +55,8 @@ public:
         obsoleteMenuAt = at;
     }
 
+    // A new host, made the host in force.
+    static TestCPnlHost* Install();
     // A drawing record appended to the list.
     CSbvDwgTag& AddDwg(const QString& id, const QString& desc, bool hidden = false);
 

@@ -27,9 +27,7 @@ protected:
     void SetUp() override
     {
         ModelDbTest::SetUp();
-        auto own = std::make_unique<TestCPnlHost>();
-        host = own.get();
-        SetCPnlHost(std::move(own));
+        host = TestCPnlHost::Install();
         CSbvProj proj;
         proj.Desc = QStringLiteral("Mall");
         proj.Folder = vrnotest::MakeTempFolder(QStringLiteral("dwglst"));

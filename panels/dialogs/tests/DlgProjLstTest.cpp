@@ -34,9 +34,7 @@ protected:
     void SetUp() override
     {
         ModelDbTest::SetUp();
-        auto own = std::make_unique<TestCPnlHost>();
-        host = own.get();
-        SetCPnlHost(std::move(own));
+        host = TestCPnlHost::Install();
         GetProjLstHooks().projDeleted = [this](const QString& projId) { deleted << projId; };
     }
     void TearDown() override

@@ -253,3 +253,48 @@ TEST_P(ProjDbTest, DrawingFilesAreDeletedOnlyWhenFreeAndInsideTheProject)
     EXPECT_TRUE(QFile::exists(shared));
     EXPECT_TRUE(QFile::exists(outside));
 }
+
+TEST_P(ProjDbTest, AnIssuesActivitiesAndNoteAreStoredAndPostingStampsTheUnpostedParts)
+{
+    AddProject(QStringLiteral("8"));
+    CSbvIssue issue;
+    issue.InitNew(QStringLiteral("8"));
+    issue.Desc = QStringLiteral("Stair width");
+    issue.Note = QStringLiteral("Which width holds?");
+    issue.AddAsn(QStringLiteral("8.3"), CSbvIssAsn::KindDox, QStringLiteral("view"), -1);
+    QString error;
+    ASSERT_EQ(m_mgr->AddIssue(QStringLiteral("8"), issue, &error), 1) << qPrintable(error);
+
+    CSbvIssue read;
+    ASSERT_EQ(m_mgr->GetIssue(issue.GetID(), read), 1);
+    EXPECT_EQ(read.Note, issue.Note);
+    EXPECT_TRUE(read.HasUnposted());
+    read.StampPostTime(3786825600);
+    ASSERT_EQ(m_mgr->UpdateIssue(read, error), 1) << qPrintable(error);
+
+    // A later activity, posted on its own; the first post time stays.
+    CSbvIssue again;
+    ASSERT_EQ(m_mgr->GetIssue(issue.GetID(), again), 1);
+    EXPECT_FALSE(again.HasUnposted());
+    again.StatCurr = 3;
+    CSbvIssAct* act = again.AddNewAct(QStringLiteral("8"));
+    act->Note = QStringLiteral("Status changed to \"Resolved\"");
+    again.AddAsn(QStringLiteral("8.4"), CSbvIssAsn::KindDwg, QString(), 0);
+    again.StampPostTime(3786825900);
+    ASSERT_EQ(m_mgr->UpdateIssue(again, error), 1) << qPrintable(error);
+
+    CSbvIssue last;
+    ASSERT_EQ(m_mgr->GetIssue(issue.GetID(), last), 1);
+    EXPECT_EQ(last.StatCurr, 3);
+    EXPECT_EQ(last.PostTime, 3786825900);
+    ASSERT_EQ(last.Activities.size(), 1u);
+    EXPECT_EQ(last.Activities[0]->Status, 3);
+    EXPECT_EQ(last.Activities[0]->PostTime, 3786825900);
+    EXPECT_EQ(last.Activities[0]->Note, act->Note);
+    EXPECT_EQ(last.Activities[0]->Targets, QStringList{QStringLiteral("8.4")});
+    EXPECT_EQ(last.Assignments.size(), 2u);
+    // The copy that posted first is stale now.
+    read.Desc = QStringLiteral("late");
+    EXPECT_EQ(m_mgr->UpdateIssue(read, error), 0);
+    EXPECT_EQ(error, QLatin1String("Issue has been changed by another user"));
+}

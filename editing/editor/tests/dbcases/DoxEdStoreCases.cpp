@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMimeData>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -190,4 +193,70 @@ TEST_P(DoxEdDbTest, ARowDeletedByAnotherUserIsToldAndTheDoxelLeavesTheDrawing)
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Doxel has been deleted by another user")});
     EXPECT_EQ(dwg.FindDoxById(id), nullptr);
     EXPECT_TRUE(dwg.GetSelection().empty());
+}
+
+// A press on the selected measurement drags it out with its ID and the grab point; a drop
+// somewhere stores the working copy, and a press beside it drags nothing.
+TEST_P(DoxEdDbTest, APressOnTheSelectedMeasurementDragsItOutAndADropStoresIt)
+{
+    DrawSquare(100);
+    ASSERT_TRUE(ed->Commit(true, false, true, 0));
+    const QString id = ed->GetEditTko()->GetOwnID();
+    ed->Reset(true, CSbvDoxEd::ToolSelect);
+    ASSERT_TRUE(ed->SelectDox(dwg.FindDoxById(id)));
+
+    int result = 2;
+    EXPECT_TRUE(ed->OnLButtonDown(POINT{400, 400}, result)) << "beside it the press is tracked";
+    EXPECT_TRUE(host.Dragged.empty());
+
+    host.DropAnswer = true;
+    EXPECT_FALSE(ed->OnLButtonDown(POINT{150, 100}, result)) << "the drag took the release";
+    ASSERT_EQ(host.Dragged.size(), 1u);
+    const QMimeData& data = *host.Dragged.front();
+    EXPECT_EQ(QString::fromUtf8(data.data(QStringLiteral("SorbelDoxelID"))).remove(QChar(0)), id);
+    EXPECT_EQ(QString::fromUtf8(data.data(QStringLiteral("SorbelDoxelPoint"))).remove(QChar(0)), QLatin1String("150;100"));
+    const RECT start = host.DragStarts.front();
+    EXPECT_TRUE(start.left < 150 && start.right > 150 && start.top < 100 && start.bottom > 100);
+    EXPECT_FALSE(ed->IsChanged());
+    EXPECT_EQ(ed->GetSourceDox(), dwg.FindDoxById(id)) << "still selected";
+}
+
+// In multiple selection a press on a doxel of a stored drawing drags every selected one; let
+// go without a drop it is the click that toggles the doxel.
+TEST_P(DoxEdDbTest, APressInMultipleSelectionDragsTheSelectionOrIsTheClick)
+{
+    QStringList ids;
+    for (int side : {100, 60, 30}) {
+        DrawSquare(side);
+        ASSERT_TRUE(ed->Commit(true, false, true, 0));
+        ids << ed->GetEditTko()->GetOwnID();
+        ed->Reset(true, CSbvDoxEd::ToolSelect);
+    }
+    ed->Reset(true, CSbvDoxEd::ToolMultSel);
+    int result = 2;
+    // Nothing selected: the release toggles, as on a drawing that is not stored.
+    EXPECT_TRUE(ed->OnLButtonDown(POINT{110, 110}, result));
+    EXPECT_TRUE(host.Dragged.empty());
+
+    for (const QString& id : ids)
+        dwg.ToggleSelect(dwg.FindDoxById(id));
+    host.DropAnswer = true;
+    EXPECT_FALSE(ed->OnLButtonDown(POINT{190, 150}, result));
+    ASSERT_EQ(host.Dragged.size(), 1u);
+    const QString dragged = QString::fromUtf8(host.Dragged.back()->data(QStringLiteral("SorbelDoxelID"))).remove(QChar(0));
+    QStringList got = dragged.split(QLatin1Char(';'));
+    got.sort();
+    QStringList want = ids;
+    want.sort();
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(QString::fromUtf8(host.Dragged.back()->data(QStringLiteral("SorbelDoxelPoint"))).remove(QChar(0)),
+              QLatin1String("190;150"));
+    EXPECT_EQ(dwg.GetSelection().size(), 3u) << "a drop leaves the selection";
+
+    // No drop with the button up: the doxel under the press leaves the selection.
+    host.DropAnswer = false;
+    EXPECT_FALSE(ed->OnLButtonDown(POINT{190, 150}, result));
+    EXPECT_EQ(host.Dragged.size(), 2u);
+    ASSERT_EQ(dwg.GetSelection().size(), 2u);
+    EXPECT_EQ(std::count(dwg.GetSelection().begin(), dwg.GetSelection().end(), dwg.FindDoxById(ids[0])), 0);
 }
