@@ -324,6 +324,16 @@ bool ExtendRectByRect(RECT& rect, const RECT& other)
     return ExtendRectByPoints(rect, corners);
 }
 
+RECT UniteRects(const RECT& a, const RECT& b)
+{
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
 double DegToRad(double degrees) { return degrees * kPi / 180.0; }
 
 double RadToDeg(double radians) { return radians * 180.0 / kPi; }

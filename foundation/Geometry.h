@@ -67,6 +67,8 @@ bool ExtendRectByPoint(RECT& rect, POINT point);
 // Takes the other rectangle's top-left and bottom-right corners as two points, so the
 // result reaches one pixel beyond the other's right and bottom.
 bool ExtendRectByRect(RECT& rect, const RECT& other);
+// The smallest rectangle covering both; an empty one counts as none.
+RECT UniteRects(const RECT& a, const RECT& b);
 
 double DegToRad(double degrees);
 double RadToDeg(double radians);

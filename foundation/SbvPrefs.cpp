@@ -4,6 +4,7 @@
 #include "foundation/DebugLogPath.h"
 #include "foundation/HelpTopic.h"
 #include "foundation/MsgBox.h"
+#include "foundation/PaintMgrKwds.h"
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
 #include "foundation/Scramble.h"
@@ -383,6 +384,8 @@ QString CSbvPrefs::GetLoginKey()
         key = kDefaultLoginKey;
     return key;
 }
+
+const RKwdEntry* PaintMgrKwds() { return kPaintMgrs; }
 
 int CSbvPrefs::GetPaintMgr()
 {

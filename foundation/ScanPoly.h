@@ -75,6 +75,8 @@ public:
     // cut-out's exclude it, so a cut-out's boundary stays in the area.
     void ScanLine(std::vector<CRLnSeg>& runs, double y) const;
     double ScanLineLength(double y) const;
+    // The runs where the area reaches into the band between the lines a and b.
+    void ScanBand(std::vector<CRLnSeg>& runs, double a, double b) const;
     POINT RotatePoint(POINT p) const;
 
     int GetGroupCount() const { return int(m_points.size()); }
@@ -83,7 +85,6 @@ public:
 
 private:
     const std::vector<std::vector<POINT>>& CurPoints() const;
-    void ScanBand(std::vector<CRLnSeg>& runs, double a, double b) const;
 
     double m_angle = 0.0;
     RECT m_bounds{};

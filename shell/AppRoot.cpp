@@ -18,6 +18,8 @@
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/WndToolStack.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/ExtStdStore.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/HelpTopic.h"
 #include "foundation/Layer.h"
 #include "foundation/PrefNames.h"
@@ -66,6 +68,7 @@
 #include "worksheet/doxlist/DoxListOwner.h"
 #include "model/doxels/DoxStoreInstall.h"
 #include "model/drawing/DwgStoreInstall.h"
+#include "model/records/ProjPrefStore.h"
 #include "model/records/ProjPrefStoreInstall.h"
 #include "worksheet/nts/DlgNTS.h"
 #include "panels/dialogs/DlgTrGrid.h"
@@ -240,6 +243,26 @@ void InstallProjDbHooks()
             return false;
         uom = std->GetVarInfo(index).Uom;
         return true;
+    };
+    hooks.storeStdExtChgCnt = [](const QString& projId) { CSbvExtMgr::Get().StoreStdExtChgCnt(projId); };
+}
+
+// The extension templates live in the open standards database; their project defaults and the
+// project's change count of them are project-wide settings of the project database.
+void InstallExtServices()
+{
+    SetExtStdStoreLookup([]() -> RExtStdStore* {
+        CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
+        return stds.IsOpen() ? &stds : nullptr;
+    });
+    RExtHooks& hooks = GetExtHooks();
+    hooks.projPref = [](const QString& projId, const QString& key, QString& value) {
+        RProjPrefStore* store = GetProjPrefStore();
+        return store && store->GetProjPref(projId, key, value, false) == 1;
+    };
+    hooks.setProjPref = [](const QString& projId, const QString& key, const QString& value) {
+        if (RProjPrefStore* store = GetProjPrefStore())
+            store->SetProjPref(projId, key, value, false);
     };
 }
 
@@ -433,6 +456,7 @@ void InstallAppServices()
     // The records and their stores.
     InstallProjDbDflts();
     InstallProjDbHooks();
+    InstallExtServices();
     InstallXferHooks();
     InstallDwgModelHooks();
     InstallStdsServices();

@@ -5,6 +5,7 @@
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/MeasChecks.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "guikit/GuiSkin.h"
 #include "model/doxels/SbvTkoQty.h"
 #include "model/records/BrkdnMgr.h"
@@ -85,7 +86,9 @@ void InstallShellServices()
     hooks.brkdnSetProject = [](const QString& projId) { CSbvBrkdnMgr::Get().SetProject(projId); };
     hooks.freeBrkdnMgr = DestroyBrkdnMgr;
     // The templates go before the standards database that holds them closes.
-    hooks.releaseExtMgr = [] { CSbvExtMgr::Get().Clear(); };
+    hooks.releaseExtMgr = [] { CSbvExtMgr::Release(); };
+    // The project defaults of the extension variables are the opened project's.
+    hooks.extSetProject = [](const QString& projId) { CSbvExtMgr::Get().LoadProjDflts(projId); };
     hooks.freePtSymLib = FreePtSymLib;
     hooks.freeGuiSkin = FreeGuiSkin;
 

@@ -132,6 +132,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
     AddDwgAdminCmds();
     AddListCmds();
     AddHelpCmds();
+    AddPrefCmds();
     // The command manager's range; its update rules come with its bodies.
     m_cmds.OnRange(33350, 33449, [](UINT id) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(id, CN_COMMAND, nullptr); },
                    [](RCmdUI& ui) { CSbvCmdMgr::Get()->RangeCmds().Dispatch(ui.GetID(), CN_UPDATE_COMMAND_UI, &ui); });

@@ -124,6 +124,9 @@ private:
     // MainFrameHelp.cpp: the tip of the day, help topics, the maker's web pages, the focus and
     // refresh commands of the bars.
     void AddHelpCmds();
+    // MainFramePrefs.cpp: the preferences sheet and what its changes need at once.
+    void AddPrefCmds();
+    void OnUserPrefs();
     BOOL RouteCmdMsg(UINT id, int code, RCmdUI* ui);
     void OnFrameMsg(UINT msg);
     bool CanClose();

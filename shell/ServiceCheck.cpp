@@ -12,7 +12,6 @@ constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
-constexpr char kExtensions[] = "extensions";
 constexpr char kExtDialogs[] = "extensions dialogs";
 
 }  // namespace
@@ -25,7 +24,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.psrchQueryClose", kPSrch},
         {"RShellHooks.psrchConfirmLeave", kPSrch},
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
-        {"RShellHooks.extSetProject", kExtensions},
         {"RShellHooks.psrchSetProject", kPSrch},
         {"RShellHooks.freePSrchMgr", kPSrch},
         {"RShellHooks.freeImpMgr", kImport},
@@ -64,7 +62,14 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
-        {"RProjDBHooks.storeStdExtChgCnt", kExtensions},
+        {"RDoxEdExtHooks.editValues", kExtDialogs},
+        {"RDoxEdExtHooks.showDetails", kExtDialogs},
+        {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
+        {"RDoxEdExtHooks.askJoistOffset", kExtDialogs},
+        {"RDoxEdExtHooks.editMulti", kExtDialogs},
+        {"RExtHooks.showHelp", kExtDialogs},
+        {"RExtHooks.setHelpText", kExtDialogs},
+        {"RExtHooks.helpShown", kExtDialogs},
 
         {"RDlgProjectServices.editFtpSite", kFtp},
         {"RDlgProjectServices.readProjFtpSite", kFtp},

@@ -9,6 +9,7 @@
 #include "foundation/HelpTopic.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "model/online/PlnFile.h"
 #include "foundation/SysUtil.h"
 #include "guikit/GuiLookStyle.h"
 #include "platform/registry/Registry.h"
@@ -18,6 +19,7 @@
 #include "shell/CmdLineInfo.h"
 #include "shell/CmdMgr.h"
 #include "shell/ContextHelp.h"
+#include "shell/DesktopTypes.h"
 #include "shell/DlgNtfy.h"
 #include "shell/HelpTopics.h"
 #include "shell/MainFrame.h"
@@ -41,20 +43,6 @@ namespace {
 
 // How often the idle refresh runs while the program waits for the user.
 constexpr int kIdleMs = 200;
-
-struct RLinkExt {
-    const char* ext;
-    const char* contentType;  // null: none
-};
-const RLinkExt kLinkExts[] = {
-    {".vnxxml", "application/vnxxml"}, {".vnxftp", "application/vnxftp"}, {".mhctl", "application/mhctl"},
-    {".plnlnk", "application/plnlnk"}, {".pnllnk", "application/pnllnk"}, {".vnxptr", "application/pntra"},
-    {".tpx", nullptr},                 {".tpxzip", nullptr},
-};
-
-constexpr char kDocTypeId[] = "Veltrano.Document";
-
-constexpr char kDocTypeName[] = "Veltrano Document";
 
 }  // namespace
 
@@ -273,30 +261,13 @@ void CSorbelApp::ShowAbout()
 
 void CSorbelApp::RegisterFileTypes()
 {
-    const DWORD view = GetRegViewFlag();
-    const QString typeId = QString::fromLatin1(kDocTypeId);
-    const QString program = QCoreApplication::applicationFilePath();
-    RegSetDefaultStr(RegOpenCreateKey(HKEY_CLASSES_ROOT, typeId, view), QString::fromLatin1(kDocTypeName));
-    RegSetDefaultStr(RegOpenCreateKey(HKEY_CLASSES_ROOT, typeId + QStringLiteral("\\shell\\open\\command"), view),
-                     program + QStringLiteral(" \"%1\""));
-    RegSetDefaultStr(RegOpenCreateKey(HKEY_CLASSES_ROOT, typeId + QStringLiteral("\\DefaultIcon"), view),
-                     program + QStringLiteral(",1"));
-    for (const RLinkExt& link : kLinkExts) {
-        const QString ext = QString::fromLatin1(link.ext);
-        const RRegKey extKey = RegOpenCreateKey(HKEY_CLASSES_ROOT, ext, view);
-        RegSetDefaultStr(extKey, typeId);
-        if (!link.contentType)
-            continue;
-        const QString contentType = QString::fromLatin1(link.contentType);
-        RegWriteStr(RegOpenCreateKey(HKEY_CLASSES_ROOT, QStringLiteral("MIME\\Database\\Content Type\\") + contentType,
-                                     view),
-                    QStringLiteral("Extension"), ext);
-        RegWriteStr(extKey, QStringLiteral("Content Type"), contentType);
-    }
     CSbvPrefs* prefs = GetAppPrefs();
-    int handlePln = 0;
-    if (prefs && prefs->ReadBool(RPref::PlnFile_Handle, handlePln) && handlePln) {
-        RegSetDefaultStr(RegOpenCreateKey(HKEY_CLASSES_ROOT, QStringLiteral(".pln"), view), typeId);
-        prefs->WriteInt(RPref::PlnFile_Handle, 1);
-    }
+    if (!prefs)
+        return;
+    if (GetPlnFileHandling(*prefs))
+        SetPlnFileHandling(*prefs, true);
+    // The desktop learns the file types on the first run; a user who had them removed keeps
+    // them removed.
+    if (!DesktopTypesState())
+        SetDesktopTypesState(RegisterDesktopTypes(QCoreApplication::applicationFilePath()));
 }

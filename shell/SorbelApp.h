@@ -35,7 +35,8 @@ public:
     bool ServicesMissing() const { return m_servicesMissing; }
 
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override { return m_cmds.Dispatch(id, code, ui); }
-    // The shell registration of the document type and the link and project file extensions.
+    // The ".pln" registration when it is on, and on the first run the desktop entry and the
+    // types of the project and link files.
     void RegisterFileTypes();
 
     CMainFrame* GetFrame() const { return m_frame.get(); }

@@ -10,7 +10,6 @@ constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
     {33276, "Import and Rename Drawings...", kImport},
-    {33043, "User Preferences...", "the preferences sheet"},
     {33312, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
     {33089, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
     {33336, "Edit Point Symbols...", "standards editing: point symbols"},

@@ -4,6 +4,7 @@
 
 #include "stores/SbvProjDBMgr.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/MsgBox.h"
 #include "model/doxels/SbvDox.h"
 #include "model/records/Trace.h"

@@ -36,12 +36,15 @@ CSbvStdsDBMgr::CSbvStdsDBMgr()
 {
     CSbvBrkdnMgr::SetStdsStore(this);
     CSbvPtSymLib::SetStore(this);
+    SetExtStdStore(this);
 }
 
 CSbvStdsDBMgr::~CSbvStdsDBMgr()
 {
     CSbvBrkdnMgr::SetStdsStore(nullptr);
     CSbvPtSymLib::SetStore(nullptr);
+    if (GetExtStdStore() == this)
+        SetExtStdStore(nullptr);
 }
 
 CRDataBase* CSbvStdsDBMgr::GetDatabase() const { return m_database.get(); }
@@ -62,6 +65,9 @@ bool CSbvStdsDBMgr::Open()
     if (!opened.database)
         return false;
     m_database = std::move(opened.database);
+    // The slot is emptied between the program's runs in one process; the open database is the
+    // extension templates' store again.
+    SetExtStdStore(this);
     for (int i = 0; i < TableCount; ++i)
         m_tables[i] = m_database->GetSource(QString::fromLatin1(kTables[i].name));
     m_bidCodeFlds = std::make_unique<CRBidCodeFlds>();

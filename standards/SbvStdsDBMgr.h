@@ -2,6 +2,7 @@
 // read and written; opened at start-up right after the project database.
 #pragma once
 
+#include "model/extensions/ExtStdStore.h"
 #include "model/records/BrkdnStore.h"
 #include "model/records/PtSymStore.h"
 #include "model/records/StdsFmt.h"
@@ -35,9 +36,9 @@ class RProgress;
 
 using CRScalePtrArray = std::vector<std::unique_ptr<CRScale>>;
 
-// The manager is the breakdown manager's and the point-symbol library's store: it hands
-// itself to them when it is made and takes itself back when it goes.
-class CSbvStdsDBMgr : public RBrkdnStore, public RPtSymStore {
+// The manager is the breakdown manager's, the point-symbol library's and the extension
+// manager's store: it hands itself to them when it is made and takes itself back when it goes.
+class CSbvStdsDBMgr : public RBrkdnStore, public RPtSymStore, public RExtStdStore {
 public:
     enum Table : int { StdInfo, StdBidCodes, StdExtensions, NameMapping, Substitution, StdLayers, StdScales,
                        StdTraces, PtSymbols, WBStdsCat, WBStdsDflt, TableCount };
@@ -185,22 +186,24 @@ public:
     bool AddSubst(CVrnoImpSubst& subst, QString* message = nullptr);
     bool DeleteSubst(const QString& id, QString& message);
 
-    // Standard extension templates (SbvStdsDBMgrStdExts.cpp), keyed by their ID; a row
-    // whose kind nobody registered reads as none.
+    // Standard extension templates (SbvStdsDBMgrStdExts.cpp), keyed by their ID; a row of no
+    // known kind reads as none.
     bool SeekStdExt(const QString& id, BOOL lock);
     std::unique_ptr<CRDataRec> FindStdExt(const QString& id, BOOL lock);
     // Unlocked; a copy of the row for a later compared rewrite when asked.
-    std::unique_ptr<CSbvExtStd> GetStdExt(const QString& id, std::unique_ptr<CRDataRec>* row = nullptr);
+    std::unique_ptr<CSbvExtStd> GetStdExt(const QString& id, std::unique_ptr<CRDataRec>* row = nullptr) override;
     // Empties the array, then one template per row; a template without a GUID gets one and
-    // its row is rewritten. The final data-layer result of the walk.
-    int ListStdExts(std::vector<std::unique_ptr<CSbvExtStd>>& stds);
+    // its row is rewritten, unless the row could not be read whole. The final data-layer
+    // result of the walk.
+    int ListStdExts(CSbvExtStdArray& stds) override;
     // A template without an ID takes a new standards ID, one without a GUID a new GUID.
-    bool AddStdExt(CSbvExtStd& std, QString* message = nullptr);
-    // A stored rewrite also counts a change of the templates.
-    bool UpdateStdExt(const CSbvExtStd& std, const CRDataRec* earlier, QString& message);
-    bool DeleteStdExt(const QString& id, QString& message);
+    bool AddStdExt(CSbvExtStd& std, QString* message = nullptr) override;
+    // A stored rewrite also counts a change of the templates; a template read with errors is
+    // refused, so that what could not be read stays in its row.
+    bool UpdateStdExt(const CSbvExtStd& std, const CRDataRec* earlier, QString& message) override;
+    bool DeleteStdExt(const QString& id, QString& message) override;
     // The change count of the templates plus one, read without a lock and not stored.
-    int NextStdExtChgCnt();
+    int NextStdExtChgCnt() override;
     bool IncStdExtChgCnt();
 
     // Name mappings of drawing import (SbvStdsDBMgrNmMaps.cpp), keyed by their ID.

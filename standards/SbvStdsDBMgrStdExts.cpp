@@ -5,6 +5,7 @@
 #include "data/DataLayer.h"
 #include "foundation/ErrorSet.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/CNum.h"
 #include "foundation/GuidText.h"
 #include "foundation/StrmTxt.h"
@@ -19,11 +20,14 @@ const QString kExtID = QStringLiteral("ExtID");
 std::unique_ptr<CSbvExtStd> CSbvStdsDBMgr::ReadStdExtRow() const
 {
     CRDataSrc* t = m_tables[StdExtensions];
-    std::unique_ptr<CSbvExtStd> std = CSbvExtMgr::NewStdOfKind(ReadFieldText(m_extFlds.Fields[2]));
+    std::unique_ptr<CSbvExtStd> std = CSbvExtMgr::CreateFromKind(ReadFieldText(m_extFlds.Fields[2]));
     if (!std)
         return nullptr;
-    CRStrmStrIn in(ReadVarPart(t));
-    std->ReadVars(in);
+    const QByteArray block = ReadVarPart(t);
+    if (!block.isEmpty()) {
+        CRStrmStrIn in(block);
+        std->Read(in);
+    }
     std->ID = ReadFieldText(m_extFlds.Fields[0]);
     std->Desc = ReadFieldText(m_extFlds.Fields[1]);
     return std;
@@ -70,7 +74,7 @@ int CSbvStdsDBMgr::ListStdExts(CSbvExtStdArray& stds)
         std::unique_ptr<CSbvExtStd> std = ReadStdExtRow();
         if (!std)
             continue;
-        if (std->Guid.isEmpty())
+        if (std->Guid.isEmpty() && !std->ReadErrors)
             noGuid.push_back({std.get(), t->GetCurRec()});
         stds.push_back(std::move(std));
     }
@@ -110,6 +114,10 @@ bool CSbvStdsDBMgr::AddStdExt(CSbvExtStd& std, QString* message)
 
 bool CSbvStdsDBMgr::UpdateStdExt(const CSbvExtStd& std, const CRDataRec* earlier, QString& message)
 {
+    if (std.ReadErrors) {
+        message = StdsFmt("Extension \"%s\" could not be read completely and is not written back", std.Desc);
+        return false;
+    }
     const RUpdateTexts texts = {StdsFmt("An extension with ID \"%s\" already exists", std.ID),
                                 QStringLiteral("Extension has been deleted by another user"),
                                 QStringLiteral("Extension has been changed by another user")};

@@ -46,6 +46,9 @@ public:
     const QString& Name() const { return m_name; }
     const CRVar& Value() const { return m_value; }
 
+protected:
+    void SetValue(const CRVar& value) { m_value = value; }
+
 private:
     QString m_name;
     CRVar m_value;

@@ -11,6 +11,7 @@
 #include "drawing/doxdraw/TraceDraw.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/extensions/SbvExtInst.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -413,7 +414,10 @@ void DrawMarkPlus(const CSbvDox& dox, CRGdipGraphics& g, const RDoxViewMap& view
         return;
     const POINT at = view.DwgToWnd(first);
     const int cell = vals.IssueStatus == 2 ? 17 : vals.IssueStatus == 3 ? 16 : 15;
-    GetGdipMgr()->DrawSprite(g, cell, at.x + 4, at.y + 4);
+    // A measurement's extension mark stands there first; the issue marker goes beside it.
+    const auto* tko = dox.IsTko() ? static_cast<const CSbvDoxTko*>(&dox) : nullptr;
+    const int shift = tko && tko->GetExtInst() ? kExtMarkSize : 0;
+    GetGdipMgr()->DrawSprite(g, cell, at.x + 4 + shift, at.y + 4);
 }
 
 void DrawDoxPlus(const CSbvDox& dox, CRGdipGraphics& g, const RDoxViewMap& view, int flags, const RECT& clip)

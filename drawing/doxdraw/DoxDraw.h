@@ -19,6 +19,9 @@ enum RDoxDrawFlag : int { DoxDrawSelected = 1, DoxDrawNegWarn = 2, DoxDrawNoHand
 void DrawDoxPlus(const CSbvDox& dox, CRGdipGraphics& g, const RDoxViewMap& view, int flags, const RECT& clip);
 void DrawTkoPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& view, int flags, const RECT& clip);
 void DrawAnoPlus(const CSbvDoxAno& ano, CRGdipGraphics& g, const RDoxViewMap& view, int flags, const RECT& clip);
+// The measurement's extension instance: its status mark and layout, or the move/rotate tool's
+// copy and buttons while the tool runs.
+void DrawExtPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& view, int flags);
 // With at least one issue: the marker of the issue status 4 pixels right of and below the first
 // point's window position.
 void DrawMarkPlus(const CSbvDox& dox, CRGdipGraphics& g, const RDoxViewMap& view);

@@ -330,6 +330,7 @@ void DrawTkoPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& vi
         }
     }
 
+    DrawExtPlus(tko, g, view, flags);
     RECT nts{};
     if (tko.GetNtsIconRect(view, nts, false))
         mgr->DrawSprite(g, selected ? kCellNtsSelected : kCellNts, nts.left, nts.top);

@@ -2,6 +2,7 @@
 #include "drawing/doxdraw/TraceCombos.h"
 
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/Bitmap.h"
 #include "foundation/widgets/ComboTable.h"
 #include "foundation/widgets/KwdCombo.h"

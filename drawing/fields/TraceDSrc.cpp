@@ -4,6 +4,7 @@
 #include "data/LkupLst.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/BidCode.h"
 #include "foundation/MsgBox.h"
 #include "foundation/ServiceSlot.h"

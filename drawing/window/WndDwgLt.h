@@ -210,6 +210,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Tab is a key of the window (a measurement's extension step), not a move to the next
+    // control.
+    bool focusNextPrevChild(bool) override { return false; }
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 

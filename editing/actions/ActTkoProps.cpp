@@ -27,7 +27,7 @@ std::unique_ptr<CRTraceTko> SaveTrace(const CSbvDoxTko& tko, const QString& newE
     if (const CRTrace* trace = tko.GetTrace())
         saved->Trace.Copy(*trace);
     // The instance is kept only when the new trace replaces it by one of another template.
-    if (const CSbvExtInst* inst = tko.GetExtInst(); inst && inst->StdID != newExtId)
+    if (const CSbvExtInst* inst = tko.GetExtInst(); inst && inst->ExtID != newExtId)
         saved->ExtInst = inst->Copy();
     for (const auto& value : tko.GetBrkdns())
         saved->Brkdns.push_back(std::make_unique<CSbvTkoBrkdn>(*value));
@@ -254,7 +254,7 @@ CSbvDoxActTkoExtEdit::CSbvDoxActTkoExtEdit(CSbvDoxEd* editor, const CSbvExtVarDa
 }
 
 CSbvDoxActTkoExtEdit::CSbvDoxActTkoExtEdit(CSbvDoxEd* editor, const CSbvExtInst& inst)
-    : CSbvDoxAct(editor, 1), m_stdExtId(inst.StdID), m_new(inst.Copy())
+    : CSbvDoxAct(editor, 1), m_stdExtId(inst.ExtID), m_new(inst.Copy())
 {
     m_qty = 1;
 }
@@ -265,7 +265,7 @@ void CSbvDoxActTkoExtEdit::ApplyTo(CSbvDox* dox, int inSelection)
 {
     CSbvDoxTko* tko = AsTko(dox);
     const CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
-    if (!inst || inst->StdID != m_stdExtId)
+    if (!inst || inst->ExtID != m_stdExtId)
         return;
     if (inSelection)
         m_oldInsts[DoxKey(*tko)] = inst->Copy();
@@ -277,9 +277,7 @@ void CSbvDoxActTkoExtEdit::ApplyTo(CSbvDox* dox, int inSelection)
         return;
     }
     std::unique_ptr<CSbvExtInst> copy = inst->Copy();
-    for (const auto& [name, data] : *m_values)
-        if (data.Apply)
-            copy->SetVarValue(name, data.Value);
+    ApplyExtVarMap(*m_values, *copy);
     tko->SetExtInst(copy.get());
 }
 
@@ -287,7 +285,7 @@ void CSbvDoxActTkoExtEdit::RestoreOn(CSbvDox* dox, int inSelection)
 {
     CSbvDoxTko* tko = AsTko(dox);
     const CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
-    if (!inst || inst->StdID != m_stdExtId)
+    if (!inst || inst->ExtID != m_stdExtId)
         return;
     const CSbvExtInst* kept = m_old.get();
     if (inSelection) {

@@ -2,6 +2,7 @@
 // the window pushes for it. The drawing window implements both; either may lack a drawing.
 #pragma once
 
+#include "model/extensions/SbvExtInst.h"
 #include "platform/wintypes.h"
 
 #include <QString>
@@ -116,4 +117,7 @@ public:
     // The modeless hint in which the user chooses the target drawing and view of a new drawing
     // link; it stores a copy of the link once a target is chosen.
     virtual void OpenLinkHint(const CSbvDoxAnoHLnk& link) = 0;
+    // The move/rotate tool of a layout extension over the window, with its mouse tool pushed;
+    // none when the window has no tool stack.
+    virtual std::unique_ptr<RExtMoveTool> StartExtMoveTool(CSbvExtInstMvRt&) { return nullptr; }
 };

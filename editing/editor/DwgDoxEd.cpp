@@ -118,6 +118,12 @@ void CSbvDwgDoxEd::PopTracker(RDoxEdTracker* tracker)
 
 void CSbvDwgDoxEd::PostCommand(int command) { m_wnd.PostWndCommand(UINT(command)); }
 
+std::unique_ptr<RExtMoveTool> CSbvDwgDoxEd::StartExtMoveTool(CSbvExtInstMvRt& inst)
+{
+    const auto& start = GetDoxEdTrackerHooks().startExtMove;
+    return start ? start(m_wnd, inst) : nullptr;
+}
+
 void CSbvDwgDoxEd::OpenScaleDlg(UINT command)
 {
     // The dialog opens on the window's message loop, and runs the command again once the

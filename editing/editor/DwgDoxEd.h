@@ -11,6 +11,8 @@
 
 class CDoxDragOut;
 class CRWndDwgLt;
+class CSbvExtInstMvRt;
+class RExtMoveTool;
 class CSbvDoxAnoHLnk;
 class CSbvDoxEd;
 struct RDoxDescVals;
@@ -33,6 +35,9 @@ struct RDoxEdTrackerHooks {
     // Cancel.
     RSlot<CSbvDox*(const std::vector<CSbvDox*>& doxels, bool annotationsOnly, POINT screen, QWidget* parent)>
         chooseDox{"RDoxEdTrackerHooks.chooseDox"};
+    // The move/rotate tool of a layout extension over the window, its mouse tool pushed.
+    RSlot<std::unique_ptr<RExtMoveTool>(CRWndDwgLt& wnd, CSbvExtInstMvRt& inst)> startExtMove{
+        "RDoxEdTrackerHooks.startExtMove"};
 };
 RDoxEdTrackerHooks& GetDoxEdTrackerHooks();
 
@@ -75,6 +80,7 @@ public:
     void PopTracker(RDoxEdTracker* tracker) override;
     void PostCommand(int command) override;
     void OpenScaleDlg(UINT command) override;
+    std::unique_ptr<RExtMoveTool> StartExtMoveTool(CSbvExtInstMvRt& inst) override;
     bool ShowsLegend() const override;
     bool HitLegend(POINT dwg, POINT& pos, POINT& corner) const override;
     void MoveLegend(int dx, int dy) override;

@@ -385,6 +385,14 @@ protected:
     void SelectMarked();
     // Command PnlValue: the kept panel value goes to the working measurement's extension.
     void ApplyPnlValue();
+    // The extension commands (SbvDoxEdExt.cpp): EditExt and ExtFirst to ExtLast go to the
+    // working measurement's instance; EditExt without one edits the selected measurements'
+    // extensions together. False for another command.
+    bool GetExtCmdState(UINT id, bool& enable);
+    bool OnExtCmd(UINT id);
+    void EditExtMulti();
+    // The instance's own context-menu rows, or the multiple edit with a multiple selection.
+    void AddExtMenuItems(QMenu& menu);
     // The working measurement or a selected one.
     bool HasTkoToEdit() const;
     // Sub-editor and crawl commands (SbvDoxEdSubEd.cpp).
@@ -494,5 +502,6 @@ protected:
     int m_favKeepLink = 0;
     // The control-panel value waiting for command PnlValue.
     QString m_pnlName;
+    QString m_pnlText;
     std::unique_ptr<CRVar> m_pnlValue;
 };

@@ -61,7 +61,7 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
         return 0;
     if (m_subEd && m_subEd->GetCmdState(id, enable, check))
         return check ? 1 : 0;
-    if (GetAnoCmdState(id, enable, check) || GetEditCmdState(id, enable, check))
+    if (GetAnoCmdState(id, enable, check) || GetEditCmdState(id, enable, check) || GetExtCmdState(id, enable))
         return check ? 1 : 0;
     CSorbelDwg* dwg = GetDwg();
     const bool drawing = dwg != nullptr;
@@ -179,7 +179,7 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
         return 0;
     if (m_subEd && m_subEd->OnCommand(id))
         return 1;
-    if (OnAnoCmd(id, fromMenu) || OnEditCmd(id)) {
+    if (OnAnoCmd(id, fromMenu) || OnEditCmd(id) || OnExtCmd(id)) {
         SetCursorForTool();
         return 1;
     }

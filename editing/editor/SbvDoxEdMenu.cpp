@@ -191,6 +191,8 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
         AddMenuItem(menu, RDoxEdCmd::EditDesc, QStringLiteral("Edit Description..."));
         if (flags & SelTrace)
             AddMenuItem(menu, RDoxEdCmd::EditTrace, QStringLiteral("Edit Trace..."));
+        if (flags & SelExt)
+            AddExtMenuItems(menu);
         if (tko && tko->IsNotToScale())
             AddMenuItem(menu, RDoxEdCmd::EditNts, QStringLiteral("Edit Not to Scale Lengths"));
         if (flags & SelColor) {

@@ -40,9 +40,10 @@ bool CSbvDoxEd::SetBrkdnVal(int category, const QString& value)
     return true;
 }
 
-void CSbvDoxEd::SetPnlValue(const QString& name, const CRVar& value, const QString& /*text*/)
+void CSbvDoxEd::SetPnlValue(const QString& name, const CRVar& value, const QString& text)
 {
     m_pnlName = name;
+    m_pnlText = text;
     m_pnlValue = std::make_unique<CRVar>(value);
     m_window.PostCommand(RDoxEdCmd::PnlValue);
 }
@@ -53,11 +54,10 @@ void CSbvDoxEd::ApplyPnlValue()
         return;
     const std::unique_ptr<CRVar> value = std::move(m_pnlValue);
     CSbvDoxTko* tko = GetEditTko();
-    const CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
-    if (!inst || !inst->HasVar(m_pnlName))
+    const auto* inst = tko ? dynamic_cast<const CSbvExtInstFmla*>(tko->GetExtInst()) : nullptr;
+    std::unique_ptr<CSbvExtInst> changed = inst ? inst->CopyWithVar(m_pnlName, *value, m_pnlText) : nullptr;
+    if (!changed)
         return;
-    std::unique_ptr<CSbvExtInst> changed = inst->Copy();
-    changed->SetVarValue(m_pnlName, *value);
     DoAction(std::make_unique<CSbvDoxActTkoExtEdit>(this, *changed));
     // A value typed while measuring ends the measurement, as the extension's own keys do.
     if (m_workDox && !m_workDox->IsEmpty() && IsDrawingTool())

@@ -10,6 +10,7 @@
 #include "editing/editor/KindTrace.h"
 #include "editing/editor/SbvDoxAct.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"

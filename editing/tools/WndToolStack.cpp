@@ -4,6 +4,7 @@
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/window/WndDwgLt.h"
 #include "drawing/xhair/WndXHair.h"
+#include "editing/tools/ExtMvMgr.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/DlgDltMPTko.h"
 #include "editing/tools/DlgDoxDesc.h"
@@ -219,6 +220,11 @@ void InstallWndToolStack()
         return dlg.exec() == QDialog::Accepted ? dlg.GetChoice() : int(CDlgDltMPTko::ChoiceNone);
     };
     GetDoxEdTrackerHooks().editDesc = &CDlgDoxDesc::Run;
+    GetDoxEdTrackerHooks().startExtMove = [](CRWndDwgLt& wnd, CSbvExtInstMvRt& inst) -> std::unique_ptr<RExtMoveTool> {
+        if (!wnd.GetToolStack())
+            return nullptr;
+        return std::make_unique<CSbvExtMvMgr>(inst, wnd);
+    };
     GetDoxEdTrackerHooks().openLinkHint = [](CRWndDwgLt& wnd, const CSbvDoxAnoHLnk& link) {
         CDlgHintHLnk::Begin(wnd, link);
     };

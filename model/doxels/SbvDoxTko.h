@@ -5,6 +5,7 @@
 
 #include "model/doxels/SbvDox.h"
 #include "model/doxels/TkoItem.h"
+#include "model/extensions/SbvExtInst.h"
 
 #include <QString>
 
@@ -49,7 +50,7 @@ struct RTkoMidHandle {
     POINT wnd{};
 };
 
-class CSbvDoxTko : public CSbvDox {
+class CSbvDoxTko : public CSbvDox, public RExtMeas {
 public:
     explicit CSbvDoxTko(RDoxDwg* dwg = nullptr);
     ~CSbvDoxTko() override;
@@ -99,6 +100,25 @@ public:
     void Transform(const CRXlateList& list) override;
     void RemapToDwg(const RDoxRemap& xfm) override;
     void AddXorOutline(CRDragGhostShapes& shapes, double zoom) const override;
+
+    // What the extension instance reads: this measurement's own figures.
+    int ExtGroupCount() const override { return GetItemCount(); }
+    std::vector<POINT> ExtGroupPts(int group) const override { return GetItemPts(group); }
+    int ExtGroupKind(int group) const override;
+    RECT ExtBounds() const override { return m_vals.Bounds; }
+    int ExtTotalPts() const override { return m_totalPts; }
+    int ExtCounted() const override { return m_countedPts; }
+    double ExtArea() const override { return m_area; }
+    double ExtLength() const override { return m_length; }
+    double ExtPerimeter() const override { return m_perim; }
+    int ExtGroupQtys(int group, double& length, double& perimeter, double& area, int& uncounted) const override;
+    double ExtSegLen(int which) const override { return which == 0 ? m_segLen1 : m_segLen2; }
+    int ExtLengthUom() const override { return m_tko.LengthUom; }
+    double ExtXPerPix() const override { return m_tko.XPerPix; }
+    double ExtYPerPix() const override { return m_tko.YPerPix; }
+    double ExtScaledDist(POINT a, POINT b) const override { return ScaledDist(a, b); }
+    std::vector<double> ExtHeights() const override;
+    void ExtSetHeights(const std::vector<double>& heights) override;
 
     const RTkoVals& GetTkoVals() const { return m_tko; }
     // Both parts and the owned objects compare equal (traces by their compact text).

@@ -4,6 +4,8 @@
 
 #include "data/DBaseCtr.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
+#include "model/extensions/SbvExtStd.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Units.h"
 #include "foundation/Var.h"
@@ -30,7 +32,7 @@ void CSbvDoxTko::SetTrace(const CRTrace& trace, const CSbvExtInst* inst)
     }
     if (m_trace->GetExtID().isEmpty())
         return;
-    std::unique_ptr<CSbvExtInst> made = CSbvExtMgr::Get().NewInst(m_trace->GetExtID());
+    std::unique_ptr<CSbvExtInst> made = CSbvExtMgr::Get().CreateInst(m_trace->GetExtID());
     if (made)
         SetExtInstOwned(std::move(made));
     else
@@ -66,6 +68,41 @@ void CSbvDoxTko::SetLayerID(const QString& id) { m_trace->SetLayerID(id); }
 
 // Extension.
 
+int CSbvDoxTko::ExtGroupKind(int group) const { return m_tko.Items[size_t(group)].Orientation; }
+
+int CSbvDoxTko::ExtGroupQtys(int group, double& length, double& perimeter, double& area, int& uncounted) const
+{
+    if (group < 0 || group >= GetItemCount()) {
+        length = perimeter = area = 0.0;
+        uncounted = 0;
+        return 0;
+    }
+    // The counted points, as the whole measurement's count is.
+    return GetItemQtys(group, length, perimeter, area, uncounted) - uncounted;
+}
+
+std::vector<double> CSbvDoxTko::ExtHeights() const
+{
+    std::vector<double> heights;
+    for (const CRTkoItem& item : m_tko.Items) {
+        for (const CRTkoPt& p : item.Pts)
+            heights.push_back(p.Value);
+    }
+    return heights;
+}
+
+void CSbvDoxTko::ExtSetHeights(const std::vector<double>& heights)
+{
+    size_t at = 0;
+    for (CRTkoItem& item : m_tko.Items) {
+        for (CRTkoPt& p : item.Pts) {
+            if (at >= heights.size())
+                return;
+            p.Value = heights[at++];
+        }
+    }
+}
+
 void CSbvDoxTko::SetExtInst(const CSbvExtInst* inst)
 {
     m_ext.reset();
@@ -81,7 +118,7 @@ void CSbvDoxTko::SetExtID(const QString& id)
 {
     if (!m_ext)
         return;
-    m_ext->StdID = id;
+    m_ext->ExtID = id;
     m_trace->SetExtID(id);
 }
 
@@ -121,7 +158,7 @@ bool CSbvDoxTko::HasExtVar(const QString& name, bool pageOnly) const
     if (!m_ext)
         return false;
     if (!m_mpTko || pageOnly)
-        return m_ext->HasVar(name);
+        return m_ext->FindVar(name);
     return m_mpTko->VarTotals.count(name) > 0;
 }
 
@@ -129,7 +166,7 @@ bool CSbvDoxTko::IsExtValid() const { return !m_ext || m_ext->Valid; }
 
 void CSbvDoxTko::CopyExtValues(const CSbvDoxTko& other)
 {
-    if (m_ext && other.m_ext && m_ext->StdID == other.m_ext->StdID)
+    if (m_ext && other.m_ext && m_ext->ExtID == other.m_ext->ExtID)
         m_ext->CopyValues(*other.m_ext);
     Edited();
 }
@@ -193,7 +230,7 @@ int CSbvDoxTko::GetSlotUnit(int slot, QString* unitText) const
         return -1;
     if (m_trace->DataTypes[slot] == CRTrace::Variable && !m_trace->VarNames[slot].isEmpty() && m_ext) {
         int uom = -1;
-        return m_ext->GetVarUom(m_trace->VarNames[slot], uom, unitText) ? uom : -1;
+        return m_ext->FindVar(m_trace->VarNames[slot], &uom, unitText) ? uom : -1;
     }
     if (GetPtCount() == 0 || m_tko.LengthUom < 0)
         return -1;
@@ -211,7 +248,7 @@ int CSbvDoxTko::GetUomOfDataType(int code, const QString& varName) const
     case CRTrace::Perimeter: return m_tko.LengthUom;
     case CRTrace::Variable: {
         int uom = -1;
-        return m_ext && m_ext->GetVarUom(varName, uom, nullptr) ? uom : -1;
+        return m_ext && m_ext->FindVar(varName, &uom) ? uom : -1;
     }
     default: return -1;
     }
@@ -254,14 +291,15 @@ void CSbvDoxTko::CopyCommonFrom(const CSbvDoxTko& other)
         m_ext.reset();
         return;
     }
-    if (m_ext && m_ext->StdID == other.m_ext->StdID) {
+    if (m_ext && m_ext->ExtID == other.m_ext->ExtID) {
         // Only the inputs of a free formula travel; the rest follows from this page's figures.
         const CSbvExtStdFmla* fmla = GetExtStdFmla();
         bool copied = false;
         for (int i = 0; fmla && i < fmla->GetItemCount(); ++i) {
             const CSbvExtStdItem& item = *fmla->GetItem(i);
-            if (item.Kind != 2 || (item.Type != CSbvExtVarInfo::CheckBox && item.Type != CSbvExtVarInfo::Number &&
-                                   item.Type != CSbvExtVarInfo::Text))
+            if (item.MPTko != CSbvExtStdItem::MPSum
+                || (item.Type != CSbvExtStdItem::CheckBox && item.Type != CSbvExtStdItem::Number
+                    && item.Type != CSbvExtStdItem::Text))
                 continue;
             QString text;
             CRVar value;

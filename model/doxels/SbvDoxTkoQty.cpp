@@ -358,7 +358,7 @@ RECT CSbvDoxTko::GetBoundRect(const RDoxViewMap* view, int flags) const
     RECT out = m_vals.Bounds;
     if (m_ext && view) {
         RECT extent;
-        if (m_ext->GetExtent(*view, extent))
+        if (m_ext->GetMarkRect(*view, extent, 0))
             ExtendRectByRect(out, extent);
     }
     if (m_ext && m_tko.XPerPix > 0.0) {

@@ -2,7 +2,7 @@
 // reader that maps identifiers through an import context.
 #include "model/doxels/SbvDoxTko.h"
 
-#include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/Font.h"
 #include "foundation/Strm.h"
 #include "foundation/Units.h"
@@ -166,7 +166,7 @@ void CSbvDoxTko::ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context)
         m_ext.reset();
         std::unique_ptr<CSbvExtInst> inst;
         if (!m_trace->GetExtID().isEmpty())
-            inst = CSbvExtMgr::Get().NewInst(m_trace->GetExtID());
+            inst = CSbvExtMgr::Get().CreateInst(m_trace->GetExtID());
         if (!inst) {
             in.LeaveLevels(-1);
             break;

@@ -2,6 +2,7 @@
 #include "model/doxels/SbvDoxUpd.h"
 
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtStd.h"
 #include "model/doxels/BrkdnVals.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
@@ -69,13 +70,10 @@ bool CSbvDoxUpdExtVarData::Apply()
 {
     auto* tko = dynamic_cast<CSbvDoxTko*>(m_stored.get());
     const CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
-    if (!inst || inst->StdID != m_stdExtId)
+    if (!inst || inst->ExtID != m_stdExtId)
         return false;
     std::unique_ptr<CSbvExtInst> copy = inst->Copy();
-    for (const auto& [name, data] : m_values) {
-        if (data.Apply)
-            copy->SetVarValue(name, data.Value);
-    }
+    ApplyExtVarMap(m_values, *copy);
     tko->SetExtInst(copy.get());
     return true;
 }
@@ -90,25 +88,25 @@ bool CSbvDoxUpdProjDflt::Apply()
 {
     auto* tko = dynamic_cast<CSbvDoxTko*>(m_stored.get());
     const CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
-    if (!inst || !m_stdExtIds.contains(inst->StdID))
+    if (!inst || !m_stdExtIds.contains(inst->ExtID))
         return false;
-    const auto* std = dynamic_cast<const CSbvExtStdFmla*>(CSbvExtMgr::Get().FindStd(inst->StdID));
+    const CSbvExtStdFmla* std = inst->GetStdFmla();
     if (!std || std->GetItemCount() == 0)
         return false;
     std::unique_ptr<CSbvExtInst> copy;
     for (int i = 0; i < std->GetItemCount(); ++i) {
         const CSbvExtStdItem& item = *std->GetItem(i);
-        if (item.Kind == 1)
+        // A formula computes its value; it takes none.
+        if (item.Type == CSbvExtStdItem::Formula)
             continue;
         const auto found = m_defaults.find(item.Name.toUpper());
-        if (found == m_defaults.end() || found->second.StdExtID != inst->StdID)
+        if (found == m_defaults.end() || found->second.StdExtID != inst->ExtID)
             continue;
         CRVar value;
-        if (!std->DefaultToValue(i, found->second.Value, value))
-            continue;
+        item.ParseValue(found->second.Value, value);
         if (!copy)
             copy = inst->Copy();
-        copy->SetVarValue(item.Name, value);
+        copy->SetVar(item.Name, found->second.Value, value);
     }
     if (!copy)
         return false;

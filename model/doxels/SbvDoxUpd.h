@@ -4,6 +4,8 @@
 #pragma once
 
 #include "foundation/Var.h"
+#include "model/extensions/ExtValNouns.h"
+#include "model/extensions/SbvExtMgr.h"
 
 #include <QSet>
 #include <QString>
@@ -15,7 +17,6 @@
 class CRTrace;
 class CSbvBrkdnVals;
 class CSbvDox;
-class CSbvExtProjDflt;
 
 class CSbvDoxUpd {
 public:
@@ -80,13 +81,6 @@ private:
     int m_category;
     QString m_value;
 };
-
-// Variable values of one extension template, by variable name.
-struct CSbvExtVarData {
-    int Apply = 1;
-    CRVar Value;
-};
-using CSbvExtVarDataMap = std::map<QString, CSbvExtVarData>;
 
 class CSbvDoxUpdExtVarData : public CSbvDoxUpd {
 public:

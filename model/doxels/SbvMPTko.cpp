@@ -5,6 +5,8 @@
 #include "foundation/ErrorSet.h"
 #include "data/formula/FmlaNFact.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
+#include "model/extensions/SbvExtStd.h"
 #include "foundation/Strm.h"
 #include "foundation/Units.h"
 #include "model/doxels/DoxDwg.h"
@@ -24,20 +26,6 @@ std::unique_ptr<CSbvDoxTko> LoadMember(const QString& id)
     if (!dox || !dox->IsTko())
         return nullptr;
     return std::unique_ptr<CSbvDoxTko>(static_cast<CSbvDoxTko*>(dox.release()));
-}
-
-void TakeValue(const CRVarMap& values, const QString& name, CRVar& total)
-{
-    const auto found = values.find(name);
-    if (found == values.end() || !found->second) {
-        total.Clear();
-        return;
-    }
-    const CRVar& value = *found->second;
-    if (value.GetKind() == CRVar::Flag)
-        total.SetDouble(value.GetDate() ? 1.0 : 0.0);
-    else
-        total = value;
 }
 
 }  // namespace
@@ -96,6 +84,48 @@ void CSbvMPTkoMem::SetFromTko(const CSbvDoxTko& tko)
 {
     SetIDs(tko);
     SetValues(tko);
+}
+
+void CSbvMPTkoMem::GetVarFirst(const CSbvExtStdItem& item, CRVar& total) const
+{
+    bool take = false;
+    switch (item.Type) {
+    case CSbvExtStdItem::CheckBox:
+    case CSbvExtStdItem::Number:
+    case CSbvExtStdItem::Combo: take = item.MPTko == CSbvExtStdItem::MPPage || item.MPTko == CSbvExtStdItem::MPSum; break;
+    case CSbvExtStdItem::Formula: take = item.MPTko == CSbvExtStdItem::MPPage; break;
+    case CSbvExtStdItem::Text: take = true; break;
+    default: break;
+    }
+    if (!take)
+        return;
+    const auto found = Vars.find(item.Name);
+    if (found == Vars.end() || !found->second) {
+        total.Clear();
+        return;
+    }
+    const CRVar& value = *found->second;
+    if (value.GetKind() == CRVar::Flag)
+        total.SetDouble(value.GetDate() ? 1.0 : 0.0);
+    else
+        total = value;
+}
+
+void CSbvMPTkoMem::AddVarValue(const CSbvExtStdItem& item, CRVar& total) const
+{
+    if (item.MPTko != CSbvExtStdItem::MPPage)
+        return;
+    total.ChangeType(CRVar::Number);
+    const auto found = Vars.find(item.Name);
+    if (found == Vars.end() || !found->second || found->second->GetKind() == CRVar::Empty) {
+        total.Clear();
+        return;
+    }
+    CRVar value = *found->second;
+    if (value.GetKind() == CRVar::Flag)
+        total.SetDouble(total.GetDouble() + (value.GetDate() ? 1.0 : 0.0));
+    else if (value.ChangeType(CRVar::Number) || value.GetKind() == CRVar::Number)
+        total.SetDouble(total.GetDouble() + value.GetDouble());
 }
 
 CSbvMPTko::CSbvMPTko(CSbvDoxTko* owner) : m_owner(owner) {}
@@ -307,33 +337,13 @@ void CSbvMPTko::RecalcVarTotals()
         const CSbvExtStdItem& item = *fmla->GetItem(i);
         CRVar total;
         total.SetDouble(0.0);
-        bool take = false;
-        switch (item.Type) {
-        case CSbvExtVarInfo::CheckBox:
-        case CSbvExtVarInfo::Number:
-        case CSbvExtVarInfo::Combo: take = item.MPTko == 0 || item.MPTko == 2; break;
-        case CSbvExtVarInfo::Formula: take = item.MPTko == 0; break;
-        case CSbvExtVarInfo::Text: take = true; break;
-        default: break;
-        }
-        if (take)
-            TakeValue(m_members.front()->Vars, item.Name, total);
-        for (size_t m = 1; item.MPTko == 0 && total.GetKind() != CRVar::Empty && m < m_members.size(); ++m) {
-            total.ChangeType(CRVar::Number);
-            const auto found = m_members[m]->Vars.find(item.Name);
-            if (found == m_members[m]->Vars.end() || !found->second || found->second->GetKind() == CRVar::Empty) {
-                total.Clear();
-                break;
-            }
-            CRVar value = *found->second;
-            if (value.GetKind() == CRVar::Flag)
-                total.SetDouble(total.GetDouble() + (value.GetDate() ? 1.0 : 0.0));
-            else if (value.ChangeType(CRVar::Number) || value.GetKind() == CRVar::Number)
-                total.SetDouble(total.GetDouble() + value.GetDouble());
-        }
+        m_members.front()->GetVarFirst(item, total);
+        for (size_t m = 1; item.MPTko == CSbvExtStdItem::MPPage && total.GetKind() != CRVar::Empty && m < m_members.size();
+             ++m)
+            m_members[m]->AddVarValue(item, total);
         if (total.GetKind() == CRVar::Empty)
             TotalsValid = 0;
-        if (item.Type == CSbvExtVarInfo::Formula && item.MPTko == 2)
+        if (item.Type == CSbvExtStdItem::Formula && item.MPTko == CSbvExtStdItem::MPSum)
             EvalVarOnTotals(i, total);
         VarTotals[item.Name] = std::make_unique<CRVar>(total);
     }

@@ -14,6 +14,7 @@
 class CRStrmIn;
 class CRStrmOut;
 class CSbvDoxTko;
+class CSbvExtStdItem;
 class CSbvMPTko;
 class RDoxStrmCtx;
 class RDoxViewMap;
@@ -28,6 +29,12 @@ public:
     // The member's figures in the group owner's length unit, and its extension values.
     void SetValues(const CSbvDoxTko& tko);
     void SetFromTko(const CSbvDoxTko& tko);
+    // The root's value of the variable as the total starts, by its type and multi-page mode:
+    // a missing value empties the total, a flag counts 1 or 0.
+    void GetVarFirst(const CSbvExtStdItem& item, CRVar& total) const;
+    // This member's value added to the total of a variable summed over the pages; a missing or
+    // empty value empties the total.
+    void AddVarValue(const CSbvExtStdItem& item, CRVar& total) const;
 
     int PtCount = 0;
     int Counted = 0;

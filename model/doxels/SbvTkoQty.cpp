@@ -2,6 +2,7 @@
 #include "model/doxels/SbvTkoQty.h"
 
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/CNum.h"
 #include "foundation/Kwd.h"
 #include "foundation/TextEsc.h"
@@ -80,7 +81,7 @@ void CSbvTkoQty::FromSlot(int slot, const CSbvDoxTko& tko)
     TextFlag = std ? std->GetItemQtyTxt(index) : 0;
     Code = TotalExtVar;
     VarName = info.Name;
-    Label = info.Label;
+    Label = info.Desc;
     Uom = info.Uom;
 }
 
@@ -111,7 +112,7 @@ std::unique_ptr<CSbvTkoQty> CreatePageQtySel(const CSbvDoxTko& tko)
         const CSbvExtVarInfo info = std->GetVarInfo(index);
         qty->Code = code;
         qty->VarName = info.Name;
-        qty->Label = info.Label;
+        qty->Label = info.Desc;
     }
     return qty;
 }
@@ -266,18 +267,18 @@ void AddExtVarQtySelectors(const CSbvDoxTko& tko, int code, std::vector<std::uni
         CRVar value;
         if (!inst->GetVarText(info.Name, text, value) || value.IsZero()) {
             zeros.append(info.Name);
-            if (info.HideIfZero)
+            if (info.HideZero)
                 continue;
         }
-        if (info.Hidden || (info.Conditional && inst->IsVarOff(info.Name)))
+        if (info.Hide || (!info.HideVar.isEmpty() && inst->IsVarOff(info.Name)))
             continue;
-        if (!info.CtrlVar.isEmpty() && zeros.contains(info.CtrlVar, Qt::CaseInsensitive))
+        if (!info.HideVar.isEmpty() && zeros.contains(info.HideVar, Qt::CaseInsensitive))
             continue;
-        QString label = info.Label;
+        QString label = info.Desc;
         if (code == CSbvTkoQty::PageExtVar) {
             if (info.Type == CSbvExtVarInfo::Number)
                 continue;
-            label = QStringLiteral("Page %1").arg(info.Label);
+            label = QStringLiteral("Page %1").arg(info.Desc);
         } else if (info.Type == CSbvExtVarInfo::Formula && tko.IsMultiPage()) {
             continue;
         }

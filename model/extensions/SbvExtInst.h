@@ -1,203 +1,305 @@
-// Extension templates, the instances that bind a template to one measurement, and the manager
-// that knows the templates: the interface measurements and their quantities use. The built-in
-// kinds (formula, grid, joist, riser, roll) derive from these classes.
+// Extension instances: the values of one template's variables for one measurement, recomputed
+// from the measurement's quantities point group by point group, with the stream form, copies,
+// the status mark's place, the context-menu items and commands, and the movable base of the
+// layout kinds. The kinds' own layouts are ExtInstKinds.h.
 #pragma once
 
+#include "foundation/Var.h"
+#include "model/extensions/ExtListCols.h"
 #include "foundation/Xlate.h"
 #include "platform/wintypes.h"
 
-#include <QByteArray>
 #include <QString>
 
-#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
-class CRFmlaNounFactory;
+class CRFmlaNFactExtVal;
 class CRStrmIn;
 class CRStrmOut;
-class CRVar;
-class CSbvDoxTko;
+class CSbvExtInst;
+class CSbvExtInstMvRt;
+class CSbvExtInstRiser;
 class CSbvExtStd;
+class CSbvExtStdFmla;
 class RDoxViewMap;
 
-// How a template lists one variable.
-struct CSbvExtVarInfo {
-    enum Type : int { CheckBox = 0, Formula = 1, Number = 2, Combo = 3, Text = 4 };
+// A takeoff measurement as its extension instance reads it: point groups in drawing pixels,
+// its quantities in its own length unit, its scale and the riser heights of its points.
+class RExtMeas {
+public:
+    virtual ~RExtMeas();
 
-    int Type = Number;
-    int Uom = -1;
-    int Hidden = 0;
-    int HideIfZero = 0;
-    int Conditional = 0;
-    QString CtrlVar;  // the variable that switches a conditional one
-    QString Label;
-    QString Name;
+    virtual int ExtGroupCount() const = 0;
+    virtual std::vector<POINT> ExtGroupPts(int group) const = 0;
+    // 0 for a cut-out, else an outline that adds area.
+    virtual int ExtGroupKind(int group) const = 0;
+    virtual RECT ExtBounds() const = 0;
+    virtual int ExtTotalPts() const = 0;
+    virtual int ExtCounted() const = 0;
+    virtual double ExtArea() const = 0;
+    virtual double ExtLength() const = 0;
+    virtual double ExtPerimeter() const = 0;
+    // One group's values; its counted points.
+    virtual int ExtGroupQtys(int group, double& length, double& perimeter, double& area, int& uncounted) const = 0;
+    // The first and second segment lengths.
+    virtual double ExtSegLen(int which) const = 0;
+    virtual int ExtLengthUom() const = 0;
+    // Actual units per pixel.
+    virtual double ExtXPerPix() const = 0;
+    virtual double ExtYPerPix() const = 0;
+    // The real distance between two points of the measurement.
+    virtual double ExtScaledDist(POINT a, POINT b) const = 0;
+    // The riser heights of every point, groups in order.
+    virtual std::vector<double> ExtHeights() const = 0;
+    // As far as both reach.
+    virtual void ExtSetHeights(const std::vector<double>& heights) = 0;
 };
+
+// The value of one variable in an instance.
+struct CSbvExtVal {
+    int Uom = -1;
+    // Evaluated for the last point group of this recalculation.
+    int Computed = 0;
+    // Being evaluated now: a formula that meets its own record again gets no value, so that a
+    // circular reference ends.
+    int Evaluating = 0;
+    // The point group last evaluated (-1 none) and that group's own value of a formula
+    // computed per group.
+    int EvalGroup = -1;
+    CRVar GroupValue;
+    QString UomText;
+    QString Text;
+    CRVar Value;
+};
+using CSbvExtValMap = std::map<QString, std::unique_ptr<CSbvExtVal>>;
+
+// One row of an instance's context-menu entries; rows with children are submenus.
+struct RExtMenuItem {
+    UINT Id = 0;
+    QString Text;
+    int Enabled = 1;
+    int Checked = 0;
+    std::vector<RExtMenuItem> Sub;
+};
+using RExtMenu = std::vector<RExtMenuItem>;
+
+// The open riser-lengths window of an instance.
+class RExtRiserDlg {
+public:
+    virtual ~RExtRiserDlg();
+    // It was closed with OK.
+    virtual bool WasOk() const = 0;
+};
+
+// What the move/rotate tool shows: the copy it edits and its button bar (window pixels).
+struct RExtMoveView {
+    enum Button : int { Move = 0, Rotate = 1, Cancel = 2, Ok = 3 };
+    int BarShown = 0;
+    RECT Buttons[4]{};
+    int Active[4]{};
+    int Dragging = 0;
+    int Rotating = 0;
+    POINT Centre{};
+    POINT Cur{};
+    int DpiX = 96;
+};
+
+// The move/rotate tool of a layout instance; the instance owns it while it runs.
+class RExtMoveTool {
+public:
+    virtual ~RExtMoveTool();
+    // The edited copy, drawn in place of the instance.
+    virtual const CSbvExtInst* GetCopy() const = 0;
+    virtual std::unique_ptr<CSbvExtInst> TakeCopy() = 0;
+    virtual void RedrawArea() = 0;
+    virtual RExtMoveView GetView() const = 0;
+    virtual bool GetMarkRect(const RDoxViewMap& view, RECT& rect) const = 0;
+};
+
+// The windows the instance's commands open, given by the drawing window's editor.
+class RExtInstHost {
+public:
+    virtual ~RExtInstHost();
+    // The instance value dialog over the copy; true when it ended with OK.
+    virtual bool EditValues(CSbvExtInst& copy) = 0;
+    // The joist member counts or the roll row lengths.
+    virtual void ShowDetails(CSbvExtInst& inst) = 0;
+    virtual std::unique_ptr<RExtMoveTool> StartMoveTool(CSbvExtInstMvRt& inst) = 0;
+    // The modeless riser window over the copy; none when it cannot open.
+    virtual std::unique_ptr<RExtRiserDlg> OpenRiserDlg(CSbvExtInstRiser& copy) = 0;
+    // A message with an OK button.
+    virtual void ShowMessage(const QString& text) = 0;
+    // The joist offset window over the value; true when it ended with OK.
+    virtual bool AskJoistOffset(double& value) = 0;
+};
+
+// The extension commands of the measurement's context menu and keys.
+namespace RExtCmd {
+enum : UINT {
+    EditValues = 32833,
+    Move = 32839,
+    MoveOk = 32840,
+    MoveCancel = 32841,
+    IncrSpace = 32842,
+    IncrTab = 32843,
+    IncrOne = 32844,
+    Details = 32846,
+    RiserOpen = 32847,
+    RiserClosed = 32848,
+};
+}
+
+// The status mark of an instance: its size in window pixels, 4 pixels right of and below the
+// measurement's first point.
+inline constexpr int kExtMarkSize = 19;
 
 class CSbvExtInst {
 public:
     virtual ~CSbvExtInst();
+    CSbvExtInst(const CSbvExtInst&) = delete;
+    CSbvExtInst& operator=(const CSbvExtInst&) = delete;
 
-    // Recomputes the variables from the bound measurement's quantities.
-    virtual void Recalc() = 0;
-    // A copy with the same values, bound to no measurement.
-    virtual std::unique_ptr<CSbvExtInst> Copy() const = 0;
-    // The rectangle (drawing pixels) of elements the instance draws itself; false for none.
-    virtual bool GetExtent(const RDoxViewMap& view, RECT& rect) const;
-    virtual void Offset(int dx, int dy);
-    virtual void Transform(const CRXlateList& list);
-    // The properties of the "ExtInst" object, read until it ends, and written back.
-    virtual void ReadProps(CRStrmIn& in) = 0;
-    virtual void WriteProps(CRStrmOut& out) const = 0;
-    // False when the instance has no such variable or no value for it.
-    virtual bool GetVarText(const QString& name, QString& text, CRVar& value) const = 0;
-    virtual void SetVarValue(const QString& name, const CRVar& value) = 0;
-    // The unit of the instance's value of the variable; false without such a variable.
-    virtual bool GetVarUom(const QString& name, int& uom, QString* uomText) const = 0;
-    virtual bool HasVar(const QString& name) const = 0;
-    // A conditional variable whose switch is off.
-    virtual bool IsVarOff(const QString& name) const;
-    // Copies the values of another instance of the same template.
-    virtual void CopyValues(const CSbvExtInst& other) = 0;
+    virtual void Recalc() {}
+    virtual bool IsSame(const CSbvExtInst& other) const;
+    // An instance of the same class and template with no values.
+    virtual std::unique_ptr<CSbvExtInst> NewEmpty() const = 0;
+    // Into an instance of the same class: validity, measurement, values and the kind's results.
+    virtual void CopyTo(CSbvExtInst& dst) const;
+    std::unique_ptr<CSbvExtInst> Copy() const;
+    // The status mark's rectangle (drawing pixels) and the kind's drawn elements.
+    virtual bool GetMarkRect(const RDoxViewMap& view, RECT& rect, int flags) const;
+    virtual void MoveBase(int dx, int dy) {}
+    virtual POINT GetBase() const { return {0, 0}; }
+    virtual void SetBase(int x, int y) {}
+    virtual double GetAngle() const { return 0.0; }
+    virtual void SetAngle(double degrees) {}
+    virtual void AddMenuItems(RExtMenu& menu) const {}
+    // 1 when the command was the instance's. A changed copy comes back in outNew for the
+    // caller to put in place through an undoable change; outDone asks for a refresh.
+    virtual int OnMenuCmd(UINT id, std::unique_ptr<CSbvExtInst>& outNew, int& outDone, RExtInstHost& host);
+    virtual void Offset(int dx, int dy) {}
+    // Deletes every value, then reads the properties of the level.
+    void ReadProps(CRStrmIn& in);
+    virtual void ReadProp(CRStrmIn& in);
+    virtual void WriteProps(CRStrmOut& out) const;
+    // Writes what the instance keeps of the points back into them (the riser's heights).
+    virtual void SyncToMeas(RExtMeas* meas = nullptr) {}
+    virtual bool GetSummary(QString& text) const;
+    virtual void Transform(const CRXlateList& list) {}
+    // The move/rotate tool while it runs.
+    virtual RExtMoveTool* GetMoveTool() const { return nullptr; }
 
-    // The variable's value as a number; false as GetVarText.
+    // Variables by exact name.
+    bool FindVar(const QString& name, int* uom = nullptr, QString* uomText = nullptr) const;
+    // False when there is no value.
+    bool GetVarText(const QString& name, QString& text, CRVar& value) const;
     bool GetVarNum(const QString& name, double& value) const;
-    void Attach(CSbvDoxTko* tko) { m_tko = tko; }
-    CSbvDoxTko* GetTko() const { return m_tko; }
-    // The template of the instance's ID, or none.
-    CSbvExtStd* GetStd() const;
+    void SetVar(const QString& name, const QString& text, const CRVar& value);
+    void SetVarNum(const QString& name, const QString& text, double value);
+    // The value as a text the template formats.
+    void SetVarValue(const QString& name, const CRVar& value);
+    bool GetVarValue(const QString& name, double* value, int* uom) const;
+    // The value in the unit (-1: as it is); a variable without a value is evaluated from its
+    // defaults; 0 when there is none.
+    double GetVarInUnit(const QString& name, int unit) const;
+    bool RemoveVar(const QString& name);
+    void SetComputedVal(const QString& name, const QString& text, double value);
+    CSbvExtVal* FindValueRec(const QString& name) const;
+    const CSbvExtValMap& GetValues() const { return Values; }
+    // A variable with a hide-if-variable whose value is zero.
+    bool IsVarOff(const QString& name) const;
+    // The values of another instance of the same template.
+    void CopyValues(const CSbvExtInst& other);
+    // The values of the variables that are list columns, for those the map lacks.
+    void CollectListValues(CSbvExtListColValMap& out) const;
 
-    QString StdID;
-    int Valid = 1;
+    void Attach(RExtMeas* meas) { Meas = meas; }
+    RExtMeas* GetMeas() const { return Meas; }
+    CSbvExtStd* GetStd() const;
+    CSbvExtStdFmla* GetStdFmla() const;
+
+    int Valid = 0;
+    QString ExtID;
 
 protected:
-    CSbvDoxTko* m_tko = nullptr;  // not owned
+    explicit CSbvExtInst(const QString& extId) : ExtID(extId) {}
+
+    RExtMeas* Meas = nullptr;  // not owned
+    CSbvExtValMap Values;
 };
 
-class CSbvExtStd {
+class CSbvExtInstFmla : public CSbvExtInst {
 public:
-    virtual ~CSbvExtStd();
+    explicit CSbvExtInstFmla(const CSbvExtStdFmla& std);
 
-    // A new instance with the template's defaults.
-    virtual std::unique_ptr<CSbvExtInst> NewInst() const = 0;
-    virtual int GetVarCount() const = 0;
-    // Names compared ignoring case; hidden variables only when asked.
-    virtual bool FindVar(const QString& name, bool withHidden, int* index) const = 0;
-    virtual CSbvExtVarInfo GetVarInfo(int index) const = 0;
+    void Recalc() override { RecalcFmla(); }
+    std::unique_ptr<CSbvExtInst> NewEmpty() const override;
+    void AddMenuItems(RExtMenu& menu) const override;
+    int OnMenuCmd(UINT id, std::unique_ptr<CSbvExtInst>& outNew, int& outDone, RExtInstHost& host) override;
+    // The measurement's quantities, in the template's length unit.
+    virtual void FeedMeasValues(CRFmlaNFactExtVal& nouns) const;
 
-    // The variable block: the kind's own settings and variables, then "Guid", "HelpLink" and
-    // "HelpExt". Kinds write theirs and call this one.
-    virtual void WriteVars(CRStrmOut& out) const;
-    // One item of the variable block; false for an item the template does not know.
-    virtual bool ReadVarProp(CRStrmIn& in);
-    // The same template: kind, description, help and variable block, the ID and the GUID
-    // left out.
-    virtual bool IsSame(const CSbvExtStd& other) const;
-    // The items of the current level up to its end; unknown ones are passed over.
-    void ReadVars(CRStrmIn& in);
-    // The header object: "Base", "Desc", "ID", the block as "Var", "HelpExt", "HelpLink".
-    void WriteHdr(CRStrmOut& out, const QString& objectName) const;
-    // The block in the text form, as a standards row keeps it.
-    QByteArray VarsText() const;
+    // A recalculated copy with one variable set; none when the template has no such variable.
+    std::unique_ptr<CSbvExtInst> CopyWithVar(const QString& name, const CRVar& value, const QString& text) const;
+    // A recalculated copy with every number variable of the key stepped by one; none when no
+    // variable has the key.
+    std::unique_ptr<CSbvExtInst> IncrementVars(int key) const;
+    // The other's per-page numbers added to these; true when one changed.
+    bool AddNumValues(const CSbvExtInst& other);
+    void ClearPageValues();
 
-    QString ID;
-    QString Desc;
-    QString Base;  // the kind's name, set by the kind
-    QString Guid;
-    QString HelpLink;
-    int HelpExt = 0;
+protected:
+    explicit CSbvExtInstFmla(const QString& extId) : CSbvExtInst(extId) {}
+    // The formulas over the groups; every kind ends its recalculation with it.
+    void RecalcFmla();
 };
 
-using CSbvExtStdArray = std::vector<std::unique_ptr<CSbvExtStd>>;
-
-// One row of a drop-down list variable: what the user picks and what formulas see.
-struct CRComboRow {
-    QString Desc;
-    QString Val;
-};
-
-// One variable of a formula template.
-struct CSbvExtStdItem {
-    QString Name;
-    int Type = CSbvExtVarInfo::Number;
-    int Kind = 0;     // 1: takes no project default
-    int MPTko = 0;    // multi-page mode: 0 page and total, 1 page only, 2 once for all pages
-    int QtyTxt = 0;   // shown as text rather than a number
-    int Decimals = 2;
-    int MeasMode = 0;  // a number variable: 0 typed only, 1 to 3 also measured on the drawing
-    QString Fmla;
-    std::vector<CRComboRow> Rows;  // a drop-down list's rows, in the order offered
-};
-
-class CSbvExtStdFmla : public CSbvExtStd {
+// The layout kinds: a base point and an angle the user moves and turns.
+class CSbvExtInstMvRt : public CSbvExtInstFmla {
 public:
-    // Computes a formula variable over the factory's nouns; false with the message on failure.
-    virtual bool EvalVar(int index, QString& error, CRVar& value, CRFmlaNounFactory& nouns) const = 0;
-    // A project default's text as the variable's value; false for a variable that takes none.
-    virtual bool DefaultToValue(int index, const QString& text, CRVar& value) const = 0;
+    static constexpr LONG kUnset = LONG(-2147483647 - 1);
 
-    int GetItemCount() const { return int(Items.size()); }
-    const CSbvExtStdItem* GetItem(int index) const;
-    // The variable of exactly that name (case matters); none when the template has no such one.
-    const CSbvExtStdItem* FindItem(const QString& name) const;
-    // 0 past the end.
-    int GetItemQtyTxt(int index) const;
-    // "Yes" or "No" for check boxes, the variable's decimals for numbers.
-    void FormatVarValue(const QString& name, const CRVar& value, QString& text) const;
+    ~CSbvExtInstMvRt() override;
 
-    std::vector<CSbvExtStdItem> Items;
-};
+    bool IsSame(const CSbvExtInst& other) const override;
+    void CopyTo(CSbvExtInst& dst) const override;
+    void MoveBase(int dx, int dy) override;
+    POINT GetBase() const override { return Base; }
+    void SetBase(int x, int y) override { Base = {x, y}; }
+    double GetAngle() const override { return Angle; }
+    void SetAngle(double degrees) override;
+    void AddMenuItems(RExtMenu& menu) const override;
+    int OnMenuCmd(UINT id, std::unique_ptr<CSbvExtInst>& outNew, int& outDone, RExtInstHost& host) override;
+    void Offset(int dx, int dy) override;
+    void ReadProp(CRStrmIn& in) override;
+    void WriteProps(CRStrmOut& out) const override;
+    void Transform(const CRXlateList& list) override;
+    bool GetMarkRect(const RDoxViewMap& view, RECT& rect, int flags) const override;
+    RExtMoveTool* GetMoveTool() const override { return MvMgr.get(); }
 
-// One registered project default: the current project's value of a template's variable.
-class CSbvExtProjDflt {
-public:
-    CSbvExtProjDflt() = default;
-    CSbvExtProjDflt(const QString& varName, const CSbvExtStdFmla* std);
-    CSbvExtProjDflt(const CSbvExtProjDflt&) = default;
-    CSbvExtProjDflt& operator=(const CSbvExtProjDflt&) = default;
-    virtual ~CSbvExtProjDflt();
+    // "Edit Extension Values..." and the move caption.
+    void AddMoveMenuItems(std::vector<RExtMenuItem>& items) const;
+    virtual QString GetComputedName(int index) const = 0;
+    void SetComputed(int index, const QString& text, double value);
+    bool IsBaseSet() const { return Base.x != kUnset || Base.y != kUnset; }
+    // The tool ends: its copy (recalculated) or nothing.
+    void EndMoveTool(bool keep, std::unique_ptr<CSbvExtInst>& outNew);
 
-    QString Value;     // empty when the project has none
-    QString StdExtID;  // the template that owns the entry
-    QString VarName;
-    const CSbvExtStdFmla* Std = nullptr;  // not owned
-};
+    POINT DfltBase{};
+    POINT Base{kUnset, kUnset};
+    double Angle = 0.0;
+    QString MoveCaption = QStringLiteral("Move/Rotate Layout...");
 
-// The one extension manager of the process: the templates known so far, looked up by ID.
-class CSbvExtMgr {
-public:
-    // Makes an empty template of a kind; each kind registers its own at start-up.
-    using RKindFactory = std::function<std::unique_ptr<CSbvExtStd>()>;
+protected:
+    explicit CSbvExtInstMvRt(const CSbvExtStdFmla& std);
+    explicit CSbvExtInstMvRt(const QString& extId) : CSbvExtInstFmla(extId) { Valid = 1; }
+    // The rectangle of the kind's own elements (drawing pixels); false for none.
+    virtual bool GetLayoutRect(RECT& rect) const { return false; }
+    // The tool started, and ended either way.
+    virtual void OnMoveStart() {}
+    virtual void OnMoveEnd() {}
 
-    static CSbvExtMgr& Get();
-
-    // A null factory removes the kind.
-    static void RegisterKind(const QString& base, RKindFactory factory);
-    // None for a kind nobody registered.
-    static std::unique_ptr<CSbvExtStd> NewStdOfKind(const QString& base);
-    // A template from the header object the reader is inside, to its end; none when the
-    // header names no known kind.
-    static std::unique_ptr<CSbvExtStd> ReadStd(CRStrmIn& in);
-    // The first known template with that GUID, compared ignoring case; none for an empty one.
-    CSbvExtStd* FindByGuid(const QString& guid) const;
-    // The first known template that is the same as the given one.
-    CSbvExtStd* FindSame(const CSbvExtStd& std) const;
-
-    // IDs compared ignoring case; none when the manager knows no such template.
-    CSbvExtStd* FindStd(const QString& id) const;
-    // None when there is no such template.
-    std::unique_ptr<CSbvExtInst> NewInst(const QString& id) const;
-    // The templates the standards database holds are added as they are loaded; returns the
-    // manager's template.
-    CSbvExtStd* AddStd(std::unique_ptr<CSbvExtStd> std);
-    // Takes the place of the known template with the same ID (added when there is none); the
-    // earlier one is deleted.
-    CSbvExtStd* ReplaceStd(std::unique_ptr<CSbvExtStd> std);
-    // In the order they were added.
-    const std::vector<std::unique_ptr<CSbvExtStd>>& GetStds() const { return m_stds; }
-    void Clear() { m_stds.clear(); }
-
-private:
-    std::vector<std::unique_ptr<CSbvExtStd>> m_stds;
+    std::unique_ptr<RExtMoveTool> MvMgr;
 };

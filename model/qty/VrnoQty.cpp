@@ -2,6 +2,7 @@
 #include "model/qty/VrnoQty.h"
 
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/CNum.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Units.h"
@@ -109,15 +110,15 @@ int CVrnoQty::FillFromTko(const CSbvDoxTko& tko, RVrnoQtyStore* store)
             const CSbvExtVarInfo info = std->GetVarInfo(k);
             QString text;
             CRVar value;
-            if (info.Hidden || !inst->GetVarText(info.Name, text, value) || (info.HideIfZero && value.IsZero()))
+            if (info.Hide || !inst->GetVarText(info.Name, text, value) || (info.HideZero && value.IsZero()))
                 continue;
             QString ctrlText;
             CRVar ctrl;
-            if (!info.CtrlVar.isEmpty() && inst->GetVarText(info.CtrlVar, ctrlText, ctrl) && ctrl.IsZero())
+            if (!info.HideVar.isEmpty() && inst->GetVarText(info.HideVar, ctrlText, ctrl) && ctrl.IsZero())
                 continue;
             CVrnoExtVal val;
             val.Name = info.Name;
-            val.Desc = info.Label;
+            val.Desc = info.Desc;
             val.SetFromVar(text, value);
             if (tko.IsMultiPage() && value.GetKind() == CRVar::Number && info.Type != CSbvExtVarInfo::Formula) {
                 QString total;

@@ -3,7 +3,7 @@
 #include "model/records/Trace.h"
 
 #include "data/LkupLst.h"
-#include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/BidCode.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -451,7 +451,7 @@ QStringList ListExtVars(const QString& extId)
         return names;
     for (int i = 0; i < std->GetVarCount(); ++i) {
         const CSbvExtVarInfo info = std->GetVarInfo(i);
-        if (!info.Hidden)
+        if (!info.Hide)
             names.append(info.Name);
     }
     return names;

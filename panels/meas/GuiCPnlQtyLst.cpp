@@ -2,6 +2,7 @@
 #include "panels/meas/GuiCPnlQtyLst.h"
 
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiMenuItem.h"

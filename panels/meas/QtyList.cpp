@@ -2,6 +2,7 @@
 #include "panels/meas/QtyList.h"
 
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/Font.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"

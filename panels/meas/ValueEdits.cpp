@@ -4,6 +4,7 @@
 #include "data/LkupLst.h"
 #include "editing/tools/QckTkoMgr.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/CNum.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Var.h"
@@ -27,7 +28,10 @@ bool ParseTypedNumber(const QString& text, double& value)
 }
 
 CRExtItemNumVar::CRExtItemNumVar(const CSbvExtStdItem& item)
-    : m_strName(item.Name), m_nDecimals(std::clamp(item.Decimals, 0, 15)), m_nMeasMode(std::clamp(item.MeasMode, 0, 3))
+    : m_strName(item.Name), m_nDecimals(std::clamp(item.GetDec(), 0, 15)),
+      m_nMeasMode(item.Type == CSbvExtStdItem::Number
+                      ? std::clamp(static_cast<const CSbvExtStdItemNum&>(item).Incr, 0, 3)
+                      : 0)
 {
 }
 
@@ -287,8 +291,9 @@ bool CRGuiComboCPnlExt::LoadValue(int)
     const QString textBefore = GetItemText(m_nSel);
     lookup.Clear();
     const CSbvExtStdFmla* fmla = m_pTko ? m_pTko->GetExtStdFmla() : nullptr;
-    if (const CSbvExtStdItem* item = fmla ? fmla->FindItem(m_strName) : nullptr) {
-        for (const CRComboRow& row : item->Rows)
+    const CSbvExtStdItem* item = fmla ? fmla->FindItem(m_strName) : nullptr;
+    if (item && item->Type == CSbvExtStdItem::Combo) {
+        for (const CRComboRow& row : static_cast<const CSbvExtStdItemCmb*>(item)->Rows)
             lookup.AddItem(row.Val, &row.Desc);
     }
     // The instance holds the picked row's value; the first row of that value is shown.

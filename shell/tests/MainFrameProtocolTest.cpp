@@ -3,10 +3,12 @@
 #include "platform/ipc/IpcChannel.h"
 #include "platform/testing/TestEnv.h"
 #include "shell/CmdMgr.h"
+#include "shell/DesktopTypes.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
 #include "shell/tests/ShellEnv.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
@@ -162,6 +164,33 @@ TEST_F(MainFrameProtocolTest, SecondInstanceHandsAProjectFileOverAndExits)
     EXPECT_EQ(m_frame->GetOpenPath(), QFileInfo(tpx).absoluteFilePath());
     // The second instance made no main window of its own: nothing else was asked of this one.
     EXPECT_EQ(m_recorder.commands, std::vector<UINT>{33055});
+}
+
+TEST_F(MainFrameProtocolTest, AProjectFileOpenedFromTheDesktopReachesTheRunningProgram)
+{
+    ASSERT_TRUE(RegisterDesktopTypes(QStringLiteral(VRNO_PROGRAM)));
+    // The desktop runs the entry's command with the file in place of %f.
+    QFile entry(DesktopEntryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    QString exec;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Exec=")))
+            exec = line.mid(5).replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    QStringList command = QProcess::splitCommand(exec);
+    ASSERT_EQ(command.size(), 2) << exec.toStdString();
+    EXPECT_EQ(command[0], QStringLiteral(VRNO_PROGRAM));
+    const QString tpx = vrnotest::MakeTempFolder(QStringLiteral("mail")) + QStringLiteral("/Harbour.tpx");
+    ASSERT_TRUE(vrnotest::WriteFile(tpx, "{}"));
+    command[1].replace(QLatin1String("%f"), tpx);
+    QProcess opened;
+    opened.start(command[0], command.mid(1));
+    ASSERT_TRUE(opened.waitForStarted(kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return opened.state() == QProcess::NotRunning; }, 30000))
+        << opened.readAllStandardError().toStdString();
+    EXPECT_EQ(opened.exitCode(), 0);
+    ASSERT_TRUE(WaitFor([&] { return Posted(33055); }));
+    EXPECT_EQ(m_frame->GetOpenPath(), tpx);
+    UnregisterDesktopTypes();
 }
 
 }  // namespace

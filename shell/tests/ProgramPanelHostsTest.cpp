@@ -8,6 +8,7 @@
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/doxels/tests/ExtTestUtil.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"
@@ -234,38 +235,6 @@ CRVar Number(double value)
     return var;
 }
 
-// An extension instance with one number variable, "Depth".
-class RDepthInst : public CSbvExtInst {
-public:
-    RDepthInst() { StdID = QStringLiteral("X1"); }
-    void Recalc() override {}
-    std::unique_ptr<CSbvExtInst> Copy() const override { return std::make_unique<RDepthInst>(*this); }
-    void ReadProps(CRStrmIn&) override {}
-    void WriteProps(CRStrmOut&) const override {}
-    bool GetVarText(const QString& name, QString& text, CRVar& value) const override
-    {
-        if (name != QLatin1String("Depth"))
-            return false;
-        value.SetDouble(depth);
-        text = QString::number(depth);
-        return true;
-    }
-    void SetVarValue(const QString& name, const CRVar& value) override
-    {
-        if (name == QLatin1String("Depth"))
-            depth = value.GetDouble();
-    }
-    bool GetVarUom(const QString& name, int& uom, QString*) const override
-    {
-        uom = 0;
-        return name == QLatin1String("Depth");
-    }
-    bool HasVar(const QString& name) const override { return name == QLatin1String("Depth"); }
-    void CopyValues(const CSbvExtInst& other) override { depth = static_cast<const RDepthInst&>(other).depth; }
-
-    double depth = 1.0;
-};
-
 }  // namespace
 
 TEST_F(ProgramPanelHostsTest, ABreakdownValueAndAPanelValueReachTheMeasurement)
@@ -296,19 +265,25 @@ TEST_F(ProgramPanelHostsTest, ABreakdownValueAndAPanelValueReachTheMeasurement)
     ed.OnCmd(32874, -1, false);
     ed.AddPoints({{900, 100}, {1100, 100}, {1100, 300}});
     ASSERT_NE(ed.GetEditTko(), nullptr);
-    RDepthInst inst;
-    ed.GetEditTko()->SetExtInst(&inst);
+    // A template with one number variable, "Depth".
+    auto depthStd = std::make_unique<RTestFmlaStd>(QStringLiteral("X1"));
+    depthStd->AddVar(QStringLiteral("Depth"), CSbvExtStdItem::Number, 0);
+    RTestStdScope scope(std::move(depthStd));
+    std::unique_ptr<CSbvExtInst> inst = CSbvExtMgr::Get().CreateInst(QStringLiteral("X1"));
+    ASSERT_TRUE(inst);
+    inst->SetVarNum(QStringLiteral("Depth"), QStringLiteral("1"), 1.0);
+    ed.GetEditTko()->SetExtInst(inst.get());
     ASSERT_NE(ed.GetEditTko()->GetExtInst(), nullptr);
-    GetCPnlMeasHost().SetPnlValue(QStringLiteral("Depth"), Number(2.5), QString());
-    EXPECT_TRUE(WaitFor([&] {
+    auto depth = [&] {
         const CSbvDoxTko* tko = ed.GetEditTko();
-        const auto* ext = tko ? dynamic_cast<const RDepthInst*>(tko->GetExtInst()) : nullptr;
-        return ext && ext->depth == 2.5;
-    }));
+        double value = 0.0;
+        return tko && tko->GetExtInst() && tko->GetExtInst()->GetVarNum(QStringLiteral("Depth"), value) ? value : -1.0;
+    };
+    GetCPnlMeasHost().SetPnlValue(QStringLiteral("Depth"), Number(2.5), QString());
+    EXPECT_TRUE(WaitFor([&] { return depth() == 2.5; }));
     // An unknown variable changes nothing.
     GetCPnlMeasHost().SetPnlValue(QStringLiteral("Width"), Number(9.0), QString());
     WaitFor([] { return false; }, 100);
-    const auto* ext = dynamic_cast<const RDepthInst*>(ed.GetEditTko()->GetExtInst());
-    ASSERT_NE(ext, nullptr);
-    EXPECT_EQ(ext->depth, 2.5);
+    EXPECT_EQ(depth(), 2.5);
+    EXPECT_FALSE(ed.GetEditTko()->GetExtInst()->FindVar(QStringLiteral("Width")));
 }

@@ -8,6 +8,7 @@
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/tools/QckTkoMgr.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/Var.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -32,16 +33,14 @@
 namespace {
 
 // Joists spanning 12 feet unless measured otherwise.
-class RJoistStd : public RTestFmlaStd {
-public:
-    RJoistStd() : RTestFmlaStd(QStringLiteral("JOIST")) { AddVar(QStringLiteral("Span"), CSbvExtVarInfo::Number, 0).Decimals = 2; }
-    std::unique_ptr<CSbvExtInst> NewInst() const override
-    {
-        std::unique_ptr<CSbvExtInst> inst = RTestFmlaStd::NewInst();
-        static_cast<RTestFmlaInst&>(*inst).Values[QStringLiteral("Span")] = 12.0;
-        return inst;
-    }
-};
+std::unique_ptr<RTestFmlaStd> JoistStd()
+{
+    auto std = std::make_unique<RTestFmlaStd>(QStringLiteral("JOIST"));
+    auto& span = static_cast<CSbvExtStdItemNum&>(std->AddVar(QStringLiteral("Span"), CSbvExtStdItem::Number, 0));
+    span.Dec = 2;
+    span.Dflt = QStringLiteral("12");
+    return std;
+}
 
 class ProgramQuickTakeoffTest : public ShellTest {
 protected:
@@ -49,7 +48,7 @@ protected:
     {
         ShellTest::SetUp();
         AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
-        m_std = std::make_unique<RTestStdScope>(std::make_unique<RJoistStd>());
+        m_std = std::make_unique<RTestStdScope>(JoistStd());
     }
     void TearDown() override
     {
@@ -113,7 +112,7 @@ TEST_F(ProgramQuickTakeoffTest, ALengthClickedOnTheSheetBecomesTheFieldsValue)
     ASSERT_TRUE(ed.GetEditTko() && ed.GetEditTko()->GetExtInst());
     ASSERT_TRUE(WaitFor([] { return Field(QStringLiteral("Span")) != nullptr; }));
     CRGuiEditCPnlNum* field = Field(QStringLiteral("Span"));
-    EXPECT_EQ(field->GetDisplayText(), QStringLiteral("12"));
+    EXPECT_EQ(field->GetDisplayText(), QStringLiteral("12.00"));
 
     // Its context menu, "Quick takeoff", "Length".
     vrnotest::WhenModalShows([](QWidget* menu) {

@@ -75,7 +75,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // of the records, the imaging code, the drawing passwords, the control panel's hosts, the
     // trace layers, the comparison opener, the clipboard quantity, the custom colours, the
     // pattern search's rectangles, the message window, the conversion progress, the breakdown
-    // categories' and point symbols' stores, the transfers' questions, the trace tree's grid and the drag session of doxels dragged out).
+    // categories' and point symbols' stores, the transfers' questions, the trace tree's grid, the
+    // drag session of doxels dragged out and the extension templates' store and hooks).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
         const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
@@ -90,12 +91,14 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDbConvertServices"), QStringLiteral("RDbLoginHooks"),
                                    QStringLiteral("RDlgProjectServices"), QStringLiteral("RDocImpXstServices"),
                                    QStringLiteral("RDoxAnoServices"), QStringLiteral("RDoxDragHooks"),
+                                   QStringLiteral("RDoxEdExtHooks"),
                                    QStringLiteral("RDoxEdHooks"),
                                    QStringLiteral("RDoxEdTrackerHooks"), QStringLiteral("RDoxStoreServices"),
                                    QStringLiteral("RDwgDropHooks"), QStringLiteral("RDwgHooks"),
                                    QStringLiteral("RDwgImagingServices"), QStringLiteral("RDwgLstHooks"),
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
+                                   QStringLiteral("RExtHooks"), QStringLiteral("RExtStdServices"),
                                    QStringLiteral("RHelpServices"), QStringLiteral("RIssueHooks"),
                                    QStringLiteral("RLinkFileHooks"),
                                    QStringLiteral("RMsgBoxServices"),

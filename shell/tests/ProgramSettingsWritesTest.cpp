@@ -5,6 +5,7 @@
 #include "foundation/SbvPrefs.h"
 #include "platform/registry/Registry.h"
 #include "shell/MainFrame.h"
+#include "shell/DesktopTypes.h"
 #include "shell/tests/ShellEnv.h"
 
 #include <QFileInfo>
@@ -81,12 +82,15 @@ protected:
 
 TEST_F(ProgramSettingsWritesTest, AFirstStartWritesOnceAndANormalStartNotAtAll)
 {
+    // A first run: the desktop has not learnt the file types yet.
+    RReg::DeleteValue(HKEY_CURRENT_USER.Sub(QString::fromLatin1(CSbvPrefs::kInstallKey)), QStringLiteral("FileTypes"));
     RHiveSaves saves;
     CMainFrame* frame = StartToIdle();
     ASSERT_NE(frame, nullptr);
     // The first start registers the file types and notes what it found, in one save.
     EXPECT_EQ(saves.Take(), 1);
-    ASSERT_TRUE(RReg::KeyExists(HKEY_CLASSES_ROOT.Sub(QStringLiteral(".tpx"))));
+    EXPECT_TRUE(QFileInfo::exists(DesktopEntryPath()));
+    EXPECT_EQ(DesktopTypesState(), true);
     int closing = 0, ending = 0;
     CloseAndEnd(*frame, saves, closing, ending);
 

@@ -24,6 +24,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/DesktopOpen.h"
+#include "shell/DesktopTypes.h"
 #include "foundation/ServiceSlot.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
@@ -34,6 +35,7 @@
 #include "shell/UserId.h"
 #include "standards/SbvStdsDBMgr.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -85,6 +87,8 @@ void ShellTest::SetUp()
               ERROR_SUCCESS);
     // No update check leaves a test: the notification service is off unless a test names its own.
     ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText(QString(RPref::Web_Notify), QString())), ERROR_SUCCESS);
+    // Nor are the desktop's file types registered.
+    SetDesktopTypesState(false);
     // Nor does the tip of the day open at the start, unless a test asks for it.
     ASSERT_EQ(RReg::SetValue(prefs, RRegValue::FromText(QString(RPref::HelpTip_AtStartup), QStringLiteral("0"))),
               ERROR_SUCCESS);
@@ -403,7 +407,10 @@ void ShellTest::ClickDlgButton(QWidget* dlg, QDialogButtonBox::StandardButton wh
 
 void ShellTest::TypeOver(QWidget* lineEdit, const QString& text)
 {
-    auto* edit = qobject_cast<QLineEdit*>(lineEdit);
+    // A number field types into its own line edit.
+    QWidget* edit = qobject_cast<QAbstractSpinBox*>(lineEdit);
+    if (!edit)
+        edit = qobject_cast<QLineEdit*>(lineEdit);
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);

@@ -1,10 +1,13 @@
 // The installation of the main program for the current user, as the installer does it: the
 // install key's program and data folders, and the empty project and standards databases made
 // from the shipped schemas when they are missing. Run again, it changes nothing that exists.
+// With --file-types it (re)writes the desktop entry and file types of the program beside it;
+// with --remove-file-types it removes them, and the program does not add them again.
 #include "data/DBaseCtr.h"
 #include "stores/SbvProjDBMgr.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/registry/Registry.h"
+#include "shell/DesktopTypes.h"
 #include "standards/SbvStdsDBMgr.h"
 
 #include <QCoreApplication>
@@ -32,6 +35,18 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
+    const bool addTypes = args.contains(QStringLiteral("--file-types"));
+    if (addTypes || args.contains(QStringLiteral("--remove-file-types"))) {
+        QString error;
+        const bool done = addTypes ? RegisterDesktopTypes(QCoreApplication::applicationDirPath() +
+                                                          QStringLiteral("/Veltrano"),
+                                                          &error)
+                                   : UnregisterDesktopTypes(&error);
+        SetDesktopTypesState(addTypes && done);
+        if (!done)
+            std::fprintf(stderr, "vrnoinstall: %s\n", qPrintable(error));
+        return done ? 0 : 1;
+    }
     QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Veltrano");
     const qsizetype at = args.indexOf(QStringLiteral("--data"));
     const bool dataGiven = at >= 0 && at + 1 < args.size();

@@ -3,6 +3,7 @@
 
 #include "drawing/imaging/GdipMgr.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "standards/dialogs/DlgTrace.h"
 
 #include <QPainter>

@@ -2,6 +2,7 @@
 #include "standards/dialogs/DlgTraceEasy.h"
 
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -262,9 +263,10 @@ void CDlgTraceEasy::ApplyExtension()
     if (use) {
         QString id = m_existingExtId;
         QString message;
-        if (id.isEmpty() && CSbvStdsDBMgr::Get().AddStdExt(*m_extension, &message)) {
-            id = m_extension->ID;
-            CSbvExtMgr::Get().AddStd(std::move(m_extension));
+        if (id.isEmpty()) {
+            CSbvExtMgr& mgr = CSbvExtMgr::Get();
+            if (const CSbvExtStd* added = mgr.GetStd(mgr.AddStd(*m_extension, &message)))
+                id = added->ID;
         }
         m_trace->SetExtID(id);
     }

@@ -4,6 +4,7 @@
 
 #include "data/DataLayer.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -89,17 +90,6 @@ void ReadTraceObj(CRStrmIn& in, CRTrace& trace)
         default: SkipObject(in); break;
         }
     }
-}
-
-// A copy of a template through its stream form (templates have no copy of their own).
-std::unique_ptr<CSbvExtStd> CopyStd(const CSbvExtStd& std)
-{
-    CRStrmStrOut out;
-    std.WriteHdr(out, TopName(Item::Ext));
-    CRStrmStrIn in(out.GetBuffer());
-    if (!in.Next() || !in.IsObject())
-        return nullptr;
-    return CSbvExtMgr::ReadStd(in);
 }
 
 template <class T>
@@ -260,7 +250,7 @@ void CSbvStdsXfer::GatherExportItems()
     });
     gather(Item::Ext, [&](size_t start) {
         for (const auto& std : CSbvExtMgr::Get().GetStds()) {
-            if (std::unique_ptr<CSbvExtStd> copy = CopyStd(*std)) {
+            if (std::unique_ptr<CSbvExtStd> copy = std->Copy()) {
                 const QString name = copy->Desc;
                 InsertSorted(NewItem(Item::Ext, std::move(copy), name), start);
             }
@@ -391,7 +381,9 @@ bool CSbvStdsXfer::WriteTransferFile(const QString& path)
         case Item::Subst:
         case Item::Misc: break;
         case Item::Ext:
-            item->Get<CSbvExtStd>()->WriteHdr(out, TopName(Item::Ext));
+            out.BeginObject(TopName(Item::Ext));
+            item->Get<CSbvExtStd>()->WriteHdr(out);
+            out.EndObject();
             continue;
         default: continue;
         }
@@ -865,17 +857,17 @@ bool CSbvStdsXfer::AddItem(CSbvStdsXferItem& item, QString& message)
         const QString fileId = std.ID.isEmpty() ? std.Desc : std.ID;
         std::unique_ptr<CRDataRec> row;
         std::unique_ptr<CSbvExtStd> stored = item.present ? stds.GetStdExt(item.existingId, &row) : nullptr;
-        std::unique_ptr<CSbvExtStd> copy;
+        CSbvExtMgr& mgr = CSbvExtMgr::Get();
         if (stored) {
             std.ID = item.existingId;
-            if (!stds.UpdateStdExt(std, row.get(), message) || !(copy = CopyStd(std)))
+            if (!mgr.UpdateStd(std, &message, row.get()))
                 return false;
-            CSbvExtMgr::Get().ReplaceStd(std::move(copy));
         } else {
             std.ID.clear();
-            if (!stds.AddStdExt(std, &message) || !(copy = CopyStd(std)))
+            const CSbvExtStd* added = mgr.GetStd(mgr.AddStd(std, &message));
+            if (!added)
                 return false;
-            CSbvExtMgr::Get().AddStd(std::move(copy));
+            std.ID = added->ID;
         }
         m_extMap.insert(fileId, std.ID);
         return true;

@@ -4,6 +4,7 @@
 
 #include "stores/SbvProjDBMgr.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/GuidText.h"
 #include "foundation/ServiceSlot.h"
 #include "foundation/Strm.h"
@@ -143,7 +144,9 @@ void CSbvStrmMgr::ExportExtensionOnce(CRStrmOut& out, const QString& extId, cons
     const CSbvExtStd* std = CSbvExtMgr::Get().FindStd(extId);
     if (!std)
         return;
-    std->WriteHdr(out, objectName);
+    out.BeginObject(objectName);
+    std->WriteHdr(out);
+    out.EndObject();
     m_extMap.insert(extId, QString());
 }
 
@@ -161,8 +164,7 @@ bool CSbvStrmMgr::ImportExtension(CRStrmIn& in)
         read->ID.clear();
         // The standards refuse it under their lock or on a server failure: it stays unmapped.
         QString message;
-        if (CSbvStdsDBMgr::Get().AddStdExt(*read, &message))
-            local = ext.AddStd(std::move(read));
+        local = ext.GetStd(ext.AddStd(*read, &message));
     }
     if (!local)
         return false;

@@ -4,6 +4,7 @@
 
 #include "data/LkupLst.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/BidCode.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -24,19 +25,6 @@
 
 namespace {
 
-class FakeExtStd : public CSbvExtStd {
-public:
-    FakeExtStd(const char* id, const char* desc)
-    {
-        ID = QString::fromLatin1(id);
-        Desc = QString::fromLatin1(desc);
-    }
-    std::unique_ptr<CSbvExtInst> NewInst() const override { return nullptr; }
-    int GetVarCount() const override { return 0; }
-    bool FindVar(const QString&, bool, int*) const override { return false; }
-    CSbvExtVarInfo GetVarInfo(int) const override { return {}; }
-};
-
 class TraceDSrcTest : public ModelDbTest {
 protected:
     void SetUp() override
@@ -44,17 +32,20 @@ protected:
         ModelDbTest::SetUp();
         LoadBidCodePrefs();
         SetStdBidCodeFinder({});
-        CSbvExtMgr::Get().AddStd(std::make_unique<FakeExtStd>("7", "Wall framing"));
-        CSbvExtMgr::Get().AddStd(std::make_unique<FakeExtStd>("8", "Roofing"));
+        m_exts = std::make_unique<RExtStdScope>();
+        m_exts->Add(QStringLiteral("7"), QStringLiteral("Wall framing"), {});
+        m_exts->Add(QStringLiteral("8"), QStringLiteral("Roofing"), {});
     }
     void TearDown() override
     {
-        CSbvExtMgr::Get().Clear();
+        m_exts.reset();
         SetStdBidCodeFinder({});
         SetBidCodeLookup({});
         SetTraceLayerLister({});
         ModelDbTest::TearDown();
     }
+
+    std::unique_ptr<RExtStdScope> m_exts;
 
     // A trace with a distinct value in every field.
     static CRTrace Sample()
@@ -267,7 +258,7 @@ TEST_F(TraceDSrcTest, BidCodesAreValidatedBeforeTheyAreStored)
 
 TEST_F(TraceDSrcTest, ListsFollowTheExtensionTemplates)
 {
-    CSbvExtMgr::Get().Clear();
+    m_exts.reset();
     RExtStdScope templates;
     templates.Add(QStringLiteral("7"), QStringLiteral("Wall framing"), {ExtVar(QStringLiteral("Rafters"))});
     templates.Add(QStringLiteral("8"), QStringLiteral("Roofing"), {});

@@ -1,47 +1,26 @@
-// A formula extension template for tests: variables of the given types and multi-page modes,
-// number values kept per instance, formula variables evaluated over the nouns handed in.
+// A formula extension template for tests, built from variables of the given types and
+// multi-page modes, and a scope in which the extension manager keeps it (through an in-memory
+// standards store).
 #pragma once
 
 #include "model/extensions/SbvExtInst.h"
-
-#include <map>
+#include "model/extensions/SbvExtMgr.h"
+#include "model/extensions/tests/MemExtStore.h"
 
 class RTestFmlaStd : public CSbvExtStdFmla {
 public:
     explicit RTestFmlaStd(const QString& id);
 
-    std::unique_ptr<CSbvExtInst> NewInst() const override;
-    int GetVarCount() const override { return int(Items.size()); }
-    bool FindVar(const QString& name, bool withHidden, int* index) const override;
-    CSbvExtVarInfo GetVarInfo(int index) const override;
-    bool EvalVar(int index, QString& error, CRVar& value, CRFmlaNounFactory& nouns) const override;
-    bool DefaultToValue(int index, const QString& text, CRVar& value) const override;
-
+    // Numbers and check boxes default to 0, texts to nothing; a formula computes its text.
     CSbvExtStdItem& AddVar(const QString& name, int type, int mode, const QString& fmla = {});
 };
 
-class RTestFmlaInst : public CSbvExtInst {
-public:
-    void Recalc() override;
-    std::unique_ptr<CSbvExtInst> Copy() const override;
-    void ReadProps(CRStrmIn& in) override;
-    void WriteProps(CRStrmOut& out) const override;
-    bool GetVarText(const QString& name, QString& text, CRVar& value) const override;
-    void SetVarValue(const QString& name, const CRVar& value) override;
-    bool GetVarUom(const QString& name, int& uom, QString* uomText) const override;
-    bool HasVar(const QString& name) const override;
-    void CopyValues(const CSbvExtInst& other) override;
-
-    std::map<QString, double> Values;
-};
-
-// Registers the template with the extension manager for the test's lifetime.
-class RTestStdScope {
+// The template stored and loaded for the test's lifetime; the arrow reaches the manager's own.
+class RTestStdScope : public RExtStoreScope {
 public:
     explicit RTestStdScope(std::unique_ptr<RTestFmlaStd> std);
-    ~RTestStdScope();
-    RTestFmlaStd* operator->() const { return m_std; }
+    CSbvExtStdFmla* operator->() const;
 
 private:
-    RTestFmlaStd* m_std;
+    QString m_id;
 };

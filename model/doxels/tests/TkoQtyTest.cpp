@@ -236,9 +236,13 @@ TEST(TkoQty, ExtensionSizesComeInDrawingPixels)
     CSbvDoxTko tko;
     Fill(tko, {Square(0, 0, 10, true)});
     tko.SetFactors(0.5, 0.5, 2);
-    RTestFmlaInst inst;
-    inst.Values[QStringLiteral("TracePointWidth")] = 3.0;
-    tko.SetExtInst(&inst);
+    auto std = std::make_unique<RTestFmlaStd>(QStringLiteral("SIZES"));
+    std->AddVar(QStringLiteral("TracePointWidth"), CSbvExtStdItem::Number, 0);
+    RTestStdScope scope(std::move(std));
+    std::unique_ptr<CSbvExtInst> inst = CSbvExtMgr::Get().CreateInst(QStringLiteral("SIZES"));
+    ASSERT_TRUE(inst);
+    inst->SetVarNum(QStringLiteral("TracePointWidth"), QStringLiteral("3"), 3.0);
+    tko.SetExtInst(inst.get());
     EXPECT_EQ(tko.GetPtWidth(), 6);
     EXPECT_EQ(tko.GetPtHeight(), 6);
     EXPECT_EQ(tko.GetLineWidth(), 0);

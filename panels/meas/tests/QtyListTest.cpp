@@ -172,7 +172,7 @@ namespace {
 // A variable whose check allows 0 to 100 with at most one decimal.
 class RangeVar : public CRExtItemNumVar {
 public:
-    RangeVar() : CRExtItemNumVar(Item()) {}
+    RangeVar() : CRExtItemNumVar(*Item()) {}
     bool CheckValue(const QString& text, QString* message) const override
     {
         if (!CRExtItemNumVar::CheckValue(text, message))
@@ -186,11 +186,11 @@ public:
         }
         return true;
     }
-    static CSbvExtStdItem Item()
+    static std::unique_ptr<CSbvExtStdItemNum> Item()
     {
-        CSbvExtStdItem item;
-        item.Name = QStringLiteral("Spacing");
-        item.Decimals = 1;
+        auto item = std::make_unique<CSbvExtStdItemNum>();
+        item->Name = QStringLiteral("Spacing");
+        item->Dec = 1;
         return item;
     }
 };
@@ -275,49 +275,11 @@ TEST_F(QtyListTest, ACheckBoxVariableShowsItsStateAndHandsOnlyAChangeToTheDrawin
     EXPECT_TRUE(box->GetCheck());
 }
 
-namespace {
-
-// An instance that also keeps text values, as a list variable holds the picked row's value.
-class RListInst : public RTestFmlaInst {
-public:
-    std::unique_ptr<CSbvExtInst> Copy() const override { return std::make_unique<RListInst>(*this); }
-    bool GetVarText(const QString& name, QString& text, CRVar& value) const override
-    {
-        const auto found = Texts.find(name);
-        if (found == Texts.end())
-            return RTestFmlaInst::GetVarText(name, text, value);
-        value.SetStr(found->second);
-        text = found->second;
-        return true;
-    }
-    void SetVarValue(const QString& name, const CRVar& value) override
-    {
-        if (value.GetKind() == CRVar::Text)
-            Texts[name] = value.GetStr();
-        else
-            RTestFmlaInst::SetVarValue(name, value);
-    }
-
-    std::map<QString, QString> Texts;
-};
-
-class RListStd : public RTestFmlaStd {
-public:
-    using RTestFmlaStd::RTestFmlaStd;
-    std::unique_ptr<CSbvExtInst> NewInst() const override
-    {
-        auto inst = std::make_unique<RListInst>();
-        inst->StdID = ID;
-        return inst;
-    }
-};
-
-}  // namespace
 
 TEST_F(QtyListTest, AListVariableOffersItsRowsAndHandsThePickedRowsValueAndDescription)
 {
-    auto std = std::make_unique<RListStd>(QStringLiteral("JOIST"));
-    CSbvExtStdItem& rounding = std->AddVar(QStringLiteral("Rounding"), CSbvExtVarInfo::Combo, 0);
+    auto std = std::make_unique<RTestFmlaStd>(QStringLiteral("JOIST"));
+    auto& rounding = static_cast<CSbvExtStdItemCmb&>(std->AddVar(QStringLiteral("Rounding"), CSbvExtVarInfo::Combo, 0));
     rounding.Rows = {{QStringLiteral("1 foot"), QStringLiteral("1")},
                      {QStringLiteral("2 foot, rounded up to the next even length"), QStringLiteral("2")},
                      {QStringLiteral("2 foot again"), QStringLiteral("2")}};
@@ -372,8 +334,9 @@ TEST_F(QtyListTest, AListVariableOffersItsRowsAndHandsThePickedRowsValueAndDescr
 
 TEST_F(QtyListTest, AListEditorFollowsTheTemplatesRowsAndIsReadOnlyUnderTheMoveTool)
 {
-    auto std = std::make_unique<RListStd>(QStringLiteral("JOIST"));
-    std->AddVar(QStringLiteral("Rounding"), CSbvExtVarInfo::Combo, 0).Rows = {{QStringLiteral("1 foot"), QStringLiteral("1")}};
+    auto std = std::make_unique<RTestFmlaStd>(QStringLiteral("JOIST"));
+    static_cast<CSbvExtStdItemCmb&>(std->AddVar(QStringLiteral("Rounding"), CSbvExtVarInfo::Combo, 0)).Rows = {
+        {QStringLiteral("1 foot"), QStringLiteral("1")}};
     RTestStdScope scope(std::move(std));
     MakeTko(CRTrace::Count, QStringLiteral("JOIST"));
     CRVar one;
@@ -390,12 +353,13 @@ TEST_F(QtyListTest, AListEditorFollowsTheTemplatesRowsAndIsReadOnlyUnderTheMoveT
     EXPECT_EQ(combo->GetSelection(), 0);
 
     // The template gained a row before the held one: the list is refilled on load.
-    scope->Items[0].Rows.insert(scope->Items[0].Rows.begin(), {QStringLiteral("6 inch"), QStringLiteral("0.5")});
+    auto& rows = static_cast<CSbvExtStdItemCmb&>(*scope->Items[0]).Rows;
+    rows.insert(rows.begin(), {QStringLiteral("6 inch"), QStringLiteral("0.5")});
     EXPECT_TRUE(combo->LoadValue(0));
     EXPECT_EQ(combo->GetCount(), 2);
     EXPECT_EQ(combo->GetSelection(), 1);
     // The template lost the variable: no rows, nothing selected.
-    scope->Items[0].Name = QStringLiteral("Renamed");
+    scope->Items[0]->Name = QStringLiteral("Renamed");
     EXPECT_TRUE(combo->LoadValue(0));
     EXPECT_EQ(combo->GetCount(), 0);
     EXPECT_EQ(combo->GetSelection(), -1);
@@ -404,7 +368,8 @@ TEST_F(QtyListTest, AListEditorFollowsTheTemplatesRowsAndIsReadOnlyUnderTheMoveT
 TEST_F(QtyListTest, ANumberVariableMeasuredOnTheDrawingGetsAPickButtonThatPostsItsCommand)
 {
     auto std = std::make_unique<RTestFmlaStd>(QStringLiteral("STAIR"));
-    std->AddVar(QStringLiteral("Rise"), CSbvExtVarInfo::Number, 0).MeasMode = 2;
+    static_cast<CSbvExtStdItemNum&>(std->AddVar(QStringLiteral("Rise"), CSbvExtVarInfo::Number, 0)).Incr =
+        CSbvExtStdItemNum::IncrTab;
     std->AddVar(QStringLiteral("Treads"), CSbvExtVarInfo::Number, 0);
     RTestStdScope scope(std::move(std));
     MakeTko(CRTrace::Length, QStringLiteral("STAIR"));

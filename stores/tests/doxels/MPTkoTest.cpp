@@ -27,7 +27,7 @@ TEST_P(DoxDbTest, ExtensionVariablesTotalByTheirMultiPageMode)
     std->AddVar(QStringLiteral("Studs"), CSbvExtVarInfo::Number, 0);
     std->AddVar(QStringLiteral("Height"), CSbvExtVarInfo::Number, 2);
     std->AddVar(QStringLiteral("PerPage"), CSbvExtVarInfo::Number, 1);
-    std->AddVar(QStringLiteral("PageCalc"), CSbvExtVarInfo::Formula, 0);
+    std->AddVar(QStringLiteral("PageCalc"), CSbvExtVarInfo::Formula, 0, QStringLiteral("Area * 2"));
     std->AddVar(QStringLiteral("Total"), CSbvExtVarInfo::Formula, 2, QStringLiteral("Area * 2 + Studs"));
     RTestStdScope scope(std::move(std));
     CRTrace trace = MakeTrace(CRTrace::Variable, true);

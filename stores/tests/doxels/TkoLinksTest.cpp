@@ -48,7 +48,7 @@ TEST(TkoLinks, TracesKeepOrReplaceTheExtensionInstance)
 TEST(TkoLinks, GroupMembersShareTheRootsPropertiesAndFormulaInputs)
 {
     auto std = std::make_unique<RTestFmlaStd>(QStringLiteral("WALL"));
-    std->AddVar(QStringLiteral("Height"), CSbvExtVarInfo::Number, 0).Kind = 2;
+    std->AddVar(QStringLiteral("Height"), CSbvExtVarInfo::Number, CSbvExtStdItem::MPSum);
     std->AddVar(QStringLiteral("Waste"), CSbvExtVarInfo::Number, 0);
     RTestStdScope scope(std::move(std));
     CRTrace trace = MakeTrace(CRTrace::Area, true);
@@ -70,7 +70,8 @@ TEST(TkoLinks, GroupMembersShareTheRootsPropertiesAndFormulaInputs)
     double value = 0;
     member.GetExtVarValue(QStringLiteral("Height"), nullptr, &value, true);
     EXPECT_EQ(value, 9) << "an input of the free formula";
-    EXPECT_FALSE(member.GetExtInst()->HasVar(QStringLiteral("Waste"))) << "not an input";
+    member.GetExtVarValue(QStringLiteral("Waste"), nullptr, &value, true);
+    EXPECT_EQ(value, 0) << "a value of each page: its default";
     // A root without an instance takes the member's away.
     CSbvDoxTko bare;
     member.CopyCommonFrom(bare);
@@ -81,7 +82,7 @@ TEST(TkoLinks, ProjectDefaultsChangeOnlyTheirTemplatesVariables)
 {
     auto wall = std::make_unique<RTestFmlaStd>(QStringLiteral("WALL"));
     wall->AddVar(QStringLiteral("Height"), CSbvExtVarInfo::Number, 0);
-    wall->AddVar(QStringLiteral("Area2"), CSbvExtVarInfo::Formula, 0).Kind = 1;
+    wall->AddVar(QStringLiteral("Area2"), CSbvExtVarInfo::Formula, 0, QStringLiteral("Area * 2"));
     RTestStdScope scope(std::move(wall));
     CSbvExtProjDfltMap defaults;
     auto add = [&defaults](const char* name, const char* stdId, const char* value) {
@@ -106,7 +107,8 @@ TEST(TkoLinks, ProjectDefaultsChangeOnlyTheirTemplatesVariables)
     double value = 0;
     stored->GetExtVarValue(QStringLiteral("Height"), nullptr, &value, true);
     EXPECT_EQ(value, 12);
-    EXPECT_FALSE(stored->GetExtInst()->HasVar(QStringLiteral("Area2")));
+    stored->GetExtVarValue(QStringLiteral("Area2"), nullptr, &value, true);
+    EXPECT_EQ(value, 0) << "a formula takes no project default";
     EXPECT_EQ(record.GetChanged(), QStringList{QStringLiteral("5.77")});
     auto other = std::make_unique<CSbvDoxTko>();
     record.SetStored(std::move(other));

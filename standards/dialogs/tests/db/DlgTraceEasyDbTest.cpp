@@ -4,7 +4,7 @@
 // extension.
 #include "standards/dialogs/tests/db/TraceDlgSites.h"
 
-#include "model/extensions/tests/TestExtKind.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/widgets/OwnerBtns.h"
@@ -180,10 +180,18 @@ TEST_P(DlgTraceEasyDbTest, ProtectedTracesAreNeitherSavedNorMade)
 
 TEST_P(DlgTraceEasyDbTest, AnAssemblyBecomesTheTracesStandardExtensionWhenAsked)
 {
-    RTestExtKind kind;
-    auto assembly = std::make_unique<RTestExtStd>();
-    assembly->Desc = QStringLiteral("Stair assembly");
-    assembly->Spacing = 7;
+    CSbvExtMgr::Release();
+    // A riser template with one input of its own.
+    auto riserAssembly = [] {
+        auto std = std::make_unique<CSbvExtStdRiser>();
+        std->Desc = QStringLiteral("Stair assembly");
+        auto steps = std::make_unique<CSbvExtStdItemNum>();
+        steps->Name = QStringLiteral("Steps");
+        steps->Dflt = QStringLiteral("7");
+        std->AddItem(std::move(steps));
+        return std;
+    };
+    auto assembly = riserAssembly();
     CRTrace dropped = StoredTrace(QStringLiteral("Count"));
     dropped.Desc = assembly->Desc;
     CDlgTraceEasy dlg(dropped);
@@ -205,9 +213,7 @@ TEST_P(DlgTraceEasyDbTest, AnAssemblyBecomesTheTracesStandardExtensionWhenAsked)
     EXPECT_EQ(flag, 1);
 
     // The same assembly again finds that extension instead of making a second one.
-    auto same = std::make_unique<RTestExtStd>();
-    same->Desc = QStringLiteral("Stair assembly");
-    same->Spacing = 7;
+    auto same = riserAssembly();
     CRTrace again = StoredTrace(QStringLiteral("Count"));
     again.Desc = QStringLiteral("Stairs 2");
     CDlgTraceEasy second(again);
@@ -218,6 +224,7 @@ TEST_P(DlgTraceEasyDbTest, AnAssemblyBecomesTheTracesStandardExtensionWhenAsked)
     ASSERT_TRUE(ShowActive(&second));
     ASSERT_TRUE(ClickOk(second));
     EXPECT_EQ(StoredTrace(QStringLiteral("Stairs 2")).ExtID, stored.ExtID);
+    CSbvExtMgr::Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, DlgTraceEasyDbTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);

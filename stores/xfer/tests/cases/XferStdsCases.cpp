@@ -5,6 +5,7 @@
 
 #include "stores/xfer/DwgXfer.h"
 #include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/StrmTxt.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -13,20 +14,27 @@
 #include "platform/testing/TestEnv.h"
 #include "model/projects/SbvProj.h"
 #include "stores/xfer/SbvProjXfer.h"
-#include "model/extensions/tests/TestExtKind.h"
 
 TEST_P(StdsDbTest, AProjectComesBackWithItsMeasurementExtensionAndPointSymbol)
 {
-    RTestExtKind kind;
-    auto made = std::make_unique<RTestExtStd>();
+    CSbvExtMgr::Release();
+    std::unique_ptr<CSbvExtStd> made = CSbvExtMgr::Get().CreateFromKind(QStringLiteral("Joist"));
+    ASSERT_TRUE(made);
     made->Desc = QStringLiteral("Studs");
-    made->Spacing = 16;
+    made->AddBuiltinVars();
+    auto spacingOf = [](const CSbvExtStd& std) {
+        return static_cast<const CSbvExtStdItemNum*>(static_cast<const CSbvExtStdFmla&>(std).FindItem(
+                                                         QStringLiteral("Spacing")))
+            ->Dflt;
+    };
+    static_cast<CSbvExtStdItemNum*>(static_cast<CSbvExtStdFmla&>(*made).FindItem(QStringLiteral("Spacing")))->Dflt =
+        QStringLiteral("16");
     QString message;
-    ASSERT_TRUE(m_stds.AddStdExt(*made, &message)) << qPrintable(message);
-    const QString extId = made->ID;
-    const QString extGuid = made->Guid;
+    const CSbvExtStd* added = CSbvExtMgr::Get().GetStd(CSbvExtMgr::Get().AddStd(*made, &message));
+    ASSERT_TRUE(added) << qPrintable(message);
+    const QString extId = added->ID;
+    const QString extGuid = added->Guid;
     ASSERT_FALSE(extGuid.isEmpty());
-    CSbvExtMgr::Get().AddStd(std::move(made));
 
     CSbvPtSymLib& lib = CSbvPtSymLib::Get();
     lib.Load();
@@ -56,6 +64,10 @@ TEST_P(StdsDbTest, AProjectComesBackWithItsMeasurementExtensionAndPointSymbol)
     tko.SetTrace(trace, nullptr);
     tko.AddPt(10, 10, false);
     tko.AddPt(90, 40, false);
+    tko.AddPt(90, 90, false);
+    ASSERT_TRUE(tko.GetExtInst());
+    tko.GetExtInst()->SetVarNum(QStringLiteral("Spacing"), QStringLiteral("19.2"), 19.2);
+    tko.Recalc(1);
     tko.SetDwgID(QStringLiteral("12.1"));
     tko.SetID(QStringLiteral("12.2"));
     QString error;
@@ -73,8 +85,8 @@ TEST_P(StdsDbTest, AProjectComesBackWithItsMeasurementExtensionAndPointSymbol)
     EXPECT_EQ(text.count("DoxPtSym{"), 1);
 
     // Another computer's standards: neither the template nor the symbol is there.
-    ASSERT_TRUE(m_stds.DeleteStdExt(extId, message)) << qPrintable(message);
-    CSbvExtMgr::Get().Clear();
+    ASSERT_TRUE(CSbvExtMgr::Get().DeleteStd(extId, &message)) << qPrintable(message);
+    CSbvExtMgr::Release();
     ASSERT_TRUE(lib.Delete(symId));
     ASSERT_FALSE(lib.FindByGuid(symGuid));
 
@@ -93,7 +105,8 @@ TEST_P(StdsDbTest, AProjectComesBackWithItsMeasurementExtensionAndPointSymbol)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->Desc, QLatin1String("Studs"));
     EXPECT_EQ(stored->Guid, extGuid);
-    EXPECT_EQ(static_cast<RTestExtStd&>(*stored).Spacing, 16);
+    EXPECT_EQ(spacingOf(*stored), QLatin1String("16"));
+    EXPECT_TRUE(stored->IsSame(*made));
     const CSbvPtSymbol* back = lib.FindByGuid(symGuid);
     ASSERT_TRUE(back);
     EXPECT_NE(back->ID, symId);
@@ -111,7 +124,12 @@ TEST_P(StdsDbTest, AProjectComesBackWithItsMeasurementExtensionAndPointSymbol)
     EXPECT_EQ(imported->GetTrace()->Desc, QLatin1String("Wall studs"));
     EXPECT_EQ(imported->GetTrace()->GetExtID(), ext->ID);
     EXPECT_EQ(imported->GetTrace()->GetPtSymID(), back->ID);
-    EXPECT_EQ(imported->GetPtCount(), 2);
+    EXPECT_EQ(imported->GetPtCount(), 3);
+    // The measurement's instance of the template comes with its own values.
+    ASSERT_TRUE(imported->GetExtInst());
+    double spacing = 0.0;
+    EXPECT_TRUE(imported->GetExtInst()->GetVarNum(QStringLiteral("Spacing"), spacing));
+    EXPECT_EQ(spacing, 19.2);
 
     // A second import finds both by their GUIDs and adds nothing.
     CRStrmStrIn again(text);
@@ -123,6 +141,6 @@ TEST_P(StdsDbTest, AProjectComesBackWithItsMeasurementExtensionAndPointSymbol)
     for (int i = 0; i < lib.GetCount(); ++i)
         outlets += lib.GetAt(i)->Guid == symGuid;
     EXPECT_EQ(outlets, 1);
-    CSbvExtMgr::Get().Clear();
+    CSbvExtMgr::Release();
     lib.Clear();
 }

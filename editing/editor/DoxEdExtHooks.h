@@ -1,0 +1,33 @@
+// The extension windows the document editor opens for a measurement's extension instance: the
+// instance value dialog, the joist member counts and roll row lengths, the riser window, the
+// joist offset and the values of several measurements edited together. The extension dialogs
+// fill them; an empty slot opens nothing.
+#pragma once
+
+#include "foundation/ServiceSlot.h"
+#include "model/extensions/ExtValNouns.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CSbvExtInst;
+class CSbvExtInstRiser;
+class RExtRiserDlg;
+class QWidget;
+
+struct RDoxEdExtHooks {
+    // The copy's values edited; true when the dialog ended with OK.
+    RSlot<bool(CSbvExtInst& copy, QWidget* owner)> editValues{"RDoxEdExtHooks.editValues"};
+    RSlot<void(CSbvExtInst& inst, QWidget* owner)> showDetails{"RDoxEdExtHooks.showDetails"};
+    RSlot<std::unique_ptr<RExtRiserDlg>(CSbvExtInstRiser& copy, QWidget* owner)> openRiserDlg{
+        "RDoxEdExtHooks.openRiserDlg"};
+    RSlot<bool(double& value, QWidget* owner)> askJoistOffset{"RDoxEdExtHooks.askJoistOffset"};
+    // The variables of the instances (all of one template) in the map; true when the user
+    // changed some and accepted.
+    RSlot<bool(const std::vector<const CSbvExtInst*>& insts, CSbvExtVarDataMap& map, QWidget* owner)> editMulti{
+        "RDoxEdExtHooks.editMulti"};
+};
+
+RDoxEdExtHooks& GetDoxEdExtHooks();

@@ -1,0 +1,161 @@
+// The extension commands of the document editor: the working measurement's instance runs its
+// own commands (its values, the move/rotate tool, the steps of its number variables, its detail
+// and riser windows), and the selected measurements' extensions are edited together.
+#include "editing/editor/SbvDoxEd.h"
+
+#include "editing/actions/ActTkoProps.h"
+#include "editing/editor/DoxEdExtHooks.h"
+#include "editing/editor/DoxEdHost.h"
+#include "foundation/DoxEdCmds.h"
+#include "foundation/MsgBox.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/extensions/SbvExtInst.h"
+
+#include <QMenu>
+#include <QWidget>
+
+RDoxEdExtHooks& GetDoxEdExtHooks() { return RSlotTableOf<RDoxEdExtHooks>::Get(); }
+
+namespace {
+
+bool IsExtCmd(UINT id)
+{
+    return id == RDoxEdCmd::EditExt || (id >= RDoxEdCmd::ExtFirst && id <= RDoxEdCmd::ExtLast && id != RDoxEdCmd::PnlValue);
+}
+
+// What the instance's commands open, over the editor's window.
+class RDoxEdExtHost : public RExtInstHost {
+public:
+    explicit RDoxEdExtHost(RDoxEdHost& window) : m_window(window) {}
+
+    bool EditValues(CSbvExtInst& copy) override
+    {
+        const auto& edit = GetDoxEdExtHooks().editValues;
+        return edit && edit(copy, m_window.GetOwner());
+    }
+    void ShowDetails(CSbvExtInst& inst) override
+    {
+        if (const auto& show = GetDoxEdExtHooks().showDetails)
+            show(inst, m_window.GetOwner());
+    }
+    std::unique_ptr<RExtMoveTool> StartMoveTool(CSbvExtInstMvRt& inst) override
+    {
+        return m_window.StartExtMoveTool(inst);
+    }
+    std::unique_ptr<RExtRiserDlg> OpenRiserDlg(CSbvExtInstRiser& copy) override
+    {
+        const auto& open = GetDoxEdExtHooks().openRiserDlg;
+        return open ? open(copy, m_window.GetOwner()) : nullptr;
+    }
+    void ShowMessage(const QString& text) override { RMessageBox(text, MB_OK | MB_ICONEXCLAMATION, {}, m_window.GetOwner()); }
+    bool AskJoistOffset(double& value) override
+    {
+        const auto& ask = GetDoxEdExtHooks().askJoistOffset;
+        return ask && ask(value, m_window.GetOwner());
+    }
+
+private:
+    RDoxEdHost& m_window;
+};
+
+void AddExtRows(QMenu& menu, const RExtMenu& items)
+{
+    for (const RExtMenuItem& item : items) {
+        if (!item.Sub.empty()) {
+            AddExtRows(*menu.addMenu(item.Text), item.Sub);
+            continue;
+        }
+        QAction* action = menu.addAction(item.Text);
+        action->setData(int(item.Id));
+        action->setEnabled(item.Enabled != 0);
+        action->setCheckable(item.Checked != 0);
+        action->setChecked(item.Checked != 0);
+    }
+}
+
+}  // namespace
+
+bool CSbvDoxEd::GetExtCmdState(UINT id, bool& enable)
+{
+    if (!IsExtCmd(id))
+        return false;
+    // The move/rotate tool and the values need a measurement with an extension and no dialog
+    // in the way; the other commands answer the instance's keys at any time.
+    if (id == RDoxEdCmd::EditExt || id == RDoxEdCmd::ExtFirst)
+        enable = IsReady() && (GetSelFlags() & SelExt);
+    else
+        enable = true;
+    return true;
+}
+
+bool CSbvDoxEd::OnExtCmd(UINT id)
+{
+    CSbvDoxTko* tko = GetEditTko();
+    CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
+    // Escape gives up a running move/rotate tool before anything else.
+    if (id == RDoxEdCmd::Cancel && inst && inst->GetMoveTool())
+        id = RExtCmd::MoveCancel;
+    if (!IsExtCmd(id))
+        return false;
+    if (!inst) {
+        if (id == RDoxEdCmd::EditExt)
+            EditExtMulti();
+        return true;
+    }
+    if (id == RDoxEdCmd::ExtFirst)
+        ClearFeedback();
+    RDoxEdExtHost host(m_window);
+    std::unique_ptr<CSbvExtInst> changed;
+    int done = 0;
+    const int handled = inst->OnMenuCmd(id, changed, done, host);
+    if (changed)
+        DoAction(std::make_unique<CSbvDoxActTkoExtEdit>(this, *changed));
+    if (handled) {
+        if (QWidget* owner = GetOwner()) {
+            owner->window()->activateWindow();
+            owner->setFocus();
+        }
+    }
+    if (done && IsDrawingTool())
+        OnCmd(RDoxEdCmd::Select, -1, false);
+    m_window.InvalidateDox(GetEditTko(), 0);
+    UpdatePanes();
+    return true;
+}
+
+void CSbvDoxEd::EditExtMulti()
+{
+    CSorbelDwg* dwg = GetDwg();
+    const auto& edit = GetDoxEdExtHooks().editMulti;
+    if (!dwg || !edit)
+        return;
+    // The first selected measurement's template is the one edited; the others of it take the
+    // values.
+    std::vector<const CSbvExtInst*> insts;
+    for (const CSbvDox* dox : dwg->GetSelection()) {
+        const auto* tko = dox->IsTko() ? static_cast<const CSbvDoxTko*>(dox) : nullptr;
+        const CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
+        if (inst && (insts.empty() || inst->ExtID == insts.front()->ExtID))
+            insts.push_back(inst);
+    }
+    if (insts.empty())
+        return;
+    const QString stdId = insts.front()->ExtID;
+    CSbvExtVarDataMap map;
+    BuildExtVarDataMap(insts, map);
+    if (edit(insts, map, GetOwner()))
+        DoAction(std::make_unique<CSbvDoxActTkoExtEdit>(this, map, stdId));
+}
+
+void CSbvDoxEd::AddExtMenuItems(QMenu& menu)
+{
+    if (const CSbvDoxTko* tko = GetEditTko(); tko && tko->GetExtInst()) {
+        RExtMenu items;
+        tko->GetExtInst()->AddMenuItems(items);
+        AddExtRows(menu, items);
+        return;
+    }
+    if (m_tool == ToolMultSel)
+        AddMenuItem(menu, RDoxEdCmd::EditExt, QStringLiteral("Edit Extension Variables..."));
+}

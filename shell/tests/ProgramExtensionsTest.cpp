@@ -1,0 +1,197 @@
+// Extensions in the running program: a joist template stored in the standards, a trace that
+// carries it, an area drawn with the trace gets a joist layout that paints on the sheet, the
+// Quantity List shows the template's variables, Space and Tab step the variables they are keyed
+// to, and the layout moves with the move/rotate tool (OK keeps it, Escape gives it up).
+#include "drawing/window/WndDwg.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "editing/tools/ExtMvMgr.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/extensions/ExtInstKinds.h"
+#include "model/extensions/SbvExtMgr.h"
+#include "model/records/Trace.h"
+#include "panels/bar/CPnlKinds.h"
+#include "panels/bar/CPnlSet.h"
+#include "panels/meas/GuiCPnlQtyLst.h"
+#include "panels/meas/QtyList.h"
+#include "platform/testing/TestEnv.h"
+#include "shell/MainFrame.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/ShellEnv.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+class ProgramExtensionsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
+    }
+
+    // Floor joists with two more numbers: "Blocking" stepped by Space, "Hangers" by Tab.
+    static QString AddJoistStd()
+    {
+        std::unique_ptr<CSbvExtStd> made = CSbvExtMgr::CreateFromKind(QStringLiteral("Joist"));
+        made->Desc = QStringLiteral("Floor joists");
+        made->AddBuiltinVars();
+        auto& fmla = static_cast<CSbvExtStdFmla&>(*made);
+        for (const auto& [name, key] : {std::pair{"Blocking", CSbvExtStdItemNum::IncrSpace},
+                                        std::pair{"Hangers", CSbvExtStdItemNum::IncrTab}}) {
+            auto num = std::make_unique<CSbvExtStdItemNum>();
+            num->Name = QString::fromLatin1(name);
+            num->Desc = num->Name;
+            num->Dflt = QStringLiteral("0");
+            num->Incr = key;
+            fmla.Items.push_back(std::move(num));
+        }
+        QString message;
+        const int at = CSbvExtMgr::Get().AddStd(*made, &message);
+        EXPECT_GE(at, 0) << qPrintable(message);
+        return at >= 0 ? CSbvExtMgr::Get().GetStd(at)->ID : QString();
+    }
+    static double Num(const CSbvDoxTko& tko, const QString& name)
+    {
+        double value = -1.0;
+        return tko.GetExtInst() && tko.GetExtInst()->GetVarNum(name, value) ? value : -1.0;
+    }
+    static const CSbvExtInstJoist* Joist(const CSbvDoxTko* tko)
+    {
+        return tko ? dynamic_cast<const CSbvExtInstJoist*>(tko->GetExtInst()) : nullptr;
+    }
+    // The rows of the Quantity List of either pane.
+    static QStringList QtyRows()
+    {
+        QStringList rows;
+        for (int bar = 0; bar < 2; ++bar) {
+            CRCPnlSet* set = GetBarCPnlSet(bar);
+            auto* panel = set ? set->GetPanelAs<CRGuiCPnlQtyLst>(RCPnlKind::QtyLst) : nullptr;
+            CRGuiListQty* list = panel ? panel->GetList() : nullptr;
+            for (int i = 0; list && i < list->GetCount(); ++i)
+                rows << static_cast<const CRGuiLRowQty*>(list->GetChild(i))->m_strLabel;
+        }
+        return rows;
+    }
+    // The context menu of the working measurement at the sheet point: the submenu's row chosen.
+    static void ChooseFromMenu(QPoint sheet, const QString& sub, const QString& row)
+    {
+        vrnotest::WhenModalShows([sub, row](QWidget* widget) {
+            auto* menu = qobject_cast<QMenu*>(widget);
+            ASSERT_TRUE(menu);
+            for (QAction* action : menu->actions()) {
+                if (action->text() != sub || !action->menu())
+                    continue;
+                // The submenu opened with the keys, the row taken with Enter, as a user does.
+                vrnotest::WhenModalShows([row](QWidget* inner) {
+                    auto* subMenu = qobject_cast<QMenu*>(inner);
+                    ASSERT_TRUE(subMenu);
+                    for (QAction* choice : subMenu->actions())
+                        if (choice->text() == row) {
+                            subMenu->setActiveAction(choice);
+                            QTest::keyClick(subMenu, Qt::Key_Return);
+                            return;
+                        }
+                    ADD_FAILURE() << "no row " << qPrintable(row);
+                    subMenu->close();
+                });
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Right);
+                return;
+            }
+            ADD_FAILURE() << "no submenu " << qPrintable(sub);
+            menu->close();
+        });
+        ClickThroughWindow(View(), SheetToWnd(sheet), Qt::RightButton);
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramExtensionsTest, AJoistAreaPaintsItsLayoutStepsItsKeysAndMovesWithTheTool)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    const QString stdId = AddJoistStd();
+    ASSERT_FALSE(stdId.isEmpty());
+    CRTrace trace = SolidAreaTrace(QStringLiteral("Floor"));
+    trace.SetExtID(stdId);
+    AddEditTrace(trace);
+    // 300 dpi at an inch to four feet: 75 pixels a foot, one window pixel a sheet pixel.
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    IdleUpdate();
+
+    // An 8 by 6 foot floor: joists 16 inches apart across it.
+    CSbvDoxTko* tko = DrawArea({SheetToWnd({200, 200}), SheetToWnd({800, 200}), SheetToWnd({800, 650}),
+                                SheetToWnd({200, 650})});
+    ASSERT_TRUE(tko);
+    CSbvDoxEd& ed = Editor();
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
+    const CSbvExtInstJoist* joist = Joist(ed.GetEditTko());
+    EXPECT_TRUE(joist->Valid);
+    EXPECT_GT(joist->TCnt, 4);
+    ASSERT_TRUE(WaitFor([] { return QtyRows().filter(QStringLiteral("Blocking")).size() == 1; }))
+        << qPrintable(QtyRows().join(u'|'));
+    EXPECT_FALSE(QtyRows().filter(QStringLiteral("Spacing")).isEmpty());
+
+    // Space steps Blocking, Tab Hangers; each is one undoable change.
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(WaitFor([&ed] { return Num(*ed.GetEditTko(), QStringLiteral("Blocking")) == 1.0; }));
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Tab);
+    ASSERT_TRUE(WaitFor([&ed] { return Num(*ed.GetEditTko(), QStringLiteral("Hangers")) == 1.0; }));
+    EXPECT_EQ(Num(*ed.GetEditTko(), QStringLiteral("Blocking")), 2.0);
+    IdleUpdate();
+    const QImage painted = GetMainDwgWnd()->RenderView();
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("ext-joists")));
+
+    // The layout paints: a joist line runs across the floor in the trace's line colour where
+    // the empty sheet was white.
+    joist = Joist(ed.GetEditTko());
+    ASSERT_FALSE(joist->Ofsts.empty());
+    ASSERT_FALSE(joist->Ofsts[0].Segs.empty());
+    const CRJoistSeg seg = joist->Ofsts[joist->Ofsts.size() / 2].Segs[0];
+    const QPoint mid = SheetToWnd({(seg.x1 + seg.x2) / 2, (seg.y1 + seg.y2) / 2});
+    EXPECT_NE(painted.pixelColor(mid), QColor(Qt::white)) << mid.x() << "," << mid.y();
+
+    // The move/rotate tool from the context menu: a drag moves the layout's copy, OK keeps it.
+    const POINT before = joist->GetBase();
+    ChooseFromMenu({500, 400}, QStringLiteral("Edit Extension"), QStringLiteral("Move/Rotate Layout and Edit Joists..."));
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && Joist(ed.GetEditTko())->GetMoveTool(); }));
+    auto* tool = dynamic_cast<CSbvExtMvMgr*>(Joist(ed.GetEditTko())->GetMoveTool());
+    ASSERT_TRUE(tool);
+    const RExtMoveView bar = tool->GetView();
+    ASSERT_TRUE(bar.BarShown);
+    QTest::mousePress(View(), Qt::LeftButton, {}, SheetToWnd({300, 300}));
+    QTest::mouseMove(View(), SheetToWnd({310, 330}));
+    QTest::mouseMove(View(), SheetToWnd({320, 360}));
+    QTest::mouseRelease(View(), Qt::LeftButton, {}, SheetToWnd({320, 360}));
+    IdleUpdate();
+    const auto* copy = dynamic_cast<const CSbvExtInstJoist*>(tool->GetCopy());
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->GetBase().y, before.y) << "the copy follows the drag";
+    EXPECT_EQ(Joist(ed.GetEditTko())->GetBase().x, before.x) << "the measurement keeps its own until OK";
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("ext-move-tool")));
+    const RECT ok = tool->GetView().Buttons[RExtMoveView::Ok];
+    ClickThroughWindow(View(), QPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && !Joist(ed.GetEditTko())->GetMoveTool(); }));
+    const POINT moved = Joist(ed.GetEditTko())->GetBase();
+    EXPECT_NE(moved.y, before.y);
+
+    // Started again, dragged and given up with Escape: the layout stays where OK put it.
+    ChooseFromMenu({500, 400}, QStringLiteral("Edit Extension"), QStringLiteral("Move/Rotate Layout and Edit Joists..."));
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && Joist(ed.GetEditTko())->GetMoveTool(); }));
+    QTest::mousePress(View(), Qt::LeftButton, {}, SheetToWnd({300, 300}));
+    QTest::mouseMove(View(), SheetToWnd({330, 320}));
+    QTest::mouseRelease(View(), Qt::LeftButton, {}, SheetToWnd({330, 320}));
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && !Joist(ed.GetEditTko())->GetMoveTool(); }));
+    EXPECT_EQ(Joist(ed.GetEditTko())->GetBase().x, moved.x);
+    EXPECT_EQ(Joist(ed.GetEditTko())->GetBase().y, moved.y);
+
+    // Undo takes the move back.
+    Key(Qt::Key_Backspace);
+    ASSERT_TRUE(WaitFor([&ed, before] { return Joist(ed.GetEditTko()) && Joist(ed.GetEditTko())->GetBase().y == before.y; }));
+}
