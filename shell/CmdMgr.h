@@ -195,7 +195,7 @@ public:
 
     // The open project (CmdMgrProj.cpp).
     int OpenProject(const QString& projId, bool reloadDwgs, bool openDwg, bool reserved, bool refreshPlanroom);
-    // Command 33021: the project opened last, or the start page when there is no project.
+    // RCmd::Startup: the project opened last, or the start page when there is no project.
     void ReopenLastProject();
     void LeaveProject(bool runBackup);
     void CloseProject();
@@ -277,7 +277,7 @@ public:
     int StepToNextPage();
     // The next visible drawing in the direction; nothing past either end.
     void StepDwg(int direction);
-    // The record command 33352 opens, the page command 33351 goes to.
+    // The record RCmd::OpenKeptDwg opens, the page RCmd::GoToPage goes to.
     void SetKeptDwg(const CSbvDwgTag& record);
     void SetRequestedPage(int page) { m_reqPage = page; }
     // The standards file an opened ".tsx" record asked to import.
@@ -320,7 +320,7 @@ public:
     // drawing properties window, and the properties of the open drawing.
     void NewDwg();
     void EditDwgProps();
-    // Command 33055 (CmdMgrLinks.cpp): a file handed to the running program; a project transfer
+    // RCmd::OpenLinkFile (CmdMgrLinks.cpp): a file handed to the running program; a project transfer
     // file (".tpx", ".tpxzip") is imported and its project opened.
     void OpenLinkFile(const QString& path);
     void ImportProjectFile(const QString& path);

@@ -2,6 +2,7 @@
 // properties of the open drawing.
 #include "shell/CmdMgr.h"
 
+#include "shell/ShellIds.h"
 #include "stores/SbvProjDBMgr.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/MsgBox.h"
@@ -14,8 +15,6 @@
 #include "shell/ViewNotify.h"
 
 namespace {
-
-enum : UINT { CmdDwgProps = 33354, CmdNewDwg = 33360 };
 
 CSorbelDwg* OpenDwgOfDoc()
 {
@@ -125,11 +124,11 @@ void CSbvCmdMgr::EditDwgProps()
 
 void CSbvCmdMgr::AddDwgPropCommands()
 {
-    m_rangeCmds.On(CmdNewDwg, [this](UINT) { NewDwg(); }, [this](RCmdUI& ui) {
+    m_rangeCmds.On(RCmd::NewDwg, [this](UINT) { NewDwg(); }, [this](RCmdUI& ui) {
         const CSorbelDwg* dwg = OpenDwgOfDoc();
         ui.Enable(ViewCanEdit() && (IsProjOpen() || (dwg && dwg->GetID().isEmpty())));
     });
-    m_rangeCmds.On(CmdDwgProps, [this](UINT) { EditDwgProps(); }, [](RCmdUI& ui) {
+    m_rangeCmds.On(RCmd::DwgProps, [this](UINT) { EditDwgProps(); }, [](RCmdUI& ui) {
         const CSorbelDwg* dwg = OpenDwgOfDoc();
         ui.Enable(ViewCanEdit() && dwg && dwg->GetMaySave());
     });

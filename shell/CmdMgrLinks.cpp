@@ -4,6 +4,7 @@
 // and information files go to their readers).
 #include "shell/CmdMgr.h"
 
+#include "shell/ShellIds.h"
 #include "stores/SbvProjDBMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/ValueList.h"
@@ -26,8 +27,6 @@
 #include <QFileInfo>
 
 namespace {
-
-enum : UINT { CmdShowItemTree = 33023, CmdShowDoxList = 33080 };
 
 const QString kDeleted = QStringLiteral("The item or measurement has been deleted");
 
@@ -168,13 +167,13 @@ void CSbvCmdMgr::DrillDown(const QString& request)
         // The drawing window's command toggles the window: it is sent only to show it.
         const RWksHooks& wks = GetWksHooks();
         if (!wks.isItemTreeVisible || !wks.isItemTreeVisible())
-            frame->OnCommand(CmdShowItemTree);
+            frame->OnCommand(RCmd::ItemTreeWnd);
         if (wks.selectItem)
             wks.selectItem(recordId);
     } else if (type == QLatin1Char('T') && frame) {
         const RWksHooks& wks = GetWksHooks();
         if (!wks.isDoxListVisible || !wks.isDoxListVisible())
-            frame->OnCommand(CmdShowDoxList);
+            frame->OnCommand(RCmd::DoxListWnd);
         if (wks.filterOnBidCode)
             wks.filterOnBidCode(bidCode);
     }

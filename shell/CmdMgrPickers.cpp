@@ -13,6 +13,7 @@
 #include "shell/EstimatingLink.h"
 #include "shell/ShellIds.h"
 #include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
@@ -56,8 +57,8 @@ void CSbvCmdMgrPickers::Create()
     if (m_listCont)
         return;
     // The containers send the accept and cancel commands of the command range.
-    m_listCont = std::make_unique<CRDropContList>(CmdCancel, CmdAccept);
-    m_treeCont = std::make_unique<CRDropContTree>(CmdCancel, CmdAccept);
+    m_listCont = std::make_unique<CRDropContList>(RCmd::PickerCancel, RCmd::PickerAccept);
+    m_treeCont = std::make_unique<CRDropContTree>(RCmd::PickerCancel, RCmd::PickerAccept);
     m_listCont->setObjectName(QStringLiteral("DropContList"));
     m_treeCont->setObjectName(QStringLiteral("DropContTree"));
     const QFont font = ListFont(false);
@@ -339,9 +340,6 @@ void CSbvCmdMgr::ToggleHideAssigned()
 
 void CSbvCmdMgr::AddPickerCommands()
 {
-    enum : UINT { CmdDwgList = 33355, CmdDwgTree = 33365, CmdPageList = 33381, CmdProjList = 33386,
-                  CmdProjList2 = 33387, CmdProjTree = 33392, CmdRotateDwg = 33395, CmdRotateGroup = 33396,
-                  CmdHideAssigned = 33398 };
     const auto show = [this](CSbvCmdMgrPickers::Picker which) {
         return [this, which](UINT) { GetPickers().Show(which); };
     };
@@ -349,11 +347,11 @@ void CSbvCmdMgr::AddPickerCommands()
         const CSorbelDwg* dwg = OpenDwgOfDoc();
         return dwg ? dwg->GetPageCount() : 0;
     };
-    m_rangeCmds.On(CmdDwgList, show(CSbvCmdMgrPickers::PickDwgList),
+    m_rangeCmds.On(RCmd::DwgList, show(CSbvCmdMgrPickers::PickDwgList),
                    [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && !m_dwgs.empty()); });
-    m_rangeCmds.On(CmdDwgTree, show(CSbvCmdMgrPickers::PickDwgTree),
+    m_rangeCmds.On(RCmd::DwgTree, show(CSbvCmdMgrPickers::PickDwgTree),
                    [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && m_projOpen && m_dwgs.size() > 1); });
-    m_rangeCmds.On(CmdPageList, show(CSbvCmdMgrPickers::PickPageList), [this, pageCount](RCmdUI& ui) {
+    m_rangeCmds.On(RCmd::PageList, show(CSbvCmdMgrPickers::PickPageList), [this, pageCount](RCmdUI& ui) {
         const bool enable = ViewCanEdit() && pageCount() >= 2;
         ui.Enable(enable);
         // The page edit beside the button takes typed pages on the same terms.
@@ -361,7 +359,7 @@ void CSbvCmdMgr::AddPickerCommands()
             edit->SetEnable(enable);
     });
     // The page typed into the page edit; the worksheet window has its say first.
-    m_rangeCmds.On(CXEditPage::kCmdGoToTypedPage, [this](UINT) {
+    m_rangeCmds.On(RCmd::GoToTypedPage, [this](UINT) {
         const CXEditPage* edit = GetPageEdit();
         const CSorbelDwg* dwg = OpenDwgOfDoc();
         if (edit && dwg && edit->GetPage() != dwg->GetImgPage() && CanLeaveItemTree())
@@ -370,28 +368,28 @@ void CSbvCmdMgr::AddPickerCommands()
     const auto projListState = [this](RCmdUI& ui) {
         ui.Enable(ViewNoDlgOpen() && (!m_projs.empty() || m_hiddenProjCount > 0));
     };
-    m_rangeCmds.On(CmdProjList, show(CSbvCmdMgrPickers::PickProjList), projListState);
-    m_rangeCmds.On(CmdProjList2, show(CSbvCmdMgrPickers::PickProjList), projListState);
-    m_rangeCmds.On(CmdProjTree, show(CSbvCmdMgrPickers::PickProjTree),
+    m_rangeCmds.On(RCmd::ProjList, show(CSbvCmdMgrPickers::PickProjList), projListState);
+    m_rangeCmds.On(RCmd::ProjListOpen, show(CSbvCmdMgrPickers::PickProjList), projListState);
+    m_rangeCmds.On(RCmd::ProjTree, show(CSbvCmdMgrPickers::PickProjTree),
                    [this](RCmdUI& ui) { ui.Enable(ViewNoDlgOpen() && m_projs.size() > 1); });
-    m_rangeCmds.On(CSbvCmdMgrPickers::CmdAccept, [this](UINT) {
+    m_rangeCmds.On(RCmd::PickerAccept, [this](UINT) {
         if (m_pickers)
             m_pickers->Accept();
     });
-    m_rangeCmds.On(CSbvCmdMgrPickers::CmdCancel, [this](UINT) {
+    m_rangeCmds.On(RCmd::PickerCancel, [this](UINT) {
         if (m_pickers)
             m_pickers->Cancel();
     });
 
-    m_rangeCmds.On(CmdRotateDwg, [this](UINT) { ShowRotateDwgMenu(); }, [](RCmdUI& ui) {
+    m_rangeCmds.On(RCmd::RotateDwg, [this](UINT) { ShowRotateDwgMenu(); }, [](RCmdUI& ui) {
         const CSbvViewNotify* notify = CSbvViewNotify::GetHead();
         const WORD mask = notify ? notify->GetDlgMask() : 0;
         ui.Enable(OpenDwgOfDoc() && (mask & 0xDFE7) == 0);
     });
-    m_rangeCmds.On(CmdRotateGroup, [this](UINT) { ShowRotateGroupMenu(); }, [this, pageCount](RCmdUI& ui) {
+    m_rangeCmds.On(RCmd::RotateGroup, [this](UINT) { ShowRotateGroupMenu(); }, [this, pageCount](RCmdUI& ui) {
         ui.Enable(ViewNoDlgOpen() && OpenDwgOfDoc() && (pageCount() > 1 || m_projOpen));
     });
-    m_rangeCmds.On(CmdHideAssigned, [this](UINT) { ToggleHideAssigned(); }, [this](RCmdUI& ui) {
+    m_rangeCmds.On(RCmd::HideAssigned, [this](UINT) { ToggleHideAssigned(); }, [this](RCmdUI& ui) {
         const CSbvPrefs* prefs = GetAppPrefs();
         ui.Enable(OpenDwgOfDoc() && prefs && prefs->IsDideduRegistered() && !GetCurProjId().isEmpty());
         ui.SetCheck(CSorbelDwg::GetHideExtAsnDox() ? 1 : 0);

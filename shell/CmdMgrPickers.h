@@ -13,8 +13,6 @@ class QFont;
 class CSbvCmdMgrPickers : public RDropPickHost, public RDropOwner {
 public:
     enum Picker : int { PickDwgList, PickPageList, PickProjList, PickDwgTree, PickProjTree, PickCount };
-    // The commands the containers send when a picker closes.
-    enum : int { CmdAccept = 33366, CmdCancel = 33367 };
 
     explicit CSbvCmdMgrPickers(CSbvCmdMgr& mgr);
     ~CSbvCmdMgrPickers() override;

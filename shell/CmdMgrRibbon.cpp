@@ -9,6 +9,7 @@
 #include "shell/MainFrame.h"
 #include "shell/SbvRibbonBar.h"
 #include "shell/SbvRibbonLayout.h"
+#include "shell/ShellIds.h"
 #include "shell/SorbelDoc.h"
 
 #include <QCursor>
@@ -184,8 +185,6 @@ void CSbvCmdMgrRibbon::SetPageInfo(int page, int count)
 
 namespace {
 
-enum : UINT { CmdRotatePage0 = 32777, CmdRotateAllPages0 = 33321, CmdRotateProj0 = 33059 };
-
 QAction* AddRotateItems(QMenu& menu, UINT first, int checkedAngle)
 {
     QAction* checked = nullptr;
@@ -224,15 +223,15 @@ const CSorbelDwg* OpenDwg()
 
 QAction* CSbvCmdMgrRibbon::FillRotateDwgMenu(QMenu& menu, int rotation)
 {
-    return AddRotateItems(menu, CmdRotatePage0, rotation);
+    return AddRotateItems(menu, RCmd::RotatePage0, rotation);
 }
 
 void CSbvCmdMgrRibbon::FillRotateGroupMenu(QMenu& menu, int pageCount, bool projOpen)
 {
     if (pageCount > 1)
-        AddRotateItems(*menu.addMenu(QStringLiteral("Rotate ALL Pages in Drawing")), CmdRotateAllPages0, -1);
+        AddRotateItems(*menu.addMenu(QStringLiteral("Rotate ALL Pages in Drawing")), RCmd::RotateAllPages0, -1);
     if (projOpen)
-        AddRotateItems(*menu.addMenu(QStringLiteral("Rotate ALL Drawings in Project")), CmdRotateProj0, -1);
+        AddRotateItems(*menu.addMenu(QStringLiteral("Rotate ALL Drawings in Project")), RCmd::RotateProj0, -1);
 }
 
 void CSbvCmdMgrRibbon::ShowRotateDwgMenu()

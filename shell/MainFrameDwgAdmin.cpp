@@ -21,8 +21,6 @@
 
 namespace {
 
-enum : UINT { CmdDocDim = 33078, CmdPurgeDwgs = 33126, CmdRename = 33293 };
-
 CSorbelDwg* OpenDwg()
 {
     const CSorbelDoc* doc = GetSorbelDoc();
@@ -151,18 +149,18 @@ void CMainFrame::AddDwgAdminCmds()
         const CSorbelDwg* dwg = OpenDwg();
         return dwg && !dwg->GetID().isEmpty();
     };
-    m_cmds.On(CmdRename, [this, canRename](UINT) {
+    m_cmds.On(RCmd::RenameDwg, [this, canRename](UINT) {
         if (RenameWnd() || (ViewNoDlgOpen() && canRename()))
             OpenRenameWnd(*this);
     }, [canRename](RCmdUI& ui) { ui.Enable(ViewNoDlgOpen() && canRename()); });
-    m_cmds.On(CmdDocDim, [this](UINT) {
+    m_cmds.On(RCmd::DwgDimensions, [this](UINT) {
         CDlgDocDim dialog(OpenDwg(), this);
         dialog.exec();
     }, [](RCmdUI& ui) {
         const CSbvViewNotify* notify = CSbvViewNotify::GetHead();
         ui.Enable(!notify || (notify->GetDlgMask() & ~0x18) == 0);
     });
-    m_cmds.On(CmdPurgeDwgs, [this](UINT) { PurgeUnusedDwgs(*this); }, [](RCmdUI& ui) {
+    m_cmds.On(RCmd::PurgeDwgs, [this](UINT) { PurgeUnusedDwgs(*this); }, [](RCmdUI& ui) {
         const CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
         ui.Enable(ViewCanEdit() && mgr && mgr->IsProjOpen());
     });

@@ -1,5 +1,5 @@
 // The ribbon's slider button, which reports a changed position as its command, and the ribbon
-// node that makes one (the annotation transparency slider, command 32852, range 0 to 254).
+// node that makes one (the annotation transparency slider, RDoxEdCmd::AnoTrans, range 0 to 254).
 #pragma once
 
 #include "platform/ui/RibbonNode.h"

@@ -29,11 +29,6 @@
 
 namespace {
 
-constexpr UINT kCmdBack = 33029;
-constexpr UINT kCmdForward = 33030;
-constexpr UINT kCmdSaveAsTiff = 33073;
-constexpr UINT kCmdConvertToTiff = 33370;
-
 // The drawing file's extension in lower case, with its dot ("" without one).
 QString DwgFileExt(const CSorbelDwg& dwg)
 {
@@ -80,14 +75,14 @@ CSorbelDoc* GetSorbelDoc()
 
 CSorbelDoc::CSorbelDoc(CMainFrame& frame) : m_frame(frame), m_history(std::make_unique<CSbvDwgHistory>(*this))
 {
-    m_cmds.On(kCmdBack, [this](UINT) { m_history->Back(); }, [this](RCmdUI& ui) { ui.Enable(m_history->CanBack()); });
-    m_cmds.On(kCmdForward, [this](UINT) { m_history->Forward(); },
+    m_cmds.On(RCmd::Back, [this](UINT) { m_history->Back(); }, [this](RCmdUI& ui) { ui.Enable(m_history->CanBack()); });
+    m_cmds.On(RCmd::Forward, [this](UINT) { m_history->Forward(); },
               [this](RCmdUI& ui) { ui.Enable(m_history->CanForward()); });
     m_cmds.On(RCmd::FileSave, [this](UINT) {
         if (CanSave())
             OnSaveDocument(m_path);
     }, [this](RCmdUI& ui) { ui.Enable(CanSave()); });
-    m_cmds.On(kCmdSaveAsTiff, [this](UINT) {
+    m_cmds.On(RCmd::SaveAsTiff, [this](UINT) {
         if (!m_dwg || !m_dwg->GetMaySave())
             return;
         if (m_dwg->IsConvertLocked()) {
@@ -96,7 +91,7 @@ CSorbelDoc::CSorbelDoc(CMainFrame& frame) : m_frame(frame), m_history(std::make_
         }
         SaveAsTiff();
     }, [this](RCmdUI& ui) { ui.Enable(CanSaveAsTiff()); });
-    m_cmds.On(kCmdConvertToTiff, [this](UINT) { ConvertToTiff(); },
+    m_cmds.On(RCmd::ConvertToTiff, [this](UINT) { ConvertToTiff(); },
               [this](RCmdUI& ui) { ui.Enable(CanConvertToTiff()); });
 }
 

@@ -51,16 +51,16 @@ public:
     // single-page PDF or CPC drawing is then converted to TIFF when the settings ask for it.
     // FALSE with the error text.
     BOOL StoreDwg(QString& error);
-    // Whether command 57603 may save: no dialog open, the drawing may be saved and has no
+    // Whether RCmd::FileSave may save: no dialog open, the drawing may be saved and has no
     // record yet or no file of its own.
     bool CanSave() const;
-    // Command 33073: no dialog open, a drawing that may be saved and may be converted, with
+    // RCmd::SaveAsTiff: no dialog open, a drawing that may be saved and may be converted, with
     // several pages or a file that is not a TIFF file already.
     bool CanSaveAsTiff() const;
     // Writes the current page to a TIFF file the user names; false when cancelled or not
     // written.
     bool SaveAsTiff();
-    // Command 33370: no dialog open, a stored one-page PDF or CPC drawing that may be converted.
+    // RCmd::ConvertToTiff: no dialog open, a stored one-page PDF or CPC drawing that may be converted.
     bool CanConvertToTiff() const;
     // Replaces the drawing's file by a TIFF file of its page, unless the page is rotated and
     // holds measurements or named detail scales; 1 when converted.

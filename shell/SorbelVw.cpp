@@ -19,8 +19,7 @@
 
 namespace {
 
-constexpr UINT kCmdAddCtrlPanel = 33123;
-constexpr UINT kFirstBchPrtCmd = 33294;
+constexpr UINT kFirstBchPrtCmd = RCmd::BchPrtAddCurrent;
 constexpr UINT kLastBchPrtCmd = 33310;
 
 int FirstHiddenPane()
@@ -46,7 +45,7 @@ bool CanLeaveDwgView()
 CSorbelVw::CSorbelVw(CSorbelDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc)
 {
     setObjectName(QStringLiteral("SorbelVw"));
-    m_cmds.On(kCmdAddCtrlPanel, [this](UINT) { OnAddCtrlPanel(); },
+    m_cmds.On(RCmd::AddCtrlPanel, [this](UINT) { OnAddCtrlPanel(); },
               [](RCmdUI& ui) { ui.Enable(FirstHiddenPane() >= 0); });
     const auto printable = [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && m_doc.GetDwg() != nullptr); };
     m_cmds.On(RCmd::Print, [this](UINT) { OnPrint(false); }, printable);

@@ -49,7 +49,7 @@ protected:
 
 private:
     BOOL OnDelHistoryCmd(UINT id, int code, RCmdUI* ui, RCmdTarget* target);
-    // Command 33123: the first hidden command pane is shown and remembered as shown.
+    // RCmd::AddCtrlPanel: the first hidden command pane is shown and remembered as shown.
     void OnAddCtrlPanel();
     // Printing the drawing (57607, 57608 without the print dialog) and its preview (57609).
     // The drawing's permissions and purchase allow printing and the worksheet may be left.

@@ -1,6 +1,9 @@
 // The commands of menus and bars whose subsystem is not there yet.
 #include "shell/UnbuiltCommands.h"
 
+#include "foundation/AppCmds.h"
+#include "foundation/DoxEdCmds.h"
+
 #include <algorithm>
 
 namespace {
@@ -9,25 +12,25 @@ constexpr char kImport[] = "drawing import";
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {33276, "Import and Rename Drawings...", kImport},
-    {33312, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
-    {33089, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
-    {33336, "Edit Point Symbols...", "standards editing: point symbols"},
-    {33022, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
-    {33274, "Edit Import Name Mappings...", "drawing import: the name-mapping editor"},
-    {33275, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
-    {33049, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
-    {33023, "Quantity Worksheet Window", "the quantity worksheet"},
-    {33074, "Compare to New Drawing...", "drawing comparison"},
-    {32783, "Start/Resume", kPSrch},
-    {32859, "Add Search Rectangle", kPSrch},
-    {32860, "Add Search Polygon", kPSrch},
+    {RCmd::BatchImport, "Import and Rename Drawings...", kImport},
+    {RCmd::ProxySettings, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
+    {RCmd::EditStdExts, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
+    {RCmd::EditPtSyms, "Edit Point Symbols...", "standards editing: point symbols"},
+    {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
+    {RCmd::EditNameMappings, "Edit Import Name Mappings...", "drawing import: the name-mapping editor"},
+    {RCmd::EditTextSubst, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
+    {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
+    {RCmd::ItemTreeWnd, "Quantity Worksheet Window", "the quantity worksheet"},
+    {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
+    {RCmd::PSrchStart, "Start/Resume", kPSrch},
+    {RDoxEdCmd::AddAnoPSrchRect, "Add Search Rectangle", kPSrch},
+    {RDoxEdCmd::AddAnoPSrchPoly, "Add Search Polygon", kPSrch},
     // The drawing window and the frame answer these already.
-    {32250, "Show Search Areas", kPSrch, false, true},
-    {33248, "Pattern Search Toolbar", kPSrch, false, true},
-    {33129, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
+    {RCmd::PSrchShow, "Show Search Areas", kPSrch, false, true},
+    {RCmd::PSrchBar, "Pattern Search Toolbar", kPSrch, false, true},
+    {RCmd::ExtraDwgWnd, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
     // Only the ribbon shows these.
-    {33085, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
+    {RCmd::DnldMultDwgs, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // number alone, selected, so that typing replaces it; Enter goes to the typed page.
 #pragma once
 
+#include "foundation/AppCmds.h"
 #include "platform/wintypes.h"
 
 #include <QLineEdit>
@@ -10,7 +11,7 @@ class CXEditPage : public QLineEdit {
     Q_OBJECT
 public:
     // Sent to the parent window for a typed page.
-    static constexpr UINT kCmdGoToTypedPage = 33376;
+    static constexpr UINT kCmdGoToTypedPage = RCmd::GoToTypedPage;
 
     explicit CXEditPage(QWidget* parent = nullptr);
 

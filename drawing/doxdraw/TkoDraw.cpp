@@ -196,7 +196,7 @@ void DrawTkoPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& vi
         return;
     const bool pointsOn = trace->PtStyle != CRTrace::PtNone || !trace->PtText.isEmpty();
     const bool fillOn = trace->FillStyle != CRTrace::FillNone;
-    const QPen pen = trace->CreatePenPlus(g, -1);
+    const QPen pen = CreatePenPlus(*trace, g, -1);
     const bool hasPen = pen.style() != Qt::NoPen;
     if (!pointsOn && !hasPen && !fillOn)
         return;
@@ -207,7 +207,7 @@ void DrawTkoPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& vi
     const bool selected = (flags & DoxDrawSelected) != 0;
     int markHalf = g.LineHeight() / 2;
     if (pointsOn) {
-        const int s = trace->ScalePtSize(h);
+        const int s = ScalePtSize(*trace, h);
         markHalf = std::max(markHalf, s + s / 4 + 2);
     }
     const bool cutouts = groups >= 2 && tko.GetItem(0).Orientation == 1;
@@ -261,7 +261,7 @@ void DrawTkoPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& vi
         trace->GetWFlag(&warn);
             const bool negative = (flags & DoxDrawNegWarn) && groups == 1 && tko.GetItem(0).Orientation == 0 && warn;
         // A path fill takes no pen: the painter's state stays as it is.
-        painter.fillPath(fill, negative ? mgr->GetHatchTextureBrush() : trace->CreateFillBrushPlus());
+        painter.fillPath(fill, negative ? mgr->GetHatchTextureBrush() : CreateFillBrushPlus(*trace));
     }
 
     if (selected && tko.IsMultiPage()) {
@@ -279,7 +279,7 @@ void DrawTkoPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& vi
                 const int W = view.ImgToWndDx(tko.GetLineWidth());
                 if (W >= trace->LineWidth + 2) {
                     const QPainterPath band = BandRegion(pts, W / 2, closed, item.Orientation);
-                    painter.fillPath(band, trace->CreateSolidFillPlus());
+                    painter.fillPath(band, CreateSolidFillPlus(*trace));
                 }
             }
             if (trace->Curved) {
@@ -291,13 +291,13 @@ void DrawTkoPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& vi
             }
         }
         if (pointsOn) {
-            const int S = trace->ScalePtSize(h);
+            const int S = ScalePtSize(*trace, h);
             if (tko.GetPtRadius() > 0 || tko.GetPtWidth() > 0) {
                 const int Q = view.ImgToWndDx(tko.GetPtHeight());
                 const int N = view.ImgToWndDx(tko.GetPtRadius());
                 const int O = view.ImgToWndDx(tko.GetPtWidth());
                 if (S < Q || S < O || S < N) {
-                    const QBrush brush = trace->CreateSolidFillPlus();
+                    const QBrush brush = CreateSolidFillPlus(*trace);
                     painter.save();
                     painter.setPen(Qt::NoPen);
                     painter.setBrush(brush);
@@ -313,7 +313,7 @@ void DrawTkoPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& vi
                     painter.restore();
                 }
             }
-            trace->DrawPointsPlus(g, pts.data(), n, uncounted[size_t(gi)].data(), h > 2, h, true);
+            DrawPointsPlus(*trace, g, pts.data(), n, uncounted[size_t(gi)].data(), h > 2, h, true);
         }
         if (trace->SegLengths && h >= 4 && n > 1 && tko.GetXPerPix() != 0.0) {
             const double X = tko.GetXPerPix();
@@ -326,7 +326,7 @@ void DrawTkoPlus(const CSbvDoxTko& tko, CRGdipGraphics& g, const RDoxViewMap& vi
                 const double dx = double(a.x - b.x) * X;
                 texts << SegLengthText(std::sqrt(dy * dy + dx * dx), tko.GetLengthUom());
             }
-            trace->DrawSegDimsPlus(g, pts.data(), n, texts, h, true);
+            DrawSegDimsPlus(*trace, g, pts.data(), n, texts, h, true);
         }
     }
 

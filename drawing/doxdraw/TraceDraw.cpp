@@ -97,68 +97,69 @@ void DrawTextAnchored(CRGdipGraphics& g, const QString& text, const QFont& font,
                        Qt::AlignLeft | Qt::AlignTop);
 }
 
-QBrush CRTrace::CreateFillBrushPlus() const
+QBrush CreateFillBrushPlus(const CRTrace& trace)
 {
-    if (FillStyle == FillNone)
+    if (trace.FillStyle == CRTrace::FillNone)
         return QBrush(Qt::NoBrush);
     const CRGdipMgr* mgr = GetGdipMgr();
-    if (FillStyle >= 2 && FillStyle <= 7)
-        return mgr->CreateGdipHatchBrush(FillColor, FillOpacity, kHatchOfFill[FillStyle - 2]);
-    return mgr->CreateGdipSolidBrush(FillColor, FillOpacity);
+    if (trace.FillStyle >= 2 && trace.FillStyle <= 7)
+        return mgr->CreateGdipHatchBrush(trace.FillColor, trace.FillOpacity, kHatchOfFill[trace.FillStyle - 2]);
+    return mgr->CreateGdipSolidBrush(trace.FillColor, trace.FillOpacity);
 }
 
-QBrush CRTrace::CreateSolidFillPlus() const
+QBrush CreateSolidFillPlus(const CRTrace& trace)
 {
-    return GetGdipMgr()->CreateGdipSolidBrush(FillColor, FillOpacity);
+    return GetGdipMgr()->CreateGdipSolidBrush(trace.FillColor, trace.FillOpacity);
 }
 
-QPen CRTrace::CreatePenPlus(CRGdipGraphics& g, double width) const
+QPen CreatePenPlus(const CRTrace& trace, CRGdipGraphics& g, double width)
 {
-    return CreateColorPenPlus(g, LineColor, width);
+    return CreateColorPenPlus(trace, g, trace.LineColor, width);
 }
 
-QPen CRTrace::CreateColorPenPlus(CRGdipGraphics& g, COLORREF colour, double width) const
+QPen CreateColorPenPlus(const CRTrace& trace, CRGdipGraphics& g, COLORREF colour, double width)
 {
-    if (LineStyle == LineNone)
+    if (trace.LineStyle == CRTrace::LineNone)
         return QPen(Qt::NoPen);
     if (width < 0)
-        width = AdjustLineWidthPlus(g, LineWidth);
-    QPen pen = GetGdipMgr()->CreateGdipPen(colour, LineOpacity, width);
+        width = AdjustLineWidthPlus(g, trace.LineWidth);
+    QPen pen = GetGdipMgr()->CreateGdipPen(colour, trace.LineOpacity, width);
     static constexpr Qt::PenStyle kDashes[5] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                 Qt::DashDotDotLine};
-    pen.setStyle(LineStyle >= 0 && LineStyle <= 4 ? kDashes[LineStyle] : Qt::SolidLine);
+    pen.setStyle(trace.LineStyle >= 0 && trace.LineStyle <= 4 ? kDashes[trace.LineStyle] : Qt::SolidLine);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
 }
 
-int CRTrace::ScalePtSize(int size) const
+int ScalePtSize(const CRTrace& trace, int size)
 {
-    return int(double(size) * PtSize / 100.0 + 0.5);
+    return int(double(size) * trace.PtSize / 100.0 + 0.5);
 }
 
-void CRTrace::DrawPointsPlus(CRGdipGraphics& g, const POINT* points, int count, const int* skip, bool withTexts,
-                             int halfSize, bool percentages) const
+void DrawPointsPlus(const CRTrace& trace, CRGdipGraphics& g, const POINT* points, int count, const int* skip,
+                    bool withTexts, int halfSize, bool percentages)
 {
-    DrawPointsPlusColors(g, PtColor, TextColor, points, count, skip, withTexts, halfSize, percentages);
+    DrawPointsPlusColors(trace, g, trace.PtColor, trace.TextColor, points, count, skip, withTexts, halfSize,
+                         percentages);
 }
 
-void CRTrace::DrawPointsPlusColors(CRGdipGraphics& g, COLORREF ptColour, COLORREF textColour, const POINT* points,
-                                   int count, const int* skip, bool withTexts, int halfSize,
-                                   bool percentages) const
+void DrawPointsPlusColors(const CRTrace& trace, CRGdipGraphics& g, COLORREF ptColour, COLORREF textColour,
+                          const POINT* points, int count, const int* skip, bool withTexts, int halfSize,
+                          bool percentages)
 {
     if (count <= 0 || !g.Painter().isActive())
         return;
     const CRGdipMgr* mgr = GetGdipMgr();
-    const QRgb ptArgb = mgr->MakeArgb(ptColour, PtOpacity);
-    const QRgb textArgb = mgr->MakeArgb(textColour, PtOpacity);
+    const QRgb ptArgb = mgr->MakeArgb(ptColour, trace.PtOpacity);
+    const QRgb textArgb = mgr->MakeArgb(textColour, trace.PtOpacity);
     const int half = halfSize != 0 ? halfSize : g.LineHeight() / 2;
-    const int d = percentages ? RoundPct(half, PtSize) : half;
-    const int textHeight = percentages ? RoundPct(2 * half, TextSize) : 2 * half;
-    const bool texts = withTexts && !PtText.isEmpty();
+    const int d = percentages ? RoundPct(half, trace.PtSize) : half;
+    const int textHeight = percentages ? RoundPct(2 * half, trace.TextSize) : 2 * half;
+    const bool texts = withTexts && !trace.PtText.isEmpty();
 
     CSbvPtSymbol* symbol = nullptr;
-    const QImage* picture = CSbvPtSymLib::Get().GetGdipBitmap(PtSymID, &symbol);
+    const QImage* picture = CSbvPtSymLib::Get().GetGdipBitmap(trace.PtSymID, &symbol);
     const bool symbols = picture && symbol && symbol->IdxOld != 0;
     const QImage tinted = symbols ? TintedSymbol(*picture, ptArgb) : QImage();
     const POINT hot = symbols ? symbol->GetHotSpot(2 * d) : POINT{};
@@ -177,28 +178,28 @@ void CRTrace::DrawPointsPlusColors(CRGdipGraphics& g, COLORREF ptColour, COLORRE
             p.drawImage(QRectF(pt.x - hot.x, pt.y - hot.y, 2 * d, 2 * d), tinted, QRectF(0, 0, 32, 32));
         if (texts) {
             RQuadrants quadrants;
-            if (count > 1 && LineStyle != LineNone) {
+            if (count > 1 && trace.LineStyle != CRTrace::LineNone) {
                 MarkQuadrant(pt, points[i == 0 ? count - 1 : i - 1], quadrants);
                 MarkQuadrant(pt, points[i == count - 1 ? 0 : i + 1], quadrants);
             }
             Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
             const POINT at = LabelAnchor(FirstFreeQuadrant(quadrants), pt.x, pt.y, offset, offset, &align);
-            DrawTextAnchored(g, GetPointText(number), font, textArgb, at.x, at.y, align);
+            DrawTextAnchored(g, trace.GetPointText(number), font, textArgb, at.x, at.y, align);
         }
         ++number;
     }
     p.restore();
 }
 
-void CRTrace::DrawSegDimsPlus(CRGdipGraphics& g, const POINT* points, int count, const QStringList& texts,
-                              int halfSize, bool percentages) const
+void DrawSegDimsPlus(const CRTrace& trace, CRGdipGraphics& g, const POINT* points, int count,
+                     const QStringList& texts, int halfSize, bool percentages)
 {
     if (count < 2 || !g.Painter().isActive())
         return;
     const CRGdipMgr* mgr = GetGdipMgr();
-    const QRgb textArgb = mgr->MakeArgb(TextColor, PtOpacity);
+    const QRgb textArgb = mgr->MakeArgb(trace.TextColor, trace.PtOpacity);
     const int half = halfSize != 0 ? halfSize : g.LineHeight() / 2;
-    const int height = percentages ? RoundPct(2 * half, TextSize) : 2 * half;
+    const int height = percentages ? RoundPct(2 * half, trace.TextSize) : 2 * half;
     const QFont font = PixelFont(height);
     QPainter& p = g.Painter();
     auto label = [&](const POINT& a, const POINT& b, int index) {
@@ -215,13 +216,13 @@ void CRTrace::DrawSegDimsPlus(CRGdipGraphics& g, const POINT* points, int count,
         p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, texts[index]);
         p.restore();
     };
-    if (LineClosed && count >= 3)
+    if (trace.LineClosed && count >= 3)
         label(points[count - 1], points[0], 0);
     for (int i = 1; i < count; ++i)
         label(points[i - 1], points[i], i);
 }
 
-void CRTrace::DrawSamplePlus(CRGdipGraphics& g, const RECT& rect) const
+void DrawSamplePlus(const CRTrace& trace, CRGdipGraphics& g, const RECT& rect)
 {
     QPainter& p = g.Painter();
     if (!p.isActive())
@@ -230,10 +231,10 @@ void CRTrace::DrawSamplePlus(CRGdipGraphics& g, const RECT& rect) const
     RECT r = rect;
     const QRectF box(r.left, r.top, r.right - r.left, r.bottom - r.top);
     p.fillRect(box, QColor(255, 255, 255));
-    if (FillStyle != FillNone)
-        p.fillRect(box, CreateFillBrushPlus());
+    if (trace.FillStyle != CRTrace::FillNone)
+        p.fillRect(box, CreateFillBrushPlus(trace));
     const int e = r.bottom - r.top;
-    const QPen pen = CreatePenPlus(g, a);
+    const QPen pen = CreatePenPlus(trace, g, a);
     int bandTop = r.top;
     int bandBottom = r.bottom;
     if (pen.style() != Qt::NoPen) {
@@ -245,29 +246,29 @@ void CRTrace::DrawSamplePlus(CRGdipGraphics& g, const RECT& rect) const
         bandBottom = r.bottom - a;
         int right = r.right - a;
         int left = r.left;
-        for (int i = 0; i < LineWidth; ++i) {
+        for (int i = 0; i < trace.LineWidth; ++i) {
             p.drawLine(QPointF(right, bandTop), QPointF(right, bandBottom));
             right -= a;
-            if (LineClosed) {
+            if (trace.LineClosed) {
                 p.drawLine(QPointF(left, bandTop), QPointF(left, bandBottom));
                 left += a;
             }
         }
         p.restore();
     }
-    if (PtStyle != PtNone && e >= 4) {
+    if (trace.PtStyle != CRTrace::PtNone && e >= 4) {
         const POINT centre{r.left + e / 2, r.top + e / 2};
-        DrawPointsPlus(g, &centre, 1, nullptr, false, e / 2 - 1, false);
+        DrawPointsPlus(trace, g, &centre, 1, nullptr, false, e / 2 - 1, false);
     }
     const int band = bandBottom - bandTop;
-    if (!PtText.isEmpty() && 2 * band + 4 < r.right - r.left) {
+    if (!trace.PtText.isEmpty() && 2 * band + 4 < r.right - r.left) {
         const RECT textRect{r.left + band + 4, r.top, r.right, r.bottom};
-        DrawGdipTextInRect(g, GetPointText(0), textRect, PixelFont(band), GetGdipMgr()->MakeArgb(PtColor, PtOpacity),
-                           Qt::AlignRight | Qt::AlignVCenter);
+        DrawGdipTextInRect(g, trace.GetPointText(0), textRect, PixelFont(band),
+                           GetGdipMgr()->MakeArgb(trace.PtColor, trace.PtOpacity), Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 
-void CRTrace::DrawPreviewPlus(CRGdipGraphics& g, const RECT& rect, bool compact) const
+void DrawPreviewPlus(const CRTrace& trace, CRGdipGraphics& g, const RECT& rect, bool compact)
 {
     QPainter& p = g.Painter();
     if (!p.isActive())
@@ -278,29 +279,29 @@ void CRTrace::DrawPreviewPlus(CRGdipGraphics& g, const RECT& rect, bool compact)
         const int dy = (r.bottom - r.top) / 4;
         r = {r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
     }
-    if (FillStyle != FillNone)
-        p.fillRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top), CreateFillBrushPlus());
+    if (trace.FillStyle != CRTrace::FillNone)
+        p.fillRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top), CreateFillBrushPlus(trace));
     const POINT corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
-    const QPen pen = CreatePenPlus(g, LineWidth);
+    const QPen pen = CreatePenPlus(trace, g, trace.LineWidth);
     if (pen.style() != Qt::NoPen) {
         const int arc = LoadDoxSettings().ArcLine;
-        if (Curved && arc != 0)
-            DrawArcPolyline(g, corners, LineClosed != 0, pen, arc);
+        if (trace.Curved && arc != 0)
+            DrawArcPolyline(g, corners, trace.LineClosed != 0, pen, arc);
         else
-            DrawLines(g, corners, LineClosed != 0, pen);
+            DrawLines(g, corners, trace.LineClosed != 0, pen);
     }
-    if (PtStyle != PtNone || !PtText.isEmpty())
-        DrawPointsPlus(g, corners, 4, nullptr, !compact, 0, !compact);
+    if (trace.PtStyle != CRTrace::PtNone || !trace.PtText.isEmpty())
+        DrawPointsPlus(trace, g, corners, 4, nullptr, !compact, 0, !compact);
 }
 
-void CRTrace::GrowByLabel(RECT& rect, QPaintDevice* device) const
+void GrowByLabel(const CRTrace& trace, RECT& rect, QPaintDevice* device)
 {
     const QFontMetrics metrics(QFont(), device);
-    const int a = PtStyle != PtNone ? metrics.height() / 2 : 0;
+    const int a = trace.PtStyle != CRTrace::PtNone ? metrics.height() / 2 : 0;
     int textWidth = 0;
-    const bool text = !PtText.isEmpty();
+    const bool text = !trace.PtText.isEmpty();
     if (text)
-        textWidth = metrics.horizontalAdvance(GetPointText(998));
+        textWidth = metrics.horizontalAdvance(trace.GetPointText(998));
     const int tall = text ? a + metrics.height() : a;
     rect.left -= a;
     rect.right += a + textWidth;

@@ -2,6 +2,7 @@
 // double-click, the Delete key, the wider key map and the drawing-level commands.
 #include "drawing/window/WndDwg.h"
 
+#include "foundation/AppCmds.h"
 #include "foundation/DoxEdCmds.h"
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
@@ -203,7 +204,7 @@ bool CRWndDwg::MapKey(int key, int& edCmd, int& wndCmd)
     case 'M': edCmd = RDoxEdCmd::MoveCopy; return true;
     case 'N': edCmd = RDoxEdCmd::NewTko; return true;
     case 'P': edCmd = RDoxEdCmd::PolarAngles; return true;
-    case 'Q': wndCmd = 33294; return true;
+    case 'Q': wndCmd = RCmd::BchPrtAddCurrent; return true;
     case 'T': edCmd = shift ? RDoxEdCmd::EditTrace : RDoxEdCmd::SelectStdTrace; return true;
     case 'W': edCmd = RDoxEdCmd::AssignSel; return true;
     case 'X': edCmd = RDoxEdCmd::EditExt; return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drawing/window/WndDwgLt.h"
+#include "foundation/AppCmds.h"
 #include "foundation/DoxEdCmds.h"
 #include "foundation/ServiceSlot.h"
 
@@ -45,25 +46,25 @@ class CRWndDwg : public CRWndDwgLt {
     Q_OBJECT
 public:
     enum : UINT {
-        CmdDeleteDwg = 33353,
-        CmdCopyView = 33207,
+        CmdDeleteDwg = RCmd::DeleteCurDwg,
+        CmdCopyView = RCmd::CopyView,
         CmdFocus = RDoxEdCmd::BarFocus,
         CmdNewDox = 57600,
-        CmdBack = 33029,
-        CmdForward = 33030,
+        CmdBack = RCmd::Back,
+        CmdForward = RCmd::Forward,
         CmdDragValues = 33131,
         CmdDragLinks = 33132,
         CmdDragBdCd = 33133,
-        CmdDwgScale = 32795,
-        CmdDetScales = 33007,
-        CmdRename = 33293,
-        CmdPSrchShow = 32250,
-        CmdRotateProj0 = 33059,
-        CmdRotateProj270 = 33062,
+        CmdDwgScale = RCmd::DwgScale,
+        CmdDetScales = RCmd::DetScales,
+        CmdRename = RCmd::RenameDwg,
+        CmdPSrchShow = RCmd::PSrchShow,
+        CmdRotateProj0 = RCmd::RotateProj0,
+        CmdRotateProj270 = RCmd::RotateProj270,
         CmdScaleText = 1130,
         CmdEdSelectTrace = RDoxEdCmd::SelectStdTrace,
-        CmdPlaceFav = 33319,
-        CmdImgEnh = 32781,
+        CmdPlaceFav = RCmd::PlaceFav,
+        CmdImgEnh = RCmd::ImgEnh,
     };
     enum : UINT { MsgPanes = 1135 };
 

@@ -5,6 +5,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgPaintCache.h"
 #include "drawing/display/DwgVwMap.h"
+#include "drawing/doxdraw/TraceDraw.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
@@ -60,7 +61,7 @@ void InstallDwgPainting()
     };
     hooks.drawTraceSample = [](QPainter& dc, const CRTrace& trace, const RECT& cell) {
         CRGdipGraphics g(dc);
-        trace.DrawSamplePlus(g, cell);
+        DrawSamplePlus(trace, g, cell);
     };
     SetDwgPaintHooks(std::move(hooks));
 }

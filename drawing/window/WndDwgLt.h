@@ -5,6 +5,7 @@
 
 #include "drawing/display/DwgPainter.h"
 #include "drawing/window/DwgWndHooks.h"
+#include "foundation/AppCmds.h"
 #include "foundation/DoxEdCmds.h"
 #include "foundation/Prefs.h"
 #include "platform/app/CmdTarget.h"
@@ -43,27 +44,27 @@ public:
     enum : int { OwnerViewChanged = 100, OwnerHyperlink = 101 };
     // Commands the window handles or maps keys to.
     enum : UINT {
-        CmdZoomFull = 32771,
-        CmdZoomIn = 32772,
-        CmdZoomOut = 32773,
-        CmdZoomRect = 32774,
-        CmdBirdsEye = 32775,
-        CmdRotate0 = 32777,
-        CmdRotate270 = 32780,
-        CmdLegend = 32782,
+        CmdZoomFull = RCmd::ZoomFull,
+        CmdZoomIn = RCmd::ZoomIn,
+        CmdZoomOut = RCmd::ZoomOut,
+        CmdZoomRect = RCmd::ZoomRect,
+        CmdBirdsEye = RCmd::BirdsEye,
+        CmdRotate0 = RCmd::RotatePage0,
+        CmdRotate270 = RCmd::RotatePage270,
+        CmdLegend = RCmd::Legend,
         CmdEdFirst = 32800,
         CmdEdUndo = RDoxEdCmd::Undo,
         CmdEdSelect = RDoxEdCmd::Select,
         CmdXHair = RDoxEdCmd::Crosshair,
         CmdEdLast = 33000,
         CmdStartup = 33240,
-        CmdRotateAll0 = 33321,
-        CmdRotateAll270 = 33324,
-        CmdNextDwg = 33361,
-        CmdPrevDwg = 33363,
-        CmdNextPage = 33383,
-        CmdPrevPage = 33384,
-        CmdUndo = 57643,
+        CmdRotateAll0 = RCmd::RotateAllPages0,
+        CmdRotateAll270 = RCmd::RotateAllPages270,
+        CmdNextDwg = RCmd::NextDwg,
+        CmdPrevDwg = RCmd::PrevDwg,
+        CmdNextPage = RCmd::NextPage,
+        CmdPrevPage = RCmd::PrevPage,
+        CmdUndo = RCmd::Undo,
     };
     // Tool types the window asks about.
     enum : int { ToolPSrchPat = 4, ToolPSrchVw = 5, ToolDwgCmp = 8, ToolScalePick = 12, ToolZoomRect = 13 };

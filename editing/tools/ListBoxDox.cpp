@@ -1,6 +1,7 @@
 // Painting the rows of the doxel list.
 #include "editing/tools/ListBoxDox.h"
 
+#include "drawing/doxdraw/TraceDraw.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "model/doxels/SbvDoxAno.h"
 #include "model/records/Trace.h"
@@ -37,7 +38,7 @@ public:
         painter->fillRect(sample, Qt::white);
         if (const CRTrace* trace = dox->GetTrace(); trace && dox->IsTko()) {
             CRGdipGraphics g(*painter);
-            trace->DrawSamplePlus(g, RECT{sample.left() + 1, sample.top() + 1, sample.right(), sample.bottom()});
+            DrawSamplePlus(*trace, g, RECT{sample.left() + 1, sample.top() + 1, sample.right(), sample.bottom()});
         } else if (const auto* ano = dynamic_cast<const CSbvDoxAno*>(dox)) {
             const QRect square(sample.center().x() - 8, sample.center().y() - 8, 16, 16);
             const COLORREF c = ano->GetAnoVals().LineColor;

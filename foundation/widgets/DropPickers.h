@@ -2,6 +2,7 @@
 // manager that list what the command manager gives them and act through it.
 #pragma once
 
+#include "foundation/AppCmds.h"
 #include "foundation/ImageList.h"
 #include "foundation/widgets/DropPick.h"
 
@@ -56,7 +57,7 @@ public:
     virtual void PostMainCommand(int command) = 0;
 };
 
-enum : int { CmdDwgListWnd = 33311, CmdProjListWnd = 33246 };
+enum : int { CmdDwgListWnd = RCmd::DwgListWnd, CmdProjListWnd = RCmd::ProjListWnd };
 
 // The page entry's text: the number padded to the places the page count needs.
 QString PickPageText(int page, int count, const QString& name);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/records/PtSymbol.h"
+#include "foundation/AppCmds.h"
 #include "platform/wintypes.h"
 
 #include <QHash>
@@ -47,7 +48,7 @@ class CSbvPtSymLib {
 public:
     // Codes of the capture message; the open-dialog bit while a capture runs; the command
     // that tells the point-symbol dialogs a captured mask is ready.
-    enum : int { CaptureStart = 0, CaptureCancel = 1, CaptureFinish = 2, CaptureDlgBit = 1024, CmdMaskReady = 33336 };
+    enum : int { CaptureStart = 0, CaptureCancel = 1, CaptureFinish = 2, CaptureDlgBit = 1024, CmdMaskReady = RCmd::EditPtSyms };
 
     // Made and loaded on the first call.
     static CSbvPtSymLib& Get();

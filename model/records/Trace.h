@@ -12,15 +12,11 @@
 #include <memory>
 #include <vector>
 
-class CRGdipGraphics;
 class CRLkupLst;
 class CRStrmIn;
 class CRStrmOut;
 class CRTraceNode;
 class CSbvPtSymbol;
-class QBrush;
-class QPaintDevice;
-class QPen;
 
 class CRTrace {
 public:
@@ -128,30 +124,6 @@ public:
     // The label options that have no column of their own in the standards table.
     void WriteLabelOpts(CRStrmOut& out) const;
     void ReadLabelOpts(CRStrmIn& in);
-
-    // Drawing on the overlay renderer (built with the display, drawing/doxdraw). Pens and brushes
-    // are the caller's; Qt::NoPen and Qt::NoBrush stand for none. Points are window pixels.
-    QBrush CreateFillBrushPlus() const;
-    QBrush CreateSolidFillPlus() const;
-    // A negative width takes the trace's line width, adjusted for the device.
-    QPen CreatePenPlus(CRGdipGraphics& g, double width) const;
-    QPen CreateColorPenPlus(CRGdipGraphics& g, COLORREF colour, double width) const;
-    // size x point size / 100, rounded.
-    int ScalePtSize(int size) const;
-    // Symbols and numbered texts at the points; a point with a non-zero skip flag draws nothing
-    // and takes no number. A half size of 0 takes half the graphics' line height.
-    void DrawPointsPlus(CRGdipGraphics& g, const POINT* points, int count, const int* skip, bool withTexts,
-                        int halfSize, bool percentages) const;
-    void DrawPointsPlusColors(CRGdipGraphics& g, COLORREF ptColour, COLORREF textColour, const POINT* points,
-                              int count, const int* skip, bool withTexts, int halfSize, bool percentages) const;
-    // One text per point: text i labels the segment that ends at point i, text 0 the closing one.
-    void DrawSegDimsPlus(CRGdipGraphics& g, const POINT* points, int count, const QStringList& texts,
-                         int halfSize, bool percentages) const;
-    void DrawSamplePlus(CRGdipGraphics& g, const RECT& rect) const;
-    void DrawPreviewPlus(CRGdipGraphics& g, const RECT& rect, bool compact) const;
-    // Grows a window rectangle by the room of the symbols and point texts drawn about points,
-    // in the device's default font.
-    void GrowByLabel(RECT& rect, QPaintDevice* device) const;
 
     int DataTypes[4] = {0, 0, 0, 0};
     int LabelDisplay = 0;

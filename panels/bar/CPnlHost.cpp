@@ -5,6 +5,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/doxels/SbvDox.h"
+#include "foundation/AppCmds.h"
 #include "foundation/TreeNode.h"
 #include "foundation/ObjSlot.h"
 #include "model/projects/SbvProj.h"
@@ -115,7 +116,7 @@ void RCPnlHost::SaveDwgLayers(const CRLayerArray& layers, const QString& docId) 
 void RCPnlHost::QueueBatchPrint(const QStringList&)
 {
     // A host without a batch-print queue of its own: the command offers the project's drawings.
-    PostMainCommand(33295);
+    PostMainCommand(RCmd::BchPrtAddList);
 }
 
 void RCPnlHost::ShowObsoleteDwgMenu(CRGuiRoot&, const CSbvDwgTag&, POINT) {}

@@ -2,6 +2,7 @@
 // the panels' elements, the change events of the broadcast, idle updates.
 #include "panels/bar/CPnlSet.h"
 
+#include "foundation/AppCmds.h"
 #include "foundation/DoxEdCmds.h"
 #include "guikit/GuiRoot.h"
 #include "panels/bar/CPnlHost.h"
@@ -13,10 +14,10 @@ namespace {
 
 // Commands the title-bar and panel buttons post.
 enum : int {
-    CmdRotatePage0 = 32777,   // to 32780: rotate the page by 0, 90, 180, 270 degrees
-    CmdRotateDwg0 = 33321,    // to 33324: the whole drawing
+    CmdRotatePage0 = RCmd::RotatePage0,     // to RotatePage270: rotate the page by 0, 90, 180, 270 degrees
+    CmdRotateDwg0 = RCmd::RotateAllPages0,  // to RotateAllPages270: the whole drawing
     CmdAssignSelected = RDoxEdCmd::AssignSel,
-    CmdDoxListWindow = 33080,
+    CmdDoxListWindow = RCmd::DoxListWnd,
 };
 
 enum : int {

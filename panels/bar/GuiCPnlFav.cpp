@@ -2,6 +2,7 @@
 #include "panels/bar/GuiCPnlFav.h"
 
 #include "stores/SbvProjDBMgr.h"
+#include "drawing/doxdraw/TraceDraw.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/ClipText.h"
@@ -194,7 +195,7 @@ void CRGuiLRowFav::PaintTypeImage(const RECT& rect)
     case CSbvFav::TypeTko:
         if (m_fav->GetTrace() && dc) {
             CRGdipGraphics graphics(*dc);
-            m_fav->GetTrace()->DrawSamplePlus(graphics, rect);
+            DrawSamplePlus(*m_fav->GetTrace(), graphics, rect);
         } else {
             skin.DrawImage(ImgTko, rect, m_pRoot);
         }

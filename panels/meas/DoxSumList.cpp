@@ -1,6 +1,7 @@
 // The measurement summary's groups and rows.
 #include "panels/meas/DoxSumList.h"
 
+#include "drawing/doxdraw/TraceDraw.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "foundation/PrefNames.h"
 #include "guikit/GuiCnfgPrefs.h"
@@ -156,7 +157,7 @@ void CRGuiLRowDox::Paint(const RECT& clip)
         if (QPainter* dc = m_pRoot->GetPaintDC()) {
             const RECT box{left, r.top + 1, left + m.box, r.bottom - 1};
             CRGdipGraphics g(*dc);
-            m_pGroup->Trace->DrawSamplePlus(g, box);
+            DrawSamplePlus(*m_pGroup->Trace, g, box);
         }
         left += m.box + m.margin;
     } else {

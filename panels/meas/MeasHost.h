@@ -4,6 +4,7 @@
 // default host answers that there is nothing to show and does nothing.
 #pragma once
 
+#include "foundation/AppCmds.h"
 #include "foundation/DoxEdCmds.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ enum : int {
     MeasExtVar1 = RDoxEdCmd::ExtStepVar1,
     SelectMarked = RDoxEdCmd::SelectAll,
     EditEnd = RDoxEdCmd::BarFocus,
-    DoxListWnd = 33080,
+    DoxListWnd = RCmd::DoxListWnd,
 };
 }
 

@@ -1,6 +1,7 @@
 // The trace panel's rows and their pick.
 #include "panels/meas/TraceList.h"
 
+#include "drawing/doxdraw/TraceDraw.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"
@@ -86,7 +87,7 @@ void CRGuiLRowTrace::PaintLeaf(const RECT& rect)
     // The sample box: twice the icon width, one pixel in from the row's top and bottom.
     const RECT box{rect.left + m.gap, rect.top + 1, rect.left + m.gap + 2 * m.iconWidth, rect.bottom - 1};
     CRGdipGraphics g(*dc);
-    trace->DrawSamplePlus(g, box);
+    DrawSamplePlus(*trace, g, box);
     const RECT text{box.right + m.gap, rect.top + m.inset, rect.right, rect.bottom - m.inset};
     m_pRoot->DrawText(text, JUSTIFY_LEFT, GetFontIndex(), GetGuiSkin().m_colors[8], trace->Desc, false);
 }

@@ -2,6 +2,7 @@
 // the window's own view, and the swap with the main drawing window.
 #include "projects/dwgwnd/DlgDwg.h"
 
+#include "foundation/AppCmds.h"
 #include "foundation/DoxEdCmds.h"
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/display/DwgVwMap.h"
@@ -29,7 +30,10 @@ struct RRotationEntry {
     const char* text;
     UINT command;
 };
-const RRotationEntry kRotations[] = {{"  0", 32777}, {" 90", 32778}, {"180", 32779}, {"270", 32780}};
+const RRotationEntry kRotations[] = {{"  0", RCmd::RotatePage0},
+                                    {" 90", RCmd::RotatePage0 + 1},
+                                    {"180", RCmd::RotatePage0 + 2},
+                                    {"270", RCmd::RotatePage270}};
 
 QToolButton* AddButton(QHBoxLayout* bar, QWidget* parent, const QString& text, const QString& tip)
 {

@@ -5,6 +5,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
+#include "foundation/AppCmds.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ValueList.h"
@@ -69,7 +70,7 @@ CRDlgDwg* CRDlgDwgMgr::OpenNew()
 
 BOOL CRDlgDwgMgr::OnCmdMsg(UINT id, int code, RCmdUI* ui)
 {
-    if (id != 33129)
+    if (id != RCmd::ExtraDwgWnd)
         return FALSE;
     const CSorbelDwg* dwg = m_main.GetDwg();
     const bool projDwg = dwg && !dwg->GetProjID().isEmpty();

@@ -1,6 +1,7 @@
 // The project tool bar: its buttons in resource order and its three windows.
 #include "projects/widgets/ToolBarProj.h"
 
+#include "foundation/AppCmds.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ScreenFns.h"
 #include "guikit/ColorIcon.h"
@@ -19,23 +20,23 @@ struct RButton {
 
 constexpr RButton kButtons[] = {
     {CRToolBarProj::IdProjStrip, "Current project\nCurrent Project"},
-    {33386, "Show project list\nProject List"},
-    {33392, "Show project tree\nProject Tree"},
-    {33385, "Project properties\nProject Properties"},
-    {33391, "Create a new project\nNew Project"},
-    {33364, "Edit drawing properties\nScan for Drawings"},
+    {RCmd::ProjList, "Show project list\nProject List"},
+    {RCmd::ProjTree, "Show project tree\nProject Tree"},
+    {RCmd::ProjProps, "Project properties\nProject Properties"},
+    {RCmd::NewProject, "Create a new project\nNew Project"},
+    {RCmd::ScanDwgs, "Edit drawing properties\nScan for Drawings"},
     {0, ""},
     {CRToolBarProj::IdDwgStrip, "Current drawing\nCurrent Drawing"},
-    {33355, "Show drawing list\nDrawing List"},
-    {33365, "Show drawing tree\nDrawing Tree"},
-    {33354, "Drawing properties\nDrawing Properties"},
-    {33360, "Create a new drawing\nNew Drawing"},
+    {RCmd::DwgList, "Show drawing list\nDrawing List"},
+    {RCmd::DwgTree, "Show drawing tree\nDrawing Tree"},
+    {RCmd::DwgProps, "Drawing properties\nDrawing Properties"},
+    {RCmd::NewDwg, "Create a new drawing\nNew Drawing"},
     {0, ""},
     {CRToolBarProj::IdPageEdit, "Current page number\nCurrent Page Number"},
-    {33381, "Select page number\nSelect Page Number"},
+    {RCmd::PageList, "Select page number\nSelect Page Number"},
     {0, ""},
-    {33394, "Refresh all information\nRefresh All"},
-    {33372, "Refresh information from remote planroom\nRefresh from Planroom"},
+    {RCmd::RefreshAll, "Refresh all information\nRefresh All"},
+    {RCmd::RefreshPlanroom, "Refresh information from remote planroom\nRefresh from Planroom"},
 };
 
 bool IsWndButton(int id)

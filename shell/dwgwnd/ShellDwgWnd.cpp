@@ -15,13 +15,12 @@
 #include "shell/DwgViewWnd.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
+#include "shell/ShellIds.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
 
 namespace {
-
-constexpr UINT kCmdPlaceFav = 33319;
 
 // A measurement or annotation favourite double-clicked in the favourites list starts in the
 // editor (a detail scale is the window's to place); false when none waits.
@@ -54,7 +53,7 @@ public:
     RCmdTarget* GetCmdTarget() override { return this; }
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override
     {
-        if (id == kCmdPlaceFav && code == CN_COMMAND && UseFavourite(*m_wnd))
+        if (id == RCmd::PlaceFav && code == CN_COMMAND && UseFavourite(*m_wnd))
             return TRUE;
         return m_wnd->OnCmdMsg(id, code, ui);
     }

@@ -17,9 +17,11 @@ const char* const kLeftOut[] = {
     "RShellHooks.createBar",         "RShellHooks.brkdnSetProject", "RDwgHooks.statusText",
     "RDwgHooks.listLayers",          "RDwgWndHooks.createDoxEd",    "RDoxEdHooks.doxChanged",
     "RProjXferHooks.writeBrkdnCats", "RProjDBHooks.hasExtVariable", "RDlgProjectServices.standardScales",
-    // The single services that were installed apart from the tables once: one of each layer.
+    // The single services that were installed apart from the tables once, each of them.
     "RDoxStoreServices.store",       "RDwgImagingServices.imaging", "RPdfPswdServices.manager",
-    "RCPnlMeasHostServices.host",    "RColorBtnServices.customColors",
+    "RCPnlMeasHostServices.host",    "RColorBtnServices.customColors", "RProjPrefServices.store",
+    "RDwgServices.defaultStore",     "RDwgServices.cmpOpener",      "RTkoClipServices.qty",
+    "RCPnlHostServices.host",        "RTraceFieldServices.layerLister", "RColorIconServices.customColors",
     // The services that lived in a file's own static once: the message window, the conversion
     // progress, the records' stores of the standards and the project, the transfers' questions
     // and the bid-code lookup of the trace fields.

@@ -19,6 +19,7 @@
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/imaging/tests/ImgFixtures.h"
+#include "foundation/DoxEdCmds.h"
 #include "foundation/Layer.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -282,9 +283,9 @@ CSbvDoxEd& ShellTest::Editor()
 QString ShellTest::StoreArea(const RECT& r)
 {
     CSbvDoxEd& ed = Editor();
-    ed.OnCmd(32874, -1, false);
+    ed.OnCmd(RDoxEdCmd::NewArea, -1, false);
     ed.AddPoints({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}});
-    ed.OnCmd(32811, -1, false);
+    ed.OnCmd(RDoxEdCmd::Select, -1, false);
     return ed.GetEditTko() ? ed.GetEditTko()->GetOwnID() : QString();
 }
 

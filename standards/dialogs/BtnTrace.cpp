@@ -1,6 +1,7 @@
 // The trace button.
 #include "standards/dialogs/BtnTrace.h"
 
+#include "drawing/doxdraw/TraceDraw.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "model/extensions/SbvExtInst.h"
 #include "model/extensions/SbvExtMgr.h"
@@ -73,6 +74,6 @@ void CRBtnTrace::paintEvent(QPaintEvent*)
     p.fillRect(inner, Qt::white);
     if (!m_trace.IsUnset()) {
         CRGdipGraphics g(p);
-        m_trace.DrawSamplePlus(g, RECT{inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1});
+        DrawSamplePlus(m_trace, g, RECT{inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1});
     }
 }

@@ -1,6 +1,7 @@
 // The trace list.
 #include "standards/dialogs/ListBoxTrace.h"
 
+#include "drawing/doxdraw/TraceDraw.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "model/records/Trace.h"
 
@@ -17,7 +18,8 @@ int CListBoxTrace::MeasureItemHeight() const
 void CListBoxTrace::PaintPicture(QPainter& painter, const QRect& area, const void* object) const
 {
     CRGdipGraphics g(painter);
-    static_cast<const CRTrace*>(object)->DrawSamplePlus(g, RECT{area.left() + 1, area.top() + 1, area.right(), area.bottom()});
+    DrawSamplePlus(*static_cast<const CRTrace*>(object), g,
+                   RECT{area.left() + 1, area.top() + 1, area.right(), area.bottom()});
 }
 
 int CListBoxTrace::AddTrace(const CRTrace* trace) { return AddObject(trace->Desc, trace); }

@@ -1,6 +1,7 @@
 // The look controls of the trace dialogs.
 #include "standards/dialogs/TraceStyleCtls.h"
 
+#include "drawing/doxdraw/TraceDraw.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "foundation/ScreenFns.h"
 #include "foundation/widgets/OwnerBtns.h"
@@ -51,7 +52,7 @@ QIcon FillStyleIcon(int style)
     sample.FillColor = 0;
     sample.FillOpacity = -255;
     QPainter painter(&pixmap);
-    painter.fillRect(pixmap.rect(), sample.CreateFillBrushPlus());
+    painter.fillRect(pixmap.rect(), CreateFillBrushPlus(sample));
     painter.setPen(Qt::gray);
     painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
     return QIcon(pixmap);

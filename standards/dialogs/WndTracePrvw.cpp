@@ -1,6 +1,7 @@
 // The trace preview window.
 #include "standards/dialogs/WndTracePrvw.h"
 
+#include "drawing/doxdraw/TraceDraw.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "model/records/Trace.h"
 
@@ -28,7 +29,8 @@ void CWndTracePrvw::paintEvent(QPaintEvent* e)
             painter.setClipRect(inside);
             painter.setRenderHint(QPainter::Antialiasing);
             CRGdipGraphics g(painter);
-            m_trace->DrawPreviewPlus(g, RECT{inside.left(), inside.top(), inside.right() + 1, inside.bottom() + 1}, false);
+            DrawPreviewPlus(*m_trace, g, RECT{inside.left(), inside.top(), inside.right() + 1, inside.bottom() + 1},
+                            false);
         }
     }
     QFrame::paintEvent(e);

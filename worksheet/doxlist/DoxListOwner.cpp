@@ -4,12 +4,13 @@
 #include "drawing/window/WndDwg.h"
 #include "model/drawing/SorbelDwg.h"
 #include "worksheet/doxlist/DlgDoxList.h"
+#include "foundation/AppCmds.h"
 
 #include <QPointer>
 
 namespace {
 
-constexpr UINT kCmdDoxList = 33080;
+constexpr UINT kCmdDoxList = RCmd::DoxListWnd;
 
 // A child object of the drawing window that deletes the list (a window of its own) with it.
 class RDoxListHolder : public QObject {

@@ -1,6 +1,7 @@
 // The measurement list's record manager over the project's measurements, and its cells.
 #include "worksheet/doxlist/GuiGRecMgrDox.h"
 
+#include "drawing/doxdraw/TraceDraw.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "foundation/Font.h"
@@ -527,7 +528,7 @@ void CRGuiBmpDoxList::Paint(const RECT& clip)
         const int sample = std::min(int(r.right - r.left), h > 1 ? 2 * h + 1 : 2 * h);
         if (QPainter* dc = root->GetPaintDC()) {
             CRGdipGraphics g(*dc);
-            tko->GetTrace()->DrawSamplePlus(g, RECT{r.left, r.top, r.left + sample, r.bottom});
+            DrawSamplePlus(*tko->GetTrace(), g, RECT{r.left, r.top, r.left + sample, r.bottom});
         }
         text.left += sample + 2;
     }

@@ -1,6 +1,7 @@
 // The measurement list's print: columns, header block, rows with bold totals, page numbers.
 #include "worksheet/doxlist/PrtDoxList.h"
 
+#include "drawing/doxdraw/TraceDraw.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "guikit/GuiGrid.h"
 #include "guikit/GuiRoot.h"
@@ -212,7 +213,8 @@ void CRPrtDoxList::PrintRow(QPainter& dc, const CSbvDoxListInfo& row, int top)
             const int h = inner.height();
             const int sample = std::min(inner.width(), h > 1 ? 2 * h + 1 : 2 * h);
             CRGdipGraphics g(dc);
-            tko->GetTrace()->DrawSamplePlus(g, RECT{inner.left(), inner.top(), inner.left() + sample, inner.top() + h});
+            DrawSamplePlus(*tko->GetTrace(), g,
+                           RECT{inner.left(), inner.top(), inner.left() + sample, inner.top() + h});
             inner.setLeft(inner.left() + sample + m_insetX);
         }
         int align = col.justify == JUSTIFY_RIGHT ? Qt::AlignRight : col.justify == JUSTIFY_CENTER ? Qt::AlignHCenter

@@ -448,16 +448,16 @@ TEST_F(DoxDraw, TracePensAndBrushes)
     t.SetDefaults();
     t.LineWidth = 4;
     t.LineStyle = CRTrace::LineNone;
-    EXPECT_EQ(t.CreatePenPlus(*g, -1).style(), Qt::NoPen);
+    EXPECT_EQ(CreatePenPlus(t, *g, -1).style(), Qt::NoPen);
     t.LineStyle = 1;
-    QPen dash = t.CreatePenPlus(*g, -1);
+    QPen dash = CreatePenPlus(t, *g, -1);
     EXPECT_EQ(dash.style(), Qt::DashLine);
     EXPECT_EQ(dash.widthF(), 4.0) << "dashed pens keep the width";
     EXPECT_EQ(dash.capStyle(), Qt::RoundCap);
-    EXPECT_EQ(t.CreatePenPlus(*g, 2).widthF(), 2.0);
+    EXPECT_EQ(CreatePenPlus(t, *g, 2).widthF(), 2.0);
     t.FillStyle = CRTrace::FillNone;
-    EXPECT_EQ(t.CreateFillBrushPlus().style(), Qt::NoBrush);
-    EXPECT_EQ(t.CreateSolidFillPlus().style(), Qt::SolidPattern);
+    EXPECT_EQ(CreateFillBrushPlus(t).style(), Qt::NoBrush);
+    EXPECT_EQ(CreateSolidFillPlus(t).style(), Qt::SolidPattern);
     const struct {
         int fill;
         Qt::BrushStyle style;
@@ -465,10 +465,10 @@ TEST_F(DoxDraw, TracePensAndBrushes)
                    {5, Qt::FDiagPattern}, {6, Qt::HorPattern}, {7, Qt::VerPattern}};
     for (const auto& h : hatches) {
         t.FillStyle = h.fill;
-        EXPECT_EQ(t.CreateFillBrushPlus().style(), h.style) << h.fill;
+        EXPECT_EQ(CreateFillBrushPlus(t).style(), h.style) << h.fill;
     }
     t.PtSize = 150;
-    EXPECT_EQ(t.ScalePtSize(5), 8);
+    EXPECT_EQ(ScalePtSize(t, 5), 8);
 }
 
 TEST_F(DoxDraw, PrintLineWidthsFollowTheDeviceOnlyWhenAsked)
@@ -492,11 +492,11 @@ TEST_F(DoxDraw, SampleWithoutLineHasNoEdgeLines)
     QPainter painter(&image);
     auto g = CreateGdipGraphics(painter);
     image.fill(Qt::black);
-    t.DrawSamplePlus(*g, {10, 10, 110, 30});
+    DrawSamplePlus(t, *g, {10, 10, 110, 30});
     t.LineStyle = CRTrace::LineSolid;
     t.LineColor = kBlue;
     t.LineOpacity = 0;
-    t.DrawSamplePlus(*g, {10, 40, 110, 60});
+    DrawSamplePlus(t, *g, {10, 40, 110, 60});
     painter.end();
     EXPECT_EQ(At(50, 10), qRgb(255, 255, 255));
     EXPECT_EQ(At(109, 20), qRgb(255, 255, 255));
@@ -519,7 +519,7 @@ TEST_F(DoxDraw, PreviewShowsPointTextsUnlessCompact)
     {
         QPainter painter(&image);
         auto g = CreateGdipGraphics(painter);
-        t.DrawPreviewPlus(*g, {0, 0, 200, 200}, false);
+        DrawPreviewPlus(t, *g, {0, 0, 200, 200}, false);
     }
     EXPECT_EQ(At(100, 50), Rgb(kBlue)) << "the inner rectangle's top";
     EXPECT_GT(Count(Rgb(kMagenta), QRect(50, 0, 150, 200)), 5);
@@ -527,7 +527,7 @@ TEST_F(DoxDraw, PreviewShowsPointTextsUnlessCompact)
     {
         QPainter painter(&image);
         auto g = CreateGdipGraphics(painter);
-        t.DrawPreviewPlus(*g, {0, 0, 200, 200}, true);
+        DrawPreviewPlus(t, *g, {0, 0, 200, 200}, true);
     }
     EXPECT_EQ(At(100, 0), Rgb(kBlue)) << "the whole rectangle";
     EXPECT_EQ(Count(Rgb(kMagenta), QRect(0, 0, 300, 300)), 0) << "no point texts";
@@ -538,11 +538,11 @@ TEST_F(DoxDraw, LabelRoomGrowsForSymbolsAndTexts)
     CRTrace t;
     t.SetDefaults();
     RECT r{100, 100, 200, 200};
-    t.GrowByLabel(r, &image);
+    GrowByLabel(t, r, &image);
     EXPECT_EQ(r, (RECT{100, 100, 200, 200})) << "no symbol, no text";
     t.PtStyle = 4;
     t.PtText = QStringLiteral("P%");
-    t.GrowByLabel(r, &image);
+    GrowByLabel(t, r, &image);
     EXPECT_LT(r.left, 100);
     EXPECT_GT(r.right - 200, 100 - r.left) << "the text of point 999 lies to the right";
     EXPECT_EQ(100 - r.top, r.bottom - 200);

@@ -30,9 +30,8 @@ inline const QColor kRule(170, 180, 195);
 inline const QColor kPurple(130, 70, 180);
 
 // A command's picture: drawn on the 32 grid, told the size in pixels being made so that it can
-// leave out what would only blur at 16. The editor's commands are named from RDoxEdCmd; the
-// drawing window's and the main window's ids are named above this layer, so they stand as
-// numbers here.
+// leave out what would only blur at 16. The commands are named from RDoxEdCmd (the editor's)
+// and RCmd (the others').
 struct RCmdArt {
     int id;
     void (*draw)(QPainter& p, int px);

@@ -1,6 +1,7 @@
 // Pictures of the annotation kinds and properties and of the pattern search.
 #include "guikit/tools/cmdart/CmdArt.h"
 
+#include "foundation/AppCmds.h"
 #include "foundation/DoxEdCmds.h"
 
 #include <QPainterPath>
@@ -210,8 +211,8 @@ const RCmdArt kArt[] = {
     {RDoxEdCmd::AddAnoDim, Dimension}, {RDoxEdCmd::AnoTextColor, TextColour}, {RDoxEdCmd::AnoBkColor, BackColour},
     {RDoxEdCmd::AnoFont, Font}, {RDoxEdCmd::AnoFontSz, FontSizing}, {RDoxEdCmd::AnoArrows, ArrowHeads},
     {RDoxEdCmd::AnoLineThk, Thickness}, {RDoxEdCmd::AnoLayer, Layer}, {RDoxEdCmd::AnoTrans, Transparency},
-    {32783, SearchStart}, {RDoxEdCmd::AddAnoPSrchRect, SearchRect}, {RDoxEdCmd::AddAnoPSrchPoly, SearchPolygon},
-    {32250, SearchAreas},
+    {RCmd::PSrchStart, SearchStart}, {RDoxEdCmd::AddAnoPSrchRect, SearchRect},
+    {RDoxEdCmd::AddAnoPSrchPoly, SearchPolygon}, {RCmd::PSrchShow, SearchAreas},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // measurement.
 #include "guikit/tools/cmdart/CmdArt.h"
 
+#include "foundation/AppCmds.h"
 #include "foundation/DoxEdCmds.h"
 
 #include <QPainterPath>
@@ -225,15 +226,16 @@ void MeasurementList(QPainter& p, int)
 }
 
 const RCmdArt kArt[] = {
-    {32771, ZoomFull}, {32772, ZoomIn}, {32773, ZoomOut}, {32774, ZoomRect}, {32775, BirdsEye}, {33029, PrevDwg},
-    {33030, NextDwg}, {RDoxEdCmd::Select, Select}, {RDoxEdCmd::MultSel, MultiSelect}, {RDoxEdCmd::NewArea, Area},
-    {RDoxEdCmd::NewCount, Count}, {RDoxEdCmd::NewLength, Length}, {RDoxEdCmd::NewPerimeter, Perimeter},
-    {RDoxEdCmd::NewTko, NewMeasurement}, {RDoxEdCmd::Add2PtLines, TwoPointLine},
-    {RDoxEdCmd::Add2PtRects, TwoPointRect}, {RDoxEdCmd::OnePtLines, OnePointLine},
-    {RDoxEdCmd::AddDisconnectedPt, DisconnectedPoints}, {RDoxEdCmd::PolarMode, PolarMode}, {RDoxEdCmd::Undo, Undo},
-    {RDoxEdCmd::Cancel, Cancel}, {RDoxEdCmd::AddPts, AddPoints}, {RDoxEdCmd::EditPts, EditPoints},
-    {RDoxEdCmd::MoveCopy, MoveCopy}, {32795, DrawingScale}, {33007, DetailScales},
-    {RDoxEdCmd::EditDesc, EditDescription}, {33080, MeasurementList},
+    {RCmd::ZoomFull, ZoomFull}, {RCmd::ZoomIn, ZoomIn}, {RCmd::ZoomOut, ZoomOut}, {RCmd::ZoomRect, ZoomRect},
+    {RCmd::BirdsEye, BirdsEye}, {RCmd::Back, PrevDwg}, {RCmd::Forward, NextDwg}, {RDoxEdCmd::Select, Select},
+    {RDoxEdCmd::MultSel, MultiSelect}, {RDoxEdCmd::NewArea, Area}, {RDoxEdCmd::NewCount, Count},
+    {RDoxEdCmd::NewLength, Length}, {RDoxEdCmd::NewPerimeter, Perimeter}, {RDoxEdCmd::NewTko, NewMeasurement},
+    {RDoxEdCmd::Add2PtLines, TwoPointLine}, {RDoxEdCmd::Add2PtRects, TwoPointRect},
+    {RDoxEdCmd::OnePtLines, OnePointLine}, {RDoxEdCmd::AddDisconnectedPt, DisconnectedPoints},
+    {RDoxEdCmd::PolarMode, PolarMode}, {RDoxEdCmd::Undo, Undo}, {RDoxEdCmd::Cancel, Cancel},
+    {RDoxEdCmd::AddPts, AddPoints}, {RDoxEdCmd::EditPts, EditPoints}, {RDoxEdCmd::MoveCopy, MoveCopy},
+    {RCmd::DwgScale, DrawingScale}, {RCmd::DetScales, DetailScales}, {RDoxEdCmd::EditDesc, EditDescription},
+    {RCmd::DoxListWnd, MeasurementList},
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Pictures of the project and drawing commands, of saving, printing and help.
 #include "guikit/tools/cmdart/CmdArt.h"
 
+#include "foundation/AppCmds.h"
+
 #include <QPainterPath>
 
 namespace cmdart {
@@ -254,14 +256,15 @@ void CopyView(QPainter& p, int)
 }
 
 const RCmdArt kArt[] = {
-    {33391, NewProject}, {33386, ProjectList},   {33392, ProjectTree}, {33385, ProjectProps},
-    {33364, ScanDwgs},   {33355, DwgList},       {33365, DwgTree},     {33354, DwgProps},
-    {33360, NewDwg},     {33381, PageList},      {33394, Refresh},     {33372, RefreshPlanroom},
-    {33371, OpenDwgFile}, {57603, Save},         {57607, Print},       {57667, Help},
-    {57669, ContextHelp}, {57664, About},        {33043, Preferences}, {33373, GridDwg},
-    {33399, ImportZip},  {33276, BatchImport},   {33085, DownloadDwgs}, {33074, CompareDwgs},
-    {33395, RotateDwg},  {33396, RotateGroup},   {32781, Enhance},     {33293, RenameDwg},
-    {33073, SaveTiff},   {33207, CopyView},
+    {RCmd::NewProject, NewProject}, {RCmd::ProjList, ProjectList}, {RCmd::ProjTree, ProjectTree},
+    {RCmd::ProjProps, ProjectProps}, {RCmd::ScanDwgs, ScanDwgs}, {RCmd::DwgList, DwgList}, {RCmd::DwgTree, DwgTree},
+    {RCmd::DwgProps, DwgProps}, {RCmd::NewDwg, NewDwg}, {RCmd::PageList, PageList}, {RCmd::RefreshAll, Refresh},
+    {RCmd::RefreshPlanroom, RefreshPlanroom}, {RCmd::OpenDwgFile, OpenDwgFile}, {RCmd::FileSave, Save},
+    {RCmd::Print, Print}, {RCmd::HelpIndex, Help}, {RCmd::HelpUsing, ContextHelp}, {RCmd::About, About},
+    {RCmd::UserPrefs, Preferences}, {RCmd::GenerateGridDwg, GridDwg}, {RCmd::ImportZip, ImportZip},
+    {RCmd::BatchImport, BatchImport}, {RCmd::DnldMultDwgs, DownloadDwgs}, {RCmd::CompareToNewDwg, CompareDwgs},
+    {RCmd::RotateDwg, RotateDwg}, {RCmd::RotateGroup, RotateGroup}, {RCmd::ImgEnh, Enhance},
+    {RCmd::RenameDwg, RenameDwg}, {RCmd::SaveAsTiff, SaveTiff}, {RCmd::CopyView, CopyView},
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Pictures of the windows the program opens and of the standards editors.
 #include "guikit/tools/cmdart/CmdArt.h"
 
+#include "foundation/AppCmds.h"
+
 #include <QPainterPath>
 
 namespace cmdart {
@@ -228,12 +230,14 @@ void BreakdownStructure(QPainter& p, int)
 }
 
 const RCmdArt kArt[] = {
-    {33123, AddPanel},       {33129, ExtraDwgWnd},    {33023, Worksheet},    {33246, ProjListWnd},
-    {33311, DwgListWnd},     {33092, IssueList},      {32782, Legend},       {33397, Bridge},
-    {33398, HideAssigned},   {33004, EditTraces},     {33003, EditScales},   {33089, EditExtensions},
-    {33095, EditBidCodes},   {33031, EditLayers},     {33336, PointSymbols}, {33344, WorkBreakdown},
-    {33274, NameMappings},   {33275, TextSubstitution}, {33096, ExportStds}, {33097, ImportStds},
-    {33022, BreakdownStructure},
+    {RCmd::AddCtrlPanel, AddPanel}, {RCmd::ExtraDwgWnd, ExtraDwgWnd}, {RCmd::ItemTreeWnd, Worksheet},
+    {RCmd::ProjListWnd, ProjListWnd}, {RCmd::DwgListWnd, DwgListWnd}, {RCmd::IssueListWnd, IssueList},
+    {RCmd::Legend, Legend}, {RCmd::StartBridge, Bridge}, {RCmd::HideAssigned, HideAssigned},
+    {RCmd::EditStdTraces, EditTraces}, {RCmd::EditStdScales, EditScales}, {RCmd::EditStdExts, EditExtensions},
+    {RCmd::EditStdBidCodes, EditBidCodes}, {RCmd::EditStdLayers, EditLayers}, {RCmd::EditPtSyms, PointSymbols},
+    {RCmd::EditBrkdnCats, WorkBreakdown}, {RCmd::EditNameMappings, NameMappings},
+    {RCmd::EditTextSubst, TextSubstitution}, {RCmd::ExportStds, ExportStds}, {RCmd::ImportStdsFrom, ImportStds},
+    {RCmd::EditItemBrkdn, BreakdownStructure},
 };
 
 }  // namespace

@@ -11,43 +11,6 @@
 
 #include <QFile>
 
-std::unique_ptr<CSbvDox> RMemDwgStore::LoadDox(const QString& doxId, int, int level)
-{
-    const auto it = Doxs.find(doxId);
-    if (it == Doxs.end())
-        return nullptr;
-    std::unique_ptr<CSbvDox> copy = it->second->Clone();
-    copy->SetDwg(nullptr);
-    copy->SetDwgID(it->second->GetVals().DwgID);
-    if (level != 0)
-        copy->Recalc(level);
-    return copy;
-}
-
-int RMemDwgStore::UpdateDox(const CSbvDox& dox, QString& error)
-{
-    const auto it = Doxs.find(dox.GetOwnID());
-    if (!Refuse.isEmpty() || it == Doxs.end()) {
-        error = Refuse.isEmpty() ? QStringLiteral("gone") : Refuse;
-        return 0;
-    }
-    Calls << QStringLiteral("UpdateDox ") + dox.GetOwnID();
-    it->second = dox.Clone();
-    it->second->SetDwg(nullptr);
-    it->second->SetDwgID(dox.GetVals().DwgID);
-    return 1;
-}
-
-int RMemDwgStore::DeleteDox(const QString& doxId, const QString&, QString& error)
-{
-    if (Doxs.erase(doxId) == 0) {
-        error = QStringLiteral("gone");
-        return 0;
-    }
-    Calls << QStringLiteral("DeleteDox ") + doxId;
-    return 1;
-}
-
 int RMemDwgStore::GetDocDescAndFile(const QString& docId, QString* desc, QString* file)
 {
     if (!Dwgs.contains(docId))
@@ -77,7 +40,6 @@ int RMemDwgStore::AddDwg(CSorbelDwg& dwg, QString* error)
     if (dwg.GetVals().ID.isEmpty())
         dwg.SetID(dwg.GetProjID() + QLatin1Char('.') + QString::number(++LastId));
     Dwgs.insert(dwg.GetID(), dwg.GetVals());
-    Calls << QStringLiteral("AddDwg ") + dwg.GetID();
     return 1;
 }
 
@@ -88,7 +50,6 @@ int RMemDwgStore::DeleteDwg(const QString& docId, QString& error, bool allDoxes)
         return 0;
     }
     std::erase_if(Doxs, [&](const auto& entry) { return allDoxes && entry.second->GetVals().DwgID == docId; });
-    Calls << QStringLiteral("DeleteDwg ") + docId;
     return 1;
 }
 
@@ -99,7 +60,6 @@ int RMemDwgStore::UpdateDwg(const CSorbelDwg& dwg, const CRDataRec*, QString& er
         return 0;
     }
     Dwgs.insert(dwg.GetID(), dwg.GetVals());
-    Calls << QStringLiteral("UpdateDwg ") + dwg.GetID();
     return 1;
 }
 
@@ -224,7 +184,6 @@ int RMemDwgStore::AddDetailScale(const CRScaleDet& scale, QString& error)
     auto row = std::make_unique<CRScaleDet>(scale);
     row->SetDwgID(scale.GetDwgID());
     Scales.push_back(std::move(row));
-    Calls << QStringLiteral("AddDetailScale ") + scale.ID;
     return 1;
 }
 
@@ -233,7 +192,6 @@ int RMemDwgStore::UpdateDetailScale(const CRScaleDet& scale, QString& error)
     for (auto& row : Scales) {
         if (row->ID == scale.ID && row->GetDwgID() == scale.GetDwgID() && Refuse.isEmpty()) {
             *row = scale;
-            Calls << QStringLiteral("UpdateDetailScale ") + scale.ID;
             return 1;
         }
     }
@@ -249,7 +207,6 @@ int RMemDwgStore::DeleteDetailScale(const CRScaleDet& scale, QString& error)
         error = QStringLiteral("gone");
         return 0;
     }
-    Calls << QStringLiteral("DeleteDetailScale ") + scale.ID;
     return 1;
 }
 
@@ -278,15 +235,13 @@ int RMemDwgStore::NewDoxId(CSbvDox& dox)
 
 int RMemDwgStore::AddDox(CSbvDox& dox, QString& error)
 {
-    if (!Refuse.isEmpty() || Doxs.count(dox.GetOwnID())) {
-        error = Refuse.isEmpty() ? QStringLiteral("duplicate") : Refuse;
+    if (Refused(error))
+        return 0;
+    if (Has(dox.GetOwnID())) {
+        error = QStringLiteral("duplicate");
         return 0;
     }
-    std::unique_ptr<CSbvDox> row = dox.Clone();
-    row->SetDwg(nullptr);
-    row->SetDwgID(dox.GetVals().DwgID);
-    Doxs.emplace(dox.GetOwnID(), std::move(row));
-    Calls << QStringLiteral("AddDox ") + dox.GetOwnID();
+    Put(dox);
     return 1;
 }
 

@@ -1,31 +1,27 @@
 // Stand-ins for what the open drawing reaches outside its library in the drawing model's
-// tests: a store that keeps a project's drawing rows, scales and doxels in memory and notes
-// what reached it, an image back end of a blank page, and the imaging code that opens it.
+// tests: a store that keeps a project's drawing rows, settings, scales and doxels in memory, an
+// image back end of a blank page, and the imaging code that opens it.
 #pragma once
 
 #include "model/drawing/DwgImg.h"
 #include "model/drawing/DwgStore.h"
 #include "model/drawing/PageDib.h"
 #include "foundation/Scale.h"
-#include "model/doxels/SbvDox.h"
+#include "model/doxels/tests/MemDoxStore.h"
 #include "model/projects/DwgVals.h"
 
 #include <QMap>
 #include <QPair>
 #include <QStringList>
 
-#include <map>
 #include <vector>
 
-class RMemDwgStore : public RDwgStore {
+// The doxels are the doxel tests' rows; while Refuse is set, the adds and updates of scales and
+// the writes of doxels fail with it.
+class RMemDwgStore : public RMemDoxRows<RDwgStore> {
 public:
     bool IsOpen() const override { return Opened; }
-    CRDataBase* GetDatabase() const override { return nullptr; }
-    std::unique_ptr<CSbvDox> LoadDox(const QString& doxId, int lock, int level) override;
-    int UpdateDox(const CSbvDox& dox, QString& error) override;
-    int DeleteDox(const QString& doxId, const QString& name, QString& error) override;
     int GetDocDescAndFile(const QString& docId, QString* desc, QString* file) override;
-    void LoadIssueSummary(CSbvDox&) override {}
 
     int ReadDwg(const QString& docId, CSorbelDwg& dwg, std::unique_ptr<CRDataRec>* copy = nullptr) override;
     int AddDwg(CSorbelDwg& dwg, QString* error = nullptr) override;
@@ -72,8 +68,6 @@ public:
     static QString PageKey(const QString& docId, int page) { return docId + QLatin1Char('/') + QString::number(page); }
 
     bool Opened = true;
-    // Adds and updates of scales and doxels fail with this message while it is set.
-    QString Refuse;
     int LastId = 100;
     QMap<QString, RDwgVals> Dwgs;
     QMap<QString, int> Rotations;          // SetDwgRotation
@@ -82,11 +76,9 @@ public:
     QMap<QString, QStringList> PageDescs;  // by drawing
     QMap<QString, QPair<int, int>> Enhancements;  // by PageKey
     std::vector<std::unique_ptr<CRScaleDet>> Scales;
-    std::map<QString, std::unique_ptr<CSbvDox>> Doxs;
     // Assignments (item, doxel) and the child items of an item, for the display filter.
     std::vector<std::pair<QString, QString>> Asns;
     QMap<QString, QStringList> Children;
-    QStringList Calls;
 };
 
 // A blank page of the size at 200 dots per inch, turned and enhanced as asked; it notes the
