@@ -10,6 +10,7 @@
 #include "model/doxels/SbvTkoQty.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/PtSymLib.h"
+#include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/DwgViewWnd.h"
 #include "shell/MainFrame.h"
@@ -91,6 +92,7 @@ void InstallShellServices()
     hooks.extSetProject = [](const QString& projId) { CSbvExtMgr::Get().LoadProjDflts(projId); };
     hooks.freePtSymLib = FreePtSymLib;
     hooks.freeGuiSkin = FreeGuiSkin;
+    InstallImportServices();
 
     // The drawing windows keep the cursor on the image point under it through the platform.
     RDwgWndHooks& wnd = GetDwgWndHooks();

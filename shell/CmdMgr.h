@@ -398,3 +398,10 @@ private:
     long m_replyCode = 0;
     quint64 m_requesterConn = 0;
 };
+
+class CVrnoImpMgr;
+// The program's import session; null until the first import starts.
+CVrnoImpMgr* FindImpMgr();
+// The shell's hooks of drawing import: its close check and shut-down, what it tells the open
+// project.
+void InstallImportServices();

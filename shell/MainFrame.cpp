@@ -128,6 +128,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
     m_cmds.On(RCmd::EditStdLayers, [this](UINT) { EditStdLayers(); }, [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     m_cmds.On(RCmd::PrintSetup, [this](UINT) { SetUpPrinter(); });
     AddStdsAndBarCmds();
+    AddImportCmds();
     AddBackupCmds();
     AddDwgAdminCmds();
     AddListCmds();

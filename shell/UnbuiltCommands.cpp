@@ -8,17 +8,13 @@
 
 namespace {
 
-constexpr char kImport[] = "drawing import";
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {RCmd::BatchImport, "Import and Rename Drawings...", kImport},
     {RCmd::ProxySettings, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
     {RCmd::EditStdExts, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
     {RCmd::EditPtSyms, "Edit Point Symbols...", "standards editing: point symbols"},
     {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
-    {RCmd::EditNameMappings, "Edit Import Name Mappings...", "drawing import: the name-mapping editor"},
-    {RCmd::EditTextSubst, "Edit Import Text Substitution...", "drawing import: the substitution editor"},
     {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
     {RCmd::ItemTreeWnd, "Quantity Worksheet Window", "the quantity worksheet"},
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},

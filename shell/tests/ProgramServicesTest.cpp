@@ -78,7 +78,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // trace layers, the comparison opener, the clipboard quantity, the custom colours, the
     // pattern search's rectangles, the message window, the conversion progress, the breakdown
     // categories' and point symbols' stores, the transfers' questions, the trace tree's grid, the
-    // drag session of doxels dragged out and the extension templates' store and hooks).
+    // drag session of doxels dragged out, the extension templates' store and hooks, and drawing
+    // import's).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
         const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
@@ -101,7 +102,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
                                    QStringLiteral("RExtHooks"), QStringLiteral("RExtStdServices"),
-                                   QStringLiteral("RHelpServices"), QStringLiteral("RIssueHooks"),
+                                   QStringLiteral("RHelpServices"), QStringLiteral("RImpHooks"),
+                                   QStringLiteral("RIssueHooks"),
                                    QStringLiteral("RLinkFileHooks"),
                                    QStringLiteral("RMsgBoxServices"),
                                    QStringLiteral("RPSrchRectServices"),

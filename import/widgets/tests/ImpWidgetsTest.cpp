@@ -1,0 +1,263 @@
+// The session's windows on a fresh project: the naming dialog's output-path checks and
+// Previous, the wizard's new project made once, the drawing list's order and re-sequencing,
+// and the page viewer's zoom and turns.
+#include "import/session/tests/ImpTestEnv.h"
+
+#include "drawing/imaging/SorbelImg.h"
+#include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/ThreadMgr.h"
+#include "import/session/VrnoImpMgr.h"
+#include "import/widgets/DlgDwgList.h"
+#include "import/widgets/DlgImpMain.h"
+#include "import/widgets/DlgRename.h"
+#include "import/widgets/EditPrmptSubst.h"
+#include "import/widgets/ImpImgWnd.h"
+#include "import/widgets/ImpWnds.h"
+#include "import/widgets/PShtImpWz.h"
+#include "model/import/VrnoNmMap.h"
+#include "model/projects/SbvProj.h"
+#include "platform/testing/TestEnv.h"
+#include "projects/dialogs/DlgRFolder.h"
+#include "standards/SbvStdsDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+class ImpWidgetsTest : public ImpSessionTest {
+protected:
+    void SetUp() override
+    {
+        ImpSessionTest::SetUp();
+        GetAppPrefs()->WriteInt(QString(RPref::ImportWriteTiff), 1);
+        // Folders are chosen through the browse service the cases set.
+        GetAppPrefs()->WriteInt(QString(RPref::UseDirPick), 1);
+        // The session with the real windows in place of the recording ones.
+        m_mgr.reset();
+        auto wnds = std::make_unique<CVrnoImpWnds>(nullptr);
+        m_real = wnds.get();
+        m_mgr = std::make_unique<CVrnoImpMgr>(std::move(wnds));
+        m_real->SetMgr(m_mgr.get());
+    }
+    void TearDown() override
+    {
+        m_mgr.reset();
+        FolderBrowseService() = nullptr;
+        ImpSessionTest::TearDown();
+    }
+    // Pages of framed TIFFs named by what the user types.
+    void StartNaming(int pages)
+    {
+        UseProject();
+        CVrnoNmMap map;
+        map.FmlaName = QStringLiteral("UserInput");
+        m_mgr->SetNmMap(map);
+        for (int i = 0; i < pages; ++i) {
+            const QString path = m_projFolder + QStringLiteral("/../src-%1.tif").arg(i);
+            ASSERT_TRUE(WriteFramedTiff(path, 200, 100));
+            m_mgr->AddSourceFile(QFileInfo(path).absoluteFilePath(), {});
+        }
+        m_real->CreateMainWnd();
+        m_real->HideDwgList();
+        m_real->ShowRename();
+        ASSERT_NE(m_real->Rename(), nullptr);
+    }
+    CVrnoDlgRename& Naming() { return *m_real->Rename(); }
+    bool Ready() { return WaitFor([&] { return Naming().State() != CVrnoDlgRename::LoadWaiting; }); }
+    // Types the User Input and presses Next; the messages shown.
+    QStringList NameAs(const QString& text)
+    {
+        RMsgBoxRecorder boxes;
+        EXPECT_TRUE(Ready());
+        CREditPrmptSubst* edit = Naming().PromptEdit(CVrnoDlgRename::PrmptUser);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::mouseClick(Naming().NextButton(), Qt::LeftButton);
+        return boxes.Texts();
+    }
+
+    CVrnoImpWnds* m_real = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ImpWidgetsTest, AnOutputPathIsRefusedWhileQueuedAndOnceWrittenAndPreviousFreesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartNaming(3));
+    const QString first = m_projFolder + QStringLiteral("/S1.tif");
+    // The worker is held: the first page's item waits.
+    m_mgr->Worker().LockQueue(1);
+    EXPECT_TRUE(NameAs(QStringLiteral("S1")).isEmpty());
+    EXPECT_EQ(NameAs(QStringLiteral("S1")), QStringList{QStringLiteral("File \"%1\"\nhas already been used").arg(first)});
+    m_mgr->Worker().LockQueue(0);
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(first).isFile(); }));
+    EXPECT_EQ(NameAs(QStringLiteral("S1")), QStringList{QStringLiteral("File \"%1\"\nalready exists").arg(first)});
+    // Names that leave the folder are refused, typed or not.
+    EXPECT_EQ(NameAs(QStringLiteral("../S9")), QStringList{QStringLiteral("Filename \"../S9\"\nis not a valid filename")});
+
+    // Back to the first page: its output goes, and naming it anew frees S1 for the next page.
+    RMsgBoxRecorder boxes;
+    ASSERT_TRUE(Ready());
+    QTest::mouseClick(Naming().PreviousButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !QFileInfo(first).exists(); }));
+    EXPECT_TRUE(NameAs(QStringLiteral("S1b")).isEmpty());
+    EXPECT_TRUE(NameAs(QStringLiteral("S1")).isEmpty());
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join(QLatin1Char('|')));
+}
+
+TEST_F(ImpWidgetsTest, PreviousOnTheFirstPageSaysThereIsNone)
+{
+    ASSERT_NO_FATAL_FAILURE(StartNaming(1));
+    ASSERT_TRUE(Ready());
+    RMsgBoxRecorder boxes;
+    QTest::mouseClick(Naming().PreviousButton(), Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("No previous drawing")});
+    EXPECT_EQ(Naming().State(), CVrnoDlgRename::LoadIdle);
+}
+
+TEST_F(ImpWidgetsTest, NewProjectWithBackAndNextIsAddedOnce)
+{
+    CVrnoNmMap map;
+    map.Desc = QStringLiteral("Plain");
+    map.FmlaName = QStringLiteral("\"P-\" & Sequence");
+    map.FmlaDesc = QStringLiteral("Name");
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().AddNmMap(map));
+    const QString folder = vrnotest::MakeTempFolder(QStringLiteral("newproj"));
+    FolderBrowseService() = [folder](const QString&, const QString&, const QString&, const QString&, QString& chosen) {
+        chosen = folder;
+        return true;
+    };
+    CSbvProjPtrArray before;
+    CSbvProjDBMgr::Get()->ListProjs(before, true);
+    CPShtImpWz sheet(*m_mgr, nullptr);
+    sheet.show();
+    CPPgImpWzProj* page = sheet.ProjPage();
+    ASSERT_EQ(page->ProjCombo()->currentText(), QStringLiteral(" <new>"));
+    page->DescEdit()->setText(QStringLiteral("Riverside"));
+    QTest::mouseClick(page->BrowseButton(), Qt::LeftButton);
+    EXPECT_EQ(page->FolderEdit()->text(), folder);
+    QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
+    ASSERT_EQ(sheet.currentPage(), sheet.NmMapPage());
+    QTest::mouseClick(sheet.button(QWizard::BackButton), Qt::LeftButton);
+    ASSERT_EQ(sheet.currentPage(), page);
+    // Back re-lists the projects: the one just made is there; " <new>" again with its name.
+    page->ProjCombo()->setCurrentIndex(0);
+    page->DescEdit()->setText(QStringLiteral("Riverside North"));
+    QTest::mouseClick(page->BrowseButton(), Qt::LeftButton);
+    QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
+    ASSERT_EQ(sheet.currentPage(), sheet.NmMapPage());
+    CSbvProjPtrArray after;
+    CSbvProjDBMgr::Get()->ListProjs(after, true);
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(m_mgr->GetProject().ProjID, page->CreatedProjId());
+    EXPECT_EQ(m_mgr->GetProject().Desc, QStringLiteral("Riverside North"));
+
+    // Sequence 5 makes the base 4.
+    sheet.NmMapPage()->SeqEdit()->setText(QStringLiteral("5"));
+    EXPECT_EQ(sheet.NmMapPage()->SampleName()->text(), QStringLiteral("P-5"));
+    QTest::mouseClick(sheet.button(QWizard::FinishButton), Qt::LeftButton);
+    EXPECT_EQ(m_mgr->GetSeqBase(), 4);
+}
+
+TEST_F(ImpWidgetsTest, AMappingWithoutUserInputOrASequenceCannotFinish)
+{
+    CVrnoNmMap map;
+    map.Desc = QStringLiteral("Same name");
+    map.FmlaName = QStringLiteral("\"Sheet\"");
+    map.FmlaDesc = QStringLiteral("Name");
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().AddNmMap(map));
+    UseProject();
+    CPShtImpWz sheet(*m_mgr, nullptr);
+    sheet.show();
+    sheet.ProjPage()->NoProjChoice()->click();
+    FolderBrowseService() = [this](const QString&, const QString&, const QString&, const QString&, QString& chosen) {
+        chosen = m_projFolder;
+        return true;
+    };
+    QTest::mouseClick(sheet.ProjPage()->BrowseButton(), Qt::LeftButton);
+    QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
+    ASSERT_EQ(sheet.currentPage(), sheet.NmMapPage());
+    RMsgBoxRecorder boxes;
+    QTest::mouseClick(sheet.button(QWizard::FinishButton), Qt::LeftButton);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts().front().startsWith(QLatin1String("You must use the operand \"UserInput\"")));
+    EXPECT_TRUE(sheet.isVisible());
+}
+
+TEST_F(ImpWidgetsTest, TheListSortsSequencesAsNumbersAndResequencesTopToBottom)
+{
+    UseProject();
+    const QString sources = MakeSources();
+    for (int i = 0; i < 4; ++i)
+        m_mgr->AddSourceFile(sources + QStringLiteral("/set.pdf"), sources);  // 12 pages
+    m_real->CreateMainWnd();
+    CVrnoDlgDwgList& list = *m_real->DwgList();
+    ASSERT_EQ(list.Grid()->rowCount(), 12);
+    list.Grid()->sortByColumn(CVrnoDlgDwgList::ColSequence, Qt::DescendingOrder);
+    EXPECT_EQ(list.Grid()->item(0, CVrnoDlgDwgList::ColSequence)->text(), QStringLiteral("12"));
+    EXPECT_EQ(list.Grid()->item(10, CVrnoDlgDwgList::ColSequence)->text(), QStringLiteral("2"));
+    RMsgBoxRecorder boxes;
+    boxes.QueueAnswer(IDYES);
+    const std::vector<int> order = list.RowRecords();
+    list.OnResequence();
+    // Top to bottom 1 to n, the rows where they were: the last record now comes first.
+    EXPECT_EQ(list.RowRecords(), order);
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(m_mgr->FindDwgTag(order[i])->GetSeq(), int(i) + 1);
+    EXPECT_EQ(m_mgr->FindDwgTag(12)->GetSeq(), 1);
+}
+
+TEST_F(ImpWidgetsTest, TheViewerZoomsWithinItsLimitsAndTurnsAboutTheCentre)
+{
+    UseProject();
+    const QString path = m_projFolder + QStringLiteral("/wide.tif");
+    ASSERT_TRUE(WriteFramedTiff(path, 400, 200));
+    std::unique_ptr<CSorbelImg> image = OpenDwgImgPage(path, false, 0);
+    ASSERT_NE(image, nullptr);
+    CVrnoImpImgWnd view;
+    view.resize(400, 400);
+    view.show();
+    view.SetImage(image.get(), {});
+    view.ZoomBy(0.5);
+    EXPECT_DOUBLE_EQ(view.Zoom(), 1.0);
+    for (int i = 0; i < 20; ++i)
+        view.ZoomBy(2.0);
+    EXPECT_DOUBLE_EQ(view.Zoom(), CVrnoImpImgWnd::kMaxZoom);
+    view.ZoomFull();
+    // One wheel step about the point under the mouse, which stays where it was.
+    const QPointF at(300, 200);
+    const QPointF before = view.ToPage(at);
+    QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(&view, &wheel);
+    EXPECT_DOUBLE_EQ(view.Zoom(), CVrnoImpImgWnd::kWheelStep);
+    EXPECT_NEAR(view.ToWidget(before).x(), at.x(), 1.0);
+    // Zoomed on the right half, a quarter turn keeps the same page point in the middle.
+    view.ZoomBy(8.0);
+    const QPointF centre = view.Centre();
+    const int width = image->GetWidth();
+    const int height = image->GetHeight();
+    view.Rotate(90);
+    EXPECT_EQ(image->GetRotation(), 90);
+    EXPECT_GT(image->GetHeight(), image->GetWidth());
+    // Turned clockwise, the share (x, y) of the page lies at (1 - y, x).
+    EXPECT_NEAR(view.Centre().x() / image->GetWidth(), 1 - centre.y() / height, 0.01);
+    EXPECT_NEAR(view.Centre().y() / image->GetHeight(), centre.x() / width, 0.01);
+    view.Rotate(0);
+    EXPECT_NEAR(view.Centre().x() / image->GetWidth(), centre.x() / width, 0.01);
+    EXPECT_NEAR(view.Centre().y() / image->GetHeight(), centre.y() / height, 0.01);
+    // The view state comes back with the page.
+    const QString state = view.SaveViewState();
+    view.SetImage(image.get(), state);
+    EXPECT_EQ(view.SaveViewState(), state);
+}

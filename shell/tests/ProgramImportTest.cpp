@@ -1,0 +1,234 @@
+// Drawing > Import and Rename Drawings... as a user meets it: the wizard picks the open project
+// and a name mapping numbered from 5, the folder scan collects a 3-page PDF and two TIFFs, the
+// naming dialog hands each page on, A-005.tif to A-009.tif are written into the project folder
+// and join its drawing list, and leaving with the purge deletes the imported sources.
+#include "drawing/imaging/SorbelImg.h"
+#include "drawing/imaging/tests/PdfFixture.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "import/session/VrnoImpMgr.h"
+#include "import/widgets/DlgDwgList.h"
+#include "import/widgets/DlgExit.h"
+#include "import/widgets/DlgImpMain.h"
+#include "import/widgets/DlgRename.h"
+#include "import/widgets/ImpCmds.h"
+#include "import/widgets/ImpWnds.h"
+#include "import/widgets/PShtImpWz.h"
+#include "model/import/VrnoNmMap.h"
+#include "platform/testing/TestEnv.h"
+#include "shell/CmdMgr.h"
+#include "shell/MainFrame.h"
+#include "shell/tests/ShellEnv.h"
+#include "standards/SbvStdsDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+class ProgramImportTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_proj = AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
+        GetAppPrefs()->WriteInt(QString(RPref::ImportWriteTiff), 1);
+        m_sources = m_dataFolder + QStringLiteral("/incoming");
+        ASSERT_TRUE(QDir().mkpath(m_sources + QStringLiteral("/sub")));
+        std::vector<QByteArray> pages;
+        for (int i = 0; i < 3; ++i)
+            pages.push_back(QByteArray("0 0 0 rg 20 20 ") + QByteArray::number(100 + 40 * i) + " 300 re f");
+        ASSERT_TRUE(vrnotest::WriteFile(m_sources + QStringLiteral("/set.pdf"), imgtest::PagesPdf(288, 360, pages)));
+        WritePagesTiff(m_sources + QStringLiteral("/a.tif"), 1);
+        WritePagesTiff(m_sources + QStringLiteral("/sub/b.tif"), 1);
+        ASSERT_NE(StartProgramShown(), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen(); }));
+        CVrnoNmMap map;
+        map.Desc = QStringLiteral("Architectural sheets");
+        map.FmlaName = QStringLiteral("\"A-\" & TriSequence");
+        map.FmlaDesc = QStringLiteral("\"Sheet \" & TriSequence");
+        ASSERT_TRUE(CSbvStdsDBMgr::Get().AddNmMap(map));
+        m_dwgsBefore = int(Mgr().GetDwgs().size());
+    }
+    static CVrnoImpWnds& Wnds() { return static_cast<CVrnoImpWnds&>(FindImpMgr()->Wnds()); }
+    static QToolButton* BarButton(QToolBar* bar, UINT id)
+    {
+        for (QAction* a : bar->actions()) {
+            if (a->data().toUInt() == id)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        }
+        return nullptr;
+    }
+    // The wizard from the menu: the open project, then the mapping from sequence 5.
+    void RunWizard()
+    {
+        bool finished = false;
+        ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Import and Rename Drawings..."), [&] {
+            vrnotest::WhenModalShows([&](QWidget* w) {
+                auto* sheet = dynamic_cast<CPShtImpWz*>(w);
+                ASSERT_NE(sheet, nullptr) << w->metaObject()->className();
+                CPPgImpWzProj* proj = sheet->ProjPage();
+                EXPECT_EQ(proj->ProjCombo()->currentText(), QStringLiteral("Harbour"));
+                EXPECT_EQ(proj->FolderEdit()->text(), ProjectFolder(m_proj));
+                EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-project")));
+                QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+                CPPgImpWzNmMap* names = sheet->NmMapPage();
+                ASSERT_EQ(sheet->currentPage(), names);
+                EXPECT_EQ(names->MapCombo()->currentText(), QStringLiteral("Architectural sheets"));
+                TypeOver(names->SeqEdit(), QStringLiteral("5"));
+                EXPECT_EQ(names->SampleName()->text(), QStringLiteral("A-005"));
+                EXPECT_EQ(names->SampleDesc()->text(), QStringLiteral("Sheet 005"));
+                EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-mapping")));
+                QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+                finished = true;
+            });
+        });
+        ASSERT_TRUE(WaitFor([&] { return finished && FindImpMgr() && FindImpMgr()->IsActive(); }));
+    }
+    // Select Folder with the sources folder, every file taken.
+    void AddSourcesFolder(CVrnoDlgDwgList& list)
+    {
+        bool added = false;
+        vrnotest::WhenModalShows([&](QWidget* w) {
+            auto* pick = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(pick, nullptr) << w->metaObject()->className();
+            vrnotest::WhenModalShows([&](QWidget* scan) {
+                EXPECT_EQ(scan->windowTitle(), QStringLiteral("Folder Scan for Drawings"));
+                EXPECT_TRUE(SaveScreenshot(scan->grab().toImage(), QStringLiteral("import-folder-scan")));
+                ClickDlgButton(scan, QDialogButtonBox::Ok);
+                added = true;
+            });
+            vrnotest::ChooseFile(*pick, m_sources);
+        });
+        QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdSelectFolder), Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return added && list.Grid()->rowCount() == 5; }));
+    }
+    bool PageReady(CVrnoDlgRename& dlg)
+    {
+        return WaitFor([&] { return dlg.State() != CVrnoDlgRename::LoadWaiting && dlg.NextButton()->isEnabled(); });
+    }
+
+    QString m_proj;
+    QString m_sources;
+    int m_dwgsBefore = 0;
+};
+
+}  // namespace
+
+TEST_F(ProgramImportTest, FivePagesOfAFolderBecomeNumberedProjectDrawingsAndTheSourcesArePurged)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().MainWnd() && Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    ASSERT_NO_FATAL_FAILURE(AddSourcesFolder(list));
+    QStringList files;
+    for (int row = 0; row < 5; ++row)
+        files << list.Grid()->item(row, CVrnoDlgDwgList::ColSourceFile)->text() + QLatin1Char(':') +
+                     list.Grid()->item(row, CVrnoDlgDwgList::ColPage)->text();
+    EXPECT_EQ(files, (QStringList{"a.tif:0", "set.pdf:1", "set.pdf:2", "set.pdf:3", "b.tif:0"}));
+    EXPECT_EQ(list.Grid()->item(0, CVrnoDlgDwgList::ColSequence)->text(), QStringLiteral("5"));
+    EXPECT_TRUE(SaveScreenshot(list.grab().toImage(), QStringLiteral("import-drawing-list")));
+
+    // Typing into the read-only list is refused in words.
+    m_boxes->Clear();
+    list.Grid()->setFocus();
+    QTest::keyClick(list.Grid(), Qt::Key_X);
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("Read Only")});
+
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdBeginNaming), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return Wnds().Rename() && Wnds().Rename()->isVisible(); }));
+    CVrnoDlgRename& naming = *Wnds().Rename();
+    EXPECT_FALSE(list.isVisible());
+    bool exited = false;
+    for (int n = 5; n <= 9; ++n) {
+        ASSERT_TRUE(PageReady(naming)) << n;
+        EXPECT_EQ(naming.FileEdit()->text(), QStringLiteral("A-%1").arg(n, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(naming.DescEdit()->text(), QStringLiteral("Sheet %1").arg(n, 3, 10, QLatin1Char('0')));
+        if (n == 5) {
+            EXPECT_TRUE(SaveScreenshot(naming.grab().toImage(), QStringLiteral("import-naming")));
+            EXPECT_TRUE(SaveScreenshot(Wnds().MainWnd()->grab().toImage(), QStringLiteral("import-main-window")));
+        }
+        if (n == 9) {
+            // The last page: the exit window, leaving with the purge of the imported sources.
+            vrnotest::WhenModalShows([&](QWidget* w) {
+                auto* exit = qobject_cast<CVrnoDlgExit*>(w);
+                ASSERT_NE(exit, nullptr) << w->metaObject()->className();
+                EXPECT_TRUE(exit->StatusLabel()->text().startsWith(QLatin1String("Rename Complete.  5 drawings were imported")))
+                    << qPrintable(exit->StatusLabel()->text());
+                EXPECT_FALSE(exit->CancelButton()->isVisible());
+                ASSERT_TRUE(exit->PurgeBox()->isVisible());
+                QTest::mouseClick(exit->PurgeBox(), Qt::LeftButton);
+                EXPECT_TRUE(SaveScreenshot(exit->grab().toImage(), QStringLiteral("import-exit")));
+                QTest::mouseClick(exit->OkButton(), Qt::LeftButton);
+                exited = true;
+            });
+        }
+        m_boxes->Clear();
+        QTest::mouseClick(naming.NextButton(), Qt::LeftButton);
+    }
+    ASSERT_TRUE(WaitFor([&] { return exited && FindImpMgr() && !FindImpMgr()->IsActive(); }, 15000));
+    for (int n = 5; n <= 9; ++n) {
+        const QString out = ProjectFolder(m_proj) + QStringLiteral("/A-%1.tif").arg(n, 3, 10, QLatin1Char('0'));
+        EXPECT_TRUE(QFileInfo(out).isFile()) << qPrintable(out);
+    }
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("3 source files deleted, 0 files kept")});
+    EXPECT_FALSE(QFile::exists(m_sources + QStringLiteral("/set.pdf")));
+    EXPECT_FALSE(QFile::exists(m_sources + QStringLiteral("/sub/b.tif")));
+    QString lastSeq;
+    CSbvProjDBMgr::Get()->GetProjPref(m_proj, QString(RProjPref::ImpLastSeq), lastSeq, false);
+    EXPECT_EQ(lastSeq, QStringLiteral("9"));
+    // The program's drawing list shows the new drawings.
+    ASSERT_TRUE(WaitFor([&] { return int(Mgr().GetDwgs().size()) == m_dwgsBefore + 5; }));
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("import-done")));
+}
+
+TEST_F(ProgramImportTest, TwoPagesScannedFromTheTestDeviceBecomeNumberedScanFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    // Someone's scan 0001 is already in the project folder: it is never replaced.
+    const QString taken = ProjectFolder(m_proj) + QStringLiteral("/VrnoImpScan0001.tif");
+    ASSERT_TRUE(vrnotest::WriteFile(taken, "not ours"));
+    // The test back end offers two devices: the first is taken.
+    vrnotest::WhenModalShows([](QWidget* w) {
+        auto* choose = qobject_cast<QDialog*>(w);
+        ASSERT_NE(choose, nullptr) << w->metaObject()->className();
+        EXPECT_EQ(choose->windowTitle(), QStringLiteral("Select Source"));
+        choose->accept();
+    });
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdScanner), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return list.IsScanning() && list.findChild<QDialog*>(QStringLiteral("ImportScanWnd")); }));
+    auto* scanWnd = list.findChild<QDialog*>(QStringLiteral("ImportScanWnd"));
+    auto* scan = scanWnd->findChild<QPushButton*>(QStringLiteral("ScanButton"));
+    ASSERT_NE(scan, nullptr);
+    EXPECT_TRUE(SaveScreenshot(scanWnd->grab().toImage(), QStringLiteral("import-scan-window")));
+    for (int page = 1; page <= 2; ++page) {
+        ASSERT_TRUE(WaitFor([&] { return scanWnd->isEnabled(); }));
+        QTest::mouseClick(scan, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return list.Grid()->rowCount() == page && scanWnd->isEnabled(); }, 15000)) << page;
+    }
+    const QString folder = ProjectFolder(m_proj);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/VrnoImpScan0002.tif")).size() > 0);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/VrnoImpScan0003.tif")).size() > 0);
+    QFile kept(taken);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("not ours"));
+    QStringList files;
+    for (int row = 0; row < list.Grid()->rowCount(); ++row)
+        files << list.Grid()->item(row, CVrnoDlgDwgList::ColSourceFile)->text();
+    EXPECT_EQ(files, (QStringList{"VrnoImpScan0002.tif", "VrnoImpScan0003.tif"}));
+    EXPECT_TRUE(SaveScreenshot(list.grab().toImage(), QStringLiteral("import-scanned")));
+}
