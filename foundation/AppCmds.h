@@ -144,6 +144,7 @@ enum : UINT {
     RotateProj0 = 33059,
     RotateProj270 = 33062,
     CopyView = 33207,
+    ShareExport = 33205,
     RenameDwg = 33293,
     PlaceFav = 33319,
     // Every page of the drawing, to 33324.

@@ -40,6 +40,8 @@
 #include "projects/dialogs/DlgDocImpXst.h"
 #include "projects/dialogs/DlgProjImpWBS.h"
 #include "projects/dialogs/DlgProject.h"
+#include "projects/sharedlg/DlgShrImp.h"
+#include "projects/sharedlg/ShareExport.h"
 #include "model/projects/SbvDwgTag.h"
 #include "stores/xfer/SbvProjXfer.h"
 #include "shell/AppRootShell.h"
@@ -49,6 +51,7 @@
 #include "shell/CmdMgrPanelsHost.h"
 #include "shell/DlgNtfy.h"
 #include "shell/HelpTopics.h"
+#include "shell/LinkFileHooks.h"
 #include "shell/MainFrame.h"
 #include "shell/ServiceCheck.h"
 #include "shell/ShellHooks.h"
@@ -308,6 +311,22 @@ void InstallStdsServices()
     };
 }
 
+// The share export of the main drawing window, and the share import the command manager
+// starts on it for a shared-information file.
+void InstallShare()
+{
+    ConnectShareExport([] { return GetMainDwgWnd(); });
+    GetShellHooks().importShare = [](const CSbvShrInfo& share) {
+        CRWndDwg* wnd = GetMainDwgWnd();
+        return wnd && ImportShare(share, *wnd) != nullptr;
+    };
+    // A ".vnxxml" handed to the program.
+    GetLinkFileHooks().openShareFile = [](const QString& path, QString& error) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+        return mgr && mgr->OpenShareFile(path, error);
+    };
+}
+
 // The measurement list of the main drawing window: its command, and what the change broadcast
 // and the command manager tell it.
 void InstallDoxList()
@@ -479,6 +498,7 @@ void InstallAppServices()
     // The shell's own: the main drawing window and its companions, the panels' hosts (after the
     // editor's hooks, which they extend), the tool bars and the process-wide services.
     InstallShellDwgWnd();
+    InstallPtSymCapture();
     InstallBirdsEye();
     InstallPanZoomHint();
     InstallBchPrtClose();
@@ -496,6 +516,7 @@ void InstallAppServices()
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();
     InstallDoxList();
+    InstallShare();
     // The trace properties of the editor's multiple selections, and the grid of the standard
     // traces that their tree opens.
     CRGuiDlgMgrTrace::Install();

@@ -25,6 +25,7 @@ class CSbvCmdMgrPickers;
 class CSbvDoxAno;
 class CSbvDoxTko;
 class CSbvProj;
+class CSbvShrInfo;
 class QMenu;
 class QPoint;
 class CXEditPage;
@@ -324,6 +325,12 @@ public:
     // file (".tpx", ".tpxzip") is imported and its project opened.
     void OpenLinkFile(const QString& path);
     void ImportProjectFile(const QString& path);
+    // A shared-information file (".vnxxml", CmdMgrShare.cpp): read, then OpenShareInfo; false
+    // with the reader's error when it cannot be read.
+    bool OpenShareFile(const QString& path, QString& error);
+    // Opens the shared information's project and its first drawing at the shared view, then
+    // the share import on it; every failure tells the user.
+    void OpenShareInfo(const CSbvShrInfo& share);
     // After a manual backup (CmdMgrBackup.cpp): the backup-complete hint while it is on; when
     // the user asks for it there, a link to the file goes to the clipboard as text and HTML.
     void ShowBackupDoneHint(const QString& backupFile);

@@ -15,6 +15,7 @@
 #include "standards/SbvStdSec.h"
 #include "standards/dialogs/DlgBdCdList.h"
 #include "standards/dialogs/DlgBrkdnCatList.h"
+#include "standards/dialogs/DlgPtSymList.h"
 #include "standards/dialogs/DlgStdsImpExp.h"
 #include "standards/dialogs/DlgScaleStdList.h"
 #include "standards/dialogs/DlgStdSecSetup.h"
@@ -112,6 +113,17 @@ void CMainFrame::AddStdsAndBarCmds()
                 return;
             CDlgBdCdList dlg(this);
             dlg.exec();
+        },
+        [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    // Also posted by a capture from the drawing: the list then takes the captured pattern.
+    m_cmds.On(
+        RCmd::EditPtSyms,
+        [this](UINT) {
+            if (!CanLeaveDwgTool())
+                return;
+            CDlgPtSymList dlg(this);
+            dlg.exec();
+            NotifyTracesChanged();
         },
         [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     m_cmds.On(

@@ -83,6 +83,7 @@ void BuildMainMenu(QMenuBar& bar, CMainFrame& frame)
                               {RCmd::ProjBackup, "Project Backup..."},
                               {RCmd::ProjBackupZip, "Project Backup and Zip..."},
                               {RCmd::ProjRestore, "Project Restore..."},
+                              {CRWndDwg::CmdShareExport, "Share Export..."},
                               {RCmd::MoveProjFolder, "Move Project Folder..."},
                               {0, ""}});
     QMenu* recent = project->addMenu(QStringLiteral("Recent Projects"));
@@ -221,6 +222,7 @@ void BuildMainToolBar(QToolBar& bar, CMainFrame& frame, bool large)
         {0, ""},
         {RCmd::Print, "Print"},
         {RCmd::RefreshAll, "Refresh All"},
+        {CRWndDwg::CmdShareExport, "Share Export"},
         {0, ""},
         {RCmd::UserPrefs, "User Preferences"},
         {RCmd::HelpIndex, "Corvada Help"},

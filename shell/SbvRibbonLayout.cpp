@@ -297,9 +297,13 @@ void MakeView(RMaker& m, RRibbonNode& page, const RRibbonLayoutOpts& opts)
     m.Button(*show, {CRWndDwg::CmdLegend, "Drawing\nLegend", "Show/Hide the Drawing Legend",
                      "Shows or hides the legend of the traces used on the page.", "L"});
 
-    m.Button(*m.Group(page, 7564, "Clipboard", kView),
+    RRibbonNode* clipboard = m.Group(page, 7564, "Clipboard", kView);
+    m.Button(*clipboard,
              {CRWndDwg::CmdCopyView, "Copy\nCurrent View", "Copy View to Clipboard",
               "Copies the part of the drawing on screen, with its measurements, to the clipboard as a picture.", "C"});
+    m.Button(*clipboard, {CRWndDwg::CmdShareExport, "Share\nExport", "Share Export",
+                          "Writes the selected measurements and annotations to a file to share with another user.",
+                          "\u21F2"});
     m.Button(*m.Group(page, 7566, "Refresh", kView),
              {RCmd::RefreshAll, "Refresh\nProject", "Refresh Project",
               "Reads the project again, with the changes other users have made.", "\u21BB"});

@@ -33,7 +33,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
         {"RLinkFileHooks.openPanteraLink", "plan rooms: Pantera links"},
         {"RLinkFileHooks.openDnldLink", "plan rooms: download links and FTP information"},
-        {"RLinkFileHooks.openShareFile", "shared project information: the share import"},
 
         {"RPlanroomHooks.hasLabelMgr", kLabelSync},
         {"RPlanroomHooks.labelPrepare", kLabelSync},
@@ -74,8 +73,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
 
         {"RPSrchRectServices.rects", kPSrch},
-
-        {"RPtSymServices.captureHost", "standards editing: point symbols"},
     };
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CMainFrame;
+class CSbvShrInfo;
 class QToolBar;
 class QWidget;
 class RCtrlPanel;
@@ -35,6 +36,9 @@ struct RShellHooks {
     // The drawing comparison's alignment dialog on the drawing window, once a comparison of
     // the open drawing started.
     RSlot<void()> openDwgCmpAlign{"RShellHooks.openDwgCmpAlign"};
+    // The share import on the main drawing window, once the shared drawing is open there; false
+    // when nothing was staged.
+    RSlot<bool(const CSbvShrInfo& share)> importShare{"RShellHooks.importShare"};
 
     // Who follows the open project.
     RSlot<void(const QString& projId)> extSetProject{"RShellHooks.extSetProject"};

@@ -35,6 +35,8 @@ constexpr RHintTemplate kTemplates[] = {
      "Turn the mouse wheel over the drawing to zoom in or out where the cursor points.\n"
      "Use the arrow keys to scroll the drawing.",
      nullptr, "Close"},
+    // The point-symbol library gives the text.
+    {497, "Point Symbol Drag Hint Window", "", nullptr, "Cancel"},
     {516, "Empty Trace Folder Warning",
      "WARNING!\n\n If you do not put any traces or subfolders in a trace folder, it will be deleted automatically "
      "when you end trace editing.",

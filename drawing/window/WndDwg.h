@@ -48,6 +48,7 @@ public:
     enum : UINT {
         CmdDeleteDwg = RCmd::DeleteCurDwg,
         CmdCopyView = RCmd::CopyView,
+        CmdShareExport = RCmd::ShareExport,
         CmdFocus = RDoxEdCmd::BarFocus,
         CmdNewDox = 57600,
         CmdBack = RCmd::Back,

@@ -80,6 +80,8 @@ void FreePtSymLib() { Instance().reset(); }
 
 void CSbvPtSymLib::SetCaptureHost(CSbvPtSymCaptureHost* host) { Services().captureHost.Set(host); }
 
+CSbvPtSymCaptureHost* CSbvPtSymLib::GetCaptureHost() { return CaptureHost(); }
+
 void CSbvPtSymLib::SetStore(RPtSymStore* store) { Services().store.Set(store); }
 
 RPtSymStore* CSbvPtSymLib::GetStore() { return Store(); }
@@ -323,6 +325,9 @@ void CSbvPtSymLib::OnCaptureMsg(int code)
         return;
     switch (code) {
     case CaptureStart:
+        // Without a drawing nothing could end the capture.
+        if (!host->CanCapture())
+            break;
         host->SetDlgOpen(true, CaptureDlgBit);
         host->PushDragTool();
         if (UseCaptureHint())

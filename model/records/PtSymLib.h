@@ -27,6 +27,8 @@ class RPtSymStore;
 class CSbvPtSymCaptureHost {
 public:
     virtual ~CSbvPtSymCaptureHost();
+    // A capture can start: there is an active drawing window showing a drawing.
+    virtual bool CanCapture() const { return true; }
     // Sets or clears bits of the frame's open-dialog mask.
     virtual void SetDlgOpen(bool set, int bits) = 0;
     // The point-symbol drag tool on the active drawing window, and popping its top tool.
@@ -94,6 +96,7 @@ public:
 
     // Not owned; null detaches it.
     static void SetCaptureHost(CSbvPtSymCaptureHost* host);
+    static CSbvPtSymCaptureHost* GetCaptureHost();
     // The symbols of the standards database (not owned); null detaches them.
     static void SetStore(RPtSymStore* store);
     static RPtSymStore* GetStore();

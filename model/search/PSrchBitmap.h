@@ -28,6 +28,15 @@ public:
     // it when it holds at least 8 - level; otherwise it keeps its value.
     void Smooth(const CPSrchBitmap& source, int level);
 
+    // Sets or clears the pixels of rows y - half to y + half and the same columns round x,
+    // clipped to the mask.
+    void SetSquare(int x, int y, bool on, int half);
+    // The rectangle (right and bottom exclusive) of the source: source pixel (left + x, top + y)
+    // becomes (x, y); pixels outside the source stay clear.
+    void CopyRect(const CPSrchBitmap& source, int left, int top, int right, int bottom);
+    // The 4-connected region of pixels equal to (x, y) takes the value; nothing outside the mask.
+    void FloodFill(int x, int y, bool on);
+
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     const QByteArray& GetBits() const { return m_bits; }

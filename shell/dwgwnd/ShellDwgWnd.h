@@ -11,6 +11,8 @@ void InstallShellDwgWnd();
 // The document editor's notices go to the change broadcast and new measurements to the
 // current item (part of InstallShellDwgWnd).
 void InstallShellDoxEdHooks();
+// A new point symbol captured from the main drawing window, for the point-symbol list.
+void InstallPtSymCapture();
 // The issue list of the main drawing window and what its dialogs ask of the program.
 void InstallIssueHooks();
 // The main window's drawing window; null before the main window has one.

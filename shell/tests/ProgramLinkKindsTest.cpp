@@ -33,7 +33,6 @@ protected:
         links.openMhcLaunch = nullptr;
         links.openPanteraLink = nullptr;
         links.openDnldLink = nullptr;
-        links.openShareFile = nullptr;
     }
     void TearDown() override
     {
@@ -75,7 +74,6 @@ TEST_F(ProgramLinkKindsTest, AKindWithoutItsReaderIsAnsweredAndTheFileStays)
         {Documents(), "Bid.vnxptr", "Pantera"},
         {downloads, "Plans.vnxftp", "download links (.vnxftp)"},
         {GetUserTempFolder(), "Order.osx", "download links (.osx)"},
-        {downloads, "Shared.vnxxml", "shared project information"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +91,8 @@ TEST_F(ProgramLinkKindsTest, AKindWithoutItsReaderIsAnsweredAndTheFileStays)
 TEST_F(ProgramLinkKindsTest, EachKindReachesItsReader)
 {
     QStringList calls;
+    // The start installs the readers that are built; these stand in for them from then on.
+    ASSERT_TRUE(StartProgram());
     RLinkFileHooks& links = GetLinkFileHooks();
     links.openPlanLink = [&calls](const QString& p) { calls << QStringLiteral("plan ") + QFileInfo(p).fileName(); };
     links.openMhcLaunch = [&calls](const QString& p) { calls << QStringLiteral("mhc ") + QFileInfo(p).fileName(); };
@@ -105,7 +105,6 @@ TEST_F(ProgramLinkKindsTest, EachKindReachesItsReader)
         calls << QStringLiteral("share ") + QFileInfo(p).fileName();
         return true;
     };
-    ASSERT_TRUE(StartProgram());
     for (const char* name : {"a.plnlnk", "b.pnllnk", "c.mhctl", "d.vnxptr", "e.vnxftp", "f.osx", "g.vnxxml"})
         Hand(Leave(Documents(), QString::fromLatin1(name)));
     EXPECT_EQ(calls, (QStringList{"plan a.plnlnk", "plan b.pnllnk", "mhc c.mhctl", "pantera d.vnxptr",

@@ -5,54 +5,21 @@
 #include "model/records/PtSymLib.h"
 #include "model/records/PtSymbol.h"
 #include "model/records/Trace.h"
+#include "standards/dialogs/PtSymItems.h"
 
-#include <QStyledItemDelegate>
 #include <QStylePainter>
 
 #include <vector>
 
-namespace {
-
-const CSbvPtSymbol* SymbolOf(const QVariant& data) { return static_cast<const CSbvPtSymbol*>(data.value<const void*>()); }
-
-class RPtSymDelegate : public QStyledItemDelegate {
-public:
-    explicit RPtSymDelegate(CRXComboPtSym& combo) : QStyledItemDelegate(&combo), m_combo(combo) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), m_combo.GetItemHeight()};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-        if (const CSbvPtSymbol* symbol = SymbolOf(index.data(Qt::UserRole)))
-            DrawPtSymItem(*painter, option.rect, selected, *symbol, option.palette);
-        if (option.state & QStyle::State_HasFocus) {
-            painter->setPen(QPen(option.palette.text().color(), 1, Qt::DotLine));
-            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-        }
-    }
-
-private:
-    CRXComboPtSym& m_combo;
-};
-
-}  // namespace
-
 CRXComboPtSym::CRXComboPtSym(QWidget* parent) : QComboBox(parent)
 {
-    setItemDelegate(new RPtSymDelegate(*this));
+    setItemDelegate(new RPtSymDelegate(this, [this] { return GetItemHeight(); }));
 }
 
 int CRXComboPtSym::GetItemHeight() const
 {
-    if (m_itemHeight < 0) {
-        const int text = fontMetrics().height();
-        m_itemHeight = text + text / 4;
-    }
+    if (m_itemHeight < 0)
+        m_itemHeight = PtSymItemHeight(fontMetrics());
     return m_itemHeight;
 }
 
@@ -69,17 +36,15 @@ void CRXComboPtSym::InsertSymbol(const CSbvPtSymbol* symbol, bool select)
 {
     if (!symbol)
         return;
-    int at = count();
-    while (at > 0 && !symbol->SortsAfter(*GetSymbol(at - 1)))
-        --at;
-    insertItem(at, symbol->Desc, QVariant::fromValue(static_cast<const void*>(symbol)));
+    const int at = PtSymInsertAt(*symbol, count(), [this](int i) { return GetSymbol(i); });
+    insertItem(at, symbol->Desc, PtSymItemData(symbol));
     if (select)
         setCurrentIndex(at);
 }
 
 const CSbvPtSymbol* CRXComboPtSym::GetSymbol(int index) const
 {
-    return index < 0 || index >= count() ? nullptr : SymbolOf(itemData(index));
+    return index < 0 || index >= count() ? nullptr : PtSymOfItem(itemData(index));
 }
 
 const CSbvPtSymbol* CRXComboPtSym::GetSelSymbol() const { return GetSymbol(currentIndex()); }

@@ -103,61 +103,6 @@ const RKwdEntry kHeadProps[] = {
     {HeadAutoRef, "AutoRef"},   {HeadProjSize, "ProjSize"},  {HeadProjType, "ProjType"},   {0, nullptr},
 };
 
-void WriteHeading(CRStrmOut& out, const CSbvProj& proj, const QString& ftpSite)
-{
-    out.BeginObject(kProject);
-    out.WriteBool(QStringLiteral("AutoSave"), proj.AutoSave != 0);
-    out.WriteStr(QStringLiteral("Desc"), proj.Desc);
-    out.WriteStr(QStringLiteral("Folder"), proj.Folder);
-    out.WriteStr(QStringLiteral("Scale"), proj.Scale);
-    out.WriteStr(QStringLiteral("RemoteID"), proj.RemoteID);
-    out.WriteBool(QStringLiteral("SubFolder"), proj.SubFolder != 0);
-    out.WriteStr(QStringLiteral("Guid"), proj.Guid);
-    // Times are 64 bits wide, kept as decimal text so that no reader cuts them.
-    WriteInt64(out, QStringLiteral("BidDt"), proj.BidDate);
-    out.WriteBool(QStringLiteral("Hidden"), proj.Hidden != 0);
-    out.WriteStr(QStringLiteral("Cust"), proj.Customer);
-    out.WriteStr(QStringLiteral("Loc"), proj.Location);
-    if (!ftpSite.isEmpty())
-        out.WriteStr(QStringLiteral("FtpSite"), ftpSite);
-    out.WriteBool(QStringLiteral("AutoRef"), proj.AutoRef != 0);
-    out.WriteDouble(QStringLiteral("ProjSize"), proj.ProjSize, 6);
-    out.WriteStr(QStringLiteral("ProjType"), proj.ProjType);
-    out.EndObject();
-}
-
-void ReadHeading(CRStrmIn& in, CSbvProj& proj, QString& ftpSite)
-{
-    ReadPropsOf(in, kHeadProps, [&](int id) {
-        switch (id) {
-        case HeadAutoSave: proj.AutoSave = in.GetBool(); break;
-        case HeadDesc: proj.Desc = in.GetStr(); break;
-        case HeadFolder: proj.Folder = in.GetStr(); break;
-        case HeadScale: proj.Scale = in.GetStr(); break;
-        case HeadRemoteID: proj.RemoteID = in.GetStr(); break;
-        case HeadSubFolder: proj.SubFolder = in.GetBool(); break;
-        case HeadGuid: proj.Guid = in.GetStr(); break;
-        case HeadBidDt: {
-            // Older files hold a 32-bit number, or a date and time text.
-            const QString text = in.GetStr();
-            QString error;
-            if (!text.contains(QLatin1Char('/')))
-                proj.BidDate = GetInt64(in);
-            else
-                ParseDateTimeText(text, proj.BidDate, error);
-            break;
-        }
-        case HeadHidden: proj.Hidden = in.GetBool(); break;
-        case HeadCust: proj.Customer = in.GetStr(); break;
-        case HeadLoc: proj.Location = in.GetStr(); break;
-        case HeadFtpSite: ftpSite = in.GetStr(); break;
-        case HeadAutoRef: proj.AutoRef = in.GetBool(); break;
-        case HeadProjSize: proj.ProjSize = in.GetDouble(); break;
-        case HeadProjType: proj.ProjType = in.GetStr(); break;
-        }
-    });
-}
-
 void AppendLine(QString& text, const QString& line)
 {
     if (!line.isEmpty())
@@ -328,6 +273,61 @@ void WriteDocuments(CSbvProjDBMgr& db, CRStrmOut& out, const CSbvProj& proj, con
 
 }  // namespace
 
+void WriteProjHeading(CRStrmOut& out, const CSbvProj& proj, const QString& ftpSite)
+{
+    out.BeginObject(kProject);
+    out.WriteBool(QStringLiteral("AutoSave"), proj.AutoSave != 0);
+    out.WriteStr(QStringLiteral("Desc"), proj.Desc);
+    out.WriteStr(QStringLiteral("Folder"), proj.Folder);
+    out.WriteStr(QStringLiteral("Scale"), proj.Scale);
+    out.WriteStr(QStringLiteral("RemoteID"), proj.RemoteID);
+    out.WriteBool(QStringLiteral("SubFolder"), proj.SubFolder != 0);
+    out.WriteStr(QStringLiteral("Guid"), proj.Guid);
+    // Times are 64 bits wide, kept as decimal text so that no reader cuts them.
+    WriteInt64(out, QStringLiteral("BidDt"), proj.BidDate);
+    out.WriteBool(QStringLiteral("Hidden"), proj.Hidden != 0);
+    out.WriteStr(QStringLiteral("Cust"), proj.Customer);
+    out.WriteStr(QStringLiteral("Loc"), proj.Location);
+    if (!ftpSite.isEmpty())
+        out.WriteStr(QStringLiteral("FtpSite"), ftpSite);
+    out.WriteBool(QStringLiteral("AutoRef"), proj.AutoRef != 0);
+    out.WriteDouble(QStringLiteral("ProjSize"), proj.ProjSize, 6);
+    out.WriteStr(QStringLiteral("ProjType"), proj.ProjType);
+    out.EndObject();
+}
+
+void ReadProjHeading(CRStrmIn& in, CSbvProj& proj, QString& ftpSite)
+{
+    ReadPropsOf(in, kHeadProps, [&](int id) {
+        switch (id) {
+        case HeadAutoSave: proj.AutoSave = in.GetBool(); break;
+        case HeadDesc: proj.Desc = in.GetStr(); break;
+        case HeadFolder: proj.Folder = in.GetStr(); break;
+        case HeadScale: proj.Scale = in.GetStr(); break;
+        case HeadRemoteID: proj.RemoteID = in.GetStr(); break;
+        case HeadSubFolder: proj.SubFolder = in.GetBool(); break;
+        case HeadGuid: proj.Guid = in.GetStr(); break;
+        case HeadBidDt: {
+            // Older files hold a 32-bit number, or a date and time text.
+            const QString text = in.GetStr();
+            QString error;
+            if (!text.contains(QLatin1Char('/')))
+                proj.BidDate = GetInt64(in);
+            else
+                ParseDateTimeText(text, proj.BidDate, error);
+            break;
+        }
+        case HeadHidden: proj.Hidden = in.GetBool(); break;
+        case HeadCust: proj.Customer = in.GetStr(); break;
+        case HeadLoc: proj.Location = in.GetStr(); break;
+        case HeadFtpSite: ftpSite = in.GetStr(); break;
+        case HeadAutoRef: proj.AutoRef = in.GetBool(); break;
+        case HeadProjSize: proj.ProjSize = in.GetDouble(); break;
+        case HeadProjType: proj.ProjType = in.GetStr(); break;
+        }
+    });
+}
+
 void SetProjXferHooks(RProjXferHooks hooks) { Hooks() = std::move(hooks); }
 
 const RProjXferHooks& GetProjXferHooks() { return Hooks(); }
@@ -355,7 +355,7 @@ int CSbvProjImpExp::Export(const QString& projId, CRStrmOut& out, const CSbvDwgT
              [&] {
                  QString ftpSite;
                  db->GetProjPref(projId, RProjPref::FtpSite, ftpSite, false);
-                 WriteHeading(out, proj, ftpSite);
+                 WriteProjHeading(out, proj, ftpSite);
              }) &&
         part("Saving Quantity Worksheet",
              [&] {
@@ -525,7 +525,7 @@ bool CSbvProjImpExp::ImportFile(CRStrmIn& in, const QString& importFolder, QStri
     }
     CSbvProj proj;
     QString ftpSite;
-    ReadHeading(in, proj, ftpSite);
+    ReadProjHeading(in, proj, ftpSite);
     if (in.HasErrors()) {
         m_error = StreamErrorText(in, kProject);
         RMessageBox(m_error);

@@ -135,6 +135,11 @@ private:
     int m_nextEntry = 0;
 };
 
+// The project heading: an object "Project" with the project record's properties (and the FTP
+// settings text when not empty); the reader is inside that object and reads it to its end.
+void WriteProjHeading(CRStrmOut& out, const CSbvProj& proj, const QString& ftpSite);
+void ReadProjHeading(CRStrmIn& in, CSbvProj& proj, QString& ftpSite);
+
 // How a ".tpx" export ended: written; no file could be made beside the path (an older file
 // there is untouched in every case but Written); the export failed or was cancelled; or the
 // complete file could not take the place of the older one.

@@ -255,6 +255,16 @@ void CopyView(QPainter& p, int)
     p.drawRect(QRectF(15, 16, 9, 9));
 }
 
+// A sheet with measurements handed on to someone else.
+void ShareExport(QPainter& p, int)
+{
+    Sheet(p, QRectF(3, 3, 17, 22));
+    p.setPen(Stroke(kMarkup, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(6, 13, 8, 7));
+    Arrow(p, QPointF(14, 24), QPointF(29, 24), kGreen);
+}
+
 const RCmdArt kArt[] = {
     {RCmd::NewProject, NewProject}, {RCmd::ProjList, ProjectList}, {RCmd::ProjTree, ProjectTree},
     {RCmd::ProjProps, ProjectProps}, {RCmd::ScanDwgs, ScanDwgs}, {RCmd::DwgList, DwgList}, {RCmd::DwgTree, DwgTree},
@@ -265,6 +275,7 @@ const RCmdArt kArt[] = {
     {RCmd::BatchImport, BatchImport}, {RCmd::DnldMultDwgs, DownloadDwgs}, {RCmd::CompareToNewDwg, CompareDwgs},
     {RCmd::RotateDwg, RotateDwg}, {RCmd::RotateGroup, RotateGroup}, {RCmd::ImgEnh, Enhance},
     {RCmd::RenameDwg, RenameDwg}, {RCmd::SaveAsTiff, SaveTiff}, {RCmd::CopyView, CopyView},
+    {RCmd::ShareExport, ShareExport},
 };
 
 }  // namespace

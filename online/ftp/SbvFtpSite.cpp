@@ -1,0 +1,116 @@
+// FTP site settings.
+#include "online/ftp/SbvFtpSite.h"
+
+#include "foundation/Kwd.h"
+#include "foundation/PrefNames.h"
+#include "foundation/Scramble.h"
+#include "foundation/StrmProps.h"
+#include "foundation/StrmTxt.h"
+#include "stores/SbvProjDBMgr.h"
+
+namespace {
+
+enum : int { PAddr, PAuto, PBidUrl, PPath, PPort, PPswd, PPswdUp, PTime, PUser, PUserUp };
+
+const RKwdEntry kProps[] = {
+    {PAddr, "Addr"}, {PAuto, "Auto"}, {PBidUrl, "BidUrl"}, {PPath, "Path"}, {PPort, "Port"},
+    {PPswd, "Pswd"}, {PPswdUp, "PswdUp"}, {PTime, "Time"}, {PUser, "User"}, {PUserUp, "UserUp"},
+    {0, nullptr},
+};
+
+// The key of FTP information; the side that reads it uses the same.
+const QString kFtpKey = QStringLiteral("Taos Plaza, New Mexico");
+
+bool IsHexText(const QString& text)
+{
+    if (text.isEmpty() || text.size() % 2 != 0)
+        return false;
+    for (const QChar c : text) {
+        if (!c.isDigit() && !(c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('F')))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CSbvFtpSite::WriteText(QString& text, bool full) const
+{
+    CRStrmStrOut out;
+    out.WriteStr(QStringLiteral("Addr"), Address);
+    if (full)
+        out.WriteStr(QStringLiteral("BidUrl"), BidUrl);
+    out.WriteStr(QStringLiteral("Path"), RootFolder);
+    out.WriteInt(QStringLiteral("Port"), Port);
+    out.WriteStr(QStringLiteral("Pswd"), Password);
+    if (full)
+        out.WriteStr(QStringLiteral("PswdUp"), UploadPassword);
+    out.WriteInt(QStringLiteral("Time"), TimeOut);
+    out.WriteStr(QStringLiteral("User"), User);
+    if (full)
+        out.WriteStr(QStringLiteral("UserUp"), UploadUser);
+    text = QString::fromUtf8(out.GetBuffer());
+}
+
+void CSbvFtpSite::ReadText(const QString& text)
+{
+    CRStrmStrIn in(text.toUtf8());
+    ReadProps(in);
+}
+
+void CSbvFtpSite::ReadProps(CRStrmIn& in)
+{
+    ReadPropsOf(in, kProps, [&](int id) {
+        switch (id) {
+        case PAddr: Address = in.GetStr(); break;
+        case PBidUrl: BidUrl = in.GetStr(); break;
+        case PPath: RootFolder = in.GetStr(); break;
+        case PPort: Port = in.GetInt(); break;
+        case PPswd: Password = in.GetStr(); break;
+        case PPswdUp: UploadPassword = in.GetStr(); break;
+        case PTime: TimeOut = in.GetInt(); break;
+        case PUser: User = in.GetStr(); break;
+        case PUserUp: UploadUser = in.GetStr(); break;
+        default: break;
+        }
+    });
+}
+
+QString CSbvFtpSite::ToScrambledHex() const
+{
+    QString text;
+    WriteText(text, true);
+    return ScrambleText(text, kFtpKey, ScrHexOut);
+}
+
+bool CSbvFtpSite::ReadScrambledHex(const QString& hex)
+{
+    const QString trimmed = hex.trimmed();
+    if (!IsHexText(trimmed))
+        return false;
+    ReadText(ScrambleText(trimmed, kFtpKey, ScrHexIn));
+    return true;
+}
+
+CSbvFtpSite CSbvFtpSite::WithoutPasswords() const
+{
+    CSbvFtpSite copy = *this;
+    copy.Password.clear();
+    copy.UploadPassword.clear();
+    return copy;
+}
+
+bool ReadProjFtpSite(const QString& projId, QString& text, std::int64_t* lastRefresh)
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    text.clear();
+    if (lastRefresh)
+        *lastRefresh = 0;
+    if (!db || !db->IsOpen() || projId.isEmpty())
+        return false;
+    const bool found = db->GetProjPref(projId, QString(RProjPref::FtpSite), text, false) && !text.isEmpty();
+    QString refreshed;
+    if (lastRefresh && db->GetProjPref(projId, QString(RProjPref::FtpLastRfr), refreshed, true))
+        *lastRefresh = std::int64_t(std::int32_t(refreshed.trimmed().toLongLong()));
+    return found;
+}
