@@ -7,6 +7,7 @@
 #include "drawing/display/DwgCmpOvl.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/imaging/SorbelImg.h"
+#include "drawing/print/BchPrtMgr.h"
 #include "model/drawing/DwgHooks.h"
 #include "stores/xfer/DwgXfer.h"
 #include "model/drawing/SorbelDwg.h"
@@ -443,6 +444,16 @@ void InstallPanZoomHint()
     };
 }
 
+// Closing the program asks while batch printing has drawings left.
+void InstallBchPrtClose()
+{
+    GetShellHooks().bchPrtQueryClose = [] {
+        CSbvViewNotify* notify = CSbvViewNotify::GetHead();
+        CSbvBchPrtMgr* mgr = notify ? notify->GetBchPrtMgr(false) : nullptr;
+        return !mgr || mgr->QueryClose();
+    };
+}
+
 }  // namespace
 
 void InstallAppServices()
@@ -490,6 +501,7 @@ void InstallAppServices()
     InstallPtSymCapture();
     InstallBirdsEye();
     InstallPanZoomHint();
+    InstallBchPrtClose();
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();

@@ -285,9 +285,9 @@ public:
     const QString& GetStdsFile() const { return m_stdsFile; }
     void UpdatePageInfo();
     void PageChanged();
-    // Before a drawing file from outside opens: the user agrees to leave the open project
-    // (true without one).
-    bool MayCloseProjForFile();
+    // Before a drawing file from outside opens: the open-drawing hint, while it is on; false
+    // when the user stopped there (or chose a new project instead).
+    bool MayOpenDwgFile();
     // 1 when the page changed.
     int GoToPage(int page);
     void NextPage(bool shift);

@@ -5,6 +5,7 @@
 
 #include "stores/SbvProjDBMgr.h"
 #include "drawing/grid/DlgGridGen.h"
+#include "drawing/hints/DlgHintTools.h"
 #include "drawing/imaging/WaitCursor.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/DwgDesc.h"
@@ -389,20 +390,17 @@ void CSbvCmdMgr::StepDwg(int direction)
     }
 }
 
-bool CSbvCmdMgr::MayCloseProjForFile()
+bool CSbvCmdMgr::MayOpenDwgFile()
 {
-    if (GetCurProjId().isEmpty())
+    if (!CDlgHintOpenDwg::IsOn())
         return true;
-    BOOL ask = TRUE;
-    if (CSbvPrefs* prefs = GetAppPrefs())
-        prefs->ReadBool(RPref::HintUse_OpenDwg, ask);
-    if (!ask)
-        return true;
-    // A file opened from outside has no place in the project: the project is left for it.
-    const QString text = QStringLiteral("The drawing file opens outside of the project, and the project \"%1\" "
-                                        "will be closed.\nDo you want to continue?")
-                             .arg(GetCurProjDesc());
-    return RMessageBox(text, MB_YESNO | MB_ICONQUESTION, {}, GetMainFrame()) == IDYES;
+    CMainFrame* frame = GetMainFrame();
+    CDlgHintOpenDwg hint(frame);
+    const int result = hint.exec();
+    // The user would rather have a project for the drawing.
+    if (result == CDlgHintOpenDwg::ResultNewProj && frame)
+        frame->PostCommand(RCmd::NewProject);
+    return result == IDOK;
 }
 
 void CSbvCmdMgr::SetKeptDwg(const CSbvDwgTag& record) { m_keptDwg = CopyDwgTag(record); }
@@ -659,7 +657,7 @@ void CSbvCmdMgr::AddDwgCommands()
         RCmd::OpenDwgFile,
         [this](UINT) {
             CMainFrame* frame = GetMainFrame();
-            if (!frame || !CanLeaveDwgView() || !MayCloseProjForFile())
+            if (!frame || !CanLeaveDwgView() || !MayOpenDwgFile())
                 return;
             const QString path = QFileDialog::getOpenFileName(frame, QStringLiteral("Open"), QString(),
                                                               DwgOpenFilter(), nullptr,

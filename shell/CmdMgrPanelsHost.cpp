@@ -98,6 +98,21 @@ public:
         if (CMainFrame* frame = Frame())
             frame->PostCommand(UINT(id));
     }
+    // The drawings of a folder of the tree are offered to the batch print's selection.
+    void QueueBatchPrint(const QStringList& docIds) override
+    {
+        CSbvViewNotify* notify = CSbvViewNotify::GetHead();
+        const CSbvCmdMgr* mgr = Mgr();
+        if (!notify || !mgr || !mgr->IsProjOpen())
+            return;
+        auto chosen = std::make_unique<CSbvDwgTagArray>();
+        for (const auto& tag : mgr->GetDwgs()) {
+            if (docIds.contains(tag->DocID))
+                chosen->push_back(CopyDwgTag(*tag));
+        }
+        notify->SetBchPrtSel(std::move(chosen));
+        PostMainCommand(33295);
+    }
     void ShowObsoleteDwgMenu(CRGuiRoot& root, const CSbvDwgTag& dwg, POINT at) override
     {
         if (CSbvCmdMgr* mgr = Mgr())

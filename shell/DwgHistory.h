@@ -10,8 +10,6 @@
 class CSbvDwgTag;
 class CSorbelDoc;
 
-// A copy of a record's values (the plan-room source is not copied: its identifier is kept).
-std::unique_ptr<CSbvDwgTag> CopyDwgTag(const CSbvDwgTag& from);
 // The identifier of the record's plan-room source; empty without one.
 QString DwgSourceKey(const CSbvDwgTag& record);
 // Deletes the drawing from its project once the current event is handled: the drawing a

@@ -42,4 +42,6 @@ public:
     virtual bool IsAtBottom() = 0;
     virtual void ScrollPage(bool down) = 0;
     virtual void ScrollToBottom() = 0;
+    // The part of the sheet the window shows, in image pixels; false in the full view.
+    virtual bool GetViewImgRect(RECT& rect) = 0;
 };

@@ -6,6 +6,8 @@
 #include "foundation/CNum.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/widgets/PrtBase.h"
+#include "foundation/widgets/PrtDlgInit.h"
 #include "guikit/ColorIcon.h"
 #include "panels/dialogs/IssLstOwner.h"
 #include "model/records/StdsFmt.h"
@@ -35,6 +37,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPrinter>
 #include <QSet>
 #include <QShortcut>
 #include <QStatusBar>
@@ -59,6 +62,9 @@ CMainFrame* g_mainFrame = nullptr;
 // The document editor's command range.
 constexpr UINT kEditorFirst = 32800;
 constexpr UINT kEditorLast = 33000;
+
+// The batch print's advance, which the message of its worker becomes.
+constexpr UINT kCmdBchPrtAdvance = 33299;
 
 // The version of our bar layout inside the saved state.
 constexpr int kBarStateVersion = 1;
@@ -120,6 +126,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
               },
               [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     m_cmds.On(RCmd::EditStdLayers, [this](UINT) { EditStdLayers(); }, [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    m_cmds.On(RCmd::PrintSetup, [this](UINT) { SetUpPrinter(); });
     AddStdsAndBarCmds();
     AddImportCmds();
     AddBackupCmds();
@@ -166,8 +173,19 @@ void CMainFrame::EditStdLayers()
     }
 }
 
+void CMainFrame::SetUpPrinter()
+{
+    // The program's printer, else the system's default one, is what the dialog starts from.
+    QPrinter printer(QPrinter::HighResolution);
+    if (const QPrinter* current = GetAppPrinter())
+        CopyPrinterSetup(*current, printer);
+    RunPrintSetup(printer, this);
+}
+
 CMainFrame::~CMainFrame()
 {
+    // Batch printing ends first: its worker prints a drawing of its own while the rest goes.
+    m_notify->EndBchPrt();
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
     if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); mgr && mgr->GetFrame() == this)
@@ -255,6 +273,18 @@ void CMainFrame::OnCommand(UINT id) { OnCmdMsg(id, CN_COMMAND, nullptr); }
 void CMainFrame::PostCommand(UINT id)
 {
     QMetaObject::invokeMethod(this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::PostFrameMsg(UINT msg)
+{
+    QMetaObject::invokeMethod(this, [this, msg] { OnFrameMsg(msg); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::OnFrameMsg(UINT msg)
+{
+    // A batch-print worker ended its job: the next one starts.
+    if (msg == RMsg::BchPrtAdvance)
+        OnCommand(kCmdBchPrtAdvance);
 }
 
 RCmdUI CMainFrame::UpdateCmdUI(UINT id)

@@ -46,6 +46,9 @@ public:
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override;
     void OnCommand(UINT id);
     void PostCommand(UINT id);
+    // A message of work outside the frame's call chain (RMsg), handled from the event loop;
+    // safe from any thread while the frame lives.
+    void PostFrameMsg(UINT msg);
     // The command's state; disabled when no target knows it.
     RCmdUI UpdateCmdUI(UINT id);
     // The one action of a command id for menus and tool bars (made on the first call; a text
@@ -111,6 +114,8 @@ private:
     void AddImportCmds();
     // The layer visibility list for the open drawing (33031).
     void EditStdLayers();
+    // "Print Setup..." (57606): the printer the program prints on.
+    void SetUpPrinter();
     // MainFrameBackup.cpp.
     void AddBackupCmds();
     // MainFrameDwgAdmin.cpp: renaming, sizes and purging of drawings, moving the project folder.
@@ -124,6 +129,7 @@ private:
     void AddPrefCmds();
     void OnUserPrefs();
     BOOL RouteCmdMsg(UINT id, int code, RCmdUI* ui);
+    void OnFrameMsg(UINT msg);
     bool CanClose();
     // The registry key of the bar layout: company, product and the bar profile name.
     static QString BarStateKey();

@@ -20,7 +20,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
     return {
         {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
         {"RShellHooks.psrchQueryClose", kPSrch},
-        {"RShellHooks.bchPrtQueryClose", "batch printing"},
         {"RShellHooks.psrchConfirmLeave", kPSrch},
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
         {"RShellHooks.psrchSetProject", kPSrch},

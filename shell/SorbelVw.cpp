@@ -2,7 +2,9 @@
 // and "Add Control Panel".
 #include "shell/SorbelVw.h"
 
+#include "drawing/print/PrtDwgJob.h"
 #include "model/drawing/SorbelDwg.h"
+#include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "shell/CmdMgr.h"
@@ -11,10 +13,14 @@
 #include "shell/ShellIds.h"
 #include "shell/ShellHooks.h"
 #include "shell/SorbelDoc.h"
+#include "shell/ViewNotify.h"
 
 #include <QPainter>
 
 namespace {
+
+constexpr UINT kFirstBchPrtCmd = RCmd::BchPrtAddCurrent;
+constexpr UINT kLastBchPrtCmd = 33310;
 
 int FirstHiddenPane()
 {
@@ -41,6 +47,21 @@ CSorbelVw::CSorbelVw(CSorbelDoc& doc, QWidget* parent) : QWidget(parent), m_doc(
     setObjectName(QStringLiteral("SorbelVw"));
     m_cmds.On(RCmd::AddCtrlPanel, [this](UINT) { OnAddCtrlPanel(); },
               [](RCmdUI& ui) { ui.Enable(FirstHiddenPane() >= 0); });
+    const auto printable = [this](RCmdUI& ui) { ui.Enable(ViewCanEdit() && m_doc.GetDwg() != nullptr); };
+    m_cmds.On(RCmd::Print, [this](UINT) { OnPrint(false); }, printable);
+    m_cmds.On(RCmd::PrintDirect, [this](UINT) { OnPrint(true); }, printable);
+    m_cmds.On(RCmd::PrintPreview, [this](UINT) { OnPrintPreview(); }, printable);
+    // The batch-print commands go to the frame's notification object.
+    m_cmds.OnRange(kFirstBchPrtCmd, kLastBchPrtCmd,
+                   [](UINT id) {
+                       if (CSbvViewNotify* notify = CSbvViewNotify::GetHead())
+                           notify->OnBchPrtCmd(id, CN_COMMAND, nullptr);
+                   },
+                   [](RCmdUI& ui) {
+                       CSbvViewNotify* notify = CSbvViewNotify::GetHead();
+                       if (!notify || !notify->OnBchPrtCmd(ui.GetID(), CN_UPDATE_COMMAND_UI, &ui))
+                           ui.Enable(FALSE);
+                   });
     if (const auto& create = GetShellHooks().createDwgWnd)
         m_dwgWnd = create(this);
     if (m_dwgWnd) {
@@ -101,6 +122,44 @@ BOOL CSorbelVw::OnCmdMsg(UINT id, int code, RCmdUI* ui)
         return TRUE;
     }
     return m_cmds.Dispatch(id, code, ui);
+}
+
+const RECT* CSorbelVw::ViewImgRect(RECT& rect) const
+{
+    return m_dwgWnd && m_dwgWnd->GetViewImgRect(rect) ? &rect : nullptr;
+}
+
+bool CSorbelVw::MayPrint() const
+{
+    const CSorbelDwg* dwg = m_doc.GetDwg();
+    if (!dwg)
+        return false;
+    if (dwg->IsConvertLocked()) {
+        RMessageBox(QStringLiteral("File permissions don't allow printing"), MB_OK | MB_ICONEXCLAMATION, {}, window());
+        return false;
+    }
+    if (!dwg->GetMaySave()) {
+        RMessageBox(QStringLiteral("File must be purchased before printing"), MB_OK | MB_ICONEXCLAMATION, {}, window());
+        return false;
+    }
+    return CanLeaveItemTree();
+}
+
+void CSorbelVw::OnPrint(bool direct)
+{
+    if (!MayPrint())
+        return;
+    RECT view{};
+    PrintDwg(*m_doc.GetDwg(), ViewImgRect(view), window(), direct);
+}
+
+void CSorbelVw::OnPrintPreview()
+{
+    // The preview can print too: it asks what printing asks.
+    if (!MayPrint())
+        return;
+    RECT view{};
+    PreviewDwg(*m_doc.GetDwg(), ViewImgRect(view), window());
 }
 
 void CSorbelVw::OnUpdate(int hint)

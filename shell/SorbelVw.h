@@ -51,6 +51,13 @@ private:
     BOOL OnDelHistoryCmd(UINT id, int code, RCmdUI* ui, RCmdTarget* target);
     // RCmd::AddCtrlPanel: the first hidden command pane is shown and remembered as shown.
     void OnAddCtrlPanel();
+    // Printing the drawing (57607, 57608 without the print dialog) and its preview (57609).
+    // The drawing's permissions and purchase allow printing and the worksheet may be left.
+    bool MayPrint() const;
+    void OnPrint(bool direct);
+    void OnPrintPreview();
+    // The window's view for the layout's "current view"; null in the full view.
+    const RECT* ViewImgRect(RECT& rect) const;
 
     CSorbelDoc& m_doc;
     RCmdTable m_cmds;

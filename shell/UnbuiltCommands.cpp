@@ -8,19 +8,9 @@
 
 namespace {
 
-constexpr char kPrint[] = "printing: the drawing print layout and preview";
-constexpr char kBchPrt[] = "batch printing";
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {RCmd::Print, "&Print...", kPrint},
-    {RCmd::PrintPreview, "Print Pre&view", kPrint},
-    {RCmd::PrintSetup, "P&rint Setup...", "printing: printer settings"},
-    {RCmd::BchPrtAddCurrent, "Add Current Drawing to Queue", kBchPrt},
-    {RCmd::BchPrtAddList, "Add Drawings via List", kBchPrt},
-    {RCmd::BchPrtPrintQueue, "Print Drawings in Queue", kBchPrt},
-    {RCmd::BchPrtEditQueue, "Edit/Review Printing Queue", kBchPrt},
-    {RCmd::BchPrtDfltPrinter, "Edit Default Printer Configuration", kBchPrt},
     {RCmd::ProxySettings, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
     {RCmd::EditStdExts, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
     {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},

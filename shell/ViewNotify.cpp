@@ -2,6 +2,7 @@
 #include "shell/ViewNotify.h"
 
 #include "stores/SbvProjDBMgr.h"
+#include "drawing/print/BchPrtMgr.h"
 #include "model/drawing/DwgHooks.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/doxels/SbvDox.h"
@@ -91,6 +92,7 @@ CSbvViewNotify::CSbvViewNotify()
 
 CSbvViewNotify::~CSbvViewNotify()
 {
+    EndBchPrt();
     if (m_prev)
         m_prev->m_next = m_next;
     if (m_next)

@@ -5,13 +5,18 @@
 
 #include "drawing/window/DwgWndHooks.h"
 #include "foundation/ServiceSlot.h"
+#include "model/projects/SbvDwgTag.h"
 #include "platform/wintypes.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class CSbvBchPrtMgr;
 class CSbvDox;
 class CSbvMPTko;
+class RCmdUI;
 class CSorbelDwg;
 class QWidget;
 
@@ -102,12 +107,24 @@ public:
     // record takes its description, then event 0.
     static void RefreshCurDwg();
 
+    // Batch printing (ViewNotifyBchPrt.cpp): the manager, made by the first command that needs
+    // it (null without create until then).
+    CSbvBchPrtMgr* GetBchPrtMgr(bool create);
+    // The frame goes: the job being printed stops and its worker is waited for.
+    void EndBchPrt();
+    // The drawings the next "Add Drawings via List" offers in place of the project's.
+    void SetBchPrtSel(std::unique_ptr<CSbvDwgTagArray> dwgs) { m_bchPrtSel = std::move(dwgs); }
+    // Commands 33294 to 33310 and their state.
+    BOOL OnBchPrtCmd(UINT id, int code, RCmdUI* ui);
+
 private:
     int m_filterKind = 2;
     QString m_filterText;
     WORD m_dlgMask = 0;
     CSbvViewNotify* m_next = nullptr;
     CSbvViewNotify* m_prev = nullptr;
+    std::unique_ptr<CSbvBchPrtMgr> m_bchPrt;
+    std::unique_ptr<CSbvDwgTagArray> m_bchPrtSel;
 };
 
 // The predicates on the head's mask; without a frame the mask counts as 0.

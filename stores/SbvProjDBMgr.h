@@ -104,6 +104,8 @@ using CPSrchDwgSrchPtrArray = std::vector<std::unique_ptr<CPSrchDwgSrch>>;
 using CRScaleDetPtrArray = std::vector<std::unique_ptr<CRScaleDet>>;
 using CSbvDwgCmpPtrArray = std::vector<std::unique_ptr<CSbvDwgCmp>>;
 using CSbvDwgTagArray = std::vector<std::unique_ptr<CSbvDwgTag>>;
+class CSbvDwgPgUse;
+using CSbvDwgPgUseMap = QMap<QString, CSbvDwgPgUse*>;
 
 // The manager is the store of the records it keeps: the open drawings it is handed to, the
 // item calculators it makes, and (from when it is made until it goes) the project settings,
@@ -442,6 +444,9 @@ public:
     int DeleteProjDwgFiles(const CSbvProj& proj);
     // Whether the drawing has a measurement or annotation.
     bool HasDoxes(const QString& docId);
+    // The kinds of measurement on each page of every drawing of the project, by drawing ID
+    // (the caller frees the values).
+    void CollectDoxKinds(const QString& projId, CSbvDwgPgUseMap& map);
 
     // Documents rows and the open drawing model (SbvProjDBMgrDwgModel.cpp): every column
     // through the drawing record's mapping (ReadDwgTag / WriteDwgTag), and the model's

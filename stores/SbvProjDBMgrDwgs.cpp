@@ -7,6 +7,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
+#include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
 
 #include <QFile>
@@ -83,3 +84,13 @@ int CSbvProjDBMgr::DeleteProjDwgFiles(const CSbvProj& proj)
 
 // Doxel IDs are "<project>.<n>", not drawing-prefixed: the drawing's own index finds them.
 bool CSbvProjDBMgr::HasDoxes(const QString& docId) { return AnyRow(Doxels, 1, {docId}, false); }
+
+void CSbvProjDBMgr::CollectDoxKinds(const QString& projId, CSbvDwgPgUseMap& map)
+{
+    if (projId.isEmpty())
+        return;
+    Walk(Doxels, 0, {projId + QLatin1Char('.')}, true, [&] {
+        AddDoxPageUse(map, CurText(Doxels_DocID), CurInt(Doxels_DoxPage), CurText(Doxels_DoxType));
+        return true;
+    });
+}

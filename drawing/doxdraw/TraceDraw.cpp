@@ -28,7 +28,8 @@ constexpr int kHatchOfFill[6] = {3, 4, 5, 2, 0, 1};
 // "Print/AdjLnWd", cached: pens are made for every measurement on every paint.
 bool AdjustLineWidthOn()
 {
-    static CRPrefCache<int> on(0, [](CRPrefs& prefs, int& value) {
+    // One per thread: the batch printer draws on its worker too.
+    thread_local CRPrefCache<int> on(0, [](CRPrefs& prefs, int& value) {
         value = 0;
         prefs.ReadBool(RPref::Print_AdjLnWd, value);
     });

@@ -1,6 +1,7 @@
 // The plain hint windows: a hint text beside the drawing work, an optional second button, a
 // closing button and a box that switches the hint off for next time (its "HintUse/..." setting).
-// Modeless hints report their buttons to the owner that opened them; modal ones just end.
+// Modeless hints report their buttons to the owner that opened them; modal ones just end. The
+// hints of the drawing steps with classes of their own are in DlgHintTools.h.
 #pragma once
 
 #include "platform/wintypes.h"

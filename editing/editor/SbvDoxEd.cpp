@@ -4,6 +4,7 @@
 #include "model/drawing/SorbelDwg.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
+#include "drawing/hints/DlgHintTools.h"
 #include "editing/editor/LineCrawl.h"
 #include "editing/editor/PtEditMgr.h"
 #include "editing/actions/ActTkoGrp.h"
@@ -40,6 +41,9 @@ CSbvDoxEd::~CSbvDoxEd()
     m_ptEditor.reset();
     m_crawl.reset();
     m_keep = 0;
+    // The hints would tell an editor that is gone.
+    CloseMultiPageHint();
+    ClosePolarHint();
     ClearUndo();
     DropWorkDox();
 }

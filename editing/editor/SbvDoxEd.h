@@ -7,6 +7,7 @@
 #include "foundation/Prefs.h"
 #include "platform/wintypes.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,7 @@
 class CRGdipGraphics;
 class CRTrace;
 class CRVar;
+class CDlgHintTool;
 class CSbvPrefs;
 class CSbvDox;
 class CSbvDoxAct;
@@ -139,6 +141,14 @@ public:
     // continued measurement on its drawing.
     void ContinueOnDwg(const QString& doxId, const QString& dwgId);
     CSbvDoxActTkoMPM* GetPendingMPM() const { return m_pendingMPM; }
+    // Cancel of the multi-page hint: the pending continuation is undone (the window goes back to
+    // the continued measurement) and a continuation below it becomes the pending one.
+    void CancelMultiPageStep();
+    // The open multi-page and polar hints; each hint forgets itself here as it closes.
+    CDlgHintTool* GetMultiPageHint() const;
+    CDlgHintTool* GetPolarHint() const;
+    void ForgetMultiPageHint();
+    void ForgetPolarHint();
     // Appends the point groups of the other selected measurements to the one nearest the
     // point; the joined one is written before the others are deleted. False when nothing was
     // joined (told when the write failed).
@@ -326,6 +336,9 @@ protected:
     bool IsReady() const;
     void SaveSelCopies(const CSbvDox& dox);
     void DropPendingMPM();
+    // Closing a hint from here tells the hint nothing back.
+    void CloseMultiPageHint();
+    void ClosePolarHint();
     // The doxel's rows deleted on a stored drawing (a failure's message collected and the
     // doxel kept), then the doxel off the drawing.
     bool DeleteDoxRows(CSbvDox& dox, QStringList& errors);
@@ -478,6 +491,8 @@ protected:
     std::vector<std::unique_ptr<CSbvDoxAct>> m_undo;
     CSbvMeasEdit* m_pendingMeasEdit = nullptr;  // the top action's, not owned
     CSbvDoxActTkoMPM* m_pendingMPM = nullptr;  // on the undo stack, not owned
+    QPointer<CDlgHintTool> m_mpHint;
+    QPointer<CDlgHintTool> m_polarHint;
     // The sub-editor: the own point editor, or a shared one that is not owned.
     CSbvDoxEdMgr* m_subEd = nullptr;
     std::unique_ptr<CSbvPtEditMgr> m_ptEditor;

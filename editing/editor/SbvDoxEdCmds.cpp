@@ -7,6 +7,7 @@
 #include "editing/actions/ActTkoGrp.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
+#include "drawing/hints/DlgHintTools.h"
 #include "editing/editor/DoxEdMgr.h"
 #include "editing/editor/LineCrawl.h"
 #include "editing/editor/SbvDoxAct.h"
@@ -476,11 +477,23 @@ bool CSbvDoxEd::OnDeleteKey()
 
 // Snap state.
 
-void CSbvDoxEd::SetPolar(bool on, bool /*showHint*/)
+void CSbvDoxEd::SetPolar(bool on, bool showHint)
 {
     m_snapOn = on ? 1 : 0;
     CSorbelDwg* dwg = GetDwg();
     WriteSnapState(dwg ? dwg->GetID() : QString(), on, m_snapMode);
+    if (!on) {
+        ClosePolarHint();
+        return;
+    }
+    if (!showHint || m_polarHint || !CDlgHintPolar::IsOn())
+        return;
+    RToolHintOwner owner;
+    owner.forget = [this] { ForgetPolarHint(); };
+    owner.post = [this](UINT command) { m_window.PostCommand(int(command)); };
+    auto* hint = new CDlgHintPolar(std::move(owner), m_window.GetOwner());
+    m_polarHint = hint;
+    hint->Open();
 }
 
 void CSbvDoxEd::SetPolarMode(bool on, int mode, bool showHint)

@@ -7,11 +7,14 @@
 #include "editing/actions/ActTkoGrp.h"
 #include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/DoxEdHost.h"
+#include "drawing/hints/DlgHintTools.h"
 #include "foundation/MsgBox.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvMPTko.h"
 
 #include <QStringList>
+
+#include <utility>
 
 bool CSbvDoxEd::StoreGroupMember(CSbvDoxTko& tko, QString& error)
 {
@@ -93,12 +96,54 @@ void CSbvDoxEd::FinishMultiPagePage()
     DropWorkDox();
     UpdatePanes();
     m_window.PostCommand(RDoxEdCmd::Select);
+    if (m_mpHint || !CDlgHintMPTko::IsOn())
+        return;
+    RToolHintOwner owner;
+    owner.forget = [this] { ForgetMultiPageHint(); };
+    owner.post = [this](UINT command) { m_window.PostCommand(int(command)); };
+    owner.cancelStep = [this] { CancelMultiPageStep(); };
+    auto* hint = new CDlgHintMPTko(std::move(owner), m_window.GetOwner());
+    m_mpHint = hint;
+    hint->show();
 }
 
-void CSbvDoxEd::EndMultiPageContinuation(bool /*closeHint*/)
+CDlgHintTool* CSbvDoxEd::GetMultiPageHint() const { return m_mpHint.data(); }
+
+CDlgHintTool* CSbvDoxEd::GetPolarHint() const { return m_polarHint.data(); }
+
+void CSbvDoxEd::ForgetMultiPageHint() { m_mpHint = nullptr; }
+
+void CSbvDoxEd::ForgetPolarHint() { m_polarHint = nullptr; }
+
+void CSbvDoxEd::CloseMultiPageHint()
+{
+    if (CDlgHintTool* hint = std::exchange(m_mpHint, nullptr))
+        hint->Dismiss();
+}
+
+void CSbvDoxEd::ClosePolarHint()
+{
+    if (CDlgHintTool* hint = std::exchange(m_polarHint, nullptr))
+        hint->Dismiss();
+}
+
+void CSbvDoxEd::CancelMultiPageStep()
+{
+    // Only the continuation on top of the stack is the pending step; anything the user did
+    // after it is not undone from a hint.
+    if (!m_pendingMPM || m_undo.empty() || m_undo.back().get() != m_pendingMPM)
+        return;
+    Undo();
+}
+
+void CSbvDoxEd::EndMultiPageContinuation(bool closeHint)
 {
     if (!m_pendingMPM)
         return;
+    if (closeHint)
+        CloseMultiPageHint();
+    else
+        ForgetMultiPageHint();
     // Dropped without undoing: the page stays where it is.
     DropPendingMPM();
     m_keep = 0;
@@ -138,6 +183,7 @@ void CSbvDoxEd::ContinueOnDwg(const QString& doxId, const QString& dwgId)
         }
         DropWorkDox();
     }
+    CloseMultiPageHint();
     UpdatePanes();
     if (m_keep && m_window.GotoDox(dwgId, doxId)) {
         m_window.InvalidateAll();

@@ -37,6 +37,14 @@ int RoundHalf(double v)
 CRPrtBase::CRPrtBase() = default;
 CRPrtBase::~CRPrtBase() = default;
 
+void AbortPrinterDoc(QPrinter& printer, QPainter& dc)
+{
+    printer.abort();
+    if (dc.isActive())
+        dc.end();
+    DropPartialFile(printer);
+}
+
 void CRPrtBase::SetOutputFile(const QString& path)
 {
     if (!m_pPrinter)
@@ -186,9 +194,7 @@ int RunPrintJob(CRPrtBase& printable)
     if (!dc.begin(&printer))
         return PRT_NO_PRINTER;
     if (!printable.BeginPrinting(dc)) {
-        printer.abort();
-        dc.end();
-        DropPartialFile(printer);
+        AbortPrinterDoc(printer, dc);
         return PRT_NOT_BEGUN;
     }
     auto progress = std::make_unique<CRPrtDlgProg>();

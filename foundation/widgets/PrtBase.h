@@ -64,6 +64,10 @@ private:
 // Prints every page. A job that ends early into a file leaves no file: the part written is
 // not a whole document.
 int RunPrintJob(CRPrtBase& printable);
+// Ends a document that cannot be finished: the printer drops it, and a PDF file written so far
+// is removed (the PDF writer cannot drop what it wrote, which would pass for the whole
+// document).
+void AbortPrinterDoc(QPrinter& printer, QPainter& dc);
 // The program's printer choice as print set-up left it; null until one was made.
 QPrinter* GetAppPrinter();
 void SetAppPrinter(const QPrinter& printer);

@@ -15,6 +15,32 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+QString PrinterDescription(const QPrinter& printer)
+{
+    const CRPrtGlobal names = CRPrtGlobal::DevNamesOf(printer);
+    QString device, port;
+    names.GetDevice(device);
+    names.GetOutput(port);
+    return QStringLiteral("%1 on %2").arg(device, port);
+}
+
+QString PrinterDeviceName(const QPrinter& printer)
+{
+    QString device;
+    CRPrtGlobal::DevNamesOf(printer).GetDevice(device);
+    return device;
+}
+
+bool RunPrintSetup(QPrinter& printer, QWidget* parent)
+{
+    QPrintDialog dlg(&printer, parent);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    SetAppPrinter(printer);
+    return true;
+}
+
 CRPrtDlgInit::CRPrtDlgInit(QWidget* parent) : QDialog(parent)
 {
     auto* layout = new QVBoxLayout(this);
@@ -61,11 +87,7 @@ void CRPrtDlgInit::showEvent(QShowEvent* e)
 void CRPrtDlgInit::UpdatePrinter()
 {
     if (m_pPrinter) {
-        const CRPrtGlobal names = CRPrtGlobal::DevNamesOf(*m_pPrinter);
-        QString device, port;
-        names.GetDevice(device);
-        names.GetOutput(port);
-        m_strPrinter = QStringLiteral("%1 on %2").arg(device, port);
+        m_strPrinter = PrinterDescription(*m_pPrinter);
         const CRPrtGlobal mode = CRPrtGlobal::DevModeOf(*m_pPrinter);
         const DEVMODE* dm = mode.GetDevMode();
         m_nOrient = dm && (dm->dmFields & DM_ORIENTATION) && dm->dmOrientation == DMORIENT_LANDSCAPE ? 1 : 0;
@@ -84,10 +106,7 @@ void CRPrtDlgInit::OnPrinter()
 {
     if (!m_pPrinter)
         return;
-    QPrintDialog dlg(m_pPrinter, this);
-    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dlg.exec() == QDialog::Accepted)
-        SetAppPrinter(*m_pPrinter);
+    RunPrintSetup(*m_pPrinter, this);
     UpdatePrinter();
     activateWindow();
 }

@@ -3,11 +3,20 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
+
+// "<device> on <port>" of the printer (the PDF writer's port is its file).
+QString PrinterDescription(const QPrinter& printer);
+// The printer's device name, as its printer choices are stored under.
+QString PrinterDeviceName(const QPrinter& printer);
+// Print set-up on the printer; a confirmed choice becomes the program's printer choice too.
+// True when the user confirmed.
+bool RunPrintSetup(QPrinter& printer, QWidget* parent);
 
 class CRPrtDlgInit : public QDialog {
     Q_OBJECT

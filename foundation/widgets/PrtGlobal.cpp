@@ -35,16 +35,6 @@ int TextEnd(const QByteArray& b, int offset)
     return nul < 0 ? -1 : nul + 1;
 }
 
-void CopyName(char (&to)[32], const QString& text)
-{
-    // Whole characters only, so the stored name stays valid UTF-8.
-    QString cut = text;
-    while (cut.toUtf8().size() > 31)
-        cut.chop(1);
-    const QByteArray bytes = cut.toUtf8();
-    std::memset(to, 0, sizeof to);
-    std::memcpy(to, bytes.constData(), size_t(bytes.size()));
-}
 
 bool IsPdf(const QPrinter& printer)
 {
@@ -183,7 +173,7 @@ CRPrtGlobal CRPrtGlobal::DevModeOf(const QPrinter& printer)
 {
     DEVMODE mode{};
     mode.dmSize = sizeof(DEVMODE);
-    CopyName(mode.dmDeviceName, IsPdf(printer) ? QStringLiteral("PDF") : printer.printerName());
+    CopyDevModeName(mode.dmDeviceName, IsPdf(printer) ? QStringLiteral("PDF") : printer.printerName());
     const QPageLayout layout = printer.pageLayout();
     mode.dmFields = DM_ORIENTATION | DM_COPIES | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME;
     mode.dmOrientation = layout.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
@@ -191,7 +181,7 @@ CRPrtGlobal CRPrtGlobal::DevModeOf(const QPrinter& printer)
     const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
     mode.dmPaperWidth = std::int16_t(std::clamp(int(mm.width() * 10 + 0.5), 0, 32767));
     mode.dmPaperLength = std::int16_t(std::clamp(int(mm.height() * 10 + 0.5), 0, 32767));
-    CopyName(mode.dmFormName, layout.pageSize().name());
+    CopyDevModeName(mode.dmFormName, layout.pageSize().name());
     if (const int code = PaperCodeOfSize(layout.pageSize())) {
         mode.dmFields |= DM_PAPERSIZE;
         mode.dmPaperSize = std::int16_t(code);
@@ -199,4 +189,15 @@ CRPrtGlobal CRPrtGlobal::DevModeOf(const QPrinter& printer)
     CRPrtGlobal holder;
     holder.CopyDevMode(&mode);
     return holder;
+}
+
+void CopyDevModeName(char (&to)[32], const QString& text)
+{
+    // Whole characters only, so the stored name stays valid UTF-8.
+    QString cut = text;
+    while (cut.toUtf8().size() > 31)
+        cut.chop(1);
+    const QByteArray bytes = cut.toUtf8();
+    std::memset(to, 0, sizeof to);
+    std::memcpy(to, bytes.constData(), size_t(bytes.size()));
 }

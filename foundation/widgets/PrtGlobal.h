@@ -24,6 +24,9 @@ struct DEVMODE {
     char dmFormName[32];  // UTF-8, zero-terminated
 };
 
+// A name into a device-mode field: at most 31 bytes of whole characters, zero-filled.
+void CopyDevModeName(char (&to)[32], const QString& text);
+
 enum : std::uint32_t {
     DM_ORIENTATION = 0x00000001,
     DM_PAPERSIZE = 0x00000002,

@@ -206,6 +206,12 @@ QImage ImageList()
     Dot(p, cell(30), QColor(60, 170, 70));
     Dot(p, cell(31), QColor(170, 170, 170));
     Dot(p, cell(32), QColor(210, 60, 50));
+    // The batch print jobs' states: a sheet waiting, a sheet going through, done, failed.
+    Box(p, box(33).adjusted(1, 0, -1, 0), kFrame, Qt::white);
+    Box(p, box(34).adjusted(1, 0, -1, 0), kFrame, Qt::white);
+    p.fillRect(box(34).adjusted(3, 2, -3, -6), kBlue.lighter(140));
+    Check(p, box(35), QColor(40, 150, 60));
+    Cross(p, box(36), QColor(210, 40, 40));
     // The slider's thumb.
     const QRect thumb = cell(58).adjusted(4, 1, -4, -1);
     Box(p, thumb, kFrame, QColor(225, 232, 242));

@@ -13,7 +13,8 @@ const RKwdEntry kDragTypes[] = {{DragValue, "DragValue"}, {DragLink, "DragLink"}
 
 const RDoxSettings& LoadDoxSettings()
 {
-    static CRPrefCache<RDoxSettings> settings({}, [](CRPrefs& prefs, RDoxSettings& s) {
+    // One per thread: the batch printer draws on its worker too.
+    thread_local CRPrefCache<RDoxSettings> settings({}, [](CRPrefs& prefs, RDoxSettings& s) {
         s.ArcLine = 45;
         prefs.ReadInt(RPref::DwgView_ArcLine, s.ArcLine);
         // A missing or unknown keyword keeps the type read before.

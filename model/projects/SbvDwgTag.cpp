@@ -65,6 +65,39 @@ void SetDwgFileInArray(CSbvDwgTagArray& tags, const QString& docId, const QStrin
     }
 }
 
+std::unique_ptr<CSbvDwgTag> CopyDwgTag(const CSbvDwgTag& from)
+{
+    auto to = std::make_unique<CSbvDwgTag>();
+    to->DocID = from.DocID;
+    to->ProjID = from.ProjID;
+    to->Desc = from.Desc;
+    to->DocType = from.DocType;
+    to->DocFile = from.DocFile;
+    to->ProjRelPath = from.ProjRelPath;
+    to->RemoteURL = from.RemoteURL;
+    to->Rotation = from.Rotation;
+    to->Source = from.Source;
+    to->DrawingNum = from.DrawingNum;
+    to->CurrVersRemID = from.CurrVersRemID;
+    to->NextVersRemID = from.NextVersRemID;
+    to->PrevVersRemID = from.PrevVersRemID;
+    to->Version = from.Version;
+    to->Formats = from.Formats;
+    to->Hidden = from.Hidden;
+    to->PageCount = from.PageCount;
+    to->IsSpec = from.IsSpec;
+    to->PostDate = from.PostDate;
+    to->RemDelete = from.RemDelete;
+    to->NewPostDate = from.NewPostDate;
+    to->RelPath = from.RelPath;
+    to->Marked = from.Marked;
+    to->AsnCount = from.AsnCount;
+    to->Temporary = from.Temporary;
+    to->BmpX = from.BmpX;
+    to->ViewText = from.ViewText;
+    return to;
+}
+
 void InsertDwgTagSorted(CSbvDwgTagArray& tags, std::unique_ptr<CSbvDwgTag> tag)
 {
     size_t at = tags.size();

@@ -137,6 +137,8 @@ private:
 using CSbvDwgTagArray = std::vector<std::unique_ptr<CSbvDwgTag>>;
 // Every record of that DocID gets the file and the document type.
 void SetDwgFileInArray(CSbvDwgTagArray& tags, const QString& docId, const QString& file, const QString& docType);
+// A copy of a record's values (the plan-room source is not copied: its identifier is kept).
+std::unique_ptr<CSbvDwgTag> CopyDwgTag(const CSbvDwgTag& from);
 // After the last record whose description sorts at or before its own, ignoring case.
 void InsertDwgTagSorted(CSbvDwgTagArray& tags, std::unique_ptr<CSbvDwgTag> tag);
 

@@ -115,7 +115,7 @@ void RCPnlHost::SaveDwgLayers(const CRLayerArray& layers, const QString& docId) 
 
 void RCPnlHost::QueueBatchPrint(const QStringList&)
 {
-    // The frame keeps no batch-print list yet: the command opens the batch print empty.
+    // A host without a batch-print queue of its own: the command offers the project's drawings.
     PostMainCommand(RCmd::BchPrtAddList);
 }
 

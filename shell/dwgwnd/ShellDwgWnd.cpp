@@ -100,6 +100,14 @@ public:
             m_wnd->ScrollPageUp();
     }
     void ScrollToBottom() override { m_wnd->ScrollToBottom(); }
+    bool GetViewImgRect(RECT& rect) override
+    {
+        const CRDwgVwMgr& view = m_wnd->GetVwMgr();
+        if (view.IsFullView())
+            return false;
+        rect = view.GetViewImgRect();
+        return true;
+    }
 
 private:
     CRWndDwg* m_wnd;  // owned by the view

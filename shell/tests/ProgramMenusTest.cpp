@@ -2,6 +2,7 @@
 // each either runs (its update handler gives it a state, and choosing it changes something the
 // user sees or opens a window) or is disabled and listed among the commands still to come.
 #include "data/DBaseCtr.h"
+#include "drawing/hints/DlgHintTools.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -23,10 +24,13 @@
 #include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <map>
@@ -200,31 +204,71 @@ TEST_F(ProgramMenusTest, PageDisplayFollowsPagingWithTheKeys)
     EXPECT_TRUE(WaitFor([&] { return display->text() == QStringLiteral("Pg 2 of 3"); })) << qPrintable(display->text());
 }
 
-TEST_F(ProgramMenusTest, OpeningADrawingFileAsksBeforeTheProjectCloses)
+TEST_F(ProgramMenusTest, OpeningADrawingFileShowsItsHintUntilSwitchedOff)
 {
     Start();
     const QString outside = m_dataFolder + QStringLiteral("/Outside.tif");
     WritePagesTiff(outside, 1);
+    const auto openFile = [&](const std::function<void(CDlgHintOpenDwg*)>& act) {
+        bool shown = false;
+        ClickMenuItem(Frame()->menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Open Drawing File..."), [&] {
+            WhenOver<CDlgHintOpenDwg>([&](CDlgHintOpenDwg* hint) {
+                shown = true;
+                act(hint);
+            });
+        });
+        WaitFor([&] { return shown; }, 2000);
+        WaitFor([] { return false; }, 200);
+        return shown;
+    };
 
-    // No: the project and its drawing stay, and no file is asked for.
-    const qsizetype before = m_boxes->Texts().size();
+    // Closed: nothing more happens, the project and its drawing stay.
     m_closer->Opened().clear();
-    m_boxes->QueueAnswer(IDNO);
     Frame()->OnCommand(RCmd::OpenDwgFile);
-    WaitFor([] { return false; }, 200);
-    ASSERT_EQ(m_boxes->Texts().size(), before + 1);
-    EXPECT_TRUE(m_boxes->Texts().back().contains(QStringLiteral("\"Mall\""))) << qPrintable(m_boxes->Texts().back());
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(m_closer->Opened(), QStringList{QStringLiteral("CDlgHintOpenDwg")});
     EXPECT_EQ(CSbvCmdMgr::Get()->GetCurProjId(), m_proj);
     ASSERT_NE(OpenDwg(), nullptr);
     EXPECT_EQ(OpenDwg()->GetID(), m_first);
-    EXPECT_TRUE(m_closer->Opened().isEmpty()) << qPrintable(m_closer->Opened().join(u' '));
 
-    // Yes: the file is chosen and opens outside the project.
+    // "Cancel and Create Project": the new-project dialog opens instead of a file dialog.
     m_closer->Stop();
-    m_boxes->QueueAnswer(IDYES);
-    vrnotest::AnswerFileDialog(outside);
-    Frame()->OnCommand(RCmd::OpenDwgFile);
+    QString newProjDlg;
+    ASSERT_TRUE(openFile([&](CDlgHintOpenDwg* hint) {
+        vrnotest::WhenModalShows([&](QWidget* dlg) {
+            newProjDlg = dlg->windowTitle();
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        QTest::mouseClick(hint->GetNewProjButton(), Qt::LeftButton);
+    }));
+    EXPECT_TRUE(WaitFor([&] { return !newProjDlg.isEmpty(); })) << "no dialog after Create Project";
+    EXPECT_FALSE(newProjDlg.contains(QStringLiteral("Open"))) << qPrintable(newProjDlg);
+    EXPECT_EQ(OpenDwg()->GetID(), m_first);
+
+    // The box switched off, then "Continue to Open": the file is chosen and opens outside the
+    // project; next time no hint shows.
+    ASSERT_TRUE(openFile([&](CDlgHintOpenDwg* hint) {
+        EXPECT_EQ(hint->windowTitle(), QStringLiteral("Open Drawing File Hint"));
+        EXPECT_TRUE(SaveScreenshot(hint->grab().toImage(), QStringLiteral("open-drawing-hint")));
+        QTest::mouseClick(hint->GetShowBox(), Qt::LeftButton, {}, QPoint(8, hint->GetShowBox()->height() / 2));
+        vrnotest::AnswerFileDialog(outside);
+        QTest::mouseClick(hint->GetContinueButton(), Qt::LeftButton);
+    }));
     ASSERT_TRUE(WaitFor([] { return OpenDwg() && OpenDwg()->GetID().isEmpty(); }));
-    EXPECT_EQ(m_boxes->Texts().size(), before + 2);
+    EXPECT_FALSE(CDlgHintOpenDwg::IsOn());
     EXPECT_TRUE(CSbvCmdMgr::Get()->GetCurProjId().isEmpty());
+    // Watched by a timer of this case alone: an armed responder would outlive it.
+    bool hintShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* hint = qobject_cast<CDlgHintOpenDwg*>(QApplication::activeModalWidget())) {
+            hintShown = true;
+            hint->reject();
+        }
+    });
+    watch.start(10);
+    vrnotest::AnswerFileDialog(QString());
+    ClickMenuItem(Frame()->menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Open Drawing File..."));
+    WaitFor([] { return false; }, 300);
+    EXPECT_FALSE(hintShown) << "the hint showed though switched off";
 }

@@ -19,6 +19,11 @@
 #include "panels/bar/CPnlSet.h"
 #include "panels/bar/GuiCPnlDwgLst.h"
 #include "panels/bar/GuiCPnlDwgTree.h"
+#include "drawing/print/BchPrtMgr.h"
+#include "drawing/print/DlgBchPrtCnfg.h"
+#include "drawing/print/DlgBchPrtSel.h"
+#include "drawing/print/tests/PrtFixtures.h"
+#include "foundation/widgets/PrtBase.h"
 #include "panels/bar/GuiCPnlView.h"
 #include "panels/meas/GuiCPnlQtyLst.h"
 #include "panels/meas/GuiCPnlTrace.h"
@@ -38,6 +43,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -163,6 +170,41 @@ TEST_F(ProgramPanelsTest, TheDrawingTreeFilesTheDrawingsUnderTheProjectFolder)
     EXPECT_TRUE(texts.contains(QStringLiteral(".A Ground Floor"))) << qPrintable(texts.join(u'|'));
     EXPECT_TRUE(texts.contains(QStringLiteral(".B Second Floor"))) << qPrintable(texts.join(u'|'));
     EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Old Site")));
+}
+
+TEST_F(ProgramPanelsTest, AFolderOfTheDrawingTreeQueuesItsDrawingsForBatchPrinting)
+{
+    Start();
+    SetAppPrinter(*prttest::PdfPrinter(m_dataFolder + QStringLiteral("/batch.pdf"), 11, 8.5));
+    auto& panel = Panel<CRGuiCPnlDwgTree>(RCPnlKind::DwgTree);
+    const CRGuiLRowDwgTree* folder = nullptr;
+    for (int i = 0; i < panel.GetList()->GetCount(); ++i)
+        folder = panel.GetRow(i)->GetRowText() == QStringLiteral(" Project Folder") ? panel.GetRow(i) : folder;
+    ASSERT_NE(folder, nullptr) << qPrintable(TreeTexts().join(u'|'));
+
+    // The folder's menu, then the selection offering the folder's drawings, all chosen; the
+    // first job asks for the default configuration.
+    QStringList offered;
+    vrnotest::WhenMenuShows(101);
+    WhenOver<CDlgBchPrtSel>([&](CDlgBchPrtSel* dlg) {
+        for (int i = 0; i < dlg->GetRowCount(); ++i) {
+            if (dlg->GetRow(i)->IsDwgRow())
+                offered << dlg->GetRow(i)->GetDwgTag()->Desc;
+        }
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("tree-folder-batch")));
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("1105")), Qt::LeftButton);
+        WhenOver<CDlgBchPrtCnfg>([](CDlgBchPrtCnfg* cnfg) { QTest::keyClick(cnfg, Qt::Key_Return); });
+        ClickDlgButton(dlg, QDialogButtonBox::Ok);
+    });
+    const RECT r = folder->GetRect();
+    ClickThroughWindow(panel.GetRoot(), QPoint(int(r.left + r.right) / 2, int(r.top + r.bottom) / 2), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([] {
+        const CSbvBchPrtMgr* mgr = CSbvViewNotify::GetHead()->GetBchPrtMgr(false);
+        return mgr && mgr->GetQueue().size() == 2;
+    })) << qPrintable(offered.join(u'|')) << qPrintable(m_boxes->Texts().join(u'|'));
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("A Ground Floor"), QStringLiteral("B Second Floor")}));
 }
 
 TEST_F(ProgramPanelsTest, TheTracePanelListsTheStandardTracesAndAPickStartsAMeasurement)

@@ -111,15 +111,6 @@ protected:
                 return qobject_cast<QToolButton*>(bar->widgetForAction(action));
         return nullptr;
     }
-    void ClickTko(UINT id)
-    {
-        IdleUpdate();
-        QToolButton* button = TkoButton(id);
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->isEnabled()) << id;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-    }
     // Presses at the first sheet point, moves through the others and lets go at the last.
     static void DragSheet(const std::vector<QPoint>& sheet)
     {

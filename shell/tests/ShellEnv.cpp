@@ -312,24 +312,68 @@ CSbvDoxTko* ShellTest::DrawArea(const std::vector<QPoint>& corners)
     return dynamic_cast<CSbvDoxTko*>(Dwg()->GetDoxs().back().get());
 }
 
-void ShellTest::ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText,
-                              const std::function<void()>& arm)
+namespace {
+
+// The enabled item of the open menu clicked, arm run first; the item's submenu when it has one.
+QMenu* ClickOpenMenuItem(QMenu* menu, const QString& itemText, const std::function<void()>& arm)
+{
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        item = a->text() == itemText ? a : item;
+    EXPECT_NE(item, nullptr) << qPrintable(itemText);
+    if (!item)
+        return nullptr;
+    EXPECT_TRUE(item->isEnabled()) << qPrintable(itemText);
+    if (!item->isEnabled())
+        return nullptr;
+    if (arm)
+        arm();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return item->menu();
+}
+
+QMenu* OpenBarMenu(QMenuBar* bar, const QString& menuTitle)
 {
     QAction* menuAction = nullptr;
     for (QAction* a : bar->actions())
         menuAction = a->text() == menuTitle ? a : menuAction;
-    ASSERT_NE(menuAction, nullptr) << qPrintable(menuTitle);
+    EXPECT_NE(menuAction, nullptr) << qPrintable(menuTitle);
+    if (!menuAction)
+        return nullptr;
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
     QMenu* menu = menuAction->menu();
-    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
-    QAction* item = nullptr;
-    for (QAction* a : menu->actions())
-        item = a->text() == itemText ? a : item;
-    ASSERT_NE(item, nullptr) << qPrintable(itemText);
-    ASSERT_TRUE(item->isEnabled()) << qPrintable(itemText);
-    if (arm)
-        arm();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << qPrintable(menuTitle);
+    return menu;
+}
+
+}  // namespace
+
+void ShellTest::ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText,
+                              const std::function<void()>& arm)
+{
+    if (QMenu* menu = OpenBarMenu(bar, menuTitle))
+        ClickOpenMenuItem(menu, itemText, arm);
+}
+
+void ShellTest::ClickSubMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& subMenuText,
+                                 const std::function<void()>& arm, const QString& itemText)
+{
+    QMenu* menu = OpenBarMenu(bar, menuTitle);
+    QMenu* sub = menu ? ClickOpenMenuItem(menu, subMenuText, {}) : nullptr;
+    if (!sub)
+        return;
+    ASSERT_TRUE(WaitFor([sub] { return sub->isVisible(); })) << qPrintable(subMenuText);
+    ClickOpenMenuItem(sub, itemText, arm);
+}
+
+void ShellTest::ClickTko(UINT id)
+{
+    IdleUpdate();
+    QToolButton* button = TkoButton(id);
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->isEnabled()) << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
 }
 
 QString ShellTest::AddOpeningProject(const QString& projDesc, const QString& dwgDesc, QString* dwgId)

@@ -187,6 +187,11 @@ protected:
     // the menu instead of the window the item opens.
     static void ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText,
                               const std::function<void()>& arm = {});
+    // The same through a submenu: the menu of the bar, then its submenu item, then the item.
+    static void ClickSubMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& subMenuText,
+                                 const std::function<void()>& arm, const QString& itemText);
+    // The enabled button of the command on the takeoff tool bar clicked after an idle update.
+    void ClickTko(UINT id);
 
     // From now to the end of the case, what the program hands to the desktop's opener (web
     // pages, files) is noted in m_opened and not launched.

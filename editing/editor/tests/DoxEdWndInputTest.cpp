@@ -6,6 +6,7 @@
 #include "model/drawing/SorbelDwg.h"
 #include "drawing/window/WndDwg.h"
 #include "drawing/window/tests/WndDwgTestUtil.h"
+#include "drawing/hints/DlgHintTools.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/editor/tests/EdTestHost.h"
@@ -23,6 +24,9 @@
 #include "stores/tests/doxels/DoxDbEnv.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -304,6 +308,80 @@ TEST_P(DoxEdWndTest, UndoOfTheContinuationDropsTheNewPageAndGoesBackToTheMeasure
     ASSERT_TRUE(row && row->IsTko());
     EXPECT_FALSE(static_cast<CSbvDoxTko&>(*row).IsMultiPage());
     EXPECT_EQ(CountRows(CSbvProjDBMgr::Doxels, QString()), 1);
+}
+
+TEST_P(DoxEdWndTest, TheMultiPageHintCancelsTheContinuationOrStartsTheNextPage)
+{
+    DrawArea({{50, 50}, {250, 50}, {250, 200}});
+    wnd->GetDoxEd()->OnCmd(32857);
+    QApplication::processEvents();
+    ASSERT_EQ(dwg.GetDoxs().size(), 1u);
+    const QString rootId = dwg.GetDoxs().front()->GetOwnID();
+    QPointer<CDlgHintTool> hint = ed->GetMultiPageHint();
+    ASSERT_TRUE(hint && hint->isVisible()) << "no hint while the continuation waits";
+    EXPECT_EQ(hint->parentWidget(), wnd.get());
+
+    // Cancel: the continuation is taken back and the window is on the measurement again.
+    QTest::mouseClick(static_cast<CDlgHintMPTko*>(hint.data())->GetCancelButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(ed->GetPendingMPM());
+    EXPECT_FALSE(ed->GetMultiPageHint());
+    ASSERT_TRUE(ed->GetEditDox());
+    EXPECT_EQ(ed->GetEditDox()->GetOwnID(), rootId);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hint.isNull(); }, 1000));
+
+    // Measure, with the box cleared: the hint goes, the new measurement starts, and the next
+    // page left shows no hint.
+    wnd->GetDoxEd()->OnCmd(32857);
+    QApplication::processEvents();
+    hint = ed->GetMultiPageHint();
+    ASSERT_TRUE(hint);
+    QCheckBox* box = hint->GetShowBox();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QTest::mouseClick(static_cast<CDlgHintMPTko*>(hint.data())->GetMeasureButton(), Qt::LeftButton);
+    EXPECT_FALSE(ed->GetMultiPageHint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ed->GetTool() == CSbvDoxEd::ToolNewTko; }, 1000))
+        << "the hint's command did not reach the window";
+    EXPECT_FALSE(CDlgHintMPTko::IsOn());
+    ed->FinishMultiPagePage();
+    EXPECT_FALSE(ed->GetMultiPageHint());
+}
+
+TEST_P(DoxEdWndTest, ThePolarHintComesWithPolarModeAndEndsIt)
+{
+    ed->SetPolar(false, false);
+    ASSERT_FALSE(ed->GetPolarHint());
+    // The polar command turns it on and the hint shows; its button turns polar mode off, which
+    // closes the hint.
+    wnd->GetDoxEd()->OnCmd(32896);
+    QPointer<CDlgHintTool> hint = ed->GetPolarHint();
+    ASSERT_TRUE(hint && hint->isVisible());
+    QTest::mouseClick(static_cast<CDlgHintPolar*>(hint.data())->GetEndButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hint.isNull(); }, 1000)) << "the hint stayed";
+    EXPECT_FALSE(ed->GetPolarHint());
+    bool enable = false, check = true;
+    ed->GetCmdState(32896, enable, check);
+    EXPECT_FALSE(check) << "polar mode stayed on";
+
+    // Only one hint at a time; on without asking for the hint shows none.
+    wnd->GetDoxEd()->OnCmd(32896);
+    hint = ed->GetPolarHint();
+    ASSERT_TRUE(hint);
+    ed->SetPolar(true, true);
+    EXPECT_EQ(ed->GetPolarHint(), hint.data());
+    ed->SetPolar(false, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hint.isNull(); }, 1000));
+    ed->SetPolar(true, false);
+    EXPECT_FALSE(ed->GetPolarHint());
+    ed->SetPolar(false, false);
+    // Its close box: polar mode stays on without the hint.
+    wnd->GetDoxEd()->OnCmd(32896);
+    hint = ed->GetPolarHint();
+    ASSERT_TRUE(hint);
+    hint->close();
+    EXPECT_FALSE(ed->GetPolarHint());
+    ed->GetCmdState(32896, enable, check);
+    EXPECT_TRUE(check);
 }
 
 TEST_P(DoxEdWndTest, AJoinKeepsEveryRowWhenTheJoinedMeasurementCannotBeWritten)
