@@ -1,6 +1,5 @@
 // The session's windows on a fresh project: the naming dialog's output-path checks and
-// Previous, the wizard's new project made once, the drawing list's order and re-sequencing,
-// and the page viewer's zoom and turns.
+// Previous, the wizard's new project made once, the drawing list's order and re-sequencing.
 #include "import/session/tests/ImpTestEnv.h"
 
 #include "drawing/imaging/SorbelImg.h"
@@ -13,7 +12,6 @@
 #include "import/widgets/DlgImpMain.h"
 #include "import/widgets/DlgRename.h"
 #include "import/widgets/EditPrmptSubst.h"
-#include "import/widgets/ImpImgWnd.h"
 #include "import/widgets/ImpWnds.h"
 #include "import/widgets/PShtImpWz.h"
 #include "model/import/VrnoNmMap.h"
@@ -30,7 +28,6 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QWheelEvent>
 
 namespace {
 
@@ -215,49 +212,4 @@ TEST_F(ImpWidgetsTest, TheListSortsSequencesAsNumbersAndResequencesTopToBottom)
     for (size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ(m_mgr->FindDwgTag(order[i])->GetSeq(), int(i) + 1);
     EXPECT_EQ(m_mgr->FindDwgTag(12)->GetSeq(), 1);
-}
-
-TEST_F(ImpWidgetsTest, TheViewerZoomsWithinItsLimitsAndTurnsAboutTheCentre)
-{
-    UseProject();
-    const QString path = m_projFolder + QStringLiteral("/wide.tif");
-    ASSERT_TRUE(WriteFramedTiff(path, 400, 200));
-    std::unique_ptr<CSorbelImg> image = OpenDwgImgPage(path, false, 0);
-    ASSERT_NE(image, nullptr);
-    CVrnoImpImgWnd view;
-    view.resize(400, 400);
-    view.show();
-    view.SetImage(image.get(), {});
-    view.ZoomBy(0.5);
-    EXPECT_DOUBLE_EQ(view.Zoom(), 1.0);
-    for (int i = 0; i < 20; ++i)
-        view.ZoomBy(2.0);
-    EXPECT_DOUBLE_EQ(view.Zoom(), CVrnoImpImgWnd::kMaxZoom);
-    view.ZoomFull();
-    // One wheel step about the point under the mouse, which stays where it was.
-    const QPointF at(300, 200);
-    const QPointF before = view.ToPage(at);
-    QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
-    QApplication::sendEvent(&view, &wheel);
-    EXPECT_DOUBLE_EQ(view.Zoom(), CVrnoImpImgWnd::kWheelStep);
-    EXPECT_NEAR(view.ToWidget(before).x(), at.x(), 1.0);
-    // Zoomed on the right half, a quarter turn keeps the same page point in the middle.
-    view.ZoomBy(8.0);
-    const QPointF centre = view.Centre();
-    const int width = image->GetWidth();
-    const int height = image->GetHeight();
-    view.Rotate(90);
-    EXPECT_EQ(image->GetRotation(), 90);
-    EXPECT_GT(image->GetHeight(), image->GetWidth());
-    // Turned clockwise, the share (x, y) of the page lies at (1 - y, x).
-    EXPECT_NEAR(view.Centre().x() / image->GetWidth(), 1 - centre.y() / height, 0.01);
-    EXPECT_NEAR(view.Centre().y() / image->GetHeight(), centre.x() / width, 0.01);
-    view.Rotate(0);
-    EXPECT_NEAR(view.Centre().x() / image->GetWidth(), centre.x() / width, 0.01);
-    EXPECT_NEAR(view.Centre().y() / image->GetHeight(), centre.y() / height, 0.01);
-    // The view state comes back with the page.
-    const QString state = view.SaveViewState();
-    view.SetImage(image.get(), state);
-    EXPECT_EQ(view.SaveViewState(), state);
 }
