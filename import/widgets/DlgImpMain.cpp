@@ -1,5 +1,8 @@
 #include "import/widgets/DlgImpMain.h"
 
+#include "foundation/PrefNames.h"
+#include "import/widgets/VrnoDlg.h"
+
 #include "drawing/imaging/SorbelImg.h"
 #include "import/session/VrnoImpMgr.h"
 #include "import/widgets/ImpCmds.h"
@@ -15,6 +18,7 @@
 
 CVrnoDlgImpMain::CVrnoDlgImpMain(CVrnoImpMgr& mgr, QWidget* parent) : CVrnoDlg(mgr, 0, parent)
 {
+    KeepImpPlacement(*this, QString(RPref::ImportMainWndPos), 7.0, 5.0);
     setWindowTitle(QStringLiteral("Drawing Import Main Window"));
     setObjectName(QStringLiteral("ImportMainWnd"));
     setWindowFlag(Qt::WindowMinMaxButtonsHint);

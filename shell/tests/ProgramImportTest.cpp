@@ -8,6 +8,8 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/ThreadMgr.h"
 #include "import/session/VrnoImpMgr.h"
+#include "guikit/GuiXTree.h"
+#include "import/widgets/DlgDirScan.h"
 #include "import/widgets/DlgDwgList.h"
 #include "import/widgets/DlgExit.h"
 #include "import/widgets/DlgImpMain.h"
@@ -34,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -278,6 +281,73 @@ TEST_F(ProgramImportTest, PagesAreNamedOnWhileTheWorkerHasNotConvertedTheOnesBef
         EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/A-%1.tif").arg(n, 3, 10, QLatin1Char('0')))) << n;
     // Nothing purged: the sources stay.
     EXPECT_TRUE(QFile::exists(m_sources + QStringLiteral("/set.pdf")));
+}
+
+TEST_F(ProgramImportTest, ClosingTheDrawingListAsksWhereToGoAndCancelKeepsTheImport)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    ASSERT_NO_FATAL_FAILURE(AddSourcesFolder(list));
+    // The same folder again: its files show under their folders, but none can be chosen.
+    bool rescanned = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* pick = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(pick, nullptr) << w->metaObject()->className();
+        vrnotest::WhenModalShows([&](QWidget* scan) {
+            auto* dlg = qobject_cast<CVrnoDlgDirScan*>(scan);
+            ASSERT_NE(dlg, nullptr) << scan->metaObject()->className();
+            const auto leaves = dlg->Tree()->findItems(QStringLiteral("*.*"), Qt::MatchWildcard | Qt::MatchRecursive);
+            EXPECT_EQ(leaves.size(), 3);  // a.tif, set.pdf and sub/b.tif
+            QTreeWidgetItem* leaf = leaves.isEmpty() ? nullptr : leaves.front();
+            ASSERT_NE(leaf, nullptr);
+            EXPECT_EQ(dlg->Tree()->GetItemImage(leaf), CRXTreeSel::Fixed);
+            // A click on its box chooses nothing.
+            const QRect box = dlg->Tree()->visualItemRect(leaf);
+            QTest::mouseClick(dlg->Tree()->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(8, box.height() / 2));
+            EXPECT_TRUE(dlg->ChosenPaths().isEmpty());
+            EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("import-folder-rescan")));
+            ClickDlgButton(dlg, QDialogButtonBox::Ok);
+            rescanned = true;
+        });
+        vrnotest::ChooseFile(*pick, m_sources);
+    });
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdSelectFolder), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return rescanned; }));
+    EXPECT_EQ(list.Grid()->rowCount(), 5);
+
+    // Nothing named yet: leave the import, or go naming; Cancel stays here.
+    bool asked = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* exit = qobject_cast<CVrnoDlgExit*>(w);
+        ASSERT_NE(exit, nullptr) << w->metaObject()->className();
+        EXPECT_EQ(exit->StatusLabel()->text(),
+                  QStringLiteral("You have selected 5 drawings but none have been imported yet."));
+        EXPECT_TRUE(exit->ExitChoice()->isChecked());
+        EXPECT_TRUE(exit->CancelButton()->isVisible());
+        EXPECT_TRUE(SaveScreenshot(exit->grab().toImage(), QStringLiteral("import-exit-from-list")));
+        QTest::mouseClick(exit->CancelButton(), Qt::LeftButton);
+        asked = true;
+    });
+    list.close();
+    ASSERT_TRUE(WaitFor([&] { return asked; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(FindImpMgr()->IsActive());
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(list.Grid()->rowCount(), 5);
+
+    // Asked again, OK leaves the import with nothing written and the sources untouched.
+    bool left = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* exit = qobject_cast<CVrnoDlgExit*>(w);
+        ASSERT_NE(exit, nullptr);
+        QTest::mouseClick(exit->OkButton(), Qt::LeftButton);
+        left = true;
+    });
+    list.close();
+    ASSERT_TRUE(WaitFor([&] { return left && !FindImpMgr()->IsActive(); }));
+    EXPECT_TRUE(QFile::exists(m_sources + QStringLiteral("/set.pdf")));
+    EXPECT_EQ(int(Mgr().GetDwgs().size()), m_dwgsBefore);
 }
 
 TEST_F(ProgramImportTest, TwoPagesScannedFromTheTestDeviceBecomeNumberedScanFiles)
