@@ -412,3 +412,5 @@ CVrnoImpMgr* FindImpMgr();
 // The shell's hooks of drawing import: its close check and shut-down, what it tells the open
 // project.
 void InstallImportServices();
+// The alignment dialog of a comparison started on the drawing window, and its Escape.
+void InstallDwgCmpServices();

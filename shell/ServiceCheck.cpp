@@ -7,7 +7,6 @@ namespace {
 
 constexpr char kWorksheet[] = "the quantity worksheet";
 constexpr char kPSrch[] = "pattern search";
-constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
@@ -21,7 +20,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
         {"RShellHooks.psrchQueryClose", kPSrch},
         {"RShellHooks.psrchConfirmLeave", kPSrch},
-        {"RShellHooks.openDwgCmpAlign", kDwgCmp},
         {"RShellHooks.psrchSetProject", kPSrch},
         {"RShellHooks.freePSrchMgr", kPSrch},
         {"RShellHooks.freeProxySet", "online services: HTTP and proxy settings"},
@@ -51,8 +49,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RViewCompanions.itemTreeRemoveDox", kWorksheet},
         {"RViewCompanions.itemTreeAddAsn", kWorksheet},
         {"RViewCompanions.itemTreeRemoveAsn", kWorksheet},
-
-        {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
