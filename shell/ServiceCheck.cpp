@@ -64,6 +64,7 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDoxEdExtHooks.askJoistOffset", kExtDialogs},
         {"RDoxEdExtHooks.editMulti", kExtDialogs},
         {"RExtHooks.showHelp", kExtDialogs},
+        {"RExtStdHooks.openCopyWnd", kExtDialogs},
         {"RExtHooks.setHelpText", kExtDialogs},
         {"RExtHooks.helpShown", kExtDialogs},
 
