@@ -19,6 +19,7 @@
 #include "editing/editor/SbvDoxEd.h"
 #include "extensions/std/ExtStdHooks.h"
 #include "editing/tools/WndToolStack.h"
+#include "extensions/values/ExtValDialogs.h"
 #include "model/extensions/SbvExtInst.h"
 #include "model/extensions/ExtStdStore.h"
 #include "model/extensions/SbvExtMgr.h"
@@ -47,6 +48,7 @@
 #include "projects/sharedlg/ShareExport.h"
 #include "model/projects/SbvDwgTag.h"
 #include "stores/xfer/SbvProjXfer.h"
+#include "shell/AppRootOnline.h"
 #include "shell/AppRootShell.h"
 #include "shell/ListDlgHooks.h"
 #include "shell/CmdMgr.h"
@@ -508,6 +510,7 @@ void InstallAppServices()
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();
+    InstallOnlineServices();
     // The automatic update check runs beside the start; the start never waits for it.
     GetShellHooks().startupNotify = [] {
         CDlgNtfy::CheckNotifications(false);
@@ -518,6 +521,8 @@ void InstallAppServices()
 
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();
+    // The extension value windows the editor's extension commands open.
+    InstallExtValueDialogs();
     InstallDoxList();
     InstallShare();
     // The trace properties of the editor's multiple selections, and the grid of the standard

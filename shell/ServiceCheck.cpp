@@ -24,7 +24,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
         {"RShellHooks.psrchSetProject", kPSrch},
         {"RShellHooks.freePSrchMgr", kPSrch},
-        {"RShellHooks.freeProxySet", "online services: HTTP and proxy settings"},
 
         {"RWksHooks.isItemTreeVisible", kWorksheet},
         {"RWksHooks.selectItem", kWorksheet},
@@ -58,11 +57,7 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
-        {"RDoxEdExtHooks.editValues", kExtDialogs},
-        {"RDoxEdExtHooks.showDetails", kExtDialogs},
         {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
-        {"RDoxEdExtHooks.askJoistOffset", kExtDialogs},
-        {"RDoxEdExtHooks.editMulti", kExtDialogs},
         {"RExtHooks.showHelp", kExtDialogs},
         {"RExtStdHooks.openCopyWnd", kExtDialogs},
         {"RExtHooks.setHelpText", kExtDialogs},
