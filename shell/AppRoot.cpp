@@ -45,6 +45,7 @@
 #include "projects/sharedlg/ShareExport.h"
 #include "model/projects/SbvDwgTag.h"
 #include "stores/xfer/SbvProjXfer.h"
+#include "shell/AppRootOnline.h"
 #include "shell/AppRootShell.h"
 #include "shell/ListDlgHooks.h"
 #include "shell/CmdMgr.h"
@@ -506,6 +507,7 @@ void InstallAppServices()
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();
+    InstallOnlineServices();
     // The automatic update check runs beside the start; the start never waits for it.
     GetShellHooks().startupNotify = [] {
         CDlgNtfy::CheckNotifications(false);
