@@ -56,6 +56,7 @@
 #include "shell/ServiceCheck.h"
 #include "shell/ShellHooks.h"
 #include "shell/ViewNotify.h"
+#include "shell/AppRootWks.h"
 #include "shell/WksHooks.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "drawing/pswd/PswdMgrSbv.h"
@@ -516,6 +517,7 @@ void InstallAppServices()
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();
     InstallDoxList();
+    InstallItemTree();
     InstallShare();
     // The trace properties of the editor's multiple selections, and the grid of the standard
     // traces that their tree opens.
