@@ -23,7 +23,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
         {"RShellHooks.psrchSetProject", kPSrch},
         {"RShellHooks.freePSrchMgr", kPSrch},
-        {"RShellHooks.freeProxySet", "online services: HTTP and proxy settings"},
 
         {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
@@ -49,11 +48,7 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
-        {"RDoxEdExtHooks.editValues", kExtDialogs},
-        {"RDoxEdExtHooks.showDetails", kExtDialogs},
         {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
-        {"RDoxEdExtHooks.askJoistOffset", kExtDialogs},
-        {"RDoxEdExtHooks.editMulti", kExtDialogs},
         {"RExtHooks.showHelp", kExtDialogs},
         {"RExtHooks.setHelpText", kExtDialogs},
         {"RExtHooks.helpShown", kExtDialogs},
