@@ -17,6 +17,7 @@
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/WndToolStack.h"
+#include "extensions/values/ExtValDialogs.h"
 #include "model/extensions/SbvExtInst.h"
 #include "model/extensions/SbvExtMgr.h"
 #include "foundation/HelpTopic.h"
@@ -496,6 +497,8 @@ void InstallAppServices()
 
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();
+    // The extension value windows the editor's extension commands open.
+    InstallExtValueDialogs();
     InstallDoxList();
     InstallShare();
     // The trace properties of the editor's multiple selections, and the grid of the standard

@@ -58,11 +58,7 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
-        {"RDoxEdExtHooks.editValues", kExtDialogs},
-        {"RDoxEdExtHooks.showDetails", kExtDialogs},
         {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
-        {"RDoxEdExtHooks.askJoistOffset", kExtDialogs},
-        {"RDoxEdExtHooks.editMulti", kExtDialogs},
         {"RExtHooks.showHelp", kExtDialogs},
         {"RExtHooks.setHelpText", kExtDialogs},
         {"RExtHooks.helpShown", kExtDialogs},
