@@ -12,6 +12,7 @@
 #include "vrnoInfc/com/VrnoObject.h"
 #include "vrnoInfc/qty/ExtStdServices.h"
 #include "vrnoInfc/qty/VrnoMainLink.h"
+#include "vrnoInfc/trace/TraceLog.h"
 
 #include <atomic>
 #include <new>
@@ -120,6 +121,7 @@ void CVrnoInfcApp::ExitInstance()
     CSbvStdsDBMgr::Get().Close();
     EndCTreeSession();
     FreeAppPrefs();
+    FreeTraceLog();
 }
 
 bool CVrnoInfcApp::IsLocked() { return g_locks > 0; }

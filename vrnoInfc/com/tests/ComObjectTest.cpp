@@ -2,7 +2,7 @@
 // the seeded database, the exchange text, the index checks with their error information, and
 // the project operations.
 #include "model/qty/VrnoQty.h"
-#include "vrnoInfc/tests/InfcHost.h"
+#include "vrnoInfc/com/tests/InfcHost.h"
 
 #include <QFile>
 

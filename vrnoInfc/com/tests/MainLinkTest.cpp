@@ -4,7 +4,7 @@
 #include "platform/ipc/IpcChannel.h"
 #include "platform/testing/TestEnv.h"
 #include "model/qty/VrnoQty.h"
-#include "vrnoInfc/tests/InfcHost.h"
+#include "vrnoInfc/com/tests/InfcHost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

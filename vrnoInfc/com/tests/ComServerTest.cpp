@@ -1,7 +1,7 @@
 // The library as an in-process server: the class factory and its refusals, the unload answer
 // while objects live, registration, and late binding by name and DISPID.
 #include "platform/registry/Registry.h"
-#include "vrnoInfc/tests/InfcHost.h"
+#include "vrnoInfc/com/tests/InfcHost.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The host's install folder, seeded database and loaded library.
-#include "vrnoInfc/tests/InfcHost.h"
+#include "vrnoInfc/com/tests/InfcHost.h"
 
 #include "data/DBaseCtr.h"
 #include "data/DataLayer.h"
