@@ -44,6 +44,7 @@
 #include "projects/sharedlg/ShareExport.h"
 #include "model/projects/SbvDwgTag.h"
 #include "stores/xfer/SbvProjXfer.h"
+#include "shell/AppRootOnline.h"
 #include "shell/AppRootShell.h"
 #include "shell/ListDlgHooks.h"
 #include "shell/CmdMgr.h"
@@ -487,6 +488,7 @@ void InstallAppServices()
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();
+    InstallOnlineServices();
     // The automatic update check runs beside the start; the start never waits for it.
     GetShellHooks().startupNotify = [] {
         CDlgNtfy::CheckNotifications(false);

@@ -24,7 +24,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
         {"RShellHooks.psrchSetProject", kPSrch},
         {"RShellHooks.freePSrchMgr", kPSrch},
-        {"RShellHooks.freeProxySet", "online services: HTTP and proxy settings"},
 
         {"RWksHooks.isItemTreeVisible", kWorksheet},
         {"RWksHooks.selectItem", kWorksheet},

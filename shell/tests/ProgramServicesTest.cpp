@@ -111,6 +111,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RProjDBHooks"), QStringLiteral("RProjImpWBSServices"),
                                    QStringLiteral("RProjLstHooks"),
                                    QStringLiteral("RProjPrefServices"), QStringLiteral("RProjXferHooks"),
+                                   QStringLiteral("RProxyHooks"),
                                    QStringLiteral("RPswdServices"), QStringLiteral("RPtSymServices"),
                                    QStringLiteral("RShellHooks"),
                                    QStringLiteral("RTkoClipServices"), QStringLiteral("RTraceFieldServices"),
