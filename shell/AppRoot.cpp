@@ -57,6 +57,7 @@
 #include "shell/ServiceCheck.h"
 #include "shell/ShellHooks.h"
 #include "shell/ViewNotify.h"
+#include "shell/AppRootWks.h"
 #include "shell/WksHooks.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "drawing/pswd/PswdMgrSbv.h"
@@ -502,6 +503,7 @@ void InstallAppServices()
     // The extension value windows the editor's extension commands open.
     InstallExtValueDialogs();
     InstallDoxList();
+    InstallItemTree();
     InstallShare();
     // The trace properties of the editor's multiple selections, and the grid of the standard
     // traces that their tree opens.
