@@ -250,7 +250,8 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
     }
     if (const CRDwgCmpOvl* comparison = full ? ComparisonOf(*dwg) : nullptr) {
         menu.addSeparator();
-        comparison->BuildMenu(menu, false);
+        const bool selected = GetSourceDox() || !dwg->GetSelection().empty();
+        comparison->BuildMenu(menu, selected && StoredDwg() && bool(GetDoxEdHooks().moveCopyToCmp));
     }
     if (menu.isEmpty())
         return;
@@ -442,6 +443,10 @@ void CSbvDoxEd::RunMenuChoice(int id, const RMenuState& state)
         DoAction(std::make_unique<CSbvDoxActDimGen>(this, UINT(id), state.segment));
         return;
     }
+    if (id == CRDwgCmpOvl::CmdMoveCopyDoxels) {
+        MoveCopyToCmp();
+        return;
+    }
     if (CRDwgCmpOvl* comparison = ComparisonOf(*dwg); comparison && id >= CRDwgCmpOvl::CmdShowOldAndNew &&
                                                       id <= CRDwgCmpOvl::CmdHideComparison) {
         if (id == CRDwgCmpOvl::CmdHideComparison)
@@ -573,4 +578,26 @@ void CSbvDoxEd::SelectFromList(POINT screen)
     Reset(true, -1);
     TakeAsWorkDox(*chosen);
     UpdatePanes();
+}
+
+void CSbvDoxEd::MoveCopyToCmp()
+{
+    CSorbelDwg* dwg = GetDwg();
+    const auto& run = GetDoxEdHooks().moveCopyToCmp;
+    if (!dwg || !ComparisonOf(*dwg) || !run || !Commit(true, true, true, 1))
+        return;
+    std::vector<CSbvDox*> doxs;
+    if (CSbvDox* source = GetSourceDox())
+        doxs.push_back(source);
+    else
+        doxs = dwg->GetSelection();
+    if (doxs.empty() || !run(GetOwner(), *dwg, doxs))
+        return;
+    // Moved doxels left this drawing: the working copy must not be stored back.
+    Reset(true, -1);
+    dwg->ClearSelection();
+    dwg->ReloadDoxs();
+    m_window.InvalidateAll();
+    if (const auto& hook = GetDoxEdHooks().doxSetChanged)
+        hook();
 }
