@@ -250,7 +250,9 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
     }
     if (const CRDwgCmpOvl* comparison = full ? ComparisonOf(*dwg) : nullptr) {
         menu.addSeparator();
-        const bool selected = GetSourceDox() || !dwg->GetSelection().empty();
+        // The stored doxel in work counts as selected, as the doxels of the selection list do.
+        const bool selected = GetSourceDox() || !dwg->GetSelection().empty() ||
+                              (m_workDox && !m_workDox->GetOwnID().isEmpty());
         comparison->BuildMenu(menu, selected && StoredDwg() && bool(GetDoxEdHooks().moveCopyToCmp));
     }
     if (menu.isEmpty())
@@ -584,13 +586,18 @@ void CSbvDoxEd::MoveCopyToCmp()
 {
     CSorbelDwg* dwg = GetDwg();
     const auto& run = GetDoxEdHooks().moveCopyToCmp;
-    if (!dwg || !ComparisonOf(*dwg) || !run || !Commit(true, true, true, 1))
+    if (!dwg || !ComparisonOf(*dwg) || !run)
+        return;
+    const QString workId = m_workDox ? m_workDox->GetOwnID() : QString();
+    if (!Commit(true, true, true, 1))
         return;
     std::vector<CSbvDox*> doxs;
     if (CSbvDox* source = GetSourceDox())
         doxs.push_back(source);
-    else
+    else if (!dwg->GetSelection().empty())
         doxs = dwg->GetSelection();
+    else if (CSbvDox* stored = workId.isEmpty() ? nullptr : dwg->FindDoxById(workId))
+        doxs.push_back(stored);
     if (doxs.empty() || !run(GetOwner(), *dwg, doxs))
         return;
     // Moved doxels left this drawing: the working copy must not be stored back.

@@ -5,6 +5,8 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/projects/SbvDwgTag.h"
+#include "model/records/Trace.h"
+#include "platform/testing/TestEnv.h"
 #include "shell/MainFrame.h"
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,6 +66,7 @@ protected:
 TEST_F(ProgramDoxCopyTest, ComparisonMenuCopiesTheSelectedMeasurementOntoTheNewDrawing)
 {
     ASSERT_NE(StartOnDwg(), nullptr);
+    AddEditTrace(SolidAreaTrace(QStringLiteral("Slab")));
     ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
     CSbvDoxTko* tko = DrawArea({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
     ASSERT_NE(tko, nullptr);
@@ -80,9 +84,7 @@ TEST_F(ProgramDoxCopyTest, ComparisonMenuCopiesTheSelectedMeasurementOntoTheNewD
 
     QString selected;
     bool moveEnabled = false;
-    vrnotest::WhenModalShows([&](QWidget* w) {
-        auto* dlg = dynamic_cast<CDlgDoxCopyDwg*>(w);
-        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+    WhenOver<CDlgDoxCopyDwg>([&](CDlgDoxCopyDwg* dlg) {
         EXPECT_FALSE(dlg->GetOk()->isEnabled());
         moveEnabled = dlg->GetMove()->isEnabled();
         QTest::mouseClick(dlg->GetCopy(), Qt::LeftButton, {}, QPoint(8, dlg->GetCopy()->height() / 2));
@@ -94,8 +96,14 @@ TEST_F(ProgramDoxCopyTest, ComparisonMenuCopiesTheSelectedMeasurementOntoTheNewD
         EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("ProgramDoxCopy_Dialog")));
         QTest::mouseClick(dlg->GetOk(), Qt::LeftButton);
     });
+    // The measurement is chosen with a click, then the right click opens the menu on it.
+    ASSERT_EQ(Dwg()->GetDoxs().size(), 1u);
+    const RECT b = Dwg()->GetDoxs().front()->GetVals().Bounds;
+    const QPoint inside = SheetToWnd(QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    ClickPoints(View(), {inside});
+    ASSERT_TRUE(WaitFor([] { return Editor().GetEditTko() != nullptr; }));
     WhenSubMenuShows(QStringLiteral("Drawing Comparison"), 33106);
-    ClickThroughWindow(View(), SheetToWnd({200, 170}), Qt::RightButton);
+    ClickThroughWindow(View(), inside, Qt::RightButton);
     ASSERT_TRUE(WaitFor([&] {
         std::vector<std::unique_ptr<CSbvDox>> doxs;
         CSbvProjDBMgr::Get()->ListDwgDoxs(m_newId, doxs, 0);

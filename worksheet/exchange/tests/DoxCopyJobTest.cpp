@@ -15,7 +15,7 @@
 #include "model/records/Trace.h"
 #include "platform/testing/TestEnv.h"
 #include "stores/SbvProjDBMgr.h"
-#include "stores/tests/model/ModelDbEnv.h"
+#include "worksheet/exchange/tests/ExchangeDbTest.h"
 
 #include <gtest/gtest.h>
 
@@ -43,20 +43,16 @@ CRScale QuarterInch(double feet = 1.0)
     return s;
 }
 
-class DoxCopyJobTest : public ModelDbTest {
+class DoxCopyJobTest : public ExchangeDbTest {
 protected:
     void SetUp() override
     {
-        ModelDbTest::SetUp();
-        m_projA = AddProj(QStringLiteral("Mall"));
-        m_projB = AddProj(QStringLiteral("Annex"));
+        ExchangeDbTest::SetUp();
+        m_projA = AddProj(QStringLiteral("Mall")).ProjID;
+        m_projB = AddProj(QStringLiteral("Annex")).ProjID;
         m_oldId = AddDwg(m_projA, QStringLiteral("Ground Floor"));
         m_newId = AddDwg(m_projA, QStringLiteral("Ground Floor rev B"));
         m_otherId = AddDwg(m_projB, QStringLiteral("Annex Ground Floor"));
-        m_prevResponder = SetMessageBoxResponder([this](const RMsgBoxRequest& r) {
-            m_asked << r.text;
-            return m_answer;
-        });
         RDoxCopyHooks& hooks = GetDoxCopyHooks();
         hooks.assignDox = [this](const QString& dox, const QString& item, int unit) {
             m_calls << QStringLiteral("assign %1 %2 %3").arg(dox, item).arg(unit);
@@ -73,22 +69,11 @@ protected:
     }
     void TearDown() override
     {
-        SetMessageBoxResponder(m_prevResponder);
         GetDoxCopyHooks() = RDoxCopyHooks();
         m_old.reset();
-        ModelDbTest::TearDown();
+        ExchangeDbTest::TearDown();
     }
-    static CSbvProjDBMgr& Db() { return *CSbvProjDBMgr::Get(); }
 
-    QString AddProj(const QString& desc)
-    {
-        CSbvProj proj;
-        proj.Desc = desc;
-        proj.Folder = vrnotest::MakeTempFolder(QStringLiteral("copy"));
-        EXPECT_EQ(Db().SetNewProjId(proj), 1);
-        EXPECT_EQ(Db().AddProj(proj), 1);
-        return proj.ProjID;
-    }
     QString AddDwg(const QString& projId, const QString& desc)
     {
         CSbvDwgTag dwg;
@@ -172,9 +157,7 @@ protected:
 
     QString m_projA, m_projB, m_oldId, m_newId, m_otherId;
     std::unique_ptr<CSorbelDwg> m_old;
-    QStringList m_asked, m_calls;
-    int m_answer = IDNO;
-    RMsgBoxHandler m_prevResponder;
+    QStringList m_calls;
 };
 
 TEST_F(DoxCopyJobTest, NewPageScaleOutsideTwoPercentOfTheOldAsksAndNoStops)
