@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr char kWorksheet[] = "the quantity worksheet";
 constexpr char kPSrch[] = "pattern search";
 constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
@@ -24,10 +23,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
         {"RShellHooks.psrchSetProject", kPSrch},
         {"RShellHooks.freePSrchMgr", kPSrch},
-        {"RShellHooks.freeProxySet", "online services: HTTP and proxy settings"},
-
-        {"RWksHooks.isItemTreeVisible", kWorksheet},
-        {"RWksHooks.selectItem", kWorksheet},
 
         {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
@@ -44,13 +39,8 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RPlanroomHooks.downloadDwg", kDnld},
         {"RPlanroomHooks.copyDwgIntoProj", kDnld},
 
-        {"RViewCompanions.itemTreeShown", kWorksheet},
-        {"RViewCompanions.itemTreeCanLeave", kWorksheet},
-        {"RViewCompanions.itemTreeRebuild", kWorksheet},
-        {"RViewCompanions.itemTreeRefreshDox", kWorksheet},
-        {"RViewCompanions.itemTreeRemoveDox", kWorksheet},
-        {"RViewCompanions.itemTreeAddAsn", kWorksheet},
-        {"RViewCompanions.itemTreeRemoveAsn", kWorksheet},
+
+        {"RItemTreeHooks.exchange", "the worksheet exchange: item templates and pasted items"},
 
         {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
 
@@ -59,6 +49,7 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
         {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
+        {"RExtStdHooks.openCopyWnd", kExtDialogs},
 
         {"RDlgProjectServices.editFtpSite", kFtp},
         {"RDlgProjectServices.readProjFtpSite", kFtp},
