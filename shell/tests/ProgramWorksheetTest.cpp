@@ -24,6 +24,7 @@
 #include "shell/tests/ShellEnv.h"
 #include "shell/tests/TestDragSession.h"
 #include "platform/testing/TestEnv.h"
+#include "worksheet/items/DlgItemBrkdn.h"
 #include "worksheet/items/DlgItemProp.h"
 #include "worksheet/tree/DlgItemTree.h"
 #include "worksheet/tree/FmlaEditINode.h"
@@ -33,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -292,4 +294,78 @@ TEST_F(ProgramWorksheetTest, MeasurementsDroppedOnAnAreaItemSumAndAFormulaOnItFo
     frame->OnIdleUpdate();
     ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
     ASSERT_TRUE(WaitFor([] { return Tree() && !Tree()->isVisible(); }));
+}
+
+TEST_F(ProgramWorksheetTest, BreakdownLevelIsCheckedBeforeOkAndPadsTheCodesOfNewItems)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->OnIdleUpdate();
+    bool shown = false;
+    vrnotest::WhenModalShows([&](QWidget* shownDlg) {
+        auto* dlg = dynamic_cast<CDlgItemBrkdn*>(shownDlg);
+        ASSERT_NE(dlg, nullptr);
+        shown = true;
+        ASSERT_TRUE(dlg->GetLevels().empty());
+        EXPECT_FALSE(dlg->GetCtrl(CDlgItemBrkdn::IdcDesc)->isEnabled()) << "no level, nothing to edit";
+        QTest::mouseClick(dlg->GetCtrl(CDlgItemBrkdn::IdcAdd), Qt::LeftButton);
+        ASSERT_EQ(dlg->GetLevels().size(), 1u);
+        EXPECT_EQ(dlg->GetLevels()[0]->Level, QStringLiteral(" 1"));
+        auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("IDOK"));
+        auto* desc = static_cast<QLineEdit*>(dlg->GetCtrl(CDlgItemBrkdn::IdcDesc));
+        auto* length = static_cast<QLineEdit*>(dlg->GetCtrl(CDlgItemBrkdn::IdcLength));
+        auto* padChar = static_cast<QLineEdit*>(dlg->GetCtrl(CDlgItemBrkdn::IdcPadChar));
+        // Each refusal keeps the dialog open with the focus on the field to mend.
+        const auto refusedOk = [&](QWidget* focus) {
+            RMsgBoxRecorder boxes;
+            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_EQ(dlg->focusWidget(), focus);
+            return boxes.Texts();
+        };
+        EXPECT_EQ(refusedOk(desc), QStringList{QStringLiteral("Description required")});
+        QTest::keyClicks(desc, QStringLiteral("Division"));
+        EXPECT_EQ(static_cast<QListWidget*>(dlg->GetCtrl(CDlgItemBrkdn::IdcList))->item(0)->text(),
+                  QStringLiteral(" 1 Division"));
+        // Numeric only, padded before.
+        auto* charType = static_cast<QComboBox*>(dlg->GetCtrl(CDlgItemBrkdn::IdcCharType));
+        charType->setFocus();
+        while (charType->currentText() != QLatin1String("Numeric only"))
+            QTest::keyClick(charType, Qt::Key_Up);
+        auto* padding = static_cast<QComboBox*>(dlg->GetCtrl(CDlgItemBrkdn::IdcPadding));
+        padding->setFocus();
+        QTest::keyClick(padding, Qt::Key_Down);
+        EXPECT_EQ(dlg->GetLevels()[0]->CharTypeCode, int(CSbvItemBrkdn::CharNumeric));
+        EXPECT_EQ(dlg->GetLevels()[0]->PaddingCode, int(CSbvItemBrkdn::PadBefore));
+        length->selectAll();
+        QTest::keyClicks(length, QStringLiteral("0"));
+        EXPECT_EQ(refusedOk(length), QStringList{QStringLiteral("Non-zero length required")});
+        length->selectAll();
+        QTest::keyClicks(length, QStringLiteral("41"));
+        EXPECT_EQ(refusedOk(length), QStringList{QStringLiteral("Please enter an integer between 0 and 40.")});
+        length->selectAll();
+        QTest::keyClicks(length, QStringLiteral("3"));
+        padChar->selectAll();
+        QTest::keyClick(padChar, Qt::Key_Delete);
+        EXPECT_EQ(refusedOk(padChar), QStringList{QStringLiteral("Padding character required")});
+        QTest::keyClicks(padChar, QStringLiteral("0"));
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("ProgramWorksheet_BreakdownStructure")));
+        RMsgBoxRecorder none;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(none.Texts(), QStringList{});
+    });
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Item Breakdown Structure..."));
+    ASSERT_TRUE(shown);
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    ASSERT_EQ(db->GetItemBrkdnCount(), 1);
+    EXPECT_EQ(db->GetItemBrkdn(0)->Desc, QStringLiteral("Division"));
+    EXPECT_EQ(db->GetItemBrkdn(0)->Length, 3);
+
+    // A top-level item typed "7" takes the level's form.
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
+    ASSERT_TRUE(WaitFor([] { return Tree() && Tree()->isVisible(); }));
+    AddTopItem(Tree(), QStringLiteral("7"), QStringLiteral("Concrete"), 0, QString(), false);
+    ASSERT_EQ(Tree()->GetRecMgr()->GetRecordCount(), 2);
+    EXPECT_EQ(Cell(Tree(), 1, 1), QStringLiteral("007"));
 }
