@@ -12,7 +12,6 @@ constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
     {RCmd::EditStdExts, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
-    {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
     {RCmd::PSrchStart, "Start/Resume", kPSrch},
     {RDoxEdCmd::AddAnoPSrchRect, "Add Search Rectangle", kPSrch},
