@@ -50,6 +50,7 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
         {"RExtHooks.showHelp", kExtDialogs},
+        {"RExtStdHooks.openCopyWnd", kExtDialogs},
         {"RExtHooks.setHelpText", kExtDialogs},
         {"RExtHooks.helpShown", kExtDialogs},
 

@@ -11,7 +11,6 @@ namespace {
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {RCmd::EditStdExts, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
     {RCmd::PSrchStart, "Start/Resume", kPSrch},
     {RDoxEdCmd::AddAnoPSrchRect, "Add Search Rectangle", kPSrch},

@@ -101,7 +101,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDwgImagingServices"), QStringLiteral("RDwgLstHooks"),
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
-                                   QStringLiteral("RExtHooks"), QStringLiteral("RExtStdServices"),
+                                   QStringLiteral("RExtHooks"), QStringLiteral("RExtStdHooks"), QStringLiteral("RExtStdServices"),
                                    QStringLiteral("RHelpServices"), QStringLiteral("RImpHooks"),
                                    QStringLiteral("RIssueHooks"), QStringLiteral("RItemTreeHooks"),
                                    QStringLiteral("RLinkFileHooks"),
