@@ -123,7 +123,7 @@ TEST_F(ProgramItemBarTest, TheDropDownTreePicksTheCurrentItemAndAutoAssignSendsN
     EXPECT_EQ(tree->ImageOf(tree->FindEntry(walls)), int(CRItemTreeCtrl::ImgNoAsnOpen));
     QTest::keyClick(tree, Qt::Key_Down);
     ASSERT_EQ(tree->currentItem(), tree->FindEntry(inner));
-    EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("ProgramItemBar_Tree")));
+    EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("ProgramItemBar_Tree")));
     QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_FALSE(tree->isVisible());
     EXPECT_EQ(mgr->GetCurItemId(), inner);

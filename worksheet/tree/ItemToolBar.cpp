@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QSizeGrip>
 #include <QTimer>
 
 namespace {
@@ -65,7 +66,11 @@ QSize StoredTreeSize()
 
 CRItemTreeCtrl::CRItemTreeCtrl(CRToolBarItem& bar, QWidget* parent) : QTreeWidget(parent), m_bar(bar)
 {
+    // A window of its own over the frame, without a caption, resized by its corner grip.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Select Item"));
     setObjectName(QStringLiteral("1090"));
+    m_grip = new QSizeGrip(this);
     setHeaderHidden(true);
     setRootIsDecorated(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -259,6 +264,9 @@ void CRItemTreeCtrl::mouseDoubleClickEvent(QMouseEvent* e)
 void CRItemTreeCtrl::resizeEvent(QResizeEvent* e)
 {
     QTreeWidget::resizeEvent(e);
+    const QSize grip = m_grip->sizeHint();
+    m_grip->setGeometry(width() - grip.width(), height() - grip.height(), grip.width(), grip.height());
+    m_grip->raise();
     if (!isVisible())
         return;
     if (CSbvPrefs* prefs = GetAppPrefs()) {
@@ -392,12 +400,12 @@ void CRToolBarItem::ShowTree()
     if (m_tree->SinceHidden() < kReopenGuardMs || !CanUse())
         return;
     m_tree->Fill(m_site.projId(), m_site.curItemId ? m_site.curItemId() : QString());
-    QWidget* frame = m_tree->parentWidget();
-    const QPoint at = m_display->mapTo(frame, QPoint(0, m_display->height()));
+    const QPoint at = m_display->mapToGlobal(QPoint(0, m_display->height()));
     const QSize stored = StoredTreeSize();
     m_tree->setGeometry(at.x(), at.y(), stored.width() > 0 ? stored.width() : m_display->width(), stored.height());
     m_tree->show();
     m_tree->raise();
+    m_tree->activateWindow();
     m_tree->setFocus();
     m_tree->update();
 }

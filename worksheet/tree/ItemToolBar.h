@@ -19,6 +19,7 @@ class CSbvItemNode;
 class CRToolBarItem;
 class QCheckBox;
 class QLabel;
+class QSizeGrip;
 
 // What the bar asks of the program.
 struct RItemBarSite {
@@ -75,6 +76,7 @@ private:
     void Pick();
 
     CRToolBarItem& m_bar;
+    QSizeGrip* m_grip = nullptr;
     QString m_projId;
     bool m_filling = false;
     bool m_inMsgBox = false;
