@@ -21,7 +21,6 @@
 #include "editing/tools/WndToolStack.h"
 #include "extensions/values/ExtValDialogs.h"
 #include "model/extensions/SbvExtInst.h"
-#include "model/extensions/ExtStdStore.h"
 #include "model/extensions/SbvExtMgr.h"
 #include "foundation/HelpTopic.h"
 #include "foundation/Layer.h"
@@ -66,6 +65,7 @@
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "drawing/pswd/PswdMgrSbv.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "vrnoInfc/qty/ExtStdServices.h"
 #include "standards/dialogs/DlgBdCdLkup.h"
 #include "standards/dialogs/DlgBrkdnDfltList.h"
 #include "standards/dialogs/StdsXfer.h"
@@ -254,25 +254,6 @@ void InstallProjDbHooks()
         return true;
     };
     hooks.storeStdExtChgCnt = [](const QString& projId) { CSbvExtMgr::Get().StoreStdExtChgCnt(projId); };
-}
-
-// The extension templates live in the open standards database; their project defaults and the
-// project's change count of them are project-wide settings of the project database.
-void InstallExtServices()
-{
-    SetExtStdStoreLookup([]() -> RExtStdStore* {
-        CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
-        return stds.IsOpen() ? &stds : nullptr;
-    });
-    RExtHooks& hooks = GetExtHooks();
-    hooks.projPref = [](const QString& projId, const QString& key, QString& value) {
-        RProjPrefStore* store = GetProjPrefStore();
-        return store && store->GetProjPref(projId, key, value, false) == 1;
-    };
-    hooks.setProjPref = [](const QString& projId, const QString& key, const QString& value) {
-        if (RProjPrefStore* store = GetProjPrefStore())
-            store->SetProjPref(projId, key, value, false);
-    };
 }
 
 // The smaller services of the lower layers that the standards and the overlay renderer give:
@@ -481,7 +462,7 @@ void InstallAppServices()
     // The records and their stores.
     InstallProjDbDflts();
     InstallProjDbHooks();
-    InstallExtServices();
+    InstallExtStdServices();
     InstallXferHooks();
     InstallDwgModelHooks();
     InstallStdsServices();
