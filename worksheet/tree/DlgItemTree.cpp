@@ -26,6 +26,7 @@
 #include "worksheet/tree/FmlaEditINode.h"
 #include "worksheet/tree/ItemTreeHooks.h"
 #include "worksheet/tree/ItemTreeLocal.h"
+#include "worksheet/tree/PrtItem.h"
 #include "worksheet/tree/ToolGlyph.h"
 
 #include <QAction>
@@ -738,6 +739,12 @@ bool CDlgItemTree::RunCommand(int id)
         SaveOpenState();
         Fill();
         break;
+    case CmdPrint: {
+        CRPrtItem printable(*this);
+        RunPrintJob(printable);
+        activateWindow();
+        break;
+    }
     case CmdFloat:
         ToggleFloat();
         activateWindow();
