@@ -49,7 +49,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
         {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
-        {"RExtStdHooks.openCopyWnd", kExtDialogs},
 
         {"RDlgProjectServices.editFtpSite", kFtp},
         {"RDlgProjectServices.readProjFtpSite", kFtp},

@@ -2,6 +2,8 @@
 #include "extensions/values/ExtValDialogs.h"
 
 #include "editing/editor/DoxEdExtHooks.h"
+#include "extensions/std/ExtStdHooks.h"
+#include "extensions/values/DlgExtCopy.h"
 #include "extensions/values/DlgExtHelp.h"
 #include "extensions/values/DlgExtInstFmla.h"
 #include "extensions/values/DlgExtInstMult.h"
@@ -36,6 +38,11 @@ void InstallExtValueDialogs()
     ext.showHelp = [](const QString& link) { CDlgExtHelp::ShowHelp(link); };
     ext.setHelpText = [](const QString& link) { CDlgExtHelp::SetHelpText(link); };
     ext.helpShown = [] { return CDlgExtHelp::IsShown(); };
+    GetExtStdHooks().openCopyWnd = [](CDlgExtStdEditFmla& editor) -> QWidget* {
+        auto* window = new CDlgExtCopy(editor);
+        window->Open();
+        return window;
+    };
 }
 
 namespace {
