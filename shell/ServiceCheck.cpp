@@ -10,7 +10,6 @@ constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
-constexpr char kExtDialogs[] = "extensions dialogs";
 
 }  // namespace
 
@@ -48,8 +47,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
-        {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
-        {"RExtStdHooks.openCopyWnd", kExtDialogs},
 
         {"RDlgProjectServices.editFtpSite", kFtp},
         {"RDlgProjectServices.readProjFtpSite", kFtp},
