@@ -17,6 +17,7 @@
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/tools/WndToolStack.h"
+#include "extensions/values/ExtValDialogs.h"
 #include "model/extensions/SbvExtInst.h"
 #include "model/extensions/ExtStdStore.h"
 #include "model/extensions/SbvExtMgr.h"
@@ -44,6 +45,7 @@
 #include "projects/sharedlg/ShareExport.h"
 #include "model/projects/SbvDwgTag.h"
 #include "stores/xfer/SbvProjXfer.h"
+#include "shell/AppRootOnline.h"
 #include "shell/AppRootShell.h"
 #include "shell/ListDlgHooks.h"
 #include "shell/CmdMgr.h"
@@ -56,6 +58,7 @@
 #include "shell/ServiceCheck.h"
 #include "shell/ShellHooks.h"
 #include "shell/ViewNotify.h"
+#include "shell/AppRootWks.h"
 #include "shell/WksHooks.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "drawing/pswd/PswdMgrSbv.h"
@@ -506,6 +509,7 @@ void InstallAppServices()
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();
+    InstallOnlineServices();
     // The automatic update check runs beside the start; the start never waits for it.
     GetShellHooks().startupNotify = [] {
         CDlgNtfy::CheckNotifications(false);
@@ -516,7 +520,10 @@ void InstallAppServices()
 
     // The worksheet's windows: the lengths dialog the document editor opens, the measurement list.
     CDlgNTS::Install();
+    // The extension value windows the editor's extension commands open.
+    InstallExtValueDialogs();
     InstallDoxList();
+    InstallItemTree();
     InstallShare();
     // The trace properties of the editor's multiple selections, and the grid of the standard
     // traces that their tree opens.

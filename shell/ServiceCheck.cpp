@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr char kWorksheet[] = "the quantity worksheet";
 constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
@@ -19,10 +18,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
     return {
         {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
-        {"RShellHooks.freeProxySet", "online services: HTTP and proxy settings"},
-
-        {"RWksHooks.isItemTreeVisible", kWorksheet},
-        {"RWksHooks.selectItem", kWorksheet},
 
         {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
@@ -39,13 +34,8 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RPlanroomHooks.downloadDwg", kDnld},
         {"RPlanroomHooks.copyDwgIntoProj", kDnld},
 
-        {"RViewCompanions.itemTreeShown", kWorksheet},
-        {"RViewCompanions.itemTreeCanLeave", kWorksheet},
-        {"RViewCompanions.itemTreeRebuild", kWorksheet},
-        {"RViewCompanions.itemTreeRefreshDox", kWorksheet},
-        {"RViewCompanions.itemTreeRemoveDox", kWorksheet},
-        {"RViewCompanions.itemTreeAddAsn", kWorksheet},
-        {"RViewCompanions.itemTreeRemoveAsn", kWorksheet},
+
+        {"RItemTreeHooks.exchange", "the worksheet exchange: item templates and pasted items"},
 
         {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
 
@@ -53,11 +43,7 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
-        {"RDoxEdExtHooks.editValues", kExtDialogs},
-        {"RDoxEdExtHooks.showDetails", kExtDialogs},
         {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
-        {"RDoxEdExtHooks.askJoistOffset", kExtDialogs},
-        {"RDoxEdExtHooks.editMulti", kExtDialogs},
         {"RExtHooks.showHelp", kExtDialogs},
         {"RExtHooks.setHelpText", kExtDialogs},
         {"RExtHooks.helpShown", kExtDialogs},

@@ -11,11 +11,9 @@ namespace {
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {RCmd::ProxySettings, "Network Proxy Settings...", "online services: HTTP and proxy settings"},
     {RCmd::EditStdExts, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
     {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
     {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
-    {RCmd::ItemTreeWnd, "Quantity Worksheet Window", "the quantity worksheet"},
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
     {RDoxEdCmd::AddAnoPSrchRect, "Add Search Rectangle", kPSrch},
     {RDoxEdCmd::AddAnoPSrchPoly, "Add Search Polygon", kPSrch},

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class CSbvDox;
 class CSbvExtInst;
 class CSbvExtInstRiser;
 class RExtRiserDlg;
@@ -24,10 +25,10 @@ struct RDoxEdExtHooks {
     RSlot<std::unique_ptr<RExtRiserDlg>(CSbvExtInstRiser& copy, QWidget* owner)> openRiserDlg{
         "RDoxEdExtHooks.openRiserDlg"};
     RSlot<bool(double& value, QWidget* owner)> askJoistOffset{"RDoxEdExtHooks.askJoistOffset"};
-    // The variables of the instances (all of one template) in the map; true when the user
-    // changed some and accepted.
-    RSlot<bool(const std::vector<const CSbvExtInst*>& insts, CSbvExtVarDataMap& map, QWidget* owner)> editMulti{
-        "RDoxEdExtHooks.editMulti"};
+    // The extension values of the selected measurements that use the first one's template, in
+    // the map; true, with that template's ID, when the user accepted.
+    RSlot<bool(const std::vector<const CSbvDox*>& selection, CSbvExtVarDataMap& map, QString& stdId, QWidget* owner)>
+        editMulti{"RDoxEdExtHooks.editMulti"};
 };
 
 RDoxEdExtHooks& GetDoxEdExtHooks();

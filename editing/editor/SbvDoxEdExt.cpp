@@ -130,21 +130,12 @@ void CSbvDoxEd::EditExtMulti()
     const auto& edit = GetDoxEdExtHooks().editMulti;
     if (!dwg || !edit)
         return;
-    // The first selected measurement's template is the one edited; the others of it take the
-    // values.
-    std::vector<const CSbvExtInst*> insts;
-    for (const CSbvDox* dox : dwg->GetSelection()) {
-        const auto* tko = dox->IsTko() ? static_cast<const CSbvDoxTko*>(dox) : nullptr;
-        const CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
-        if (inst && (insts.empty() || inst->ExtID == insts.front()->ExtID))
-            insts.push_back(inst);
-    }
-    if (insts.empty())
-        return;
-    const QString stdId = insts.front()->ExtID;
+    // The dialog takes the measurements of the first selected one's template and asks about
+    // the rest of the selection.
+    const std::vector<const CSbvDox*> selection(dwg->GetSelection().begin(), dwg->GetSelection().end());
     CSbvExtVarDataMap map;
-    BuildExtVarDataMap(insts, map);
-    if (edit(insts, map, GetOwner()))
+    QString stdId;
+    if (edit(selection, map, stdId, GetOwner()))
         DoAction(std::make_unique<CSbvDoxActTkoExtEdit>(this, map, stdId));
 }
 

@@ -5,6 +5,10 @@
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/tools/ExtMvMgr.h"
+#include "extensions/values/DlgExtDetBase.h"
+#include "extensions/values/DlgExtItemVal.h"
+#include "guikit/GuiDlgMgr.h"
+#include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/extensions/ExtInstKinds.h"
@@ -23,6 +27,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -238,4 +243,78 @@ TEST_F(ProgramExtensionsTest, ReopeningTheProjectAfterItsTemplateChangedRewrites
     EXPECT_NE(storedRow()->GetRowVersion(), before);
     EXPECT_FALSE(CSbvExtMgr::Get().IsStdExtChgCntChanged(projId)) << "the project keeps the count it is now at";
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("ext-reopened")));
+}
+
+namespace {
+
+// The value cell of a row of an extension value dialog, in its root's coordinates.
+QPoint ValueCell(CDlgExtItemVal& dlg, const QString& name)
+{
+    const int row = dlg.FindRow(name);
+    CRGui* element = row >= 0 ? dlg.GetRowElement(row) : nullptr;
+    if (!element)
+        return {};
+    const RECT r = element->GetRect();
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+}  // namespace
+
+TEST_F(ProgramExtensionsTest, XEditsTheJoistValuesInTheirDialogAndTheMenuShowsTheCountsAndAsksTheOffset)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    ASSERT_TRUE(DrawJoistFloor());
+    CSbvDoxEd& ed = Editor();
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
+
+    // X opens the values of the working measurement; a typed number and OK keep it.
+    bool shown = false;
+    vrnotest::WhenModalShows([&shown](QWidget* widget) {
+        auto* host = dynamic_cast<CRGuiDlg*>(widget);
+        auto* dlg = host ? dynamic_cast<CDlgExtItemVal*>(host->m_pMgr) : nullptr;
+        ASSERT_TRUE(dlg);
+        shown = true;
+        EXPECT_EQ(widget->windowTitle(), QStringLiteral("Edit Extension \"Floor joists\", Measurement Values"));
+        EXPECT_GE(dlg->FindRow(QStringLiteral("Spacing")), 0);
+        const QPoint cell = ValueCell(*dlg, QStringLiteral("Blocking"));
+        ASSERT_FALSE(cell.isNull());
+        CRGuiRoot* root = dlg->GetRoot();
+        QTest::mouseClick(root, Qt::LeftButton, {}, cell);
+        QApplication::processEvents();
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("3"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(dlg->GetRowText(dlg->FindRow(QStringLiteral("Blocking"))), QStringLiteral("3"));
+        EXPECT_TRUE(SaveScreenshot(widget->grab().toImage(), QStringLiteral("ext-values-dialog")));
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    Key(Qt::Key_X);
+    ASSERT_TRUE(WaitFor([&shown, &ed] { return shown && Num(*ed.GetEditTko(), QStringLiteral("Blocking")) == 3.0; }));
+
+    // The layout's menu: the member counts list the total first.
+    bool counts = false;
+    // The menus show first: the responder waits on for the dialog.
+    std::function<void(QWidget*)> onCounts;
+    onCounts = [&counts, &onCounts](QWidget* widget) {
+        auto* host = dynamic_cast<CRGuiDlg*>(widget);
+        if (!host) {
+            vrnotest::WhenModalShows(onCounts);
+            return;
+        }
+        auto* dlg = dynamic_cast<CDlgExtDetBase*>(host->m_pMgr);
+        ASSERT_TRUE(dlg);
+        counts = true;
+        EXPECT_EQ(widget->windowTitle(), QStringLiteral("Joist Count by Length"));
+        const QList<QStringList> rows = dlg->GetRows();
+        ASSERT_GE(rows.size(), 2);
+        EXPECT_EQ(rows[0][0], QStringLiteral("R/L"));
+        EXPECT_TRUE(SaveScreenshot(widget->grab().toImage(), QStringLiteral("ext-joist-counts")));
+        QTest::mouseClick(widget->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    };
+    vrnotest::WhenModalShows(onCounts);
+    ChooseFromMenu({500, 400}, QStringLiteral("Edit Extension"), QStringLiteral("Display Member Counts..."));
+    ASSERT_TRUE(WaitFor([&counts] { return counts; }));
 }

@@ -1,0 +1,21 @@
+// "Roll Lengths by Row": a roll layout's pieces by run of equal rows and segment.
+#pragma once
+
+#include "extensions/values/DlgExtDetBase.h"
+
+class CSbvExtInstRoll;
+
+class CDlgExtRollDet : public CDlgExtDetBase {
+public:
+    CDlgExtRollDet(const CSbvExtInstRoll& inst, QWidget* parent);
+
+protected:
+    QList<QStringList> MakeRows() const override;
+    void CopyToClipboard() const override;
+
+private:
+    const CSbvExtInstRoll& m_inst;
+};
+
+// The joist counts or roll rows of the instance; nothing for another kind.
+void ShowExtDetails(const class CSbvExtInst& inst, QWidget* parent);
