@@ -4,7 +4,11 @@
 
 #include "foundation/AppCmds.h"
 #include "model/drawing/SorbelDwg.h"
+#include "editing/editor/DoxEdHooks.h"
 #include "model/records/Trace.h"
+#include "panels/bar/CPnlKinds.h"
+#include "panels/bar/CPnlSet.h"
+#include "panels/bar/GuiCPnlPSrch.h"
 #include "search/mgr/PSrchMgr.h"
 #include "shell/CmdMgr.h"
 #include "shell/ShellHooks.h"
@@ -34,14 +38,27 @@ void CMainFrame::AddPSrchCmds()
 void InstallPSrchServices()
 {
     RShellHooks& hooks = GetShellHooks();
-    // The tools hand the manager their rectangles from the start.
-    SetPSrchRects(CPSrchMgr::Get(true));
+    // The tools hand the manager their rectangles from the start, for the whole run.
+    SetPSrchRects(&PSrchRectsOfMgr());
     SetPSrchNewTrace([](CRTrace& trace) {
         if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
             mgr->ChooseNewTrace(trace);
         else
             trace.SetDefaults();
     });
+    // The manager's notices reach the pattern-search panel of every bar.
+    SetPSrchPaneNotify([](int kind, CPSrchPatDef* pattern, CPSrchSearch* search) {
+        for (int bar = 0; bar < 4; ++bar)
+            if (CRCPnlSet* set = GetBarCPnlSet(bar))
+                if (auto* panel = set->GetPanelAs<CRGuiCPnlPSrch>(RCPnlKind::PSrch))
+                    panel->OnSearchEvent(kind, pattern, search);
+    });
+    RDoxEdHooks edHooks = GetDoxEdHooks();
+    edHooks.psrchCancel = [] {
+        CPSrchMgr* mgr = CPSrchMgr::Get(false);
+        return mgr && mgr->OnSearchCommand();
+    };
+    SetDoxEdHooks(edHooks);
     hooks.psrchQueryClose = [] {
         CPSrchMgr* mgr = CPSrchMgr::Get(false);
         return !mgr || mgr->ConfirmClose();
@@ -55,8 +72,6 @@ void InstallPSrchServices()
             mgr->SetProject(projId);
     };
     hooks.freePSrchMgr = [] {
-        SetPSrchRects(nullptr);
-        SetPSrchNewTrace({});
         CPSrchMgr::Close();
     };
 }

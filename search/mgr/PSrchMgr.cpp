@@ -121,9 +121,42 @@ CPSrchSearch* CPSrchMgr::FindSearch(std::uint64_t serial) const
     return nullptr;
 }
 
+namespace {
+
+std::function<void(int, CPSrchPatDef*, CPSrchSearch*)>& PaneNotify()
+{
+    static std::function<void(int, CPSrchPatDef*, CPSrchSearch*)> notify;
+    return notify;
+}
+
+class RRectsOfMgr : public RPSrchRects {
+public:
+    void SetPatternRect(const RECT& imgRect) override { CPSrchMgr::Get(true)->SetPatternRect(imgRect); }
+    void SetSearchRect(const RECT& dwgRect) override { CPSrchMgr::Get(true)->SetSearchRect(dwgRect); }
+    void ShowSearchAreaHint(CSbvMsMgrPSrchVw& tool) override { CPSrchMgr::Get(true)->ShowSearchAreaHint(tool); }
+    void CloseSearchAreaHint() override
+    {
+        if (CPSrchMgr* mgr = CPSrchMgr::Get(false))
+            mgr->CloseSearchAreaHint();
+    }
+    void OnRectDone(int code) override { CPSrchMgr::Get(true)->OnRectDone(code); }
+};
+
+}  // namespace
+
+RPSrchRects& PSrchRectsOfMgr()
+{
+    static RRectsOfMgr rects;
+    return rects;
+}
+
+void SetPSrchPaneNotify(std::function<void(int, CPSrchPatDef*, CPSrchSearch*)> notify) { PaneNotify() = std::move(notify); }
+
 void CPSrchMgr::Notify(int kind, CPSrchPatDef* pattern, CPSrchSearch* search)
 {
-    if (Host().notifyPanes)
+    if (PaneNotify())
+        PaneNotify()(kind, pattern, search);
+    else if (Host().notifyPanes)
         Host().notifyPanes(kind, pattern, search);
 }
 

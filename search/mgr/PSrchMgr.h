@@ -37,6 +37,13 @@ struct RPSrchHost {
 // The host the program installed.
 RPSrchHost& PSrchHost();
 
+// The mouse tools' rectangles for the program's whole run: each goes to the manager, made when
+// there is none (the manager itself comes and goes with ClosePSrchMgr).
+RPSrchRects& PSrchRectsOfMgr();
+
+// Where the manager's notices go: the program's pattern-search panels.
+void SetPSrchPaneNotify(std::function<void(int kind, CPSrchPatDef* pattern, CPSrchSearch* search)> notify);
+
 // The default trace of new measurements (the current item's when they go to it, else the last
 // standard trace chosen, else the reset trace), as the program gives it.
 void SetPSrchNewTrace(std::function<void(CRTrace&)> choose);

@@ -14,6 +14,7 @@
 #include "model/records/Trace.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/CPnlSet.h"
+#include "panels/bar/GuiCPnlPSrch.h"
 #include "panels/meas/GuiCPnlQtyLst.h"
 #include "panels/meas/QtyList.h"
 #include "platform/testing/TestEnv.h"
@@ -213,6 +214,14 @@ protected:
         }
         return rows;
     }
+    static CRGuiCPnlPSrch* SearchPanel()
+    {
+        for (int bar = 0; bar < 4; ++bar)
+            if (CRCPnlSet* set = GetBarCPnlSet(bar))
+                if (auto* panel = set->GetPanelAs<CRGuiCPnlPSrch>(RCPnlKind::PSrch))
+                    return panel;
+        return nullptr;
+    }
     static std::vector<const CSbvDoxTko*> Counts()
     {
         std::vector<const CSbvDoxTko*> counts;
@@ -346,4 +355,46 @@ TEST_F(ProgramPSrchTest, LeavingTheProjectWithSearchesWaitingAsks)
     ASSERT_TRUE(WaitFor([this] { return Mgr().GetCurProjId() == m_proj; }));
     ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 1; }));
     EXPECT_EQ(mgr->GetPatDefs().size(), 1u);
+}
+
+TEST_F(ProgramPSrchTest, ASearchLeftToTheBackgroundIsListedInThePanelAndReviewedFromIt)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    ScaleOpenDwg(8.0, QStringLiteral("2000;0;0"));
+    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 2);
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, true, &dlgSeen));
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 1; }));
+    CPSrchSearch* search = mgr->GetSearches().front().get();
+    ASSERT_TRUE(WaitFor([search] { return search->GetStage() == CPSrchSearch::Done; }, 20000));
+    EXPECT_EQ(ReviewShown(), nullptr) << "a background search waits for its review";
+
+    // The panel came up with the pattern and its search, ready for review.
+    ASSERT_TRUE(WaitFor([] { return SearchPanel() != nullptr; }));
+    CRGuiCPnlPSrch* panel = SearchPanel();
+    const int row = panel->FindRow(nullptr, search);
+    ASSERT_GE(row, 1);
+    ASSERT_TRUE(panel->GetRow(row - 1)->IsPattern());
+    EXPECT_EQ(panel->GetRow(row - 1)->GetPattern().GetDesc(), QStringLiteral("Pattern Search"));
+    QString tip;
+    ASSERT_TRUE(panel->GetRow(row)->GetToolTipText(0, 0, tip));
+    EXPECT_TRUE(tip.endsWith(QStringLiteral(" Ready for review"))) << qPrintable(tip);
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("A Symbols/<Entire Drawing>"))) << qPrintable(tip);
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-panel")));
+
+    // A double click on the search opens its review; Save keeps the selected matches.
+    const RECT r = panel->GetRow(row)->GetRect();
+    QTest::mouseDClick(panel->GetRoot(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }));
+    CDlgPSrchRvw* review = ReviewShown();
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 6 Reviewed, 6 Selected, 0 NOT Selected"));
+    QTest::mouseClick(&review->GetSave(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr && !Counts().empty(); }));
+    EXPECT_EQ(Counts().front()->GetTotalPts(), 6) << "the look-alike's 87.5% is above the selection's 70%";
+    // Reviewed and saved, the search is done: it leaves the list and the panel.
+    EXPECT_TRUE(WaitFor([mgr] { return mgr->GetSearches().empty(); }));
+    EXPECT_LT(SearchPanel()->FindRow(nullptr, search), 1);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
 }
