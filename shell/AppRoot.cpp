@@ -16,10 +16,11 @@
 #include "drawing/window/DwgWndHooks.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "extensions/std/ExtStdHooks.h"
 #include "editing/tools/WndToolStack.h"
 #include "extensions/values/ExtValDialogs.h"
 #include "model/extensions/SbvExtInst.h"
-#include "model/extensions/ExtStdStore.h"
 #include "model/extensions/SbvExtMgr.h"
 #include "foundation/HelpTopic.h"
 #include "foundation/Layer.h"
@@ -33,6 +34,7 @@
 #include "foundation/widgets/OwnerBtns.h"
 #include "guikit/ColorIcon.h"
 #include "model/doxels/SbvDoxAno.h"
+#include "model/doxels/SbvDoxTko.h"
 #include "drawing/fields/TraceDSrc.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/PtSymLib.h"
@@ -45,6 +47,7 @@
 #include "projects/sharedlg/ShareExport.h"
 #include "model/projects/SbvDwgTag.h"
 #include "stores/xfer/SbvProjXfer.h"
+#include "shell/AppRootOnline.h"
 #include "shell/AppRootShell.h"
 #include "shell/ListDlgHooks.h"
 #include "shell/CmdMgr.h"
@@ -57,10 +60,12 @@
 #include "shell/ServiceCheck.h"
 #include "shell/ShellHooks.h"
 #include "shell/ViewNotify.h"
+#include "shell/AppRootWks.h"
 #include "shell/WksHooks.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "drawing/pswd/PswdMgrSbv.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "vrnoInfc/qty/ExtStdServices.h"
 #include "standards/dialogs/DlgBdCdLkup.h"
 #include "standards/dialogs/DlgBrkdnDfltList.h"
 #include "standards/dialogs/StdsXfer.h"
@@ -75,6 +80,8 @@
 #include "model/records/ProjPrefStore.h"
 #include "model/records/ProjPrefStoreInstall.h"
 #include "worksheet/nts/DlgNTS.h"
+#include "worksheet/exchange/DlgDoxCopyDwg.h"
+#include "worksheet/exchange/DoxCopyHooks.h"
 #include "panels/dialogs/DlgTrGrid.h"
 #include "panels/meas/TraceDlg.h"
 
@@ -251,25 +258,6 @@ void InstallProjDbHooks()
     hooks.storeStdExtChgCnt = [](const QString& projId) { CSbvExtMgr::Get().StoreStdExtChgCnt(projId); };
 }
 
-// The extension templates live in the open standards database; their project defaults and the
-// project's change count of them are project-wide settings of the project database.
-void InstallExtServices()
-{
-    SetExtStdStoreLookup([]() -> RExtStdStore* {
-        CSbvStdsDBMgr& stds = CSbvStdsDBMgr::Get();
-        return stds.IsOpen() ? &stds : nullptr;
-    });
-    RExtHooks& hooks = GetExtHooks();
-    hooks.projPref = [](const QString& projId, const QString& key, QString& value) {
-        RProjPrefStore* store = GetProjPrefStore();
-        return store && store->GetProjPref(projId, key, value, false) == 1;
-    };
-    hooks.setProjPref = [](const QString& projId, const QString& key, const QString& value) {
-        if (RProjPrefStore* store = GetProjPrefStore())
-            store->SetProjPref(projId, key, value, false);
-    };
-}
-
 // The smaller services of the lower layers that the standards and the overlay renderer give:
 // the breakdown categories and point symbols are the standards database's, the trace's layer
 // field lists the standard layers, bid codes are checked against the standard list and looked
@@ -357,6 +345,18 @@ void InstallDoxList()
         if (CDlgDoxList* l = list())
             l->ShowBidCode(bidCode);
     };
+}
+
+// Moving and copying measurements onto a compared drawing, with the worksheet's assignments.
+void InstallDoxCopy()
+{
+    CDlgDoxCopyDwg::Install();
+    RDoxCopyHooks& hooks = GetDoxCopyHooks();
+    hooks.assignDox = [](const QString& doxId, const QString& itemId, int unit) {
+        return AssignDox(doxId, itemId, unit, -1);
+    };
+    hooks.unassignDox = [](const QString& doxId, const QString& itemId) { UnassignDox(doxId, itemId); };
+    hooks.recalcItem = [](const QString& itemId) { RecalcItem(itemId); };
 }
 
 // The stores of the records and of drawings made without one are the project-database manager
@@ -476,7 +476,7 @@ void InstallAppServices()
     // The records and their stores.
     InstallProjDbDflts();
     InstallProjDbHooks();
-    InstallExtServices();
+    InstallExtStdServices();
     InstallXferHooks();
     InstallDwgModelHooks();
     InstallStdsServices();
@@ -500,12 +500,14 @@ void InstallAppServices()
     // editor's hooks, which they extend), the tool bars and the process-wide services.
     InstallShellDwgWnd();
     InstallPtSymCapture();
+    InstallPSrchHost();
     InstallBirdsEye();
     InstallPanZoomHint();
     InstallBchPrtClose();
     InstallCmdMgrPanels();
     InstallCmdMgrAno();
     InstallShellServices();
+    InstallOnlineServices();
     // The automatic update check runs beside the start; the start never waits for it.
     GetShellHooks().startupNotify = [] {
         CDlgNtfy::CheckNotifications(false);
@@ -518,12 +520,30 @@ void InstallAppServices()
     CDlgNTS::Install();
     // The extension value windows the editor's extension commands open.
     InstallExtValueDialogs();
+    InstallExtProjDfltDialog(
+        [] {
+            const CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+            return mgr ? mgr->GetCurProjId() : QString();
+        },
+        [](const QStringList& doxIds) {
+            for (const QString& id : doxIds)
+                NotifyDoxChanged(nullptr, id, true);
+        });
     InstallDoxList();
+    InstallItemTree();
+    InstallDoxCopy();
     InstallShare();
     // The trace properties of the editor's multiple selections, and the grid of the standard
     // traces that their tree opens.
     CRGuiDlgMgrTrace::Install();
     CRGuiDlgMgrTrGrid::Install();
+    // The template editor's test takes a copy of the measurement the main drawing window edits.
+    GetExtStdHooks().editedTko = []() -> const CSbvDoxTko* {
+        CRWndDwg* wnd = GetMainDwgWnd();
+        auto* ed = wnd ? dynamic_cast<CSbvDwgDoxEd*>(wnd->GetDoxEd()) : nullptr;
+        return ed ? ed->GetEditor().GetEditTko() : nullptr;
+    };
+    GetExtStdHooks().mainWindow = []() -> QWidget* { return GetMainFrame(); };
 
     LeaveOutForTest();
 }

@@ -5,6 +5,8 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/UrlUtil.h"
+#include "online/http/HttpRequests.h"
+#include "online/http/ProxySet.h"
 #include "shell/MainFrame.h"
 #include "shell/NtfyCheck.h"
 #include "shell/ShellIds.h"
@@ -19,8 +21,6 @@
 #include <memory>
 
 namespace {
-
-constexpr char kAgent[] = "Veltrano Corvada";
 
 // The service answers at once or not at all: start-up never waits for it, and a slow network
 // only delays the window.
@@ -72,7 +72,12 @@ void CRHtmlNtfy::Navigate(const QUrl& url)
     if (!url.isValid())
         return;
     m_page = url;
-    m_fetch->Start(QString::fromLatin1(kAgent), url.toString(), ServiceLimits(),
+    RUrlFetchLimits limits = ServiceLimits();
+    if (!GetProxySet().ApplyToHttp(limits.proxy, this)) {
+        setHtml(QStringLiteral("<p>The notification page could not be loaded.</p>"));
+        return;
+    }
+    m_fetch->Start(HttpAgentName(), url.toString(), limits,
                    [this](bool ok, const QByteArray& body, const QString&) {
                        // The page is the service's own HTML: no scripts run in this control.
                        if (ok)
@@ -188,12 +193,16 @@ void CDlgNtfy::CheckNotifications(bool requested)
     QString last;
     if (!requested && prefs->ReadStr(RPref::DlgNotify_LastChk, last) && last == today)
         return;
+    // The proxy's password may have to be asked first; without it there is no check.
+    RUrlFetchLimits limits = ServiceLimits();
+    if (!GetProxySet().ApplyToHttp(limits.proxy, nullptr))
+        return;
     prefs->WriteStr(RPref::DlgNotify_LastChk, today);
     const QString query = BuildNtfyQuery(*prefs, requested, prefs->IsClientServer());
     std::unique_ptr<RUrlFetchJob>& job = PendingCheck();
     if (!job)
         job = std::make_unique<RUrlFetchJob>();
-    job->Start(QString::fromLatin1(kAgent), NtfyCheckUrl(query), ServiceLimits(),
+    job->Start(HttpAgentName(), NtfyCheckUrl(query), limits,
                [requested](bool ok, const QByteArray& body, const QString&) {
                    const RNtfyVerdict verdict = JudgeNtfyAnswer(ok, QString::fromUtf8(body), requested);
                    SetNtfyServiceUnavailable(verdict == RNtfyVerdict::Unavailable);

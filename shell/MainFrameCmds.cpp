@@ -3,7 +3,9 @@
 // menu.
 #include "shell/MainFrame.h"
 
+#include "extensions/std/DlgExtStdList.h"
 #include "model/drawing/SorbelDwg.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PswdPrompt.h"
 #include "shell/CmdMgr.h"
@@ -20,6 +22,9 @@
 #include "standards/dialogs/DlgScaleStdList.h"
 #include "standards/dialogs/DlgStdSecSetup.h"
 #include "standards/dialogs/StdScaleStoreDB.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -42,6 +47,31 @@ bool DwgHasId()
 {
     const CSorbelDoc* doc = GetSorbelDoc();
     return doc && doc->GetDwg() && !doc->GetDwg()->GetID().isEmpty();
+}
+
+// The open project keeps what its takeoffs computed with the templates it last saw: after they
+// changed, the takeoffs are rewritten, the items recomputed and everything shown refreshed.
+void EditStdExtensions(CMainFrame& frame)
+{
+    {
+        CDlgExtStdList dlg(&frame);
+        dlg.exec();
+    }
+    CSbvExtMgr& ext = CSbvExtMgr::Get();
+    ext.LoadAll();
+    CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    if (!mgr || !mgr->IsProjOpen() || !db)
+        return;
+    const QString projId = mgr->GetCurProjId();
+    if (!ext.IsStdExtChgCntChanged(projId))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    db->ResaveDwgTkos(projId);
+    RecalcProjItems(projId);
+    ext.StoreStdExtChgCnt(projId);
+    QApplication::restoreOverrideCursor();
+    frame.PostCommand(RCmd::RefreshAll);
 }
 
 void EditStdSecurity(QWidget* parent)
@@ -105,6 +135,13 @@ void CMainFrame::AddStdsAndBarCmds()
             dlg.exec();
         },
         [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    m_cmds.On(
+        RCmd::EditStdExts,
+        [this](UINT) {
+            if (CanLeaveDwgTool())
+                EditStdExtensions(*this);
+        },
+        [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     m_cmds.On(RCmd::StdSecSetup, [this](UINT) { EditStdSecurity(this); });
     m_cmds.On(
         RCmd::EditStdBidCodes,
@@ -142,7 +179,7 @@ void CMainFrame::AddStdsAndBarCmds()
         int bar;
     };
     for (const RBarCmd& cmd : {RBarCmd{RCmd::ProjBar, CSbvCmdMgrBar::BarProj}, RBarCmd{RCmd::TkoBar, CSbvCmdMgrBar::BarTko},
-                               RBarCmd{RCmd::AnoBar, CSbvCmdMgrBar::BarAno}}) {
+                               RBarCmd{RCmd::AnoBar, CSbvCmdMgrBar::BarAno}, RBarCmd{RCmd::ItemBar, CSbvCmdMgrBar::BarItem}}) {
         m_cmds.On(cmd.id, [bar = cmd.bar](UINT) { ToggleBar(bar); }, [bar = cmd.bar](RCmdUI& ui) { BarState(ui, bar, true); });
     }
     m_cmds.On(

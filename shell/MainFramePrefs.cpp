@@ -1,9 +1,10 @@
-// The frame's command "User Preferences...": the sheet, and after OK what changed settings
-// need at once (the trace panes, the open drawing, the restart).
+// The frame's commands "User Preferences..." (the sheet, and after OK what changed settings need
+// at once: the trace panes, the open drawing, the restart) and "Network Proxy Settings...".
 #include "shell/MainFrame.h"
 
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "online/http/ProxySet.h"
 #include "shell/DlgPrefs.h"
 #include "shell/DwgViewWnd.h"
 #include "shell/ShellIds.h"
@@ -14,6 +15,7 @@
 void CMainFrame::AddPrefCmds()
 {
     m_cmds.On(RCmd::UserPrefs, [this](UINT) { OnUserPrefs(); }, [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    m_cmds.On(RCmd::ProxySettings, [this](UINT) { GetProxySet().Edit(this); });
 }
 
 void CMainFrame::OnUserPrefs()

@@ -5,12 +5,9 @@
 
 namespace {
 
-constexpr char kWorksheet[] = "the quantity worksheet";
-constexpr char kPSrch[] = "pattern search";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
-constexpr char kExtDialogs[] = "extensions dialogs";
 
 }  // namespace
 
@@ -18,14 +15,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
         {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
-        {"RShellHooks.psrchQueryClose", kPSrch},
-        {"RShellHooks.psrchConfirmLeave", kPSrch},
-        {"RShellHooks.psrchSetProject", kPSrch},
-        {"RShellHooks.freePSrchMgr", kPSrch},
-        {"RShellHooks.freeProxySet", "online services: HTTP and proxy settings"},
-
-        {"RWksHooks.isItemTreeVisible", kWorksheet},
-        {"RWksHooks.selectItem", kWorksheet},
 
         {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
@@ -42,29 +31,17 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RPlanroomHooks.downloadDwg", kDnld},
         {"RPlanroomHooks.copyDwgIntoProj", kDnld},
 
-        {"RViewCompanions.itemTreeShown", kWorksheet},
-        {"RViewCompanions.itemTreeCanLeave", kWorksheet},
-        {"RViewCompanions.itemTreeRebuild", kWorksheet},
-        {"RViewCompanions.itemTreeRefreshDox", kWorksheet},
-        {"RViewCompanions.itemTreeRemoveDox", kWorksheet},
-        {"RViewCompanions.itemTreeAddAsn", kWorksheet},
-        {"RViewCompanions.itemTreeRemoveAsn", kWorksheet},
+
+        {"RItemTreeHooks.exchange", "the worksheet exchange: item templates and pasted items"},
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
-        {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
-        {"RExtHooks.showHelp", kExtDialogs},
-        {"RExtHooks.setHelpText", kExtDialogs},
-        {"RExtHooks.helpShown", kExtDialogs},
 
         {"RDlgProjectServices.editFtpSite", kFtp},
         {"RDlgProjectServices.readProjFtpSite", kFtp},
-        {"RDlgProjectServices.editExtDefaults", kExtDialogs},
-        {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
 
-        {"RPSrchRectServices.rects", kPSrch},
     };
 }
 

@@ -35,6 +35,11 @@ constexpr RHintTemplate kTemplates[] = {
      "Turn the mouse wheel over the drawing to zoom in or out where the cursor points.\n"
      "Use the arrow keys to scroll the drawing.",
      nullptr, "Close"},
+    {357, "Drag Pattern Search Rectangle",
+     "Click down and drag a rectangle around the pattern to search for.\nYou may zoom or scroll the drawing", nullptr,
+     "Cancel"},
+    {389, "Drag Search Area Rectangle",
+     "Click down and drag a rectangle around the area to search.\nYou may zoom or scroll the drawing", nullptr, "Cancel"},
     {463, "Two Point Alignment - First Point",
      "Click the first alignment point on the OLD (red) drawing\n\nThen click on the first alignment point on the NEW "
      "(blue) drawing.",

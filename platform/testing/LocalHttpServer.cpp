@@ -1,13 +1,13 @@
 // Test HTTP server: one request per connection, answered from the route table.
 #include "platform/testing/LocalHttpServer.h"
 
+#include "platform/testing/LocalServerThread.h"
+
 #include <QHostAddress>
 #include <QMutex>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 
-#include <future>
 
 namespace vrnotest {
 
@@ -20,6 +20,7 @@ const char* ReasonPhrase(int status)
     case 301: return "Moved Permanently";
     case 302: return "Found";
     case 404: return "Not Found";
+    case 407: return "Proxy Authentication Required";
     case 500: return "Internal Server Error";
     default: return "Status";
     }
@@ -27,37 +28,23 @@ const char* ReasonPhrase(int status)
 
 }  // namespace
 
-struct LocalHttpServer::Impl : QThread {
+struct LocalHttpServer::Impl : LocalServerThread {
     mutable QMutex lock;
     QMap<QByteArray, Reply> routes;
     QList<Request> requests;
-    std::promise<quint16> portPromise;
-    quint16 port = 0;
+    QByteArray proxyLogin;
 
-    void run() override
-    {
-        QTcpServer server;
-        if (!server.listen(QHostAddress::LocalHost, 0)) {
-            portPromise.set_value(0);
-            return;
-        }
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
-            while (QTcpSocket* socket = server.nextPendingConnection())
-                Serve(socket);
-        });
-        portPromise.set_value(server.serverPort());
-        exec();
-    }
 
-    void Serve(QTcpSocket* socket)
+    void Serve(QTcpSocket* socket) override
     {
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             buffer->append(socket->readAll());
-            if (!buffer->contains("\r\n\r\n"))
+            const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
+            if (headEnd < 0)
                 return;
-            const QList<QByteArray> lines = buffer->left(buffer->indexOf("\r\n\r\n")).split('\n');
+            const QList<QByteArray> lines = buffer->left(headEnd).split('\n');
             Request request;
             const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
             request.method = first.value(0);
@@ -67,6 +54,12 @@ struct LocalHttpServer::Impl : QThread {
                 if (colon > 0)
                     request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
             }
+            // A body is read whole before the answer.
+            const qsizetype length = request.headers.value("content-length").toLongLong();
+            if (buffer->size() < headEnd + 4 + length)
+                return;
+            request.body = buffer->mid(headEnd + 4, length);
+            buffer->clear();
             Reply reply;
             {
                 QMutexLocker hold(&lock);
@@ -74,6 +67,8 @@ struct LocalHttpServer::Impl : QThread {
                 // A route of the bare path serves it whatever its query.
                 const QByteArray bare = request.path.left(request.path.indexOf('?'));
                 reply = routes.value(request.path, routes.value(bare, Reply{404, "not found", {}}));
+                if (!proxyLogin.isEmpty() && request.headers.value("proxy-authorization") != "Basic " + proxyLogin.toBase64())
+                    reply = Reply{407, "login", {{"Proxy-Authenticate", "Basic realm=\"test\""}}};
             }
             QByteArray head = "HTTP/1.0 " + QByteArray::number(reply.status) + ' ' + ReasonPhrase(reply.status) + "\r\n";
             head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n";
@@ -87,15 +82,12 @@ struct LocalHttpServer::Impl : QThread {
 
 LocalHttpServer::LocalHttpServer() : m(std::make_unique<Impl>())
 {
-    std::future<quint16> port = m->portPromise.get_future();
-    m->start();
-    m->port = port.get();
+    m->Start();
 }
 
 LocalHttpServer::~LocalHttpServer()
 {
-    m->quit();
-    m->wait();
+    m->Stop();
 }
 
 void LocalHttpServer::Route(const QByteArray& path, const Reply& reply)
@@ -104,11 +96,17 @@ void LocalHttpServer::Route(const QByteArray& path, const Reply& reply)
     m->routes.insert(path, reply);
 }
 
-quint16 LocalHttpServer::Port() const { return m->port; }
+void LocalHttpServer::RequireProxyLogin(const QByteArray& user, const QByteArray& password)
+{
+    QMutexLocker hold(&m->lock);
+    m->proxyLogin = user + ':' + password;
+}
+
+quint16 LocalHttpServer::Port() const { return m->Port(); }
 
 QString LocalHttpServer::Url(const QString& path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m->port).arg(path);
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m->Port()).arg(path);
 }
 
 QList<LocalHttpServer::Request> LocalHttpServer::Requests() const

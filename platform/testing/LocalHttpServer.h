@@ -20,18 +20,22 @@ public:
     };
     struct Request {
         QByteArray method;
-        QByteArray path;
+        QByteArray path;  // through a proxy: the whole URL
         QMap<QByteArray, QByteArray> headers;  // names in lower case
+        QByteArray body;
     };
 
     // Listens on a free port of 127.0.0.1; unknown paths get 404. A route without a query
-    // serves its path with any query too (a route with the whole query goes first).
+    // serves its path with any query too (a route with the whole query goes first). Requests
+    // sent to it as a proxy name the whole URL: routes of whole URLs answer them.
     LocalHttpServer();
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
     void Route(const QByteArray& path, const Reply& reply);
+    // As a proxy that wants a Basic login: requests without it get 407 and a challenge.
+    void RequireProxyLogin(const QByteArray& user, const QByteArray& password);
     quint16 Port() const;
     QString Url(const QString& path) const;
     QList<Request> Requests() const;

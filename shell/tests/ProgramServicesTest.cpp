@@ -93,7 +93,9 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RColorBtnServices"), QStringLiteral("RColorIconServices"),
                                    QStringLiteral("RDbConvertServices"), QStringLiteral("RDbLoginHooks"),
                                    QStringLiteral("RDlgProjectServices"), QStringLiteral("RDocImpXstServices"),
-                                   QStringLiteral("RDoxAnoServices"), QStringLiteral("RDoxDragHooks"),
+                                   QStringLiteral("RDoxAnoServices"),
+                                   QStringLiteral("RDoxCopyHooks"),
+                                   QStringLiteral("RDoxDragHooks"),
                                    QStringLiteral("RDoxEdExtHooks"),
                                    QStringLiteral("RDoxEdHooks"),
                                    QStringLiteral("RDoxEdTrackerHooks"), QStringLiteral("RDoxStoreServices"),
@@ -101,9 +103,9 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDwgImagingServices"), QStringLiteral("RDwgLstHooks"),
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
-                                   QStringLiteral("RExtHooks"), QStringLiteral("RExtStdServices"),
+                                   QStringLiteral("RExtHooks"), QStringLiteral("RExtStdHooks"), QStringLiteral("RExtStdServices"),
                                    QStringLiteral("RHelpServices"), QStringLiteral("RImpHooks"),
-                                   QStringLiteral("RIssueHooks"),
+                                   QStringLiteral("RIssueHooks"), QStringLiteral("RItemTreeHooks"),
                                    QStringLiteral("RLinkFileHooks"),
                                    QStringLiteral("RMsgBoxServices"),
                                    QStringLiteral("RPSrchRectServices"),
@@ -111,6 +113,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RProjDBHooks"), QStringLiteral("RProjImpWBSServices"),
                                    QStringLiteral("RProjLstHooks"),
                                    QStringLiteral("RProjPrefServices"), QStringLiteral("RProjXferHooks"),
+                                   QStringLiteral("RProxyHooks"),
                                    QStringLiteral("RPswdServices"), QStringLiteral("RPtSymServices"),
                                    QStringLiteral("RShellHooks"),
                                    QStringLiteral("RTkoClipServices"), QStringLiteral("RTraceFieldServices"),
@@ -145,9 +148,9 @@ TEST_F(ProgramServicesTest, LeavingOneInstallationOutStopsTheStartNamingTheSlot)
 
 TEST_F(ProgramServicesTest, AWaitingSlotLeftOutDoesNotStopTheStart)
 {
-    qputenv("VRNO_TEST_SKIP_SLOT", "RViewCompanions.itemTreeRebuild");
+    qputenv("VRNO_TEST_SKIP_SLOT", "RDwgToolWndHooks.endDwgCmpPick");
     InstallAppServices();
-    EXPECT_STREQ(RServiceSlots::WaitsFor(QStringLiteral("RViewCompanions.itemTreeRebuild")), "the quantity worksheet");
+    EXPECT_STREQ(RServiceSlots::WaitsFor(QStringLiteral("RDwgToolWndHooks.endDwgCmpPick")), "drawing comparison");
     EXPECT_TRUE(StartProgram());
 }
 

@@ -1,0 +1,118 @@
+// One drawing offered by a plan room or an FTP site: what it is called, where it lies on the
+// server and where it goes in the project, and how it is fetched. One class per service.
+#pragma once
+
+#include "model/projects/SbvDwgTag.h"
+#include "platform/net/UrlFetch.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CSbvDnldDoc : public CSbvDwgSource {
+public:
+    // The download queue's status of the document.
+    enum QueueStatus : int { StEmpty = 0, StQueued = 1, StReuse = 2, StInProgress = 3, StError = 4, StDownloaded = 5 };
+    // What Download answers.
+    enum DownloadResult : int { DnldOk = 0, DnldSignIn = 1, DnldFailed = 2 };
+
+    ~CSbvDnldDoc() override;
+
+    // A copy of the document's own class with the same fields and no preferences.
+    virtual std::unique_ptr<CSbvDnldDoc> Clone() const = 0;
+    // Fetches the file into the local path; the transfer goes through the proxy and stops when
+    // the progress says so or the cancel flag is set.
+    virtual int Download(const RNetProxy& proxy, const RNetProgress& progress, const std::atomic<bool>* cancel,
+                         const QString& localPath, QString& error);
+    // 1 when the fetched file is the server's error message, not a drawing ("Can't open file"
+    // when it cannot be read).
+    int CheckFileHead(const QString& path, QString& error) const;
+    void AddNameSuffix(const QString& text);
+    // Completes the fields the reply handlers leave.
+    virtual void FinishRead() {}
+    // The local folder with the file name; the name made a valid file name, so the path never
+    // leaves the folder.
+    QString GetLocalPath() const;
+    virtual QString GetServiceName() const = 0;
+    virtual std::int64_t GetPostDate() const { return 0; }
+    virtual bool GetProjectName(QString& text) const;
+    virtual bool GetProjectFolder(QString& text) const;
+    // The document's folder on the server, relative to the project.
+    virtual bool GetRemoteDir(QString& text) const;
+    virtual int CheckErrorReply(const QByteArray& head, QString& error) const;
+    // The extension with its dot, or empty.
+    QString GetFileType() const;
+    virtual QString BuildUrl() const = 0;
+
+    void AddPref(const QString& name, const QString& value) { Prefs.emplace_back(name, value); }
+
+    // The drawing record's view of its source.
+    QString GetIdentifier() const override { return RemoteFileID; }
+    bool MaySave() const override { return true; }
+    void OnDocFile(const QString&) override {}
+    QString GetName() const override { return Title; }
+    QString GetSubFolder() const override;
+
+    int FirstNumber = 0;
+    int Size = 0;
+    int QueueStat = StEmpty;
+    int DownloadFlag = 0;
+    int Preselected = 0;
+    std::int64_t Time = 0;
+    QString CurrentID;
+    QString DrawingID;
+    QString DrawingNum;
+    QString ErrorText;
+    QString Title;
+    QString RemoteFileID;
+    QString FileName;
+    QString LocalFolder;
+    QString Formats;
+    QString NextID;
+    QString RemoteProjectID;
+    QString PrevID;
+    QString Version;
+    std::vector<std::pair<QString, QString>> Prefs;
+
+protected:
+    // The base fields into a copy.
+    void CopyBaseTo(CSbvDnldDoc& target) const;
+};
+
+// A document fetched by URL over HTTP(S) from an iSqFt plan room.
+class CSbvDnldDocIsf : public CSbvDnldDoc {
+public:
+    std::unique_ptr<CSbvDnldDoc> Clone() const override;
+    void FinishRead() override;
+    QString GetServiceName() const override { return QStringLiteral("iSqFt"); }
+    bool GetProjectName(QString& text) const override;
+    bool GetProjectFolder(QString& text) const override;
+    bool GetRemoteDir(QString& text) const override;
+    int CheckErrorReply(const QByteArray& head, QString& error) const override;
+    QString BuildUrl() const override { return UrlPrefix + DrawingUrl; }
+
+    QString Hierarchy;
+    QString DrawingUrl;
+    QString ProjectDesc;
+    QString ProjectFolder;
+    QString UrlPrefix;
+
+protected:
+    void CopyIsfTo(CSbvDnldDocIsf& target) const;
+};
+
+// Sub-Hub documents are built as iSqFt's.
+class CSbvDnldDocSH : public CSbvDnldDocIsf {
+public:
+    std::unique_ptr<CSbvDnldDoc> Clone() const override;
+    QString GetServiceName() const override { return QStringLiteral("Sub-Hub"); }
+};
+
+// A folder path from a plan room cut to its plain names: no root, drive, "." or "..", each
+// name made a valid file name; '/' between them.
+QString CleanRemoteFolder(const QString& path);

@@ -1,0 +1,50 @@
+// Every HTTP request of the program: GET as text and POST of a form body, through the
+// program's proxy; the URL splitter; the progress sink that shows a request's stages.
+#pragma once
+
+#include "platform/net/HttpSend.h"
+
+#include <QString>
+
+class RProgress;
+
+// The name the program's requests carry.
+QString HttpAgentName();
+
+// Shows the stages of a request on a progress window (status line 1146) and stops the
+// request once that window was cancelled. Without a window it does nothing.
+class CSbvHttpProgDlg {
+public:
+    explicit CSbvHttpProgDlg(RProgress* progress);
+
+    void OnSendBegin();
+    void OnReceiveBegin();
+    void OnReceiveEnd(bool succeeded);
+    // The transfer's progress callback: the bar follows, false once cancelled.
+    RNetProgress Sink();
+
+private:
+    void Status(const QString& text);
+
+    RProgress* m_progress;
+    bool m_receiving = false;
+};
+
+// Name/value pairs; the list ends at the first pair without a name.
+using RHttpTextHeaders = QList<QPair<QString, QString>>;
+
+// GET as text. True with the body; false with the error text, or with the text left as it
+// was when the user cancelled the proxy password prompt.
+bool HttpGetText(const QString& url, QString& text, const RHttpTextHeaders& headers = {},
+                 CSbvHttpProgDlg* progress = nullptr);
+// POST of the body as UTF-8; true with the reply's body.
+bool HttpPostForm(const QString& url, const QString& body, QString& text, const RHttpTextHeaders& headers = {},
+                  CSbvHttpProgDlg* progress = nullptr);
+
+// The parts of scheme://host[:port]/path[?query]; each out argument may be null. The port
+// keeps the caller's preset when the URL names none. False with "URL \"%s\" has no service",
+// "... no domain" or "... no path".
+bool SplitHttpUrl(const QString& url, QString* domain, QString* path, int* port, bool* secure, QString* error);
+
+// The texts the requests fail with.
+QString ProxyAuthRequiredText();
