@@ -1,0 +1,386 @@
+// The add-in's test host: a small spreadsheet host that exports the C interface the add-in
+// links to, holds workbooks with their sheet "VeltranoData" or their names, loads the add-in
+// with the dynamic loader and calls its entry points as the spreadsheet does.
+#include "model/doxels/SbvDoxTko.h"
+#include "platform/xll/XlOper.h"
+#include "stores/SbvProjDBMgr.h"
+#include "data/DBaseCtr.h"
+#include "foundation/SbvPrefs.h"
+#include "standards/SbvStdsDBMgr.h"
+#include "vrnoInfc/com/tests/HostSeed.h"
+
+#include <QMap>
+#include <QRegularExpression>
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr IDSHEET kCallerSheet = 100;
+constexpr IDSHEET kDataSheet = 200;
+
+// One workbook of the host.
+struct RWorkbook {
+    bool hasDataSheet = false;
+    QMap<std::pair<int, int>, QString> data;  // (row, column) of "VeltranoData"
+    QMap<QString, QString> names;
+};
+
+struct RHost {
+    QString active = QStringLiteral("Book1.xlsx");
+    QMap<QString, RWorkbook> books;
+    QList<QStringList> registered;
+    QStringList alerts;
+    QStringList keys;
+    int recalcs = 0;
+    void* addin = nullptr;
+};
+RHost g_host;
+XLMREF12 g_callerRef{1, {{4, 4, 2, 2}}};
+
+XLOPER12 Text12(const QString& text) { return XlMakeText12(text); }
+
+XLOPER12 Ref12(IDSHEET sheet, int row, int column)
+{
+    XLOPER12 ref{};
+    ref.xltype = xltypeRef;
+    ref.val.mref.lpmref = new XLMREF12{1, {{row - 1, row - 1, column - 1, column - 1}}};
+    ref.val.mref.idSheet = sheet;
+    return ref;
+}
+
+QString TextOf(const XLOPER12* oper)
+{
+    QString text;
+    XlOper12ToText(*oper, text);
+    return text;
+}
+
+int IntOf(const XLOPER12* oper)
+{
+    if (oper->xltype == xltypeInt)
+        return oper->val.w;
+    if (oper->xltype == xltypeNum)
+        return int(oper->val.num);
+    return -1;
+}
+
+int ColumnOf(const QString& letters)
+{
+    int column = 0;
+    for (QChar c : letters)
+        column = column * 26 + (c.unicode() - u'A' + 1);
+    return column;
+}
+
+XLOPER12 Evaluate(const QString& text)
+{
+    static const QRegularExpression cell(QStringLiteral("^VeltranoData!([A-Z]+)([0-9]+)$"));
+    static const QRegularExpression name(QStringLiteral("^='\\[(.+)\\](.+)'!(\\w+)$"));
+    RWorkbook& book = g_host.books[g_host.active];
+    if (const auto m = cell.match(text); m.hasMatch())
+        return book.hasDataSheet ? Ref12(kDataSheet, m.captured(2).toInt(), ColumnOf(m.captured(1))) : XlMakeErr12(xlerrRef);
+    if (const auto m = name.match(text); m.hasMatch()) {
+        const RWorkbook& named = g_host.books[m.captured(1)];
+        if (named.names.contains(m.captured(3)))
+            return Text12(named.names.value(m.captured(3)));
+    }
+    return XlMakeErr12(xlerrName);
+}
+
+XLOPER12 GetCell(int info, const XLOPER12* ref)
+{
+    RWorkbook& book = g_host.books[g_host.active];
+    if (info == 66)
+        return Text12(g_host.active);
+    if (info == 32)
+        return Text12(QStringLiteral("[%1]Sheet1").arg(g_host.active));
+    if (info == 5 && ref->xltype == xltypeRef && ref->val.mref.idSheet == kDataSheet) {
+        const XLREF12& r = ref->val.mref.lpmref->reftbl[0];
+        const auto it = book.data.constFind({r.rwFirst + 1, r.colFirst + 1});
+        if (it == book.data.constEnd()) {
+            XLOPER12 nil{};
+            nil.xltype = xltypeNil;
+            return nil;
+        }
+        return Text12(*it);
+    }
+    return XlMakeErr12(xlerrValue);
+}
+
+void Free12(XLOPER12* oper)
+{
+    if (oper->xltype == xltypeRef && oper->val.mref.lpmref != &g_callerRef)
+        delete oper->val.mref.lpmref;
+    else if (oper->xltype == xltypeStr)
+        XlFreeOwned12(*oper);
+    oper->xltype = xltypeNil;
+}
+
+}  // namespace
+
+// The host's C interface, found by the add-in in the host process.
+extern "C" __attribute__((visibility("default"))) int MdCallBack12(int xlfn, int count, LPXLOPER12 opers[], LPXLOPER12 result)
+{
+    XLOPER12 out{};
+    out.xltype = xltypeNil;
+    switch (xlfn) {
+    case xlFree:
+        for (int i = 0; i < count; ++i)
+            Free12(opers[i]);
+        return xlretSuccess;
+    case xlGetName: out = Text12(QStringLiteral("/addins/vrnoExcel.xll")); break;
+    case xlfRegister: {
+        QStringList args;
+        for (int i = 0; i < count; ++i)
+            args << (opers[i]->xltype == xltypeStr ? TextOf(opers[i]) : QString::number(IntOf(opers[i])));
+        g_host.registered << args;
+        // The spreadsheet refuses a procedure the add-in does not export.
+        const bool found = count > 1 && dlsym(g_host.addin, args[1].toLatin1().constData());
+        out = found ? XlMakeNum12(g_host.registered.size()) : XlMakeErr12(xlerrValue);
+        break;
+    }
+    case xlcAlert: g_host.alerts << TextOf(opers[0]); break;
+    case xlcOnKey: g_host.keys << (count > 1 ? TextOf(opers[0]) + QLatin1Char('=') + TextOf(opers[1]) : TextOf(opers[0])); break;
+    case xlcCalculateNow: ++g_host.recalcs; break;
+    case xlfCaller:
+        out.xltype = xltypeRef;
+        out.val.mref.lpmref = &g_callerRef;
+        out.val.mref.idSheet = kCallerSheet;
+        break;
+    case xlfGetCell: out = GetCell(IntOf(opers[0]), count > 1 ? opers[1] : nullptr); break;
+    case xlfGetWindow: out = Text12(g_host.active); break;
+    case xlfEvaluate: out = Evaluate(TextOf(opers[0])); break;
+    default: return xlretInvXlfn;
+    }
+    if (result)
+        *result = out;
+    else
+        Free12(&out);
+    return xlretSuccess;
+}
+
+// The Excel 4 interface answers the version probe only: the host is of version 16.
+extern "C" __attribute__((visibility("default"))) int Excel4v(int xlfn, LPXLOPER result, int count, LPXLOPER opers[])
+{
+    if (xlfn == xlfGetWorkspace && result) {
+        *result = XlMakeText("16.0");
+        return xlretSuccess;
+    }
+    if (xlfn == xlCoerce && result && count == 2) {
+        QString text;
+        XlOperToText(*opers[0], text);
+        result->xltype = xltypeInt;
+        result->val.w = short(text.toDouble());
+        return xlretSuccess;
+    }
+    if (xlfn == xlFree) {
+        for (int i = 0; i < count; ++i)
+            XlFreeOwned(*opers[i]);
+        return xlretSuccess;
+    }
+    return xlretFailed;
+}
+extern "C" __attribute__((visibility("default"))) int Excel4(int, LPXLOPER, int, ...) { return xlretFailed; }
+extern "C" __attribute__((visibility("default"))) int XLCallVer() { return 0x0500; }
+
+namespace {
+
+class XllHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (g_host.addin)
+            return;
+        QString installDir;
+        SeedHost(s_seed, installDir);
+        if (HasFatalFailure())
+            return;
+        g_host.addin = dlopen(VRNO_EXCEL_LIB, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_TRUE(g_host.addin) << dlerror();
+        ASSERT_EQ(Auto("xlAutoOpen"), 1);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_host.addin);
+        g_host.alerts.clear();
+    }
+
+    static int Auto(const char* name)
+    {
+        auto fn = reinterpret_cast<XlAutoFn>(dlsym(g_host.addin, name));
+        return fn ? fn() : -1;
+    }
+    // A worksheet function called from a cell of the book, with text arguments (or the given
+    // values); the result as text ("#15" for an error, a number in full).
+    static QString Call(const QString& book, const char* name, std::vector<XLOPER> args)
+    {
+        g_host.active = book;
+        XLOPER* result = nullptr;
+        if (args.size() == 1)
+            result = reinterpret_cast<XlFunc1Fn>(dlsym(g_host.addin, name))(&args[0]);
+        else
+            result = reinterpret_cast<XlFunc2Fn>(dlsym(g_host.addin, name))(&args[0], &args[1]);
+        for (XLOPER& a : args)
+            XlFreeOwned(a);
+        if (!result)
+            return QStringLiteral("null");
+        QString text;
+        switch (result->xltype & ~xlbitDLLFree) {
+        case xltypeNum: text = QString::number(result->val.num, 'g', 15); break;
+        case xltypeStr: XlOperToText(*result, text); break;
+        case xltypeErr: text = QStringLiteral("#%1").arg(result->val.err); break;
+        default: text = QStringLiteral("type %1").arg(result->xltype);
+        }
+        if (result->xltype & xlbitDLLFree)
+            reinterpret_cast<void (*)(XLOPER*)>(dlsym(g_host.addin, "xlAutoFree"))(result);
+        return text;
+    }
+    static std::vector<XLOPER> Texts(std::initializer_list<const char*> texts)
+    {
+        std::vector<XLOPER> args;
+        for (const char* t : texts)
+            args.push_back(XlMakeText(t));
+        return args;
+    }
+    static QString Num(const QString& measurement) { return measurement.mid(measurement.indexOf(u'.') + 1); }
+
+    // The area of a measurement as the host reads it from the database, with an optional change.
+    static double HostArea(const QString& id, bool widen)
+    {
+        EXPECT_TRUE(InitCTreeSession(GetAppPrefs()->GetLogin()));
+        CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+        std::unique_ptr<CSbvDox> dox = db->LoadDox(id, 0, 3);
+        auto* tko = static_cast<CSbvDoxTko*>(dox.get());
+        if (widen) {
+            tko->MovePts({1, 2}, 10, 0);
+            QString error;
+            EXPECT_EQ(db->UpdateDox(*tko, error), 1) << qPrintable(error);
+            dox = db->LoadDox(id, 0, 3);
+            tko = static_cast<CSbvDoxTko*>(dox.get());
+        }
+        const double area = tko->GetArea();
+        dox.reset();
+        CSbvProjDBMgr::Release();
+        CSbvStdsDBMgr::Get().Close();
+        EndCTreeSession();
+        FreeAppPrefs();
+        return area;
+    }
+
+    static inline RHostSeed s_seed;
+};
+
+TEST_F(XllHostTest, OpeningRegistersTheFunctionsAndCommandsAndBindsF9)
+{
+    QStringList functions;
+    QStringList commands;
+    for (const QStringList& r : g_host.registered) {
+        ASSERT_GE(r.size(), 6);
+        EXPECT_EQ(r[0], QStringLiteral("/addins/vrnoExcel.xll"));
+        (r[5] == QLatin1String("1") ? functions : commands) << r[1] + QLatin1Char(' ') + r[2] + QLatin1Char(' ') + r[4];
+    }
+    EXPECT_EQ(functions, QStringList({QStringLiteral("VRnoWksQty RP#! WksItemID"), QStringLiteral("VrnoBidQty RP#! BidCode"),
+                                      QStringLiteral("VrnoMeasBidQty RPP#! BidCode,DataType"),
+                                      QStringLiteral("VrnoMeasQty RPP#! MeasurementID,DataType")}));
+    EXPECT_EQ(commands, QStringList({QStringLiteral("VrnoCmdAbout J "), QStringLiteral("VrnoCmdRefresh J "),
+                                     QStringLiteral("VrnoOnF9 J ")}));
+    // The function's wizard texts: category, no shortcut, no help topic, help, argument helps.
+    const QStringList& meas = g_host.registered[3];
+    ASSERT_EQ(meas.size(), 12);
+    EXPECT_EQ(meas[6], QStringLiteral("Veltrano"));
+    EXPECT_EQ(meas[11], QStringLiteral("String: Area, Count, Length, Perimeter  "));
+    EXPECT_TRUE(g_host.alerts.isEmpty()) << qPrintable(g_host.alerts.join(u'|'));
+    EXPECT_TRUE(g_host.keys.contains(QStringLiteral("{F9}=VrnoOnF9")));
+
+    XLOPER one = XlMakeNum(1);
+    XLOPER two = XlMakeNum(2);
+    auto info = reinterpret_cast<XlFunc1Fn>(dlsym(g_host.addin, "xlAddInManagerInfo"));
+    QString name;
+    EXPECT_TRUE(XlOperToText(*info(&one), name));
+    EXPECT_EQ(name, QStringLiteral("Veltrano"));
+    EXPECT_EQ(info(&two)->xltype, xltypeErr);
+}
+
+TEST_F(XllHostTest, AMeasurementsQuantityComesFromTheDatabaseAndStaysUntilF9)
+{
+    const QString footing = QStringLiteral("5.") + Num(s_seed.countedId);
+    const double before = HostArea(s_seed.countedId, false);
+    ASSERT_GT(before, 0);
+    const QByteArray arg = footing.toLatin1();
+    EXPECT_EQ(Call(QStringLiteral("Book1.xlsx"), "VrnoMeasQty", Texts({arg.constData(), "Area"})), QString::number(before, 'g', 15));
+    EXPECT_EQ(Call(QStringLiteral("Book1.xlsx"), "VrnoMeasQty", Texts({arg.constData(), "a"})), QString::number(before, 'g', 15));
+
+    const double after = HostArea(s_seed.countedId, true);
+    ASSERT_NE(after, before);
+    // The cell keeps what it showed until the user refreshes.
+    EXPECT_EQ(Call(QStringLiteral("Book1.xlsx"), "VrnoMeasQty", Texts({arg.constData(), "AREA"})), QString::number(before, 'g', 15));
+    const int recalcs = g_host.recalcs;
+    EXPECT_EQ(Auto("VrnoOnF9"), 1);
+    EXPECT_EQ(g_host.recalcs, recalcs + 1);
+    EXPECT_EQ(Call(QStringLiteral("Book1.xlsx"), "VrnoMeasQty", Texts({arg.constData(), "Area"})), QString::number(after, 'g', 15));
+}
+
+TEST_F(XllHostTest, FailuresGiveTheirMessageAndANonTextArgumentGivesValueError)
+{
+    const QString book = QStringLiteral("Book3.xlsx");
+    const QByteArray slab = (QStringLiteral("5.") + Num(s_seed.slabId)).toLatin1();
+    const struct {
+        const char* name;
+        std::vector<const char*> args;
+        const char* expected;
+    } cases[] = {
+        {"VrnoBidQty", {"03-300"}, "Err: No Current Project Selected"},
+        {"VrnoMeasBidQty", {"03-300", "Area"}, "Err: No Current Project Selected"},
+        {"VrnoMeasQty", {"77.1", "Area"}, "Err: Project has been deleted"},
+        {"VrnoMeasQty", {"5.999", "Area"}, "Err: VrnoMeasQty called deleted measurement"},
+        {"VrnoMeasQty", {slab.constData(), "Perim"}, "Err: Invalid value type: Perim (0)"},
+        {"VrnoMeasQty", {"5", "Area"}, "Err: "},
+        {"VRnoWksQty", {"5.999"}, "Err: Worksheet item has been deleted"},
+    };
+    for (const auto& c : cases) {
+        std::vector<XLOPER> args;
+        for (const char* a : c.args)
+            args.push_back(XlMakeText(a));
+        EXPECT_EQ(Call(book, c.name, args), QString::fromLatin1(c.expected)) << c.name << ' ' << c.args[0];
+    }
+    EXPECT_EQ(Call(book, "VrnoBidQty", {XlMakeNum(300)}), QStringLiteral("#15"));
+    XLOPER nil{};
+    nil.xltype = xltypeNil;
+    EXPECT_EQ(Call(book, "VrnoMeasQty", {XlMakeText("5.1"), nil}), QStringLiteral("#15"));
+}
+
+TEST_F(XllHostTest, TheCurrentProjectAndProjectNumbersComeFromTheDataSheetElseFromNames)
+{
+    const double slab = HostArea(s_seed.slabId, false);
+    const double footing = HostArea(s_seed.countedId, false);
+    RWorkbook& sheet = g_host.books[QStringLiteral("Sheet.xlsx")];
+    sheet.hasDataSheet = true;
+    sheet.data[{1, 1}] = QStringLiteral("Other");
+    sheet.data[{1, 2}] = QStringLiteral("x");
+    sheet.data[{2, 1}] = QStringLiteral("VrnoProjCurr");
+    sheet.data[{2, 2}] = s_seed.projGuid;
+    sheet.data[{3, 1}] = QStringLiteral("VrnoProj12");
+    sheet.data[{3, 2}] = s_seed.projGuid;
+    // A name is not read while the workbook has the sheet.
+    sheet.names[QStringLiteral("VrnoProj13")] = s_seed.projGuid;
+    RWorkbook& named = g_host.books[QStringLiteral("Named.xlsx")];
+    named.names[QStringLiteral("VrnoProjCurr")] = s_seed.projGuid;
+    named.names[QStringLiteral("VrnoProj12")] = s_seed.projGuid;
+
+    const QString total = QString::number(slab + footing, 'g', 15);
+    const QByteArray twelve = (QStringLiteral("12.") + Num(s_seed.slabId)).toLatin1();
+    const QByteArray thirteen = (QStringLiteral("13.") + Num(s_seed.slabId)).toLatin1();
+    for (const QString book : {QStringLiteral("Sheet.xlsx"), QStringLiteral("Named.xlsx")}) {
+        EXPECT_EQ(Call(book, "VrnoMeasBidQty", Texts({"03-300", "area"})), total) << qPrintable(book);
+        EXPECT_EQ(Call(book, "VrnoMeasBidQty", Texts({"99-999", "Area"})), QStringLiteral("0"));
+        EXPECT_EQ(Call(book, "VrnoBidQty", Texts({"03-300"})), QStringLiteral("0"));
+        EXPECT_EQ(Call(book, "VrnoMeasQty", Texts({twelve.constData(), "Area"})), QString::number(slab, 'g', 15));
+    }
+    EXPECT_EQ(Call(QStringLiteral("Sheet.xlsx"), "VrnoMeasQty", Texts({thirteen.constData(), "Area"})),
+              QStringLiteral("Err: Project has been deleted"));
+}
+
+}  // namespace
