@@ -224,6 +224,15 @@ int Call(int xlfn, RXlRes* result, std::vector<XLOPER12*> args)
     return rc;
 }
 
+void CallExcel4Free(XLOPER* oper)
+{
+    XLOPER host = *oper;
+    host.xltype &= ~xlbitXLFree;
+    XLOPER* args[] = {&host};
+    if (g_link.excel4v)
+        g_link.excel4v(xlFree, nullptr, 1, args);
+}
+
 void Alert(const QString& text, int type)
 {
     RXlArg message(text);
@@ -261,6 +270,7 @@ const std::vector<RCmdReg>& CommandRecords()
 {
     static const std::vector<RCmdReg> records = {
         {"VrnoCmdAbout", "VrnoCmdAbout"},
+        {"VrnoCmdDrillDown", "VrnoCmdDrillDown"},
         {"VrnoCmdRefresh", "VrnoCmdRefresh"},
         {"VrnoOnF9", "VrnoOnF9"},
     };

@@ -63,6 +63,8 @@ int ExcelVersion();
 bool Excel12Mode();
 // One call of the host, through the interface of the mode; the host's return code.
 int Call(int xlfn, RXlRes* result, std::vector<XLOPER12*> args);
+// Hands a value of the host back to it through the Excel 4 interface.
+void CallExcel4Free(XLOPER* oper);
 // An alert of the host: 2 information, 3 error.
 void Alert(const QString& text, int type);
 

@@ -8,10 +8,12 @@
 #include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
 #include "vrnoExcel/XlFrame.h"
+#include "vrnoInfc/qty/VrnoMainLink.h"
 
 #include <QMap>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -210,6 +212,15 @@ CVrnoXlProj* CVrnoXlWkbk::GetProj(const QString& argument, bool fromFunction)
     m_projs.push_back(std::make_unique<CVrnoXlProj>(number));
     m_projs.back()->Load(fromFunction);
     return m_projs.back().get();
+}
+
+bool CVrnoXlWkbk::GetProjId(const QString& number, QString& id)
+{
+    const CVrnoXlProj* proj = FindProj(number);
+    if (!proj)
+        return false;
+    id = proj->ProjId();
+    return true;
 }
 
 bool CVrnoXlWkbk::Cached(const QString& key, double& value) const
@@ -445,5 +456,108 @@ bool CVrnoXlWkbkList::MeasQty(const QString& argument, const QString& dataType, 
         return false;
     }
     wkbk->Cache(key, value);
+    return true;
+}
+
+namespace {
+
+// Reads a text in single or double quotes from pos on; false without one.
+bool ReadQuoted(const QString& text, int& pos, QString& arg)
+{
+    if (pos >= text.size() || (text[pos] != u'"' && text[pos] != u'\''))
+        return false;
+    const QChar quote = text[pos];
+    const qsizetype end = text.indexOf(quote, pos + 1);
+    if (end < 0)
+        return false;
+    arg = text.mid(pos + 1, end - pos - 1);
+    pos = int(end) + 1;
+    return true;
+}
+
+void SkipOf(const QString& text, int& pos, const QString& set)
+{
+    while (pos < text.size() && set.contains(text[pos]))
+        ++pos;
+}
+
+// Whether the n characters before pos begin with the name less its last letter.
+bool NameBefore(const QString& text, int start, int pos, const char* name)
+{
+    const int n = int(std::strlen(name));
+    if (pos - start < n)
+        return false;
+    return text.mid(pos - n, n - 1).compare(QLatin1String(name, n - 1), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+int ScanFormulaCall(const QString& formula, int& cursor, QString& first, QString& second)
+{
+    int start = cursor;
+    int kind = 0;
+    int paren = -1;
+    for (;;) {
+        paren = int(formula.indexOf(u'(', start));
+        if (paren < 0) {
+            cursor = int(formula.size());
+            return 0;
+        }
+        const bool bid = NameBefore(formula, start, paren, "VrnoMeasBidQty");
+        kind = bid ? 2 : 0;
+        if (NameBefore(formula, start, paren, "VrnoMeasQty"))
+            kind = 3;
+        else if (NameBefore(formula, start, paren, "VRnoWksQty"))
+            kind = 4;
+        else if (NameBefore(formula, start, paren, "VrnoBidQty"))
+            kind = 1;
+        if (kind)
+            break;
+        start = paren + 1;
+    }
+    int pos = paren + 1;
+    SkipOf(formula, pos, QStringLiteral(" "));
+    if (!ReadQuoted(formula, pos, first))
+        kind = 0;
+    if (kind == 2 || kind == 3) {
+        SkipOf(formula, pos, QStringLiteral(" ,"));
+        if (!ReadQuoted(formula, pos, second))
+            kind = 0;
+    }
+    const qsizetype close = formula.indexOf(u')', pos);
+    cursor = close < 0 ? int(formula.size()) : int(close) + 1;
+    return kind;
+}
+
+bool CVrnoXlWkbkList::DrillDown(const QString& formula, QString& message)
+{
+    CVrnoXlWkbk* wkbk = GetWkbk(false);
+    if (!wkbk)
+        return false;
+    int cursor = 0;
+    QString first;
+    QString second;
+    const int kind = ScanFormulaCall(formula, cursor, first, second);
+    if (kind == 0) {
+        message = QStringLiteral("No Veltrano functions in formula:\n    %1").arg(formula);
+        return false;
+    }
+    QString key;
+    if (kind == 1 || kind == 2) {
+        if (wkbk->CurrProjId().isEmpty()) {
+            message = QStringLiteral("No Current Project selected");
+            return false;
+        }
+        key = QStringLiteral("\"X%1%2.%3\"").arg(QLatin1Char(kind == 1 ? 'B' : 'T')).arg(wkbk->CurrProjId(), first);
+    } else {
+        QString id = first;
+        QString number;
+        QString rest;
+        QString projId;
+        if (SplitAtDot(first, number, rest) && wkbk->GetProjId(number, projId))
+            id = projId + QLatin1Char('.') + rest;
+        key = (kind == 3 ? QStringLiteral("XD") : QStringLiteral("XI")) + id;
+    }
+    SbvMainSendCmd(CopyDataDrillDown, u'Q', key);
     return true;
 }

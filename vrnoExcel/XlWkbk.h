@@ -46,6 +46,8 @@ public:
     // The mapping of the project number before the first '.' of the argument; none without '.'.
     CVrnoXlProj* GetProj(const QString& argument, bool fromFunction);
     CVrnoXlProj* FindProj(const QString& number);
+    // The project ID the number stands for; false when the number has no mapping.
+    bool GetProjId(const QString& number, QString& id);
 
     bool Cached(const QString& key, double& value) const;
     void Cache(const QString& key, double value) { m_cache.insert(key, value); }
@@ -78,6 +80,9 @@ public:
     bool BidQty(const QString& bidCode, double& value, QString& message);
     bool MeasBidQty(const QString& bidCode, const QString& dataType, double& value, QString& message);
     bool MeasQty(const QString& argument, const QString& dataType, double& value, QString& message);
+    // Asks the main program to show what the formula's first call of a function of the add-in
+    // reads; false with the message (maybe empty) when there is nothing to show.
+    bool DrillDown(const QString& formula, QString& message);
 
 private:
     // The calling workbook and the valid mapping of the argument's project number, with the
@@ -91,3 +96,8 @@ private:
 bool XlStoreRead(const QString& key, QString& value, bool fromFunction);
 QString MakeCellRef(const QString& sheet, int row, int column);
 bool GetCallerWkbkName(bool fromFunction, QString& name);
+
+// The first call of a function of the add-in in a formula from the cursor on, with its quoted
+// text arguments: 0 none, 1 VrnoBidQty, 2 VrnoMeasBidQty, 3 VrnoMeasQty, 4 VRnoWksQty. The
+// cursor moves behind the call.
+int ScanFormulaCall(const QString& formula, int& cursor, QString& first, QString& second);

@@ -126,6 +126,8 @@ enum : int {
     xlGetName = 9 | xlSpecial,
     xlfSetName = 88,
     xlfCaller = 89,
+    xlfActiveCell = 94,
+    xlfGetFormula = 106,
     xlfRegister = 149,
     xlfAddMenu = 152,
     xlfAddCommand = 153,

@@ -8,6 +8,9 @@
 #include "foundation/SbvPrefs.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "vrnoInfc/com/tests/HostSeed.h"
+#include "vrnoInfc/com/tests/MainStub.h"
+
+#include <QElapsedTimer>
 
 #include <QMap>
 #include <QRegularExpression>
@@ -26,6 +29,7 @@ struct RWorkbook {
     bool hasDataSheet = false;
     QMap<std::pair<int, int>, QString> data;  // (row, column) of "VeltranoData"
     QMap<QString, QString> names;
+    QString activeFormula;  // of the active cell; empty: the cell holds no formula
 };
 
 struct RHost {
@@ -34,6 +38,7 @@ struct RHost {
     QList<QStringList> registered;
     QStringList alerts;
     QStringList keys;
+    QStringList menus;  // the menu calls, in order
     int recalcs = 0;
     void* addin = nullptr;
 };
@@ -152,6 +157,30 @@ extern "C" __attribute__((visibility("default"))) int MdCallBack12(int xlfn, int
         break;
     case xlfGetCell: out = GetCell(IntOf(opers[0]), count > 1 ? opers[1] : nullptr); break;
     case xlfGetWindow: out = Text12(g_host.active); break;
+    case xlfActiveCell:
+        out.xltype = xltypeRef;
+        out.val.mref.lpmref = &g_callerRef;
+        out.val.mref.idSheet = kCallerSheet;
+        break;
+    case xlfGetFormula:
+        if (!g_host.books[g_host.active].activeFormula.isEmpty())
+            out = Text12(g_host.books[g_host.active].activeFormula);
+        break;
+    case xlfAddMenu:
+    case xlfAddCommand:
+    case xlfDeleteMenu:
+    case xlfDeleteCommand: {
+        QStringList parts{QString::number(xlfn)};
+        for (int i = 0; i < count; ++i) {
+            if (opers[i]->xltype == xltypeMulti)
+                for (int c = 0; c < opers[i]->val.array.rows * opers[i]->val.array.columns; ++c)
+                    parts << TextOf(&opers[i]->val.array.lparray[c]);
+            else
+                parts << (opers[i]->xltype == xltypeStr ? TextOf(opers[i]) : QString::number(IntOf(opers[i])));
+        }
+        g_host.menus << parts.join(u'|');
+        break;
+    }
     case xlfEvaluate: out = Evaluate(TextOf(opers[0])); break;
     default: return xlretInvXlfn;
     }
@@ -285,7 +314,8 @@ TEST_F(XllHostTest, OpeningRegistersTheFunctionsAndCommandsAndBindsF9)
     EXPECT_EQ(functions, QStringList({QStringLiteral("VRnoWksQty RP#! WksItemID"), QStringLiteral("VrnoBidQty RP#! BidCode"),
                                       QStringLiteral("VrnoMeasBidQty RPP#! BidCode,DataType"),
                                       QStringLiteral("VrnoMeasQty RPP#! MeasurementID,DataType")}));
-    EXPECT_EQ(commands, QStringList({QStringLiteral("VrnoCmdAbout J "), QStringLiteral("VrnoCmdRefresh J "),
+    EXPECT_EQ(commands, QStringList({QStringLiteral("VrnoCmdAbout J "), QStringLiteral("VrnoCmdDrillDown J "),
+                                     QStringLiteral("VrnoCmdRefresh J "),
                                      QStringLiteral("VrnoOnF9 J ")}));
     // The function's wizard texts: category, no shortcut, no help topic, help, argument helps.
     const QStringList& meas = g_host.registered[3];
@@ -294,6 +324,12 @@ TEST_F(XllHostTest, OpeningRegistersTheFunctionsAndCommandsAndBindsF9)
     EXPECT_EQ(meas[11], QStringLiteral("String: Area, Count, Length, Perimeter  "));
     EXPECT_TRUE(g_host.alerts.isEmpty()) << qPrintable(g_host.alerts.join(u'|'));
     EXPECT_TRUE(g_host.keys.contains(QStringLiteral("{F9}=VrnoOnF9")));
+    // The menu before the Help menu, the drill-down entry after a separator in the cell menu.
+    ASSERT_EQ(g_host.menus.size(), 2);
+    EXPECT_EQ(g_host.menus[0], QStringLiteral("152|10|Vel&trano||&Refresh Quantities from Veltrano|VrnoCmdRefresh|"
+                                              "&Select Current Project...|VrnoCmdSelectProject|&Find Missing Project...|"
+                                              "VrnoCmdFindLostProj|&About Veltrano Excel Add-in|VrnoCmdAbout|Help"));
+    EXPECT_EQ(g_host.menus[1], QStringLiteral("153|7|4|-||&Veltrano Corvada Drill Down|VrnoCmdDrillDown"));
 
     XLOPER one = XlMakeNum(1);
     XLOPER two = XlMakeNum(2);
@@ -381,6 +417,70 @@ TEST_F(XllHostTest, TheCurrentProjectAndProjectNumbersComeFromTheDataSheetElseFr
     }
     EXPECT_EQ(Call(QStringLiteral("Sheet.xlsx"), "VrnoMeasQty", Texts({thirteen.constData(), "Area"})),
               QStringLiteral("Err: Project has been deleted"));
+}
+
+TEST_F(XllHostTest, DrillDownSendsTheKeyOfTheActiveCellsFormulaToTheMainProgram)
+{
+    RWorkbook& book = g_host.books[QStringLiteral("Drill.xlsx")];
+    book.names[QStringLiteral("VrnoProjCurr")] = s_seed.projGuid;
+    book.names[QStringLiteral("VrnoProj12")] = s_seed.projGuid;
+    // The workbook's state and its mapping of 12 are made by a function of it first.
+    const QByteArray twelve = (QStringLiteral("12.") + Num(s_seed.slabId)).toLatin1();
+    Call(QStringLiteral("Drill.xlsx"), "VrnoMeasQty", Texts({twelve.constData(), "Area"}));
+    RServerThread main(QStringLiteral("VeltranoMainWnd"));
+    ASSERT_TRUE(main.Listening());
+    auto drill = reinterpret_cast<XlAutoFn>(dlsym(g_host.addin, "VrnoCmdDrillDown"));
+    const struct {
+        QString formula;
+        QString key;
+    } cases[] = {
+        {QStringLiteral("=VrnoBidQty(\"03 300\")"), QStringLiteral("\"XB5.03 300\"")},
+        {QStringLiteral("=VrnoMeasBidQty( 'B2' , \"Area\")*2"), QStringLiteral("\"XT5.B2\"")},
+        {QStringLiteral("=SUM(1,VRnoWksQty('12.7'))"), QStringLiteral("XI5.7")},
+        {QStringLiteral("=VRnoWksQty(\"40.7\")"), QStringLiteral("XI40.7")},
+        {QStringLiteral("=vrnomeasqty(\"12.9\",\"Area\")"), QStringLiteral("XD5.9")},
+    };
+    g_host.active = QStringLiteral("Drill.xlsx");
+    for (const auto& c : cases) {
+        book.activeFormula = c.formula;
+        EXPECT_EQ(drill(), 1) << qPrintable(c.formula);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (main.Messages().size() < std::size(cases) && clock.elapsed() < 5000)
+        QThread::msleep(10);
+    const std::vector<RIpcMessage> sent = main.Messages();
+    ASSERT_EQ(sent.size(), std::size(cases));
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].code, 3401u);
+        EXPECT_EQ(QString::fromUtf8(sent[i].text), cases[i].key);
+    }
+
+    // No function of the add-in with quoted arguments, or no formula: an error alert, nothing sent.
+    book.activeFormula = QStringLiteral("=VrnoMeasQty(A1,\"Area\")");
+    EXPECT_EQ(drill(), 0);
+    book.activeFormula.clear();
+    EXPECT_EQ(drill(), 0);
+    EXPECT_EQ(g_host.alerts, QStringList({QStringLiteral("No Veltrano functions in formula:\n    =VrnoMeasQty(A1,\"Area\")"),
+                                          QStringLiteral("Unable to get active cell formula")}));
+    EXPECT_EQ(main.Messages().size(), std::size(cases));
+}
+
+// Last of the host's cases: it closes the add-in.
+TEST_F(XllHostTest, ClosingRemovesTheMenusAndGivesF9BackAndAReopenRegistersNothing)
+{
+    g_host.menus.clear();
+    g_host.keys.clear();
+    const qsizetype registered = g_host.registered.size();
+    EXPECT_EQ(Auto("xlAutoClose"), 1);
+    EXPECT_EQ(g_host.menus, QStringList({QStringLiteral("158|10|Vel&trano"), QStringLiteral("159|7|4|&Veltrano Corvada Drill Down")}));
+    EXPECT_EQ(g_host.keys, QStringList({QStringLiteral("{F9}")}));
+    EXPECT_EQ(Auto("xlAutoRemove"), 1);
+    EXPECT_TRUE(g_host.alerts.isEmpty());
+    EXPECT_EQ(Auto("xlAutoAdd"), 1);
+    EXPECT_EQ(g_host.alerts, QStringList({QStringLiteral("Veltrano Excel add-in, version 5.6-29")}));
+    EXPECT_EQ(g_host.registered.size(), registered);
+    EXPECT_EQ(g_host.keys.last(), QStringLiteral("{F9}=VrnoOnF9"));
 }
 
 }  // namespace
