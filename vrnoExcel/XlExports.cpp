@@ -298,6 +298,26 @@ VRNO_XL_EXPORT int VrnoCmdDrillDown()
     return 0;
 }
 
+VRNO_XL_EXPORT int VrnoCmdFindLostProj()
+{
+    QString formula;
+    QString message;
+    if (ActiveCellFormula(formula, message) && CVrnoXlWkbkList::Get().FindLostProj(formula, message)) {
+        vrnoxl::Call(xlcCalculateNow, nullptr, {});
+        return 1;
+    }
+    if (!message.isEmpty())
+        vrnoxl::Alert(message, 3);
+    return 0;
+}
+
+VRNO_XL_EXPORT int VrnoCmdSelectProject()
+{
+    if (CVrnoXlWkbkList::Get().SelectProject())
+        vrnoxl::Call(xlcCalculateNow, nullptr, {});
+    return 1;
+}
+
 VRNO_XL_EXPORT int VrnoCmdRefresh() { return Refresh(); }
 
 VRNO_XL_EXPORT int VrnoOnF9() { return Refresh(); }

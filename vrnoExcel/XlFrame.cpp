@@ -271,7 +271,9 @@ const std::vector<RCmdReg>& CommandRecords()
     static const std::vector<RCmdReg> records = {
         {"VrnoCmdAbout", "VrnoCmdAbout"},
         {"VrnoCmdDrillDown", "VrnoCmdDrillDown"},
+        {"VrnoCmdFindLostProj", "VrnoCmdFindLostProj"},
         {"VrnoCmdRefresh", "VrnoCmdRefresh"},
+        {"VrnoCmdSelectProject", "VrnoCmdSelectProject"},
         {"VrnoOnF9", "VrnoOnF9"},
     };
     return records;

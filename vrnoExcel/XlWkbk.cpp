@@ -7,6 +7,7 @@
 #include "model/projects/SbvItemNode.h"
 #include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
+#include "vrnoExcel/DlgProjSel.h"
 #include "vrnoExcel/XlFrame.h"
 #include "vrnoInfc/qty/VrnoMainLink.h"
 
@@ -122,6 +123,38 @@ bool XlStoreRead(const QString& key, QString& value, bool fromFunction)
     return false;
 }
 
+bool XlStoreWrite(const QString& key, const QString& value)
+{
+    QString text;
+    if (!XlStoreCellText(kDataSheet, 1, 1, text)) {
+        RXlArg name(key);
+        RXlArg definition(value);
+        RXlRes result;
+        return vrnoxl::Call(xlcDefineName, &result, {name.Get(), definition.Get()}) == xlretSuccess &&
+               result.Type() != xltypeErr;
+    }
+    const auto set = [](int row, int column, const QString& cellText) {
+        RXlRes ref;
+        if (!XlEvalCellRef(kDataSheet, row, column, ref))
+            return;
+        RXlArg target(ref.Value());
+        RXlArg content(cellText);
+        vrnoxl::Call(xlSet, nullptr, {target.Get(), content.Get()});
+    };
+    for (int row = 1; XlStoreCellText(kDataSheet, row, 1, text); ++row) {
+        if (text.isEmpty()) {
+            set(row, 1, key);
+            set(row, 2, value);
+            return false;
+        }
+        if (text.toUtf8() == key.toUtf8()) {
+            set(row, 2, value);
+            return false;
+        }
+    }
+    return false;
+}
+
 bool GetCallerWkbkName(bool fromFunction, QString& name)
 {
     RXlRes result;
@@ -176,9 +209,24 @@ void CVrnoXlProj::Load(bool fromFunction)
     if (XlStoreRead(QStringLiteral("VrnoProj") + m_number, guid, fromFunction) && !guid.isEmpty()) {
         m_guid = guid;
         ResolveByGuid();
-    } else {
-        ResolveByNumber();
+    } else if (ResolveByNumber() && !fromFunction) {
+        Save();
     }
+}
+
+void CVrnoXlProj::Save()
+{
+    if (m_valid && !m_saved && XlStoreWrite(QStringLiteral("VrnoProj") + m_number, m_guid))
+        m_saved = true;
+}
+
+void CVrnoXlProj::Choose(const QString& desc, const QString& guid, const QString& projId)
+{
+    m_desc = desc;
+    m_guid = guid;
+    m_projId = projId;
+    m_valid = true;
+    m_saved = false;
 }
 
 void CVrnoXlWkbk::LoadCurrProj(bool fromFunction)
@@ -207,8 +255,11 @@ CVrnoXlProj* CVrnoXlWkbk::GetProj(const QString& argument, bool fromFunction)
     QString rest;
     if (!SplitAtDot(argument, number, rest))
         return nullptr;
-    if (CVrnoXlProj* proj = FindProj(number))
+    if (CVrnoXlProj* proj = FindProj(number)) {
+        if (!fromFunction)
+            proj->Save();
         return proj;
+    }
     m_projs.push_back(std::make_unique<CVrnoXlProj>(number));
     m_projs.back()->Load(fromFunction);
     return m_projs.back().get();
@@ -559,5 +610,57 @@ bool CVrnoXlWkbkList::DrillDown(const QString& formula, QString& message)
         key = (kind == 3 ? QStringLiteral("XD") : QStringLiteral("XI")) + id;
     }
     SbvMainSendCmd(CopyDataDrillDown, u'Q', key);
+    return true;
+}
+
+bool CVrnoXlWkbkList::SelectProject()
+{
+    CVrnoXlWkbk* wkbk = GetWkbk(false);
+    if (!wkbk)
+        return false;
+    CDlgProjSel dlg(wkbk->CurrProjId());
+    if (dlg.exec() != QDialog::Accepted || dlg.m_projId.toUtf8() == wkbk->CurrProjId().toUtf8())
+        return false;
+    wkbk->SetCurrProjId(dlg.m_projId);
+    XlStoreWrite(QStringLiteral("VrnoProjCurr"), dlg.m_guid);
+    XlStoreWrite(QStringLiteral("VrnoProjName"), dlg.m_desc);
+    wkbk->ClearCache();
+    return true;
+}
+
+bool CVrnoXlWkbkList::FindLostProj(const QString& formula, QString& message)
+{
+    CVrnoXlWkbk* wkbk = GetWkbk(false);
+    if (!wkbk)
+        return false;
+    int cursor = 0;
+    QString first;
+    QString second;
+    const int kind = ScanFormulaCall(formula, cursor, first, second);
+    if (kind == 0) {
+        message = QStringLiteral("No Veltrano functions in formula:\n    %1").arg(formula);
+        return false;
+    }
+    if (kind == 1 || kind == 2) {
+        message = QStringLiteral("Function uses CURRENT project:\n    %1").arg(formula);
+        return false;
+    }
+    QString number;
+    QString rest;
+    if (!SplitAtDot(first, number, rest)) {
+        message = QStringLiteral("Function uses invalid ID \"%1\" :\n    %2").arg(first, formula);
+        return false;
+    }
+    CVrnoXlProj* proj = wkbk->FindProj(number);
+    if (!proj) {
+        message = QStringLiteral("Internal error, project %1 missing").arg(number);
+        return false;
+    }
+    CDlgProjSel dlg(number);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    proj->Choose(dlg.m_desc, dlg.m_guid, dlg.m_projId);
+    proj->Save();
+    wkbk->ClearCache();
     return true;
 }

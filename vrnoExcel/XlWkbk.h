@@ -18,6 +18,10 @@ public:
     void Load(bool fromFunction);
     bool ResolveByNumber();
     bool ResolveByGuid();
+    // Writes the mapping to the workbook store, once, when valid.
+    void Save();
+    // The project the user chose for the number: valid and not saved yet.
+    void Choose(const QString& desc, const QString& guid, const QString& projId);
 
     bool IsValid() const { return m_valid; }
     const QString& Number() const { return m_number; }
@@ -26,6 +30,7 @@ public:
 
 private:
     bool m_valid = false;
+    bool m_saved = false;
     QString m_desc;
     QString m_guid;
     QString m_projId;
@@ -38,6 +43,7 @@ public:
     const QString& Name() const { return m_name; }
     const QString& CurrProjId() const { return m_currProjId; }
     void LoadCurrProj(bool fromFunction);
+    void SetCurrProjId(const QString& id) { m_currProjId = id; }
     void ClearCache()
     {
         m_cache.clear();
@@ -83,6 +89,11 @@ public:
     // Asks the main program to show what the formula's first call of a function of the add-in
     // reads; false with the message (maybe empty) when there is nothing to show.
     bool DrillDown(const QString& formula, QString& message);
+    // The user's choice of the active workbook's current project; true when it changed.
+    bool SelectProject();
+    // Points the project number of the formula's first call at a project the user chooses;
+    // false with the message (maybe empty) otherwise.
+    bool FindLostProj(const QString& formula, QString& message);
 
 private:
     // The calling workbook and the valid mapping of the argument's project number, with the
@@ -94,6 +105,9 @@ private:
 
 // The workbook store.
 bool XlStoreRead(const QString& key, QString& value, bool fromFunction);
+// From commands only. Into the sheet (the result is then false, as it always was) or, without
+// the sheet, as a workbook name (true).
+bool XlStoreWrite(const QString& key, const QString& value);
 QString MakeCellRef(const QString& sheet, int row, int column);
 bool GetCallerWkbkName(bool fromFunction, QString& name);
 

@@ -10,7 +10,11 @@
 #include "vrnoInfc/com/tests/HostSeed.h"
 #include "vrnoInfc/com/tests/MainStub.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QListWidget>
+#include <QTimer>
 
 #include <QMap>
 #include <QRegularExpression>
@@ -150,6 +154,13 @@ extern "C" __attribute__((visibility("default"))) int MdCallBack12(int xlfn, int
     case xlcAlert: g_host.alerts << TextOf(opers[0]); break;
     case xlcOnKey: g_host.keys << (count > 1 ? TextOf(opers[0]) + QLatin1Char('=') + TextOf(opers[1]) : TextOf(opers[0])); break;
     case xlcCalculateNow: ++g_host.recalcs; break;
+    case xlSet:
+        if (opers[0]->xltype == xltypeRef && opers[0]->val.mref.idSheet == kDataSheet) {
+            const XLREF12& r = opers[0]->val.mref.lpmref->reftbl[0];
+            g_host.books[g_host.active].data[{r.rwFirst + 1, r.colFirst + 1}] = TextOf(opers[1]);
+        }
+        break;
+    case xlcDefineName: g_host.books[g_host.active].names[TextOf(opers[0])] = TextOf(opers[1]); break;
     case xlfCaller:
         out.xltype = xltypeRef;
         out.val.mref.lpmref = &g_callerRef;
@@ -315,7 +326,8 @@ TEST_F(XllHostTest, OpeningRegistersTheFunctionsAndCommandsAndBindsF9)
                                       QStringLiteral("VrnoMeasBidQty RPP#! BidCode,DataType"),
                                       QStringLiteral("VrnoMeasQty RPP#! MeasurementID,DataType")}));
     EXPECT_EQ(commands, QStringList({QStringLiteral("VrnoCmdAbout J "), QStringLiteral("VrnoCmdDrillDown J "),
-                                     QStringLiteral("VrnoCmdRefresh J "),
+                                     QStringLiteral("VrnoCmdFindLostProj J "), QStringLiteral("VrnoCmdRefresh J "),
+                                     QStringLiteral("VrnoCmdSelectProject J "),
                                      QStringLiteral("VrnoOnF9 J ")}));
     // The function's wizard texts: category, no shortcut, no help topic, help, argument helps.
     const QStringList& meas = g_host.registered[3];
@@ -464,6 +476,86 @@ TEST_F(XllHostTest, DrillDownSendsTheKeyOfTheActiveCellsFormulaToTheMainProgram)
     EXPECT_EQ(g_host.alerts, QStringList({QStringLiteral("No Veltrano functions in formula:\n    =VrnoMeasQty(A1,\"Area\")"),
                                           QStringLiteral("Unable to get active cell formula")}));
     EXPECT_EQ(main.Messages().size(), std::size(cases));
+}
+
+// Picks the row of that text in the project choice when it opens and presses OK (or Cancel
+// with an empty text); the rows it showed go to rows.
+void ChooseProject(const QString& row, QStringList* rows = nullptr)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, row, rows] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* list = dlg && dlg->isVisible() ? dlg->findChild<QListWidget*>() : nullptr;
+        if (!list)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        for (int i = 0; rows && i < list->count(); ++i)
+            *rows << list->item(i)->text();
+        const QList<QListWidgetItem*> found = list->findItems(row, Qt::MatchExactly);
+        if (row.isEmpty() || found.isEmpty()) {
+            dlg->reject();
+            return;
+        }
+        list->setCurrentItem(found.first());
+        dlg->accept();
+    });
+    poll->start(10);
+}
+
+TEST_F(XllHostTest, SelectingTheCurrentProjectStoresItInTheSheetOrAsNamesAndClearsTheCache)
+{
+    RWorkbook& sheet = g_host.books[QStringLiteral("PickSheet.xlsx")];
+    sheet.hasDataSheet = true;
+    sheet.data[{1, 1}] = QStringLiteral("VrnoProjName");
+    sheet.data[{1, 2}] = QStringLiteral("old");
+    g_host.books[QStringLiteral("PickNamed.xlsx")];
+    auto select = reinterpret_cast<XlAutoFn>(dlsym(g_host.addin, "VrnoCmdSelectProject"));
+    for (const QString book : {QStringLiteral("PickSheet.xlsx"), QStringLiteral("PickNamed.xlsx")}) {
+        EXPECT_EQ(Call(book, "VrnoBidQty", Texts({"03-300"})), QStringLiteral("Err: No Current Project Selected"));
+        g_host.active = book;
+        // Cancel changes nothing.
+        QStringList rows;
+        ChooseProject({});
+        const int recalcs = g_host.recalcs;
+        EXPECT_EQ(select(), 1);
+        EXPECT_EQ(g_host.recalcs, recalcs);
+        ChooseProject(QStringLiteral("Mall"), &rows);
+        EXPECT_EQ(select(), 1);
+        EXPECT_EQ(g_host.recalcs, recalcs + 1);
+        EXPECT_EQ(rows, QStringList({QStringLiteral(" (none)"), QStringLiteral("Mall")}));
+        EXPECT_EQ(Call(book, "VrnoBidQty", Texts({"03-300"})), QStringLiteral("0")) << qPrintable(book);
+    }
+    // The key's row is rewritten, a new key takes the first empty row.
+    EXPECT_EQ(sheet.data.value({1, 2}), QStringLiteral("Mall"));
+    EXPECT_EQ(sheet.data.value({2, 1}), QStringLiteral("VrnoProjCurr"));
+    EXPECT_EQ(sheet.data.value({2, 2}), s_seed.projGuid);
+    EXPECT_TRUE(sheet.names.isEmpty());
+    const RWorkbook& named = g_host.books[QStringLiteral("PickNamed.xlsx")];
+    EXPECT_EQ(named.names.value(QStringLiteral("VrnoProjCurr")), s_seed.projGuid);
+    EXPECT_EQ(named.names.value(QStringLiteral("VrnoProjName")), QStringLiteral("Mall"));
+}
+
+TEST_F(XllHostTest, FindingAMissingProjectPointsTheFormulasNumberAtTheChosenProject)
+{
+    const QString book = QStringLiteral("Lost.xlsx");
+    const QByteArray lost = (QStringLiteral("88.") + Num(s_seed.slabId)).toLatin1();
+    EXPECT_EQ(Call(book, "VrnoMeasQty", Texts({lost.constData(), "Area"})), QStringLiteral("Err: Project has been deleted"));
+    RWorkbook& wb = g_host.books[book];
+    auto find = reinterpret_cast<XlAutoFn>(dlsym(g_host.addin, "VrnoCmdFindLostProj"));
+    g_host.active = book;
+    wb.activeFormula = QStringLiteral("=VrnoBidQty(\"03-300\")");
+    EXPECT_EQ(find(), 0);
+    wb.activeFormula = QStringLiteral("=VrnoMeasQty(\"89.1\",\"Area\")");
+    EXPECT_EQ(find(), 0);
+    EXPECT_EQ(g_host.alerts, QStringList({QStringLiteral("Function uses CURRENT project:\n    =VrnoBidQty(\"03-300\")"),
+                                          QStringLiteral("Internal error, project 89 missing")}));
+    wb.activeFormula = QStringLiteral("=VrnoMeasQty(\"%1\",\"Area\")").arg(QString::fromLatin1(lost));
+    ChooseProject(QStringLiteral("Mall"));
+    EXPECT_EQ(find(), 1);
+    EXPECT_EQ(wb.names.value(QStringLiteral("VrnoProj88")), s_seed.projGuid);
+    EXPECT_EQ(Call(book, "VrnoMeasQty", Texts({lost.constData(), "Area"})),
+              QString::number(HostArea(s_seed.slabId, false), 'g', 15));
 }
 
 // Last of the host's cases: it closes the add-in.
