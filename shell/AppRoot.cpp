@@ -80,6 +80,8 @@
 #include "model/records/ProjPrefStore.h"
 #include "model/records/ProjPrefStoreInstall.h"
 #include "worksheet/nts/DlgNTS.h"
+#include "worksheet/exchange/DlgDoxCopyDwg.h"
+#include "worksheet/exchange/DoxCopyHooks.h"
 #include "panels/dialogs/DlgTrGrid.h"
 #include "panels/meas/TraceDlg.h"
 
@@ -345,6 +347,18 @@ void InstallDoxList()
     };
 }
 
+// Moving and copying measurements onto a compared drawing, with the worksheet's assignments.
+void InstallDoxCopy()
+{
+    CDlgDoxCopyDwg::Install();
+    RDoxCopyHooks& hooks = GetDoxCopyHooks();
+    hooks.assignDox = [](const QString& doxId, const QString& itemId, int unit) {
+        return AssignDox(doxId, itemId, unit, -1);
+    };
+    hooks.unassignDox = [](const QString& doxId, const QString& itemId) { UnassignDox(doxId, itemId); };
+    hooks.recalcItem = [](const QString& itemId) { RecalcItem(itemId); };
+}
+
 // The stores of the records and of drawings made without one are the project-database manager
 // of the moment (it is made again after a release), the drawing model opens files through the
 // imaging code once that is started, and the colour dialogs of buttons and icons keep their 16
@@ -505,8 +519,18 @@ void InstallAppServices()
     CDlgNTS::Install();
     // The extension value windows the editor's extension commands open.
     InstallExtValueDialogs();
+    InstallExtProjDfltDialog(
+        [] {
+            const CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+            return mgr ? mgr->GetCurProjId() : QString();
+        },
+        [](const QStringList& doxIds) {
+            for (const QString& id : doxIds)
+                NotifyDoxChanged(nullptr, id, true);
+        });
     InstallDoxList();
     InstallItemTree();
+    InstallDoxCopy();
     InstallShare();
     // The trace properties of the editor's multiple selections, and the grid of the standard
     // traces that their tree opens.
