@@ -580,19 +580,26 @@ int ScanFormulaCall(const QString& formula, int& cursor, QString& first, QString
     return kind;
 }
 
-bool CVrnoXlWkbkList::DrillDown(const QString& formula, QString& message)
+int CVrnoXlWkbkList::FormulaCall(const QString& formula, CVrnoXlWkbk*& wkbk, QString& first, QString& message)
 {
-    CVrnoXlWkbk* wkbk = GetWkbk(false);
+    wkbk = GetWkbk(false);
     if (!wkbk)
-        return false;
+        return 0;
     int cursor = 0;
-    QString first;
     QString second;
     const int kind = ScanFormulaCall(formula, cursor, first, second);
-    if (kind == 0) {
+    if (kind == 0)
         message = QStringLiteral("No Veltrano functions in formula:\n    %1").arg(formula);
+    return kind;
+}
+
+bool CVrnoXlWkbkList::DrillDown(const QString& formula, QString& message)
+{
+    QString first;
+    CVrnoXlWkbk* wkbk = nullptr;
+    const int kind = FormulaCall(formula, wkbk, first, message);
+    if (kind == 0)
         return false;
-    }
     QString key;
     if (kind == 1 || kind == 2) {
         if (wkbk->CurrProjId().isEmpty()) {
@@ -630,17 +637,11 @@ bool CVrnoXlWkbkList::SelectProject()
 
 bool CVrnoXlWkbkList::FindLostProj(const QString& formula, QString& message)
 {
-    CVrnoXlWkbk* wkbk = GetWkbk(false);
-    if (!wkbk)
-        return false;
-    int cursor = 0;
     QString first;
-    QString second;
-    const int kind = ScanFormulaCall(formula, cursor, first, second);
-    if (kind == 0) {
-        message = QStringLiteral("No Veltrano functions in formula:\n    %1").arg(formula);
+    CVrnoXlWkbk* wkbk = nullptr;
+    const int kind = FormulaCall(formula, wkbk, first, message);
+    if (kind == 0)
         return false;
-    }
     if (kind == 1 || kind == 2) {
         message = QStringLiteral("Function uses CURRENT project:\n    %1").arg(formula);
         return false;

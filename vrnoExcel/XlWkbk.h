@@ -100,6 +100,10 @@ private:
     // number after the '.'; none (and the message when the mapping is not valid) else.
     CVrnoXlProj* MappedProj(const QString& argument, CVrnoXlWkbk*& wkbk, QString& number, QString& message);
 
+    // The active workbook and the kind of the formula's first call with its first argument;
+    // 0 (with the message when the workbook has a state) when there is none.
+    int FormulaCall(const QString& formula, CVrnoXlWkbk*& wkbk, QString& first, QString& message);
+
     std::vector<std::unique_ptr<CVrnoXlWkbk>> m_wkbks;
 };
 
