@@ -202,11 +202,84 @@ extern "C" __attribute__((visibility("default"))) int MdCallBack12(int xlfn, int
     return xlretSuccess;
 }
 
-// The Excel 4 interface answers the version probe only: the host is of version 16.
+namespace {
+
+QString g_version = QStringLiteral("16.0");
+
+// A value of the Excel 4 interface in the other generation's shape, and back.
+XLOPER12 Up(const XLOPER& v)
+{
+    XLOPER12 out{};
+    switch (v.xltype) {
+    case xltypeNum: return XlMakeNum12(v.val.num);
+    case xltypeStr: {
+        QString text;
+        XlOperToText(v, text);
+        return XlMakeText12(text);
+    }
+    case xltypeInt: return XlMakeInt12(v.val.w);
+    case xltypeErr: return XlMakeErr12(v.val.err);
+    case xltypeMissing: return XlMakeMissing12();
+    case xltypeRef: {
+        const XLREF& r = v.val.mref.lpmref->reftbl[0];
+        out.xltype = xltypeRef;
+        out.val.mref.lpmref = new XLMREF12{1, {{r.rwFirst, r.rwLast, r.colFirst, r.colLast}}};
+        out.val.mref.idSheet = v.val.mref.idSheet;
+        return out;
+    }
+    case xltypeMulti: {
+        const int n = v.val.array.rows * v.val.array.columns;
+        out.xltype = xltypeMulti;
+        out.val.array.lparray = new XLOPER12[size_t(n)];
+        out.val.array.rows = v.val.array.rows;
+        out.val.array.columns = v.val.array.columns;
+        for (int k = 0; k < n; ++k)
+            out.val.array.lparray[k] = Up(v.val.array.lparray[k]);
+        return out;
+    }
+    default: out.xltype = xltypeNil; return out;
+    }
+}
+
+void FreeUp(XLOPER12& v)
+{
+    if (v.xltype == xltypeRef)
+        delete v.val.mref.lpmref;
+    else if (v.xltype == xltypeMulti || v.xltype == xltypeStr)
+        XlFreeOwned12(v);
+    v.xltype = xltypeNil;
+}
+
+XLOPER Down(const XLOPER12& v)
+{
+    XLOPER out{};
+    switch (v.xltype) {
+    case xltypeNum: return XlMakeNum(v.val.num);
+    case xltypeStr: {
+        QString text;
+        XlOper12ToText(v, text);
+        return XlMakeText(text.toLatin1());
+    }
+    case xltypeErr: return XlMakeErr(v.val.err);
+    case xltypeRef: {
+        const XLREF12& r = v.val.mref.lpmref->reftbl[0];
+        out.xltype = xltypeRef;
+        out.val.mref.lpmref = new XLMREF{1, {{WORD(r.rwFirst), WORD(r.rwLast), BYTE(r.colFirst), BYTE(r.colLast)}}};
+        out.val.mref.idSheet = v.val.mref.idSheet;
+        return out;
+    }
+    default: out.xltype = xltypeNil; return out;
+    }
+}
+
+}  // namespace
+
+// The Excel 4 interface: the version probe, and every other call answered as the Excel 12
+// callback answers it.
 extern "C" __attribute__((visibility("default"))) int Excel4v(int xlfn, LPXLOPER result, int count, LPXLOPER opers[])
 {
     if (xlfn == xlfGetWorkspace && result) {
-        *result = XlMakeText("16.0");
+        *result = XlMakeText(g_version.toLatin1());
         return xlretSuccess;
     }
     if (xlfn == xlCoerce && result && count == 2) {
@@ -217,11 +290,29 @@ extern "C" __attribute__((visibility("default"))) int Excel4v(int xlfn, LPXLOPER
         return xlretSuccess;
     }
     if (xlfn == xlFree) {
-        for (int i = 0; i < count; ++i)
-            XlFreeOwned(*opers[i]);
+        for (int i = 0; i < count; ++i) {
+            if (opers[i]->xltype == xltypeRef)
+                delete opers[i]->val.mref.lpmref;
+            else
+                XlFreeOwned(*opers[i]);
+            opers[i]->xltype = xltypeNil;
+        }
         return xlretSuccess;
     }
-    return xlretFailed;
+    std::vector<XLOPER12> args;
+    for (int i = 0; i < count; ++i)
+        args.push_back(Up(*opers[i]));
+    std::vector<XLOPER12*> pointers;
+    for (XLOPER12& a : args)
+        pointers.push_back(&a);
+    XLOPER12 out{};
+    const int rc = MdCallBack12(xlfn, count, pointers.data(), &out);
+    for (XLOPER12& a : args)
+        FreeUp(a);
+    if (rc == xlretSuccess && result)
+        *result = Down(out);
+    Free12(&out);
+    return rc;
 }
 extern "C" __attribute__((visibility("default"))) int Excel4(int, LPXLOPER, int, ...) { return xlretFailed; }
 extern "C" __attribute__((visibility("default"))) int XLCallVer() { return 0x0500; }
@@ -241,6 +332,7 @@ protected:
         g_host.addin = dlopen(VRNO_EXCEL_LIB, RTLD_NOW | RTLD_LOCAL);
         ASSERT_TRUE(g_host.addin) << dlerror();
         ASSERT_EQ(Auto("xlAutoOpen"), 1);
+        s_opened = {g_host.registered, g_host.menus, g_host.keys, g_host.alerts};
     }
     void SetUp() override
     {
@@ -311,13 +403,21 @@ protected:
     }
 
     static inline RHostSeed s_seed;
+    // What the host recorded while the add-in opened.
+    struct ROpened {
+        QList<QStringList> registered;
+        QStringList menus;
+        QStringList keys;
+        QStringList alerts;
+    };
+    static inline ROpened s_opened;
 };
 
 TEST_F(XllHostTest, OpeningRegistersTheFunctionsAndCommandsAndBindsF9)
 {
     QStringList functions;
     QStringList commands;
-    for (const QStringList& r : g_host.registered) {
+    for (const QStringList& r : s_opened.registered) {
         ASSERT_GE(r.size(), 6);
         EXPECT_EQ(r[0], QStringLiteral("/addins/vrnoExcel.xll"));
         (r[5] == QLatin1String("1") ? functions : commands) << r[1] + QLatin1Char(' ') + r[2] + QLatin1Char(' ') + r[4];
@@ -330,18 +430,18 @@ TEST_F(XllHostTest, OpeningRegistersTheFunctionsAndCommandsAndBindsF9)
                                      QStringLiteral("VrnoCmdSelectProject J "),
                                      QStringLiteral("VrnoOnF9 J ")}));
     // The function's wizard texts: category, no shortcut, no help topic, help, argument helps.
-    const QStringList& meas = g_host.registered[3];
+    const QStringList& meas = s_opened.registered[3];
     ASSERT_EQ(meas.size(), 12);
     EXPECT_EQ(meas[6], QStringLiteral("Veltrano"));
     EXPECT_EQ(meas[11], QStringLiteral("String: Area, Count, Length, Perimeter  "));
-    EXPECT_TRUE(g_host.alerts.isEmpty()) << qPrintable(g_host.alerts.join(u'|'));
-    EXPECT_TRUE(g_host.keys.contains(QStringLiteral("{F9}=VrnoOnF9")));
+    EXPECT_TRUE(s_opened.alerts.isEmpty()) << qPrintable(s_opened.alerts.join(u'|'));
+    EXPECT_TRUE(s_opened.keys.contains(QStringLiteral("{F9}=VrnoOnF9")));
     // The menu before the Help menu, the drill-down entry after a separator in the cell menu.
-    ASSERT_EQ(g_host.menus.size(), 2);
-    EXPECT_EQ(g_host.menus[0], QStringLiteral("152|10|Vel&trano||&Refresh Quantities from Veltrano|VrnoCmdRefresh|"
+    ASSERT_EQ(s_opened.menus.size(), 2);
+    EXPECT_EQ(s_opened.menus[0], QStringLiteral("152|10|Vel&trano||&Refresh Quantities from Veltrano|VrnoCmdRefresh|"
                                               "&Select Current Project...|VrnoCmdSelectProject|&Find Missing Project...|"
                                               "VrnoCmdFindLostProj|&About Veltrano Excel Add-in|VrnoCmdAbout|Help"));
-    EXPECT_EQ(g_host.menus[1], QStringLiteral("153|7|4|-||&Veltrano Corvada Drill Down|VrnoCmdDrillDown"));
+    EXPECT_EQ(s_opened.menus[1], QStringLiteral("153|7|4|-||&Veltrano Corvada Drill Down|VrnoCmdDrillDown"));
 
     XLOPER one = XlMakeNum(1);
     XLOPER two = XlMakeNum(2);
@@ -558,7 +658,7 @@ TEST_F(XllHostTest, FindingAMissingProjectPointsTheFormulasNumberAtTheChosenProj
               QString::number(HostArea(s_seed.slabId, false), 'g', 15));
 }
 
-// Last of the host's cases: it closes the add-in.
+// Closes the add-in: a process of its own.
 TEST_F(XllHostTest, ClosingRemovesTheMenusAndGivesF9BackAndAReopenRegistersNothing)
 {
     g_host.menus.clear();
@@ -573,6 +673,31 @@ TEST_F(XllHostTest, ClosingRemovesTheMenusAndGivesF9BackAndAReopenRegistersNothi
     EXPECT_EQ(g_host.alerts, QStringList({QStringLiteral("Veltrano Excel add-in, version 5.6-29")}));
     EXPECT_EQ(g_host.registered.size(), registered);
     EXPECT_EQ(g_host.keys.last(), QStringLiteral("{F9}=VrnoOnF9"));
+}
+
+// A host of version 11 speaks only the Excel 4 interface: a process of its own.
+class XllOldHostTest : public XllHostTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        g_version = QStringLiteral("11.0");
+        XllHostTest::SetUpTestSuite();
+    }
+};
+
+TEST_F(XllOldHostTest, TheExcel4InterfaceRegistersAndAnswersTheSame)
+{
+    EXPECT_EQ(s_opened.registered.size(), 10);
+    EXPECT_TRUE(s_opened.alerts.isEmpty()) << qPrintable(s_opened.alerts.join(u'|'));
+    EXPECT_EQ(s_opened.menus.size(), 2);
+    RWorkbook& sheet = g_host.books[QStringLiteral("Old.xlsx")];
+    sheet.hasDataSheet = true;
+    sheet.data[{1, 1}] = QStringLiteral("VrnoProj12");
+    sheet.data[{1, 2}] = s_seed.projGuid;
+    const QByteArray twelve = (QStringLiteral("12.") + Num(s_seed.slabId)).toLatin1();
+    EXPECT_EQ(Call(QStringLiteral("Old.xlsx"), "VrnoMeasQty", Texts({twelve.constData(), "Area"})),
+              QString::number(HostArea(s_seed.slabId, false), 'g', 15));
+    EXPECT_EQ(Call(QStringLiteral("Old.xlsx"), "VrnoBidQty", Texts({"03-300"})), QStringLiteral("Err: No Current Project Selected"));
 }
 
 }  // namespace
