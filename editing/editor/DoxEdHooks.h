@@ -19,6 +19,7 @@ class CSbvDoxEd;
 class CSbvDoxEdMgr;
 class CSbvDoxTko;
 class CSbvMeasEdit;
+class CSorbelDwg;
 class QWidget;
 
 struct RDoxEdHooks {
@@ -88,6 +89,10 @@ struct RDoxEdHooks {
     // The annotation tool bar shows the working annotation (none: the defaults) with the
     // selection flags.
     RSlot<void(QWidget* bar, const CSbvDoxAno* ano, int selFlags)> showAno{"RDoxEdHooks.showAno"};
+    // Moves or copies the doxels (selection order) onto the drawing's comparison; true when
+    // done, and the drawing's doxels are then read again.
+    RSlot<bool(QWidget* owner, CSorbelDwg& dwg, const std::vector<CSbvDox*>& doxs)> moveCopyToCmp{
+        "RDoxEdHooks.moveCopyToCmp"};
 };
 
 void SetDoxEdHooks(RDoxEdHooks hooks);
