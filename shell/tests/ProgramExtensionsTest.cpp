@@ -15,14 +15,17 @@
 #include "model/drawing/SorbelDwg.h"
 #include "model/extensions/ExtInstKinds.h"
 #include "model/extensions/SbvExtMgr.h"
+#include "model/projects/SbvProj.h"
 #include "model/records/Trace.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/CPnlSet.h"
 #include "panels/meas/GuiCPnlQtyLst.h"
 #include "panels/meas/QtyList.h"
 #include "platform/testing/TestEnv.h"
+#include "projects/dialogs/DlgProject.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
 #include "standards/SbvStdsDBMgr.h"
@@ -31,6 +34,7 @@
 #include "standards/dialogs/ListBoxTrace.h"
 #include "standards/dialogs/TraceStyleCtls.h"
 #include "stores/SbvProjDBMgr.h"
+#include "stores/xfer/SbvProjXfer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -522,4 +526,57 @@ TEST_F(ProgramExtensionsTest, TheJoistToolTurnsInStepsWithShiftAndItsRightClickM
     ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && !Joist(ed.GetEditTko())->GetMoveTool(); }));
     EXPECT_EQ(Joist(ed.GetEditTko())->TCnt, before - 1);
     EXPECT_EQ(Num(*ed.GetEditTko(), QStringLiteral("Count_Total")), double(before - 1));
+}
+
+TEST_F(ProgramExtensionsTest, AnExportedProjectBringsItsJoistTemplateBackWhenImported)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    QString stdId;
+    ASSERT_TRUE(DrawJoistFloor(&stdId));
+    ASSERT_TRUE(WaitFor([this] { return Joist(Editor().GetEditTko()) != nullptr; }));
+    IdleUpdate();
+    const QString projId = Mgr().GetCurProjId();
+    const QString guid = CSbvExtMgr::Get().FindStd(stdId)->Guid;
+    QString error;
+    const QString package = vrnotest::MakeTempFolder(QStringLiteral("ext-xfer")) + QStringLiteral("/Harbour.tpxzip");
+    ASSERT_EQ(CreateExportZip(projId, nullptr, package, nullptr, error), 1) << qPrintable(error);
+
+    // The standards lose the template; the package handed to the program makes a new project
+    // whose floor carries the template again, read back from the package.
+    QString message;
+    ASSERT_TRUE(CSbvExtMgr::Get().DeleteStd(stdId, &message)) << qPrintable(message);
+    ASSERT_FALSE(CSbvExtMgr::Get().FindByGuid(guid));
+    bool dialogShown = false;
+    vrnotest::WhenModalShows([&dialogShown](QWidget* w) {
+        auto* dialog = dynamic_cast<CDlgProject*>(w);
+        ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+        dialogShown = true;
+        dialog->accept();
+    });
+    // The fixture gave its project the first number by hand: the project numbers move past it.
+    CSbvProj spare;
+    ASSERT_EQ(CSbvProjDBMgr::Get()->SetNewProjId(spare), 1);
+    m_boxes->Clear();
+    // Another version of the project, in a new folder.
+    m_boxes->QueueAnswer(IDYES);
+    m_boxes->QueueAnswer(IDYES);
+    m_app->GetFrame()->SetOpenPath(package);
+    m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
+    EXPECT_TRUE(dialogShown);
+    ASSERT_TRUE(WaitFor([&projId] { return !Mgr().GetCurProjId().isEmpty() && Mgr().GetCurProjId() != projId && Dwg(); }))
+        << qPrintable(m_boxes->Texts().join('|'));
+    const CSbvExtStd* back = CSbvExtMgr::Get().FindByGuid(guid);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Desc, QStringLiteral("Floor joists"));
+    EXPECT_EQ(back->Base, QStringLiteral("Joist"));
+    auto floorJoists = [] {
+        for (const auto& dox : Dwg()->GetDoxs())
+            if (auto* tko = dynamic_cast<const CSbvDoxTko*>(dox.get()); Joist(tko))
+                return Joist(tko);
+        return static_cast<const CSbvExtInstJoist*>(nullptr);
+    };
+    ASSERT_TRUE(WaitFor([&floorJoists] { return floorJoists() != nullptr; }));
+    EXPECT_EQ(floorJoists()->ExtID, back->ID);
+    EXPECT_GT(floorJoists()->TCnt, 4);
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("ext-imported")));
 }
