@@ -521,6 +521,15 @@ void InstallAppServices()
     CDlgNTS::Install();
     // The extension value windows the editor's extension commands open.
     InstallExtValueDialogs();
+    InstallExtProjDfltDialog(
+        [] {
+            const CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+            return mgr ? mgr->GetCurProjId() : QString();
+        },
+        [](const QStringList& doxIds) {
+            for (const QString& id : doxIds)
+                NotifyDoxChanged(nullptr, id, true);
+        });
     InstallDoxList();
     InstallItemTree();
     InstallDoxCopy();

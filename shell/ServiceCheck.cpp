@@ -49,15 +49,10 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
         {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
-        {"RExtHooks.showHelp", kExtDialogs},
         {"RExtStdHooks.openCopyWnd", kExtDialogs},
-        {"RExtHooks.setHelpText", kExtDialogs},
-        {"RExtHooks.helpShown", kExtDialogs},
 
         {"RDlgProjectServices.editFtpSite", kFtp},
         {"RDlgProjectServices.readProjFtpSite", kFtp},
-        {"RDlgProjectServices.editExtDefaults", kExtDialogs},
-        {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
 
         {"RPSrchRectServices.rects", kPSrch},
     };

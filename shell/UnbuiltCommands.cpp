@@ -11,8 +11,7 @@ namespace {
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
-    {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
+    {RDoxEdCmd::AssignSel, "Assign Selected Measurement", "the editor: assigning the selection to the current worksheet item"},
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
     {RCmd::PSrchStart, "Start/Resume", kPSrch},
     {RDoxEdCmd::AddAnoPSrchRect, "Add Search Rectangle", kPSrch},
