@@ -48,7 +48,8 @@ std::unique_ptr<RExtMoveTool> RDoxEdExtHost::StartMoveTool(CSbvExtInstMvRt& inst
 std::unique_ptr<RExtRiserDlg> RDoxEdExtHost::OpenRiserDlg(CSbvExtInstRiser& copy)
 {
     const auto& open = GetDoxEdExtHooks().openRiserDlg;
-    return open ? open(copy, m_window.GetOwner()) : nullptr;
+    RDoxEdHost* window = &m_window;
+    return open ? open(copy, m_window.GetOwner(), [window] { window->PostCommand(RExtCmd::RiserClosed); }) : nullptr;
 }
 
 void RDoxEdExtHost::ShowMessage(const QString& text)
