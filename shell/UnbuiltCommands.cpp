@@ -9,8 +9,7 @@
 namespace {
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
-    {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
+    {RDoxEdCmd::AssignSel, "Assign Selected Measurement", "the editor: assigning the selection to the current worksheet item"},
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
     // The drawing window and the frame answer these already.
     {RCmd::ExtraDwgWnd, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
