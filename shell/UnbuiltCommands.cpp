@@ -11,7 +11,6 @@ namespace {
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {RDoxEdCmd::AssignSel, "Assign Selected Measurement", "the editor: assigning the selection to the current worksheet item"},
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
     {RCmd::PSrchStart, "Start/Resume", kPSrch},
     {RDoxEdCmd::AddAnoPSrchRect, "Add Search Rectangle", kPSrch},
