@@ -96,6 +96,7 @@ void InstallShellServices()
     hooks.freePtSymLib = FreePtSymLib;
     hooks.freeGuiSkin = FreeGuiSkin;
     InstallImportServices();
+    InstallPSrchServices();
 
     // The drawing windows keep the cursor on the image point under it through the platform.
     RDwgWndHooks& wnd = GetDwgWndHooks();

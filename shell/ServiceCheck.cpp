@@ -5,12 +5,10 @@
 
 namespace {
 
-constexpr char kPSrch[] = "pattern search";
 constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
-constexpr char kExtDialogs[] = "extensions dialogs";
 
 }  // namespace
 
@@ -18,11 +16,7 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
         {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
-        {"RShellHooks.psrchQueryClose", kPSrch},
-        {"RShellHooks.psrchConfirmLeave", kPSrch},
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
-        {"RShellHooks.psrchSetProject", kPSrch},
-        {"RShellHooks.freePSrchMgr", kPSrch},
 
         {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
@@ -48,13 +42,10 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
-        {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
-        {"RExtStdHooks.openCopyWnd", kExtDialogs},
 
         {"RDlgProjectServices.editFtpSite", kFtp},
         {"RDlgProjectServices.readProjFtpSite", kFtp},
 
-        {"RPSrchRectServices.rects", kPSrch},
     };
 }
 

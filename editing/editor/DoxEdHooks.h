@@ -56,6 +56,9 @@ struct RDoxEdHooks {
     RSlot<void(const QString& doxId, const QString& itemId)> unassignFromItem{"RDoxEdHooks.unassignFromItem"};
     // The trace of the current worksheet item; false when there is none or it has no trace.
     RSlot<bool(CRTrace& trace)> curItemTrace{"RDoxEdHooks.curItemTrace"};
+    // The Cancel command while pattern search picks on the drawing or reviews: the search ends
+    // its step; false when it had none.
+    RSlot<bool()> psrchCancel{"RDoxEdHooks.psrchCancel"};
     // The standard traces changed (one was chosen last).
     RSlot<void()> tracesChanged{"RDoxEdHooks.tracesChanged"};
     // The frame's open-dialog bits (0: none open); without the hook no dialog is open.

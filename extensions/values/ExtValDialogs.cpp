@@ -2,8 +2,11 @@
 #include "extensions/values/ExtValDialogs.h"
 
 #include "editing/editor/DoxEdExtHooks.h"
+#include "extensions/std/ExtStdHooks.h"
+#include "extensions/values/DlgExtCopy.h"
 #include "extensions/values/DlgExtHelp.h"
 #include "extensions/values/DlgExtInstFmla.h"
+#include "extensions/values/DlgExtInstRiser.h"
 #include "extensions/values/DlgExtInstMult.h"
 #include "extensions/values/DlgExtJoist.h"
 #include "extensions/values/DlgExtProjDflt.h"
@@ -21,6 +24,11 @@ void InstallExtValueDialogs()
     RDoxEdExtHooks& hooks = GetDoxEdExtHooks();
     hooks.editValues = [](CSbvExtInst& copy, QWidget* owner) { return EditExtInstValues(copy, owner); };
     hooks.showDetails = [](CSbvExtInst& inst, QWidget* owner) { ShowExtDetails(inst, owner); };
+    hooks.openRiserDlg = [](CSbvExtInstRiser& copy, QWidget* owner, std::function<void()> closed) -> std::unique_ptr<RExtRiserDlg> {
+        auto dlg = std::make_unique<CDlgExtInstRiser>(copy, -1, owner, std::move(closed));
+        dlg->Open();
+        return dlg;
+    };
     hooks.askJoistOffset = [](double& value, QWidget* owner) { return AskJoistOffset(value, owner); };
     hooks.editMulti = [](const std::vector<const CSbvDox*>& selection, CSbvExtVarDataMap& map, QString& stdId,
                          QWidget* owner) {
@@ -36,6 +44,11 @@ void InstallExtValueDialogs()
     ext.showHelp = [](const QString& link) { CDlgExtHelp::ShowHelp(link); };
     ext.setHelpText = [](const QString& link) { CDlgExtHelp::SetHelpText(link); };
     ext.helpShown = [] { return CDlgExtHelp::IsShown(); };
+    GetExtStdHooks().openCopyWnd = [](CDlgExtStdEditFmla& editor) -> QWidget* {
+        auto* window = new CDlgExtCopy(editor);
+        window->Open();
+        return window;
+    };
 }
 
 namespace {
