@@ -397,6 +397,8 @@ protected:
     void AddExtMenuItems(QMenu& menu);
     // The working measurement or a selected one.
     bool HasTkoToEdit() const;
+    // Command 32824 has a doxel to give the current worksheet item.
+    bool CanAssignSel();
     // Sub-editor and crawl commands (SbvDoxEdSubEd.cpp).
     void EditPoints(UINT id);
     void EndPtEditor();
