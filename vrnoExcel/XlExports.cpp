@@ -5,6 +5,7 @@
 #include "platform/com/ComTypes.h"
 
 #include <cstdlib>
+#include <optional>
 #include <type_traits>
 
 #define VRNO_XL_EXPORT extern "C" __attribute__((visibility("default")))
@@ -265,7 +266,10 @@ VRNO_XL_EXPORT XLOPER* VrnoMeasBidQty(XLOPER* bidCode, XLOPER* dataType)
         return ErrValue();
     double value = 0;
     QString message;
-    const bool ok = CVrnoXlWkbkList::Get().MeasBidQty(code, type, value, message);
+    std::optional<QString> text;
+    const bool ok = CVrnoXlWkbkList::Get().MeasBidQty(code, type, value, text, message);
+    if (ok && text)
+        return ReturnText(*text);
     return Result(ok, value, message);
 }
 

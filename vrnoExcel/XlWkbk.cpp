@@ -442,7 +442,8 @@ bool TkoQty(const CSbvDoxTko& tko, const QString& type, double& value)
 
 }  // namespace
 
-bool CVrnoXlWkbkList::MeasBidQty(const QString& bidCode, const QString& dataType, double& value, QString& message)
+bool CVrnoXlWkbkList::MeasBidQty(const QString& bidCode, const QString& dataType, double& value, std::optional<QString>& text,
+                                  QString& message)
 {
     CVrnoXlWkbk* wkbk = GetWkbk(true);
     value = 0;
@@ -462,6 +463,14 @@ bool CVrnoXlWkbkList::MeasBidQty(const QString& bidCode, const QString& dataType
     };
     const QString type = kTypes.value(dataType.toLower(), dataType);
     const auto& groups = wkbk->TkosByBidCode();
+    if ((dataType.compare(QLatin1String("Desc"), Qt::CaseInsensitive) == 0 ||
+                 dataType.compare(QLatin1String("Description"), Qt::CaseInsensitive) == 0)) {
+        QMap<QString, QString> descs;  // by the lower-case text: duplicates ignoring case drop out
+        for (const auto& tko : groups.value(bidCode))
+            descs.insert(tko->GetDesc().toLower(), tko->GetDesc());
+        text = QStringList(descs.values()).join(QStringLiteral("; "));
+        return true;
+    }
     for (const auto& tko : groups.value(bidCode)) {
         double one = 0;
         if (TkoQty(*tko, type, one))

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class CSbvDoxTko;
 #include <vector>
@@ -84,7 +85,9 @@ public:
 
     bool WksQty(const QString& argument, double& value, QString& message);
     bool BidQty(const QString& bidCode, double& value, QString& message);
-    bool MeasBidQty(const QString& bidCode, const QString& dataType, double& value, QString& message);
+    // A description data type gives the group's descriptions as text (never cached).
+    bool MeasBidQty(const QString& bidCode, const QString& dataType, double& value, std::optional<QString>& text,
+                    QString& message);
     bool MeasQty(const QString& argument, const QString& dataType, double& value, QString& message);
     // Asks the main program to show what the formula's first call of a function of the add-in
     // reads; false with the message (maybe empty) when there is nothing to show.

@@ -524,6 +524,8 @@ TEST_F(XllHostTest, TheCurrentProjectAndProjectNumbersComeFromTheDataSheetElseFr
     for (const QString book : {QStringLiteral("Sheet.xlsx"), QStringLiteral("Named.xlsx")}) {
         EXPECT_EQ(Call(book, "VrnoMeasBidQty", Texts({"03-300", "area"})), total) << qPrintable(book);
         EXPECT_EQ(Call(book, "VrnoMeasBidQty", Texts({"99-999", "Area"})), QStringLiteral("0"));
+        EXPECT_EQ(Call(book, "VrnoMeasBidQty", Texts({"03-300", "description"})), QStringLiteral("Footing; Slab"));
+        EXPECT_EQ(Call(book, "VrnoMeasBidQty", Texts({"99-999", "Desc"})), QString());
         EXPECT_EQ(Call(book, "VrnoBidQty", Texts({"03-300"})), QStringLiteral("0"));
         EXPECT_EQ(Call(book, "VrnoMeasQty", Texts({twelve.constData(), "Area"})), QString::number(slab, 'g', 15));
     }
