@@ -506,6 +506,7 @@ void InstallAppServices()
     // editor's hooks, which they extend), the tool bars and the process-wide services.
     InstallShellDwgWnd();
     InstallPtSymCapture();
+    InstallPSrchHost();
     InstallBirdsEye();
     InstallPanZoomHint();
     InstallBchPrtClose();
@@ -525,6 +526,15 @@ void InstallAppServices()
     CDlgNTS::Install();
     // The extension value windows the editor's extension commands open.
     InstallExtValueDialogs();
+    InstallExtProjDfltDialog(
+        [] {
+            const CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+            return mgr ? mgr->GetCurProjId() : QString();
+        },
+        [](const QStringList& doxIds) {
+            for (const QString& id : doxIds)
+                NotifyDoxChanged(nullptr, id, true);
+        });
     InstallDoxList();
     InstallItemTree();
     InstallDoxCopy();

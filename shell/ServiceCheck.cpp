@@ -5,12 +5,10 @@
 
 namespace {
 
-constexpr char kPSrch[] = "pattern search";
 constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
-constexpr char kExtDialogs[] = "extensions dialogs";
 
 }  // namespace
 
@@ -18,11 +16,7 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
         {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
-        {"RShellHooks.psrchQueryClose", kPSrch},
-        {"RShellHooks.psrchConfirmLeave", kPSrch},
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
-        {"RShellHooks.psrchSetProject", kPSrch},
-        {"RShellHooks.freePSrchMgr", kPSrch},
 
         {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
@@ -47,18 +41,10 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
 
-        {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
-        {"RExtHooks.showHelp", kExtDialogs},
-        {"RExtStdHooks.openCopyWnd", kExtDialogs},
-        {"RExtHooks.setHelpText", kExtDialogs},
-        {"RExtHooks.helpShown", kExtDialogs},
 
         {"RDlgProjectServices.editFtpSite", kFtp},
         {"RDlgProjectServices.readProjFtpSite", kFtp},
-        {"RDlgProjectServices.editExtDefaults", kExtDialogs},
-        {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
 
-        {"RPSrchRectServices.rects", kPSrch},
     };
 }
 
