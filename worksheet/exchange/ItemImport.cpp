@@ -51,6 +51,22 @@ void WriteSubtree(CSbvProjDBMgr& db, CRStrmOut& out, const CSbvItemNode& node, C
     out.EndObject();
 }
 
+// The item's extension template and point symbol named by the file's IDs, which the objects
+// read ahead of it mapped onto the standards here; a symbol the file did not carry (a built-in
+// one) keeps its ID.
+void ReadItem(CRStrmIn& in, CSbvItemNode& node, CSbvStrmMgr& mgr)
+{
+    node.ReadStream(in);
+    if (!node.StdExtID.isEmpty())
+        node.SetStdExtId(mgr.MapID(RDoxStrmCtx::IdExtStd, node.StdExtID));
+    CRTrace& trace = node.GetTrace();
+    if (!trace.PtSymID.isEmpty()) {
+        const QString mapped = mgr.MapID(RDoxStrmCtx::IdPtSymbol, trace.PtSymID);
+        if (!mapped.isEmpty())
+            trace.PtSymID = mapped;
+    }
+}
+
 bool ReadLink(CRStrmIn& in, CSbvItemNodeLink& parent, CSbvStrmMgr& mgr, int depth, QString& error)
 {
     if (depth >= kMaxDepth) {
@@ -65,7 +81,7 @@ bool ReadLink(CRStrmIn& in, CSbvItemNodeLink& parent, CSbvStrmMgr& mgr, int dept
             continue;
         const QString name = in.GetName();
         if (SameName(name, kItemNode) && !hasNode) {
-            link->GetNode()->ReadStream(in);
+            ReadItem(in, *link->GetNode(), mgr);
             hasNode = true;
         } else if (SameName(name, kNodeLink)) {
             CSbvItemNodeLink holder;

@@ -5,6 +5,8 @@
 
 #include "foundation/CsvClip.h"
 #include "guikit/GuiXTree.h"
+#include "model/extensions/SbvExtMgr.h"
+#include "model/extensions/SbvExtStd.h"
 #include "model/projects/SbvItemNode.h"
 #include "platform/testing/TestEnv.h"
 #include "worksheet/exchange/tests/ExchangeDbTest.h"
@@ -179,6 +181,51 @@ TEST_F(ItemImportTest, TemplateFilesThatCannotBeWrittenOrReadAreTold)
     deep.close();
     EXPECT_FALSE(ReadItemTemplate(m_file, root, error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ItemImportTest, TemplateCarriesASharedExtensionTemplateOnceAndItsItemsFindIt)
+{
+    CSbvExtMgr::Release();
+    std::unique_ptr<CSbvExtStd> made = CSbvExtMgr::Get().CreateFromKind(QStringLiteral("Joist"));
+    ASSERT_TRUE(made);
+    made->Desc = QStringLiteral("Studs");
+    made->AddBuiltinVars();
+    QString message;
+    const CSbvExtStd* ext = CSbvExtMgr::Get().GetStd(CSbvExtMgr::Get().AddStd(*made, &message));
+    ASSERT_TRUE(ext) << message.toStdString();
+    const QString extId = ext->ID;
+    for (int i = 0; i < 10; ++i) {
+        CSbvItemNode node;
+        node.ContID = m_walls;
+        node.BrkdnCode = QStringLiteral("J%1").arg(i);
+        node.Level = 2;
+        node.SetStdExtId(extId);
+        ASSERT_EQ(Db().AddItemNode(m_src.ProjID, node), 1);
+    }
+    QString error;
+    ASSERT_TRUE(WriteItemTemplate(m_file, m_src.ProjID, m_walls, error));
+    QFile file(m_file);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).count(QStringLiteral("ItemExt")), 1);
+    file.close();
+
+    // Read into standards that lost the template: it comes back under a new ID, which each of
+    // the ten items then names.
+    ASSERT_TRUE(CSbvExtMgr::Get().DeleteStd(extId, &message)) << message.toStdString();
+    auto tree = ReadBack();
+    int named = 0;
+    std::function<void(const CSbvItemNodeLink&)> walk = [&](const CSbvItemNodeLink& link) {
+        for (const auto& child : link.Children()) {
+            if (child->GetNode()->BrkdnCode.startsWith(QLatin1Char('J'))) {
+                EXPECT_NE(child->GetNode()->StdExtID, extId);
+                EXPECT_TRUE(CSbvExtMgr::Get().FindStd(child->GetNode()->StdExtID));
+                ++named;
+            }
+            walk(*child);
+        }
+    };
+    walk(*tree);
+    EXPECT_EQ(named, 10);
 }
 
 TEST(ItemCsv, RowsBecomeItemsByIndentOrAreRefused)
