@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
@@ -64,14 +65,14 @@ protected:
         EXPECT_TRUE(WaitFor([] { return FindItemTree(GetMainDwgWnd()) && FindItemTree(GetMainDwgWnd())->isVisible(); }));
         return FindItemTree(GetMainDwgWnd());
     }
-    // A right click on the project row's code cell, the command chosen from its menu; the
-    // dialog the command opens goes to then.
+    // A right click on the code cell of the record's row (the project's first), the command
+    // chosen from its menu; the dialog the command opens goes to then.
     static void RowMenu(CDlgItemTree* tree, const QString& subTitle, int command,
-                        std::function<void(QWidget*)> then = {})
+                        std::function<void(QWidget*)> then = {}, int record = 0)
     {
         CRGuiGrid* grid = tree->GetGrid();
-        grid->ScrollToRecord(0);
-        CRGui* cell = grid->GetCellElem(0, 0);
+        grid->ScrollToRecord(record);
+        CRGui* cell = grid->GetCellElem(0, record - tree->GetRecMgr()->GetTopIndex());
         ASSERT_NE(cell, nullptr);
         const RECT r = cell->GetRect();
         WhenPopupShowsChoose(subTitle, command);
@@ -79,6 +80,26 @@ protected:
         // The command runs from the event loop once the menu is closed.
         if (then)
             vrnotest::WhenModalShows(std::move(then));
+    }
+
+    // The file dialog's name typed, then its accept button clicked.
+    static void TypeNameAndAccept(QWidget* shown, const QString& name, QDialogButtonBox::StandardButton button)
+    {
+        auto* dlg = qobject_cast<QFileDialog*>(shown);
+        ASSERT_NE(dlg, nullptr) << shown->metaObject()->className();
+        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+        auto* buttons = dlg->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* accept = buttons->button(button);
+        ASSERT_NE(accept, nullptr);
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("ProgramItemExchange_") +
+                                                             dlg->windowTitle().remove(u'.').replace(u' ', u'_')));
+        QTest::mouseClick(accept, Qt::LeftButton);
+        if (dlg->isVisible())
+            dlg->reject();  // a dialog left open would hold the test
     }
 
     QString m_proj;
@@ -195,4 +216,51 @@ TEST_F(ProgramItemExchangeTest, PastedRowsOpenTheImportDialogAndTheChosenItemsAr
     EXPECT_EQ(below[0]->Level, 1);
     EXPECT_GE(tree->FindItemRecord(tops[0]->NodeID), 1);
     EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("ProgramItemExchange_Worksheet")));
+}
+
+TEST_F(ProgramItemExchangeTest, ABranchSavedAsTemplateAndImportedIntoItsOwnProjectAddsNothing)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    const QString a = AddItem(m_proj, "A", ItemTypeNone, 0);
+    AddItem(a, "B", ItemTypeArea, 1);
+    CDlgItemTree* tree = OpenWorksheet(frame);
+    ASSERT_NE(tree, nullptr);
+    const int row = tree->FindItemRecord(a);
+    ASSERT_GE(row, 1);
+
+    RowMenu(tree, {}, RWksCode::SaveBranch,
+            [](QWidget* shown) { TypeNameAndAccept(shown, QStringLiteral("branch.itt"), QDialogButtonBox::Save); },
+            row);
+    const QString file = GetAppPrefs()->GetProjectDir() + QStringLiteral("/branch.itt");
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(file); }));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(u'|'));
+
+    // Imported on the project row: both items are there already and show fixed.
+    bool shown = false;
+    RowMenu(tree, {}, RWksCode::ImportTmplt, [&](QWidget* w) {
+        TypeNameAndAccept(w, QStringLiteral("branch.itt"), QDialogButtonBox::Open);
+        // The import dialog follows the file dialog once that has closed.
+        vrnotest::WhenModalShows([&](QWidget* dlgWidget) {
+            auto* dlg = qobject_cast<CDlgItemImp*>(dlgWidget);
+            ASSERT_NE(dlg, nullptr) << dlgWidget->metaObject()->className();
+            shown = true;
+            QTreeWidgetItem* itemA = dlg->GetTree()->topLevelItem(0)->child(0);
+            ASSERT_NE(itemA, nullptr);
+            EXPECT_EQ(dlg->GetTree()->GetSelState(itemA), CRXTreeSel::Fixed);
+            ASSERT_EQ(itemA->childCount(), 1);
+            EXPECT_EQ(dlg->GetTree()->GetSelState(itemA->child(0)), CRXTreeSel::Fixed);
+            EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("ProgramItemExchange_OwnBranch")));
+            QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+    });
+    ASSERT_TRUE(WaitFor([&] { return shown; }));
+    QTest::qWait(50);
+    CSbvItemNodePtrArray tops;
+    CSbvProjDBMgr::Get()->ListChildNodes(m_proj, tops);
+    ASSERT_EQ(tops.size(), 1u);
+    CSbvItemNodePtrArray below;
+    CSbvProjDBMgr::Get()->ListChildNodes(a, below);
+    EXPECT_EQ(below.size(), 1u);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(u'|'));
 }
