@@ -228,6 +228,29 @@ TEST_F(ItemImportTest, TemplateCarriesASharedExtensionTemplateOnceAndItsItemsFin
     EXPECT_EQ(named, 10);
 }
 
+TEST_F(ItemImportTest, CodesWithQuotesAreStoredAndFoundAsTheyAre)
+{
+    // Pasted text reaches the lookups and the inserts as values, not as statement text.
+    const QString code = QStringLiteral("O'Neil\"); DROP TABLE ItemNode; --");
+    CRCsvClip csv;
+    csv.AddField(code);
+    csv.AddField(QStringLiteral("Quoted"));
+    csv.EndRow();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto tree = std::make_unique<CSbvItemNodeLink>();
+        QString error;
+        ASSERT_TRUE(BuildItemsFromCsv(csv, *tree, error)) << error.toStdString();
+        // The second time the item is there and is merged.
+        EXPECT_EQ(Import(std::move(tree), m_dst.ProjID), round == 0 ? 1 : 0);
+    }
+    CSbvItemNodePtrArray tops;
+    Db().ListChildNodes(m_dst.ProjID, tops);
+    ASSERT_EQ(tops.size(), 1u);
+    EXPECT_EQ(tops[0]->BrkdnCode, code);
+    EXPECT_EQ(Tree(m_src.ProjID).size(), 5);
+}
+
 TEST(ItemCsv, RowsBecomeItemsByIndentOrAreRefused)
 {
     struct Case {
