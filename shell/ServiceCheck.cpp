@@ -34,7 +34,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RPlanroomHooks.copyDwgIntoProj", kDnld},
 
 
-        {"RItemTreeHooks.exchange", "the worksheet exchange: item templates and pasted items"},
 
         {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
 
