@@ -10,6 +10,7 @@
 #include "extensions/values/DlgExtDetBase.h"
 #include "extensions/values/DlgExtItemVal.h"
 #include "extensions/values/DlgExtProjDflt.h"
+#include "foundation/StrmTxt.h"
 #include "guikit/GuiDlgMgr.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QMenu>
@@ -459,4 +461,61 @@ TEST_F(ProgramExtensionsTest, EditStandardExtensionsAddsAJoistTemplateThroughThe
     CSbvDoxEd& ed = Editor();
     ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
     EXPECT_GT(Joist(ed.GetEditTko())->TCnt, 4);
+}
+
+TEST_F(ProgramExtensionsTest, ATemplateDroppedAsTextOnTheStandardListOpensAsACopyAndIsAddedWhenSaved)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    CSbvExtStdJoist sent;
+    sent.Desc = QStringLiteral("Ceiling joists");
+    sent.ID = QStringLiteral("sent-1");
+    sent.AddBuiltinVars();
+    CRStrmStrOut out;
+    out.BeginObject(QStringLiteral("StdExt"));
+    sent.WriteHdr(out);
+    out.EndObject();
+    QMimeData text;
+    text.setText(QString::fromUtf8(out.GetBuffer()));
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/joists.txt"))});
+    file.setText(QStringLiteral("/tmp/joists.txt"));
+
+    bool fileRefused = false;
+    bool edited = false;
+    QStringList listedAfter;
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Extensions..."), [&] {
+        WhenOver<CDlgExtStdList>([&](CDlgExtStdList* list) {
+            const QPointF at(list->width() / 2.0, list->height() / 2.0);
+            QDragEnterEvent enterFile(at.toPoint(), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list, &enterFile);
+            fileRefused = !enterFile.isAccepted();
+            WhenOver<CDlgExtStdEditFmla>([&edited](CDlgExtStdEditFmla* editor) {
+                auto* desc = editor->findChild<QLineEdit*>(QString::number(CDlgExtStdEditFmla::IdcDesc));
+                edited = desc && desc->text() == QLatin1String("Ceiling joists");
+                EXPECT_TRUE(SaveScreenshot(editor->grab().toImage(), QStringLiteral("ext-dropped-copy")));
+                QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+            });
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list, &enter);
+            QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list, &drop);
+            EXPECT_TRUE(drop.isAccepted());
+            QTest::qWait(50);
+            QApplication::processEvents();
+            listedAfter = vrnotest::ListTexts(list->findChild<QListWidget*>(QString::number(CDlgExtStdList::IdcList)));
+            QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+        });
+    });
+    ASSERT_TRUE(WaitFor([&listedAfter] { return !listedAfter.isEmpty(); }));
+    EXPECT_TRUE(fileRefused) << "a file dragged in is refused";
+    EXPECT_TRUE(edited) << "the dropped template opens in the editor";
+    EXPECT_EQ(listedAfter, QStringList{QStringLiteral("Ceiling joists")});
+    const CSbvExtStd* added = nullptr;
+    for (const auto& std : CSbvExtMgr::Get().GetStds())
+        if (std->Desc == QLatin1String("Ceiling joists"))
+            added = std.get();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->Base, QStringLiteral("Joist"));
+    EXPECT_NE(added->ID, QStringLiteral("sent-1")) << "a copy gets its own ID";
 }
