@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -518,4 +519,57 @@ TEST_F(ProgramExtensionsTest, ATemplateDroppedAsTextOnTheStandardListOpensAsACop
     ASSERT_TRUE(added);
     EXPECT_EQ(added->Base, QStringLiteral("Joist"));
     EXPECT_NE(added->ID, QStringLiteral("sent-1")) << "a copy gets its own ID";
+}
+
+TEST_F(ProgramExtensionsTest, XOnTwoSelectedJoistFloorsOpensTheirValuesTogetherShowingWhereTheyDiffer)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    CSbvDoxTko* first = DrawJoistFloor();
+    ASSERT_TRUE(first);
+    CSbvDoxEd& ed = Editor();
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
+    const QString a = first->GetOwnID();
+    // The first floor's Blocking stepped with Space: the two differ there only.
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(WaitFor([&ed] { return Num(*ed.GetEditTko(), QStringLiteral("Blocking")) == 1.0; }));
+    CSbvDoxTko* second = DrawArea({SheetToWnd({950, 200}), SheetToWnd({1500, 200}), SheetToWnd({1500, 650}),
+                                   SheetToWnd({950, 650})});
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(WaitFor([second] { return Joist(second) != nullptr; }));
+    const QString b = second->GetOwnID();
+    Key(Qt::Key_Escape);
+    IdleUpdate();
+
+    // Multi-Select, a click into each floor, X.
+    Frame().OnIdleUpdate();
+    QToolButton* multi = TkoButton(32830);
+    ASSERT_NE(multi, nullptr);
+    QTest::mouseClick(multi, Qt::LeftButton);
+    ClickPoints(View(), {SheetToWnd({500, 420}), SheetToWnd({1200, 420})});
+    ASSERT_EQ(Dwg()->GetSelection().size(), 2u);
+    bool shown = false;
+    vrnotest::WhenModalShows([&shown](QWidget* widget) {
+        auto* host = dynamic_cast<CRGuiDlg*>(widget);
+        auto* dlg = host ? dynamic_cast<CDlgExtItemVal*>(host->m_pMgr) : nullptr;
+        ASSERT_TRUE(dlg) << widget->metaObject()->className();
+        shown = true;
+        const int blocking = dlg->FindRow(QStringLiteral("Blocking"));
+        ASSERT_GE(blocking, 0);
+        EXPECT_EQ(dlg->GetRowText(blocking), QStringLiteral("<various>"));
+        EXPECT_EQ(dlg->GetRowText(dlg->FindRow(QStringLiteral("Hangers"))), QStringLiteral("0"));
+        EXPECT_TRUE(SaveScreenshot(widget->grab().toImage(), QStringLiteral("ext-multi-values")));
+        QTest::mouseClick(widget->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+    });
+    Key(Qt::Key_X);
+    ASSERT_TRUE(WaitFor([&shown] { return shown; }));
+    auto blockingOf = [this](const QString& id) {
+        for (const auto& dox : Dwg()->GetDoxs())
+            if (dox->GetOwnID() == id && dox->IsTko())
+                return Num(static_cast<const CSbvDoxTko&>(*dox), QStringLiteral("Blocking"));
+        return -1.0;
+    };
+    // Cancel leaves both as they were.
+    IdleUpdate();
+    EXPECT_EQ(blockingOf(a), 1.0);
+    EXPECT_EQ(blockingOf(b), 0.0);
 }
