@@ -500,6 +500,7 @@ void InstallAppServices()
     // editor's hooks, which they extend), the tool bars and the process-wide services.
     InstallShellDwgWnd();
     InstallPtSymCapture();
+    InstallPSrchHost();
     InstallBirdsEye();
     InstallPanZoomHint();
     InstallBchPrtClose();

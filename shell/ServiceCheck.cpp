@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr char kPSrch[] = "pattern search";
 constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kFtp[] = "plan rooms: FTP sites";
@@ -17,11 +16,7 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
         {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
-        {"RShellHooks.psrchQueryClose", kPSrch},
-        {"RShellHooks.psrchConfirmLeave", kPSrch},
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
-        {"RShellHooks.psrchSetProject", kPSrch},
-        {"RShellHooks.freePSrchMgr", kPSrch},
 
         {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
@@ -51,7 +46,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RDlgProjectServices.editFtpSite", kFtp},
         {"RDlgProjectServices.readProjFtpSite", kFtp},
 
-        {"RPSrchRectServices.rects", kPSrch},
     };
 }
 

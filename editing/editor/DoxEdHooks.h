@@ -51,6 +51,9 @@ struct RDoxEdHooks {
     RSlot<bool(const QString& id)> assignToCurItem{"RDoxEdHooks.assignToCurItem"};
     // The trace of the current worksheet item; false when there is none or it has no trace.
     RSlot<bool(CRTrace& trace)> curItemTrace{"RDoxEdHooks.curItemTrace"};
+    // The Cancel command while pattern search picks on the drawing or reviews: the search ends
+    // its step; false when it had none.
+    RSlot<bool()> psrchCancel{"RDoxEdHooks.psrchCancel"};
     // The standard traces changed (one was chosen last).
     RSlot<void()> tracesChanged{"RDoxEdHooks.tracesChanged"};
     // The frame's open-dialog bits (0: none open); without the hook no dialog is open.
