@@ -521,7 +521,7 @@ TEST_F(ProgramExtensionsTest, ATemplateDroppedAsTextOnTheStandardListOpensAsACop
     EXPECT_NE(added->ID, QStringLiteral("sent-1")) << "a copy gets its own ID";
 }
 
-TEST_F(ProgramExtensionsTest, XOnTwoSelectedJoistFloorsOpensTheirValuesTogetherShowingWhereTheyDiffer)
+TEST_F(ProgramExtensionsTest, XOnTwoSelectedJoistFloorsEditsTheirValuesTogetherShowingWhereTheyDiffer)
 {
     ASSERT_NE(StartOnDwg(), nullptr);
     CSbvDoxTko* first = DrawJoistFloor();
@@ -558,7 +558,17 @@ TEST_F(ProgramExtensionsTest, XOnTwoSelectedJoistFloorsOpensTheirValuesTogetherS
         EXPECT_EQ(dlg->GetRowText(blocking), QStringLiteral("<various>"));
         EXPECT_EQ(dlg->GetRowText(dlg->FindRow(QStringLiteral("Hangers"))), QStringLiteral("0"));
         EXPECT_TRUE(SaveScreenshot(widget->grab().toImage(), QStringLiteral("ext-multi-values")));
-        QTest::mouseClick(widget->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+        // A click on the cell and the number typed: the cell opens its editor with the first key.
+        const QPoint cell = ValueCell(*dlg, QStringLiteral("Blocking"));
+        ASSERT_FALSE(cell.isNull());
+        QTest::mouseClick(dlg->GetRoot(), Qt::LeftButton, {}, cell);
+        QTest::keyClicks(dlg->GetRoot(), QStringLiteral("5"));
+        QTest::keyClick(dlg->GetRoot(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(dlg->GetRowText(blocking), QStringLiteral("5"));
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        if (widget->isVisible())
+            QTest::mouseClick(widget->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
     });
     Key(Qt::Key_X);
     ASSERT_TRUE(WaitFor([&shown] { return shown; }));
@@ -568,8 +578,10 @@ TEST_F(ProgramExtensionsTest, XOnTwoSelectedJoistFloorsOpensTheirValuesTogetherS
                 return Num(static_cast<const CSbvDoxTko&>(*dox), QStringLiteral("Blocking"));
         return -1.0;
     };
-    // Cancel leaves both as they were.
-    IdleUpdate();
-    EXPECT_EQ(blockingOf(a), 1.0);
-    EXPECT_EQ(blockingOf(b), 0.0);
+    ASSERT_TRUE(WaitFor([&] { return blockingOf(a) == 5.0 && blockingOf(b) == 5.0; }))
+        << blockingOf(a) << " " << blockingOf(b);
+    // One undoable change for both.
+    Key(Qt::Key_Backspace);
+    ASSERT_TRUE(WaitFor([&] { return blockingOf(a) == 1.0 && blockingOf(b) == 0.0; }))
+        << blockingOf(a) << " " << blockingOf(b);
 }
