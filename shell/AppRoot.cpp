@@ -17,6 +17,7 @@
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
+#include "extensions/std/DlgExtStdEdit.h"
 #include "extensions/std/ExtStdHooks.h"
 #include "editing/tools/WndToolStack.h"
 #include "extensions/values/ExtValDialogs.h"
@@ -68,6 +69,7 @@
 #include "vrnoInfc/qty/ExtStdServices.h"
 #include "standards/dialogs/DlgBdCdLkup.h"
 #include "standards/dialogs/DlgBrkdnDfltList.h"
+#include "standards/dialogs/DlgTrace.h"
 #include "standards/dialogs/StdsXfer.h"
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
@@ -82,6 +84,8 @@
 #include "worksheet/nts/DlgNTS.h"
 #include "worksheet/exchange/DlgDoxCopyDwg.h"
 #include "worksheet/exchange/DoxCopyHooks.h"
+#include "worksheet/exchange/ItemExchange.h"
+#include "worksheet/exchange/XlsxApp.h"
 #include "panels/dialogs/DlgTrGrid.h"
 #include "panels/meas/TraceDlg.h"
 
@@ -347,7 +351,8 @@ void InstallDoxList()
     };
 }
 
-// Moving and copying measurements onto a compared drawing, with the worksheet's assignments.
+// Moving and copying measurements onto a compared drawing, with the worksheet's assignments;
+// the worksheet's exchange with templates, the clipboard and the estimating system.
 void InstallDoxCopy()
 {
     CDlgDoxCopyDwg::Install();
@@ -357,6 +362,9 @@ void InstallDoxCopy()
     };
     hooks.unassignDox = [](const QString& doxId, const QString& itemId) { UnassignDox(doxId, itemId); };
     hooks.recalcItem = [](const QString& itemId) { RecalcItem(itemId); };
+    // The worksheet window's templates and pasted items, and the estimating template workbook.
+    InstallItemExchange();
+    InstallXlsxApplication();
 }
 
 // The stores of the records and of drawings made without one are the project-database manager
@@ -544,6 +552,10 @@ void InstallAppServices()
         return ed ? ed->GetEditor().GetEditTko() : nullptr;
     };
     GetExtStdHooks().mainWindow = []() -> QWidget* { return GetMainFrame(); };
+    // "New" beside a trace's extension makes a formula template.
+    GetTraceExtHooks().newStdExt = [](QWidget* parent) {
+        return CDlgExtStdEdit::MakeNew(QStringLiteral("Fmla"), parent);
+    };
 
     LeaveOutForTest();
 }

@@ -32,7 +32,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RPlanroomHooks.copyDwgIntoProj", kDnld},
 
 
-        {"RItemTreeHooks.exchange", "the worksheet exchange: item templates and pasted items"},
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 

@@ -477,3 +477,117 @@ TEST_F(ProgramWorksheetTest, PrintingListsTheItemsAsChosenAndWritesTheListing)
     EXPECT_GT(lowest, 190);
     EXPECT_LT(lowest, 300);
 }
+
+TEST_F(ProgramWorksheetTest, RowCommandsAndTheFormulaBarKeepWhatTheEstimatorHad)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSbvDoxTko* hall = DrawArea({{100, 100}, {300, 100}, {300, 200}, {100, 200}});
+    ASSERT_NE(hall, nullptr);
+    const QString hallId = hall->GetOwnID();
+    CSbvProjDBMgr& db = *CSbvProjDBMgr::Get();
+    const QString projId = CSbvCmdMgr::Get()->GetCurProjId();
+    const auto add = [&](const QString& parent, int level, const char* code, int type, const char* fmla = "") {
+        CSbvItemNode item;
+        item.Level = level;
+        item.ContID = parent;
+        item.DataType = type;
+        item.BrkdnCode = QString::fromLatin1(code);
+        item.Desc = QStringLiteral("Item ") + item.BrkdnCode;
+        item.DoxAsn = type == ItemTypeArea ? 1 : 0;
+        item.Fmla = QString::fromLatin1(fmla);
+        if (type == ItemTypeArea)
+            item.SetBaseUnit(10, QString());
+        EXPECT_EQ(db.AddItemNode(projId, item), 1);
+        return item.NodeID;
+    };
+    const QString p = add(projId, 0, "P", ItemTypeNone);
+    const QString q = add(p, 1, "Q", ItemTypeArea);
+    const QString f = add(projId, 0, "F", ItemTypeFormula, "2+3");
+    const QString u = add(projId, 0, "U", ItemTypeNumber);
+    CSbvItemCalc(db).CalcItem(f);
+
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
+    ASSERT_TRUE(WaitFor([] { return Tree() && Tree()->isVisible(); }));
+    CDlgItemTree* tree = Tree();
+    ASSERT_GT(tree->FindItemRecord(p), 0);
+    auto* pCell = static_cast<CRGuiNodeCol*>(tree->GetGrid()->GetCellElem(0, tree->FindItemRecord(p) - tree->GetRecMgr()->GetTopIndex()));
+    const RECT box = pCell->GetExpandBoxRect();
+    ClickThroughWindow(tree->GetRoot(), QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    ASSERT_TRUE(WaitFor([&] { return tree->FindItemRecord(q) > 0; }));
+
+    // A drop on P, which takes no measurements, is refused while the drag hovers; Q takes it.
+    ClickThroughWindow(View(), QPoint(200, 100));
+    ASSERT_TRUE(WaitFor([&] { return Editor().GetSourceDox() && Editor().GetSourceDox()->GetOwnID() == hallId; }));
+    DragOntoRow(QPoint(200, 100), tree, tree->FindItemRecord(p));
+    EXPECT_FALSE(m_session.LastAccepted());
+    QStringList items;
+    db.ListDoxAsnNodeIds(hallId, &items);
+    EXPECT_TRUE(items.isEmpty());
+    DragOntoRow(QPoint(200, 100), tree, tree->FindItemRecord(q));
+    EXPECT_TRUE(m_session.LastAccepted());
+    ASSERT_TRUE(WaitFor([&] { return Cell(tree, tree->FindItemRecord(q), RWksCol::Value) != QString(); }));
+
+    // Hide Unused: U (no value) goes, P stays open with Q below it.
+    tree->activateWindow();
+    auto* hide = tree->findChild<QCheckBox*>(QString::number(CDlgItemTree::CmdHideUnused));
+    ASSERT_NE(hide, nullptr);
+    QTest::mouseClick(hide, Qt::LeftButton, {}, QPoint(6, hide->height() / 2));
+    ASSERT_TRUE(WaitFor([&] { return tree->FindItemRecord(u) < 0; }));
+    ASSERT_GT(tree->FindItemRecord(p), 0);
+    EXPECT_TRUE(tree->GetRecMgr()->GetNode(tree->FindItemRecord(p))->IsExpanded());
+    EXPECT_GT(tree->FindItemRecord(q), tree->FindItemRecord(p));
+
+    // Decimal places go up to 9 and down to 0, the buttons stopping there.
+    ClickThroughWindow(tree->GetRoot(), CellCentre(tree, 2, tree->FindItemRecord(q)));
+    ASSERT_TRUE(WaitFor([&] { return tree->GetFocusRecord() == tree->FindItemRecord(q); }));
+    QAction* more = tree->GetAction(CDlgItemTree::CmdMoreDecimals);
+    QAction* fewer = tree->GetAction(CDlgItemTree::CmdFewerDecimals);
+    for (int i = 0; i < 12 && more->isEnabled(); ++i)
+        ClickBar(tree, CDlgItemTree::CmdMoreDecimals);
+    CSbvItemNode stored;
+    ASSERT_TRUE(db.GetItemNode(q, 0, &stored));
+    EXPECT_EQ(stored.DecPlaces, 9);
+    EXPECT_FALSE(more->isEnabled());
+    for (int i = 0; i < 12 && fewer->isEnabled(); ++i)
+        ClickBar(tree, CDlgItemTree::CmdFewerDecimals);
+    ASSERT_TRUE(db.GetItemNode(q, 0, &stored));
+    EXPECT_EQ(stored.DecPlaces, 0);
+    EXPECT_FALSE(fewer->isEnabled());
+    EXPECT_EQ(Cell(tree, tree->FindItemRecord(q), RWksCol::Value).indexOf(QLatin1Char('.')), -1);
+
+    // The formula bar: a text that does not parse stays with the message; Escape gives the
+    // stored formula back.
+    ClickThroughWindow(tree->GetRoot(), CellCentre(tree, 2, tree->FindItemRecord(f)));
+    CRFmlaEditINode* bar = tree->GetFmlaBar();
+    ASSERT_TRUE(WaitFor([&] { return bar->GetText() == QLatin1String("2+3"); })) << qPrintable(bar->GetText());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 6, bar->height() / 2));
+    ASSERT_TRUE(WaitFor([&] { return bar->IsEditing(); }));
+    QTest::keyClicks(bar, QStringLiteral(")"));
+    {
+        RMsgBoxRecorder boxes;
+        QTest::keyClick(bar, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.Texts().size(), 1u) << "the parse error is said";
+    }
+    EXPECT_EQ(bar->GetText(), QStringLiteral("2+3)"));
+    EXPECT_TRUE(bar->IsEditing());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !bar->IsEditing(); }));
+    EXPECT_EQ(bar->GetText(), QStringLiteral("2+3"));
+    ASSERT_TRUE(db.GetItemNode(f, 0, &stored));
+    EXPECT_EQ(stored.Fmla, QStringLiteral("2+3"));
+
+    // Another user deletes F: its properties say so.
+    QString error;
+    ASSERT_EQ(db.DeleteItemNode(f, error), 1) << qPrintable(error);
+    tree->FocusRecord(tree->FindItemRecord(f));
+    RMsgBoxRecorder boxes;
+    ClickBar(tree, CDlgItemTree::CmdProps);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Item has been deleted")});
+    EXPECT_TRUE(WaitFor([&] { return tree->FindItemRecord(f) < 0; })) << "the gone item's row goes too";
+    EXPECT_GT(tree->FindItemRecord(q), 0);
+    tree->GetRoot()->repaint();
+    EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("ProgramWorksheet_HideUnused")));
+}
