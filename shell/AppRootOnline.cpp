@@ -3,6 +3,9 @@
 
 #include "online/http/ProxySet.h"
 #include "online/httpdlg/DlgProxy.h"
+#include "shell/CmdMgr.h"
+#include "shell/DnldMultOwner.h"
+#include "shell/LinkFileHooks.h"
 #include "shell/NtfyCheck.h"
 #include "shell/ShellHooks.h"
 
@@ -16,4 +19,10 @@ void InstallOnlineServices()
         return base.endsWith('/') ? base + QStringLiteral("License/ProxyTest.php") : base + QStringLiteral("/License/ProxyTest.php");
     });
     GetShellHooks().freeProxySet = FreeProxySet;
+    // Plan-room links: their drawings go to the open project, the queue fetches them.
+    GetLinkFileHooks().openDnldLink = [](const QString& path, QString& error) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+        return mgr && mgr->OpenDnldLink(path, error);
+    };
+    GetShellHooks().dnldMultQueryClose = DnldMultQueryClose;
 }

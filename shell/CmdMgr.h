@@ -25,6 +25,7 @@ class CSbvCmdMgrPickers;
 class CSbvDoxAno;
 class CSbvDoxTko;
 class CSbvProj;
+class CSbvDnldDoc;
 class CSbvShrInfo;
 class QMenu;
 class QPoint;
@@ -325,6 +326,15 @@ public:
     // file (".tpx", ".tpxzip") is imported and its project opened.
     void OpenLinkFile(const QString& path);
     void ImportProjectFile(const QString& path);
+    // A plan-room download link (CmdMgrPlanroom.cpp): its drawings become records of the
+    // project that carries the plan room's project ID, to be fetched by the download queue;
+    // false with the reason when the link cannot be read or no project carries that ID.
+    bool OpenDnldLink(const QString& path, QString& error);
+    // The open project's records with a plan-room source and no file: their count, and copies
+    // of their sources with the record's ID and the folder the file goes to.
+    int ListDwgsToDownload(std::vector<std::unique_ptr<CSbvDnldDoc>>* docs) const;
+    // A fetched drawing was stored: the open project's list takes it.
+    void DnldDwgRegistered(const CSbvDwgTag& record);
     // A shared-information file (".vnxxml", CmdMgrShare.cpp): read, then OpenShareInfo; false
     // with the reader's error when it cannot be read.
     bool OpenShareFile(const QString& path, QString& error);

@@ -18,7 +18,6 @@ constexpr char kExtDialogs[] = "extensions dialogs";
 std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
-        {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
         {"RShellHooks.psrchQueryClose", kPSrch},
         {"RShellHooks.psrchConfirmLeave", kPSrch},
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
@@ -31,7 +30,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
         {"RLinkFileHooks.openPanteraLink", "plan rooms: Pantera links"},
-        {"RLinkFileHooks.openDnldLink", "plan rooms: download links and FTP information"},
 
         {"RPlanroomHooks.hasLabelMgr", kLabelSync},
         {"RPlanroomHooks.labelPrepare", kLabelSync},

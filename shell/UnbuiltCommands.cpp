@@ -23,8 +23,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {RCmd::PSrchShow, "Show Search Areas", kPSrch, false, true},
     {RCmd::PSrchBar, "Pattern Search Toolbar", kPSrch, false, true},
     {RCmd::ExtraDwgWnd, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
-    // Only the ribbon shows these.
-    {RCmd::DnldMultDwgs, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
 };
 
 }  // namespace
