@@ -49,16 +49,26 @@ public:
 
     // Each timed frame follows the untimed step, then the timed one, against one 16.7 ms frame;
     // the sharp picture of the frame before is waited for first, and that wait is reported
-    // against the frame too (`sharp_vs_frame`).
-    void RunFrames(benchmark::State& state, const std::function<void()>& untimed, const std::function<void()>& timed)
+    // against the frame too (`sharp_vs_frame`). With a sharp baseline (the library drawing the
+    // view the window has just sharpened), it runs after each wait and the waits are reported
+    // against it as well, under the name given.
+    void RunFrames(benchmark::State& state, const std::function<void()>& untimed, const std::function<void()>& timed,
+                   const std::function<void()>& sharpBaseline = {}, const char* sharpCounter = nullptr)
     {
         constexpr double kFrameSeconds = 1.0 / 60;
         double settled = 0;
+        double baseline = 0;
         int waits = 0;
         RunRatio(
             state, kFrameSeconds, "vs_frame",
             [&] {
-                settled += Settle();
+                const double wait = Settle();
+                if (waits > 0 && sharpBaseline) {
+                    settled += wait;
+                    baseline += SecondsOf(sharpBaseline);
+                } else if (waits > 0) {
+                    settled += wait;
+                }
                 ++waits;
                 untimed();
             },
@@ -69,10 +79,13 @@ public:
         Settle();
         if (waits > 1)
             state.counters["sharp_vs_frame"] = settled / (waits - 1) / kFrameSeconds;
+        if (waits > 1 && baseline > 0 && sharpCounter)
+            state.counters[sharpCounter] = settled / baseline;
     }
 
     // Wheel-zoom steps in and out again at the window's centre, each a frame of RunFrames.
-    void RunZoomSteps(benchmark::State& state)
+    void RunZoomSteps(benchmark::State& state, const std::function<void()>& sharpBaseline = {},
+                      const char* sharpCounter = nullptr)
     {
         const POINT centre{m_client.width() / 2, m_client.height() / 2};
         bool in = true;
@@ -87,7 +100,7 @@ public:
                 m_wnd.UpdateScroll();
                 in = !in;
             },
-            [] {});
+            [] {}, sharpBaseline, sharpCounter);
     }
 
 private:

@@ -5,6 +5,7 @@
 // The server benchmarks start a throwaway PostgreSQL cluster of their own with the tests'
 // script (data/tests/pg/pgcluster.sh) and stop it at exit; without a PostgreSQL installation
 // they are skipped.
+#include "bench/BenchPgServer.h"
 #include "data/DBaseCtr.h"
 #include "foundation/ErrorSet.h"
 #include "foundation/StrmTxt.h"
@@ -115,44 +116,9 @@ Fixture& Local()
     return f;
 }
 
-// The throwaway cluster: started on first use, stopped at exit.
-class CRBenchServer {
-public:
-    ~CRBenchServer()
-    {
-        if (m_started)
-            Script(QStringLiteral("stop"));
-    }
-    int Port()
-    {
-        if (!m_tried) {
-            m_tried = true;
-            m_state = m_dir.path() + QStringLiteral("/pg");
-            m_started = Script(QStringLiteral("start"));
-        }
-        if (!m_started)
-            return 0;
-        QFile f(m_state + QStringLiteral("/main.port"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
-    }
-
-private:
-    bool Script(const QString& command)
-    {
-        QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral(VRNO_PG_SCRIPT), command, m_state});
-        return p.waitForFinished(120000) && p.exitCode() == 0;
-    }
-
-    QTemporaryDir m_dir;
-    bool m_tried = false;
-    bool m_started = false;
-    QString m_state;
-};
-
-CRBenchServer& Server()
+bench::CRBenchServer& Server()
 {
-    static CRBenchServer server;
+    static bench::CRBenchServer server;
     return server;
 }
 

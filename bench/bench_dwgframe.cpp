@@ -1,16 +1,21 @@
 // The first frame of a zoom step and of a page change in a drawing window, on a dense vector PDF
 // (two E-size pages of 50,000 paths) and on a 400-dpi bilevel TIFF of two E-size sheets, against
-// one 16.7 ms frame; beside it the time until the window's sharp picture has followed.
+// one 16.7 ms frame; beside it the time until the window's sharp picture has followed, against
+// the frame and against the library underneath drawing the same view: the kit rendering the
+// visible part of the PDF page at the window's new scale on one thread, libtiff reading the
+// TIFF page that came into view.
 #include "bench/BenchSheets.h"
 #include "bench/BenchWindow.h"
 #include "bench/ThrowawayHome.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/imaging/tests/PdfFixture.h"
+#include "platform/pdf/PdfKit.h"
 #include "model/drawing/SorbelDwg.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <tiffio.h>
@@ -104,11 +109,66 @@ struct RShownFile {
     ~RShownFile() { Window().Wnd().SetDwg(nullptr); }
 };
 
+// The kit rendering what the window shows of the page now, at the window's scale, into a white
+// buffer of the window's size: the page opened beforehand, as the window's is.
+class RKitView {
+public:
+    explicit RKitView(const QString& path) : m_doc(pdfkit::Document::Open(path)), m_canvas(kWndW, kWndH, QImage::Format_ARGB32_Premultiplied) {}
+
+    void Render(const CSorbelDwg& dwg, const CRDwgVwMap& view)
+    {
+        const int index = dwg.GetImgPage();
+        if (!m_page || m_index != index) {
+            m_page = m_doc ? m_doc->LoadPage(index) : nullptr;
+            m_index = index;
+        }
+        if (!m_page)
+            return;
+        const RECT image = dwg.GetImg()->GetRect();
+        const double perPixel = m_page->Width() / double(image.right - image.left);  // points per image pixel
+        const POINT topLeft = view.WndToImg(0, 0);
+        const POINT bottomRight = view.WndToImg(kWndW, kWndH);
+        const double sx = kWndW / ((bottomRight.x - topLeft.x) * perPixel);
+        const double sy = kWndH / ((bottomRight.y - topLeft.y) * perPixel);
+        m_canvas.fill(0xFFFFFFFFu);
+        m_page->Render({float(sx), 0, 0, float(sy), float(-topLeft.x * perPixel * sx), float(-topLeft.y * perPixel * sy)},
+                       m_canvas.bits(), m_canvas.width(), m_canvas.height(), int(m_canvas.bytesPerLine()));
+    }
+
+private:
+    std::unique_ptr<pdfkit::Document> m_doc;
+    std::unique_ptr<pdfkit::Page> m_page;
+    int m_index = -1;
+    QImage m_canvas;
+};
+
+// libtiff reading every row of the page the drawing shows now.
+void TiffReadPage(const QString& path, int page)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tif)
+        return;
+    if (TIFFSetDirectory(tif, tdir_t(page))) {
+        std::vector<BYTE> row(size_t(TIFFScanlineSize(tif)));
+        uint32_t height = 0;
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+        for (uint32_t y = 0; y < height; ++y)
+            TIFFReadScanline(tif, row.data(), y, 0);
+    }
+    TIFFClose(tif);
+}
+
 // A wheel-zoom step in and out again at the window's centre, the page at full view before.
 void BM_ZoomStepFirstFrame(benchmark::State& state, QString (*file)())
 {
     RShownFile shown(file());
-    Window().RunZoomSteps(state);
+    if (file == &TwoPagePdf) {
+        RKitView kit(file());
+        Window().RunZoomSteps(state, [&] { kit.Render(shown.dwg, Window().Wnd().GetVwMgr()); }, "sharp_vs_kit");
+    } else {
+        // The page is in memory already: a zoom step reads nothing from the file.
+        Window().RunZoomSteps(state);
+    }
 }
 BENCHMARK_CAPTURE(BM_ZoomStepFirstFrame, pdf, &TwoPagePdf)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(BM_ZoomStepFirstFrame, tiff, &TwoSheetTiff)->Unit(benchmark::kMillisecond)->Iterations(8);
@@ -120,11 +180,22 @@ void BM_PageChangeFirstFrame(benchmark::State& state, QString (*file)())
     RShownFile shown(file());
     CRWndDwgLt& wnd = Window().Wnd();
     int step = 1;
-    Window().RunFrames(state, [] {},
-              [&] {
-                  wnd.StepPage(step);
-                  step = -step;
-              });
+    const bool pdf = file == &TwoPagePdf;
+    std::unique_ptr<RKitView> kit = pdf ? std::make_unique<RKitView>(file()) : nullptr;
+    const QString path = file();
+    Window().RunFrames(
+        state, [] {},
+        [&] {
+            wnd.StepPage(step);
+            step = -step;
+        },
+        [&] {
+            if (pdf)
+                kit->Render(shown.dwg, wnd.GetVwMgr());
+            else
+                TiffReadPage(path, shown.dwg.GetImgPage());
+        },
+        pdf ? "sharp_vs_kit" : "sharp_vs_libtiff");
 }
 BENCHMARK_CAPTURE(BM_PageChangeFirstFrame, pdf, &TwoPagePdf)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(BM_PageChangeFirstFrame, tiff, &TwoSheetTiff)->Unit(benchmark::kMillisecond)->Iterations(8);

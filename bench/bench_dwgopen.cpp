@@ -47,6 +47,9 @@ constexpr int kPage = kGrid * kCell;
 constexpr int kWndW = 1920;
 constexpr int kWndH = 1080;
 const QString kDocId = QStringLiteral("5.1");
+// A second drawing of the same project holding 100,000 measurements, read but never painted.
+constexpr int kBigGrid = 316;  // 316 × 316 = 99,856 measurements
+const QString kBigDocId = QStringLiteral("5.2");
 
 bool Fail(const char* what, const QString& error)
 {
@@ -58,6 +61,14 @@ struct RStoredPage {
     QTemporaryDir folder;
     CSbvProjDBMgr* mgr = nullptr;
     QString dbPath;
+    // The doxel rows of the first drawing are rows 1 to this, the second's the rows after it.
+    sqlite3_int64 smallLastRow = 0;
+
+    // The plain read of the rows of one of the two drawings.
+    size_t PlainRead(bool big) const
+    {
+        return big ? bench::PlainDoxelRowRead(dbPath, smallLastRow + 1) : bench::PlainDoxelRowRead(dbPath, 1, smallLastRow);
+    }
 
     bool Open()
     {
@@ -72,18 +83,27 @@ struct RStoredPage {
         QString error;
         if (!mgr->AddProj(proj, &error))
             return Fail("project", error);
+        if (!AddDwg(proj.ProjID, kDocId, kGrid))
+            return false;
+        smallLastRow = bench::LastDoxelRow(dbPath);
+        return AddDwg(proj.ProjID, kBigDocId, kBigGrid);
+    }
+
+    bool AddDwg(const QString& projId, const QString& docId, int grid)
+    {
+        QString error;
         CSorbelDwg dwg(mgr);
-        dwg.SetID(kDocId);
-        dwg.SetProjID(proj.ProjID);
+        dwg.SetID(docId);
+        dwg.SetProjID(projId);
         if (!mgr->AddDwg(dwg, &error))
             return Fail("drawing", error);
         const CRTrace trace = bench::AreaTrace();
         auto* db = static_cast<CRDBaseCtr*>(mgr->GetDatabase());
         db->BeginWork();
-        for (int gy = 0; gy < kGrid; ++gy) {
-            for (int gx = 0; gx < kGrid; ++gx) {
+        for (int gy = 0; gy < grid; ++gy) {
+            for (int gx = 0; gx < grid; ++gx) {
                 CSbvDoxTko tko;
-                tko.SetDwgID(kDocId);
+                tko.SetDwgID(docId);
                 bench::MakeRing(tko, trace, gx, gy, kCell);
                 if (!mgr->NewDoxId(tko) || !mgr->AddDox(tko, error)) {
                     db->EndWork(false);
@@ -102,12 +122,12 @@ RStoredPage* g_stored = nullptr;
 struct ROpenDwg {
     CSorbelDwg dwg{g_stored->mgr};
 
-    ROpenDwg()
+    explicit ROpenDwg(const QString& docId = kDocId)
     {
         CRPageDib dib = NewPageDib(kPage, kPage, 1);
         std::memset(dib.Bits(), 0xFF, size_t(dib.ImageBytes()));
         dwg.SetImg(std::make_unique<CSorbelImgBmp>(std::move(dib)));
-        dwg.SetID(kDocId);
+        dwg.SetID(docId);
         dwg.SetProjID(QStringLiteral("5"));
     }
 };
@@ -172,26 +192,60 @@ void BM_OpenDwg10kDoxels(benchmark::State& state)
     bench::RBenchWindow& window = Window();
     window.Show(nullptr);
     std::unique_ptr<ROpenDwg> open;
-    bench::RunPaired(
-        state,
-        [&] {
-            benchmark::DoNotOptimize(bench::PlainDoxelRowRead(g_stored->dbPath));
-            PlainPaint(plain, shapes);
-        },
-        "vs_plain",
-        [&] {
-            window.Wnd().SetDwg(nullptr);
-            open.reset();
-        },
-        [&] {
+    // Each side timed in its two halves, so the read and the paint are reported apart as well.
+    double plainRead = 0, plainPaint = 0, read = 0, paint = 0;
+    auto once = [&](bool timed) {
+        const double pr = bench::SecondsOf([&] { benchmark::DoNotOptimize(g_stored->PlainRead(false)); });
+        const double pp = bench::SecondsOf([&] { PlainPaint(plain, shapes); });
+        window.Wnd().SetDwg(nullptr);
+        open.reset();
+        const double r = bench::SecondsOf([&] {
             open = std::make_unique<ROpenDwg>();
             open->dwg.ReloadDoxs();
+        });
+        const double p = bench::SecondsOf([&] {
             window.Wnd().SetDwg(&open->dwg);
             window.Frame();
         });
+        if (timed) {
+            plainRead += pr;
+            plainPaint += pp;
+            read += r;
+            paint += p;
+        }
+    };
+    once(false);
+    for (auto _ : state)
+        once(true);
+    if (plainRead + plainPaint > 0) {
+        state.counters["vs_plain"] = (read + paint) / (plainRead + plainPaint);
+        state.counters["read_vs_plain_read"] = read / plainRead;
+        state.counters["paint_vs_qpainter"] = paint / plainPaint;
+    }
     window.Wnd().SetDwg(nullptr);
 }
 BENCHMARK(BM_OpenDwg10kDoxels)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The read alone of opening a drawing: its stored measurements read into the drawing, against
+// a plain SQLite read of every column of the same rows (`vs_plain_read`), at 10,000 and at
+// 100,000 measurements.
+void BM_ReadDwgDoxels(benchmark::State& state)
+{
+    const bool big = state.range(0) > 10000;
+    const QString& docId = big ? kBigDocId : kDocId;
+    std::unique_ptr<ROpenDwg> open;
+    size_t read = 0;
+    bench::RunPaired(
+        state, [&] { benchmark::DoNotOptimize(g_stored->PlainRead(big)); }, "vs_plain_read",
+        [&] { open.reset(); },
+        [&] {
+            open = std::make_unique<ROpenDwg>(docId);
+            open->dwg.ReloadDoxs();
+            read = open->dwg.GetDoxs().size();
+        });
+    state.counters["doxels"] = double(read);
+}
+BENCHMARK(BM_ReadDwgDoxels)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The stored drawing, opened once and shown in the window.
 ROpenDwg& Opened()

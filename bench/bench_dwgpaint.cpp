@@ -1,6 +1,8 @@
 // Repainting a drawing window with 10,000 doxels on the page when the damaged rectangle holds
 // about 100 of them, the image's display cache warm: the drawing's repaint against QPainter
-// showing the same cached page part and drawing the same 100 rectangles directly.
+// showing the same cached page part and drawing the same 100 rectangles directly, the two
+// timed in turn in each iteration.
+#include "bench/BenchRatio.h"
 #include "bench/ImagingBenchMain.h"
 #include "drawing/display/DwgPainter.h"
 #include "drawing/display/DwgVwMap.h"
@@ -14,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -67,10 +68,9 @@ RScene& Scene()
     return scene;
 }
 
-double g_baseline = 0;
-
-// The least the repaint must do: the cached page part and the 100 doxels' rectangles.
-void BM_BaselineDirectPaint(benchmark::State& state)
+// Each iteration paints the least the repaint must do (the cached page part and the 100 doxels'
+// rectangles, drawn straight) and then the drawing's repaint, so both meet the same load.
+void BM_DwgRepaintWarm(benchmark::State& state)
 {
     RScene& s = Scene();
     auto& img = dynamic_cast<CSorbelImg&>(*s.dwg.GetImg());
@@ -80,38 +80,21 @@ void BM_BaselineDirectPaint(benchmark::State& state)
         if (r.left < kDamaged.right && r.right > kDamaged.left && r.top < kDamaged.bottom && r.bottom > kDamaged.top)
             boxes.push_back(r);
     }
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        QPainter dc(&s.image);
-        img.SetSrcRect(kDamaged);
-        img.Draw(dc, kDamaged, 1);
-        for (const RECT& r : boxes)
-            DrawBox(dc, r);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    if (state.iterations() > 0)
-        g_baseline = total / double(state.iterations());
+    bench::RunPaired(
+        state,
+        [&] {
+            QPainter dc(&s.image);
+            img.SetSrcRect(kDamaged);
+            img.Draw(dc, kDamaged, 1);
+            for (const RECT& r : boxes)
+                DrawBox(dc, r);
+        },
+        "ratio_to_direct",
+        [&] {
+            QPainter dc(&s.image);
+            CRDwgPainter(s.dwg).DrawImgGdip(dc, s.view, kDamaged);
+        });
     state.counters["doxels"] = double(boxes.size());
-}
-BENCHMARK(BM_BaselineDirectPaint)->Unit(benchmark::kMicrosecond);
-
-void BM_DwgRepaintWarm(benchmark::State& state)
-{
-    RScene& s = Scene();
-    {
-        QPainter dc(&s.image);
-        CRDwgPainter(s.dwg).DrawImgGdip(dc, s.view, kDamaged);  // warms the display cache
-    }
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        QPainter dc(&s.image);
-        CRDwgPainter(s.dwg).DrawImgGdip(dc, s.view, kDamaged);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    if (state.iterations() > 0 && g_baseline > 0)
-        state.counters["ratio_to_direct"] = total / double(state.iterations()) / g_baseline;
 }
 BENCHMARK(BM_DwgRepaintWarm)->Unit(benchmark::kMicrosecond);
 

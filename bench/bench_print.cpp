@@ -119,7 +119,8 @@ void CheckPrinted()
         for (int x = 0; x < small.width(); ++x) {
             const QColor c = small.pixelColor(x, y);
             dark += qGray(c.rgb()) < 100 ? 1 : 0;
-            fill += c.blue() - c.red() > 40 ? 1 : 0;
+            // The trace's orange fill, half-opaque over white.
+            fill += c.red() - c.blue() > 40 ? 1 : 0;
         }
     }
     if (dark < 1000 || fill < 1000)

@@ -1,6 +1,7 @@
 // Start-up speed: this program started as a new process to the program's idle main window, on an
-// installation with one project, as a ratio against the same process showing a bare Qt main
-// window (so with the same libraries loaded), the two started in turn in each run.
+// installation with one project, as a ratio against a plain Qt program (bare_qt_window, which
+// loads none of the project's libraries) started as a new process to its idle main window, the
+// two started in turn in each run and timed on the wall clock.
 #include "bench/BenchRatio.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -29,7 +29,6 @@ QString g_testRoot;
 
 namespace {
 
-constexpr char kBare[] = "--bare-window";
 constexpr char kProgram[] = "--program";
 
 // The installation the shell's tests prepare: a data folder with its databases and one project
@@ -45,12 +44,16 @@ public:
     }
 };
 
-// Seconds from starting this program in a mode to its word that the window is up and idle.
-double StartSeconds(const char* mode)
+// The plain Qt program built beside this one.
+QString BareProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/bare_qt_window"); }
+
+// Seconds from starting the program with the arguments to its word that the window is up and
+// idle.
+double StartSeconds(const QString& program, const QStringList& arguments)
 {
     QProcess child;
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({QString::fromLatin1(mode)});
+    child.setProgram(program);
+    child.setArguments(arguments);
     return bench::SecondsOf([&] {
         child.start();
         if (!child.waitForReadyRead(60000))
@@ -61,9 +64,12 @@ double StartSeconds(const char* mode)
 
 void BM_StartToIdleWindow(benchmark::State& state)
 {
-    bench::RunPaired(state, [] { StartSeconds(kBare); }, "vs_bare_window", [] { StartSeconds(kProgram); });
+    const QString self = QCoreApplication::applicationFilePath();
+    bench::RunPaired(state, [] { StartSeconds(BareProgram(), {}); }, "vs_plain_qt",
+                     [&] { StartSeconds(self, {QString::fromLatin1(kProgram)}); });
 }
-BENCHMARK(BM_StartToIdleWindow)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+// The parent only waits: its CPU time says nothing of the runs.
+BENCHMARK(BM_StartToIdleWindow)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 // Tells the waiting bench the window is up once the start's events are handled, then leaves
 // without the end's work.
@@ -75,15 +81,9 @@ BENCHMARK(BM_StartToIdleWindow)->Unit(benchmark::kMillisecond)->MinTime(5.0);
     _exit(0);
 }
 
-int RunChild(const char* mode, int argc, char** argv)
+int RunChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (std::strcmp(mode, kBare) == 0) {
-        QMainWindow window;
-        window.setWindowTitle(QStringLiteral("Veltrano"));
-        window.showMaximized();
-        SayIdle();
-    }
     // As the program's own main sets it up.
     QApplication::setApplicationName(QStringLiteral("Veltrano"));
     QApplication::setOrganizationName(QStringLiteral("Veltrano"));
@@ -120,11 +120,11 @@ void UsePrivateFolders(const QString& rootPath)
 }  // namespace
 
 // `--prepare <folder>` leaves the installation of the runs in the folder and prints the
-// environment that starts either side on it, for a profile of one start.
+// environment that starts the program's side on it, for a profile of one start.
 int main(int argc, char** argv)
 {
-    if (argc > 1 && (std::strcmp(argv[1], kBare) == 0 || std::strcmp(argv[1], kProgram) == 0))
-        return RunChild(argv[1], argc, argv);
+    if (argc > 1 && (std::strcmp(argv[1], kProgram) == 0))
+        return RunChild(argc, argv);
     const bool prepareOnly = argc > 2 && std::strcmp(argv[1], "--prepare") == 0;
     QTemporaryDir temporary;
     const QString rootPath = prepareOnly ? QDir(QFile::decodeName(argv[2])).absolutePath() : temporary.path();

@@ -257,6 +257,12 @@ CRGridTreeNode* RGTreeCell::ResolveNode(CRGui* cell)
     return m_pNode;
 }
 
+bool RGTreeCell::DropOnNode(CRGui* cell, int action)
+{
+    CRGridTreeNode* node = ResolveNode(cell);
+    return node && node->OnCellDrop(action, cell) != 0;
+}
+
 // --- tree column ----------------------------------------------------------------------------
 
 CRGuiNodeCol::CRGuiNodeCol()
@@ -472,6 +478,8 @@ void CRGuiNodeCol::OnFocusChange(const RGuiPath& oldPath, const RGuiPath& newPat
     Invalidate();
 }
 
+bool CRGuiNodeCol::OnDrop(int action, int x, int y) { return DropOnNode(this, action); }
+
 // --- edit cell ------------------------------------------------------------------------------
 
 CRGuiEditGTree::CRGuiEditGTree()
@@ -566,6 +574,8 @@ int CRGuiEditGTree::OnNotify(int code, RGuiArg arg)
     return CRGuiEdit::OnNotify(code, arg);
 }
 
+bool CRGuiEditGTree::OnDrop(int action, int x, int y) { return DropOnNode(this, action); }
+
 bool CRGuiEditGTree::GetToolTipText(int x, int y, QString& text)
 {
     CRGridTreeNode* node = ResolveNode(this);
@@ -642,6 +652,8 @@ int CRGuiComboGTree::OnNotify(int code, RGuiArg arg)
     return CRGuiCombo::OnNotify(code, arg);
 }
 
+bool CRGuiComboGTree::OnDrop(int action, int x, int y) { return DropOnNode(this, action); }
+
 // --- bitmap cell ----------------------------------------------------------------------------
 
 CRGuiBitmapCol::CRGuiBitmapCol()
@@ -710,3 +722,5 @@ int CRGuiBitmapCol::OnNotify(int code, RGuiArg arg)
         return 1;
     return CRGui::OnNotify(code, arg);
 }
+
+bool CRGuiBitmapCol::OnDrop(int action, int x, int y) { return DropOnNode(this, action); }

@@ -113,6 +113,8 @@ int QtyFieldGroup(int field, bool* value);
 class RGTreeCell {
 public:
     CRGridTreeNode* ResolveNode(CRGui* cell);
+    // A drag over the cell or a drop on it goes to the node of its row.
+    bool DropOnNode(CRGui* cell, int action);
 
     QString m_strName;
     std::int32_t m_nField = -1;  // looked up once, when first needed
@@ -132,6 +134,7 @@ public:
     QString GetText(int flags) const override { return m_strText; }
     void Paint(const RECT& clip) override;
     int OnNotify(int code, RGuiArg arg) override;
+    bool OnDrop(int action, int x, int y) override;
     void OnFocusChange(const RGuiPath& oldPath, const RGuiPath& newPath) override;
     bool OnKeyDown(int vk) override;
     bool OnMouse(int type, int flags, int x, int y) override;
@@ -161,6 +164,7 @@ public:
     std::unique_ptr<CRGui> Clone() const override;
     void GetBackColor(const CRGui* element, COLORREF& color) const override;
     int OnNotify(int code, RGuiArg arg) override;
+    bool OnDrop(int action, int x, int y) override;
     bool OnKeyDown(int vk) override;
     bool ReadProp(CRStrmIn& in) override;
     bool GetToolTipText(int x, int y, QString& text) override;
@@ -180,6 +184,7 @@ public:
     bool CanClone() const override { return true; }
     std::unique_ptr<CRGui> Clone() const override;
     int OnNotify(int code, RGuiArg arg) override;
+    bool OnDrop(int action, int x, int y) override;
     bool ReadProp(CRStrmIn& in) override;
     bool SelectItem(int index, QString& message) override;
     int GetCount() const override { return int(m_values.size()); }
@@ -202,6 +207,7 @@ public:
     std::unique_ptr<CRGui> Clone() const override;
     void Paint(const RECT& clip) override;
     int OnNotify(int code, RGuiArg arg) override;
+    bool OnDrop(int action, int x, int y) override;
     bool OnMouse(int type, int flags, int x, int y) override;
     bool Reload(int flags) override;
     bool ReadProp(CRStrmIn& in) override;

@@ -2,6 +2,7 @@
 #include "guikit/GuiXTree.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -30,6 +31,36 @@ CRXTreeSel::CRXTreeSel(QWidget* parent) : QTreeWidget(parent)
 void CRXTreeSel::SetImages(const RImageList& images)
 {
     m_images = images;
+}
+
+RImageList CRXTreeSel::StateImages()
+{
+    RImageList images;
+    for (int state = LeafOff; state <= Special; ++state) {
+        QPixmap pic(16, 16);
+        pic.fill(Qt::transparent);
+        QPainter dc(&pic);
+        const bool folder = state == FolderOff || state == FolderOn;
+        const bool fixed = state == Fixed || state == Special;
+        const int on = StateOfImage(state);
+        if (folder)
+            dc.fillRect(2, 1, 6, 3, QColor(230, 190, 90));
+        dc.setPen(fixed ? QColor(150, 150, 150) : QColor(60, 60, 60));
+        dc.setBrush(fixed ? QColor(225, 225, 225) : folder ? QColor(255, 236, 170) : Qt::white);
+        dc.drawRect(2, 3, 11, 11);
+        dc.setPen(QPen(fixed ? QColor(120, 120, 120) : Qt::black, 2));
+        if (on == 1 || state == Special) {
+            dc.drawLine(4, 8, 7, 11);
+            dc.drawLine(7, 11, 11, 5);
+        } else if (state == Partly) {
+            dc.fillRect(5, 6, 6, 6, QColor(60, 60, 60));
+        } else if (state == Fixed) {
+            dc.drawLine(5, 6, 10, 11);
+            dc.drawLine(10, 6, 5, 11);
+        }
+        images << pic;
+    }
+    return images;
 }
 
 void CRXTreeSel::SetItemImage(QTreeWidgetItem* item, int image)
@@ -180,7 +211,21 @@ void CRXTreeSel::FillFromPaths(const QStringList& paths, bool selected)
         }
         SetItemImage(new QTreeWidgetItem(parent, QStringList{leaf}), image);
     }
+    FixFoldersOfFixedLeaves(root);
     root->setExpanded(true);
+}
+
+bool CRXTreeSel::FixFoldersOfFixedLeaves(QTreeWidgetItem* item)
+{
+    if (item->childCount() == 0)
+        return GetItemImage(item) == Fixed;
+    bool allFixed = true;
+    for (int i = 0; i < item->childCount(); ++i)
+        allFixed &= FixFoldersOfFixedLeaves(item->child(i));
+    // Nothing below can be chosen: neither can the folder.
+    if (allFixed)
+        SetItemImage(item, Fixed);
+    return allFixed;
 }
 
 namespace {

@@ -17,6 +17,9 @@ public:
     explicit CRXTreeSel(QWidget* parent = nullptr);
 
     void SetImages(const RImageList& images);
+    // Pictures of the nine states drawn as check boxes (folders with a tab), 16 pixels square:
+    // for trees the program gives no bitmap of its own.
+    static RImageList StateImages();
     virtual void SetItemImage(QTreeWidgetItem* item, int image);
     virtual int GetItemImage(const QTreeWidgetItem* item) const;
     // True only on the item's icon.
@@ -36,6 +39,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    // True when nothing at or below the item can be chosen (its folders made fixed too).
+    bool FixFoldersOfFixedLeaves(QTreeWidgetItem* item);
+
     RImageList m_images;
 };
 
@@ -46,6 +52,12 @@ public:
     void SetItemImage(QTreeWidgetItem* item, int image) override;
     bool HitIcon(const QPoint& at, QTreeWidgetItem** item) const override;
     static int StateImageOf(int image);
+};
+
+// The kind that picks files under their folders, from a list of full paths.
+class CRXTreeSelPath : public CRXTreeSel {
+public:
+    using CRXTreeSel::CRXTreeSel;
 };
 
 class CRXTreeDir : public QTreeWidget {

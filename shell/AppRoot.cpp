@@ -16,6 +16,8 @@
 #include "drawing/window/DwgWndHooks.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "extensions/std/ExtStdHooks.h"
 #include "editing/tools/WndToolStack.h"
 #include "extensions/values/ExtValDialogs.h"
 #include "model/extensions/SbvExtInst.h"
@@ -33,6 +35,7 @@
 #include "foundation/widgets/OwnerBtns.h"
 #include "guikit/ColorIcon.h"
 #include "model/doxels/SbvDoxAno.h"
+#include "model/doxels/SbvDoxTko.h"
 #include "drawing/fields/TraceDSrc.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/PtSymLib.h"
@@ -58,6 +61,7 @@
 #include "shell/ServiceCheck.h"
 #include "shell/ShellHooks.h"
 #include "shell/ViewNotify.h"
+#include "shell/AppRootWks.h"
 #include "shell/WksHooks.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "drawing/pswd/PswdMgrSbv.h"
@@ -521,11 +525,19 @@ void InstallAppServices()
     // The extension value windows the editor's extension commands open.
     InstallExtValueDialogs();
     InstallDoxList();
+    InstallItemTree();
     InstallShare();
     // The trace properties of the editor's multiple selections, and the grid of the standard
     // traces that their tree opens.
     CRGuiDlgMgrTrace::Install();
     CRGuiDlgMgrTrGrid::Install();
+    // The template editor's test takes a copy of the measurement the main drawing window edits.
+    GetExtStdHooks().editedTko = []() -> const CSbvDoxTko* {
+        CRWndDwg* wnd = GetMainDwgWnd();
+        auto* ed = wnd ? dynamic_cast<CSbvDwgDoxEd*>(wnd->GetDoxEd()) : nullptr;
+        return ed ? ed->GetEditor().GetEditTko() : nullptr;
+    };
+    GetExtStdHooks().mainWindow = []() -> QWidget* { return GetMainFrame(); };
 
     LeaveOutForTest();
 }

@@ -3,7 +3,9 @@
 // menu.
 #include "shell/MainFrame.h"
 
+#include "extensions/std/DlgExtStdList.h"
 #include "model/drawing/SorbelDwg.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PswdPrompt.h"
 #include "shell/CmdMgr.h"
@@ -20,6 +22,9 @@
 #include "standards/dialogs/DlgScaleStdList.h"
 #include "standards/dialogs/DlgStdSecSetup.h"
 #include "standards/dialogs/StdScaleStoreDB.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -42,6 +47,31 @@ bool DwgHasId()
 {
     const CSorbelDoc* doc = GetSorbelDoc();
     return doc && doc->GetDwg() && !doc->GetDwg()->GetID().isEmpty();
+}
+
+// The open project keeps what its takeoffs computed with the templates it last saw: after they
+// changed, the takeoffs are rewritten, the items recomputed and everything shown refreshed.
+void EditStdExtensions(CMainFrame& frame)
+{
+    {
+        CDlgExtStdList dlg(&frame);
+        dlg.exec();
+    }
+    CSbvExtMgr& ext = CSbvExtMgr::Get();
+    ext.LoadAll();
+    CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    if (!mgr || !mgr->IsProjOpen() || !db)
+        return;
+    const QString projId = mgr->GetCurProjId();
+    if (!ext.IsStdExtChgCntChanged(projId))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    db->ResaveDwgTkos(projId);
+    RecalcProjItems(projId);
+    ext.StoreStdExtChgCnt(projId);
+    QApplication::restoreOverrideCursor();
+    frame.PostCommand(RCmd::RefreshAll);
 }
 
 void EditStdSecurity(QWidget* parent)
@@ -103,6 +133,13 @@ void CMainFrame::AddStdsAndBarCmds()
             CStdScaleStoreDB store;
             CDlgScaleStdList dlg(&store, this);
             dlg.exec();
+        },
+        [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
+    m_cmds.On(
+        RCmd::EditStdExts,
+        [this](UINT) {
+            if (CanLeaveDwgTool())
+                EditStdExtensions(*this);
         },
         [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     m_cmds.On(RCmd::StdSecSetup, [this](UINT) { EditStdSecurity(this); });

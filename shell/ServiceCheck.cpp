@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr char kWorksheet[] = "the quantity worksheet";
 constexpr char kPSrch[] = "pattern search";
 constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
@@ -24,9 +23,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RShellHooks.psrchSetProject", kPSrch},
         {"RShellHooks.freePSrchMgr", kPSrch},
 
-        {"RWksHooks.isItemTreeVisible", kWorksheet},
-        {"RWksHooks.selectItem", kWorksheet},
-
         {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
         {"RLinkFileHooks.openPanteraLink", "plan rooms: Pantera links"},
@@ -41,13 +37,8 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RPlanroomHooks.downloadDwg", kDnld},
         {"RPlanroomHooks.copyDwgIntoProj", kDnld},
 
-        {"RViewCompanions.itemTreeShown", kWorksheet},
-        {"RViewCompanions.itemTreeCanLeave", kWorksheet},
-        {"RViewCompanions.itemTreeRebuild", kWorksheet},
-        {"RViewCompanions.itemTreeRefreshDox", kWorksheet},
-        {"RViewCompanions.itemTreeRemoveDox", kWorksheet},
-        {"RViewCompanions.itemTreeAddAsn", kWorksheet},
-        {"RViewCompanions.itemTreeRemoveAsn", kWorksheet},
+
+        {"RItemTreeHooks.exchange", "the worksheet exchange: item templates and pasted items"},
 
         {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
 
@@ -57,6 +48,7 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
         {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
         {"RExtHooks.showHelp", kExtDialogs},
+        {"RExtStdHooks.openCopyWnd", kExtDialogs},
         {"RExtHooks.setHelpText", kExtDialogs},
         {"RExtHooks.helpShown", kExtDialogs},
 

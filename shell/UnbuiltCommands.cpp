@@ -11,10 +11,8 @@ namespace {
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {RCmd::EditStdExts, "Edit Standard Extensions...", "extensions dialogs: the standard extension list"},
     {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
     {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
-    {RCmd::ItemTreeWnd, "Quantity Worksheet Window", "the quantity worksheet"},
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
     {RCmd::PSrchStart, "Start/Resume", kPSrch},
     {RDoxEdCmd::AddAnoPSrchRect, "Add Search Rectangle", kPSrch},

@@ -5,6 +5,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/Geometry.h"
+#include "foundation/DwgViewFactors.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ValueList.h"
@@ -35,16 +36,12 @@ void CRDwgVwMgr::ReadSettings()
     CSbvPrefs* prefs = GetAppPrefs();
     if (!m_settingsStamp.Moved(prefs))
         return;
-    int line = 20, page = 80, zoom = 50;
     m_sensitivity = 6;
     prefs->ReadInt(RPref::DwgView_Sensitivity, m_sensitivity);
-    prefs->ReadInt(RPref::DwgView_LineFactor, line);
-    prefs->ReadInt(RPref::DwgView_PageFactor, page);
-    prefs->ReadInt(RPref::DwgView_ZoomFactor, zoom);
-    m_lineFactor = line / 100.0;
-    m_pageFactor = page / 100.0;
-    // A zoom step must change the ratio, or zooming in would never stop.
-    m_zoomFactor = zoom > 0 ? zoom / 100.0 : 0.5;
+    const RDwgViewFactors factors = ReadDwgViewFactors(*prefs);
+    m_lineFactor = factors.line;
+    m_pageFactor = factors.page;
+    m_zoomFactor = factors.zoom;
 }
 
 void CRDwgVwMgr::Relayout(int cx, int cy)

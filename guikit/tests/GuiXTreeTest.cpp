@@ -44,6 +44,20 @@ TEST(XTreeSel, FoldersFollowTheirChildrenAndPathsAreCollected)
     EXPECT_TRUE(tree.GetSelPaths().isEmpty());
 }
 
+TEST(XTreeSel, AFolderOfFilesThatCannotBeChosenCannotBeChosenEither)
+{
+    CRXTreeSelPath tree;
+    tree.FillFromPaths({"/jobs/a/plan1.tif|X", "/jobs/a/plan2.tif|X", "/jobs/b/spec.pdf"}, true);
+    QTreeWidgetItem* a = Find(tree, "a");
+    EXPECT_EQ(tree.GetItemImage(a), CRXTreeSel::Fixed);
+    EXPECT_EQ(tree.GetSelState(tree.topLevelItem(0)), 1);
+    tree.ClickItem(a);
+    EXPECT_EQ(tree.GetSelPaths(), QStringList{"/jobs/b/spec.pdf"});
+    tree.ClickItem(tree.topLevelItem(0));
+    EXPECT_TRUE(tree.GetSelPaths().isEmpty());
+    EXPECT_EQ(tree.GetItemImage(a), CRXTreeSel::Fixed);
+}
+
 TEST(XTreeSel, NotSelectableFolders)
 {
     CRXTreeSel tree;

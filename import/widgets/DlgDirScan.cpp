@@ -1,10 +1,13 @@
 #include "import/widgets/DlgDirScan.h"
 
-#include "foundation/MsgBox.h"
 #include "drawing/imaging/SorbelImg.h"
+#include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
+#include "guikit/GuiXTree.h"
 #include "import/session/ImpDwgTag.h"
 #include "import/session/ImpPrefs.h"
 #include "import/session/VrnoImpMgr.h"
+#include "import/widgets/VrnoDlg.h"
 #include "projects/widgets/DlgDocScan.h"
 
 #include <QCheckBox>
@@ -13,8 +16,12 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,7 +29,29 @@ constexpr char kImportExts[] = "tif;tiff;cpc;cal;pdf;pln";
 
 }  // namespace
 
-bool RunDirScan(CVrnoImpMgr& mgr, QWidget* parent, QString& root, QStringList& chosen)
+CVrnoDlgDirScan::CVrnoDlgDirScan(const QStringList& found, QWidget* parent) : QDialog(parent)
+{
+    KeepImpPlacement(*this, QString(RPref::ImportDlgDirScanPos), 3.0, 3.0);
+    setWindowTitle(QStringLiteral("Folder Scan for Drawings"));
+    auto* layout = new QVBoxLayout(this);
+    m_tree = new CRXTreeSelPath(this);
+    m_tree->SetImages(CRXTreeSel::StateImages());
+    m_tree->FillFromPaths(found, true);
+    layout->addWidget(m_tree, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("Click a box to choose or leave out a file or a whole folder."), this), 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
+    resize(480, 400);
+    m_tree->setFocus();
+}
+
+QStringList CVrnoDlgDirScan::ChosenPaths() const { return m_tree->GetSelPaths(); }
+
+bool CVrnoDlgDirScan::Scan(CVrnoImpMgr& mgr, QWidget* parent, QString& root, QStringList& chosen)
 {
     chosen.clear();
     QFileDialog pick(parent, QStringLiteral("Select a folder to scan for files"), RImpPrefs::ScanDirInit());
@@ -39,21 +68,22 @@ bool RunDirScan(CVrnoImpMgr& mgr, QWidget* parent, QString& root, QStringList& c
                     {}, parent);
         return true;
     }
+    // Files of one folder stand together, as the tree wants them.
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     for (QString& path : found) {
         if (mgr.FindDwgTagBySource(path))
             path += QStringLiteral("|X");
     }
-    CDlgDocScan dlg(parent);
-    dlg.setWindowTitle(QStringLiteral("Folder Scan for Drawings"));
-    dlg.SetPaths(found);
+    CVrnoDlgDirScan dlg(found, parent);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    chosen = dlg.CheckedPaths();
+    chosen = dlg.ChosenPaths();
     return true;
 }
 
 CVrnoDlgDwgProp::CVrnoDlgDwgProp(const CVrnoImpDwgTag& r, QWidget* parent) : QDialog(parent)
 {
+    KeepImpPlacement(*this, QString(RPref::ImportDlgDwgPropPos), 4.5, 3.5);
     setWindowTitle(QStringLiteral("Drawing Properties"));
     auto* layout = new QVBoxLayout(this);
     auto group = [&](const char* title, std::initializer_list<std::pair<const char*, QString>> rows) {

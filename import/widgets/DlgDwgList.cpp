@@ -1,5 +1,8 @@
 #include "import/widgets/DlgDwgList.h"
 
+#include "foundation/PrefNames.h"
+#include "import/widgets/VrnoDlg.h"
+
 #include "drawing/imaging/SorbelImg.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
@@ -57,6 +60,7 @@ constexpr const char* kHeadings[] = {"Complete",    "Sequence",          "Source
 
 CVrnoDlgDwgList::CVrnoDlgDwgList(CVrnoImpMgr& mgr, QWidget* parent) : CVrnoDlg(mgr, 1, parent)
 {
+    KeepImpPlacement(*this, QString(RPref::ImportDlgDwgListPos), 4.0, 2.0);
     setWindowTitle(QStringLiteral("Drawing List"));
     setObjectName(QStringLiteral("ImportDlgDwgList"));
     auto* layout = new QVBoxLayout(this);
@@ -272,7 +276,7 @@ void CVrnoDlgDwgList::OnSelectFolder()
 {
     QString root;
     QStringList paths;
-    if (RunDirScan(m_mgr, parentWidget(), root, paths)) {
+    if (CVrnoDlgDirScan::Scan(m_mgr, parentWidget(), root, paths)) {
         for (const QString& p : paths)
             AddSourceFile(p, root);
         Refresh();

@@ -1,5 +1,8 @@
 #include "import/widgets/DlgExisting.h"
 
+#include "foundation/PrefNames.h"
+#include "import/widgets/VrnoDlg.h"
+
 #include "foundation/PathFns.h"
 #include "stores/SbvProjDBMgr.h"
 
@@ -10,6 +13,7 @@
 
 CVrnoDlgExisting::CVrnoDlgExisting(const QString& projId, QWidget* parent) : QDialog(parent)
 {
+    KeepImpPlacement(*this, QString(RPref::ImportDlgExistPos), 3.0, 3.0);
     setWindowTitle(QStringLiteral("Select Project Drawings to Rename"));
     auto* layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);

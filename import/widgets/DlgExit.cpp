@@ -1,5 +1,8 @@
 #include "import/widgets/DlgExit.h"
 
+#include "foundation/PrefNames.h"
+#include "import/widgets/VrnoDlg.h"
+
 #include "foundation/MsgBox.h"
 
 #include <QCheckBox>
@@ -116,6 +119,7 @@ int CVrnoDlgExit::Run(int mode, const RVrnoImpCounts& counts, bool& purge, QWidg
 
 CVrnoDlgDltSkip::CVrnoDlgDltSkip(const QString& path, int page, QWidget* parent) : QDialog(parent)
 {
+    KeepImpPlacement(*this, QString(RPref::ImportDlgDltSkipPos), 0, 0);
     setWindowTitle(QStringLiteral("Purge Skipped File"));
     auto* layout = new QGridLayout(this);
     auto* text = new QLabel(

@@ -1,5 +1,8 @@
 #include "import/widgets/DlgImpMain.h"
 
+#include "foundation/PrefNames.h"
+#include "import/widgets/VrnoDlg.h"
+
 #include "drawing/imaging/SorbelImg.h"
 #include "import/session/VrnoImpMgr.h"
 #include "import/widgets/ImpCmds.h"
@@ -15,6 +18,7 @@
 
 CVrnoDlgImpMain::CVrnoDlgImpMain(CVrnoImpMgr& mgr, QWidget* parent) : CVrnoDlg(mgr, 0, parent)
 {
+    KeepImpPlacement(*this, QString(RPref::ImportMainWndPos), 7.0, 5.0);
     setWindowTitle(QStringLiteral("Drawing Import Main Window"));
     setObjectName(QStringLiteral("ImportMainWnd"));
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
@@ -45,9 +49,31 @@ CVrnoDlgImpMain::CVrnoDlgImpMain(CVrnoImpMgr& mgr, QWidget* parent) : CVrnoDlg(m
     layout->addWidget(m_bar);
     m_viewer = new CVrnoImpImgWnd(this);
     layout->addWidget(m_viewer, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Drag to scroll; the wheel zooms about the mouse."), this));
+    layout->addWidget(new QLabel(QStringLiteral("Drag with the middle button to scroll; the wheel zooms about the mouse."), this));
     connect(m_viewer, &CVrnoImpImgWnd::Rotated, this, [this](int) { m_mgr.Wnds().RefreshRename(); });
+    connect(m_viewer, &CVrnoImpImgWnd::ViewChanged, this, &CVrnoDlgImpMain::UpdateCommands);
+    UpdateCommands();
     resize(900, 640);
+}
+
+void CVrnoDlgImpMain::UpdateCommands()
+{
+    const bool fitted = m_viewer->Mgr().IsFitPage();
+    Action(ImpCmdZoomFull)->setCheckable(true);
+    Action(ImpCmdZoomFull)->setChecked(fitted);
+    Action(ImpCmdZoomFull)->setEnabled(!fitted);
+    Action(ImpCmdZoomOut)->setEnabled(!fitted);
+    Action(ImpCmdZoomRect)->setCheckable(true);
+    Action(ImpCmdZoomRect)->setChecked(m_viewer->IsZoomRectOn());
+    m_mgr.m_zoomRectActive = m_viewer->IsZoomRectOn();
+    const int rotation = m_viewer->Mgr().GetRotation();
+    for (UINT id = ImpCmdRotate0; id <= ImpCmdRotate270; ++id) {
+        const bool current = int(id - ImpCmdRotate0) * 90 == rotation;
+        Action(id)->setCheckable(true);
+        Action(id)->setChecked(current);
+        Action(id)->setEnabled(!current);
+    }
+    Action(ImpCmdRotationLink)->setEnabled(m_mgr.Wnds().HasRename());
 }
 
 QAction* CVrnoDlgImpMain::Action(UINT id) const { return FindCmdAction(*m_bar, id); }
@@ -55,10 +81,10 @@ QAction* CVrnoDlgImpMain::Action(UINT id) const { return FindCmdAction(*m_bar, i
 void CVrnoDlgImpMain::OnCommand(UINT id)
 {
     switch (id) {
-    case ImpCmdZoomIn: m_viewer->ZoomBy(2.0); break;
-    case ImpCmdZoomOut: m_viewer->ZoomBy(0.5); break;
+    case ImpCmdZoomIn: m_viewer->ZoomIn(); break;
+    case ImpCmdZoomOut: m_viewer->ZoomOut(); break;
     case ImpCmdZoomFull: m_viewer->ZoomFull(); break;
-    case ImpCmdZoomRect: m_viewer->BeginZoomRect(); break;
+    case ImpCmdZoomRect: m_viewer->ToggleZoomRect(); break;
     case ImpCmdRotate0:
     case ImpCmdRotate90:
     case ImpCmdRotate180:

@@ -20,6 +20,8 @@ public:
     CVrnoImpImgWnd* Viewer() const { return m_viewer; }
     QAction* Action(UINT id) const;
     void OnCommand(UINT id);
+    // The viewer's commands enabled and checked as the view stands.
+    void UpdateCommands();
 
 private:
     QToolBar* m_bar;

@@ -1,5 +1,8 @@
 #include "import/widgets/DlgNmMapList.h"
 
+#include "foundation/PrefNames.h"
+#include "import/widgets/VrnoDlg.h"
+
 #include "data/DataLayer.h"
 #include "foundation/MsgBox.h"
 #include "standards/SbvStdsDBMgr.h"
@@ -29,6 +32,7 @@ void FillAssignCombo(QComboBox* combo, int code)
 CVrnoDlgNmMapProp::CVrnoDlgNmMapProp(const CVrnoNmMap& map, bool isNew, const CVrnoNmMapArray& maps, QWidget* parent)
     : QDialog(parent), m_map(map), m_new(isNew), m_maps(maps)
 {
+    KeepImpPlacement(*this, QString(RPref::ImportDlgMapEdtPos2), 4.0, 2.0);
     setWindowTitle(QStringLiteral("Import Name Mapping Properties"));
     m_nf.SetPreview(true, 1);
     auto* form = new QFormLayout(this);
@@ -112,6 +116,7 @@ void CVrnoDlgNmMapProp::accept()
 
 CVrnoDlgNmMapList::CVrnoDlgNmMapList(QWidget* parent) : QDialog(parent)
 {
+    KeepImpPlacement(*this, QString(RPref::ImportDlgMapLstPos), 3.0, 2.0);
     setWindowTitle(QStringLiteral("Import Name Mapping List"));
     auto* layout = new QHBoxLayout(this);
     m_list = new QListWidget(this);
@@ -244,6 +249,7 @@ void CVrnoDlgNmMapList::OnDelete()
 
 CVrnoDlgSubstList::CVrnoDlgSubstList(CVrnoImpSubstArray& substs, QWidget* parent) : QDialog(parent), m_substs(substs)
 {
+    KeepImpPlacement(*this, QString(RPref::ImportDlgSubLstPos), 3.0, 2.0);
     setWindowTitle(QStringLiteral("Import Text Substitution List"));
     auto* layout = new QHBoxLayout(this);
     m_list = new QListWidget(this);
@@ -321,6 +327,7 @@ void CVrnoDlgSubstList::OnDelete()
 CVrnoDlgSubstProp::CVrnoDlgSubstProp(const CVrnoImpSubstArray& substs, QWidget* parent)
     : QDialog(parent), m_substs(substs)
 {
+    KeepImpPlacement(*this, QString(RPref::ImportDlgSubEdtPos), 0, 0);
     setWindowTitle(QStringLiteral("Substitution Text"));
     auto* form = new QFormLayout(this);
     m_text = new QLineEdit(this);

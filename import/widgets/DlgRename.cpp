@@ -1,5 +1,8 @@
 #include "import/widgets/DlgRename.h"
 
+#include "foundation/PrefNames.h"
+#include "import/widgets/VrnoDlg.h"
+
 #include "drawing/imaging/SorbelImg.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
@@ -67,6 +70,7 @@ QLineEdit* ReadOnlyEdit(QWidget* parent)
 CVrnoDlgRename::CVrnoDlgRename(CVrnoImpMgr& mgr, QWidget* parent)
     : QDialog(parent), m_mgr(mgr), m_opener(std::make_unique<CRThreadMgr>(kBelowNormal))
 {
+    KeepImpPlacement(*this, QString(RPref::ImportDlgRenamePos2), 2.0, 1.0);
     setWindowTitle(QStringLiteral("Rename and Convert Drawings"));
     setObjectName(QStringLiteral("ImportDlgRename"));
     auto* grid = new QGridLayout(this);

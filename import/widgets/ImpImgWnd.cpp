@@ -1,218 +1,280 @@
 #include "import/widgets/ImpImgWnd.h"
 
 #include "drawing/imaging/SorbelImg.h"
+#include "foundation/Geometry.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStringList>
+#include <QScrollBar>
 #include <QWheelEvent>
 
-#include <algorithm>
-#include <cmath>
+#include <cstdlib>
 
-CVrnoImpImgWnd::CVrnoImpImgWnd(QWidget* parent) : QWidget(parent)
+CVrnoImpImgWnd::CVrnoImpImgWnd(QWidget* parent) : QAbstractScrollArea(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_modes.push_back({});
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (const bool vertical : {false, true}) {
+        QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+        connect(bar, &QScrollBar::actionTriggered, this, [this, vertical](int action) { OnScrollAction(vertical, action); });
+        connect(bar, &QScrollBar::valueChanged, this, [this, vertical](int value) { OnScrollValue(vertical, value); });
+    }
 }
+
+CVrnoImpImgWnd::~CVrnoImpImgWnd() = default;
 
 void CVrnoImpImgWnd::SetImage(CSorbelImg* image, const QString& viewState)
 {
-    m_image = image;
-    m_zoom = 1.0;
-    m_centre = image ? QPointF(image->GetWidth() / 2.0, image->GetHeight() / 2.0) : QPointF();
-    const QStringList parts = viewState.split(QLatin1Char(';'));
-    if (image && parts.size() >= 3) {
-        bool ok[3] = {};
-        const double scale = parts[0].toDouble(&ok[0]) / 1000.0;
-        const double x = parts[1].toDouble(&ok[1]);
-        const double y = parts[2].toDouble(&ok[2]);
-        if (ok[0] && ok[1] && ok[2] && scale >= 1.0) {
-            m_zoom = std::min(scale, kMaxZoom);
-            m_centre = QPointF(x, y);
-            ClampCentre();
-        }
-    }
-    update();
+    m_mgr.SetImage(image);
+    m_mgr.ZoomFull(viewport()->width(), viewport()->height());
+    if (image && !viewState.isEmpty())
+        m_mgr.RestoreViewState(viewport()->width(), viewport()->height(), viewState);
+    // A page of its own size may have come: the bars change the client area, and so the layout.
+    UpdateScrollBars();
+    m_mgr.Layout(viewport()->width(), viewport()->height());
+    UpdateScrollBars();
+    setFocus();
+    Changed();
 }
 
 QString CVrnoImpImgWnd::SaveViewState() const
 {
-    if (!m_image || m_zoom <= 1.0)
-        return {};
-    return QStringLiteral("%1;%2;%3").arg(qRound(m_zoom * 1000)).arg(qRound(m_centre.x())).arg(qRound(m_centre.y()));
+    // A fitted page hands on no state: the next page, of whatever size, is fitted too (its scale
+    // in thousandths would leave it a pixel short of fitting).
+    return m_mgr.GetImage() && !m_mgr.IsFitPage() ? m_mgr.SaveViewState(false) : QString();
 }
 
-double CVrnoImpImgWnd::PixelsPerPagePixel() const
+void CVrnoImpImgWnd::Changed()
 {
-    if (!m_image || m_image->GetWidth() <= 0 || m_image->GetHeight() <= 0)
-        return 1.0;
-    const double fit = std::min(double(width()) / m_image->GetWidth(), double(height()) / m_image->GetHeight());
-    return fit * m_zoom;
+    viewport()->update();
+    emit ViewChanged();
 }
 
-QPointF CVrnoImpImgWnd::ToWidget(const QPointF& page) const
+void CVrnoImpImgWnd::UpdateScrollBars()
 {
-    const double s = PixelsPerPagePixel();
-    return QPointF(width() / 2.0, height() / 2.0) + (page - m_centre) * s;
+    const Qt::ScrollBarPolicy policy = m_mgr.HasScrollBars() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    m_settingBars = true;
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+    for (const bool vertical : {false, true}) {
+        QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+        const RImpScrollBar figures = m_mgr.GetScrollBar(vertical);
+        // Qt's bars range over the thumb's top, not its bottom.
+        bar->setRange(0, std::max(figures.range - figures.page, 0));
+        bar->setPageStep(std::max(figures.page, 1));
+        bar->setValue(figures.pos);
+    }
+    m_settingBars = false;
 }
 
-QPointF CVrnoImpImgWnd::ToPage(const QPointF& widget) const
+void CVrnoImpImgWnd::OnScrollAction(bool vertical, int action)
 {
-    const double s = PixelsPerPagePixel();
-    return m_centre + (widget - QPointF(width() / 2.0, height() / 2.0)) / s;
+    int code = -1;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = CVrnoImpImgMgr::LineUp; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = CVrnoImpImgMgr::LineDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = CVrnoImpImgMgr::PageUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = CVrnoImpImgMgr::PageDown; break;
+    case QAbstractSlider::SliderToMinimum: code = CVrnoImpImgMgr::Top; break;
+    case QAbstractSlider::SliderToMaximum: code = CVrnoImpImgMgr::Bottom; break;
+    default: return;  // the thumb: its value follows
+    }
+    if (m_mgr.Scroll(vertical, code, 0))
+        viewport()->update();
+    // The bar moved by its own step already: it takes the viewer's place instead.
+    QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+    bar->setSliderPosition(m_mgr.GetScrollBar(vertical).pos);
 }
 
-void CVrnoImpImgWnd::ClampCentre()
+void CVrnoImpImgWnd::OnScrollValue(bool vertical, int value)
 {
-    if (!m_image)
+    if (m_settingBars || value == m_mgr.GetScrollBar(vertical).pos)
         return;
-    // Fitted, the page sits in the middle; zoomed, the view never leaves the page.
-    const double s = PixelsPerPagePixel();
-    const double halfW = std::min(width() / 2.0 / s, m_image->GetWidth() / 2.0);
-    const double halfH = std::min(height() / 2.0 / s, m_image->GetHeight() / 2.0);
-    m_centre.setX(std::clamp(m_centre.x(), halfW, m_image->GetWidth() - halfW));
-    m_centre.setY(std::clamp(m_centre.y(), halfH, m_image->GetHeight() - halfH));
+    if (m_mgr.Scroll(vertical, CVrnoImpImgMgr::ThumbPosition, value))
+        viewport()->update();
 }
 
-void CVrnoImpImgWnd::ZoomBy(double factor)
+bool CVrnoImpImgWnd::ZoomIn()
 {
-    if (!m_image)
-        return;
-    m_zoom = std::clamp(m_zoom * factor, 1.0, kMaxZoom);
-    ClampCentre();
-    update();
+    if (!m_mgr.ZoomIn(viewport()->width(), viewport()->height()))
+        return false;
+    UpdateScrollBars();
+    Changed();
+    return true;
+}
+
+bool CVrnoImpImgWnd::ZoomOut()
+{
+    if (!m_mgr.ZoomOut(viewport()->width(), viewport()->height()))
+        return false;
+    UpdateScrollBars();
+    Changed();
+    return true;
 }
 
 void CVrnoImpImgWnd::ZoomFull()
 {
-    if (!m_image)
-        return;
-    m_zoom = 1.0;
-    m_centre = QPointF(m_image->GetWidth() / 2.0, m_image->GetHeight() / 2.0);
-    update();
+    m_mgr.ZoomFull(viewport()->width(), viewport()->height());
+    UpdateScrollBars();
+    Changed();
 }
 
-void CVrnoImpImgWnd::ZoomToRect(const QRect& area)
+void CVrnoImpImgWnd::ToggleZoomRect()
 {
-    const QRect r = area.normalized();
-    if (!m_image || r.width() < 3 || r.height() < 3)
-        return;
-    const QPointF centre = ToPage(QRectF(r).center());
-    const double factor = std::min(double(width()) / r.width(), double(height()) / r.height());
-    m_zoom = std::clamp(m_zoom * factor, 1.0, kMaxZoom);
-    m_centre = centre;
-    ClampCentre();
-    update();
+    if (TopMode() == ModeZoomRect)
+        PopMode();
+    else
+        m_modes.push_back({ModeZoomRect});
+    UpdateCursor();
+    Changed();
 }
 
 void CVrnoImpImgWnd::Rotate(int degrees)
 {
-    if (!m_image)
+    if (!m_mgr.GetImage() || m_mgr.GetRotation() == degrees)
         return;
-    const int from = m_image->GetRotation();
-    const int to = ((degrees % 360) + 360) % 360 / 90 * 90;
-    if (from == to)
-        return;
-    // In shares of the page's width and height, since a turned page may round its size
-    // differently: clockwise, the share (x, y) of the unturned page is at 90 (1 - y, x), at 180
-    // (1 - x, 1 - y), at 270 (y, 1 - x).
-    const QPointF f(m_centre.x() / std::max(m_image->GetWidth(), 1), m_centre.y() / std::max(m_image->GetHeight(), 1));
-    QPointF u;
-    switch (from) {
-    case 90: u = QPointF(f.y(), 1 - f.x()); break;
-    case 180: u = QPointF(1 - f.x(), 1 - f.y()); break;
-    case 270: u = QPointF(1 - f.y(), f.x()); break;
-    default: u = f; break;
-    }
-    QPointF p;
-    switch (to) {
-    case 90: p = QPointF(1 - u.y(), u.x()); break;
-    case 180: p = QPointF(1 - u.x(), 1 - u.y()); break;
-    case 270: p = QPointF(u.y(), 1 - u.x()); break;
-    default: p = u; break;
-    }
-    m_image->SetRotation(to);
-    m_centre = QPointF(p.x() * m_image->GetWidth(), p.y() * m_image->GetHeight());
-    ClampCentre();
-    update();
-    emit Rotated(to);
+    m_mgr.SetRotation(degrees, viewport()->width(), viewport()->height());
+    UpdateScrollBars();
+    Changed();
+    emit Rotated(m_mgr.GetRotation());
+}
+
+void CVrnoImpImgWnd::PopMode()
+{
+    if (m_modes.size() > 1)
+        m_modes.pop_back();
+}
+
+void CVrnoImpImgWnd::UpdateCursor()
+{
+    const RModeState& top = m_modes.back();
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (top.tracking)
+        shape = top.kind == ModeDrag ? Qt::SizeAllCursor : Qt::SizeFDiagCursor;
+    viewport()->setCursor(shape);
+}
+
+QRect CVrnoImpImgWnd::ZoomBand(const RModeState& mode) const
+{
+    RECT band{std::min(mode.start.x(), mode.current.x()), std::min(mode.start.y(), mode.current.y()),
+              std::max(mode.start.x(), mode.current.x()), std::max(mode.start.y(), mode.current.y())};
+    const LONG w = band.Width();
+    const LONG h = band.Height();
+    MatchRectAspect(band, RECT{0, 0, viewport()->width(), viewport()->height()}, 0);
+    // Dragged left or up: the grown side stays at the start point.
+    QRect grown(QPoint(band.left, band.top), QSize(band.Width(), band.Height()));
+    if (mode.current.x() < mode.start.x())
+        grown.translate(w - grown.width(), 0);
+    if (mode.current.y() < mode.start.y())
+        grown.translate(0, h - grown.height());
+    return grown;
 }
 
 void CVrnoImpImgWnd::paintEvent(QPaintEvent*)
 {
-    QPainter dc(this);
-    dc.fillRect(rect(), QColor(128, 128, 128));
-    if (!m_image || !m_image->IsLoaded())
-        return;
-    const QPointF tl = ToWidget(QPointF(0, 0));
-    const QPointF br = ToWidget(QPointF(m_image->GetWidth(), m_image->GetHeight()));
-    const QRect page = QRectF(tl, br).toRect();
-    const QRect shown = page.intersected(rect());
-    if (shown.isEmpty())
-        return;
-    const QPointF a = ToPage(shown.topLeft());
-    const QPointF b = ToPage(QPointF(shown.x() + shown.width(), shown.y() + shown.height()));
-    const RECT src{LONG(std::floor(a.x())), LONG(std::floor(a.y())), LONG(std::ceil(b.x())), LONG(std::ceil(b.y()))};
-    const RECT dest{shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height()};
-    dc.fillRect(shown, Qt::white);
-    m_image->Render(dc, dest, src, 0);
-    if (m_zoomRectMode && !m_zoomRect.isNull()) {
-        dc.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        dc.drawRect(m_zoomRect.normalized());
+    QPainter dc(viewport());
+    m_mgr.Paint(dc, viewport()->width(), viewport()->height());
+    const RModeState& top = m_modes.back();
+    if (top.kind == ModeZoomRect && top.tracking) {
+        dc.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        dc.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        dc.drawRect(ZoomBand(top));
     }
+}
+
+void CVrnoImpImgWnd::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    m_mgr.Layout(viewport()->width(), viewport()->height());
+    UpdateScrollBars();
+    Changed();
 }
 
 void CVrnoImpImgWnd::wheelEvent(QWheelEvent* event)
 {
-    const int steps = event->angleDelta().y() / 120;
-    if (steps == 0 || !m_image)
-        return;
-    // The page point under the mouse stays under it.
-    const QPointF at = event->position();
-    const QPointF page = ToPage(at);
-    m_zoom = std::clamp(m_zoom * std::pow(kWheelStep, steps), 1.0, kMaxZoom);
-    const double s = PixelsPerPagePixel();
-    m_centre = page - (at - QPointF(width() / 2.0, height() / 2.0)) / s;
-    ClampCentre();
-    update();
     event->accept();
+    if (!m_mgr.GetImage())
+        return;
+    m_wheelRest += event->angleDelta().y();
+    const POINT at{event->position().toPoint().x(), event->position().toPoint().y()};
+    const POINT page = m_mgr.WindowToImage(at.x, at.y);
+    bool changed = false;
+    for (; m_wheelRest >= 120; m_wheelRest -= 120)
+        changed |= m_mgr.ZoomIn(viewport()->width(), viewport()->height(), &at);
+    for (; m_wheelRest <= -120; m_wheelRest += 120)
+        changed |= m_mgr.ZoomOut(viewport()->width(), viewport()->height(), &at);
+    if (!changed)
+        return;
+    UpdateScrollBars();
+    Changed();
+    const POINT now = m_mgr.ImageToWindow(page.x, page.y);
+    QCursor::setPos(viewport()->mapToGlobal(QPoint(now.x, now.y)));
 }
 
 void CVrnoImpImgWnd::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_image)
+    if (!m_mgr.GetImage())
         return;
-    m_dragging = true;
-    m_dragFrom = event->position().toPoint();
-    m_dragCentre = m_centre;
-    m_zoomRect = QRect(m_dragFrom, QSize());
+    const QPoint at = event->position().toPoint();
+    const Qt::MouseButton button = event->button();
+    const Qt::MouseButtons held = event->buttons();
+    if (TopMode() == ModeDefault) {
+        const bool both = (button == Qt::LeftButton && (held & Qt::RightButton)) ||
+                          (button == Qt::RightButton && (held & Qt::LeftButton));
+        if ((both || button == Qt::MiddleButton) && !m_mgr.IsFitPage())
+            m_modes.push_back({ModeDrag});
+    }
+    RModeState& top = m_modes.back();
+    const bool starts = (top.kind == ModeDrag && button != Qt::NoButton) || (top.kind == ModeZoomRect && button == Qt::LeftButton);
+    if (starts && !top.tracking) {
+        top.tracking = true;
+        top.start = top.current = at;
+        viewport()->update();
+    }
+    UpdateCursor();
 }
 
 void CVrnoImpImgWnd::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_dragging)
+    RModeState& top = m_modes.back();
+    if (!m_mgr.GetImage() || !top.tracking)
         return;
-    const QPoint at = event->position().toPoint();
-    if (m_zoomRectMode) {
-        m_zoomRect = QRect(m_dragFrom, at);
-    } else {
-        m_centre = m_dragCentre - QPointF(at - m_dragFrom) / PixelsPerPagePixel();
-        ClampCentre();
+    top.current = event->position().toPoint();
+    if (top.kind == ModeDrag) {
+        // The page follows the mouse.
+        const POINT a = m_mgr.WindowToImage(top.start.x(), top.start.y());
+        const POINT b = m_mgr.WindowToImage(top.current.x(), top.current.y());
+        if (m_mgr.ScrollBy(a.x - b.x, a.y - b.y))
+            UpdateScrollBars();
+        top.start = top.current;
     }
-    update();
+    viewport()->update();
 }
 
 void CVrnoImpImgWnd::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_dragging || event->button() != Qt::LeftButton)
+    RModeState& top = m_modes.back();
+    if (!m_mgr.GetImage() || !top.tracking)
         return;
-    m_dragging = false;
-    if (m_zoomRectMode) {
-        m_zoomRectMode = false;
-        ZoomToRect(QRect(m_dragFrom, event->position().toPoint()));
-        m_zoomRect = QRect();
-        update();
+    if (top.kind == ModeZoomRect && event->button() != Qt::LeftButton)
+        return;
+    mouseMoveEvent(event);
+    const RModeState ended = m_modes.back();
+    PopMode();
+    // A click, or a drag narrower than 4 pixels, zooms nothing, grown to the window's shape or not.
+    if (ended.kind == ModeZoomRect && std::abs(ended.current.x() - ended.start.x()) >= 4) {
+        const QRect band = ZoomBand(ended);
+        m_mgr.ZoomToRect(viewport()->width(), viewport()->height(),
+                         RECT{band.left(), band.top(), band.left() + band.width(), band.top() + band.height()});
+        UpdateScrollBars();
     }
+    UpdateCursor();
+    Changed();
 }
+
+void CVrnoImpImgWnd::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }

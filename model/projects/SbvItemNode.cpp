@@ -169,6 +169,13 @@ void CSbvItemNode::GetValueText(QString& text) const
     text = Value;
 }
 
+QString CSbvItemNode::GetShownValue() const
+{
+    QString text;
+    GetValueText(text);
+    return text;
+}
+
 QString CSbvItemNode::GetBaseUnitText() const { return UomBase == -1 ? UomBaseText : GetUomKey(UomBase); }
 
 void CSbvItemNode::SetBaseUnit(int code, const QString& text)
@@ -194,6 +201,62 @@ int CSbvItemNode::GetOverrideTrace(CRTrace& trace) const
 }
 
 void FreeItemNodeArray(CSbvItemNodeArray& nodes) { nodes.clear(); }
+
+void SortItemNodesByCode(CSbvItemNodeArray& nodes)
+{
+    std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
+        return a->BrkdnCode.toUtf8() < b->BrkdnCode.toUtf8();
+    });
+}
+
+int IsValidNounName(const QString& text)
+{
+    if (text.isEmpty() || !(text[0] == QLatin1Char('_') || text[0].isLetter()))
+        return 1;
+    for (const QChar c : text) {
+        if (c != QLatin1Char('_') && !c.isLetterOrNumber())
+            return 1;
+    }
+    return 0;
+}
+
+bool CSbvItemBrkdn::CheckCode(QString& code, QString& error) const
+{
+    const int n = int(code.size());
+    if (CharTypeCode == CharNone && n > 0) {
+        error = QStringLiteral("Code not used at this level");
+        return false;
+    }
+    if (n > Length) {
+        error = QString::asprintf("Code must be %d characters maximum", Length);
+        return false;
+    }
+    if (n < Length && PaddingCode == PadMustFill) {
+        error = QString::asprintf("Code must be %d characters long", Length);
+        return false;
+    }
+    QString result;
+    if (PaddingCode == PadBefore)
+        result.fill(PadChar, Length - n);
+    for (const QChar c : code) {
+        const bool ok = CharTypeCode == CharAlpha      ? c.isLetter()
+                        : CharTypeCode == CharAlphaNum ? c.isLetterOrNumber()
+                        : CharTypeCode == CharNumeric  ? c.isDigit()
+                                                       : true;
+        if (!ok) {
+            error = CharTypeCode == CharAlpha      ? QStringLiteral("Code can only contain letters")
+                    : CharTypeCode == CharAlphaNum ? QStringLiteral("Code can only contain letters and numbers")
+                                                   : QStringLiteral("Code can only contain numbers");
+            return false;
+        }
+        result += c;
+    }
+    if (PaddingCode == PadAfter)
+        result += QString(Length - n, PadChar);
+    code = result;
+    error.clear();
+    return true;
+}
 
 void CSbvItemBrkdn::SetCharTypeText(const QString& text) { CharTypeCode = FindLetter(kCharTypes, text, CharAny); }
 

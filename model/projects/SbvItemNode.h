@@ -63,6 +63,9 @@ public:
     // 1 when taken; else 0 with "Value cannot be set manually" or "Numeric value required".
     int SetValueText(const QString& text, QString& error, bool convert);
     void GetValueText(QString& text) const;
+    // The value as the worksheet shows it: converted from the base to the display unit with the
+    // item's decimals; a value starting with '#' (a calculation error) as stored.
+    QString GetShownValue() const;
     QString FormatValue(double value) const;
     QString GetBaseUnitText() const;
     void SetBaseUnit(int code, const QString& text);
@@ -111,6 +114,8 @@ public:
     enum CharType : int { CharNone = 0, CharAlpha = 1, CharAlphaNum = 2, CharNumeric = 3, CharAny = 4 };
     enum Padding : int { PadAfter = 0, PadBefore = 1, PadMustFill = 2, PadLeaveShort = 3 };
 
+    // True with the code as the level forms it (padded); else false with the reason.
+    bool CheckCode(QString& code, QString& error) const;
     void SetCharTypeText(const QString& text);
     QString GetCharTypeText() const;
     // An unknown letter gives the default (pad after).
@@ -125,6 +130,12 @@ public:
     QString Desc;
     QString Level;
 };
+
+// Item nodes in ascending byte order of their breakdown codes; equal codes keep their order.
+void SortItemNodesByCode(CSbvItemNodeArray& nodes);
+// 0 when the text starts with '_' or a letter and goes on with '_', letters and digits only;
+// else 1.
+int IsValidNounName(const QString& text);
 
 using CSbvItemBrkdnArray = std::vector<std::unique_ptr<CSbvItemBrkdn>>;
 void FreeItemBrkdnArray(CSbvItemBrkdnArray& levels);

@@ -3,6 +3,12 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
+class CRStrmIn;
+class CRStrmOut;
+struct RPSrchImage;
+
 class CPSrchBitmap {
 public:
     CPSrchBitmap() = default;
@@ -36,6 +42,27 @@ public:
     void CopyRect(const CPSrchBitmap& source, int left, int top, int right, int bottom);
     // The 4-connected region of pixels equal to (x, y) takes the value; nothing outside the mask.
     void FloodFill(int x, int y, bool on);
+
+    // (larger side + 1) / 2.
+    int GetRadius() const { return (std::max(m_width, m_height) + 1) / 2; }
+    // The source turned clockwise by code quarter turns (0 to 3).
+    void Rotate(const CPSrchBitmap& source, int code);
+    // Width by height pixels of the image from (left, top): black image pixels are set, pixels
+    // beyond the image clear; an empty image leaves the mask cleared.
+    void CopyFromImage(const RPSrchImage& image, int left, int top, int width, int height);
+    // A packed one-bit bitmap of the mask: 40-byte header, black and white palette, bottom-up
+    // rows of whole 16-bit words, set pixels black.
+    QByteArray ToDib() const;
+
+    // The properties Ht, Wd and Data (Base64 of the buffer) of the object the stream is in.
+    void Write(CRStrmOut& out) const;
+    // Up to the end of the object, in any order; a short Data leaves the missing pixels clear.
+    void Read(CRStrmIn& in);
+
+    bool operator==(const CPSrchBitmap& other) const
+    {
+        return m_width == other.m_width && m_height == other.m_height && m_bits == other.m_bits;
+    }
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }

@@ -5,6 +5,8 @@
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "editing/tools/ExtMvMgr.h"
+#include "extensions/std/DlgExtStdEdit.h"
+#include "extensions/std/DlgExtStdList.h"
 #include "extensions/values/DlgExtDetBase.h"
 #include "extensions/values/DlgExtItemVal.h"
 #include "guikit/GuiDlgMgr.h"
@@ -26,6 +28,10 @@
 #include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -317,4 +323,55 @@ TEST_F(ProgramExtensionsTest, XEditsTheJoistValuesInTheirDialogAndTheMenuShowsTh
     vrnotest::WhenModalShows(onCounts);
     ChooseFromMenu({500, 400}, QStringLiteral("Edit Extension"), QStringLiteral("Display Member Counts..."));
     ASSERT_TRUE(WaitFor([&counts] { return counts; }));
+}
+
+TEST_F(ProgramExtensionsTest, EditStandardExtensionsAddsAJoistTemplateThroughTheListThatATraceThenCarries)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    int joistKind = -1;
+    for (int i = 0; i < CSbvExtMgr::Get().GetProtoCount(); ++i)
+        if (CSbvExtMgr::Get().GetProto(i)->Base == QLatin1String("Joist"))
+            joistKind = i;
+    ASSERT_GE(joistKind, 0);
+    bool listed = false;
+    // Tools > Edit Standard Extensions...: Add, the kind Joist from its menu, the editor with a
+    // description typed, OK; the list shows the new template, Close.
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Extensions..."), [&] {
+        WhenOver<CDlgExtStdList>([&](CDlgExtStdList* list) {
+            WhenOver<CDlgExtStdEditFmla>([](CDlgExtStdEditFmla* editor) {
+                TypeOver(editor->findChild<QLineEdit*>(QString::number(CDlgExtStdEditFmla::IdcDesc)),
+                         QStringLiteral("Floor joists"));
+                EXPECT_TRUE(SaveScreenshot(editor->grab().toImage(), QStringLiteral("ext-program-editor")));
+                QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+            });
+            vrnotest::WhenMenuShows(100 + joistKind);
+            QTest::mouseClick(list->findChild<QPushButton*>(QString::number(CDlgExtStdList::IdcAdd)), Qt::LeftButton);
+            QApplication::processEvents();
+            auto* rows = list->findChild<QListWidget*>(QString::number(CDlgExtStdList::IdcList));
+            listed = vrnotest::ListTexts(rows) == QStringList{QStringLiteral("Floor joists")};
+            EXPECT_TRUE(SaveScreenshot(list->grab().toImage(), QStringLiteral("ext-program-list")));
+            QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+        });
+    });
+    ASSERT_TRUE(WaitFor([&listed] { return listed; }));
+    const CSbvExtStd* made = nullptr;
+    for (const auto& std : CSbvExtMgr::Get().GetStds())
+        if (std->Desc == QLatin1String("Floor joists"))
+            made = std.get();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Base, QStringLiteral("Joist"));
+
+    // A trace with the new template: an area drawn with it gets its joists.
+    CRTrace trace = SolidAreaTrace(QStringLiteral("Floor"));
+    trace.SetExtID(made->ID);
+    AddEditTrace(trace);
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    IdleUpdate();
+    CSbvDoxTko* tko = DrawArea({SheetToWnd({200, 200}), SheetToWnd({800, 200}), SheetToWnd({800, 650}),
+                                SheetToWnd({200, 650})});
+    ASSERT_TRUE(tko);
+    CSbvDoxEd& ed = Editor();
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
+    EXPECT_GT(Joist(ed.GetEditTko())->TCnt, 4);
 }

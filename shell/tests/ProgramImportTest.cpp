@@ -6,12 +6,16 @@
 #include "drawing/imaging/tests/PdfFixture.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/ThreadMgr.h"
 #include "import/session/VrnoImpMgr.h"
+#include "guikit/GuiXTree.h"
+#include "import/widgets/DlgDirScan.h"
 #include "import/widgets/DlgDwgList.h"
 #include "import/widgets/DlgExit.h"
 #include "import/widgets/DlgImpMain.h"
 #include "import/widgets/DlgRename.h"
 #include "import/widgets/ImpCmds.h"
+#include "import/widgets/ImpImgWnd.h"
 #include "import/widgets/ImpWnds.h"
 #include "import/widgets/PShtImpWz.h"
 #include "model/import/VrnoNmMap.h"
@@ -32,11 +36,44 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <future>
+
 namespace {
+
+// Holds the import's worker until released (at the latest when it goes out of scope), so that
+// pages stay unconverted while the user goes on.
+class RWorkerHold {
+public:
+    explicit RWorkerHold(CRThreadMgr& worker)
+    {
+        struct RHeldJob : CRThreadItem {
+            explicit RHeldJob(std::shared_future<void> until) : CRThreadItem(99), m_until(std::move(until)) {}
+            int Run() override
+            {
+                m_until.wait();
+                return 1;
+            }
+            std::shared_future<void> m_until;
+        };
+        worker.AddJob(std::make_unique<RHeldJob>(m_release.get_future().share()));
+    }
+    ~RWorkerHold() { Release(); }
+    void Release()
+    {
+        if (!m_released)
+            m_release.set_value();
+        m_released = true;
+    }
+
+private:
+    std::promise<void> m_release;
+    bool m_released = false;
+};
 
 class ProgramImportTest : public ShellTest {
 protected:
@@ -115,6 +152,45 @@ protected:
         QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdSelectFolder), Qt::LeftButton);
         ASSERT_TRUE(WaitFor([&] { return added && list.Grid()->rowCount() == 5; }));
     }
+    // Begin Naming from the drawing list's bar.
+    void BeginNaming(CVrnoDlgDwgList& list)
+    {
+        QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdBeginNaming), Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([] { return Wnds().Rename() && Wnds().Rename()->isVisible(); }));
+    }
+    // Next on each page from the sequence on to 9, the names checked; the last page's exit
+    // window is left with OK (with the purge when asked).
+    void NamePages(CVrnoDlgRename& naming, int from, bool purge, bool& exited)
+    {
+        for (int n = from; n <= 9; ++n) {
+            ASSERT_TRUE(PageReady(naming)) << n;
+            EXPECT_EQ(naming.FileEdit()->text(), QStringLiteral("A-%1").arg(n, 3, 10, QLatin1Char('0')));
+            EXPECT_EQ(naming.DescEdit()->text(), QStringLiteral("Sheet %1").arg(n, 3, 10, QLatin1Char('0')));
+            if (n == 5) {
+                EXPECT_TRUE(SaveScreenshot(naming.grab().toImage(), QStringLiteral("import-naming")));
+                EXPECT_TRUE(SaveScreenshot(Wnds().MainWnd()->grab().toImage(), QStringLiteral("import-main-window")));
+            }
+            if (n == 9) {
+                // The last page: the exit window, leaving with the purge of the imported sources.
+                vrnotest::WhenModalShows([&, purge](QWidget* w) {
+                    auto* exit = qobject_cast<CVrnoDlgExit*>(w);
+                    ASSERT_NE(exit, nullptr) << w->metaObject()->className();
+                    EXPECT_TRUE(exit->StatusLabel()->text().startsWith(QLatin1String("Rename Complete.  5 drawings were imported")))
+                        << qPrintable(exit->StatusLabel()->text());
+                    EXPECT_FALSE(exit->CancelButton()->isVisible());
+                    ASSERT_TRUE(exit->PurgeBox()->isVisible());
+                    if (purge) {
+                        QTest::mouseClick(exit->PurgeBox(), Qt::LeftButton);
+                        EXPECT_TRUE(SaveScreenshot(exit->grab().toImage(), QStringLiteral("import-exit")));
+                    }
+                    QTest::mouseClick(exit->OkButton(), Qt::LeftButton);
+                    exited = true;
+                });
+            }
+            m_boxes->Clear();
+            QTest::mouseClick(naming.NextButton(), Qt::LeftButton);
+        }
+    }
     bool PageReady(CVrnoDlgRename& dlg)
     {
         return WaitFor([&] { return dlg.State() != CVrnoDlgRename::LoadWaiting && dlg.NextButton()->isEnabled(); });
@@ -147,37 +223,10 @@ TEST_F(ProgramImportTest, FivePagesOfAFolderBecomeNumberedProjectDrawingsAndTheS
     QTest::keyClick(list.Grid(), Qt::Key_X);
     EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("Read Only")});
 
-    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdBeginNaming), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([] { return Wnds().Rename() && Wnds().Rename()->isVisible(); }));
-    CVrnoDlgRename& naming = *Wnds().Rename();
+    ASSERT_NO_FATAL_FAILURE(BeginNaming(list));
     EXPECT_FALSE(list.isVisible());
     bool exited = false;
-    for (int n = 5; n <= 9; ++n) {
-        ASSERT_TRUE(PageReady(naming)) << n;
-        EXPECT_EQ(naming.FileEdit()->text(), QStringLiteral("A-%1").arg(n, 3, 10, QLatin1Char('0')));
-        EXPECT_EQ(naming.DescEdit()->text(), QStringLiteral("Sheet %1").arg(n, 3, 10, QLatin1Char('0')));
-        if (n == 5) {
-            EXPECT_TRUE(SaveScreenshot(naming.grab().toImage(), QStringLiteral("import-naming")));
-            EXPECT_TRUE(SaveScreenshot(Wnds().MainWnd()->grab().toImage(), QStringLiteral("import-main-window")));
-        }
-        if (n == 9) {
-            // The last page: the exit window, leaving with the purge of the imported sources.
-            vrnotest::WhenModalShows([&](QWidget* w) {
-                auto* exit = qobject_cast<CVrnoDlgExit*>(w);
-                ASSERT_NE(exit, nullptr) << w->metaObject()->className();
-                EXPECT_TRUE(exit->StatusLabel()->text().startsWith(QLatin1String("Rename Complete.  5 drawings were imported")))
-                    << qPrintable(exit->StatusLabel()->text());
-                EXPECT_FALSE(exit->CancelButton()->isVisible());
-                ASSERT_TRUE(exit->PurgeBox()->isVisible());
-                QTest::mouseClick(exit->PurgeBox(), Qt::LeftButton);
-                EXPECT_TRUE(SaveScreenshot(exit->grab().toImage(), QStringLiteral("import-exit")));
-                QTest::mouseClick(exit->OkButton(), Qt::LeftButton);
-                exited = true;
-            });
-        }
-        m_boxes->Clear();
-        QTest::mouseClick(naming.NextButton(), Qt::LeftButton);
-    }
+    ASSERT_NO_FATAL_FAILURE(NamePages(*Wnds().Rename(), 5, true, exited));
     ASSERT_TRUE(WaitFor([&] { return exited && FindImpMgr() && !FindImpMgr()->IsActive(); }, 15000));
     for (int n = 5; n <= 9; ++n) {
         const QString out = ProjectFolder(m_proj) + QStringLiteral("/A-%1.tif").arg(n, 3, 10, QLatin1Char('0'));
@@ -192,6 +241,113 @@ TEST_F(ProgramImportTest, FivePagesOfAFolderBecomeNumberedProjectDrawingsAndTheS
     // The program's drawing list shows the new drawings.
     ASSERT_TRUE(WaitFor([&] { return int(Mgr().GetDwgs().size()) == m_dwgsBefore + 5; }));
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("import-done")));
+}
+
+TEST_F(ProgramImportTest, PagesAreNamedOnWhileTheWorkerHasNotConvertedTheOnesBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    ASSERT_NO_FATAL_FAILURE(AddSourcesFolder(list));
+    RWorkerHold hold(FindImpMgr()->Worker());
+    ASSERT_NO_FATAL_FAILURE(BeginNaming(list));
+    CVrnoDlgRename& naming = *Wnds().Rename();
+    for (int n = 5; n <= 7; ++n) {
+        ASSERT_TRUE(PageReady(naming)) << n;
+        QTest::mouseClick(naming.NextButton(), Qt::LeftButton);
+    }
+    // Three pages wait for the worker; the fourth is up, and its page zooms from the bar.
+    ASSERT_TRUE(PageReady(naming));
+    EXPECT_EQ(naming.FileEdit()->text(), QStringLiteral("A-008"));
+    CVrnoImpImgWnd* viewer = Wnds().MainWnd()->Viewer();
+    ASSERT_TRUE(viewer->Mgr().IsFitPage());
+    QTest::mouseClick(BarButton(Wnds().MainWnd()->findChild<QToolBar*>(), ImpCmdZoomIn), Qt::LeftButton);
+    EXPECT_FALSE(viewer->Mgr().IsFitPage());
+    EXPECT_TRUE(SaveScreenshot(Wnds().MainWnd()->grab().toImage(), QStringLiteral("import-main-zoomed")));
+    int waiting = 0;
+    for (const auto& record : FindImpMgr()->Records())
+        waiting += record->Queued ? 1 : 0;
+    EXPECT_EQ(waiting, 3);
+    const QString folder = ProjectFolder(m_proj);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/A-005.tif")));
+    EXPECT_TRUE(SaveScreenshot(naming.grab().toImage(), QStringLiteral("import-naming-while-converting")));
+
+    hold.Release();
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/A-007.tif")); }, 15000));
+    bool exited = false;
+    ASSERT_NO_FATAL_FAILURE(NamePages(naming, 8, false, exited));
+    ASSERT_TRUE(WaitFor([&] { return exited && FindImpMgr() && !FindImpMgr()->IsActive(); }, 15000));
+    for (int n = 5; n <= 9; ++n)
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/A-%1.tif").arg(n, 3, 10, QLatin1Char('0')))) << n;
+    // Nothing purged: the sources stay.
+    EXPECT_TRUE(QFile::exists(m_sources + QStringLiteral("/set.pdf")));
+}
+
+TEST_F(ProgramImportTest, ClosingTheDrawingListAsksWhereToGoAndCancelKeepsTheImport)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    ASSERT_NO_FATAL_FAILURE(AddSourcesFolder(list));
+    // The same folder again: its files show under their folders, but none can be chosen.
+    bool rescanned = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* pick = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(pick, nullptr) << w->metaObject()->className();
+        vrnotest::WhenModalShows([&](QWidget* scan) {
+            auto* dlg = qobject_cast<CVrnoDlgDirScan*>(scan);
+            ASSERT_NE(dlg, nullptr) << scan->metaObject()->className();
+            const auto leaves = dlg->Tree()->findItems(QStringLiteral("*.*"), Qt::MatchWildcard | Qt::MatchRecursive);
+            EXPECT_EQ(leaves.size(), 3);  // a.tif, set.pdf and sub/b.tif
+            QTreeWidgetItem* leaf = leaves.isEmpty() ? nullptr : leaves.front();
+            ASSERT_NE(leaf, nullptr);
+            EXPECT_EQ(dlg->Tree()->GetItemImage(leaf), CRXTreeSel::Fixed);
+            // A click on its box chooses nothing.
+            const QRect box = dlg->Tree()->visualItemRect(leaf);
+            QTest::mouseClick(dlg->Tree()->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(8, box.height() / 2));
+            EXPECT_TRUE(dlg->ChosenPaths().isEmpty());
+            EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("import-folder-rescan")));
+            ClickDlgButton(dlg, QDialogButtonBox::Ok);
+            rescanned = true;
+        });
+        vrnotest::ChooseFile(*pick, m_sources);
+    });
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdSelectFolder), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return rescanned; }));
+    EXPECT_EQ(list.Grid()->rowCount(), 5);
+
+    // Nothing named yet: leave the import, or go naming; Cancel stays here.
+    bool asked = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* exit = qobject_cast<CVrnoDlgExit*>(w);
+        ASSERT_NE(exit, nullptr) << w->metaObject()->className();
+        EXPECT_EQ(exit->StatusLabel()->text(),
+                  QStringLiteral("You have selected 5 drawings but none have been imported yet."));
+        EXPECT_TRUE(exit->ExitChoice()->isChecked());
+        EXPECT_TRUE(exit->CancelButton()->isVisible());
+        EXPECT_TRUE(SaveScreenshot(exit->grab().toImage(), QStringLiteral("import-exit-from-list")));
+        QTest::mouseClick(exit->CancelButton(), Qt::LeftButton);
+        asked = true;
+    });
+    list.close();
+    ASSERT_TRUE(WaitFor([&] { return asked; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(FindImpMgr()->IsActive());
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(list.Grid()->rowCount(), 5);
+
+    // Asked again, OK leaves the import with nothing written and the sources untouched.
+    bool left = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* exit = qobject_cast<CVrnoDlgExit*>(w);
+        ASSERT_NE(exit, nullptr);
+        QTest::mouseClick(exit->OkButton(), Qt::LeftButton);
+        left = true;
+    });
+    list.close();
+    ASSERT_TRUE(WaitFor([&] { return left && !FindImpMgr()->IsActive(); }));
+    EXPECT_TRUE(QFile::exists(m_sources + QStringLiteral("/set.pdf")));
+    EXPECT_EQ(int(Mgr().GetDwgs().size()), m_dwgsBefore);
 }
 
 TEST_F(ProgramImportTest, TwoPagesScannedFromTheTestDeviceBecomeNumberedScanFiles)

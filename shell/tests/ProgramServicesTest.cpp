@@ -101,9 +101,9 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RDwgImagingServices"), QStringLiteral("RDwgLstHooks"),
                                    QStringLiteral("RDwgPaintHooks"), QStringLiteral("RDwgServices"),
                                    QStringLiteral("RDwgToolWndHooks"), QStringLiteral("RDwgWndHooks"),
-                                   QStringLiteral("RExtHooks"), QStringLiteral("RExtStdServices"),
+                                   QStringLiteral("RExtHooks"), QStringLiteral("RExtStdHooks"), QStringLiteral("RExtStdServices"),
                                    QStringLiteral("RHelpServices"), QStringLiteral("RImpHooks"),
-                                   QStringLiteral("RIssueHooks"),
+                                   QStringLiteral("RIssueHooks"), QStringLiteral("RItemTreeHooks"),
                                    QStringLiteral("RLinkFileHooks"),
                                    QStringLiteral("RMsgBoxServices"),
                                    QStringLiteral("RPSrchRectServices"),
@@ -146,9 +146,9 @@ TEST_F(ProgramServicesTest, LeavingOneInstallationOutStopsTheStartNamingTheSlot)
 
 TEST_F(ProgramServicesTest, AWaitingSlotLeftOutDoesNotStopTheStart)
 {
-    qputenv("VRNO_TEST_SKIP_SLOT", "RViewCompanions.itemTreeRebuild");
+    qputenv("VRNO_TEST_SKIP_SLOT", "RDwgToolWndHooks.endDwgCmpPick");
     InstallAppServices();
-    EXPECT_STREQ(RServiceSlots::WaitsFor(QStringLiteral("RViewCompanions.itemTreeRebuild")), "the quantity worksheet");
+    EXPECT_STREQ(RServiceSlots::WaitsFor(QStringLiteral("RDwgToolWndHooks.endDwgCmpPick")), "drawing comparison");
     EXPECT_TRUE(StartProgram());
 }
 

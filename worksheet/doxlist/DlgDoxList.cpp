@@ -23,6 +23,7 @@
 #include "worksheet/doxlist/DlgDoxListPref.h"
 #include "worksheet/doxlist/GuiGRecMgrDox.h"
 #include "worksheet/doxlist/PrtDoxList.h"
+#include "worksheet/tree/ToolGlyph.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,30 +81,14 @@ void MigrateValue(CRPrefs& prefs, const QString& part, const char* fallback)
     prefs.WriteStr(kGuiKey + part, text);
 }
 
-// The buttons' pictures: a short mark of each command on a 24-pixel square.
-QIcon GlyphIcon(int id)
-{
-    static const std::map<int, const char*> kGlyphs = {
-        {CDlgDoxList::CmdMoreDecimals, ".0+"}, {CDlgDoxList::CmdFewerDecimals, ".0-"},
-        {CDlgDoxList::CmdSeparators, "1,0"}, {CDlgDoxList::CmdPrint, "Prt"}, {CDlgDoxList::CmdTotals, "\u03a3"},
-        {CDlgDoxList::CmdDetail, "\u2261"}, {CDlgDoxList::CmdFloat, "\u2191"}, {CDlgDoxList::CmdFollow, "\u21c4"},
-        {CDlgDoxList::CmdPrefs, "Opt"}, {CDlgDoxList::CmdSetTraces, "Trc"}, {CDlgDoxList::CmdSetBrkdns, "WBS"},
-        {CDlgDoxList::CmdSetExtVars, "Ext"}, {CDlgDoxList::CmdSaveCsv, "CSV"},
-    };
-    const auto it = kGlyphs.find(id);
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    if (it != kGlyphs.end()) {
-        QPainter painter(&pixmap);
-        QFont font = painter.font();
-        font.setPixelSize(11);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(QColor(30, 60, 120));
-        painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromUtf8(it->second));
-    }
-    return QIcon(pixmap);
-}
+// The buttons' marks.
+const std::map<int, const char*> kGlyphs = {
+    {CDlgDoxList::CmdMoreDecimals, ".0+"}, {CDlgDoxList::CmdFewerDecimals, ".0-"},
+    {CDlgDoxList::CmdSeparators, "1,0"}, {CDlgDoxList::CmdPrint, "Prt"}, {CDlgDoxList::CmdTotals, "\u03a3"},
+    {CDlgDoxList::CmdDetail, "\u2261"}, {CDlgDoxList::CmdFloat, "\u2191"}, {CDlgDoxList::CmdFollow, "\u21c4"},
+    {CDlgDoxList::CmdPrefs, "Opt"}, {CDlgDoxList::CmdSetTraces, "Trc"}, {CDlgDoxList::CmdSetBrkdns, "WBS"},
+    {CDlgDoxList::CmdSetExtVars, "Ext"}, {CDlgDoxList::CmdSaveCsv, "CSV"},
+};
 
 }  // namespace
 
@@ -192,7 +177,7 @@ CDlgDoxList::~CDlgDoxList()
 QAction* CDlgDoxList::AddAction(int id, const char* texts, bool checkable)
 {
     const QStringList parts = QString::fromLatin1(texts).split(QLatin1Char('\n'));
-    auto* action = m_bar->addAction(GlyphIcon(id), parts.value(1));
+    auto* action = m_bar->addAction(ToolGlyphIcon(kGlyphs, id), parts.value(1));
     action->setToolTip(parts.value(0));
     action->setObjectName(QString::number(id));
     action->setData(id);

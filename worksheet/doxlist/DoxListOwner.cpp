@@ -5,6 +5,7 @@
 #include "model/drawing/SorbelDwg.h"
 #include "worksheet/doxlist/DlgDoxList.h"
 #include "foundation/AppCmds.h"
+#include "worksheet/tree/ToolWndHolder.h"
 
 #include <QPointer>
 
@@ -12,20 +13,8 @@ namespace {
 
 constexpr UINT kCmdDoxList = RCmd::DoxListWnd;
 
-// A child object of the drawing window that deletes the list (a window of its own) with it.
-class RDoxListHolder : public QObject {
-public:
-    explicit RDoxListHolder(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("DoxListHolder")); }
-    ~RDoxListHolder() override { delete list.data(); }
-
-    QPointer<CDlgDoxList> list;
-};
-
-RDoxListHolder* Holder(const QWidget* dwgWnd)
-{
-    return dwgWnd ? dwgWnd->findChild<RDoxListHolder*>(QStringLiteral("DoxListHolder"), Qt::FindDirectChildrenOnly)
-                  : nullptr;
-}
+const QString kHolder = QStringLiteral("DoxListHolder");
+using RDoxListHolder = RToolWndHolder<CDlgDoxList>;
 
 QString ProjectOf(const CRWndDwg& wnd)
 {
@@ -35,11 +24,7 @@ QString ProjectOf(const CRWndDwg& wnd)
 
 }  // namespace
 
-CDlgDoxList* FindDoxList(const QWidget* dwgWnd)
-{
-    RDoxListHolder* holder = Holder(dwgWnd);
-    return holder ? holder->list.data() : nullptr;
-}
+CDlgDoxList* FindDoxList(const QWidget* dwgWnd) { return RDoxListHolder::FindWnd(dwgWnd, kHolder); }
 
 bool IsDoxListVisible(const QWidget* dwgWnd)
 {
@@ -63,12 +48,10 @@ CDlgDoxList* ShowDoxList(CRWndDwg& dwgWnd)
     const QString projId = ProjectOf(dwgWnd);
     if (projId.isEmpty())
         return nullptr;
-    RDoxListHolder* holder = Holder(&dwgWnd);
-    if (!holder)
-        holder = new RDoxListHolder(&dwgWnd);
-    holder->list = new CDlgDoxList(&dwgWnd);
-    holder->list->Open(projId);
-    return holder->list.data();
+    RDoxListHolder& holder = RDoxListHolder::Of(dwgWnd, kHolder);
+    holder.wnd = new CDlgDoxList(&dwgWnd);
+    holder.wnd->Open(projId);
+    return holder.wnd.data();
 }
 
 void ConnectDoxList(std::function<CRWndDwg*()> find)

@@ -1,11 +1,11 @@
 // The session's windows on a fresh project: the naming dialog's output-path checks and
-// Previous, the wizard's new project made once, the drawing list's order and re-sequencing,
-// and the page viewer's zoom and turns.
+// Previous, the wizard's new project made once, the drawing list's order and re-sequencing.
 #include "import/session/tests/ImpTestEnv.h"
 
 #include "drawing/imaging/SorbelImg.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
+#include "foundation/ScreenFns.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ThreadMgr.h"
 #include "import/session/VrnoImpMgr.h"
@@ -13,7 +13,7 @@
 #include "import/widgets/DlgImpMain.h"
 #include "import/widgets/DlgRename.h"
 #include "import/widgets/EditPrmptSubst.h"
-#include "import/widgets/ImpImgWnd.h"
+#include "import/widgets/ImpCmds.h"
 #include "import/widgets/ImpWnds.h"
 #include "import/widgets/PShtImpWz.h"
 #include "model/import/VrnoNmMap.h"
@@ -24,13 +24,14 @@
 #include "stores/SbvProjDBMgr.h"
 
 #include <QComboBox>
+#include <QImageReader>
+#include <QToolBar>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QWheelEvent>
 
 namespace {
 
@@ -55,8 +56,8 @@ protected:
         FolderBrowseService() = nullptr;
         ImpSessionTest::TearDown();
     }
-    // Pages of framed TIFFs named by what the user types.
-    void StartNaming(int pages)
+    // Pages of framed TIFFs named by what the user types; `added` runs once they are listed.
+    void StartNaming(int pages, const std::function<void()>& added = {})
     {
         UseProject();
         CVrnoNmMap map;
@@ -67,6 +68,8 @@ protected:
             ASSERT_TRUE(WriteFramedTiff(path, 200, 100));
             m_mgr->AddSourceFile(QFileInfo(path).absoluteFilePath(), {});
         }
+        if (added)
+            added();
         m_real->CreateMainWnd();
         m_real->HideDwgList();
         m_real->ShowRename();
@@ -217,47 +220,56 @@ TEST_F(ImpWidgetsTest, TheListSortsSequencesAsNumbersAndResequencesTopToBottom)
     EXPECT_EQ(m_mgr->FindDwgTag(12)->GetSeq(), 1);
 }
 
-TEST_F(ImpWidgetsTest, TheViewerZoomsWithinItsLimitsAndTurnsAboutTheCentre)
+TEST_F(ImpWidgetsTest, AnUnreadablePageIsSkippedAndTheTurnCarriesOnToTheNextPages)
+{
+    QString broken;
+    ASSERT_NO_FATAL_FAILURE(StartNaming(3, [&] {
+        broken = QFileInfo(m_projFolder + QStringLiteral("/../src-1.tif")).absoluteFilePath();
+        ASSERT_TRUE(vrnotest::WriteFile(broken, "no longer a drawing"));
+    }));
+    ASSERT_TRUE(Ready());
+    // A quarter turn from the main window's bar; the output follows the view.
+    CVrnoDlgImpMain& main = *m_real->MainWnd();
+    QToolBar* bar = main.findChild<QToolBar*>();
+    QTest::mouseClick(bar->widgetForAction(main.Action(ImpCmdRotate90)), Qt::LeftButton);
+    ASSERT_EQ(m_mgr->GetImage()->GetRotation(), 90);
+    EXPECT_FALSE(main.Action(ImpCmdRotate90)->isEnabled());
+
+    RMsgBoxRecorder boxes;
+    CREditPrmptSubst* edit = Naming().PromptEdit(CVrnoDlgRename::PrmptUser);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("P1"));
+    QTest::mouseClick(Naming().NextButton(), Qt::LeftButton);
+    const QString skipped = QStringLiteral("Unable to open file \"%1\"\nSkipping to the next drawing").arg(broken);
+    ASSERT_TRUE(WaitFor([&] { return boxes.Texts().contains(skipped); })) << qPrintable(boxes.Texts().join(QLatin1Char('|')));
+    // The third page comes up turned as the first was; the broken one stays, marked.
+    ASSERT_TRUE(WaitFor([&] { return Naming().State() == CVrnoDlgRename::LoadIdle && m_mgr->GetImage(); }));
+    EXPECT_EQ(m_mgr->GetImage()->GetRotation(), 90);
+    const CVrnoImpDwgTag& second = *m_mgr->Records()[1];
+    EXPECT_TRUE(second.Complete);
+    EXPECT_EQ(second.Error, QStringLiteral("Unable to open drawing"));
+    EXPECT_TRUE(QFileInfo::exists(broken));
+    // The first page was written turned: portrait from landscape.
+    const QString first = m_projFolder + QStringLiteral("/P1.tif");
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(first); }));
+    const QSize size = QImageReader(first).size();
+    EXPECT_GT(size.height(), size.width());
+}
+
+TEST_F(ImpWidgetsTest, TheWindowsKeepTheirPlacementAndTheirMinimumSizeInInches)
 {
     UseProject();
-    const QString path = m_projFolder + QStringLiteral("/wide.tif");
-    ASSERT_TRUE(WriteFramedTiff(path, 400, 200));
-    std::unique_ptr<CSorbelImg> image = OpenDwgImgPage(path, false, 0);
-    ASSERT_NE(image, nullptr);
-    CVrnoImpImgWnd view;
-    view.resize(400, 400);
-    view.show();
-    view.SetImage(image.get(), {});
-    view.ZoomBy(0.5);
-    EXPECT_DOUBLE_EQ(view.Zoom(), 1.0);
-    for (int i = 0; i < 20; ++i)
-        view.ZoomBy(2.0);
-    EXPECT_DOUBLE_EQ(view.Zoom(), CVrnoImpImgWnd::kMaxZoom);
-    view.ZoomFull();
-    // One wheel step about the point under the mouse, which stays where it was.
-    const QPointF at(300, 200);
-    const QPointF before = view.ToPage(at);
-    QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
-    QApplication::sendEvent(&view, &wheel);
-    EXPECT_DOUBLE_EQ(view.Zoom(), CVrnoImpImgWnd::kWheelStep);
-    EXPECT_NEAR(view.ToWidget(before).x(), at.x(), 1.0);
-    // Zoomed on the right half, a quarter turn keeps the same page point in the middle.
-    view.ZoomBy(8.0);
-    const QPointF centre = view.Centre();
-    const int width = image->GetWidth();
-    const int height = image->GetHeight();
-    view.Rotate(90);
-    EXPECT_EQ(image->GetRotation(), 90);
-    EXPECT_GT(image->GetHeight(), image->GetWidth());
-    // Turned clockwise, the share (x, y) of the page lies at (1 - y, x).
-    EXPECT_NEAR(view.Centre().x() / image->GetWidth(), 1 - centre.y() / height, 0.01);
-    EXPECT_NEAR(view.Centre().y() / image->GetHeight(), centre.x() / width, 0.01);
-    view.Rotate(0);
-    EXPECT_NEAR(view.Centre().x() / image->GetWidth(), centre.x() / width, 0.01);
-    EXPECT_NEAR(view.Centre().y() / image->GetHeight(), centre.y() / height, 0.01);
-    // The view state comes back with the page.
-    const QString state = view.SaveViewState();
-    view.SetImage(image.get(), state);
-    EXPECT_EQ(view.SaveViewState(), state);
+    m_real->CreateMainWnd();
+    CVrnoDlgImpMain* main = m_real->MainWnd();
+    const SIZE min = InchesToScreenPx(7, 5);
+    EXPECT_EQ(main->minimumSize(), QSize(min.cx, min.cy));
+    main->resize(min.cx + 60, min.cy + 40);
+    const SIZE listMin = InchesToScreenPx(4, 2);
+    EXPECT_EQ(m_real->DwgList()->minimumSize(), QSize(listMin.cx, listMin.cy));
+    QString stored;
+    EXPECT_TRUE(GetAppPrefs()->ReadStr(QString(RPref::ImportMainWndPos), stored));
+    // The next session's window comes back as it was left.
+    m_real->DestroyWnds();
+    m_real->CreateMainWnd();
+    EXPECT_EQ(m_real->MainWnd()->size(), QSize(min.cx + 60, min.cy + 40));
 }

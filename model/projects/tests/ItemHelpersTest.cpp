@@ -112,3 +112,69 @@ TEST(ItemBaseUnit, AFreeTextIsKeptOnlyWithoutAUnitCode)
     node.SetStdExtId(QStringLiteral("X7"));
     EXPECT_EQ(node.GetTrace().GetExtID(), QLatin1String("X7"));
 }
+
+TEST(ItemBrkdnCheckCode, EachLevelRuleFormsOrRefusesTheCode)
+{
+    struct Case {
+        int charType;
+        int padding;
+        int length;
+        const char* typed;
+        const char* formed;  // null: refused with error
+        const char* error;
+    };
+    const Case cases[] = {
+        {CSbvItemBrkdn::CharNumeric, CSbvItemBrkdn::PadBefore, 3, "7", "007", ""},
+        // The pad characters are not tested against the character type.
+        {CSbvItemBrkdn::CharAlpha, CSbvItemBrkdn::PadAfter, 4, "ab", "ab00", ""},
+        {CSbvItemBrkdn::CharAny, CSbvItemBrkdn::PadLeaveShort, 5, "a-1", "a-1", ""},
+        {CSbvItemBrkdn::CharAny, CSbvItemBrkdn::PadLeaveShort, 2, "abc", nullptr, "Code must be 2 characters maximum"},
+        {CSbvItemBrkdn::CharAny, CSbvItemBrkdn::PadMustFill, 3, "ab", nullptr, "Code must be 3 characters long"},
+        {CSbvItemBrkdn::CharNone, CSbvItemBrkdn::PadAfter, 3, "a", nullptr, "Code not used at this level"},
+        {CSbvItemBrkdn::CharNone, CSbvItemBrkdn::PadLeaveShort, 0, "", "", ""},
+        {CSbvItemBrkdn::CharAlpha, CSbvItemBrkdn::PadLeaveShort, 3, "a1", nullptr, "Code can only contain letters"},
+        {CSbvItemBrkdn::CharAlphaNum, CSbvItemBrkdn::PadLeaveShort, 3, "a-", nullptr,
+         "Code can only contain letters and numbers"},
+        {CSbvItemBrkdn::CharNumeric, CSbvItemBrkdn::PadAfter, 3, "1x", nullptr, "Code can only contain numbers"},
+    };
+    for (const Case& c : cases) {
+        CSbvItemBrkdn level;
+        level.CharTypeCode = c.charType;
+        level.PaddingCode = c.padding;
+        level.Length = c.length;
+        level.PadChar = QLatin1Char('0');
+        QString code = QString::fromLatin1(c.typed);
+        QString error = QStringLiteral("stale");
+        const bool ok = level.CheckCode(code, error);
+        EXPECT_EQ(ok, c.formed != nullptr) << c.typed;
+        if (c.formed) {
+            EXPECT_EQ(code, QString::fromLatin1(c.formed)) << c.typed;
+            EXPECT_TRUE(error.isEmpty());
+        } else {
+            EXPECT_EQ(error, QString::fromLatin1(c.error)) << c.typed;
+            EXPECT_EQ(code, QString::fromLatin1(c.typed)) << "a refused code stays as typed";
+        }
+    }
+}
+
+TEST(ItemNodeNames, NounNamesAndCodeOrder)
+{
+    EXPECT_EQ(IsValidNounName(QStringLiteral("_a1")), 0);
+    EXPECT_EQ(IsValidNounName(QStringLiteral("Wall_2")), 0);
+    EXPECT_EQ(IsValidNounName(QStringLiteral("2a")), 1);
+    EXPECT_EQ(IsValidNounName(QStringLiteral("a b")), 1);
+    EXPECT_EQ(IsValidNounName(QString()), 1);
+
+    CSbvItemNodeArray nodes;
+    for (const char* code : {"b", "B", "a", "b"}) {
+        nodes.push_back(std::make_unique<CSbvItemNode>());
+        nodes.back()->BrkdnCode = QString::fromLatin1(code);
+        nodes.back()->Desc = QString::number(nodes.size());
+    }
+    SortItemNodesByCode(nodes);
+    QStringList order;
+    for (const auto& n : nodes)
+        order << n->BrkdnCode + n->Desc;
+    // Capitals first in byte order; the two "b" keep their order.
+    EXPECT_EQ(order, (QStringList{"B2", "a3", "b1", "b4"}));
+}
