@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+struct RProjFtpSite;
 class CMainFrame;
 class CRColorIcon;
 class CRWndImgLst;
@@ -330,6 +331,12 @@ public:
     // project that carries the plan room's project ID, to be fetched by the download queue;
     // false with the reason when the link cannot be read or no project carries that ID.
     bool OpenDnldLink(const QString& path, QString& error);
+    // The FTP site set up in the project dialog becomes the project's (CmdMgrPlanroom.cpp).
+    static bool SaveFtpSite(const QString& projId, const RProjFtpSite& site);
+    // The open project's FTP site listed into its drawing records (new files added, files
+    // gone from the site marked or, without a local file, dropped); with force also when the
+    // project does not refresh on opening. 1 when the list was refreshed.
+    int RefreshFromFtp(bool force, bool openFirst);
     // The open project's records with a plan-room source and no file: their count, and copies
     // of their sources with the record's ID and the folder the file goes to.
     int ListDwgsToDownload(std::vector<std::unique_ptr<CSbvDnldDoc>>* docs) const;

@@ -76,6 +76,8 @@ void CSbvCmdMgr::NewProject()
         RMessageBox(error.isEmpty() ? QStringLiteral("Unable to add the project") : error, MB_OK | MB_ICONERROR);
         return;
     }
+    if (dialog.GetFtpSite())
+        SaveFtpSite(proj.ProjID, *dialog.GetFtpSite());
     CSbvProjAddlInfo info;
     info.SetFlag(proj.ProjID, dialog.GetAutoBackup());
     // The extension defaults edited in the dialog wait for the project's ID.
@@ -113,8 +115,14 @@ void CSbvCmdMgr::EditProjectProps()
         info.SetFlag(edited.ProjID, dialog.GetAutoBackup());
         if (withExtDefaults)
             dialog.SaveExtProjDflts(edited.ProjID);
+        if (dialog.GetFtpSite())
+            SaveFtpSite(edited.ProjID, *dialog.GetFtpSite());
         return true;
     };
+    // A project that gets an FTP site takes its drawings from there.
+    if (result == QDialog::Accepted && dialog.GetFtpSite() && !dialog.GetFtpSite()->address.isEmpty() &&
+        dialog.GetProj().RemoteID.isEmpty())
+        dialog.GetProj().RemoteID = QStringLiteral("FTP-") + dialog.GetProj().ProjID;
     if (result == QDialog::Accepted) {
         if (!rewrite(true))
             return;

@@ -8,7 +8,6 @@ namespace {
 constexpr char kPSrch[] = "pattern search";
 constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
-constexpr char kFtp[] = "plan rooms: FTP sites";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
 constexpr char kExtDialogs[] = "extensions dialogs";
 
@@ -32,11 +31,8 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RPlanroomHooks.labelSync", kLabelSync},
         {"RPlanroomHooks.labelRebuildFolders", kLabelSync},
         {"RPlanroomHooks.labelCompleteUpdate", kLabelSync},
-        {"RPlanroomHooks.hasFtpSite", kFtp},
-        {"RPlanroomHooks.refreshFromFtp", kFtp},
         {"RPlanroomHooks.downloadDwg", kDnld},
         {"RPlanroomHooks.copyDwgIntoProj", kDnld},
-
 
         {"RItemTreeHooks.exchange", "the worksheet exchange: item templates and pasted items"},
 
@@ -52,8 +48,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RExtHooks.setHelpText", kExtDialogs},
         {"RExtHooks.helpShown", kExtDialogs},
 
-        {"RDlgProjectServices.editFtpSite", kFtp},
-        {"RDlgProjectServices.readProjFtpSite", kFtp},
         {"RDlgProjectServices.editExtDefaults", kExtDialogs},
         {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
 

@@ -37,6 +37,23 @@ bool IsHexText(const QString& text)
 void CSbvFtpSite::WriteText(QString& text, bool full) const
 {
     CRStrmStrOut out;
+    WriteProps(out, full);
+    text = QString::fromUtf8(out.GetBuffer());
+}
+
+QString FtpInfoScrambledHex(const QString& desc, const QString& guid, const CSbvFtpSite& site)
+{
+    CRStrmStrOut out;
+    out.WriteStr(QStringLiteral("Desc"), desc);
+    out.WriteStr(QStringLiteral("Guid"), guid);
+    out.BeginObject(QStringLiteral("Site"));
+    site.WriteProps(out, false);
+    out.EndObject();
+    return ScrambleText(QString::fromUtf8(out.GetBuffer()), kFtpKey, ScrHexOut);
+}
+
+void CSbvFtpSite::WriteProps(CRStrmOut& out, bool full) const
+{
     out.WriteStr(QStringLiteral("Addr"), Address);
     if (full)
         out.WriteStr(QStringLiteral("BidUrl"), BidUrl);
@@ -49,7 +66,6 @@ void CSbvFtpSite::WriteText(QString& text, bool full) const
     out.WriteStr(QStringLiteral("User"), User);
     if (full)
         out.WriteStr(QStringLiteral("UserUp"), UploadUser);
-    text = QString::fromUtf8(out.GetBuffer());
 }
 
 void CSbvFtpSite::ReadText(const QString& text)

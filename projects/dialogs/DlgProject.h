@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -19,6 +20,7 @@ class QPushButton;
 struct RProjFtpSite {
     QString address;
     QString settings;
+    std::int64_t lastRefresh = 0;  // seconds since 1970; 0: never
 };
 
 class CDlgProject : public QDialog, public CDlgProjectRec {

@@ -3,6 +3,8 @@
 // drawings, fetches the chosen ones one after the other into the project folder (a taken name
 // gets a counter) and records them, marks the one the plan room answers with an error, pauses
 // until a clock time and goes on when continued, and is asked about before the program closes.
+// "Refresh from Planroom" merges a project's FTP site into its drawings, which the queue then
+// fetches over FTP.
 #include "foundation/AppCmds.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -13,6 +15,9 @@
 #include "online/dnlddlg/DlgDnldMult.h"
 #include "online/dnlddlg/DlgDnldSel.h"
 #include "online/dnlddlg/DlgPause.h"
+#include "online/ftp/FtpSiteOps.h"
+#include "online/http/ProxySet.h"
+#include "platform/testing/LocalFtpServer.h"
 #include "platform/testing/LocalHttpServer.h"
 #include "platform/testing/TestEnv.h"
 #include "shell/CmdMgr.h"
@@ -198,6 +203,67 @@ TEST_F(ProgramDnldTest, ATimedPauseHoldsTheQueueAndClosingAsks)
     ASSERT_TRUE(WaitFor([&] { return dlg->StatusText().startsWith("Complete"); }, 10000)) << dlg->StatusText().toStdString();
     EXPECT_EQ(dlg->StatusText(), "Complete - 2 Downloaded, 1 Errors");
     EXPECT_TRUE(GetShellHooks().dnldMultQueryClose());
+}
+
+TEST_F(ProgramDnldTest, AnFtpSiteIsMergedIntoTheDrawingsAndFetched)
+{
+    GetAppPrefs()->WriteStr(RPref::HttpProxy, QString());
+    FreeProxySet();
+    vrnotest::LocalFtpServer ftp("pat", "pw1");
+    const QDateTime old(QDate(2024, 1, 2), QTime(8, 0));
+    ftp.AddFile("/jobs/42/A201.pdf", "%PDF-ftp", old);
+    ftp.AddFile("/jobs/42/Civil/C1.tif", "II*-tif", old);
+    ftp.AddFile("/jobs/42/readme.txt", "r", old);
+    ASSERT_NE(StartOnDwg(), nullptr);
+    CSbvFtpSite site;
+    site.Address = "127.0.0.1";
+    site.Port = ftp.Port();
+    site.User = "pat";
+    site.Password = "pw1";
+    site.RootFolder = "/jobs/42";
+    ASSERT_TRUE(SaveFtpSite(site, m_projId));
+    CSbvProj proj = Mgr().GetCurProj();
+    proj.RemoteID = "FTP-" + m_projId;
+    QString error;
+    ASSERT_EQ(CSbvProjDBMgr::Get()->UpdateProj(proj, nullptr, error), 1) << error.toStdString();
+    const auto remoteRows = [&] {
+        CSbvDwgTagArray rows;
+        CSbvProjDBMgr::Get()->ListDwgTags(rows, m_projId, false, true);
+        QStringList listed;
+        for (const auto& row : rows)
+            if (!row->RemoteURL.isEmpty())
+                listed << row->RemoteURL + (row->DocFile.isEmpty() ? "" : "=" + QFileInfo(row->DocFile).fileName()) +
+                              (row->RemDelete ? " gone" : "");
+        listed.sort();
+        return listed;
+    };
+
+    // The ribbon posts its command: the list is waited for.
+    const auto refresh = [&](const QStringList& expected) {
+        ClickRibbonButton(RCmd::RefreshPlanroom);
+        WaitFor([&] { return remoteRows() == expected; }, 5000);
+        EXPECT_EQ(remoteRows().join(" | ").toStdString(), expected.join(" | ").toStdString());
+    };
+    refresh({"/jobs/42/A201.pdf", "/jobs/42/Civil/C1.tif"});
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    ASSERT_EQ(Mgr().ListDwgsToDownload(nullptr), 2);
+    CDlgDnldMult* dlg = OpenQueueChoosingAll();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return dlg->StatusText().startsWith("Complete"); }, 10000)) << dlg->StatusText().toStdString();
+    EXPECT_EQ(dlg->StatusText(), "Complete - 2 Downloaded, 0 Errors");
+    EXPECT_EQ(vrnotest::ReadFile(ProjectFolder(m_projId) + "/A201.pdf"), "%PDF-ftp");
+    EXPECT_EQ(remoteRows().join(" | ").toStdString(), "/jobs/42/A201.pdf=A201.pdf | /jobs/42/Civil/C1.tif=C1.tif");
+    EXPECT_EQ(Mgr().ListDwgsToDownload(nullptr), 0);
+
+    // The site drops a drawing and posts a new one: the fetched drawing stays, marked gone.
+    ftp.Remove("/jobs/42/A201.pdf");
+    ftp.AddFile("/jobs/42/A202.pdf", "%PDF-new", QDateTime::currentDateTime().addSecs(3600));
+    refresh({"/jobs/42/A201.pdf=A201.pdf gone", "/jobs/42/A202.pdf", "/jobs/42/Civil/C1.tif=C1.tif"});
+    // A drawing never fetched that leaves the site leaves the project.
+    ftp.Remove("/jobs/42/A202.pdf");
+    refresh({"/jobs/42/A201.pdf=A201.pdf gone", "/jobs/42/Civil/C1.tif=C1.tif"});
+    EXPECT_EQ(Mgr().ListDwgsToDownload(nullptr), 0);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
 }
 
 }  // namespace

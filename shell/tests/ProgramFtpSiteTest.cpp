@@ -1,0 +1,117 @@
+// A project's FTP site in the running program: Project Properties > FTP Setup opens
+// "FTP Settings", a typed ftp:// address is taken apart and tested against the local FTP
+// server, and the project keeps the settings with the password in the secret store only.
+#include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "online/ftp/FtpSiteOps.h"
+#include "online/ftpdlg/DlgFtpSite.h"
+#include "online/http/ProxySet.h"
+#include "platform/testing/LocalFtpServer.h"
+#include "platform/testing/TestEnv.h"
+#include "projects/dialogs/DlgProject.h"
+#include "shell/MainFrame.h"
+#include "shell/tests/ShellEnv.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ProgramFtpSiteTest : public ShellTest {
+protected:
+    ProgramFtpSiteTest() : m_ftp("pat", "pw1")
+    {
+        m_ftp.AddFile("/jobs/42/A101.pdf", "a");
+        m_ftp.AddFile("/jobs/42/readme.txt", "r");
+    }
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_projId = AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
+        GetAppPrefs()->WriteInt(RPref::HelpTip_AtStartup, 0);
+        GetAppPrefs()->WriteStr(RPref::HttpProxy, QString());
+        FreeProxySet();
+    }
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        FreeProxySet();
+    }
+    // Project Properties > FTP Setup; act works in "FTP Settings", then both dialogs end
+    // with OK (or Cancel).
+    void OpenFtpSettings(const std::function<void(CDlgFtpSite*)>& act, bool keep)
+    {
+        bool shown = false;
+        ClickMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Project Properties"), [&] {
+            vrnotest::WhenModalShows([&](QWidget* w) {
+                auto* project = dynamic_cast<CDlgProject*>(w);
+                ASSERT_NE(project, nullptr);
+                auto* setup = qobject_cast<QPushButton*>(project->Control(3014));
+                ASSERT_NE(setup, nullptr);
+                ASSERT_TRUE(setup->isEnabled());
+                WhenOver<CDlgFtpSite>([&](CDlgFtpSite* dlg) {
+                    shown = true;
+                    act(dlg);
+                    ClickDlgButton(dlg, keep ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+                });
+                QTest::mouseClick(setup, Qt::LeftButton);
+                ClickDlgButton(project, keep ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+            });
+        });
+        EXPECT_TRUE(shown);
+    }
+    static QPushButton* Button(QWidget* dlg, const QString& text)
+    {
+        for (QPushButton* b : dlg->findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+    vrnotest::LocalFtpServer m_ftp;
+    QString m_projId;
+};
+
+TEST_F(ProgramFtpSiteTest, FtpSetupTestsTheSiteAndTheProjectKeepsIt)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    OpenFtpSettings(
+        [&](CDlgFtpSite* dlg) {
+            auto* address = dlg->findChild<QLineEdit*>(QStringLiteral("address"));
+            ASSERT_NE(address, nullptr);
+            QTest::mouseClick(address, Qt::LeftButton);
+            QTest::keyClicks(address, QStringLiteral("ftp://pat:pw1@127.0.0.1:%1/jobs/42").arg(m_ftp.Port()));
+            m_boxes->QueueAnswer(IDNO);
+            QTest::mouseClick(Button(dlg, QStringLiteral("Test")), Qt::LeftButton);
+            ASSERT_FALSE(m_boxes->Texts().isEmpty());
+            EXPECT_EQ(m_boxes->Texts().last(), QStringLiteral("Test Succeeded, 1 files found.\nView the log?"));
+            EXPECT_EQ(address->text(), QStringLiteral("127.0.0.1"));
+            EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("program-ftp-settings")));
+        },
+        true);
+
+    QString stored;
+    ASSERT_TRUE(CSbvProjDBMgr::Get()->GetProjPref(m_projId, QStringLiteral("FtpSite"), stored, false));
+    EXPECT_TRUE(stored.contains(QStringLiteral("127.0.0.1"))) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("/jobs/42")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("pw1")));
+    CSbvFtpSite site;
+    ASSERT_TRUE(LoadFtpSite(m_projId, site));
+    EXPECT_EQ(site.Password, QStringLiteral("pw1"));
+    EXPECT_EQ(site.Port, m_ftp.Port());
+
+    // Opened again, the dialog shows what the project keeps.
+    OpenFtpSettings(
+        [&](CDlgFtpSite* dlg) {
+            dlg->TakeFields();
+            EXPECT_EQ(dlg->GetSite().Address, QStringLiteral("127.0.0.1"));
+            EXPECT_EQ(dlg->GetSite().Password, QStringLiteral("pw1"));
+            EXPECT_EQ(dlg->GetSite().RootFolder, QStringLiteral("/jobs/42"));
+        },
+        false);
+}
+
+}  // namespace
