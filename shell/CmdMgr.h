@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+struct RFtpInfo;
+class CSbvFtpSite;
 struct RProjFtpSite;
 class CMainFrame;
 class CRColorIcon;
@@ -224,6 +226,9 @@ public:
 
     // Project commands (CmdMgrProjCmds.cpp).
     void NewProject();
+    // The project dialog for a new project prefilled with the description, the GUID (a new
+    // one when empty) and the FTP site; 1 when the project was made and opened.
+    int NewProjectFor(const QString& desc, const QString& guid, const CSbvFtpSite* site, bool openDwg);
     void EditProjectProps();
     // 1 when the project and its rows were deleted.
     int DeleteProject(const CSbvProj& proj);
@@ -337,6 +342,9 @@ public:
     // gone from the site marked or, without a local file, dropped); with force also when the
     // project does not refresh on opening. 1 when the list was refreshed.
     int RefreshFromFtp(bool force, bool openFirst);
+    // FTP information from a link: the project with its GUID is updated, opened and refreshed
+    // as the user chooses in "Project Already Exists"; without one a new project is made.
+    void OpenFtpInfo(const RFtpInfo& info);
     // The open project's records with a plan-room source and no file: their count, and copies
     // of their sources with the record's ID and the folder the file goes to.
     int ListDwgsToDownload(std::vector<std::unique_ptr<CSbvDnldDoc>>* docs) const;

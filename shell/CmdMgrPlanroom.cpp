@@ -5,30 +5,40 @@
 #include "foundation/LogSet.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
+#include "foundation/TextFile.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
 #include "online/dnld/DnldDoc.h"
 #include "online/dnld/DnldReq.h"
 #include "online/ftp/DnldDocFtp.h"
 #include "online/ftp/FtpSiteOps.h"
+#include "online/ftpdlg/DlgFtpSite.h"
+#include "online/ftpdlg/DlgFtpUpd.h"
 #include "projects/dialogs/DlgProject.h"
 #include "shell/LinkFileHooks.h"
 #include "shell/ViewNotify.h"
 #include "shell/MainFrame.h"
 #include "stores/SbvProjDBMgr.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QProgressDialog>
 
-#include <algorithm>
 #include <map>
 
 bool CSbvCmdMgr::OpenDnldLink(const QString& path, QString& error)
 {
-    // FTP information links wait for the FTP sites' import.
+    // FTP information: the project of the site is updated or made.
     if (path.endsWith(QLatin1String(".vnxftp"), Qt::CaseInsensitive)) {
-        TellLinkKindUnavailable(path, QStringLiteral("FTP information links (.vnxftp)"));
+        QString text;
+        if (!ReadTextFile(path, text)) {
+            error = QStringLiteral("Unable to read file \"%1\"").arg(path);
+            return false;
+        }
+        RFtpInfo info;
+        if (!ReadFtpInfoScrambled(LinkFilePayload(text, QStringLiteral("VNXFTP")), info)) {
+            error = QStringLiteral("Invalid data in \"%1\":\n    %2").arg(path, text.left(200));
+            return false;
+        }
+        OpenFtpInfo(info);
         return true;
     }
     CSbvDnldReq request;
@@ -131,22 +141,7 @@ int CSbvCmdMgr::RefreshFromFtp(bool force, bool openFirst)
     const std::int64_t lastRefresh = site.LastRefresh;
     CRLogSet log;
     std::vector<RFtpListedFile> files;
-    bool listed = false;
-    {
-        QProgressDialog progress(QStringLiteral("Connecting..."), QStringLiteral("Cancel"), 0, 100, GetMainFrame());
-        progress.setWindowTitle(QStringLiteral("Downloading FTP File List"));
-        progress.setMinimumDuration(500);
-        listed = ListFtpDrawings(site, files, &log, false, [&](const RFtpListProgress& at) {
-            progress.setValue(int((at.foldersDone * 100.0) / std::max(1, at.foldersKnown) + 0.5));
-            progress.setLabelText(QStringLiteral("%1\n%2\n%3 Files Found, %4 Skipped")
-                                      .arg(at.step, at.folder)
-                                      .arg(at.filesFound)
-                                      .arg(at.filesSkipped));
-            QCoreApplication::processEvents();
-            return !progress.wasCanceled();
-        });
-    }
-    if (!listed) {
+    if (!ListFtpDrawingsShown(site, files, log, false, GetMainFrame())) {
         QString last;
         for (const CRLog& line : log.Lines())
             if (line.kind == CRLogSet::Error)
@@ -214,8 +209,50 @@ int CSbvCmdMgr::RefreshFromFtp(bool force, bool openFirst)
             }
         }
     }
-    if (!m_curDwg && openFirst && !m_dwgs.empty())
-        OpenDwgRecord(*m_dwgs.front());
+    // A drawing still on the site only has nothing to show until it is fetched.
+    if (!m_curDwg && openFirst) {
+        for (const auto& record : m_dwgs) {
+            if (!record->DocFile.isEmpty()) {
+                OpenDwgRecord(*record);
+                break;
+            }
+        }
+    }
     NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
     return 1;
+}
+
+void CSbvCmdMgr::OpenFtpInfo(const RFtpInfo& info)
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    if (!db || !db->IsOpen())
+        return;
+    QString type, projId;
+    if (info.Guid.isEmpty() || !db->FindGuid(info.Guid, &type, &projId) || type != QLatin1String("P")) {
+        NewProjectFor(info.Desc, info.Guid, &info.Site, true);
+        return;
+    }
+    const bool isOpen = IsProjOpen() && GetCurProjId() == projId;
+    CDlgFtpUpd dialog(info.Desc, isOpen, GetMainFrame());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (dialog.UpdateInfo()) {
+        CSbvFtpSite site = info.Site;
+        CSbvFtpSite stored;
+        if (LoadFtpSite(projId, stored))
+            site.LastRefresh = stored.LastRefresh;
+        ::SaveFtpSite(site, projId);
+        CSbvProj proj;
+        QString error;
+        if (db->GetProj(projId, proj) && proj.RemoteID.isEmpty()) {
+            proj.RemoteID = QStringLiteral("FTP-") + projId;
+            db->UpdateProj(proj, nullptr, error);
+        }
+    }
+    if (!dialog.RefreshList())
+        return;
+    if (!isOpen && dialog.OpenProject() && !OpenProject(projId, true, false, true, true))
+        return;
+    if (IsProjOpen() && GetCurProjId() == projId)
+        RefreshFromFtp(true, true);
 }

@@ -52,6 +52,31 @@ QString FtpInfoScrambledHex(const QString& desc, const QString& guid, const CSbv
     return ScrambleText(QString::fromUtf8(out.GetBuffer()), kFtpKey, ScrHexOut);
 }
 
+bool ReadFtpInfoScrambled(const QString& hex, RFtpInfo& info)
+{
+    const QString trimmed = hex.trimmed();
+    if (!IsHexText(trimmed))
+        return false;
+    RFtpInfo read;
+    CRStrmStrIn in(ScrambleText(trimmed, kFtpKey, ScrHexIn).toUtf8());
+    while (in.Next()) {
+        if (in.IsObject()) {
+            if (in.GetName() == QLatin1String("Site"))
+                read.Site.ReadProps(in);
+            else
+                in.LeaveLevels(-1);
+        } else if (in.GetName() == QLatin1String("Desc")) {
+            read.Desc = in.GetStr();
+        } else if (in.GetName() == QLatin1String("Guid")) {
+            read.Guid = in.GetStr();
+        }
+    }
+    if (in.HasErrors() || read.Site.Address.trimmed().isEmpty())
+        return false;
+    info = read;
+    return true;
+}
+
 void CSbvFtpSite::WriteProps(CRStrmOut& out, bool full) const
 {
     out.WriteStr(QStringLiteral("Addr"), Address);

@@ -46,6 +46,14 @@ public:
 // exported and posted: scrambled, upper-case hexadecimal.
 QString FtpInfoScrambledHex(const QString& desc, const QString& guid, const CSbvFtpSite& site);
 
+struct RFtpInfo {
+    QString Desc;
+    QString Guid;
+    CSbvFtpSite Site;
+};
+// The reverse; false for text that is not hexadecimal or holds no site address.
+bool ReadFtpInfoScrambled(const QString& hex, RFtpInfo& info);
+
 // The project's stored settings ("FtpSite") and, when asked, the last refresh ("FtpLastRfr"
 // for this user, 0 when absent); false when the project has no settings.
 bool ReadProjFtpSite(const QString& projId, QString& text, std::int64_t* lastRefresh);

@@ -47,6 +47,23 @@ QLineEdit* PasswordEdit()
 
 }  // namespace
 
+bool ListFtpDrawingsShown(const CSbvFtpSite& site, std::vector<RFtpListedFile>& files, CRLogSet& log, bool upload,
+                          QWidget* parent)
+{
+    QProgressDialog progress(QStringLiteral("Connecting..."), QStringLiteral("Cancel"), 0, 100, parent);
+    progress.setWindowTitle(QStringLiteral("Downloading FTP File List"));
+    progress.setMinimumDuration(500);
+    return ListFtpDrawings(site, files, &log, upload, [&](const RFtpListProgress& at) {
+        progress.setValue(int((at.foldersDone * 100.0) / std::max(1, at.foldersKnown) + 0.5));
+        progress.setLabelText(QStringLiteral("%1\n%2\n%3 Files Found, %4 Skipped")
+                                  .arg(at.step, at.folder)
+                                  .arg(at.filesFound)
+                                  .arg(at.filesSkipped));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+}
+
 std::function<QString(QWidget*, const QString&)>& CDlgFtpSite::ExportFileChooser()
 {
     static std::function<QString(QWidget*, const QString&)> chooser;
@@ -197,19 +214,7 @@ void CDlgFtpSite::OnTest(bool upload)
     TakeFields();
     CRLogSet log;
     std::vector<RFtpListedFile> files;
-    QProgressDialog progress(QStringLiteral("Connecting..."), QStringLiteral("Cancel"), 0, 100, this);
-    progress.setWindowTitle(QStringLiteral("Downloading FTP File List"));
-    progress.setMinimumDuration(500);
-    const bool ok = ListFtpDrawings(m_site, files, &log, upload, [&](const RFtpListProgress& at) {
-        progress.setValue(int((at.foldersDone * 100.0) / std::max(1, at.foldersKnown) + 0.5));
-        progress.setLabelText(QStringLiteral("%1\n%2\n%3 Files Found, %4 Skipped")
-                                  .arg(at.step, at.folder)
-                                  .arg(at.filesFound)
-                                  .arg(at.filesSkipped));
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    });
-    progress.reset();
+    const bool ok = ListFtpDrawingsShown(m_site, files, log, upload, this);
     const QString text = ok ? QStringLiteral("Test Succeeded, %1 files found.\nView the log?").arg(files.size())
                             : QStringLiteral("Test FAILED!\nView the log?");
     if (RMessageBox(text, MB_YESNO | (ok ? MB_ICONINFORMATION : MB_ICONERROR), {}, this) == IDYES)

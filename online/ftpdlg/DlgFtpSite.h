@@ -7,10 +7,19 @@
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+
+class CRLogSet;
+struct RFtpListedFile;
+
+// The site's drawing listing under the "Downloading FTP File List" progress window, which
+// cancels it.
+bool ListFtpDrawingsShown(const CSbvFtpSite& site, std::vector<RFtpListedFile>& files, CRLogSet& log, bool upload,
+                          QWidget* parent);
 
 class CDlgFtpSite : public QDialog {
 public:

@@ -74,6 +74,8 @@ public:
     void accept() override { OnOK(); }
 
     const std::optional<RProjFtpSite>& GetFtpSite() const { return m_ftpSite; }
+    // A site given before the dialog runs, as if set up with "FTP Setup".
+    void SetFtpSite(const RProjFtpSite& site) { m_ftpSite = site; }
     // The control of a number of the dialog's layout.
     QWidget* Control(int id) const;
 

@@ -1,11 +1,17 @@
 // A project's FTP site in the running program: Project Properties > FTP Setup opens
 // "FTP Settings", a typed ftp:// address is taken apart and tested against the local FTP
-// server, and the project keeps the settings with the password in the secret store only.
+// server, and the project keeps the settings with the password in the secret store only. An
+// FTP information link makes its project and lists the site, or, for a project that is here,
+// asks what to update.
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "online/ftp/FtpSiteOps.h"
 #include "online/ftpdlg/DlgFtpSite.h"
+#include "online/ftpdlg/DlgFtpUpd.h"
+#include "foundation/AppCmds.h"
+#include "model/projects/SbvProj.h"
+#include "shell/CmdMgr.h"
 #include "online/http/ProxySet.h"
 #include "platform/testing/LocalFtpServer.h"
 #include "platform/testing/TestEnv.h"
@@ -14,6 +20,7 @@
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -112,6 +119,85 @@ TEST_F(ProgramFtpSiteTest, FtpSetupTestsTheSiteAndTheProjectKeepsIt)
             EXPECT_EQ(dlg->GetSite().RootFolder, QStringLiteral("/jobs/42"));
         },
         false);
+}
+
+TEST_F(ProgramFtpSiteTest, AnFtpInformationLinkMakesItsProjectOrUpdatesIt)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    // The fixture's project took ID 1 by hand: the counter moves past it.
+    CSbvProj burnt;
+    ASSERT_TRUE(CSbvProjDBMgr::Get()->SetNewProjId(burnt));
+    const QString base = vrnotest::MakeTempFolder(QStringLiteral("newproj"));
+    QString caption;
+    CDlgProject::GetServices().chooseFolder = [&](const QString& asked, const QString&, QString& chosen) {
+        caption = asked;
+        chosen = base + QStringLiteral("/Pier 9");
+        return true;
+    };
+    CSbvFtpSite site;
+    site.Address = QStringLiteral("127.0.0.1");
+    site.Port = m_ftp.Port();
+    site.User = QStringLiteral("pat");
+    site.Password = QStringLiteral("pw1");
+    site.RootFolder = QStringLiteral("/jobs/42");
+    const QString guid = QStringLiteral("{6F1C2A4E-0000-4000-8000-00000000A001}");
+    // The link as a browser leaves it in the temporary folder; the program deletes such a copy.
+    const QString link = vrnotest::MakeTempFolder() + QStringLiteral("/pier.vnxftp");
+    const QByteArray linkText =
+        "<html><!--VNXFTP " + FtpInfoScrambledHex(QStringLiteral("Pier 9"), guid, site).toUtf8() + " --></html>";
+    ASSERT_TRUE(vrnotest::WriteFile(link, linkText));
+
+    bool made = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgProject*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        made = true;
+        ClickDlgButton(dlg, QDialogButtonBox::Ok);
+    });
+    Frame().SetOpenPath(link);
+    Frame().OnCommand(RCmd::OpenLinkFile);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(caption, QStringLiteral("Select a folder for project \"Pier 9\"."));
+    // The dialog's own question about the new folder; nothing else is said.
+    ASSERT_EQ(m_boxes->Texts().size(), 1);
+    EXPECT_TRUE(m_boxes->Texts()[0].endsWith(QStringLiteral("doesn't exist.  Create it?")));
+    m_boxes->Clear();
+    const QString id = Mgr().GetCurProjId();
+    ASSERT_NE(id, m_projId);
+    CSbvProj proj;
+    ASSERT_TRUE(CSbvProjDBMgr::Get()->GetProj(id, proj));
+    EXPECT_EQ(proj.RemoteID, QStringLiteral("FTP-") + id);
+    EXPECT_EQ(proj.Guid, guid);
+    CSbvFtpSite stored;
+    ASSERT_TRUE(LoadFtpSite(id, stored));
+    EXPECT_EQ(stored.Password, QStringLiteral("pw1"));
+    // The refresh that follows lists the site's drawing.
+    EXPECT_TRUE(WaitFor([] { return Mgr().ListDwgsToDownload(nullptr) == 1; }, 5000));
+
+    // The same link again: the project is here and open; only the list is refreshed.
+    m_ftp.AddFile(QStringLiteral("/jobs/42/A102.pdf"), "b", QDateTime::currentDateTime().addSecs(3600));
+    bool asked = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgFtpUpd*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        asked = true;
+        auto* open = dlg->findChild<QCheckBox*>(QStringLiteral("open"));
+        EXPECT_FALSE(open->isEnabled());
+        EXPECT_FALSE(open->isChecked());
+        auto* update = dlg->findChild<QCheckBox*>(QStringLiteral("update"));
+        QTest::mouseClick(update, Qt::LeftButton, {}, {6, update->height() / 2});
+        EXPECT_FALSE(update->isChecked());
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("program-ftp-project-exists")));
+        ClickDlgButton(dlg, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(vrnotest::WriteFile(link, linkText));
+    Frame().SetOpenPath(link);
+    Frame().OnCommand(RCmd::OpenLinkFile);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(Mgr().GetCurProjId(), id);
+    EXPECT_EQ(Mgr().ListDwgsToDownload(nullptr), 2);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    CDlgProject::GetServices().chooseFolder = {};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // dialog's test, defaults and export.
 #include "online/ftp/FtpSiteOps.h"
 #include "online/ftpdlg/DlgFtpSite.h"
+#include "online/ftpdlg/DlgFtpUpd.h"
 
 #include "foundation/LogSet.h"
 #include "foundation/MsgBox.h"
@@ -13,6 +14,7 @@
 #include "platform/testing/LocalFtpServer.h"
 #include "platform/testing/TestEnv.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -235,6 +237,58 @@ TEST_F(FtpSiteTest, DefaultsKeepThePasswordOutOfTheSettingsAndExportIsScrambled)
     EXPECT_TRUE(plain.contains("{G-1}"));
     EXPECT_TRUE(plain.contains("/jobs/42"));
     EXPECT_FALSE(plain.contains("BidUrl"));
+}
+
+TEST(FtpInfoTest, ScrambledInformationReadsBackWithTheShortSite)
+{
+    CSbvFtpSite site;
+    site.Address = "files.example.test";
+    site.Port = 2121;
+    site.User = "pat";
+    site.Password = "pw1";
+    site.UploadUser = "up";
+    site.UploadPassword = "pw2";
+    site.BidUrl = "https://bids.example.test/1";
+    site.RootFolder = "/jobs/42";
+    RFtpInfo info;
+    ASSERT_TRUE(ReadFtpInfoScrambled(FtpInfoScrambledHex("Pier 9", "{G-1}", site), info));
+    EXPECT_EQ(info.Desc, "Pier 9");
+    EXPECT_EQ(info.Guid, "{G-1}");
+    EXPECT_EQ(info.Site.Address, "files.example.test");
+    EXPECT_EQ(info.Site.Port, 2121);
+    EXPECT_EQ(info.Site.Password, "pw1");
+    EXPECT_EQ(info.Site.RootFolder, "/jobs/42");
+    // The short form leaves the upload login and the bid URL out.
+    EXPECT_TRUE(info.Site.UploadPassword.isEmpty());
+    EXPECT_TRUE(info.Site.BidUrl.isEmpty());
+
+    RFtpInfo untouched;
+    untouched.Desc = "kept";
+    EXPECT_FALSE(ReadFtpInfoScrambled("not hex", untouched));
+    EXPECT_FALSE(ReadFtpInfoScrambled(FtpInfoScrambledHex("No site", "{G-2}", CSbvFtpSite()), untouched));
+    EXPECT_EQ(untouched.Desc, "kept");
+}
+
+TEST(FtpUpdDialogTest, OpeningDecidesTheRefresh)
+{
+    CDlgFtpUpd dlg("Pier 9", false);
+    dlg.show();
+    auto* open = dlg.findChild<QCheckBox*>("open");
+    auto* refresh = dlg.findChild<QCheckBox*>("refresh");
+    ASSERT_TRUE(open && refresh);
+    EXPECT_TRUE(dlg.UpdateInfo() && dlg.OpenProject() && dlg.RefreshList());
+    QTest::mouseClick(open, Qt::LeftButton, {}, {6, open->height() / 2});
+    EXPECT_FALSE(dlg.OpenProject());
+    EXPECT_FALSE(refresh->isChecked());
+    EXPECT_FALSE(refresh->isEnabled());
+    QTest::mouseClick(open, Qt::LeftButton, {}, {6, open->height() / 2});
+    EXPECT_TRUE(refresh->isChecked());
+    EXPECT_TRUE(refresh->isEnabled());
+
+    CDlgFtpUpd here("Pier 9", true);
+    EXPECT_FALSE(here.OpenProject());
+    EXPECT_FALSE(here.findChild<QCheckBox*>("open")->isEnabled());
+    EXPECT_TRUE(here.RefreshList());
 }
 
 }  // namespace
