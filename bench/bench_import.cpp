@@ -2,6 +2,7 @@
 // resolution on an opener thread while the session's worker writes the page named before it as
 // a TIFF file, against the kit rendering the same pages at the same resolution. Run on two cores
 // and on all of them; the longest wait of the interface thread during the import is reported.
+#include "bench/BenchCores.h"
 #include "bench/BenchRatio.h"
 #include "bench/ImagingBenchMain.h"
 #include "bench/ThrowawayHome.h"
@@ -22,8 +23,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <sched.h>
 
 #include <algorithm>
 
@@ -75,33 +74,6 @@ const QString& SourcePdf()
     }();
     return path;
 }
-
-// Runs the process on the first `cores` processors it may use (0: all of them).
-class RCores {
-public:
-    explicit RCores(int cores)
-    {
-        sched_getaffinity(0, sizeof(m_all), &m_all);
-        if (cores <= 0)
-            return;
-        cpu_set_t some;
-        CPU_ZERO(&some);
-        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
-            if (CPU_ISSET(cpu, &m_all)) {
-                CPU_SET(cpu, &some);
-                ++taken;
-            }
-        }
-        // Every thread: the ones started later inherit the mask of the thread that starts them.
-        sched_setaffinity(0, sizeof(some), &some);
-    }
-    ~RCores() { sched_setaffinity(0, sizeof(m_all), &m_all); }
-    RCores(const RCores&) = delete;
-    RCores& operator=(const RCores&) = delete;
-
-private:
-    cpu_set_t m_all;
-};
 
 // The kit's own work: every page rendered at the import resolution into a white buffer.
 void KitRenderAll()
@@ -200,7 +172,7 @@ double ImportAll()
 
 void BM_ImportPdfPages(benchmark::State& state)
 {
-    RCores cores(int(state.range(0)));
+    bench::RCores cores(int(state.range(0)));
     GetAppPrefs()->WriteInt(QString(RPref::ImportWriteTiff), 1);
     SourcePdf();
     double longest = 0;

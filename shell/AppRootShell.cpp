@@ -1,5 +1,6 @@
 // The shell's own slots as the composition root fills them.
 #include "shell/AppRootShell.h"
+#include "shell/AppRootWks.h"
 
 #include "drawing/window/DwgWndHooks.h"
 #include "drawing/window/WndDwg.h"
@@ -62,7 +63,7 @@ std::unique_ptr<CSbvBarAno> MakeAnoBar(CMainFrame& frame)
     return bar;
 }
 
-// The editing tools' bars; the item bar belongs to the quantity worksheet, not built yet.
+// The editing tools' bars and the worksheet's item assignment bar.
 QToolBar* CreateBar(int id, CMainFrame& frame)
 {
     switch (id) {
@@ -72,6 +73,8 @@ QToolBar* CreateBar(int id, CMainFrame& frame)
         return MakeAnoBar(frame).release();
     case CSbvCmdMgrBar::BarPSrch:
         return MakeBar<CRToolBarPSrch>(frame).release();
+    case CSbvCmdMgrBar::BarItem:
+        return CreateItemBar(frame);
     default:
         return nullptr;
     }
@@ -93,6 +96,7 @@ void InstallShellServices()
     hooks.freePtSymLib = FreePtSymLib;
     hooks.freeGuiSkin = FreeGuiSkin;
     InstallImportServices();
+    InstallPSrchServices();
 
     // The drawing windows keep the cursor on the image point under it through the platform.
     RDwgWndHooks& wnd = GetDwgWndHooks();

@@ -5,13 +5,17 @@
 #include "drawing/window/WndDwg.h"
 #include "model/projects/SbvItemNode.h"
 #include "model/qty/VrnoQty.h"
+#include "foundation/SbvPrefs.h"
+#include "shell/BarIfc.h"
 #include "shell/CmdMgr.h"
+#include "shell/MainFrame.h"
 #include "shell/ViewNotify.h"
 #include "shell/WksHooks.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "stores/SbvProjDBMgr.h"
 #include "worksheet/tree/DlgItemTree.h"
 #include "worksheet/tree/ItemTreeHooks.h"
+#include "worksheet/tree/ItemToolBar.h"
 #include "worksheet/tree/ItemTreeOwner.h"
 
 namespace {
@@ -37,7 +41,71 @@ QString ItemQtyText(const QString& itemId)
     return qty.ToText();
 }
 
+// The assignment bar as the command manager's bar variant tells it of the current item and mode.
+class CSbvBarItem : public CRToolBarItem, public RItemBar {
+public:
+    using CRToolBarItem::CRToolBarItem;
+    void ShowItem(const CSbvItemNode* item) override { SetItem(item); }
+    void ClearItem() override { Clear(); }
+    void SetAssignMode(int mode) override { SetAutoAssignCheck(mode != 0); }
+};
+
+RItemBarSite ItemBarSite(CMainFrame& frame)
+{
+    RItemBarSite site;
+    site.action = [&frame](UINT id, const QString& text) { return frame.CommandAction(id, text); };
+    site.projId = [] {
+        const CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+        return mgr && mgr->IsProjOpen() ? mgr->GetCurProjId() : QString();
+    };
+    site.noBlockingDlg = [] { return ViewNoBlockingDlg(); };
+    site.curItemId = [] {
+        const CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+        return mgr ? mgr->GetCurItemId() : QString();
+    };
+    site.curItemText = [] {
+        const CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+        return mgr ? mgr->GetCurItemText() : QString();
+    };
+    site.setCurItem = [](const QString& itemId) {
+        if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())
+            mgr->SetCurItem(itemId, -1);
+    };
+    site.isAutoAssign = [] {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+        return mgr && mgr->IsAutoAssign(false);
+    };
+    // Lasting until switched off; on only with the worksheet shown and an item current.
+    site.setAutoAssign = [](bool on) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Find();
+        if (!mgr)
+            return;
+        if (!on) {
+            mgr->SetAutoAssign(false);
+            mgr->SetAssignMode(0, -1);
+        } else if (mgr->IsWksShown() && mgr->HasCurItem()) {
+            mgr->SetAssignMode(1, -1);
+        }
+    };
+    site.focusDwg = [] {
+        if (CRWndDwg* wnd = GetMainDwgWnd(); wnd && wnd->isVisible())
+            wnd->setFocus();
+    };
+    return site;
+}
+
 }  // namespace
+
+QToolBar* CreateItemBar(CMainFrame& frame)
+{
+    auto bar = std::make_unique<CSbvBarItem>(ItemBarSite(frame));
+    const CSbvPrefs* prefs = GetAppPrefs();
+    if (!bar->Create(&frame, prefs && prefs->IsToolbar24()))
+        return nullptr;
+    CSbvBarItem* made = bar.get();
+    QObject::connect(&frame, &CMainFrame::IdleUpdated, made, [made] { made->UpdateStates(); });
+    return bar.release();
+}
 
 void InstallItemTree()
 {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class CRColorIcon;
+class CSbvItemNode;
 class CSbvDoxTko;
 class QComboBox;
 class QSlider;
@@ -38,4 +39,13 @@ public:
     virtual void SetScaleText(const QString& text) = 0;
     // The quantities of the working measurement (none: nothing to show).
     virtual void ShowTko(const CSbvDoxTko* tko) = 0;
+};
+
+// The item assignment tool bar (309): the current item shown, the assign mode checked.
+class RItemBar {
+public:
+    virtual ~RItemBar() = default;
+    virtual void ShowItem(const CSbvItemNode* item) = 0;
+    virtual void ClearItem() = 0;
+    virtual void SetAssignMode(int mode) = 0;
 };

@@ -437,3 +437,5 @@ CVrnoImpMgr* FindImpMgr();
 // The shell's hooks of drawing import: its close check and shut-down, what it tells the open
 // project.
 void InstallImportServices();
+// The pattern search's shell hooks and the tools' rectangles (MainFramePSrch.cpp).
+void InstallPSrchServices();

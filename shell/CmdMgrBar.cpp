@@ -2,6 +2,7 @@
 #include "shell/CmdMgrBar.h"
 
 #include "foundation/SbvPrefs.h"
+#include "model/projects/SbvItemNode.h"
 #include "projects/widgets/ToolBarProj.h"
 #include "shell/BarIfc.h"
 #include "shell/CmdMgrPickers.h"
@@ -12,6 +13,7 @@
 #include "shell/UnbuiltCommands.h"
 #include "shell/WndImgLst.h"
 #include "shell/XEditPage.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QDockWidget>
 #include <QMenuBar>
@@ -182,6 +184,13 @@ BOOL CSbvCmdMgrBar::OnCmdMsg(UINT id, int code, RCmdUI* ui)
     return target && target->OnCmdMsg(id, code, ui);
 }
 
+void CSbvCmdMgrBar::ClearCurItem()
+{
+    CSbvCmdMgr::ClearCurItem();
+    if (auto* bar = dynamic_cast<RItemBar*>(GetBar(BarItem)))
+        bar->ClearItem();
+}
+
 void CSbvCmdMgrBar::SetAssignMode(int mode, int exceptPane)
 {
     m_assignMode = mode;
@@ -189,6 +198,8 @@ void CSbvCmdMgrBar::SetAssignMode(int mode, int exceptPane)
         if (RCtrlPanel* panel = GetPanel(n); panel && n != exceptPane)
             panel->SetAssignMode(mode);
     }
+    if (auto* bar = dynamic_cast<RItemBar*>(GetBar(BarItem)); bar && exceptPane != -1)
+        bar->SetAssignMode(mode);
 }
 
 void CSbvCmdMgrBar::SetCurItem(const QString& itemId, int exceptPane)
@@ -198,6 +209,14 @@ void CSbvCmdMgrBar::SetCurItem(const QString& itemId, int exceptPane)
         if (RCtrlPanel* panel = GetPanel(n); panel && n != exceptPane)
             panel->SetCurItem(itemId);
     }
+    // The bar that picked the item (pane -1) shows it already.
+    auto* bar = dynamic_cast<RItemBar*>(GetBar(BarItem));
+    if (!bar || exceptPane == -1)
+        return;
+    CSbvItemNode node;
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    const bool found = db && db->IsOpen() && !itemId.isEmpty() && db->GetItemNode(itemId, 0, &node);
+    bar->ShowItem(found ? &node : nullptr);
 }
 
 void CSbvCmdMgrBar::SetScaleText(const QString& scale, const QString& scope)

@@ -25,6 +25,7 @@ public:
     void DestroyBars() override;
     RECT GetDwgCtlRect() override;
     BOOL OnCmdMsg(UINT id, int code, RCmdUI* ui) override;
+    void ClearCurItem() override;
     void SetAssignMode(int mode, int exceptPane) override;
     void SetCurItem(const QString& itemId, int exceptPane) override;
     RECT GetPageCtlRect() override;

@@ -129,6 +129,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
     m_cmds.On(RCmd::PrintSetup, [this](UINT) { SetUpPrinter(); });
     AddStdsAndBarCmds();
     AddImportCmds();
+    AddPSrchCmds();
     AddBackupCmds();
     AddDwgAdminCmds();
     AddListCmds();

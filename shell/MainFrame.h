@@ -112,6 +112,7 @@ private:
     // Export standards (33096), import standards (33097) and the import of a chosen file (33098).
     void AddStdsXferCmds();
     void AddImportCmds();
+    void AddPSrchCmds();
     // The layer visibility list for the open drawing (33031).
     void EditStdLayers();
     // "Print Setup..." (57606): the printer the program prints on.

@@ -179,7 +179,7 @@ void CMainFrame::AddStdsAndBarCmds()
         int bar;
     };
     for (const RBarCmd& cmd : {RBarCmd{RCmd::ProjBar, CSbvCmdMgrBar::BarProj}, RBarCmd{RCmd::TkoBar, CSbvCmdMgrBar::BarTko},
-                               RBarCmd{RCmd::AnoBar, CSbvCmdMgrBar::BarAno}}) {
+                               RBarCmd{RCmd::AnoBar, CSbvCmdMgrBar::BarAno}, RBarCmd{RCmd::ItemBar, CSbvCmdMgrBar::BarItem}}) {
         m_cmds.On(cmd.id, [bar = cmd.bar](UINT) { ToggleBar(bar); }, [bar = cmd.bar](RCmdUI& ui) { BarState(ui, bar, true); });
     }
     m_cmds.On(

@@ -5,22 +5,16 @@
 
 namespace {
 
-constexpr char kPSrch[] = "pattern search";
 constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
-constexpr char kExtDialogs[] = "extensions dialogs";
 
 }  // namespace
 
 std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
-        {"RShellHooks.psrchQueryClose", kPSrch},
-        {"RShellHooks.psrchConfirmLeave", kPSrch},
         {"RShellHooks.openDwgCmpAlign", kDwgCmp},
-        {"RShellHooks.psrchSetProject", kPSrch},
-        {"RShellHooks.freePSrchMgr", kPSrch},
 
         {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
@@ -41,17 +35,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
-
-        {"RDoxEdExtHooks.openRiserDlg", kExtDialogs},
-        {"RExtHooks.showHelp", kExtDialogs},
-        {"RExtStdHooks.openCopyWnd", kExtDialogs},
-        {"RExtHooks.setHelpText", kExtDialogs},
-        {"RExtHooks.helpShown", kExtDialogs},
-
-        {"RDlgProjectServices.editExtDefaults", kExtDialogs},
-        {"RDlgProjectServices.saveExtDefaults", kExtDialogs},
-
-        {"RPSrchRectServices.rects", kPSrch},
     };
 }
 

@@ -11,15 +11,11 @@ namespace {
 constexpr char kPSrch[] = "pattern search";
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {RCmd::EditItemBrkdn, "Edit Item Breakdown Structure...", "the quantity worksheet: item breakdown"},
-    {RCmd::ItemBar, "&Quantity Worksheet Toolbar", "the quantity worksheet"},
+    {RDoxEdCmd::AssignSel, "Assign Selected Measurement", "the editor: assigning the selection to the current worksheet item"},
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
-    {RCmd::PSrchStart, "Start/Resume", kPSrch},
     {RDoxEdCmd::AddAnoPSrchRect, "Add Search Rectangle", kPSrch},
     {RDoxEdCmd::AddAnoPSrchPoly, "Add Search Polygon", kPSrch},
     // The drawing window and the frame answer these already.
-    {RCmd::PSrchShow, "Show Search Areas", kPSrch, false, true},
-    {RCmd::PSrchBar, "Pattern Search Toolbar", kPSrch, false, true},
     {RCmd::ExtraDwgWnd, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
 };
 

@@ -35,6 +35,11 @@ constexpr RHintTemplate kTemplates[] = {
      "Turn the mouse wheel over the drawing to zoom in or out where the cursor points.\n"
      "Use the arrow keys to scroll the drawing.",
      nullptr, "Close"},
+    {357, "Drag Pattern Search Rectangle",
+     "Click down and drag a rectangle around the pattern to search for.\nYou may zoom or scroll the drawing", nullptr,
+     "Cancel"},
+    {389, "Drag Search Area Rectangle",
+     "Click down and drag a rectangle around the area to search.\nYou may zoom or scroll the drawing", nullptr, "Cancel"},
     // The point-symbol library gives the text.
     {497, "Point Symbol Drag Hint Window", "", nullptr, "Cancel"},
     {516, "Empty Trace Folder Warning",

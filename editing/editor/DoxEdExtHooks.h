@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,8 +23,10 @@ struct RDoxEdExtHooks {
     // The copy's values edited; true when the dialog ended with OK.
     RSlot<bool(CSbvExtInst& copy, QWidget* owner)> editValues{"RDoxEdExtHooks.editValues"};
     RSlot<void(CSbvExtInst& inst, QWidget* owner)> showDetails{"RDoxEdExtHooks.showDetails"};
-    RSlot<std::unique_ptr<RExtRiserDlg>(CSbvExtInstRiser& copy, QWidget* owner)> openRiserDlg{
-        "RDoxEdExtHooks.openRiserDlg"};
+    // The modeless riser window over the copy; it runs closed (later, on the window's loop) when
+    // the user ends it with OK or Cancel.
+    RSlot<std::unique_ptr<RExtRiserDlg>(CSbvExtInstRiser& copy, QWidget* owner, std::function<void()> closed)>
+        openRiserDlg{"RDoxEdExtHooks.openRiserDlg"};
     RSlot<bool(double& value, QWidget* owner)> askJoistOffset{"RDoxEdExtHooks.askJoistOffset"};
     // The extension values of the selected measurements that use the first one's template, in
     // the map; true, with that template's ID, when the user accepted.

@@ -19,6 +19,7 @@ class CSbvDoxEd;
 class CSbvDoxEdMgr;
 class CSbvDoxTko;
 class CSbvMeasEdit;
+class CSorbelDwg;
 class QWidget;
 
 struct RDoxEdHooks {
@@ -50,6 +51,9 @@ struct RDoxEdHooks {
     RSlot<bool(const QString& id)> assignToCurItem{"RDoxEdHooks.assignToCurItem"};
     // The trace of the current worksheet item; false when there is none or it has no trace.
     RSlot<bool(CRTrace& trace)> curItemTrace{"RDoxEdHooks.curItemTrace"};
+    // The Cancel command while pattern search picks on the drawing or reviews: the search ends
+    // its step; false when it had none.
+    RSlot<bool()> psrchCancel{"RDoxEdHooks.psrchCancel"};
     // The standard traces changed (one was chosen last).
     RSlot<void()> tracesChanged{"RDoxEdHooks.tracesChanged"};
     // The frame's open-dialog bits (0: none open); without the hook no dialog is open.
@@ -88,6 +92,10 @@ struct RDoxEdHooks {
     // The annotation tool bar shows the working annotation (none: the defaults) with the
     // selection flags.
     RSlot<void(QWidget* bar, const CSbvDoxAno* ano, int selFlags)> showAno{"RDoxEdHooks.showAno"};
+    // Moves or copies the doxels (selection order) onto the drawing's comparison; true when
+    // done, and the drawing's doxels are then read again.
+    RSlot<bool(QWidget* owner, CSorbelDwg& dwg, const std::vector<CSbvDox*>& doxs)> moveCopyToCmp{
+        "RDoxEdHooks.moveCopyToCmp"};
 };
 
 void SetDoxEdHooks(RDoxEdHooks hooks);

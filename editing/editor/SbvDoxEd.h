@@ -158,6 +158,8 @@ public:
     void OnContextMenu(POINT screen);
     // The doxels under the screen point, listed for the user to choose the one to edit.
     void SelectFromList(POINT screen);
+    // "Move/Copy Measurements and Annotations" of the comparison menu, on the selection.
+    void MoveCopyToCmp();
     // Texts of the menu's "Advanced Editing" rows for the working measurement's point (overall
     // number); false when the row is not offered.
     bool MakeCutoutText(int number, QString& text) const;

@@ -194,6 +194,8 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
         if (m_crawl) {
             m_crawl->Cancel();
             m_crawl.reset();
+        } else if ((OpenDlgBits() & (8 | 16)) && GetDoxEdHooks().psrchCancel && GetDoxEdHooks().psrchCancel()) {
+            // The pattern search's pick or review ended.
         } else if (AgreeToDiscard()) {
             Cancel();
         }

@@ -46,7 +46,8 @@ public:
     std::unique_ptr<RExtRiserDlg> OpenRiserDlg(CSbvExtInstRiser& copy) override
     {
         const auto& open = GetDoxEdExtHooks().openRiserDlg;
-        return open ? open(copy, m_window.GetOwner()) : nullptr;
+        RDoxEdHost* window = &m_window;
+        return open ? open(copy, m_window.GetOwner(), [window] { window->PostCommand(RExtCmd::RiserClosed); }) : nullptr;
     }
     void ShowMessage(const QString& text) override { RMessageBox(text, MB_OK | MB_ICONEXCLAMATION, {}, m_window.GetOwner()); }
     bool AskJoistOffset(double& value) override

@@ -250,7 +250,10 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
     }
     if (const CRDwgCmpOvl* comparison = full ? ComparisonOf(*dwg) : nullptr) {
         menu.addSeparator();
-        comparison->BuildMenu(menu, false);
+        // The stored doxel in work counts as selected, as the doxels of the selection list do.
+        const bool selected = GetSourceDox() || !dwg->GetSelection().empty() ||
+                              (m_workDox && !m_workDox->GetOwnID().isEmpty());
+        comparison->BuildMenu(menu, selected && StoredDwg() && bool(GetDoxEdHooks().moveCopyToCmp));
     }
     if (menu.isEmpty())
         return;
@@ -442,6 +445,10 @@ void CSbvDoxEd::RunMenuChoice(int id, const RMenuState& state)
         DoAction(std::make_unique<CSbvDoxActDimGen>(this, UINT(id), state.segment));
         return;
     }
+    if (id == CRDwgCmpOvl::CmdMoveCopyDoxels) {
+        MoveCopyToCmp();
+        return;
+    }
     if (CRDwgCmpOvl* comparison = ComparisonOf(*dwg); comparison && id >= CRDwgCmpOvl::CmdShowOldAndNew &&
                                                       id <= CRDwgCmpOvl::CmdHideComparison) {
         if (id == CRDwgCmpOvl::CmdHideComparison)
@@ -573,4 +580,31 @@ void CSbvDoxEd::SelectFromList(POINT screen)
     Reset(true, -1);
     TakeAsWorkDox(*chosen);
     UpdatePanes();
+}
+
+void CSbvDoxEd::MoveCopyToCmp()
+{
+    CSorbelDwg* dwg = GetDwg();
+    const auto& run = GetDoxEdHooks().moveCopyToCmp;
+    if (!dwg || !ComparisonOf(*dwg) || !run)
+        return;
+    const QString workId = m_workDox ? m_workDox->GetOwnID() : QString();
+    if (!Commit(true, true, true, 1))
+        return;
+    std::vector<CSbvDox*> doxs;
+    if (CSbvDox* source = GetSourceDox())
+        doxs.push_back(source);
+    else if (!dwg->GetSelection().empty())
+        doxs = dwg->GetSelection();
+    else if (CSbvDox* stored = workId.isEmpty() ? nullptr : dwg->FindDoxById(workId))
+        doxs.push_back(stored);
+    if (doxs.empty() || !run(GetOwner(), *dwg, doxs))
+        return;
+    // Moved doxels left this drawing: the working copy must not be stored back.
+    Reset(true, -1);
+    dwg->ClearSelection();
+    dwg->ReloadDoxs();
+    m_window.InvalidateAll();
+    if (const auto& hook = GetDoxEdHooks().doxSetChanged)
+        hook();
 }

@@ -7,6 +7,7 @@
 #include "extensions/std/ExtGridFmla.h"
 #include "extensions/std/ExtStdHooks.h"
 #include "extensions/std/FmlaEditExtFmla.h"
+#include "extensions/std/DlgExtStdItemProp.h"
 #include "extensions/std/ExtDlgParts.h"
 #include "foundation/MsgBox.h"
 #include "foundation/SbvPrefs.h"
@@ -125,23 +126,27 @@ CDlgExtStdEditFmla::CDlgExtStdEditFmla(const CSbvExtStd& source, int mode, QWidg
     BuildControls();
     auto records = std::make_unique<CRGuiGRecMgrFmla>();
     records->Load(Fmla());
+    records->m_openProps = [this](const QString& stdId, CSbvExtStdItem& var, const QStringList& names) {
+        return EditVarProps(stdId, var, names, this);
+    };
     m_grid = m_root->AddNew<CRGuiGrid>();
     m_fmlaEdit = new CRFmlaEditExtFmla(m_root);
     m_fmlaEdit->Create(m_root, IdcFmlaEdit);
     BuildFmlaGrid(*m_grid, std::move(records), m_work->ID, m_fmlaEdit);
+    m_rows = {m_root, m_grid, [this] { return GetRecMgr()->GetVarCount(); },
+              [this](int record) { GetRecMgr()->ScrollToShow(record); }, [this] { UpdateButtons(); }};
     QString widths = QStringLiteral("100;100;40;100");
     if (CSbvPrefs* prefs = GetAppPrefs())
         prefs->ReadStr(kColKey, widths);
     m_grid->SetColumnWidths(widths);
     LoadControls();
     resize(640, 420);
-    RestoreModalPlace(kPlaceKey, this);
+    KeepModalPlace(kPlaceKey, this);
     if (mode == ModeEdit)
         m_root->setFocus();
     else
         m_desc->setFocus();
     UpdateButtons();
-    m_initialised = 1;
 }
 
 CDlgExtStdEditFmla::~CDlgExtStdEditFmla()
@@ -250,23 +255,12 @@ void CDlgExtStdEditFmla::ReadControls()
 
 int CDlgExtStdEditFmla::FocusRecord() const
 {
-    CRGuiGrid::FocusCell cell;
-    if (!m_grid || !m_grid->GetFocusCell(cell))
-        return -1;
-    return cell.record >= 0 && cell.record < GetRecMgr()->GetVarCount() ? cell.record : -1;
+    return m_grid ? m_rows.FocusRecord() : -1;
 }
 
 void CDlgExtStdEditFmla::FocusRow(int record, int col)
 {
-    if (record < 0)
-        return;
-    GetRecMgr()->ScrollToShow(record);
-    m_grid->Rebuild(0);
-    m_root->Relayout();
-    m_grid->SetFocusCell(col, record, -1);
-    m_root->setFocus();
-    m_root->update();
-    UpdateButtons();
+    m_rows.FocusRow(record, col);
 }
 
 void CDlgExtStdEditFmla::UpdateButtons()
@@ -335,37 +329,13 @@ void CDlgExtStdEditFmla::DeleteVar()
 {
     const int record = FocusRecord();
     const CSbvExtStdItem* var = record >= 0 ? GetRecMgr()->GetVarAt(record) : nullptr;
-    if (!var || var->Req)
-        return;
-    const int col = m_grid->GetFocusColumn();
-    int dropCol = -1;
-    int dropRow = -1;
-    m_grid->DropFocus(dropCol, dropRow);
-    m_grid->DeleteRow(record - m_grid->GetTopIndex());
-    const int count = GetRecMgr()->GetVarCount();
-    if (count == 0) {
-        m_grid->Rebuild(0);
-        m_root->Relayout();
-        UpdateButtons();
-        return;
-    }
-    FocusRow(std::min(record, count - 1), col < 0 ? 0 : col);
+    if (var && !var->Req)
+        m_rows.DeleteFocused();
 }
 
 void CDlgExtStdEditFmla::MoveVar(int step)
 {
-    const int record = FocusRecord();
-    const int to = record + step;
-    if (record < 0 || to < 0 || to >= GetRecMgr()->GetVarCount())
-        return;
-    if (!m_root->CanLeave())
-        return;
-    const int col = m_grid->GetFocusColumn();
-    int dropCol = -1;
-    int dropRow = -1;
-    m_grid->DropFocus(dropCol, dropRow);
-    GetRecMgr()->MoveVar(record, to);
-    FocusRow(to, col < 0 ? 0 : col);
+    m_rows.MoveFocused(step, [this](int from, int to) { GetRecMgr()->MoveVar(from, to); });
 }
 
 bool CDlgExtStdEditFmla::Validate()
@@ -481,12 +451,8 @@ bool CDlgExtStdEditFmla::event(QEvent* e)
     return QDialog::event(e);
 }
 
-void CDlgExtStdEditFmla::SavePlacement()
+void CDlgExtStdEditFmla::FollowPrompt()
 {
-    if (!m_initialised || !isVisible())
-        return;
-    if (CSbvPrefs* prefs = GetAppPrefs())
-        prefs->SaveWndPlace(kPlaceKey, this);
     if (m_fmlaEdit && m_fmlaEdit->IsPromptShown())
         m_fmlaEdit->UpdatePrompt();
 }
@@ -494,13 +460,13 @@ void CDlgExtStdEditFmla::SavePlacement()
 void CDlgExtStdEditFmla::moveEvent(QMoveEvent* e)
 {
     QDialog::moveEvent(e);
-    SavePlacement();
+    FollowPrompt();
 }
 
 void CDlgExtStdEditFmla::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    SavePlacement();
+    FollowPrompt();
 }
 
 void CDlgExtStdEditFmla::showEvent(QShowEvent* e)

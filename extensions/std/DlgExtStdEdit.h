@@ -3,6 +3,8 @@
 // and "Save && Test" on a copy of the measurement being edited.
 #pragma once
 
+#include "extensions/std/ExtDlgParts.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -104,10 +106,11 @@ private:
     int FocusRecord() const;
     void FocusRow(int record, int col);
     void ShowTypeMenu(QPushButton* at, bool insert);
-    void SavePlacement();
+    // The formula prompt stays beside its edit when the dialog moves.
+    void FollowPrompt();
     CSbvExtStdFmla& Fmla() const;
 
-    int m_initialised = 0;
+    RExtGridRows m_rows;
     QLineEdit* m_desc = nullptr;
     QComboBox* m_uom = nullptr;
     QCheckBox* m_calcByGrp = nullptr;

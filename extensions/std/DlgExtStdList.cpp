@@ -113,7 +113,7 @@ CDlgExtStdList::CDlgExtStdList(QWidget* parent, RExtUseChecks checks) : QDialog(
     connect(m_showAtt, &QCheckBox::clicked, this, &CDlgExtStdList::UpdateButtons);
 
     resize(420, 360);
-    RestoreModalPlace(kPlaceKey, this);
+    KeepModalPlace(kPlaceKey, this);
     CSbvExtMgr& mgr = CSbvExtMgr::Get();
     mgr.LoadAll();
     for (const auto& std : mgr.GetStds())
@@ -121,7 +121,6 @@ CDlgExtStdList::CDlgExtStdList(QWidget* parent, RExtUseChecks checks) : QDialog(
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     UpdateButtons();
-    m_placed = 1;
 }
 
 CDlgExtStdList::~CDlgExtStdList()
@@ -343,22 +342,3 @@ void CDlgExtStdList::AddDropped(const QByteArray& text)
         TakeSaved(editor->GetSavedIndex(), -1);
 }
 
-void CDlgExtStdList::SavePlacement()
-{
-    if (!m_placed || !isVisible())
-        return;
-    if (CSbvPrefs* prefs = GetAppPrefs())
-        prefs->SaveWndPlace(kPlaceKey, this);
-}
-
-void CDlgExtStdList::moveEvent(QMoveEvent* e)
-{
-    QDialog::moveEvent(e);
-    SavePlacement();
-}
-
-void CDlgExtStdList::resizeEvent(QResizeEvent* e)
-{
-    QDialog::resizeEvent(e);
-    SavePlacement();
-}

@@ -61,14 +61,10 @@ private:
     void SelectRow(int row);
     void TakeSaved(int savedIndex, int replaceRow);
     void Refocus(QPushButton* button);
-    void SavePlacement();
-    void moveEvent(QMoveEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
     RExtUseChecks m_checks;
     QString m_lastSearch;
     int m_lastMatch = -1;
-    int m_placed = 0;
     const CSbvExtStd* m_helpShownFor = nullptr;
     int m_helpShownOn = 0;
     QListWidget* m_list = nullptr;

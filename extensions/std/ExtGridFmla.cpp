@@ -9,6 +9,8 @@
 #include "guikit/GuiRoot.h"
 #include "guikit/GuiSkinElems.h"
 
+#include "extensions/std/ExtGridScroll.h"
+
 #include <algorithm>
 
 namespace {
@@ -94,13 +96,7 @@ void CRGuiGRecMgrFmla::MoveVar(int from, int to)
     m_vars.insert(m_vars.begin() + to, std::move(moved));
 }
 
-void CRGuiGRecMgrFmla::ScrollToShow(int index)
-{
-    if (index < m_nTopIndex)
-        m_nTopIndex = index;
-    else if (index >= m_nTopIndex + m_nVisRows)
-        m_nTopIndex = std::max(0, index + 1 - m_nVisRows);
-}
+void CRGuiGRecMgrFmla::ScrollToShow(int index) { m_nTopIndex = ExtTopToShow(m_nTopIndex, m_nVisRows, index); }
 
 QStringList CRGuiGRecMgrFmla::GetNamesBefore(const CSbvExtStdItem* var) const
 {
@@ -139,22 +135,13 @@ void CRGuiGRecMgrFmla::ClearNameColours()
     m_colours = 0;
 }
 
-void CRGuiGRecMgrFmla::SetVisibleRows(int rows)
-{
-    m_nVisRows = rows;
-    if (GetRecordCount() - m_nTopIndex < rows)
-        m_nTopIndex = std::max(0, GetRecordCount() - rows);
-}
-
 void CRGuiGRecMgrFmla::DeleteRecord(int row)
 {
     const int index = m_nTopIndex + row;
     if (index < 0 || index >= int(m_vars.size()))
         return;
     m_vars.erase(m_vars.begin() + index);
-    // Scrolled to the end, the rows would show one empty row: the top follows.
-    if (m_nTopIndex > 0 && m_nTopIndex + m_nVisRows > GetRecordCount())
-        --m_nTopIndex;
+    m_nTopIndex = ExtTopAfterDelete(m_nTopIndex, m_nVisRows, GetRecordCount());
 }
 
 CRGuiGRecMgrFmla* FmlaRecMgrOf(const CRGui* element)

@@ -58,7 +58,6 @@ public:
     void ClearNameColours();
 
     int GetRecordCount() override { return int(m_vars.size()); }
-    void SetVisibleRows(int rows) override;
     void DeleteRecord(int row) override;
 
     RPropsOpener m_openProps;

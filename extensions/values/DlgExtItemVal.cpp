@@ -145,8 +145,9 @@ void CDlgExtItemVal::LoadContents()
     if (!m_pPrefs || !m_pPrefs->ReadStr(m_strKey, place) || place.isEmpty()) {
         const int rows = std::min(GetRowCount(), 16) + 1;
         const int listHeight = rows * std::max(int(m_pList->m_nRowHeight), 18) + 12;
-        const int height = dlg->sizeHint().height() - root->height() + listHeight;
-        dlg->resize(std::max(dlg->width(), 460), std::max(height, int(m_nMinHeight)));
+        // The bars and notes around the list, as the layout wants them.
+        const int chrome = dlg->layout()->sizeHint().height() - root->sizeHint().height();
+        dlg->resize(std::max(460, dlg->layout()->sizeHint().width()), std::max(chrome + listHeight, int(m_nMinHeight)));
         root->Relayout();
     }
     m_pInitFocus = nullptr;
@@ -234,6 +235,11 @@ void CDlgExtItemVal::AddRow(const QString& name, const QString& desc, std::uniqu
     auto row = std::make_unique<CRGuiLRowInpUom>(std::move(element));
     row->m_strDesc = name;
     row->m_strUnit = unit;
+    AddCustomRow(std::move(row), desc);
+}
+
+void CDlgExtItemVal::AddCustomRow(std::unique_ptr<CRGuiLRowInpUom> row, const QString& desc)
+{
     if (m_bShowTip)
         row->m_strHint = desc;
     m_descs.push_back(desc);

@@ -12,6 +12,7 @@
 
 class CRGui;
 class CRGuiListInpUom;
+class CRGuiLRowInpUom;
 class CSbvExtStd;
 class QCheckBox;
 class QHBoxLayout;
@@ -33,6 +34,8 @@ public:
     // Deletes and rebuilds every row; keepFocus puts the focus back on the same row index.
     virtual void BuildRows(bool keepFocus) = 0;
     void AddRow(const QString& name, const QString& desc, std::unique_ptr<CRGui> element, const QString& unit);
+    // A row of the subclass's own kind.
+    void AddCustomRow(std::unique_ptr<CRGuiLRowInpUom> row, const QString& desc);
     // The value formatted with the printf format, read-only, without a unit.
     void AddReadOnlyRow(const QString& name, double value, const char* format, const QString& desc = {});
     void FocusRow(int index);

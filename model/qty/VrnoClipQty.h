@@ -21,3 +21,11 @@ private:
 // Hands the measurements the record filled through the store (not owned); called once at
 // start-up.
 void InstallVrnoClipQty(RVrnoQtyStore* store);
+
+class CRCsvClip;
+class CSbvItemNode;
+
+// Replaces the clipboard's contents with the plain text (when not empty), the item's record
+// (when an item is given, its project texts through the store, not owned) and the CSV table
+// (when given), in that order.
+void CopyItemToClip(const CSbvItemNode* item, const QString& text, const CRCsvClip* csv, RVrnoQtyStore* store);

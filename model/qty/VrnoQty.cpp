@@ -1,60 +1,39 @@
-// Filling the quantity record from a measurement and writing its text form.
+// The quantity record's text form, written and read, and its accessors.
 #include "model/qty/VrnoQty.h"
 
-#include "model/extensions/SbvExtInst.h"
-#include "model/extensions/SbvExtMgr.h"
+#include "foundation/ClipText.h"
 #include "foundation/CNum.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Units.h"
-#include "foundation/Var.h"
-#include "model/doxels/SbvDoxTko.h"
-#include "model/doxels/SbvMPTko.h"
-#include "model/records/BrkdnMgr.h"
-#include "model/records/CompoundId.h"
-#include "model/records/Trace.h"
-#include "model/projects/SbvProj.h"
-#include "model/qty/VrnoQtyStore.h"
+#include "foundation/ValueList.h"
 
 namespace {
 
-int UnitCode(int uom)
+enum RQtyProp : int {
+    PropDim, PropUoM, PropPts, PropAll, PropArea, PropItem, PropLen, PropPer, PropExt, PropDesc, PropDDesc, PropDFile, PropENoun, PropPDesc, PropPGuid,
+    PropQGuid, PropUName, PropXVal, PropBdCd, PropTrace, PropIsValid, PropBrkdn, PropCrBy
+};
+// The reader's keyword table; the numbers are the properties' identifiers.
+constexpr const char* kQtyProps[] = {"Dim", "UoM", "Pts", "All", "Area", "Item", "Len", "Per", "Ext", "Desc",
+                                     "DDesc", "DFile", "ENoun", "PDesc", "PGuid", "QGuid", "UName", "XVal",
+                                     "BdCd", "Trace", "IsValid", "Brkdn", "CrBy"};
+
+int FindProp(const QString& name)
 {
-    switch (uom) {
-    case 1: return 0;
-    case 2: return 1;
-    case 3: return 2;
-    case 7: return 3;
-    case 6: return 4;
-    case 5: return 5;
-    default: return -1;
-    }
+    for (int i = 0; i < int(std::size(kQtyProps)); ++i)
+        if (name == QLatin1String(kQtyProps[i]))
+            return i;
+    return -1;
+}
+
+QString EscapedComma(const QString& text)
+{
+    QString out;
+    AppendCommaStr(out, text);
+    return out;
 }
 
 }  // namespace
-
-void CVrnoExtVal::SetFromVar(const QString& text, const CRVar& value)
-{
-    QtyText = text;
-    switch (value.GetKind()) {
-    case CRVar::Flag:
-        Type = Flag;
-        Qty = value.GetDate() ? 1.0 : 0.0;
-        break;
-    case CRVar::Number:
-        Type = Number;
-        Qty = value.GetDouble();
-        break;
-    case CRVar::Text:
-        Type = Text;
-        QtyText = value.GetStr();
-        Qty = RStrToD(QtyText.toLatin1().constData());
-        break;
-    default:
-        Type = None;
-        Qty = 0.0;
-        break;
-    }
-}
 
 void CVrnoExtVal::Write(CRStrmOut& out) const
 {
@@ -65,106 +44,31 @@ void CVrnoExtVal::Write(CRStrmOut& out) const
     out.WriteStr(QStringLiteral("Uom"), Uom);
 }
 
-RVrnoQtyStore::~RVrnoQtyStore() = default;
-
-int CVrnoQty::FillFromTko(const CSbvDoxTko& tko, RVrnoQtyStore* store)
+int CVrnoExtVal::Read(CRStrmIn& in)
 {
-    const bool db = store && store->IsOpen();
-    const CRTrace& trace = *tko.GetTrace();
-    // A member after the group's first takes its texts from the first member.
-    std::unique_ptr<CSbvDox> first;
-    const CSbvDoxTko* source = &tko;
-    if (tko.IsMPMember() && db) {
-        first = store->LoadDox(tko.FindMPTko()->GetRootID(), 0, 0);
-        if (first && first->IsTko())
-            source = static_cast<const CSbvDoxTko*>(first.get());
-    }
-    QGuid = source->GetVals().Guid;
-    int slotCode = trace.IsUnset() ? 0 : trace.DataTypes[0];
-    switch (slotCode) {
-    case CRTrace::Area: Dim = DimArea; break;
-    case CRTrace::Count: Dim = DimCount; break;
-    case CRTrace::Length: Dim = DimLength; break;
-    case CRTrace::Perimeter: Dim = DimPerim; break;
-    case CRTrace::Variable: break;
-    default: Dim = DimNone; break;
-    }
-    if (const int code = UnitCode(tko.GetLengthUom()); code >= 0)
-        UoM = code;
-    ItemType = 0;
-    Pts = tko.GetCount();
-    Area = tko.GetArea();
-    Len = tko.GetLength();
-    Per = tko.GetPerimeter();
-    All = 1;
-    IsValid = tko.IsExtValid() ? 1 : 0;
-    Item = 0.0;
-    Ext = 0.0;
-    ENoun.clear();
-    XVals.clear();
-    if (const CSbvExtInst* inst = tko.GetExtInst()) {
-        CSbvExtStd* std = inst->GetStd();
-        if (slotCode == CRTrace::Variable)
-            ENoun = trace.VarNames[0];
-        for (int k = 0; std && k < std->GetVarCount(); ++k) {
-            const CSbvExtVarInfo info = std->GetVarInfo(k);
-            QString text;
-            CRVar value;
-            if (info.Hide || !inst->GetVarText(info.Name, text, value) || (info.HideZero && value.IsZero()))
-                continue;
-            QString ctrlText;
-            CRVar ctrl;
-            if (!info.HideVar.isEmpty() && inst->GetVarText(info.HideVar, ctrlText, ctrl) && ctrl.IsZero())
-                continue;
-            CVrnoExtVal val;
-            val.Name = info.Name;
-            val.Desc = info.Desc;
-            val.SetFromVar(text, value);
-            if (tko.IsMultiPage() && value.GetKind() == CRVar::Number && info.Type != CSbvExtVarInfo::Formula) {
-                QString total;
-                double number = 0.0;
-                if (tko.FindMPTko()->GetVarTotal(info.Name, &total, &number)) {
-                    val.QtyText = total;
-                    val.Qty = number;
-                }
-            }
-            if (const RUomInfo* unit = GetUomInfo(info.Uom))
-                val.Uom = QString::fromLatin1(unit->abbrev);
-            if (!ENoun.isEmpty() && ENoun == info.Name) {
-                Dim = -(k + 1);
-                Ext = val.Qty;
-            }
-            XVals.push_back(val);
+    while (in.Next()) {
+        const QString& name = in.GetName();
+        if (in.IsObject()) {
+            in.LeaveLevels(-1);
+            continue;
+        }
+        if (name == QLatin1String("Name"))
+            Name = in.GetStr();
+        else if (name == QLatin1String("Desc"))
+            Desc = in.GetStr();
+        else if (name == QLatin1String("Uom"))
+            Uom = in.GetStr();
+        else if (name == QLatin1String("Type"))
+            Type = in.GetInt();
+        else if (name == QLatin1String("Qty")) {
+            QtyText = in.GetStr();
+            Qty = QtyText.isEmpty() ? 0.0 : RStrToD(QtyText.toLatin1().constData());
         }
     }
-    BdCd = trace.GetBidCode();
-    CrBy = source->GetVals().CreatedBy;
-    Desc = source->GetDisplayDesc();
-    if (db) {
-        const QString projId = ProjIdOf(tko.GetOwnID());
-        CSbvProj proj;
-        if (HasIdSeparator(tko.GetOwnID()) && store->GetProj(projId, proj)) {
-            PGuid = proj.Guid;
-            PDesc = proj.Desc;
-        }
-        store->GetDocDescAndFile(source->GetVals().DwgID, &DDesc, &DFile);
-    }
-    Trace = trace.Desc;
-    const RUomInfo* unit = GetUomInfo(tko.GetLengthUom());
-    UName = unit ? QString::fromLatin1(unit->abbrev) : QString();
-    BrkdnNames.clear();
-    BrkdnValues.clear();
-    CSbvBrkdnMgr& brkdns = CSbvBrkdnMgr::Get();
-    brkdns.SetProject(ProjIdOf(tko.GetOwnID()));
-    std::vector<int> order;
-    brkdns.SortCatIndex(order);
-    for (int i : order) {
-        const CSbvBrkdnCat* cat = brkdns.Cats()[size_t(i)].get();
-        const QString value = cat->ProjUsed ? tko.GetBrkdnValue(cat->ID.toInt()) : QString();
-        if (!value.isEmpty()) {
-            BrkdnNames.append(cat->Desc);
-            BrkdnValues.append(value);
-        }
+    if (Type == Flag && Qty == 0.0 && !QtyText.isEmpty()) {
+        const QChar first = QtyText[0].toUpper();
+        if (first == QLatin1Char('Y') || first == QLatin1Char('T'))
+            Qty = 1.0;
     }
     return 1;
 }
@@ -197,8 +101,10 @@ void CVrnoQty::Write(CRStrmOut& out) const
     out.WriteStr(QStringLiteral("BdCd"), BdCd);
     out.WriteStr(QStringLiteral("Trace"), Trace);
     out.WriteBool(QStringLiteral("IsValid"), IsValid != 0);
+    // The comma is written even after an empty name, so that the value cannot be read back
+    // as the name.
     for (int i = 0; i < BrkdnNames.size(); ++i)
-        out.WriteStr(QStringLiteral("Brkdn"), BrkdnNames[i] + QLatin1Char(',') + BrkdnValues.value(i));
+        out.WriteStr(QStringLiteral("Brkdn"), EscapedComma(BrkdnNames[i]) + QLatin1Char(',') + EscapedComma(BrkdnValues.value(i)));
     out.WriteStr(QStringLiteral("CrBy"), CrBy);
     out.EndObject();
 }
@@ -208,6 +114,157 @@ QString CVrnoQty::ToText() const
     CRStrmStrOut out;
     Write(out);
     return QString::fromUtf8(out.GetBuffer());
+}
+
+int CVrnoQty::Read(CRStrmIn& in)
+{
+    if (!in.Next() || !in.IsObject() || in.GetName().compare(QLatin1String("VrnoQty"), Qt::CaseInsensitive) != 0)
+        return 0;
+    XVals.clear();
+    BrkdnNames.clear();
+    BrkdnValues.clear();
+    int result = 1;
+    while (in.Next()) {
+        const int prop = FindProp(in.GetName());
+        if (in.IsObject()) {
+            if (prop == PropXVal) {
+                CVrnoExtVal val;
+                val.Read(in);
+                XVals.push_back(val);
+            } else {
+                result = 0;
+                in.LeaveLevels(-1);
+            }
+            continue;
+        }
+        switch (prop) {
+        case PropDim: Dim = in.GetInt(); break;
+        case PropUoM: UoM = in.GetInt(); break;
+        case PropPts: Pts = in.GetInt(); break;
+        case PropAll: All = in.GetBool() ? 1 : 0; break;
+        case PropIsValid: IsValid = in.GetBool() ? 1 : 0; break;
+        case PropArea: Area = in.GetDouble(); break;
+        case PropItem: Item = in.GetDouble(); break;
+        case PropLen: Len = in.GetDouble(); break;
+        case PropPer: Per = in.GetDouble(); break;
+        case PropExt: Ext = in.GetDouble(); break;
+        case PropDesc: Desc = in.GetStr(); break;
+        case PropDDesc: DDesc = in.GetStr(); break;
+        case PropDFile: DFile = in.GetStr(); break;
+        case PropENoun: ENoun = in.GetStr(); break;
+        case PropPDesc: PDesc = in.GetStr(); break;
+        case PropPGuid: PGuid = in.GetStr(); break;
+        case PropQGuid: QGuid = in.GetStr(); break;
+        case PropUName: UName = in.GetStr(); break;
+        case PropBdCd: BdCd = in.GetStr(); break;
+        case PropTrace: Trace = in.GetStr(); break;
+        case PropCrBy: CrBy = in.GetStr(); break;
+        case PropBrkdn: {
+            const QString text = in.GetStr();
+            qsizetype pos = 0;
+            const QString name = ReadCommaStr(text, pos);
+            BrkdnNames.append(name);
+            BrkdnValues.append(ReadCommaStr(text, pos));
+            break;
+        }
+        default:
+            result = 0;
+            break;
+        }
+    }
+    return result;
+}
+
+int CVrnoQty::LoadFromStrm(const QString& text)
+{
+    CRStrmStrIn in(text.toUtf8());
+    return Read(in);
+}
+
+int CVrnoQty::LoadFromGlobal(const QByteArray& block) { return LoadFromStrm(GlobalToString(block)); }
+
+int CVrnoQty::LoadFromClip()
+{
+    QByteArray block;
+    if (!GetClipboardData(GetVrnoClipQtyFormat(), block))
+        return 0;
+    return LoadFromGlobal(block);
+}
+
+std::optional<double> CVrnoQty::GetDfltQty() const
+{
+    switch (Dim) {
+    case DimCount: return double(Pts);
+    case DimLength: return Len;
+    case DimPerim: return Per;
+    case DimArea: return Area;
+    case DimItem: return Item;
+    case DimExt: return Ext;
+    default:
+        break;
+    }
+    if (Dim >= 0)
+        return 0.0;
+    const size_t at = size_t(-(qint64(Dim) + 1));
+    if (at >= XVals.size())
+        return std::nullopt;
+    return XVals[at].Qty;
+}
+
+std::optional<QString> CVrnoQty::GetBrkdnName(int index) const
+{
+    if (index < 0 || index >= BrkdnNames.size())
+        return std::nullopt;
+    return BrkdnNames[index];
+}
+
+std::optional<QString> CVrnoQty::GetBrkdnVal(int index) const
+{
+    if (index < 0 || index >= BrkdnValues.size())
+        return std::nullopt;
+    return BrkdnValues[index];
+}
+
+int CVrnoQty::GetIsValid(QString* message) const
+{
+    if (!IsValid && message)
+        *message = QString::fromLatin1(kIncompleteMsg);
+    return IsValid;
+}
+
+int CVrnoQty::GetAreaUom() const
+{
+    // Inches, Feet, Yards, Meters, Centimeters, Millimeters of the unit table.
+    static constexpr int kLengthUnits[] = {1, 2, 3, 7, 6, 5};
+    return UoM >= 0 && UoM < int(std::size(kLengthUnits)) ? kLengthUnits[UoM] : -1;
+}
+
+QString CVrnoQty::GetUomNameArea() const
+{
+    static constexpr const char* kAreaNames[] = {"SqIn", "SqFt", "SqYd", "SqMt", "SqCm", "SqMm"};
+    return GetAreaUom() < 0 ? QString() : QString::fromLatin1(kAreaNames[UoM]);
+}
+
+void CVrnoQty::DwgListAdd(const QString& id, const QString& file)
+{
+    DwgMap.insert(id, file);
+    DwgList.append(file);
+}
+
+void CVrnoQty::DwgListClear()
+{
+    DwgMap.clear();
+    DwgList.clear();
+}
+
+int CVrnoQty::DwgListLookup(const QString& id, QString* file) const
+{
+    const auto it = DwgMap.constFind(id);
+    if (it == DwgMap.constEnd())
+        return 0;
+    if (file)
+        *file = *it;
+    return 1;
 }
 
 const QString& GetVrnoClipQtyFormat()

@@ -5,6 +5,7 @@
 #include "panels/bar/GuiCPnlDwgTree.h"
 #include "panels/bar/GuiCPnlFav.h"
 #include "panels/bar/GuiCPnlLayLst.h"
+#include "panels/bar/GuiCPnlPSrch.h"
 #include "panels/bar/GuiCPnlRotate.h"
 #include "panels/bar/GuiCPnlView.h"
 #include "panels/meas/GuiCPnlBrkdn.h"
@@ -23,6 +24,7 @@ std::unique_ptr<CRGuiCPnl> CreateCtrlPnl(CRCPnlSet& set, int kind)
     case RCPnlKind::DwgTree: return std::make_unique<CRGuiCPnlDwgTree>(set);
     case RCPnlKind::Heading: return std::make_unique<CRGuiCPnlHdg>(set);
     case RCPnlKind::LayLst: return std::make_unique<CRGuiCPnlLayLst>(set);
+    case RCPnlKind::PSrch: return std::make_unique<CRGuiCPnlPSrch>(set);
     case RCPnlKind::Rotate: return std::make_unique<CRGuiCPnlRotate>(set);
     case RCPnlKind::QtyLst: return std::make_unique<CRGuiCPnlQtyLst>(set);
     case RCPnlKind::Trace: return std::make_unique<CRGuiCPnlTrace>(set);

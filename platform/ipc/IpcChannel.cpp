@@ -360,6 +360,12 @@ std::optional<RIpcMessage> RIpcClient::ReadFrame(int timeoutMs)
                 return RIpcMessage{code, *text, 0};
             continue;
         }
+        // An event loop of the thread may have read bytes into the socket already; waiting
+        // would not see them.
+        if (m_socket->bytesAvailable() > 0) {
+            m_buffer += m_socket->readAll();
+            continue;
+        }
         const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0 || !m_socket->waitForReadyRead(int(left)))
             return std::nullopt;

@@ -78,16 +78,14 @@ void CPSrchDwgPg::Unload()
 
 namespace {
 
-// Page bitmaps are widened to whole rows and their height rounded up: only the page's own
-// pixels are searched.
-RPSrchImage ImageOf(const CRPageDib& dib, int width, int height)
+// Page bitmaps are widened to whole rows and their height rounded up to whole blocks of 8. The
+// drawing shows them as they are (a page read from a file fills them from the bottom, so the
+// extra rows lie above its top) and the searches use the same rows, so that matches fall where
+// the drawing shows them; only the columns past the page's width are left out.
+RPSrchImage ImageOf(const CRPageDib& dib, int width)
 {
     RPSrchImage image = PSrchImageOf(dib.Header(), dib.Colors(), dib.Bits(), dib.Stride());
     image.width = std::min(image.width, width);
-    if (height < image.height) {
-        image.bits += std::ptrdiff_t(image.height - height) * image.stride;
-        image.height = height;
-    }
     return image;
 }
 
@@ -98,7 +96,7 @@ bool CPSrchDwgPg::UseOwn(RDwgImg& img)
     const CRPageDib* own = img.FindPageDib();
     if (!own || own->BitCount() != 1)
         return false;
-    m_image = ImageOf(*own, img.GetRect().right, img.GetRect().bottom);
+    m_image = ImageOf(*own, img.GetRect().right);
     return bool(m_image);
 }
 
@@ -125,21 +123,31 @@ bool CPSrchDwgPg::LoadImage()
         return true;
     }
 
+    // The page at the pattern's resolution, in the drawing's rows scaled.
+    const int width = std::max(1, int(img->GetRect().right * double(m_info.dpiX) / std::max(1, m_pageResX) + 0.5));
+    const int height = std::max(1, int(img->GetRect().bottom * double(m_info.dpiY) / std::max(1, m_pageResY) + 0.5));
+
     // A cache file older than the drawing file was made from an earlier file of the drawing.
     const QString cache = GetCachePath();
     const QFileInfo cacheInfo(cache), fileInfo(m_info.path);
     if (cacheInfo.exists() && cacheInfo.lastModified() >= fileInfo.lastModified()) {
         int cacheState = 0;
         if (std::unique_ptr<RDwgImg> cached = imaging->OpenDwgImgPage(cache, false, 0, &cacheState)) {
-            if (UseOwn(*cached)) {
-                m_opened = std::move(cached);
-                return true;
+            // Read from a file, its rows fill the bitmap from the bottom: rounding the height
+            // up put the extra rows above the cached page's top.
+            const CRPageDib* own = cached->FindPageDib();
+            if (own && own->BitCount() == 1) {
+                m_image = PSrchImageOf(own->Header(), own->Colors(), own->Bits(), own->Stride());
+                m_image.width = std::min(m_image.width, width);
+                m_image.height = std::min(m_image.height, height);
+                if (m_image) {
+                    m_opened = std::move(cached);
+                    return true;
+                }
             }
         }
     }
 
-    const int width = std::max(1, int(img->GetRect().right * double(m_info.dpiX) / std::max(1, m_pageResX) + 0.5));
-    const int height = std::max(1, int(img->GetRect().bottom * double(m_info.dpiY) / std::max(1, m_pageResY) + 0.5));
     img->ResetSrcRect();
     if (width == img->GetRect().right && height == img->GetRect().bottom) {
         m_converted = img->MakeThresholdBitmap(m_info.threshold, nullptr);
@@ -160,7 +168,7 @@ bool CPSrchDwgPg::LoadImage()
     }
     if (!m_converted)
         return fail(QString::asprintf("Unable to open page %d of file:\n%s", m_info.page + 1, m_info.path.toUtf8().constData()));
-    m_image = ImageOf(m_converted, width, height);
+    m_image = ImageOf(m_converted, width);
     if (!m_info.cacheFolder.isEmpty() && QDir().mkpath(m_info.cacheFolder)) {
         const QImage bitmap = DibRowsToImage(m_converted, 0, height).copy(0, 0, width, height);
         WriteMonoBitmapTiff(cache, bitmap, m_info.dpiX, m_info.dpiY);

@@ -13,6 +13,8 @@ void InstallShellDwgWnd();
 void InstallShellDoxEdHooks();
 // A new point symbol captured from the main drawing window, for the point-symbol list.
 void InstallPtSymCapture();
+// The pattern search on the main drawing window and under the main window.
+void InstallPSrchHost();
 // The issue list of the main drawing window and what its dialogs ask of the program.
 void InstallIssueHooks();
 // The main window's drawing window; null before the main window has one.

@@ -9,6 +9,7 @@
 #include "extensions/std/DlgExtStdList.h"
 #include "extensions/values/DlgExtDetBase.h"
 #include "extensions/values/DlgExtItemVal.h"
+#include "extensions/values/DlgExtProjDflt.h"
 #include "guikit/GuiDlgMgr.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -21,6 +22,7 @@
 #include "panels/meas/GuiCPnlQtyLst.h"
 #include "panels/meas/QtyList.h"
 #include "platform/testing/TestEnv.h"
+#include "projects/dialogs/DlgProject.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
@@ -35,6 +37,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -264,6 +267,40 @@ QPoint ValueCell(CDlgExtItemVal& dlg, const QString& name)
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+// A click on the row's value, the text typed over it and Tab; false when the row has no cell or
+// no editor opened.
+bool TypeInCell(CDlgExtItemVal& dlg, const QString& name, const QString& text)
+{
+    const QPoint cell = ValueCell(dlg, name);
+    if (cell.isNull())
+        return false;
+    QTest::mouseClick(dlg.GetRoot(), Qt::LeftButton, {}, cell);
+    QApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor)
+        return false;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    return true;
+}
+
+// The popup menu that opens over a modal dialog gets the action.
+void WhenPopupShows(std::function<void(QMenu*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(menu);
+    });
+    timer->start(10);
+}
+
 }  // namespace
 
 TEST_F(ProgramExtensionsTest, XEditsTheJoistValuesInTheirDialogAndTheMenuShowsTheCountsAndAsksTheOffset)
@@ -282,17 +319,7 @@ TEST_F(ProgramExtensionsTest, XEditsTheJoistValuesInTheirDialogAndTheMenuShowsTh
         shown = true;
         EXPECT_EQ(widget->windowTitle(), QStringLiteral("Edit Extension \"Floor joists\", Measurement Values"));
         EXPECT_GE(dlg->FindRow(QStringLiteral("Spacing")), 0);
-        const QPoint cell = ValueCell(*dlg, QStringLiteral("Blocking"));
-        ASSERT_FALSE(cell.isNull());
-        CRGuiRoot* root = dlg->GetRoot();
-        QTest::mouseClick(root, Qt::LeftButton, {}, cell);
-        QApplication::processEvents();
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_TRUE(editor);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, QStringLiteral("3"));
-        QTest::keyClick(editor, Qt::Key_Tab);
-        QApplication::processEvents();
+        ASSERT_TRUE(TypeInCell(*dlg, QStringLiteral("Blocking"), QStringLiteral("3")));
         EXPECT_EQ(dlg->GetRowText(dlg->FindRow(QStringLiteral("Blocking"))), QStringLiteral("3"));
         EXPECT_TRUE(SaveScreenshot(widget->grab().toImage(), QStringLiteral("ext-values-dialog")));
         QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
@@ -323,6 +350,64 @@ TEST_F(ProgramExtensionsTest, XEditsTheJoistValuesInTheirDialogAndTheMenuShowsTh
     vrnotest::WhenModalShows(onCounts);
     ChooseFromMenu({500, 400}, QStringLiteral("Edit Extension"), QStringLiteral("Display Member Counts..."));
     ASSERT_TRUE(WaitFor([&counts] { return counts; }));
+}
+
+TEST_F(ProgramExtensionsTest, TheProjectDialogEditsTheExtensionDefaultsAndARowsMenuAppliesOneToTheMeasurements)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    QString stdId;
+    CSbvDoxTko* tko = DrawJoistFloor(&stdId);
+    ASSERT_TRUE(tko);
+    // Blocking becomes a project default, as the template editor's save registers it.
+    ASSERT_TRUE(CSbvExtMgr::Get().SetVarProjDflt(stdId, QStringLiteral("Blocking"), true));
+    CSbvExtMgr::Get().SyncProjDflts(static_cast<CSbvExtStdFmla&>(*CSbvExtMgr::Get().FindStd(stdId)));
+    CSbvDoxEd& ed = Editor();
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
+    Key(Qt::Key_Escape);
+    IdleUpdate();
+    const QString doxId = tko->GetOwnID();
+    ASSERT_FALSE(doxId.isEmpty());
+    auto stored = [&doxId] {
+        std::unique_ptr<CSbvDox> dox = CSbvProjDBMgr::Get()->LoadDox(doxId, 0, 0);
+        return dox && dox->GetExtInst() ? Num(static_cast<CSbvDoxTko&>(*dox), QStringLiteral("Blocking")) : -1.0;
+    };
+    ASSERT_EQ(stored(), 0.0);
+
+    bool seen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* project = dynamic_cast<CDlgProject*>(w);
+        ASSERT_NE(project, nullptr) << w->metaObject()->className();
+        WhenOver<CRGuiDlg>([&](CRGuiDlg* host) {
+            auto* dlg = dynamic_cast<CDlgExtProjDflt*>(host->m_pMgr);
+            ASSERT_TRUE(dlg);
+            seen = true;
+            EXPECT_EQ(host->windowTitle(), QStringLiteral("Extension Project Defaults"));
+            ASSERT_TRUE(TypeInCell(*dlg, QStringLiteral("Blocking"), QStringLiteral("4")));
+            const QPoint cell = ValueCell(*dlg, QStringLiteral("Blocking"));
+            CRGuiRoot* root = dlg->GetRoot();
+            EXPECT_TRUE(SaveScreenshot(host->grab().toImage(), QStringLiteral("ext-proj-defaults")));
+            // The row's menu: "Apply value to all existing measurements".
+            WhenPopupShows([](QMenu* menu) {
+                ASSERT_EQ(menu->actions().size(), 1);
+                EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Apply value to all existing measurements"));
+                menu->setActiveAction(menu->actions()[0]);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            QTest::mousePress(root, Qt::RightButton, {}, cell);
+            QTest::mouseRelease(root, Qt::RightButton, {}, cell);
+            QApplication::processEvents();
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(project->findChild<QPushButton*>(QStringLiteral("3024")), Qt::LeftButton);
+        ClickDlgButton(project);
+    });
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Project"), QStringLiteral("Project Properties"));
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(WaitFor([&stored] { return stored() == 4.0; })) << stored();
+    QString kept;
+    EXPECT_TRUE(CSbvExtMgr::Get().GetProjDfltText(QStringLiteral("Blocking"), kept));
+    EXPECT_EQ(kept, QStringLiteral("4")) << "the project dialog's OK stores the defaults";
 }
 
 TEST_F(ProgramExtensionsTest, EditStandardExtensionsAddsAJoistTemplateThroughTheListThatATraceThenCarries)

@@ -24,18 +24,28 @@
 #include "shell/tests/ShellEnv.h"
 #include "shell/tests/TestDragSession.h"
 #include "platform/testing/TestEnv.h"
+#include "worksheet/items/DlgItemBrkdn.h"
 #include "worksheet/items/DlgItemProp.h"
 #include "worksheet/tree/DlgItemTree.h"
 #include "worksheet/tree/FmlaEditINode.h"
 #include "worksheet/tree/ItemTreeOwner.h"
+#include "worksheet/tree/PrtItem.h"
+#include "drawing/print/tests/PrtFixtures.h"
+#include "foundation/widgets/PrtBase.h"
+#include "model/itemcalc/SbvItemCalc.h"
+#include "worksheet/items/ItemTypes.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -292,4 +302,290 @@ TEST_F(ProgramWorksheetTest, MeasurementsDroppedOnAnAreaItemSumAndAFormulaOnItFo
     frame->OnIdleUpdate();
     ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
     ASSERT_TRUE(WaitFor([] { return Tree() && !Tree()->isVisible(); }));
+}
+
+TEST_F(ProgramWorksheetTest, BreakdownLevelIsCheckedBeforeOkAndPadsTheCodesOfNewItems)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->OnIdleUpdate();
+    bool shown = false;
+    vrnotest::WhenModalShows([&](QWidget* shownDlg) {
+        auto* dlg = dynamic_cast<CDlgItemBrkdn*>(shownDlg);
+        ASSERT_NE(dlg, nullptr);
+        shown = true;
+        ASSERT_TRUE(dlg->GetLevels().empty());
+        EXPECT_FALSE(dlg->GetCtrl(CDlgItemBrkdn::IdcDesc)->isEnabled()) << "no level, nothing to edit";
+        QTest::mouseClick(dlg->GetCtrl(CDlgItemBrkdn::IdcAdd), Qt::LeftButton);
+        ASSERT_EQ(dlg->GetLevels().size(), 1u);
+        EXPECT_EQ(dlg->GetLevels()[0]->Level, QStringLiteral(" 1"));
+        auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("IDOK"));
+        auto* desc = static_cast<QLineEdit*>(dlg->GetCtrl(CDlgItemBrkdn::IdcDesc));
+        auto* length = static_cast<QLineEdit*>(dlg->GetCtrl(CDlgItemBrkdn::IdcLength));
+        auto* padChar = static_cast<QLineEdit*>(dlg->GetCtrl(CDlgItemBrkdn::IdcPadChar));
+        // Each refusal keeps the dialog open with the focus on the field to mend.
+        const auto refusedOk = [&](QWidget* focus) {
+            RMsgBoxRecorder boxes;
+            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_EQ(dlg->focusWidget(), focus);
+            return boxes.Texts();
+        };
+        EXPECT_EQ(refusedOk(desc), QStringList{QStringLiteral("Description required")});
+        QTest::keyClicks(desc, QStringLiteral("Division"));
+        EXPECT_EQ(static_cast<QListWidget*>(dlg->GetCtrl(CDlgItemBrkdn::IdcList))->item(0)->text(),
+                  QStringLiteral(" 1 Division"));
+        // Numeric only, padded before.
+        auto* charType = static_cast<QComboBox*>(dlg->GetCtrl(CDlgItemBrkdn::IdcCharType));
+        charType->setFocus();
+        while (charType->currentText() != QLatin1String("Numeric only"))
+            QTest::keyClick(charType, Qt::Key_Up);
+        auto* padding = static_cast<QComboBox*>(dlg->GetCtrl(CDlgItemBrkdn::IdcPadding));
+        padding->setFocus();
+        QTest::keyClick(padding, Qt::Key_Down);
+        EXPECT_EQ(dlg->GetLevels()[0]->CharTypeCode, int(CSbvItemBrkdn::CharNumeric));
+        EXPECT_EQ(dlg->GetLevels()[0]->PaddingCode, int(CSbvItemBrkdn::PadBefore));
+        length->selectAll();
+        QTest::keyClicks(length, QStringLiteral("0"));
+        EXPECT_EQ(refusedOk(length), QStringList{QStringLiteral("Non-zero length required")});
+        length->selectAll();
+        QTest::keyClicks(length, QStringLiteral("41"));
+        EXPECT_EQ(refusedOk(length), QStringList{QStringLiteral("Please enter an integer between 0 and 40.")});
+        length->selectAll();
+        QTest::keyClicks(length, QStringLiteral("3"));
+        padChar->selectAll();
+        QTest::keyClick(padChar, Qt::Key_Delete);
+        EXPECT_EQ(refusedOk(padChar), QStringList{QStringLiteral("Padding character required")});
+        QTest::keyClicks(padChar, QStringLiteral("0"));
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("ProgramWorksheet_BreakdownStructure")));
+        RMsgBoxRecorder none;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(none.Texts(), QStringList{});
+    });
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Item Breakdown Structure..."));
+    ASSERT_TRUE(shown);
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    ASSERT_EQ(db->GetItemBrkdnCount(), 1);
+    EXPECT_EQ(db->GetItemBrkdn(0)->Desc, QStringLiteral("Division"));
+    EXPECT_EQ(db->GetItemBrkdn(0)->Length, 3);
+
+    // A top-level item typed "7" takes the level's form.
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
+    ASSERT_TRUE(WaitFor([] { return Tree() && Tree()->isVisible(); }));
+    AddTopItem(Tree(), QStringLiteral("7"), QStringLiteral("Concrete"), 0, QString(), false);
+    ASSERT_EQ(Tree()->GetRecMgr()->GetRecordCount(), 2);
+    EXPECT_EQ(Cell(Tree(), 1, 1), QStringLiteral("007"));
+}
+
+TEST_F(ProgramWorksheetTest, PrintingListsTheItemsAsChosenAndWritesTheListing)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSbvDoxTko* hall = DrawArea({{100, 100}, {300, 100}, {300, 200}, {100, 200}});
+    ASSERT_NE(hall, nullptr);
+    CSbvProjDBMgr& db = *CSbvProjDBMgr::Get();
+    const QString projId = CSbvCmdMgr::Get()->GetCurProjId();
+    const auto add = [&](const QString& parent, int level, const char* code, bool assignable) {
+        CSbvItemNode item;
+        item.Level = level;
+        item.ContID = parent;
+        item.DataType = assignable ? ItemTypeArea : ItemTypeNone;
+        item.BrkdnCode = QString::fromLatin1(code);
+        item.Desc = QStringLiteral("Item ") + item.BrkdnCode;
+        item.DoxAsn = assignable ? 1 : 0;
+        if (assignable)
+            item.SetBaseUnit(10, QString());
+        EXPECT_EQ(db.AddItemNode(projId, item), 1);
+        return item.NodeID;
+    };
+    const QString a = add(projId, 0, "A", false);
+    const QString a1 = add(a, 1, "A1", true);
+    const QString b = add(projId, 0, "B", true);
+    QString error;
+    ASSERT_EQ(db.AddDoxAsn(CSbvDoxAsn(a1, hall->GetOwnID(), QString(), -1), error), 1) << qPrintable(error);
+    CSbvItemCalc(db).CalcItem(a1);
+
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
+    ASSERT_TRUE(WaitFor([] { return Tree() && Tree()->isVisible(); }));
+    CDlgItemTree* tree = Tree();
+
+    // The rows from the database for each choice: kind, depth and item.
+    const auto rows = [&](RPrtItemChoice choice) {
+        CRPrtItem printable(*tree);
+        printable.m_choice = choice;
+        printable.BuildRows();
+        QStringList out;
+        for (const CRPrtItem::Row& row : printable.GetRows())
+            out << QStringLiteral("%1:%2:%3").arg(row.kind).arg(row.depth).arg(row.nodeId == a ? "A" : row.nodeId == a1 ? "A1" : row.nodeId == b ? "B" : "?");
+        return out;
+    };
+    RPrtItemChoice all;
+    EXPECT_EQ(rows(all), (QStringList{"0:0:A", "0:1:A1", "1:2:A1", "0:0:B"}));
+    RPrtItemChoice level1;
+    level1.selection = RPrtItemChoice::ThroughLevel;
+    EXPECT_EQ(rows(level1), (QStringList{"0:0:A", "0:0:B"}));
+    RPrtItemChoice used;
+    used.hideUnused = true;
+    EXPECT_EQ(rows(used), (QStringList{"0:0:A", "0:1:A1", "1:2:A1"})) << "B holds nothing";
+    RPrtItemChoice noTkos;
+    noTkos.tkos = false;
+    EXPECT_EQ(rows(noTkos), (QStringList{"0:0:A", "0:1:A1", "0:0:B"}));
+
+    // The print button: the set-up dialog, through level 2 without annotations, into a PDF file.
+    const QString path = vrnotest::MakeTempFolder(QStringLiteral("wksprint")) + QStringLiteral("/listing.pdf");
+    SetAppPrinter(*prttest::PdfPrinter(path, 8.5, 11));
+    bool shown = false;
+    vrnotest::WhenModalShows([&](QWidget* dlg) {
+        auto* setup = dynamic_cast<CRPrtDlgItem*>(dlg);
+        ASSERT_NE(setup, nullptr);
+        shown = true;
+        EXPECT_EQ(setup->windowTitle(), QStringLiteral("Print Quantity Worksheet"));
+        EXPECT_FALSE(setup->GetCtrl(CRPrtDlgItem::IdcSelected)->isEnabled()) << "no block selected";
+        EXPECT_FALSE(setup->GetCtrl(CRPrtDlgItem::IdcLevelEdit)->isEnabled());
+        QTest::mouseClick(setup->GetCtrl(CRPrtDlgItem::IdcLevel), Qt::LeftButton, {}, QPoint(6, 6));
+        ASSERT_TRUE(setup->GetCtrl(CRPrtDlgItem::IdcLevelEdit)->isEnabled());
+        auto* spin = static_cast<QSpinBox*>(setup->GetCtrl(CRPrtDlgItem::IdcLevelEdit));
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        EXPECT_EQ(spin->value(), 2);
+        QTest::mouseClick(setup->GetCtrl(CRPrtDlgItem::IdcAnos), Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_EQ(setup->GetChoice().selection, int(RPrtItemChoice::ThroughLevel));
+        EXPECT_FALSE(setup->GetChoice().anos);
+        // Shown rows are printed as shown: Hide Unused follows the worksheet there.
+        QTest::mouseClick(setup->GetCtrl(CRPrtDlgItem::IdcShown), Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_FALSE(setup->GetCtrl(CRPrtDlgItem::IdcHideUnused)->isEnabled());
+        QTest::mouseClick(setup->GetCtrl(CRPrtDlgItem::IdcLevel), Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_TRUE(setup->GetCtrl(CRPrtDlgItem::IdcHideUnused)->isEnabled());
+        EXPECT_TRUE(SaveScreenshot(setup->grab().toImage(), QStringLiteral("ProgramWorksheet_PrintSetup")));
+        QTest::mouseClick(setup->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    });
+    ClickBar(tree, CDlgItemTree::CmdPrint);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(WaitFor([&] { return prttest::PdfPageCount(path) == 1; })) << qPrintable(path);
+    const QImage page = prttest::RenderPdfPage(path, 0, 100);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(SaveScreenshot(page, QStringLiteral("ProgramWorksheet_Listing")));
+    // The title and header block end about 1.4 inches down; below them come the heading row and
+    // the three item rows (the measurement's row left out at level 2): dark pixels down to them.
+    int lowest = 0;
+    for (int y = 0; y < page.height() / 2; ++y)
+        for (int x = 0; x < page.width(); x += 2)
+            if (prttest::IsDark(page, x, y))
+                lowest = y;
+    EXPECT_GT(lowest, 190);
+    EXPECT_LT(lowest, 300);
+}
+
+TEST_F(ProgramWorksheetTest, RowCommandsAndTheFormulaBarKeepWhatTheEstimatorHad)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSbvDoxTko* hall = DrawArea({{100, 100}, {300, 100}, {300, 200}, {100, 200}});
+    ASSERT_NE(hall, nullptr);
+    const QString hallId = hall->GetOwnID();
+    CSbvProjDBMgr& db = *CSbvProjDBMgr::Get();
+    const QString projId = CSbvCmdMgr::Get()->GetCurProjId();
+    const auto add = [&](const QString& parent, int level, const char* code, int type, const char* fmla = "") {
+        CSbvItemNode item;
+        item.Level = level;
+        item.ContID = parent;
+        item.DataType = type;
+        item.BrkdnCode = QString::fromLatin1(code);
+        item.Desc = QStringLiteral("Item ") + item.BrkdnCode;
+        item.DoxAsn = type == ItemTypeArea ? 1 : 0;
+        item.Fmla = QString::fromLatin1(fmla);
+        if (type == ItemTypeArea)
+            item.SetBaseUnit(10, QString());
+        EXPECT_EQ(db.AddItemNode(projId, item), 1);
+        return item.NodeID;
+    };
+    const QString p = add(projId, 0, "P", ItemTypeNone);
+    const QString q = add(p, 1, "Q", ItemTypeArea);
+    const QString f = add(projId, 0, "F", ItemTypeFormula, "2+3");
+    const QString u = add(projId, 0, "U", ItemTypeNumber);
+    CSbvItemCalc(db).CalcItem(f);
+
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
+    ASSERT_TRUE(WaitFor([] { return Tree() && Tree()->isVisible(); }));
+    CDlgItemTree* tree = Tree();
+    ASSERT_GT(tree->FindItemRecord(p), 0);
+    auto* pCell = static_cast<CRGuiNodeCol*>(tree->GetGrid()->GetCellElem(0, tree->FindItemRecord(p) - tree->GetRecMgr()->GetTopIndex()));
+    const RECT box = pCell->GetExpandBoxRect();
+    ClickThroughWindow(tree->GetRoot(), QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    ASSERT_TRUE(WaitFor([&] { return tree->FindItemRecord(q) > 0; }));
+
+    // A drop on P, which takes no measurements, is refused while the drag hovers; Q takes it.
+    ClickThroughWindow(View(), QPoint(200, 100));
+    ASSERT_TRUE(WaitFor([&] { return Editor().GetSourceDox() && Editor().GetSourceDox()->GetOwnID() == hallId; }));
+    DragOntoRow(QPoint(200, 100), tree, tree->FindItemRecord(p));
+    EXPECT_FALSE(m_session.LastAccepted());
+    QStringList items;
+    db.ListDoxAsnNodeIds(hallId, &items);
+    EXPECT_TRUE(items.isEmpty());
+    DragOntoRow(QPoint(200, 100), tree, tree->FindItemRecord(q));
+    EXPECT_TRUE(m_session.LastAccepted());
+    ASSERT_TRUE(WaitFor([&] { return Cell(tree, tree->FindItemRecord(q), RWksCol::Value) != QString(); }));
+
+    // Hide Unused: U (no value) goes, P stays open with Q below it.
+    tree->activateWindow();
+    auto* hide = tree->findChild<QCheckBox*>(QString::number(CDlgItemTree::CmdHideUnused));
+    ASSERT_NE(hide, nullptr);
+    QTest::mouseClick(hide, Qt::LeftButton, {}, QPoint(6, hide->height() / 2));
+    ASSERT_TRUE(WaitFor([&] { return tree->FindItemRecord(u) < 0; }));
+    ASSERT_GT(tree->FindItemRecord(p), 0);
+    EXPECT_TRUE(tree->GetRecMgr()->GetNode(tree->FindItemRecord(p))->IsExpanded());
+    EXPECT_GT(tree->FindItemRecord(q), tree->FindItemRecord(p));
+
+    // Decimal places go up to 9 and down to 0, the buttons stopping there.
+    ClickThroughWindow(tree->GetRoot(), CellCentre(tree, 2, tree->FindItemRecord(q)));
+    ASSERT_TRUE(WaitFor([&] { return tree->GetFocusRecord() == tree->FindItemRecord(q); }));
+    QAction* more = tree->GetAction(CDlgItemTree::CmdMoreDecimals);
+    QAction* fewer = tree->GetAction(CDlgItemTree::CmdFewerDecimals);
+    for (int i = 0; i < 12 && more->isEnabled(); ++i)
+        ClickBar(tree, CDlgItemTree::CmdMoreDecimals);
+    CSbvItemNode stored;
+    ASSERT_TRUE(db.GetItemNode(q, 0, &stored));
+    EXPECT_EQ(stored.DecPlaces, 9);
+    EXPECT_FALSE(more->isEnabled());
+    for (int i = 0; i < 12 && fewer->isEnabled(); ++i)
+        ClickBar(tree, CDlgItemTree::CmdFewerDecimals);
+    ASSERT_TRUE(db.GetItemNode(q, 0, &stored));
+    EXPECT_EQ(stored.DecPlaces, 0);
+    EXPECT_FALSE(fewer->isEnabled());
+    EXPECT_EQ(Cell(tree, tree->FindItemRecord(q), RWksCol::Value).indexOf(QLatin1Char('.')), -1);
+
+    // The formula bar: a text that does not parse stays with the message; Escape gives the
+    // stored formula back.
+    ClickThroughWindow(tree->GetRoot(), CellCentre(tree, 2, tree->FindItemRecord(f)));
+    CRFmlaEditINode* bar = tree->GetFmlaBar();
+    ASSERT_TRUE(WaitFor([&] { return bar->GetText() == QLatin1String("2+3"); })) << qPrintable(bar->GetText());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 6, bar->height() / 2));
+    ASSERT_TRUE(WaitFor([&] { return bar->IsEditing(); }));
+    QTest::keyClicks(bar, QStringLiteral(")"));
+    {
+        RMsgBoxRecorder boxes;
+        QTest::keyClick(bar, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.Texts().size(), 1u) << "the parse error is said";
+    }
+    EXPECT_EQ(bar->GetText(), QStringLiteral("2+3)"));
+    EXPECT_TRUE(bar->IsEditing());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !bar->IsEditing(); }));
+    EXPECT_EQ(bar->GetText(), QStringLiteral("2+3"));
+    ASSERT_TRUE(db.GetItemNode(f, 0, &stored));
+    EXPECT_EQ(stored.Fmla, QStringLiteral("2+3"));
+
+    // Another user deletes F: its properties say so.
+    QString error;
+    ASSERT_EQ(db.DeleteItemNode(f, error), 1) << qPrintable(error);
+    tree->FocusRecord(tree->FindItemRecord(f));
+    RMsgBoxRecorder boxes;
+    ClickBar(tree, CDlgItemTree::CmdProps);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Item has been deleted")});
+    tree->GetRoot()->repaint();
+    EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("ProgramWorksheet_HideUnused")));
 }

@@ -37,6 +37,8 @@ public:
         return m_result;
     }
     int Runs() const { return m_runs; }
+    // Whether the widget under the pointer took the drag at its last move.
+    bool LastAccepted() const { return m_accepted; }
     // The picture taken while the drag hovered, if one was asked for.
     std::function<void()> onOver;
     // Windows that lie over the others, the first on top.

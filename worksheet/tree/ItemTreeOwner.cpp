@@ -5,6 +5,7 @@
 #include "foundation/AppCmds.h"
 #include "model/drawing/SorbelDwg.h"
 #include "stores/SbvProjDBMgr.h"
+#include "worksheet/items/DlgItemBrkdn.h"
 #include "worksheet/tree/DlgItemTree.h"
 #include "worksheet/tree/ToolWndHolder.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr UINT kCmdItemTree = RCmd::ItemTreeWnd;
 constexpr UINT kCmdFloat = 33202;
+constexpr UINT kCmdBrkdn = RCmd::EditItemBrkdn;
 
 const QString kHolder = QStringLiteral("ItemTreeHolder");
 using RItemTreeHolder = RToolWndHolder<CDlgItemTree>;
@@ -23,6 +25,23 @@ QString ProjectOf(const CRWndDwg& wnd)
 {
     const CSorbelDwg* dwg = wnd.GetDwg();
     return dwg ? dwg->GetProjID() : QString();
+}
+
+bool IsProjDbOpen()
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    return db && db->IsOpen();
+}
+
+// Command 33022: the worksheet's edit ends first; new levels re-form the shown codes.
+void EditItemBrkdn(CRWndDwg& wnd)
+{
+    CDlgItemTree* tree = FindItemTree(&wnd);
+    if (tree && tree->isVisible() && !tree->EndEdit())
+        return;
+    CDlgItemBrkdn dialog(&wnd);
+    if (dialog.exec() == QDialog::Accepted && tree)
+        tree->Fill();
 }
 
 }  // namespace
@@ -65,6 +84,13 @@ void ConnectItemTree(std::function<CRWndDwg*()> find)
     RDwgToolWndHooks& hooks = GetDwgToolWndHooks();
     hooks.commands = [find, before = std::move(hooks.commands)](UINT id, int code, RCmdUI* ui) -> BOOL {
         CRWndDwg* wnd = find();
+        if (id == kCmdBrkdn && wnd) {
+            if (code == CN_UPDATE_COMMAND_UI && ui)
+                ui->Enable(IsProjDbOpen());
+            else if (code == CN_COMMAND)
+                EditItemBrkdn(*wnd);
+            return TRUE;
+        }
         if ((id != kCmdItemTree && id != kCmdFloat) || !wnd)
             return before ? before(id, code, ui) : FALSE;
         CDlgItemTree* tree = FindItemTree(wnd);

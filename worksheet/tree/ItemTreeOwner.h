@@ -18,5 +18,6 @@ bool IsItemTreeVisible(const QWidget* dwgWnd);
 // the hidden one. Null when the drawing belongs to no project.
 CDlgItemTree* ShowItemTree(CRWndDwg& dwgWnd);
 // Chains the worksheet onto the tool-window hooks for the drawing window that find returns:
-// commands 33023 and 33202 (float), finishing its edit, and following the project.
+// commands 33023, 33202 (float) and 33022 (breakdown structure), finishing its edit, and
+// following the project.
 void ConnectItemTree(std::function<CRWndDwg*()> find);

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <QFile>
 #include <QtEndian>
 
@@ -269,3 +271,57 @@ TEST(IpcPeerTest, AnotherUsersProcessIsNotHeard)
 }
 
 }  // namespace
+
+namespace {
+
+// A server on a thread of its own that answers each request, a little later, with a message
+// of code 45.
+class RLateReplyServer : public QThread {
+public:
+    explicit RLateReplyServer(const QString& name) : m_name(name)
+    {
+        start();
+        while (!m_ready)
+            QThread::msleep(2);
+    }
+    ~RLateReplyServer() override
+    {
+        quit();
+        wait();
+    }
+
+protected:
+    void run() override
+    {
+        RIpcServer server;
+        server.Listen(m_name);
+        server.SetHandler([&server](const RIpcMessage& m) {
+            const quint64 connection = m.connection;
+            QTimer::singleShot(100, &server, [&server, connection] { server.Send(connection, 45, "late"); });
+        });
+        m_ready = true;
+        exec();
+    }
+
+private:
+    QString m_name;
+    std::atomic<bool> m_ready{false};
+};
+
+}  // namespace
+
+TEST(IpcClientLoopTest, AMessageTheClientsEventLoopReadAlreadyIsStillDelivered)
+{
+    RLateReplyServer server(QStringLiteral("VrnoIpcLoopTest"));
+    RIpcClient client;
+    ASSERT_TRUE(client.Connect(QStringLiteral("VrnoIpcLoopTest"), 2000));
+    ASSERT_TRUE(client.Send(3400, "1\n45\n{G}", 2000));
+    // A client with windows looks now and then while its event loop runs; the loop may read
+    // the message into the socket between two looks.
+    EXPECT_FALSE(client.WaitForMessage(1).has_value());
+    PumpFor(400);
+    const std::optional<RIpcMessage> m = client.WaitForMessage(50);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->code, 45u);
+    EXPECT_EQ(m->text, QByteArray("late"));
+}

@@ -1,0 +1,62 @@
+// "Edit Pattern for Search": the captured pattern in its editor, the search options and the
+// areas of the open drawing page to search.
+#pragma once
+
+#include "model/search/PSrchPatDef.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+class CPSrchPatBar;
+class CSorbelDwg;
+class CWndPSrchPat;
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+class CDlgPSrchPat : public QDialog {
+public:
+    // Row data of the area list: no area, the rectangle to drag, else an annotation's ID.
+    enum : int { AreaAll = 0, AreaDrag = 1, AreaAno = 2 };
+
+    // The pattern's options change on OK only; the caller takes the edited mask then.
+    CDlgPSrchPat(CPSrchPatDef& pattern, CSorbelDwg& dwg, QWidget* parent, bool editOnly = false);
+    ~CDlgPSrchPat() override;
+
+    const CPSrchBitmap& GetMask() const;
+    bool IsImmediate() const;
+    // The chosen areas as new drawing searches of the open page; true when the dragged area
+    // is one.
+    bool MakeDwgSearches(std::vector<std::unique_ptr<CPSrchDwgSrch>>& out) const;
+
+    CWndPSrchPat& GetPatternWnd() const { return *m_wnd; }
+    QListWidget& GetAreaList() const { return *m_areas; }
+    QSpinBox& GetPercent() const { return *m_percent; }
+    QCheckBox& GetAllRot() const { return *m_allRot; }
+    QCheckBox& GetImmediate() const { return *m_immediate; }
+
+    void accept() override;
+
+private:
+    void FillAreas();
+    QString PageDesc() const;
+
+    CPSrchPatDef& m_pattern;
+    CSorbelDwg& m_dwg;
+    bool m_editOnly;
+    CWndPSrchPat* m_wnd = nullptr;
+    CPSrchPatBar* m_bar = nullptr;
+    QSpinBox* m_percent = nullptr;
+    QCheckBox* m_allRot = nullptr;
+    QCheckBox* m_exclPrev = nullptr;
+    QCheckBox* m_immediate = nullptr;
+    QListWidget* m_areas = nullptr;
+    QPushButton* m_ok = nullptr;
+};
+
+// The white share (percent) and size (square inches) warnings of a pattern about to be
+// searched; true when the pattern may go ahead (the user said Yes to each question asked).
+bool ConfirmPatternSize(const CPSrchBitmap& mask, int dpiX, int dpiY);

@@ -1,0 +1,171 @@
+// The item assignment tool bar in the running program: View > Quantity Worksheet Toolbar shows
+// it, its drop-down tree lists "  (none)" and the items that take measurements (or lead to
+// some), refuses an item that takes none, keeps its expanded items for the next opening, and
+// picking an item makes it current; with Auto-Assign on, a new measurement goes to that item.
+#include "foundation/MsgBox.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/projects/SbvItemNode.h"
+#include "model/records/Trace.h"
+#include "shell/CmdMgr.h"
+#include "shell/CmdMgrBar.h"
+#include "shell/MainFrame.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/ShellEnv.h"
+#include "stores/SbvProjDBMgr.h"
+#include "worksheet/items/ItemTypes.h"
+#include "worksheet/tree/ItemToolBar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+class ProgramItemBarTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
+    }
+    static CSbvProjDBMgr& Db() { return *CSbvProjDBMgr::Get(); }
+    static QString AddItem(const QString& projId, const QString& parentId, int level, const QString& code,
+                           const QString& desc, bool assignable)
+    {
+        CSbvItemNode item;
+        item.Level = level;
+        item.ContID = parentId;
+        item.DataType = assignable ? ItemTypeArea : ItemTypeNone;
+        item.BrkdnCode = code;
+        item.Desc = desc;
+        item.DoxAsn = assignable ? 1 : 0;
+        if (assignable)
+            item.SetBaseUnit(10, QString());
+        EXPECT_EQ(Db().AddItemNode(projId, item), 1);
+        return item.NodeID;
+    }
+    static CRToolBarItem* Bar()
+    {
+        auto* mgr = dynamic_cast<CSbvCmdMgrBar*>(CSbvCmdMgr::Find());
+        return mgr ? dynamic_cast<CRToolBarItem*>(mgr->GetBar(CSbvCmdMgrBar::BarItem)) : nullptr;
+    }
+    static QStringList Entries(QTreeWidget* tree)
+    {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            texts << (*it)->text(0);
+        return texts;
+    }
+    static QPoint EntryCentre(QTreeWidget* tree, QTreeWidgetItem* entry) { return tree->visualItemRect(entry).center(); }
+    static QToolButton* SelectButton(CRToolBarItem* bar)
+    {
+        for (QAction* a : bar->actions())
+            if (a->data().toUInt() == CRToolBarItem::CmdSelect)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        return nullptr;
+    }
+    // The tree opened by the Select Item button, once the guard after the last closing is over.
+    static void OpenTree(CRToolBarItem* bar)
+    {
+        ASSERT_TRUE(WaitFor([bar] { return bar->GetTree()->SinceHidden() > 320; }));
+        QToolButton* select = SelectButton(bar);
+        ASSERT_NE(select, nullptr);
+        ASSERT_TRUE(select->isEnabled());
+        QTest::mouseClick(select, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([bar] { return bar->GetTree()->isVisible(); }));
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramItemBarTest, TheDropDownTreePicksTheCurrentItemAndAutoAssignSendsNewMeasurementsToIt)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+    const QString projId = mgr->GetCurProjId();
+    const QString floors = AddItem(projId, projId, 0, QStringLiteral("A"), QStringLiteral("Floors"), true);
+    AddItem(projId, projId, 0, QStringLiteral("B"), QStringLiteral("Heading only"), false);
+    const QString walls = AddItem(projId, projId, 0, QStringLiteral("C"), QStringLiteral("Walls"), false);
+    const QString inner = AddItem(projId, walls, 1, QStringLiteral("C1"), QStringLiteral("Inner walls"), true);
+
+    CRToolBarItem* bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("&Quantity Worksheet Toolbar"));
+    ASSERT_TRUE(WaitFor([bar] { return bar->isVisible(); }));
+    frame->OnIdleUpdate();
+    EXPECT_TRUE(mgr->IsWksShown()) << "the visible bar counts as the worksheet shown";
+
+    OpenTree(bar);
+    CRItemTreeCtrl* tree = bar->GetTree();
+    // B takes no measurements and has nothing below: left out.
+    EXPECT_EQ(Entries(tree), (QStringList{QStringLiteral("  (none)"), QStringLiteral("A Floors"), QStringLiteral("C Walls"),
+                                          QStringLiteral("C1 Inner walls")}));
+    EXPECT_EQ(tree->currentItem(), tree->FindEntry({})) << "no current item: the root entry";
+    {
+        // A double click on C is refused and the tree stays open.
+        RMsgBoxRecorder boxes;
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, EntryCentre(tree, tree->FindEntry(walls)));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("This item does not allow assignments")});
+        EXPECT_TRUE(tree->isVisible());
+    }
+    // C opened with the keyboard, then C1 picked with Enter.
+    tree->setCurrentItem(tree->FindEntry(walls));
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_TRUE(tree->FindEntry(walls)->isExpanded());
+    EXPECT_EQ(tree->ImageOf(tree->FindEntry(walls)), int(CRItemTreeCtrl::ImgNoAsnOpen));
+    QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_EQ(tree->currentItem(), tree->FindEntry(inner));
+    EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("ProgramItemBar_Tree")));
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_EQ(mgr->GetCurItemId(), inner);
+    ASSERT_TRUE(WaitFor([bar] { return bar->GetDisplay()->text().endsWith(QLatin1String("C1 Inner walls")); }))
+        << qPrintable(bar->GetDisplay()->text());
+
+    // Opened again: C is still open and C1 is selected; a click on the button closes it for good.
+    OpenTree(bar);
+    EXPECT_TRUE(tree->FindEntry(walls)->isExpanded());
+    EXPECT_EQ(tree->currentItem(), tree->FindEntry(inner));
+    frame->OnIdleUpdate();
+    QTest::mouseClick(SelectButton(bar), Qt::LeftButton);
+    EXPECT_FALSE(tree->isVisible());
+    QTest::mouseClick(bar->GetDisplay(), Qt::LeftButton);
+    EXPECT_FALSE(tree->isVisible()) << "the click that closed the tree does not reopen it";
+
+    // A picked from the tree, Auto-Assign on: the next area drawn goes to A.
+    OpenTree(bar);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, EntryCentre(tree, tree->FindEntry(floors)));
+    ASSERT_EQ(mgr->GetCurItemId(), floors);
+    frame->OnIdleUpdate();
+    ASSERT_TRUE(bar->GetAutoAssign()->isEnabled());
+    QTest::mouseClick(bar->GetAutoAssign(), Qt::LeftButton, {}, QPoint(6, bar->GetAutoAssign()->height() / 2));
+    EXPECT_TRUE(mgr->IsAutoAssign(false));
+    EXPECT_TRUE(bar->GetAutoAssign()->isChecked());
+    CSbvDoxTko* hall = DrawArea({{100, 100}, {300, 100}, {300, 200}, {100, 200}});
+    ASSERT_NE(hall, nullptr);
+    QStringList items;
+    ASSERT_TRUE(WaitFor([&] {
+        items.clear();
+        Db().ListDoxAsnNodeIds(hall->GetOwnID(), &items);
+        return !items.isEmpty();
+    }));
+    EXPECT_EQ(items, QStringList{floors});
+    bar->repaint();
+    EXPECT_TRUE(SaveScreenshot(bar->grab().toImage(), QStringLiteral("ProgramItemBar_Bar")));
+
+    // Auto-Assign off again; "  (none)" picked clears the current item.
+    QTest::mouseClick(bar->GetAutoAssign(), Qt::LeftButton, {}, QPoint(6, bar->GetAutoAssign()->height() / 2));
+    EXPECT_FALSE(mgr->IsAutoAssign(false));
+    OpenTree(bar);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, EntryCentre(tree, tree->FindEntry({})));
+    EXPECT_TRUE(mgr->GetCurItemId().isEmpty());
+    EXPECT_FALSE(tree->isVisible());
+}

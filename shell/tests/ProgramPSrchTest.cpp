@@ -1,0 +1,400 @@
+// Pattern search in the program: the bar's Start/Resume, a rectangle dragged around a symbol on
+// the drawing, the set-up dialog, the search, the review and the kept matches as a count
+// measurement of the drawing; searches still waiting make leaving the project ask.
+#include "drawing/hints/DlgHint.h"
+#include "drawing/window/WndDwg.h"
+#include "editing/tools/MsMgr.h"
+#include "editing/tools/ToolBars.h"
+#include "foundation/AppCmds.h"
+#include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/records/Trace.h"
+#include "panels/bar/CPnlKinds.h"
+#include "panels/bar/CPnlSet.h"
+#include "panels/bar/GuiCPnlPSrch.h"
+#include "panels/meas/GuiCPnlQtyLst.h"
+#include "panels/meas/QtyList.h"
+#include "platform/testing/TestEnv.h"
+#include "search/mgr/DlgPSrchPat.h"
+#include "search/mgr/DlgPSrchRvw.h"
+#include "search/mgr/PSrchMgr.h"
+#include "search/run/PSrchSearch.h"
+#include "search/wnd/WndPSrchRvw.h"
+#include "shell/CmdMgr.h"
+#include "shell/CmdMgrBar.h"
+#include "shell/MainFrame.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/ShellEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// 16 by 12 cells of 3 by 3 pixels, no symmetry of its own: every quarter turn differs.
+constexpr const char* kSymbol[] = {
+    "################", "################", "##..............", "##..............",
+    "##.....######...", "##.....######...", "##..............", "##..............",
+    "##..........##..", "##..........##..", "##..........##..", "##..........##..",
+};
+constexpr int kCell = 3;
+constexpr int kSymW = 16 * kCell;
+constexpr int kSymH = 12 * kCell;
+
+struct RPlace {
+    int left, top, turn;  // turn: quarter turns clockwise
+};
+// Five copies, two of them turned, and the look-alike (no middle bar).
+constexpr RPlace kCopies[] = {{200, 200, 0}, {700, 250, 0}, {400, 620, 1}, {1200, 720, 0}, {1000, 420, 3}};
+constexpr RPlace kLookAlike{1400, 300, 0};
+
+bool SymbolOn(int x, int y, bool lookAlike)
+{
+    const int cx = x / kCell, cy = y / kCell;
+    if (lookAlike && (cy == 4 || cy == 5) && cx >= 7 && cx < 13)
+        return false;
+    return kSymbol[cy][cx] == '#';
+}
+
+void Stamp(QImage& page, const RPlace& at, bool lookAlike)
+{
+    for (int y = 0; y < kSymH; ++y)
+        for (int x = 0; x < kSymW; ++x) {
+            if (!SymbolOn(x, y, lookAlike))
+                continue;
+            // A clockwise quarter turn takes (x, y) to (h - 1 - y, x).
+            int px = x, py = y, w = kSymW, h = kSymH;
+            for (int t = 0; t < at.turn; ++t) {
+                const int nx = h - 1 - py, ny = px;
+                px = nx;
+                py = ny;
+                std::swap(w, h);
+            }
+            page.setPixel(at.left + px, at.top + py, qRgb(0, 0, 0));
+        }
+}
+
+class ProgramPSrchTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 0);
+        MakeDatabases();
+        m_proj = AddProject(QStringLiteral("1"), QStringLiteral("Mall"));
+        m_other = AddProject(QStringLiteral("2"), QStringLiteral("Depot"));
+        const QString file = ProjectFolder(m_proj) + QStringLiteral("/Symbols.tif");
+        // A height of whole blocks of 8: the drawing shows the file's rows where they are.
+        QImage page(1700, 1104, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        for (const RPlace& p : kCopies)
+            Stamp(page, p, false);
+        Stamp(page, kLookAlike, true);
+        QImage mono = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        mono.setDotsPerMeterX(11811);
+        mono.setDotsPerMeterY(11811);
+        ASSERT_TRUE(mono.save(file, "TIFF"));
+        m_dwg = AddDrawingFile(m_proj, QStringLiteral("A Symbols"), file);
+        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
+        GetAppPrefs()->WriteStr(RPref::ProjRecent, m_proj + QLatin1Char(';') + m_other);
+    }
+    static int TopTool()
+    {
+        const RDwgToolStack* tools = GetMainDwgWnd()->GetToolStack();
+        return tools ? tools->TopType() : -1;
+    }
+    static void DragOnView(QPoint from, QPoint to)
+    {
+        QWidget* view = View();
+        QTest::mouseMove(view, from);
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (to - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(view, &move);
+        }
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    }
+    // The pattern search bar shown from the View menu and its Start/Resume button clicked.
+    void ClickStart()
+    {
+        QToolBar* bar = CSbvCmdMgr::Get()->GetBar(CSbvCmdMgrBar::BarPSrch);
+        ASSERT_NE(bar, nullptr);
+        if (!bar->isVisible())
+            ClickMenuItem(Frame().menuBar(), QStringLiteral("&View"), QStringLiteral("Pattern Search Toolbar"));
+        ASSERT_TRUE(WaitFor([bar] { return bar->isVisible(); }));
+        QToolButton* start = nullptr;
+        for (QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (button->defaultAction() && button->defaultAction()->data().toUInt() == RCmd::PSrchStart)
+                start = button;
+        ASSERT_NE(start, nullptr);
+        IdleUpdate();
+        ASSERT_TRUE(start->isEnabled());
+        ClickThroughWindow(start, start->rect().center());
+    }
+    // Clicks the check box of the area list's row of that text.
+    static void CheckArea(CDlgPSrchPat& dlg, const QString& text)
+    {
+        QListWidget& list = dlg.GetAreaList();
+        const QList<QListWidgetItem*> found = list.findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << qPrintable(text);
+        const QRect row = list.visualItemRect(found.front());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + row.height() / 2 + 2, row.center().y()));
+        if (found.front()->checkState() != Qt::Checked)  // the indicator may sit a little further in
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+        ASSERT_EQ(found.front()->checkState(), Qt::Checked);
+    }
+    // Picks the pattern around the first copy and answers the set-up dialog: the whole drawing,
+    // in the foreground or not.
+    void PickPatternAndSearch(bool immediate, bool allTurns, bool* dlgSeen)
+    {
+        ClickStart();
+        ASSERT_TRUE(WaitFor([] { return TopTool() == CSbvMsMgr::TypePSrchPat; }));
+        vrnotest::WhenModalShows([=, this](QWidget* w) {
+            auto* dlg = dynamic_cast<CDlgPSrchPat*>(w);
+            ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+            *dlgSeen = true;
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Edit Pattern for Search"));
+            EXPECT_GT(dlg->GetMask().CountOn(), 0);
+            CheckArea(*dlg, QStringLiteral("<Entire Drawing>"));
+            for (auto [box, on] : {std::pair{&dlg->GetImmediate(), immediate}, std::pair{&dlg->GetAllRot(), allTurns}}) {
+                if (box->isChecked() != on)
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+                EXPECT_EQ(box->isChecked(), on) << qPrintable(box->text());
+            }
+            EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("psrch-pattern")));
+            QPushButton* search = nullptr;
+            for (QAbstractButton* b : dlg->findChild<QDialogButtonBox*>()->buttons())
+                if (b->text() == QLatin1String("Search"))
+                    search = qobject_cast<QPushButton*>(b);
+            ASSERT_NE(search, nullptr);
+            QTest::mouseClick(search, Qt::LeftButton);
+        });
+        const RPlace& first = kCopies[0];
+        DragOnView(SheetToWnd({first.left - 6, first.top - 6}), SheetToWnd({first.left + kSymW + 6, first.top + kSymH + 6}));
+        ASSERT_TRUE(WaitFor([dlgSeen] { return *dlgSeen; }, 10000));
+    }
+    static CDlgPSrchRvw* ReviewShown()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = dynamic_cast<CDlgPSrchRvw*>(w); dlg && dlg->isVisible())
+                return dlg;
+        return nullptr;
+    }
+    // The Quantity List's rows, label and value.
+    static QStringList QtyRows()
+    {
+        CRGuiCPnlQtyLst* panel = nullptr;
+        for (int bar = 0; bar < 2 && !panel; ++bar)
+            if (CRCPnlSet* set = GetBarCPnlSet(bar))
+                panel = set->GetPanelAs<CRGuiCPnlQtyLst>(RCPnlKind::QtyLst);
+        if (!panel)
+            return {};
+        QStringList rows;
+        CRGuiListQty* list = panel->GetList();
+        for (int i = 0; i < list->GetCount(); ++i) {
+            const auto* row = static_cast<const CRGuiLRowQty*>(list->GetChild(i));
+            rows << (row->m_strLabel + QLatin1Char('|') + row->m_strValue);
+        }
+        return rows;
+    }
+    static CRGuiCPnlPSrch* SearchPanel()
+    {
+        for (int bar = 0; bar < 4; ++bar)
+            if (CRCPnlSet* set = GetBarCPnlSet(bar))
+                if (auto* panel = set->GetPanelAs<CRGuiCPnlPSrch>(RCPnlKind::PSrch))
+                    return panel;
+        return nullptr;
+    }
+    static std::vector<const CSbvDoxTko*> Counts()
+    {
+        std::vector<const CSbvDoxTko*> counts;
+        if (CSorbelDwg* dwg = Dwg())
+            for (const auto& dox : dwg->GetDoxs())
+                if (auto* tko = dynamic_cast<const CSbvDoxTko*>(dox.get()))
+                    counts.push_back(tko);
+        return counts;
+    }
+
+    QString m_proj;
+    QString m_other;
+    QString m_dwg;
+};
+
+}  // namespace
+
+TEST_F(ProgramPSrchTest, APatternDraggedOnTheDrawingIsFoundReviewedAndKeptAsACount)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    ScaleOpenDwg(8.0, QStringLiteral("2000;0;0"));
+    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 2);
+
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(true, true, &dlgSeen));
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }, 20000));
+    CDlgPSrchRvw* review = ReviewShown();
+    CWndPSrchRvw& grid = review->GetGrid();
+    CPSrchSearch* search = CPSrchMgr::Get(false)->GetReviewed();
+    ASSERT_NE(search, nullptr);
+    const auto& matches = search->GetDwgSrch().Matches;
+    int exact = 0;
+    for (const auto& m : matches)
+        exact += m.Rank == 10000 ? 1 : 0;
+    EXPECT_EQ(exact, 5);
+    EXPECT_TRUE(review->windowTitle().startsWith(QStringLiteral("Pattern Search Review: ")))
+        << qPrintable(review->windowTitle());
+    EXPECT_GE(grid.Count(), 5);
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-review")));
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-review-frame")));
+    // The look-alike is offered below the copies; a minimum of 95% leaves it out.
+    ASSERT_EQ(matches.size(), 6u);
+    EXPECT_LT(matches.back().Rank, 9500);
+    TypeOver(&review->GetSelectMin(), QStringLiteral("95"));
+    QTest::keyClick(&review->GetSelectMin(), Qt::Key_Tab);
+    int selected = 0;
+    for (const auto& m : matches)
+        selected += m.Kept ? 1 : 0;
+    EXPECT_EQ(selected, 5);
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 6 Reviewed, 5 Selected, 1 NOT Selected"));
+    // A click on a cell drops its match, a second keeps it again.
+    ASSERT_TRUE(matches.front().Kept);
+    const QPoint cell = grid.CellRect(0).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_FALSE(matches.front().Kept);
+    EXPECT_TRUE(review->windowTitle().contains(QStringLiteral(", 4 Selected"))) << qPrintable(review->windowTitle());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_TRUE(matches.front().Kept);
+
+    QTest::mouseClick(&review->GetSave(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr; }));
+    ASSERT_TRUE(WaitFor([this] { return !Counts().empty(); }))
+        << qPrintable(m_boxes->Texts().join('|')) << " doxels " << Dwg()->GetDoxs().size();
+    const auto counts = Counts();
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts.front()->GetTotalPts(), 5);
+    // One point on the middle of each copy, in drawing pixels.
+    const std::vector<POINT> points = counts.front()->GetItemPts(0);
+    ASSERT_EQ(points.size(), 5u);
+    for (const RPlace& copy : kCopies) {
+        const QSize size = copy.turn % 2 ? QSize(kSymH, kSymW) : QSize(kSymW, kSymH);
+        const QPoint mid(copy.left + size.width() / 2, copy.top + size.height() / 2);
+        EXPECT_TRUE(std::any_of(points.begin(), points.end(), [mid](POINT p) {
+            return std::abs(p.x - mid.x()) <= 2 && std::abs(p.y - mid.y()) <= 2;
+        })) << mid.x() << "," << mid.y();
+    }
+    ASSERT_NE(counts.front()->GetTrace(), nullptr);
+    EXPECT_EQ(counts.front()->GetTrace()->Desc, QStringLiteral("Pattern Search"));
+    EXPECT_EQ(counts.front()->GetTrace()->GetKind(), int(CRTrace::Count));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+    IdleUpdate();
+    // A click on one of its points selects it: the Quantity List shows its count.
+    ClickSheet({{kCopies[0].left + kSymW / 2, kCopies[0].top + kSymH / 2}});
+    EXPECT_TRUE(WaitFor([] { 
+        const QStringList rows = QtyRows();
+        return std::any_of(rows.begin(), rows.end(), [](const QString& r) {
+            return r.contains(QStringLiteral("Point Count (Ea)|")) && r.section(u'|', 1).trimmed() == QLatin1String("5");
+        });
+     }))
+        << qPrintable(QtyRows().join(u' '));
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-counted")));
+}
+
+TEST_F(ProgramPSrchTest, LeavingTheProjectWithSearchesWaitingAsks)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    // No worker may start: the search stays waiting.
+    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 0);
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, false, &dlgSeen));
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    ASSERT_NE(mgr, nullptr);
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 1; }));
+    int waiting = 0, running = 0, toReview = 0;
+    mgr->CountSearches(&waiting, &running, &toReview);
+    EXPECT_EQ(waiting, 1);
+    EXPECT_EQ(running, 0);
+
+    // No: the program stays on the project with its search.
+    m_boxes->Clear();
+    m_boxes->QueueAnswer(IDNO);
+    ClickSubMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Recent Projects"), {},
+                     QStringLiteral("Depot"));
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes->Texts().isEmpty(); }));
+    EXPECT_EQ(m_boxes->Texts().front(), QStringLiteral("You have 1 searches waiting to start.\n"
+                                                       "These will be re-queued when you return to the project\n\n"
+                                                       "Do you still wish to leave the project?"));
+    EXPECT_EQ(Mgr().GetCurProjId(), m_proj);
+    EXPECT_EQ(mgr->GetSearches().size(), 1u);
+
+    // Yes: the other project opens and the search is put away; it comes back with its project.
+    m_boxes->Clear();
+    m_boxes->QueueAnswer(IDYES);
+    ClickSubMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Recent Projects"), {},
+                     QStringLiteral("Depot"));
+    ASSERT_TRUE(WaitFor([this] { return Mgr().GetCurProjId() == m_other; }));
+    EXPECT_EQ(m_boxes->Texts().size(), 1);
+    EXPECT_TRUE(mgr->GetSearches().empty());
+    ClickSubMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Recent Projects"), {},
+                     QStringLiteral("Mall"));
+    ASSERT_TRUE(WaitFor([this] { return Mgr().GetCurProjId() == m_proj; }));
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 1; }));
+    EXPECT_EQ(mgr->GetPatDefs().size(), 1u);
+}
+
+TEST_F(ProgramPSrchTest, ASearchLeftToTheBackgroundIsListedInThePanelAndReviewedFromIt)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    ScaleOpenDwg(8.0, QStringLiteral("2000;0;0"));
+    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 2);
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, true, &dlgSeen));
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 1; }));
+    CPSrchSearch* search = mgr->GetSearches().front().get();
+    ASSERT_TRUE(WaitFor([search] { return search->GetStage() == CPSrchSearch::Done; }, 20000));
+    EXPECT_EQ(ReviewShown(), nullptr) << "a background search waits for its review";
+
+    // The panel came up with the pattern and its search, ready for review.
+    ASSERT_TRUE(WaitFor([] { return SearchPanel() != nullptr; }));
+    CRGuiCPnlPSrch* panel = SearchPanel();
+    const int row = panel->FindRow(nullptr, search);
+    ASSERT_GE(row, 1);
+    ASSERT_TRUE(panel->GetRow(row - 1)->IsPattern());
+    EXPECT_EQ(panel->GetRow(row - 1)->GetPattern().GetDesc(), QStringLiteral("Pattern Search"));
+    QString tip;
+    ASSERT_TRUE(panel->GetRow(row)->GetToolTipText(0, 0, tip));
+    EXPECT_TRUE(tip.endsWith(QStringLiteral(" Ready for review"))) << qPrintable(tip);
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("A Symbols/<Entire Drawing>"))) << qPrintable(tip);
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-panel")));
+
+    // A double click on the search opens its review; Save keeps the selected matches.
+    const RECT r = panel->GetRow(row)->GetRect();
+    QTest::mouseDClick(panel->GetRoot(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }));
+    CDlgPSrchRvw* review = ReviewShown();
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 6 Reviewed, 6 Selected, 0 NOT Selected"));
+    QTest::mouseClick(&review->GetSave(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr && !Counts().empty(); }));
+    EXPECT_EQ(Counts().front()->GetTotalPts(), 6) << "the look-alike's 87.5% is above the selection's 70%";
+    // Reviewed and saved, the search is done: it leaves the list and the panel.
+    EXPECT_TRUE(WaitFor([mgr] { return mgr->GetSearches().empty(); }));
+    EXPECT_LT(SearchPanel()->FindRow(nullptr, search), 1);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+}

@@ -1,0 +1,7 @@
+// The services the extension templates ask for, the same in the main program and the
+// automation library.
+#pragma once
+
+// The templates live in the open standards database; their project defaults and the project's
+// change count of them are project-wide settings of the project database.
+void InstallExtStdServices();
