@@ -133,8 +133,13 @@ RSheet& Sheet()
     return sheet;
 }
 
-// The page searched in `bands` search areas at once, each on its worker; the full-rank matches.
-int SearchInBands(int bands)
+struct RFound {
+    int matches = 0;   // at the pattern's review rank or above
+    int fullRank = 0;  // every pixel as the pattern's
+};
+
+// The page searched in `bands` search areas at once, each on its worker.
+RFound SearchInBands(int bands)
 {
     RSheet& sheet = Sheet();
     std::vector<std::unique_ptr<CPSrchDwgSrch>> areas;
@@ -151,11 +156,12 @@ int SearchInBands(int bands)
         areas.push_back(std::move(area));
         runs.push_back(std::move(run));
     }
-    int found = 0;
+    RFound found;
     for (size_t i = 0; i < runs.size(); ++i) {
         runs[i]->Join();
+        found.matches += int(areas[i]->Matches.size());
         for (const CPSrchMch& m : areas[i]->Matches)
-            found += m.Rank == 10000 ? 1 : 0;
+            found.fullRank += m.Rank == 10000 ? 1 : 0;
     }
     return found;
 }
@@ -194,11 +200,12 @@ void BM_PatternSearchESheet(benchmark::State& state)
     Sheet();
     bench::RCores cores(int(state.range(0)));
     long long dense = 0;
-    int found = 0;
+    RFound found;
     bench::RunPaired(
         state, [&] { dense = PlainWindowCounts(); }, "vs_popcount", [&] { found = SearchInBands(cores.Count()); });
     benchmark::DoNotOptimize(dense);
-    state.counters["found"] = found;
+    state.counters["matches"] = found.matches;
+    state.counters["full_rank"] = found.fullRank;
     state.counters["workers"] = cores.Count();
     state.SetLabel(state.range(0) > 0 ? "2 cores" : "all cores");
 }

@@ -17,6 +17,7 @@
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/DwgDoxEd.h"
 #include "editing/editor/SbvDoxEd.h"
+#include "extensions/std/DlgExtStdEdit.h"
 #include "extensions/std/ExtStdHooks.h"
 #include "editing/tools/WndToolStack.h"
 #include "extensions/values/ExtValDialogs.h"
@@ -68,6 +69,7 @@
 #include "vrnoInfc/qty/ExtStdServices.h"
 #include "standards/dialogs/DlgBdCdLkup.h"
 #include "standards/dialogs/DlgBrkdnDfltList.h"
+#include "standards/dialogs/DlgTrace.h"
 #include "standards/dialogs/StdsXfer.h"
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjDfltStore.h"
@@ -544,6 +546,10 @@ void InstallAppServices()
         return ed ? ed->GetEditor().GetEditTko() : nullptr;
     };
     GetExtStdHooks().mainWindow = []() -> QWidget* { return GetMainFrame(); };
+    // "New" beside a trace's extension makes a formula template.
+    GetTraceExtHooks().newStdExt = [](QWidget* parent) {
+        return CDlgExtStdEdit::MakeNew(QStringLiteral("Fmla"), parent);
+    };
 
     LeaveOutForTest();
 }

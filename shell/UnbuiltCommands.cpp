@@ -8,13 +8,8 @@
 
 namespace {
 
-constexpr char kPSrch[] = "pattern search";
-
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {RDoxEdCmd::AssignSel, "Assign Selected Measurement", "the editor: assigning the selection to the current worksheet item"},
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
-    {RDoxEdCmd::AddAnoPSrchRect, "Add Search Rectangle", kPSrch},
-    {RDoxEdCmd::AddAnoPSrchPoly, "Add Search Polygon", kPSrch},
     // The drawing window and the frame answer these already.
     {RCmd::ExtraDwgWnd, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
 };

@@ -6,6 +6,7 @@
 #include "editing/actions/ActKeys.h"
 #include "editing/actions/ActStore.h"
 #include "drawing/fields/TraceDSrc.h"
+#include "editing/editor/DoxEdHooks.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "model/extensions/SbvExtInst.h"
 #include "foundation/Font.h"
@@ -390,4 +391,51 @@ void CSbvDoxActTkoNTS::RestoreOn(CSbvDox* dox, int)
 {
     if (CSbvDoxTko* tko = AsTko(dox))
         Set(*tko, m_old);
+}
+
+CSbvDoxActAsnItem::CSbvDoxActAsnItem(CSbvDoxEd* editor) : CSbvDoxAct(editor, 1) { m_qty = 0; }
+
+CSbvDoxActAsnItem::~CSbvDoxActAsnItem() = default;
+
+void CSbvDoxActAsnItem::Do()
+{
+    if (const auto& curItem = GetDoxEdHooks().curItemId)
+        m_itemId = curItem();
+    CSbvDoxAct::Do();
+}
+
+void CSbvDoxActAsnItem::ApplyTo(CSbvDox* dox, int inSelection)
+{
+    const RDoxEdHooks& hooks = GetDoxEdHooks();
+    if (!dox || dox->GetOwnID().isEmpty() || m_itemId.isEmpty() || !hooks.canAssignTo ||
+        !hooks.canAssignTo(dox->GetOwnID()) || !hooks.assignToCurItem)
+        return;
+    const CRTrace* trace = dox->GetTrace();
+    std::unique_ptr<CRTrace> kept = trace ? std::make_unique<CRTrace>(*trace) : nullptr;
+    if (!hooks.assignToCurItem(dox->GetOwnID()))
+        return;
+    m_assigned.insert(dox->GetOwnID());
+    if (inSelection) {
+        m_oldTraces[dox->GetOwnID()] = std::move(kept);
+    } else {
+        m_oldTrace = std::move(kept);
+        if (trace)
+            m_editor->UpdatePanes();
+    }
+}
+
+void CSbvDoxActAsnItem::RestoreOn(CSbvDox* dox, int inSelection)
+{
+    if (!dox || !m_assigned.contains(dox->GetOwnID()))
+        return;
+    if (inSelection && m_oldTraces.find(dox->GetOwnID()) == m_oldTraces.end())
+        return;
+    if (const auto& unassign = GetDoxEdHooks().unassignFromItem)
+        unassign(dox->GetOwnID(), m_itemId);
+    m_assigned.remove(dox->GetOwnID());
+    const CRTrace* kept = inSelection ? m_oldTraces[dox->GetOwnID()].get() : m_oldTrace.get();
+    if (dox->GetTrace() && kept)
+        dox->SetTrace(*kept, nullptr);
+    if (!inSelection)
+        m_editor->UpdatePanes();
 }

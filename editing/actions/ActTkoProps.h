@@ -1,5 +1,6 @@
 // Property actions of takeoff measurements: description and label, trace, a work-breakdown
-// value, extension values, flips, rotations and point order, and not-to-scale lengths. Each
+// value, extension values, flips, rotations and point order, not-to-scale lengths, and the
+// assignment to the current worksheet item. Each
 // changes one doxel; the base carries the change to the working doxel or the selection.
 #pragma once
 
@@ -142,4 +143,23 @@ private:
 
     std::vector<RNtsLen> m_new;
     std::vector<RNtsLen> m_old;
+};
+
+// Command 32824: the working doxel, or the selected ones, assigned to the current worksheet
+// item (captured by Do); Undo takes the assignments off again and gives back the traces the
+// item passed on.
+class CSbvDoxActAsnItem : public CSbvDoxAct {
+public:
+    explicit CSbvDoxActAsnItem(CSbvDoxEd* editor);
+    ~CSbvDoxActAsnItem() override;
+    void Do() override;
+    void ApplyTo(CSbvDox* dox, int inSelection) override;
+    void RestoreOn(CSbvDox* dox, int inSelection) override;
+    const QString& GetItemId() const { return m_itemId; }
+
+private:
+    QString m_itemId;
+    std::unique_ptr<CRTrace> m_oldTrace;
+    std::map<QString, std::unique_ptr<CRTrace>> m_oldTraces;
+    QSet<QString> m_assigned;
 };

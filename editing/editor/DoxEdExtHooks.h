@@ -6,6 +6,7 @@
 
 #include "foundation/ServiceSlot.h"
 #include "model/extensions/ExtValNouns.h"
+#include "model/extensions/SbvExtInst.h"
 
 #include <QString>
 
@@ -16,7 +17,9 @@
 class CSbvDox;
 class CSbvExtInst;
 class CSbvExtInstRiser;
+class RDoxEdHost;
 class RExtRiserDlg;
+class QMenu;
 class QWidget;
 
 struct RDoxEdExtHooks {
@@ -35,3 +38,23 @@ struct RDoxEdExtHooks {
 };
 
 RDoxEdExtHooks& GetDoxEdExtHooks();
+
+// What an instance's commands open, over the editor's window: the slots above.
+class RDoxEdExtHost : public RExtInstHost {
+public:
+    explicit RDoxEdExtHost(RDoxEdHost& window);
+
+    bool EditValues(CSbvExtInst& copy) override;
+    void ShowDetails(CSbvExtInst& inst) override;
+    std::unique_ptr<RExtMoveTool> StartMoveTool(CSbvExtInstMvRt& inst) override;
+    std::unique_ptr<RExtRiserDlg> OpenRiserDlg(CSbvExtInstRiser& copy) override;
+    void ShowMessage(const QString& text) override;
+    bool AskJoistOffset(double& value) override;
+
+private:
+    RDoxEdHost& m_window;
+};
+
+// An instance's menu rows into the menu: submenus for rows with children, each command's id in
+// its action's data.
+void AddExtMenuRows(QMenu& menu, const RExtMenu& items);

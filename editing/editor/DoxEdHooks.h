@@ -49,6 +49,11 @@ struct RDoxEdHooks {
     // New measurements go to the current worksheet item (clear: drop the one-shot toggle).
     RSlot<bool(bool clear)> isAutoAssign{"RDoxEdHooks.isAutoAssign"};
     RSlot<bool(const QString& id)> assignToCurItem{"RDoxEdHooks.assignToCurItem"};
+    // The current worksheet item's NodeID (empty: none); whether the stored doxel may go to it;
+    // a doxel's assignment to an item taken off again.
+    RSlot<QString()> curItemId{"RDoxEdHooks.curItemId"};
+    RSlot<bool(const QString& id)> canAssignTo{"RDoxEdHooks.canAssignTo"};
+    RSlot<void(const QString& doxId, const QString& itemId)> unassignFromItem{"RDoxEdHooks.unassignFromItem"};
     // The trace of the current worksheet item; false when there is none or it has no trace.
     RSlot<bool(CRTrace& trace)> curItemTrace{"RDoxEdHooks.curItemTrace"};
     // The Cancel command while pattern search picks on the drawing or reviews: the search ends

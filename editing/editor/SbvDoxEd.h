@@ -397,6 +397,8 @@ protected:
     void AddExtMenuItems(QMenu& menu);
     // The working measurement or a selected one.
     bool HasTkoToEdit() const;
+    // Command 32824 has a doxel to give the current worksheet item.
+    bool CanAssignSel();
     // Sub-editor and crawl commands (SbvDoxEdSubEd.cpp).
     void EditPoints(UINT id);
     void EndPtEditor();
@@ -442,6 +444,9 @@ protected:
     // The description dialog over the working annotation, and what its answer changes: the
     // defaults of the kind and the description action.
     void EditAnoDesc(const CSbvDoxAno& ano);
+    // The name of a new pattern-search area, asked before its first point; false when the user
+    // cancelled (the area is dropped).
+    bool SearchAreaDesc();
     void ApplyAnoDesc(const CSbvDoxAno& ano, const RDoxDescVals& vals);
     // The text tool's point: the first one asks for the text.
     void AddTextPoint(POINT p);

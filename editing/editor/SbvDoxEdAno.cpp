@@ -51,6 +51,9 @@ constexpr RAnoCmd kAnoCmds[] = {
     {RDoxEdCmd::AddAnoHiLt, CSbvDoxAno::KindHiLt, CSbvDoxEd::ToolAnoHiLt, false, &Make<CSbvDoxAnoHiLt>},
     {RDoxEdCmd::AddAnoDim, CSbvDoxAno::KindDim, CSbvDoxEd::ToolAnoDim, true, &Make<CSbvDoxAnoDim>},
     {RDoxEdCmd::AddAnoPoly, CSbvDoxAno::KindPoly, CSbvDoxEd::ToolAnoPoly, false, &Make<CSbvDoxAnoPoly>},
+    // Pattern-search areas: named before they are drawn.
+    {RDoxEdCmd::AddAnoPSrchRect, CSbvDoxAno::KindPSRect, CSbvDoxEd::ToolPSrchRect, false, &Make<CSbvDoxAnoPSRect>},
+    {RDoxEdCmd::AddAnoPSrchPoly, CSbvDoxAno::KindPSPoly, CSbvDoxEd::ToolPSrchPoly, false, &Make<CSbvDoxAnoPSPoly>},
 };
 
 const RAnoCmd* FindAnoCmd(UINT id)
@@ -150,6 +153,8 @@ void CSbvDoxEd::NewAnnotation(UINT id)
         return;
     const bool armed = cmd->repeat && CtrlHeld();
     StartTool(cmd->tool, cmd->make(dwg), true);
+    if ((cmd->tool == ToolPSrchRect || cmd->tool == ToolPSrchPoly) && !SearchAreaDesc())
+        return;
     // The tools of repeatable kinds keep the remembered command; another command forgets it.
     if (armed)
         m_repeatCmd = int(id);
@@ -321,6 +326,23 @@ void CSbvDoxEd::AddTextPoint(POINT p)
         ApplyAnoDesc(*ano, vals);
     }
     CompleteAno();
+}
+
+bool CSbvDoxEd::SearchAreaDesc()
+{
+    CSbvDoxAno* ano = GetEditAno();
+    if (!ano)
+        return false;
+    RDoxDescVals vals = DescValsOf(*ano);
+    vals.Prompt = QStringLiteral("Enter Search Area Description");
+    // Cancel drops the area before it has a point.
+    if (!m_window.EditDesc(vals)) {
+        Reset(false, 0);
+        return false;
+    }
+    ano->SetTextColor(vals.TextColor);
+    ano->SetDesc(vals.Text.left(199));
+    return true;
 }
 
 void CSbvDoxEd::ApplyAnoDesc(const CSbvDoxAno& ano, const RDoxDescVals& vals)

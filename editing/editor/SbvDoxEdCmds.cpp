@@ -1,6 +1,7 @@
 // The editor's commands (RDoxEdCmd) with their enable and check rules, the Delete key and
 // the snap state the measuring tool reads.
 #include "editing/editor/SbvDoxEd.h"
+#include "editing/actions/ActTkoProps.h"
 
 #include "model/drawing/SorbelDwg.h"
 #include "editing/actions/ActTkoArc.h"
@@ -152,6 +153,9 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     case RDoxEdCmd::PtUncounted:
     case RDoxEdCmd::NoCmdC:
         break;
+    case RDoxEdCmd::AssignSel:
+        enable = CanAssignSel();
+        break;
     case RDoxEdCmd::PolarMode:
         enable = (OpenDlgBits() & ~(8 | 16)) == 0;
         check = m_snapOn != 0;
@@ -184,6 +188,13 @@ int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
         return 1;
     }
     switch (id) {
+    case RDoxEdCmd::AssignSel:
+        if (CanAssignSel()) {
+            Commit(false, false, false, 0);
+            DoAction(std::make_unique<CSbvDoxActAsnItem>(this));
+            m_window.PostCommand(RDoxEdCmd::Select);
+        }
+        break;
     case RDoxEdCmd::Undo:
         if (m_crawl)
             m_crawl->UndoPoint();
@@ -584,4 +595,20 @@ bool CSbvDoxEd::IsPolarActive()
             return false;
     }
     return true;
+}
+
+bool CSbvDoxEd::CanAssignSel()
+{
+    const auto& canAssign = GetDoxEdHooks().canAssignTo;
+    const CSorbelDwg* dwg = GetDwg();
+    if (!canAssign || !dwg)
+        return false;
+    // The working doxel once stored, else any selected one not yet on the current item.
+    if (const CSbvDox* work = GetEditDox())
+        return !work->GetOwnID().isEmpty() && canAssign(work->GetOwnID());
+    for (const CSbvDox* dox : dwg->GetSelection()) {
+        if (!dox->GetOwnID().isEmpty() && canAssign(dox->GetOwnID()))
+            return true;
+    }
+    return false;
 }

@@ -24,47 +24,50 @@ bool IsExtCmd(UINT id)
     return id == RDoxEdCmd::EditExt || (id >= RDoxEdCmd::ExtFirst && id <= RDoxEdCmd::ExtLast && id != RDoxEdCmd::PnlValue);
 }
 
-// What the instance's commands open, over the editor's window.
-class RDoxEdExtHost : public RExtInstHost {
-public:
-    explicit RDoxEdExtHost(RDoxEdHost& window) : m_window(window) {}
+}  // namespace
 
-    bool EditValues(CSbvExtInst& copy) override
-    {
-        const auto& edit = GetDoxEdExtHooks().editValues;
-        return edit && edit(copy, m_window.GetOwner());
-    }
-    void ShowDetails(CSbvExtInst& inst) override
-    {
-        if (const auto& show = GetDoxEdExtHooks().showDetails)
-            show(inst, m_window.GetOwner());
-    }
-    std::unique_ptr<RExtMoveTool> StartMoveTool(CSbvExtInstMvRt& inst) override
-    {
-        return m_window.StartExtMoveTool(inst);
-    }
-    std::unique_ptr<RExtRiserDlg> OpenRiserDlg(CSbvExtInstRiser& copy) override
-    {
-        const auto& open = GetDoxEdExtHooks().openRiserDlg;
-        RDoxEdHost* window = &m_window;
-        return open ? open(copy, m_window.GetOwner(), [window] { window->PostCommand(RExtCmd::RiserClosed); }) : nullptr;
-    }
-    void ShowMessage(const QString& text) override { RMessageBox(text, MB_OK | MB_ICONEXCLAMATION, {}, m_window.GetOwner()); }
-    bool AskJoistOffset(double& value) override
-    {
-        const auto& ask = GetDoxEdExtHooks().askJoistOffset;
-        return ask && ask(value, m_window.GetOwner());
-    }
+RDoxEdExtHost::RDoxEdExtHost(RDoxEdHost& window) : m_window(window) {}
 
-private:
-    RDoxEdHost& m_window;
-};
+bool RDoxEdExtHost::EditValues(CSbvExtInst& copy)
+{
+    const auto& edit = GetDoxEdExtHooks().editValues;
+    return edit && edit(copy, m_window.GetOwner());
+}
 
-void AddExtRows(QMenu& menu, const RExtMenu& items)
+void RDoxEdExtHost::ShowDetails(CSbvExtInst& inst)
+{
+    if (const auto& show = GetDoxEdExtHooks().showDetails)
+        show(inst, m_window.GetOwner());
+}
+
+std::unique_ptr<RExtMoveTool> RDoxEdExtHost::StartMoveTool(CSbvExtInstMvRt& inst)
+{
+    return m_window.StartExtMoveTool(inst);
+}
+
+std::unique_ptr<RExtRiserDlg> RDoxEdExtHost::OpenRiserDlg(CSbvExtInstRiser& copy)
+{
+    const auto& open = GetDoxEdExtHooks().openRiserDlg;
+    RDoxEdHost* window = &m_window;
+    return open ? open(copy, m_window.GetOwner(), [window] { window->PostCommand(RExtCmd::RiserClosed); }) : nullptr;
+}
+
+void RDoxEdExtHost::ShowMessage(const QString& text)
+{
+    RMessageBox(text, MB_OK | MB_ICONEXCLAMATION, {}, m_window.GetOwner());
+}
+
+bool RDoxEdExtHost::AskJoistOffset(double& value)
+{
+    const auto& ask = GetDoxEdExtHooks().askJoistOffset;
+    return ask && ask(value, m_window.GetOwner());
+}
+
+void AddExtMenuRows(QMenu& menu, const RExtMenu& items)
 {
     for (const RExtMenuItem& item : items) {
         if (!item.Sub.empty()) {
-            AddExtRows(*menu.addMenu(item.Text), item.Sub);
+            AddExtMenuRows(*menu.addMenu(item.Text), item.Sub);
             continue;
         }
         QAction* action = menu.addAction(item.Text);
@@ -75,10 +78,16 @@ void AddExtRows(QMenu& menu, const RExtMenu& items)
     }
 }
 
-}  // namespace
-
 bool CSbvDoxEd::GetExtCmdState(UINT id, bool& enable)
 {
+    // Escape gives up a running move/rotate tool even with nothing to undo.
+    if (id == RDoxEdCmd::Cancel) {
+        const CSbvDoxTko* tko = GetEditTko();
+        if (!tko || !tko->GetExtInst() || !tko->GetExtInst()->GetMoveTool())
+            return false;
+        enable = true;
+        return true;
+    }
     if (!IsExtCmd(id))
         return false;
     // The move/rotate tool and the values need a measurement with an extension and no dialog
@@ -145,7 +154,7 @@ void CSbvDoxEd::AddExtMenuItems(QMenu& menu)
     if (const CSbvDoxTko* tko = GetEditTko(); tko && tko->GetExtInst()) {
         RExtMenu items;
         tko->GetExtInst()->AddMenuItems(items);
-        AddExtRows(menu, items);
+        AddExtMenuRows(menu, items);
         return;
     }
     if (m_tool == ToolMultSel)

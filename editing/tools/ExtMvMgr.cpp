@@ -3,6 +3,9 @@
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/imaging/GdipMgr.h"
 #include "drawing/window/WndDwgLt.h"
+#include "editing/editor/DoxEdExtHooks.h"
+#include "editing/editor/DwgDoxEd.h"
+#include "editing/editor/SbvDoxEd.h"
 #include "editing/tools/MsMgr.h"
 #include "editing/tools/WndToolStack.h"
 #include "foundation/Geometry.h"
@@ -290,6 +293,29 @@ bool CSbvExtMvMgr::OnRButtonUp(POINT dwg, int& result)
         RedrawArea();
     }
     result = MsHandled;
+    return false;
+}
+
+bool CSbvExtMvMgrJoist::OnRButtonUp(POINT dwg, int& result)
+{
+    if (!CSbvExtMvMgr::OnRButtonUp(dwg, result))
+        return false;
+    auto* joist = dynamic_cast<CSbvExtInstJoist*>(EditedCopy());
+    auto* editor = dynamic_cast<CSbvDwgDoxEd*>(Wnd().GetDoxEd());
+    if (!joist || !editor)
+        return true;
+    RExtMenu items;
+    std::vector<CRJoistSel> sels;
+    joist->BuildEditMenu(dwg, editor->GetEditor().GetPickTol(), items, sels);
+    QMenu menu(&Wnd());
+    menu.setObjectName(QStringLiteral("JoistEditMenu"));
+    AddExtMenuRows(menu, items);
+    const POINT wnd = Wnd().GetVwMgr().DwgToWnd(dwg);
+    const QAction* chosen = menu.exec(Wnd().viewport()->mapToGlobal(QPoint(wnd.x, wnd.y)));
+    result = MsHandled;
+    RDoxEdExtHost host(*editor);
+    if (chosen && joist->ApplyEditCmd(chosen->data().toUInt(), dwg, sels, host))
+        RedrawArea();
     return false;
 }
 

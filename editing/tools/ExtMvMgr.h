@@ -1,6 +1,7 @@
 // The move/rotate tool of a layout extension (grid, joist, roll) over a drawing window: a bar of
 // four buttons (move, rotate, cancel, OK) over the measurement, a drag that moves the layout's
 // base or turns it (Shift snaps to 7.5 degrees), and the copy it edits, which OK puts in place.
+// A joist layout's tool also opens the joist edit menu on a right click.
 #pragma once
 
 #include "editing/tools/MsMgrXPick.h"
@@ -39,6 +40,10 @@ public:
     bool IsRotateMode() const { return m_rotate != 0; }
     bool IsDragging() const { return m_dragging != 0; }
 
+protected:
+    CSbvExtInst* EditedCopy() const { return m_copy.get(); }
+    CRWndDwgLt& Wnd() const { return m_wnd; }
+
 private:
     void Layout();
     // The button under the window point (a Pressed value), None elsewhere.
@@ -64,4 +69,13 @@ private:
     POINT m_prevPt{};
     RECT m_buttons[4]{};
     RECT m_bar{};
+};
+
+// The joist layout's tool: a right-button release the rotate button does not take opens the
+// joist edit menu (insert, clone, move, delete, un-delete) at the point on the copy.
+class CSbvExtMvMgrJoist : public CSbvExtMvMgr {
+public:
+    using CSbvExtMvMgr::CSbvExtMvMgr;
+
+    bool OnRButtonUp(POINT dwg, int& result) override;
 };

@@ -14,6 +14,7 @@
 #include "editing/tools/MsMgrRect.h"
 #include "editing/tools/MsMgrX.h"
 #include "editing/tools/MsMgrXDoxEd.h"
+#include "model/extensions/ExtInstKinds.h"
 #include "model/records/PtSymLib.h"
 
 #include <QGuiApplication>
@@ -223,6 +224,8 @@ void InstallWndToolStack()
     GetDoxEdTrackerHooks().startExtMove = [](CRWndDwgLt& wnd, CSbvExtInstMvRt& inst) -> std::unique_ptr<RExtMoveTool> {
         if (!wnd.GetToolStack())
             return nullptr;
+        if (dynamic_cast<CSbvExtInstJoist*>(&inst))
+            return std::make_unique<CSbvExtMvMgrJoist>(inst, wnd);
         return std::make_unique<CSbvExtMvMgr>(inst, wnd);
     };
     GetDoxEdTrackerHooks().openLinkHint = [](CRWndDwgLt& wnd, const CSbvDoxAnoHLnk& link) {

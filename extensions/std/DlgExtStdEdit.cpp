@@ -82,6 +82,20 @@ std::unique_ptr<CDlgExtStdEdit> CDlgExtStdEdit::CreateFor(const CSbvExtStd& std,
     return std::make_unique<CDlgExtStdEditFmla>(std, mode, parent, std::move(record));
 }
 
+QString CDlgExtStdEdit::MakeNew(const QString& kind, QWidget* parent)
+{
+    CSbvExtMgr& mgr = CSbvExtMgr::Get();
+    for (int i = 0; i < mgr.GetProtoCount(); ++i) {
+        const CSbvExtStd* proto = mgr.GetProto(i);
+        if (!proto || proto->Base != kind)
+            continue;
+        std::unique_ptr<CDlgExtStdEdit> editor = CreateFor(*proto, ModeNew, parent);
+        const CSbvExtStd* saved = editor && editor->Run() ? mgr.GetStd(editor->GetSavedIndex()) : nullptr;
+        return saved ? saved->ID : QString();
+    }
+    return {};
+}
+
 bool CDlgExtStdEdit::Run()
 {
     exec();

@@ -35,6 +35,9 @@ public:
     // of a stored template passes to the editor.
     static std::unique_ptr<CDlgExtStdEdit> CreateFor(const CSbvExtStd& std, int mode, QWidget* parent,
                                                      std::unique_ptr<CRDataRec> record = nullptr);
+    // A new template of the kind ("Fmla", "Joist", ...) made in its editor: the saved
+    // template's ID, or empty when the editor ended without saving one.
+    static QString MakeNew(const QString& kind, QWidget* parent);
     // Runs modally; true when the template was saved at least once (by OK or by "Save && Test").
     bool Run();
     // The saved template's position in the manager's list; -1 until it was saved.

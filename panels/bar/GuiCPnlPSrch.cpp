@@ -138,7 +138,7 @@ void CRGuiLRowPSrch::Paint(const RECT& clip)
         m_pRoot->FillRect(bar, RCPnlColors::Highlight());
     const int b = CPnlMetrics().button;
     const int top = r.top + (m_cy - b) / 2;
-    m_pRoot->DrawImage({r.left + m_textLeft, top, r.left + m_textLeft + b, top + b}, StatusImage(*m_search));
+    skin.DrawImage(StatusImage(*m_search), {r.left + m_textLeft, top, r.left + m_textLeft + b, top + b}, m_pRoot);
     const int textLeft = r.left + m_textLeft + b + CPnlMetrics().spacing;
     const int countLeft = r.right - inset - g_countWidth;
     m_pRoot->DrawText({textLeft, r.top + inset, std::max(textLeft, countLeft - inset), r.bottom}, JUSTIFY_LEFT, 0,

@@ -95,6 +95,15 @@ void InstallShellDoxEdHooks()
         return mgr && mgr->IsAutoAssign(clear);
     };
     hooks.assignToCurItem = [](const QString& id) { return CSbvViewNotify::AssignDoxToCurItem(id); };
+    hooks.curItemId = [] {
+        const CSbvCmdMgr* mgr = Mgr();
+        return mgr ? mgr->GetCurItemId() : QString();
+    };
+    hooks.canAssignTo = [](const QString& id) {
+        CSbvCmdMgr* mgr = Mgr();
+        return mgr && mgr->CanAssignTo(id);
+    };
+    hooks.unassignFromItem = [](const QString& doxId, const QString& itemId) { UnassignDox(doxId, itemId); };
     hooks.curItemTrace = [](CRTrace& trace) {
         CSbvCmdMgr* mgr = Mgr();
         CSbvProjDBMgr* db = CSbvProjDBMgr::Find();

@@ -16,6 +16,7 @@
 #include "model/drawing/SorbelDwg.h"
 #include "model/extensions/ExtInstKinds.h"
 #include "model/extensions/SbvExtMgr.h"
+#include "model/projects/SbvProj.h"
 #include "model/records/Trace.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/CPnlSet.h"
@@ -25,19 +26,29 @@
 #include "projects/dialogs/DlgProject.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
+#include "standards/SbvStdsDBMgr.h"
+#include "standards/dialogs/DlgTrace.h"
+#include "standards/dialogs/DlgTraceStdTree.h"
+#include "standards/dialogs/ListBoxTrace.h"
+#include "standards/dialogs/TraceStyleCtls.h"
 #include "stores/SbvProjDBMgr.h"
+#include "stores/xfer/SbvProjXfer.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QMenu>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -459,4 +470,196 @@ TEST_F(ProgramExtensionsTest, EditStandardExtensionsAddsAJoistTemplateThroughThe
     CSbvDoxEd& ed = Editor();
     ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
     EXPECT_GT(Joist(ed.GetEditTko())->TCnt, 4);
+}
+
+TEST_F(ProgramExtensionsTest, NewBesideATracesExtensionMakesAFormulaTemplateTheTraceThenCarries)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    // Tools > Edit Standard Traces..., Add New Trace from the list's menu; in the trace editor
+    // "New" opens the template editor, a description and OK make the template, and the trace's
+    // extension combo shows it chosen.
+    QString chosenText;
+    QString chosenId;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* tree = qobject_cast<CDlgTraceStdTree*>(w);
+        ASSERT_NE(tree, nullptr) << w->metaObject()->className();
+        QTimer::singleShot(100, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            ASSERT_FALSE(menu->actions().isEmpty());
+            menu->setActiveAction(menu->actions().front());
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        WhenOver<CDlgTrace>([&](CDlgTrace* editor) {
+            TypeOver(static_cast<QLineEdit*>(editor->GetCtrl(CDlgTrace::IdcDesc)), QStringLiteral("Slab"));
+            // A line, so that the trace shows on the white sheet.
+            auto* lines = editor->findChild<QComboBox*>(QString::number(CTraceStyleCtls::IdcLineStyle));
+            ASSERT_NE(lines, nullptr);
+            lines->setFocus();
+            QTest::keyClick(lines, Qt::Key_Down);
+            auto* newButton = static_cast<QPushButton*>(editor->GetCtrl(CDlgTrace::IdcExtNew));
+            ASSERT_TRUE(newButton->isVisible());
+            ASSERT_TRUE(newButton->isEnabled());
+            WhenOver<CDlgExtStdEditFmla>([](CDlgExtStdEditFmla* made) {
+                EXPECT_EQ(made->GetWorkingCopy().Base, QStringLiteral("Fmla"));
+                TypeOver(made->findChild<QLineEdit*>(QString::number(CDlgExtStdEditFmla::IdcDesc)),
+                         QStringLiteral("Slab quantities"));
+                QTest::mouseClick(made->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+            });
+            QTest::mouseClick(newButton, Qt::LeftButton);
+            chosenText = static_cast<QComboBox*>(editor->GetCtrl(CDlgTrace::IdcExt))->currentText();
+            chosenId = editor->GetTrace().ExtID;
+            EXPECT_TRUE(SaveScreenshot(editor->grab().toImage(), QStringLiteral("ext-trace-new")));
+            ClickDlgButton(editor);
+        });
+        auto* rows = tree->GetList();
+        ClickThroughWindow(rows->viewport(), QPoint(20, rows->viewport()->height() - 10), Qt::RightButton);
+        ShellTest::ClickDlgButton(tree, QDialogButtonBox::Cancel);
+    });
+    RMsgBoxRecorder boxes;
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Traces..."));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
+    EXPECT_EQ(chosenText, QStringLiteral("Slab quantities"));
+    const CSbvExtStd* made = CSbvExtMgr::Get().FindStd(chosenId);
+    ASSERT_TRUE(made) << qPrintable(chosenId);
+    EXPECT_EQ(made->Desc, QStringLiteral("Slab quantities"));
+    CRTrace stored;
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().LoadStdTrace(QStringLiteral("Slab"), stored));
+    EXPECT_EQ(stored.ExtID, chosenId);
+}
+
+TEST_F(ProgramExtensionsTest, TheJoistToolTurnsInStepsWithShiftAndItsRightClickMenuDeletesASegment)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    ASSERT_TRUE(DrawJoistFloor());
+    CSbvDoxEd& ed = Editor();
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
+    auto startTool = [&ed]() -> CSbvExtMvMgr* {
+        ChooseFromMenu({500, 400}, QStringLiteral("Edit Extension"),
+                       QStringLiteral("Move/Rotate Layout and Edit Joists..."));
+        if (!WaitFor([&ed] { return Joist(ed.GetEditTko()) && Joist(ed.GetEditTko())->GetMoveTool(); }))
+            return nullptr;
+        return dynamic_cast<CSbvExtMvMgr*>(Joist(ed.GetEditTko())->GetMoveTool());
+    };
+    auto centre = [](const RECT& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+
+    // The rotate button, then a drag with Shift held: the angle lands on a 7.5 degree step; the
+    // same drag without Shift does not. Escape gives the turn up, with nothing to undo.
+    CSbvExtMvMgr* tool = startTool();
+    ASSERT_TRUE(tool);
+    ClickThroughWindow(View(), centre(tool->GetView().Buttons[RExtMoveView::Rotate]));
+    ASSERT_TRUE(tool->IsRotateMode());
+    auto turn = [&](Qt::KeyboardModifiers keys) {
+        QTest::mousePress(View(), Qt::LeftButton, keys, SheetToWnd({300, 400}));
+        QTest::mouseMove(View(), SheetToWnd({300, 380}));
+        QTest::mouseMove(View(), SheetToWnd({300, 360}));
+        QTest::mouseRelease(View(), Qt::LeftButton, keys, SheetToWnd({300, 360}));
+        IdleUpdate();
+        return static_cast<const CSbvExtInstMvRt*>(tool->GetCopy())->GetAngle();
+    };
+    const double snapped = turn(Qt::ShiftModifier);
+    EXPECT_GT(snapped, 0.0);
+    EXPECT_DOUBLE_EQ(std::fmod(snapped, 7.5), 0.0) << snapped;
+    const double free = turn(Qt::NoModifier);
+    EXPECT_GT(free, snapped);
+    EXPECT_NE(std::fmod(free, 7.5), 0.0) << free;
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("ext-joist-turned")));
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && !Joist(ed.GetEditTko())->GetMoveTool(); }));
+    EXPECT_EQ(Joist(ed.GetEditTko())->GetAngle(), 0.0);
+
+    // A right click on a joist opens the joist menu on the tool's copy; Delete Segment takes one
+    // member off the count, and OK puts it on the measurement.
+    const int before = Joist(ed.GetEditTko())->TCnt;
+    tool = startTool();
+    ASSERT_TRUE(tool);
+    const auto* copy = dynamic_cast<const CSbvExtInstJoist*>(tool->GetCopy());
+    ASSERT_TRUE(copy);
+    const CRJoistSeg seg = copy->Ofsts[copy->Ofsts.size() / 2].Segs[0];
+    // A quarter along the member, away from the tool's bar in the middle.
+    const QPoint onJoist = SheetToWnd({seg.x1 + (seg.x2 - seg.x1) / 4, seg.y1 + (seg.y2 - seg.y1) / 4});
+    bool offered = false;
+    vrnotest::WhenModalShows([&offered](QWidget* widget) {
+        auto* menu = qobject_cast<QMenu*>(widget);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("JoistEditMenu"));
+        QStringList rows;
+        for (QAction* action : menu->actions())
+            rows << action->text();
+        offered = rows.contains(QStringLiteral("Insert New Joist...")) && rows.contains(QStringLiteral("Delete Segment"));
+        EXPECT_TRUE(offered) << qPrintable(rows.join(u'|'));
+        EXPECT_TRUE(SaveScreenshot(menu->grab().toImage(), QStringLiteral("ext-joist-menu")));
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("Delete Segment")) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+    });
+    ClickThroughWindow(View(), onJoist, Qt::RightButton);
+    ASSERT_TRUE(WaitFor([&offered] { return offered; }));
+    copy = dynamic_cast<const CSbvExtInstJoist*>(tool->GetCopy());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->TCnt, before - 1);
+    EXPECT_FALSE(copy->Cust.isEmpty());
+    EXPECT_EQ(Joist(ed.GetEditTko())->TCnt, before) << "the measurement keeps its own until OK";
+    ClickThroughWindow(View(), centre(tool->GetView().Buttons[RExtMoveView::Ok]));
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && !Joist(ed.GetEditTko())->GetMoveTool(); }));
+    EXPECT_EQ(Joist(ed.GetEditTko())->TCnt, before - 1);
+    EXPECT_EQ(Num(*ed.GetEditTko(), QStringLiteral("Count_Total")), double(before - 1));
+}
+
+TEST_F(ProgramExtensionsTest, AnExportedProjectBringsItsJoistTemplateBackWhenImported)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    QString stdId;
+    ASSERT_TRUE(DrawJoistFloor(&stdId));
+    ASSERT_TRUE(WaitFor([this] { return Joist(Editor().GetEditTko()) != nullptr; }));
+    IdleUpdate();
+    const QString projId = Mgr().GetCurProjId();
+    const QString guid = CSbvExtMgr::Get().FindStd(stdId)->Guid;
+    QString error;
+    const QString package = vrnotest::MakeTempFolder(QStringLiteral("ext-xfer")) + QStringLiteral("/Harbour.tpxzip");
+    ASSERT_EQ(CreateExportZip(projId, nullptr, package, nullptr, error), 1) << qPrintable(error);
+
+    // The standards lose the template; the package handed to the program makes a new project
+    // whose floor carries the template again, read back from the package.
+    QString message;
+    ASSERT_TRUE(CSbvExtMgr::Get().DeleteStd(stdId, &message)) << qPrintable(message);
+    ASSERT_FALSE(CSbvExtMgr::Get().FindByGuid(guid));
+    bool dialogShown = false;
+    vrnotest::WhenModalShows([&dialogShown](QWidget* w) {
+        auto* dialog = dynamic_cast<CDlgProject*>(w);
+        ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+        dialogShown = true;
+        dialog->accept();
+    });
+    // The fixture gave its project the first number by hand: the project numbers move past it.
+    CSbvProj spare;
+    ASSERT_EQ(CSbvProjDBMgr::Get()->SetNewProjId(spare), 1);
+    m_boxes->Clear();
+    // Another version of the project, in a new folder.
+    m_boxes->QueueAnswer(IDYES);
+    m_boxes->QueueAnswer(IDYES);
+    m_app->GetFrame()->SetOpenPath(package);
+    m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
+    EXPECT_TRUE(dialogShown);
+    ASSERT_TRUE(WaitFor([&projId] { return !Mgr().GetCurProjId().isEmpty() && Mgr().GetCurProjId() != projId && Dwg(); }))
+        << qPrintable(m_boxes->Texts().join('|'));
+    const CSbvExtStd* back = CSbvExtMgr::Get().FindByGuid(guid);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Desc, QStringLiteral("Floor joists"));
+    EXPECT_EQ(back->Base, QStringLiteral("Joist"));
+    auto floorJoists = [] {
+        for (const auto& dox : Dwg()->GetDoxs())
+            if (auto* tko = dynamic_cast<const CSbvDoxTko*>(dox.get()); Joist(tko))
+                return Joist(tko);
+        return static_cast<const CSbvExtInstJoist*>(nullptr);
+    };
+    ASSERT_TRUE(WaitFor([&floorJoists] { return floorJoists() != nullptr; }));
+    EXPECT_EQ(floorJoists()->ExtID, back->ID);
+    EXPECT_GT(floorJoists()->TCnt, 4);
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("ext-imported")));
 }

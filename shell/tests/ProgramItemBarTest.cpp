@@ -1,7 +1,9 @@
 // The item assignment tool bar in the running program: View > Quantity Worksheet Toolbar shows
 // it, its drop-down tree lists "  (none)" and the items that take measurements (or lead to
 // some), refuses an item that takes none, keeps its expanded items for the next opening, and
-// picking an item makes it current; with Auto-Assign on, a new measurement goes to that item.
+// picking an item makes it current; with Auto-Assign on, a new measurement goes to that item,
+// and Assign Selected Measurement gives the selected one to it (undone in one step).
+#include "editing/editor/SbvDoxEd.h"
 #include "foundation/MsgBox.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/projects/SbvItemNode.h"
@@ -161,9 +163,42 @@ TEST_F(ProgramItemBarTest, TheDropDownTreePicksTheCurrentItemAndAutoAssignSendsN
     bar->repaint();
     EXPECT_TRUE(SaveScreenshot(bar->grab().toImage(), QStringLiteral("ProgramItemBar_Bar")));
 
-    // Auto-Assign off again; "  (none)" picked clears the current item.
+    // Auto-Assign off again; the hall selected and given to C1 by the bar's button, and the
+    // Undo button takes it back.
     QTest::mouseClick(bar->GetAutoAssign(), Qt::LeftButton, {}, QPoint(6, bar->GetAutoAssign()->height() / 2));
     EXPECT_FALSE(mgr->IsAutoAssign(false));
+    const QString hallId = hall->GetOwnID();
+    OpenTree(bar);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, EntryCentre(tree, tree->FindEntry(inner)));
+    ASSERT_EQ(mgr->GetCurItemId(), inner);
+    ClickThroughWindow(View(), QPoint(200, 100));
+    ASSERT_TRUE(WaitFor([&] { return Editor().GetSourceDox() && Editor().GetSourceDox()->GetOwnID() == hallId; }));
+    frame->OnIdleUpdate();
+    QToolButton* assign = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->data().toUInt() == CRToolBarItem::CmdAssignSel)
+            assign = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+    ASSERT_NE(assign, nullptr);
+    ASSERT_TRUE(assign->isEnabled());
+    QTest::mouseClick(assign, Qt::LeftButton);
+    const auto itemsOfHall = [&] {
+        QStringList ids;
+        Db().ListDoxAsnNodeIds(hallId, &ids);
+        ids.sort();
+        return ids;
+    };
+    QStringList both{floors, inner};
+    both.sort();
+    ASSERT_TRUE(WaitFor([&] { return itemsOfHall() == both; })) << qPrintable(itemsOfHall().join(','));
+    frame->OnIdleUpdate();
+    EXPECT_FALSE(frame->UpdateCmdUI(CRToolBarItem::CmdAssignSel).IsEnabled()) << "the hall is on C1 already";
+    QToolButton* undo = TkoButton(32801);
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(undo->isEnabled());
+    QTest::mouseClick(undo, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return itemsOfHall() == QStringList{floors}; })) << qPrintable(itemsOfHall().join(','));
+
+    // "  (none)" picked clears the current item.
     OpenTree(bar);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, EntryCentre(tree, tree->FindEntry({})));
     EXPECT_TRUE(mgr->GetCurItemId().isEmpty());

@@ -3,12 +3,15 @@
 // measurement of the drawing; searches still waiting make leaving the project ask.
 #include "drawing/hints/DlgHint.h"
 #include "drawing/window/WndDwg.h"
+#include "editing/tools/DlgDoxDesc.h"
 #include "editing/tools/MsMgr.h"
 #include "editing/tools/ToolBars.h"
 #include "foundation/AppCmds.h"
+#include "foundation/DoxEdCmds.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/records/Trace.h"
@@ -131,23 +134,24 @@ protected:
         }
         QTest::mouseRelease(view, Qt::LeftButton, {}, to);
     }
-    // The pattern search bar shown from the View menu and its Start/Resume button clicked.
-    void ClickStart()
+    // The pattern search bar shown from the View menu and its button of the command clicked.
+    void ClickPSrchButton(UINT id)
     {
         QToolBar* bar = CSbvCmdMgr::Get()->GetBar(CSbvCmdMgrBar::BarPSrch);
         ASSERT_NE(bar, nullptr);
         if (!bar->isVisible())
             ClickMenuItem(Frame().menuBar(), QStringLiteral("&View"), QStringLiteral("Pattern Search Toolbar"));
         ASSERT_TRUE(WaitFor([bar] { return bar->isVisible(); }));
-        QToolButton* start = nullptr;
-        for (QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-            if (button->defaultAction() && button->defaultAction()->data().toUInt() == RCmd::PSrchStart)
-                start = button;
-        ASSERT_NE(start, nullptr);
+        QToolButton* button = nullptr;
+        for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (b->defaultAction() && b->defaultAction()->data().toUInt() == id)
+                button = b;
+        ASSERT_NE(button, nullptr);
         IdleUpdate();
-        ASSERT_TRUE(start->isEnabled());
-        ClickThroughWindow(start, start->rect().center());
+        ASSERT_TRUE(button->isEnabled());
+        ClickThroughWindow(button, button->rect().center());
     }
+    void ClickStart() { ClickPSrchButton(RCmd::PSrchStart); }
     // Clicks the check box of the area list's row of that text.
     static void CheckArea(CDlgPSrchPat& dlg, const QString& text)
     {
@@ -162,7 +166,8 @@ protected:
     }
     // Picks the pattern around the first copy and answers the set-up dialog: the whole drawing,
     // in the foreground or not.
-    void PickPatternAndSearch(bool immediate, bool allTurns, bool* dlgSeen)
+    void PickPatternAndSearch(bool immediate, bool allTurns, bool* dlgSeen,
+                              const QString& area = QStringLiteral("<Entire Drawing>"), bool exclPrev = false)
     {
         ClickStart();
         ASSERT_TRUE(WaitFor([] { return TopTool() == CSbvMsMgr::TypePSrchPat; }));
@@ -172,8 +177,14 @@ protected:
             *dlgSeen = true;
             EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Edit Pattern for Search"));
             EXPECT_GT(dlg->GetMask().CountOn(), 0);
-            CheckArea(*dlg, QStringLiteral("<Entire Drawing>"));
-            for (auto [box, on] : {std::pair{&dlg->GetImmediate(), immediate}, std::pair{&dlg->GetAllRot(), allTurns}}) {
+            CheckArea(*dlg, area);
+            QCheckBox* excl = nullptr;
+            for (QCheckBox* box : dlg->findChildren<QCheckBox*>())
+                if (box->text() == QLatin1String("Exclude previous count measurements"))
+                    excl = box;
+            ASSERT_NE(excl, nullptr);
+            for (auto [box, on] : {std::pair{&dlg->GetImmediate(), immediate}, std::pair{&dlg->GetAllRot(), allTurns},
+                                   std::pair{excl, exclPrev}}) {
                 if (box->isChecked() != on)
                     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
                 EXPECT_EQ(box->isChecked(), on) << qPrintable(box->text());
@@ -189,6 +200,19 @@ protected:
         const RPlace& first = kCopies[0];
         DragOnView(SheetToWnd({first.left - 6, first.top - 6}), SheetToWnd({first.left + kSymW + 6, first.top + kSymH + 6}));
         ASSERT_TRUE(WaitFor([dlgSeen] { return *dlgSeen; }, 10000));
+    }
+    // The program on the drawing, measured and shown whole, two workers allowed.
+    void StartScaled()
+    {
+        ASSERT_NE(StartOnDwg(), nullptr);
+        ScaleOpenDwg(8.0, QStringLiteral("2000;0;0"));
+        GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 2);
+    }
+    // The review's "Select Min %" typed over and left with Tab.
+    static void SetSelectMin(CDlgPSrchRvw& review, const QString& percent)
+    {
+        TypeOver(&review.GetSelectMin(), percent);
+        QTest::keyClick(&review.GetSelectMin(), Qt::Key_Tab);
     }
     static CDlgPSrchRvw* ReviewShown()
     {
@@ -241,9 +265,7 @@ protected:
 
 TEST_F(ProgramPSrchTest, APatternDraggedOnTheDrawingIsFoundReviewedAndKeptAsACount)
 {
-    ASSERT_NE(StartOnDwg(), nullptr);
-    ScaleOpenDwg(8.0, QStringLiteral("2000;0;0"));
-    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 2);
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
 
     bool dlgSeen = false;
     ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(true, true, &dlgSeen));
@@ -265,8 +287,7 @@ TEST_F(ProgramPSrchTest, APatternDraggedOnTheDrawingIsFoundReviewedAndKeptAsACou
     // The look-alike is offered below the copies; a minimum of 95% leaves it out.
     ASSERT_EQ(matches.size(), 6u);
     EXPECT_LT(matches.back().Rank, 9500);
-    TypeOver(&review->GetSelectMin(), QStringLiteral("95"));
-    QTest::keyClick(&review->GetSelectMin(), Qt::Key_Tab);
+    SetSelectMin(*review, QStringLiteral("95"));
     int selected = 0;
     for (const auto& m : matches)
         selected += m.Kept ? 1 : 0;
@@ -359,9 +380,7 @@ TEST_F(ProgramPSrchTest, LeavingTheProjectWithSearchesWaitingAsks)
 
 TEST_F(ProgramPSrchTest, ASearchLeftToTheBackgroundIsListedInThePanelAndReviewedFromIt)
 {
-    ASSERT_NE(StartOnDwg(), nullptr);
-    ScaleOpenDwg(8.0, QStringLiteral("2000;0;0"));
-    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 2);
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
     bool dlgSeen = false;
     ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, true, &dlgSeen));
     CPSrchMgr* mgr = CPSrchMgr::Get(false);
@@ -397,4 +416,66 @@ TEST_F(ProgramPSrchTest, ASearchLeftToTheBackgroundIsListedInThePanelAndReviewed
     EXPECT_TRUE(WaitFor([mgr] { return mgr->GetSearches().empty(); }));
     EXPECT_LT(SearchPanel()->FindRow(nullptr, search), 1);
     EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+}
+
+TEST_F(ProgramPSrchTest, ANamedSearchAreaDrawnOnTheDrawingLimitsTheSearch)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+
+    // Add Search Rectangle asks for the area's name first, then takes two corners: the area
+    // holds the first two copies only.
+    vrnotest::WhenModalShows([](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgDoxDesc*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        QTest::keyClicks(dlg->GetEdit(), QStringLiteral("North wing"));
+        QTest::keyClick(dlg->GetEdit(), Qt::Key_Return);
+    });
+    ASSERT_NO_FATAL_FAILURE(ClickPSrchButton(RDoxEdCmd::AddAnoPSrchRect));
+    ClickSheet({{150, 150}, {820, 330}});
+    const auto area = [] {
+        for (const auto& dox : Dwg()->GetDoxs())
+            if (dox->IsPSrch())
+                return dox.get();
+        return static_cast<CSbvDox*>(nullptr);
+    };
+    ASSERT_TRUE(WaitFor([&] { return area() != nullptr; })) << qPrintable(m_boxes->Texts().join(u'|'));
+    EXPECT_EQ(area()->GetDesc(), QStringLiteral("North wing"));
+    EXPECT_FALSE(area()->GetOwnID().isEmpty()) << "the area is stored";
+
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(true, true, &dlgSeen, QStringLiteral("North wing")));
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }, 20000));
+    const auto& matches = CPSrchMgr::Get(false)->GetReviewed()->GetDwgSrch().Matches;
+    std::vector<QPoint> found;
+    for (const auto& m : matches)
+        if (m.Rank == 10000)
+            found.push_back(QPoint(m.Left + 6, m.Top + 6));
+    std::sort(found.begin(), found.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    EXPECT_EQ(found, (std::vector<QPoint>{{kCopies[0].left, kCopies[0].top}, {kCopies[1].left, kCopies[1].top}}));
+    EXPECT_TRUE(ReviewShown()->windowTitle().startsWith(QStringLiteral("Pattern Search Review: 2 Reviewed")))
+        << qPrintable(ReviewShown()->windowTitle());
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-area")));
+}
+
+TEST_F(ProgramPSrchTest, ASecondSearchExcludingPreviousCountsOffersOnlyWhatWasNotCounted)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(true, true, &dlgSeen));
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }, 20000));
+    SetSelectMin(*ReviewShown(), QStringLiteral("95"));
+    QTest::mouseClick(&ReviewShown()->GetSave(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr && !Counts().empty(); }));
+    ASSERT_EQ(Counts().front()->GetTotalPts(), 5);
+
+    // The same symbol again, previous counts excluded: only the look-alike is left to review.
+    dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(true, true, &dlgSeen, QStringLiteral("<Entire Drawing>"), true));
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }, 20000));
+    const auto& matches = CPSrchMgr::Get(false)->GetReviewed()->GetDwgSrch().Matches;
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_EQ(QPoint(matches.front().Left + 6, matches.front().Top + 6), QPoint(kLookAlike.left, kLookAlike.top));
+    EXPECT_LT(matches.front().Rank, 10000);
+    EXPECT_EQ(ReviewShown()->windowTitle(), QStringLiteral("Pattern Search Review: 1 Reviewed, 0 Selected, 1 NOT Selected"))
+        << "the selection keeps its 95% of the first review";
 }

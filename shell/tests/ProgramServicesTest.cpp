@@ -116,8 +116,9 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RProxyHooks"),
                                    QStringLiteral("RPswdServices"), QStringLiteral("RPtSymServices"),
                                    QStringLiteral("RShellHooks"),
-                                   QStringLiteral("RTkoClipServices"), QStringLiteral("RTraceFieldServices"),
-                                   QStringLiteral("RTracePanelServices"), QStringLiteral("RTraceTreeServices"),
+                                   QStringLiteral("RTkoClipServices"), QStringLiteral("RTraceExtHooks"),
+                                   QStringLiteral("RTraceFieldServices"), QStringLiteral("RTracePanelServices"),
+                                   QStringLiteral("RTraceTreeServices"),
                                    QStringLiteral("RViewCompanions"),
                                    QStringLiteral("RWksHooks")}));
 }

@@ -586,6 +586,8 @@ TEST_F(ProgramWorksheetTest, RowCommandsAndTheFormulaBarKeepWhatTheEstimatorHad)
     RMsgBoxRecorder boxes;
     ClickBar(tree, CDlgItemTree::CmdProps);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Item has been deleted")});
+    EXPECT_TRUE(WaitFor([&] { return tree->FindItemRecord(f) < 0; })) << "the gone item's row goes too";
+    EXPECT_GT(tree->FindItemRecord(q), 0);
     tree->GetRoot()->repaint();
     EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("ProgramWorksheet_HideUnused")));
 }

@@ -29,6 +29,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+RTraceExtHooks& GetTraceExtHooks() { return RSlotTableOf<RTraceExtHooks>::Get(); }
+
 namespace {
 
 const int kDataTypeIds[4] = {CDlgTrace::IdcDataType1, CDlgTrace::IdcDataType2, CDlgTrace::IdcDataType3,
@@ -208,6 +210,7 @@ void CDlgTrace::BuildControls()
     connect(m_copyStd, &QPushButton::clicked, this, &CDlgTrace::OnCopyStd);
     connect(m_wbs, &QPushButton::clicked, this, &CDlgTrace::OnWbs);
     connect(m_ext, &QComboBox::activated, this, &CDlgTrace::OnExtChosen);
+    connect(m_extNew, &QPushButton::clicked, this, &CDlgTrace::OnExtNew);
     connect(m_layer, &QComboBox::activated, this, &CDlgTrace::OnLayerChosen);
     connect(m_bidCode, &QLineEdit::textEdited, this, &CDlgTrace::OnBidCodeEdited);
     connect(m_bidLookup, &QPushButton::clicked, this, &CDlgTrace::OnBidLookup);
@@ -283,8 +286,7 @@ void CDlgTrace::ApplyMode()
     m_wbs->setVisible(std);
     for (QWidget* w : {static_cast<QWidget*>(m_extLabel), static_cast<QWidget*>(m_ext), static_cast<QWidget*>(m_extNew)})
         w->setVisible(m_mode != ModeItem);
-    // Making an extension needs a dialog the editor cannot reach yet.
-    m_extNew->setEnabled(false);
+    m_extNew->setEnabled(bool(GetTraceExtHooks().newStdExt));
     m_wbs->setEnabled(bool(m_wbsEditor));
     const bool mayEdit = MayEditStdTraces();
     m_saveStd->setEnabled(mayEdit);
@@ -404,6 +406,24 @@ void CDlgTrace::OnExtChosen()
         return;
     ReadExtCombo(*m_trace, m_ext);
     m_init = false;
+    FillDataTypeCombos();
+    m_init = true;
+    OnDrawingChanged();
+}
+
+void CDlgTrace::OnExtNew()
+{
+    RTraceExtHooks& hooks = GetTraceExtHooks();
+    if (!hooks.newStdExt)
+        return;
+    const QString id = hooks.newStdExt(this);
+    if (id.isEmpty())
+        return;
+    m_init = false;
+    FillExtCombo(m_ext);
+    m_ext->model()->sort(0);
+    m_trace->SetExtID(id);
+    SelectExtInCombo(*m_trace, m_ext);
     FillDataTypeCombos();
     m_init = true;
     OnDrawingChanged();

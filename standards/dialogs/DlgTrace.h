@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/Layer.h"
+#include "foundation/ServiceSlot.h"
 #include "model/records/Trace.h"
 #include "platform/wintypes.h"
 
@@ -25,6 +26,14 @@ class CRBtnColor;
 // Edits the work breakdown values of the trace (the trace panel's values dialog); true after OK
 // with the values in the trace.
 using RTraceWbsEditor = std::function<bool(CRTrace& trace, QWidget* parent)>;
+
+struct RTraceExtHooks {
+    // Makes a new standard extension template in its editor: the ID of the saved template, or
+    // empty when none was saved. "New" beside the extension combo works only with it.
+    RSlot<QString(QWidget* parent)> newStdExt{"RTraceExtHooks.newStdExt"};
+};
+
+RTraceExtHooks& GetTraceExtHooks();
 
 class CDlgTrace : public QDialog {
     Q_OBJECT
@@ -88,6 +97,7 @@ private:
     void ReadControls();
     void OnDrawingChanged();
     void OnExtChosen();
+    void OnExtNew();
     void OnLayerChosen();
     void OnBidCodeEdited();
     // The bid-code lookup at the bid-code edit, on its text.

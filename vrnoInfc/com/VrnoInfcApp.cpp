@@ -3,10 +3,8 @@
 
 #include "data/DBaseCtr.h"
 #include "foundation/SbvPrefs.h"
-#include "model/doxels/DoxStoreInstall.h"
 #include "model/extensions/SbvExtMgr.h"
 #include "model/records/BrkdnMgr.h"
-#include "model/records/ProjPrefStoreInstall.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "stores/SbvProjDBMgr.h"
 #include "vrnoInfc/com/VrnoObject.h"
@@ -20,16 +18,6 @@
 namespace {
 
 std::atomic<int> g_locks{0};
-
-// The services the shared code asks for: the project and standards databases behind the
-// extension templates, the breakdown categories and the project preferences.
-void InstallInfcServices()
-{
-    InstallExtStdServices();
-    CSbvBrkdnMgr::SetStdsStore(&CSbvStdsDBMgr::Get());
-    SetDoxStoreLookup([]() -> RDoxStore* { return CSbvProjDBMgr::Find(); });
-    SetProjPrefStoreLookup([]() -> RProjPrefStore* { return CSbvProjDBMgr::Find(); });
-}
 
 class RVrnoClassFactory final : public IClassFactory {
 public:
@@ -98,7 +86,7 @@ bool CVrnoInfcApp::InitInstance()
         FreeAppPrefs();
         return false;
     }
-    InstallInfcServices();
+    InstallLibServices();
     // The singletons that shut-down reaches are made first, so that they are destroyed only
     // after the guard has run.
     SbvMainDropGrab();

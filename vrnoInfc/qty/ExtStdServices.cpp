@@ -4,8 +4,11 @@
 #include "model/extensions/ExtStdStore.h"
 #include "model/extensions/SbvExtMgr.h"
 #include "model/records/ProjPrefStore.h"
+#include "model/doxels/DoxStoreInstall.h"
+#include "model/records/BrkdnMgr.h"
 #include "model/records/ProjPrefStoreInstall.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "stores/SbvProjDBMgr.h"
 
 void InstallExtStdServices()
 {
@@ -22,4 +25,12 @@ void InstallExtStdServices()
         if (RProjPrefStore* store = GetProjPrefStore())
             store->SetProjPref(projId, key, value, false);
     };
+}
+
+void InstallLibServices()
+{
+    InstallExtStdServices();
+    CSbvBrkdnMgr::SetStdsStore(&CSbvStdsDBMgr::Get());
+    SetDoxStoreLookup([]() -> RDoxStore* { return CSbvProjDBMgr::Find(); });
+    SetProjPrefStoreLookup([]() -> RProjPrefStore* { return CSbvProjDBMgr::Find(); });
 }

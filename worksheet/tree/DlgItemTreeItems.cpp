@@ -36,6 +36,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 
 using itemtree::Db;
@@ -105,9 +107,13 @@ bool CDlgItemTree::ReadItem(const QString& nodeId, CSbvItemNode& item)
     CSbvProjDBMgr* db = Db();
     if (db && db->GetItemNode(nodeId, 0, &item))
         return true;
-    // Another user deleted it meanwhile.
+    // Another user deleted it meanwhile: said, then the rows follow the database.
     Say(QLatin1String(kDeleted), this);
     m_root->setFocus();
+    QTimer::singleShot(0, this, [self = QPointer<CDlgItemTree>(this)] {
+        if (self)
+            self->Fill();
+    });
     return false;
 }
 

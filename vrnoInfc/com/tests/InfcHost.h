@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/com/ComServerLib.h"
+#include "vrnoInfc/com/tests/HostSeed.h"
 #include "vrnoInfc/com/VrnoIfc.h"
 
 #include <QString>
@@ -25,16 +26,6 @@ private:
     BSTR m_s;
 };
 
-// What the host seeded: project 5 "Mall" with drawing 5.1, an area measurement "Slab", a
-// second measurement with an estimate assignment count of 3, a count item of value 3.7.
-struct RHostSeed {
-    QString projGuid;
-    QString slabGuid;
-    QString slabId;
-    QString countedGuid;
-    QString countedId;
-    QString itemGuid;
-};
 
 class InfcHostTest : public ::testing::Test {
 protected:

@@ -1,0 +1,36 @@
+// The add-in's project choice: a resizable modal list of the projects that are not hidden,
+// with " (none)" first; remembers its placement under "ExcelDlgPos".
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CSbvProj;
+class QListWidget;
+
+class CDlgProjSel : public QDialog {
+public:
+    // projId preselects the project of that ID.
+    explicit CDlgProjSel(const QString& projId);
+    ~CDlgProjSel() override;
+
+    QString m_desc;
+    QString m_projId;
+    QString m_guid;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void OnSelChange();
+    void KeepPlacement();
+
+    QListWidget* m_list;
+    std::vector<std::unique_ptr<CSbvProj>> m_projs;
+    bool m_placementKept = false;
+};

@@ -1,0 +1,327 @@
+// The add-in's exports: the host's entry points, the worksheet functions and the commands.
+#include "vrnoExcel/XlFrame.h"
+#include "vrnoExcel/XlWkbk.h"
+
+#include "platform/com/ComTypes.h"
+
+#include <cstdlib>
+#include <optional>
+#include <type_traits>
+
+#define VRNO_XL_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+bool g_open = false;
+// The registration lists are emptied when the add-in closes: a later open registers nothing.
+bool g_recordsFreed = false;
+
+XLOPER* ErrValue()
+{
+    static XLOPER value = XlMakeErr(xlerrValue);
+    return &value;
+}
+
+// The result handed back in the calling thread's return block; a text is the add-in's to free
+// when the host hands it back.
+XLOPER* Return(XLOPER value)
+{
+    XLOPER* block = vrnoxl::ReturnOper();
+    if (!block) {
+        XlFreeOwned(value);
+        return ErrValue();
+    }
+    if ((block->xltype & ~xlbitDLLFree) == xltypeStr)
+        XlFreeOwned(*block);
+    *block = value;
+    if ((value.xltype & ~xlbitDLLFree) == xltypeStr)
+        block->xltype |= xlbitDLLFree;
+    return block;
+}
+
+XLOPER* ReturnText(const QString& text) { return Return(XlMakeText(text.toLatin1())); }
+
+XLOPER* Result(bool ok, double value, const QString& message)
+{
+    return ok ? Return(XlMakeNum(value)) : ReturnText(QStringLiteral("Err: ") + message);
+}
+
+bool ArgText(const XLOPER* arg, QString& text)
+{
+    return arg && arg->xltype == xltypeStr && XlOperToText(*arg, text);
+}
+
+// A rows x 2 table of texts for the host's menu calls, freed with it.
+class RXlTable {
+public:
+    explicit RXlTable(std::initializer_list<const char*> cells)
+    {
+        m_cells.reserve(cells.size());
+        for (const char* c : cells)
+            m_cells.push_back(XlMakeText12(QString::fromLatin1(c)));
+        m_v.xltype = xltypeMulti;
+        m_v.val.array.lparray = m_cells.data();
+        m_v.val.array.rows = int(m_cells.size() / 2);
+        m_v.val.array.columns = 2;
+    }
+    ~RXlTable()
+    {
+        for (XLOPER12& c : m_cells)
+            XlFreeOwned12(c);
+    }
+    XLOPER12* Get() { return &m_v; }
+
+private:
+    std::vector<XLOPER12> m_cells;
+    XLOPER12 m_v{};
+};
+
+const char kMenu[] = "Vel&trano";
+const char kDrillDown[] = "&Veltrano Corvada Drill Down";
+
+void InstallXlUi(bool add)
+{
+    RXlArg menuBar(10);
+    RXlArg shortcutBar(7);
+    RXlArg cellMenu(4);
+    RXlArg key(QStringLiteral("{F9}"));
+    if (add) {
+        RXlTable menu({kMenu, "", "&Refresh Quantities from Veltrano", "VrnoCmdRefresh", "&Select Current Project...",
+                       "VrnoCmdSelectProject", "&Find Missing Project...", "VrnoCmdFindLostProj",
+                       "&About Veltrano Excel Add-in", "VrnoCmdAbout"});
+        RXlArg before(QStringLiteral("Help"));
+        vrnoxl::Call(xlfAddMenu, nullptr, {menuBar.Get(), menu.Get(), before.Get()});
+        RXlTable entry({"-", "", kDrillDown, "VrnoCmdDrillDown"});
+        vrnoxl::Call(xlfAddCommand, nullptr, {shortcutBar.Get(), cellMenu.Get(), entry.Get()});
+        RXlArg command(QStringLiteral("VrnoOnF9"));
+        vrnoxl::Call(xlcOnKey, nullptr, {key.Get(), command.Get()});
+    } else {
+        RXlArg menu(QString::fromLatin1(kMenu));
+        vrnoxl::Call(xlfDeleteMenu, nullptr, {menuBar.Get(), menu.Get()});
+        RXlArg entry(QString::fromLatin1(kDrillDown));
+        vrnoxl::Call(xlfDeleteCommand, nullptr, {shortcutBar.Get(), cellMenu.Get(), entry.Get()});
+        vrnoxl::Call(xlcOnKey, nullptr, {key.Get()});
+    }
+}
+
+// The active cell's formula; false with the message when it has none.
+bool ActiveCellFormula(QString& formula, QString& message)
+{
+    RXlRes cell;
+    RXlRes text;
+    if (vrnoxl::Call(xlfActiveCell, &cell, {}) == xlretSuccess) {
+        RXlArg ref(cell.Value());
+        if (vrnoxl::Call(xlfGetFormula, &text, {ref.Get()}) == xlretSuccess && text.Text(formula))
+            return true;
+    }
+    message = QStringLiteral("Unable to get active cell formula");
+    return false;
+}
+
+int Refresh()
+{
+    CVrnoXlWkbkList::Get().Refresh();
+    vrnoxl::Call(xlcCalculateNow, nullptr, {});
+    return 1;
+}
+
+}  // namespace
+
+VRNO_XL_EXPORT int xlAutoOpen()
+{
+    if (g_open || !vrnoxl::InitInstance() || !vrnoxl::LinkExcelApi())
+        return 1;
+    vrnoxl::ProbeExcelVersion();
+    if (!g_recordsFreed) {
+        for (const vrnoxl::RFuncReg& reg : vrnoxl::FunctionRecords())
+            vrnoxl::RegisterFunction(reg);
+        for (const vrnoxl::RCmdReg& reg : vrnoxl::CommandRecords())
+            vrnoxl::RegisterCommand(reg);
+    }
+    InstallXlUi(true);
+    CVrnoXlWkbkList::Get();
+    g_open = true;
+    return 1;
+}
+
+VRNO_XL_EXPORT int xlAutoClose()
+{
+    if (!g_open)
+        return 1;
+    CVrnoXlWkbkList::Free();
+    g_recordsFreed = true;
+    InstallXlUi(false);
+    vrnoxl::UnlinkExcelApi();
+    g_open = false;
+    return 1;
+}
+
+VRNO_XL_EXPORT int xlAutoAdd()
+{
+    if (!g_open)
+        xlAutoOpen();
+    if (g_open)
+        vrnoxl::Alert(QStringLiteral("Veltrano Excel add-in, version 5.6-29"), 2);
+    return 1;
+}
+
+VRNO_XL_EXPORT int xlAutoRemove()
+{
+    if (g_open)
+        vrnoxl::Alert(QStringLiteral("Veltrano Excel add-in has been removed"), 2);
+    return 1;
+}
+
+VRNO_XL_EXPORT XLOPER* xlAddInManagerInfo(XLOPER* action)
+{
+    if (!g_open)
+        xlAutoOpen();
+    if (!g_open || !action)
+        return nullptr;
+    const bool one = (action->xltype == xltypeNum && action->val.num == 1) ||
+                     (action->xltype == xltypeInt && action->val.w == 1);
+    return one ? ReturnText(QStringLiteral("Veltrano")) : ErrValue();
+}
+
+namespace {
+
+// Frees a value the add-in returned: its own texts itself, texts of the host through the host.
+template <class Oper>
+void AutoFree(Oper* oper)
+{
+    if (!oper)
+        return;
+    const DWORD type = oper->xltype & ~(xlbitXLFree | xlbitDLLFree);
+    if (type == xltypeMulti) {
+        for (int i = 0; i < oper->val.array.rows * oper->val.array.columns; ++i) {
+            Oper& element = oper->val.array.lparray[i];
+            if ((element.xltype & ~(xlbitXLFree | xlbitDLLFree)) != xltypeStr)
+                continue;
+            if (element.xltype & xlbitXLFree) {
+                if constexpr (std::is_same_v<Oper, XLOPER12>) {
+                    XLOPER12 host = element;
+                    host.xltype &= ~xlbitXLFree;
+                    vrnoxl::Call(xlFree, nullptr, {&host});
+                } else {
+                    vrnoxl::CallExcel4Free(&element);
+                }
+            } else {
+                delete[] element.val.str;
+            }
+        }
+        delete[] oper->val.array.lparray;
+    } else if (type == xltypeStr) {
+        delete[] oper->val.str;
+    } else if (type == xltypeRef) {
+        delete oper->val.mref.lpmref;
+    }
+    oper->xltype = xltypeNil;
+}
+
+}  // namespace
+
+VRNO_XL_EXPORT void xlAutoFree(XLOPER* oper) { AutoFree(oper); }
+
+VRNO_XL_EXPORT void xlAutoFree12(XLOPER12* oper) { AutoFree(oper); }
+
+// The add-in has no class of its own for COM clients.
+VRNO_XL_EXPORT HRESULT DllCanUnloadNow() { return S_OK; }
+
+VRNO_XL_EXPORT HRESULT DllGetClassObject(const CLSID&, const IID&, void** out)
+{
+    if (out)
+        *out = nullptr;
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+VRNO_XL_EXPORT HRESULT DllRegisterServer() { return S_OK; }
+
+VRNO_XL_EXPORT XLOPER* VRnoWksQty(XLOPER* item)
+{
+    QString text;
+    if (!ArgText(item, text))
+        return ErrValue();
+    double value = 0;
+    QString message;
+    const bool ok = CVrnoXlWkbkList::Get().WksQty(text, value, message);
+    return Result(ok, value, message);
+}
+
+VRNO_XL_EXPORT XLOPER* VrnoBidQty(XLOPER* bidCode)
+{
+    QString text;
+    if (!ArgText(bidCode, text))
+        return ErrValue();
+    double value = 0;
+    QString message;
+    const bool ok = CVrnoXlWkbkList::Get().BidQty(text, value, message);
+    return Result(ok, value, message);
+}
+
+VRNO_XL_EXPORT XLOPER* VrnoMeasBidQty(XLOPER* bidCode, XLOPER* dataType)
+{
+    QString code;
+    QString type;
+    if (!ArgText(bidCode, code) || !ArgText(dataType, type))
+        return ErrValue();
+    double value = 0;
+    QString message;
+    std::optional<QString> text;
+    const bool ok = CVrnoXlWkbkList::Get().MeasBidQty(code, type, value, text, message);
+    if (ok && text)
+        return ReturnText(*text);
+    return Result(ok, value, message);
+}
+
+VRNO_XL_EXPORT XLOPER* VrnoMeasQty(XLOPER* measurement, XLOPER* dataType)
+{
+    QString id;
+    QString type;
+    if (!ArgText(measurement, id) || !ArgText(dataType, type))
+        return ErrValue();
+    double value = 0;
+    QString message;
+    const bool ok = CVrnoXlWkbkList::Get().MeasQty(id, type, value, message);
+    return Result(ok, value, message);
+}
+
+VRNO_XL_EXPORT int VrnoCmdAbout()
+{
+    vrnoxl::Alert(QStringLiteral("Veltrano Excel add-in\nVersion: 5.6\nBuild date: ") + QStringLiteral(__DATE__).simplified(), 2);
+    return 1;
+}
+
+VRNO_XL_EXPORT int VrnoCmdDrillDown()
+{
+    QString formula;
+    QString message;
+    if (ActiveCellFormula(formula, message) && CVrnoXlWkbkList::Get().DrillDown(formula, message))
+        return 1;
+    if (!message.isEmpty())
+        vrnoxl::Alert(message, 3);
+    return 0;
+}
+
+VRNO_XL_EXPORT int VrnoCmdFindLostProj()
+{
+    QString formula;
+    QString message;
+    if (ActiveCellFormula(formula, message) && CVrnoXlWkbkList::Get().FindLostProj(formula, message)) {
+        vrnoxl::Call(xlcCalculateNow, nullptr, {});
+        return 1;
+    }
+    if (!message.isEmpty())
+        vrnoxl::Alert(message, 3);
+    return 0;
+}
+
+VRNO_XL_EXPORT int VrnoCmdSelectProject()
+{
+    if (CVrnoXlWkbkList::Get().SelectProject())
+        vrnoxl::Call(xlcCalculateNow, nullptr, {});
+    return 1;
+}
+
+VRNO_XL_EXPORT int VrnoCmdRefresh() { return Refresh(); }
+
+VRNO_XL_EXPORT int VrnoOnF9() { return Refresh(); }
