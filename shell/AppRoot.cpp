@@ -84,6 +84,8 @@
 #include "worksheet/nts/DlgNTS.h"
 #include "worksheet/exchange/DlgDoxCopyDwg.h"
 #include "worksheet/exchange/DoxCopyHooks.h"
+#include "worksheet/exchange/ItemExchange.h"
+#include "worksheet/exchange/XlsxApp.h"
 #include "panels/dialogs/DlgTrGrid.h"
 #include "panels/meas/TraceDlg.h"
 
@@ -349,7 +351,8 @@ void InstallDoxList()
     };
 }
 
-// Moving and copying measurements onto a compared drawing, with the worksheet's assignments.
+// Moving and copying measurements onto a compared drawing, with the worksheet's assignments;
+// the worksheet's exchange with templates, the clipboard and the estimating system.
 void InstallDoxCopy()
 {
     CDlgDoxCopyDwg::Install();
@@ -359,6 +362,9 @@ void InstallDoxCopy()
     };
     hooks.unassignDox = [](const QString& doxId, const QString& itemId) { UnassignDox(doxId, itemId); };
     hooks.recalcItem = [](const QString& itemId) { RecalcItem(itemId); };
+    // The worksheet window's templates and pasted items, and the estimating template workbook.
+    InstallItemExchange();
+    InstallXlsxApplication();
 }
 
 // The stores of the records and of drawings made without one are the project-database manager

@@ -4,6 +4,7 @@
 #include "shell/MainFrame.h"
 
 #include "extensions/std/DlgExtStdList.h"
+#include "extensions/values/ExtDropTarget.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/extensions/SbvExtMgr.h"
 #include "foundation/MsgBox.h"
@@ -55,6 +56,8 @@ void EditStdExtensions(CMainFrame& frame)
 {
     {
         CDlgExtStdList dlg(&frame);
+        CSbvExtDropTarget* drop = nullptr;
+        drop = new CSbvExtDropTarget(&dlg, [&dlg, &drop] { dlg.AddDropped(drop->TakeText()); });
         dlg.exec();
     }
     CSbvExtMgr& ext = CSbvExtMgr::Get();

@@ -28,8 +28,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RPlanroomHooks.downloadDwg", kDnld},
         {"RPlanroomHooks.copyDwgIntoProj", kDnld},
 
-        {"RItemTreeHooks.exchange", "the worksheet exchange: item templates and pasted items"},
-
         {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},

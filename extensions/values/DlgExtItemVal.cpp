@@ -148,6 +148,10 @@ void CDlgExtItemVal::LoadContents()
         // The bars and notes around the list, as the layout wants them.
         const int chrome = dlg->layout()->sizeHint().height() - root->sizeHint().height();
         dlg->resize(std::max(460, dlg->layout()->sizeHint().width()), std::max(chrome + listHeight, int(m_nMinHeight)));
+        // A wrapped note can take more than its hint: the list gets back what it lost.
+        dlg->layout()->activate();
+        if (const int lost = listHeight - root->height(); lost > 0)
+            dlg->resize(dlg->width(), dlg->height() + lost);
         root->Relayout();
     }
     m_pInitFocus = nullptr;

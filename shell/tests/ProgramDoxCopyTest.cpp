@@ -8,6 +8,7 @@
 #include "model/records/Trace.h"
 #include "platform/testing/TestEnv.h"
 #include "shell/MainFrame.h"
+#include "shell/tests/PopupWalk.h"
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 #include "worksheet/exchange/DlgDoxCopyDwg.h"
@@ -16,11 +17,9 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -32,32 +31,6 @@ protected:
         m_proj = AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"), &m_oldId);
         m_newId = AddDrawing(m_proj, QStringLiteral("Ground Floor rev B"), 1700, 1100);
     }
-    // Walks the open popups with the keys: into the sub-menu of that title, then the command.
-    static void WhenSubMenuShows(const QString& title, int command)
-    {
-        auto* timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, title, command] {
-            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!popup)
-                return;
-            for (QAction* a : popup->actions()) {
-                if (a->data().toInt() == command && a->isEnabled()) {
-                    timer->stop();
-                    timer->deleteLater();
-                    popup->setActiveAction(a);
-                    QTest::keyClick(popup, Qt::Key_Return);
-                    return;
-                }
-                if (a->menu() && a->text() == title && popup->activeAction() != a) {
-                    popup->setActiveAction(a);
-                    QTest::keyClick(popup, Qt::Key_Right);
-                    return;
-                }
-            }
-        });
-        timer->start(20);
-    }
-
     QString m_proj, m_oldId, m_newId;
 };
 
@@ -102,7 +75,7 @@ TEST_F(ProgramDoxCopyTest, ComparisonMenuCopiesTheSelectedMeasurementOntoTheNewD
     const QPoint inside = SheetToWnd(QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
     ClickPoints(View(), {inside});
     ASSERT_TRUE(WaitFor([] { return Editor().GetEditTko() != nullptr; }));
-    WhenSubMenuShows(QStringLiteral("Drawing Comparison"), 33106);
+    WhenPopupShowsChoose(QStringLiteral("Drawing Comparison"), 33106);
     ClickThroughWindow(View(), inside, Qt::RightButton);
     ASSERT_TRUE(WaitFor([&] {
         std::vector<std::unique_ptr<CSbvDox>> doxs;

@@ -10,6 +10,7 @@
 #include "extensions/values/DlgExtDetBase.h"
 #include "extensions/values/DlgExtItemVal.h"
 #include "extensions/values/DlgExtProjDflt.h"
+#include "foundation/StrmTxt.h"
 #include "guikit/GuiDlgMgr.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -42,11 +43,13 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -470,6 +473,128 @@ TEST_F(ProgramExtensionsTest, EditStandardExtensionsAddsAJoistTemplateThroughThe
     CSbvDoxEd& ed = Editor();
     ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
     EXPECT_GT(Joist(ed.GetEditTko())->TCnt, 4);
+}
+
+TEST_F(ProgramExtensionsTest, ATemplateDroppedAsTextOnTheStandardListOpensAsACopyAndIsAddedWhenSaved)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    CSbvExtStdJoist sent;
+    sent.Desc = QStringLiteral("Ceiling joists");
+    sent.ID = QStringLiteral("sent-1");
+    sent.AddBuiltinVars();
+    CRStrmStrOut out;
+    out.BeginObject(QStringLiteral("StdExt"));
+    sent.WriteHdr(out);
+    out.EndObject();
+    QMimeData text;
+    text.setText(QString::fromUtf8(out.GetBuffer()));
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/joists.txt"))});
+    file.setText(QStringLiteral("/tmp/joists.txt"));
+
+    bool fileRefused = false;
+    bool edited = false;
+    QStringList listedAfter;
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Extensions..."), [&] {
+        WhenOver<CDlgExtStdList>([&](CDlgExtStdList* list) {
+            const QPointF at(list->width() / 2.0, list->height() / 2.0);
+            QDragEnterEvent enterFile(at.toPoint(), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list, &enterFile);
+            fileRefused = !enterFile.isAccepted();
+            WhenOver<CDlgExtStdEditFmla>([&edited](CDlgExtStdEditFmla* editor) {
+                auto* desc = editor->findChild<QLineEdit*>(QString::number(CDlgExtStdEditFmla::IdcDesc));
+                edited = desc && desc->text() == QLatin1String("Ceiling joists");
+                EXPECT_TRUE(SaveScreenshot(editor->grab().toImage(), QStringLiteral("ext-dropped-copy")));
+                QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+            });
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list, &enter);
+            QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list, &drop);
+            EXPECT_TRUE(drop.isAccepted());
+            QTest::qWait(50);
+            QApplication::processEvents();
+            listedAfter = vrnotest::ListTexts(list->findChild<QListWidget*>(QString::number(CDlgExtStdList::IdcList)));
+            QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+        });
+    });
+    ASSERT_TRUE(WaitFor([&listedAfter] { return !listedAfter.isEmpty(); }));
+    EXPECT_TRUE(fileRefused) << "a file dragged in is refused";
+    EXPECT_TRUE(edited) << "the dropped template opens in the editor";
+    EXPECT_EQ(listedAfter, QStringList{QStringLiteral("Ceiling joists")});
+    const CSbvExtStd* added = nullptr;
+    for (const auto& std : CSbvExtMgr::Get().GetStds())
+        if (std->Desc == QLatin1String("Ceiling joists"))
+            added = std.get();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->Base, QStringLiteral("Joist"));
+    EXPECT_NE(added->ID, QStringLiteral("sent-1")) << "a copy gets its own ID";
+}
+
+TEST_F(ProgramExtensionsTest, XOnTwoSelectedJoistFloorsEditsTheirValuesTogetherShowingWhereTheyDiffer)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    CSbvDoxTko* first = DrawJoistFloor();
+    ASSERT_TRUE(first);
+    CSbvDoxEd& ed = Editor();
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
+    const QString a = first->GetOwnID();
+    // The first floor's Blocking stepped with Space: the two differ there only.
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(WaitFor([&ed] { return Num(*ed.GetEditTko(), QStringLiteral("Blocking")) == 1.0; }));
+    CSbvDoxTko* second = DrawArea({SheetToWnd({950, 200}), SheetToWnd({1500, 200}), SheetToWnd({1500, 650}),
+                                   SheetToWnd({950, 650})});
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(WaitFor([second] { return Joist(second) != nullptr; }));
+    const QString b = second->GetOwnID();
+    Key(Qt::Key_Escape);
+    IdleUpdate();
+
+    // Multi-Select, a click into each floor, X.
+    Frame().OnIdleUpdate();
+    QToolButton* multi = TkoButton(32830);
+    ASSERT_NE(multi, nullptr);
+    QTest::mouseClick(multi, Qt::LeftButton);
+    ClickPoints(View(), {SheetToWnd({500, 420}), SheetToWnd({1200, 420})});
+    ASSERT_EQ(Dwg()->GetSelection().size(), 2u);
+    bool shown = false;
+    vrnotest::WhenModalShows([&shown](QWidget* widget) {
+        auto* host = dynamic_cast<CRGuiDlg*>(widget);
+        auto* dlg = host ? dynamic_cast<CDlgExtItemVal*>(host->m_pMgr) : nullptr;
+        ASSERT_TRUE(dlg) << widget->metaObject()->className();
+        shown = true;
+        const int blocking = dlg->FindRow(QStringLiteral("Blocking"));
+        ASSERT_GE(blocking, 0);
+        EXPECT_EQ(dlg->GetRowText(blocking), QStringLiteral("<various>"));
+        EXPECT_EQ(dlg->GetRowText(dlg->FindRow(QStringLiteral("Hangers"))), QStringLiteral("0"));
+        EXPECT_TRUE(SaveScreenshot(widget->grab().toImage(), QStringLiteral("ext-multi-values")));
+        // A click on the cell and the number typed: the cell opens its editor with the first key.
+        const QPoint cell = ValueCell(*dlg, QStringLiteral("Blocking"));
+        ASSERT_FALSE(cell.isNull());
+        QTest::mouseClick(dlg->GetRoot(), Qt::LeftButton, {}, cell);
+        QTest::keyClicks(dlg->GetRoot(), QStringLiteral("5"));
+        QTest::keyClick(dlg->GetRoot(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(dlg->GetRowText(blocking), QStringLiteral("5"));
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        if (widget->isVisible())
+            QTest::mouseClick(widget->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+    });
+    Key(Qt::Key_X);
+    ASSERT_TRUE(WaitFor([&shown] { return shown; }));
+    auto blockingOf = [this](const QString& id) {
+        for (const auto& dox : Dwg()->GetDoxs())
+            if (dox->GetOwnID() == id && dox->IsTko())
+                return Num(static_cast<const CSbvDoxTko&>(*dox), QStringLiteral("Blocking"));
+        return -1.0;
+    };
+    ASSERT_TRUE(WaitFor([&] { return blockingOf(a) == 5.0 && blockingOf(b) == 5.0; }))
+        << blockingOf(a) << " " << blockingOf(b);
+    // One undoable change for both.
+    Key(Qt::Key_Backspace);
+    ASSERT_TRUE(WaitFor([&] { return blockingOf(a) == 1.0 && blockingOf(b) == 0.0; }))
+        << blockingOf(a) << " " << blockingOf(b);
 }
 
 TEST_F(ProgramExtensionsTest, NewBesideATracesExtensionMakesAFormulaTemplateTheTraceThenCarries)

@@ -1,0 +1,36 @@
+// Choosing a command of a context menu that is about to open, with the keys a user presses:
+// the arrow into a sub-menu of the given title, Return on the command.
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+// Walks the open popups from the next event loop on until the command ran; an empty title
+// stands for no sub-menu.
+inline void WhenPopupShowsChoose(const QString& subTitle, int command)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, subTitle, command] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        for (QAction* a : popup->actions()) {
+            if (a->data().toInt() == command && a->isEnabled() && !a->menu()) {
+                timer->stop();
+                timer->deleteLater();
+                popup->setActiveAction(a);
+                QTest::keyClick(popup, Qt::Key_Return);
+                return;
+            }
+            if (a->menu() && !subTitle.isEmpty() && a->text() == subTitle && popup->activeAction() != a) {
+                popup->setActiveAction(a);
+                QTest::keyClick(popup, Qt::Key_Right);
+                return;
+            }
+        }
+    });
+    timer->start(20);
+}
