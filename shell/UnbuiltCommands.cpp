@@ -12,8 +12,6 @@ constexpr RUnbuiltCmd kUnbuilt[] = {
     {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
     // The drawing window and the frame answer these already.
     {RCmd::ExtraDwgWnd, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
-    // Only the ribbon shows these.
-    {RCmd::DnldMultDwgs, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
 };
 
 }  // namespace
