@@ -1,9 +1,17 @@
 // The online services as the composition root fills them.
 #include "shell/AppRootOnline.h"
 
+#include "online/ftp/FtpSiteOps.h"
+#include "online/ftpdlg/DlgFtpSite.h"
 #include "online/http/ProxySet.h"
 #include "online/httpdlg/DlgProxy.h"
+#include "shell/CmdMgr.h"
+#include "shell/DnldMultOwner.h"
+#include "projects/dialogs/DlgProject.h"
+#include "shell/LinkFileHooks.h"
+#include "shell/MainFrame.h"
 #include "shell/NtfyCheck.h"
+#include "shell/PlanroomHooks.h"
 #include "shell/ShellHooks.h"
 
 void InstallOnlineServices()
@@ -16,4 +24,46 @@ void InstallOnlineServices()
         return base.endsWith('/') ? base + QStringLiteral("License/ProxyTest.php") : base + QStringLiteral("/License/ProxyTest.php");
     });
     GetShellHooks().freeProxySet = FreeProxySet;
+    // Plan-room links: their drawings go to the open project, the queue fetches them.
+    GetLinkFileHooks().openDnldLink = [](const QString& path, QString& error) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+        return mgr && mgr->OpenDnldLink(path, error);
+    };
+    GetShellHooks().dnldMultQueryClose = DnldMultQueryClose;
+    // A project's FTP site lists the drawings of its project.
+    GetPlanroomHooks().hasFtpSite = [](const QString& projId) {
+        QString text;
+        return ReadProjFtpSite(projId, text, nullptr);
+    };
+    GetPlanroomHooks().refreshFromFtp = [](bool force, bool openFirst) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+        return mgr ? mgr->RefreshFromFtp(force, openFirst) : 0;
+    };
+    // A project's FTP site: the dialog edits the full text form, the project keeps it.
+    CDlgProject::Services& project = CDlgProject::GetServices();
+    project.readProjFtpSite = [](const QString& projId, RProjFtpSite& site) {
+        CSbvFtpSite stored;
+        if (!LoadFtpSite(projId, stored))
+            return false;
+        stored.WriteText(site.settings, true);
+        site.address = stored.Address;
+        site.lastRefresh = stored.LastRefresh;
+        return true;
+    };
+    project.editFtpSite = [](RProjFtpSite& site, const CSbvProj& proj) {
+        CSbvFtpSite current;
+        if (!site.settings.isEmpty())
+            current.ReadText(site.settings);
+        else
+            current.Address = site.address;
+        current.LastRefresh = site.lastRefresh;
+        CDlgFtpSite dialog(GetMainFrame());
+        dialog.SetFromSite(current, proj.Desc, proj.Folder, proj.Guid);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        dialog.GetSite().WriteText(site.settings, true);
+        site.address = dialog.GetSite().Address;
+        site.lastRefresh = dialog.GetSite().LastRefresh;
+        return true;
+    };
 }

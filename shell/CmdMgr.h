@@ -16,6 +16,9 @@
 #include <memory>
 #include <vector>
 
+struct RFtpInfo;
+class CSbvFtpSite;
+struct RProjFtpSite;
 class CMainFrame;
 class CRColorIcon;
 class CRWndImgLst;
@@ -25,6 +28,7 @@ class CSbvCmdMgrPickers;
 class CSbvDoxAno;
 class CSbvDoxTko;
 class CSbvProj;
+class CSbvDnldDoc;
 class CSbvShrInfo;
 class QMenu;
 class QPoint;
@@ -222,6 +226,9 @@ public:
 
     // Project commands (CmdMgrProjCmds.cpp).
     void NewProject();
+    // The project dialog for a new project prefilled with the description, the GUID (a new
+    // one when empty) and the FTP site; 1 when the project was made and opened.
+    int NewProjectFor(const QString& desc, const QString& guid, const CSbvFtpSite* site, bool openDwg);
     void EditProjectProps();
     // 1 when the project and its rows were deleted.
     int DeleteProject(const CSbvProj& proj);
@@ -325,6 +332,24 @@ public:
     // file (".tpx", ".tpxzip") is imported and its project opened.
     void OpenLinkFile(const QString& path);
     void ImportProjectFile(const QString& path);
+    // A plan-room download link (CmdMgrPlanroom.cpp): its drawings become records of the
+    // project that carries the plan room's project ID, to be fetched by the download queue;
+    // false with the reason when the link cannot be read or no project carries that ID.
+    bool OpenDnldLink(const QString& path, QString& error);
+    // The FTP site set up in the project dialog becomes the project's (CmdMgrPlanroom.cpp).
+    static bool SaveFtpSite(const QString& projId, const RProjFtpSite& site);
+    // The open project's FTP site listed into its drawing records (new files added, files
+    // gone from the site marked or, without a local file, dropped); with force also when the
+    // project does not refresh on opening. 1 when the list was refreshed.
+    int RefreshFromFtp(bool force, bool openFirst);
+    // FTP information from a link: the project with its GUID is updated, opened and refreshed
+    // as the user chooses in "Project Already Exists"; without one a new project is made.
+    void OpenFtpInfo(const RFtpInfo& info);
+    // The open project's records with a plan-room source and no file: their count, and copies
+    // of their sources with the record's ID and the folder the file goes to.
+    int ListDwgsToDownload(std::vector<std::unique_ptr<CSbvDnldDoc>>* docs) const;
+    // A fetched drawing was stored: the open project's list takes it.
+    void DnldDwgRegistered(const CSbvDwgTag& record);
     // A shared-information file (".vnxxml", CmdMgrShare.cpp): read, then OpenShareInfo; false
     // with the reader's error when it cannot be read.
     bool OpenShareFile(const QString& path, QString& error);

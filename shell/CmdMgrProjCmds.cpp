@@ -2,6 +2,8 @@
 // everything, the recent-projects menu, and following the project of an opened drawing.
 #include "shell/CmdMgr.h"
 
+#include "online/ftp/SbvFtpSite.h"
+
 #include "data/DataLayer.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/GuidText.h"
@@ -59,11 +61,25 @@ void CSbvCmdMgr::NewProject()
         if (answer != IDNO)
             return;
     }
+    NewProjectFor(QString(), QString(), nullptr, true);
+}
+
+int CSbvCmdMgr::NewProjectFor(const QString& desc, const QString& guid, const CSbvFtpSite* site, bool openDwg)
+{
     CDlgProject dialog(GetMainFrame());
     dialog.SetProj(nullptr);
-    dialog.SetProjGuid(NewGuidText());
+    dialog.SetProjGuid(guid.isEmpty() ? NewGuidText() : guid);
+    if (!desc.isEmpty())
+        dialog.GetProj().Desc = desc;
+    if (site) {
+        RProjFtpSite given;
+        site->WriteText(given.settings, true);
+        given.address = site->Address;
+        given.lastRefresh = site->LastRefresh;
+        dialog.SetFtpSite(given);
+    }
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return 0;
     CSbvProj proj;
     proj = dialog.GetProj();
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
@@ -74,8 +90,10 @@ void CSbvCmdMgr::NewProject()
         proj.RemoteID = QStringLiteral("FTP-") + proj.ProjID;
     if (!numbered || !db->AddProj(proj, &error)) {
         RMessageBox(error.isEmpty() ? QStringLiteral("Unable to add the project") : error, MB_OK | MB_ICONERROR);
-        return;
+        return 0;
     }
+    if (dialog.GetFtpSite())
+        SaveFtpSite(proj.ProjID, *dialog.GetFtpSite());
     CSbvProjAddlInfo info;
     info.SetFlag(proj.ProjID, dialog.GetAutoBackup());
     // The extension defaults edited in the dialog wait for the project's ID.
@@ -86,7 +104,12 @@ void CSbvCmdMgr::NewProject()
     if (ScanAsked(dialog))
         CDlgDocScan::ScanAndAdd(proj, GetMainFrame());
     RefreshProjList();
-    OpenProject(proj.ProjID, true, true, true, true);
+    OpenProject(proj.ProjID, true, openDwg, true, true);
+    // A project made for an FTP site lists its drawings now unless it does so on opening.
+    if (site && !proj.AutoRef)
+        if (CMainFrame* frame = GetMainFrame())
+            frame->PostCommand(RCmd::RefreshPlanroom);
+    return 1;
 }
 
 void CSbvCmdMgr::EditProjectProps()
@@ -113,8 +136,14 @@ void CSbvCmdMgr::EditProjectProps()
         info.SetFlag(edited.ProjID, dialog.GetAutoBackup());
         if (withExtDefaults)
             dialog.SaveExtProjDflts(edited.ProjID);
+        if (dialog.GetFtpSite())
+            SaveFtpSite(edited.ProjID, *dialog.GetFtpSite());
         return true;
     };
+    // A project that gets an FTP site takes its drawings from there.
+    if (result == QDialog::Accepted && dialog.GetFtpSite() && !dialog.GetFtpSite()->address.isEmpty() &&
+        dialog.GetProj().RemoteID.isEmpty())
+        dialog.GetProj().RemoteID = QStringLiteral("FTP-") + dialog.GetProj().ProjID;
     if (result == QDialog::Accepted) {
         if (!rewrite(true))
             return;

@@ -1,11 +1,13 @@
 // The frame's commands "User Preferences..." (the sheet, and after OK what changed settings need
-// at once: the trace panes, the open drawing, the restart) and "Network Proxy Settings...".
+// at once: the trace panes, the open drawing, the restart), "Network Proxy Settings..." and
+// "Download Multiple Drawings".
 #include "shell/MainFrame.h"
 
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "online/http/ProxySet.h"
 #include "shell/DlgPrefs.h"
+#include "shell/DnldMultOwner.h"
 #include "shell/DwgViewWnd.h"
 #include "shell/ShellIds.h"
 #include "shell/SorbelApp.h"
@@ -16,6 +18,7 @@ void CMainFrame::AddPrefCmds()
 {
     m_cmds.On(RCmd::UserPrefs, [this](UINT) { OnUserPrefs(); }, [](RCmdUI& ui) { ui.Enable(ViewNoBlockingDlg()); });
     m_cmds.On(RCmd::ProxySettings, [this](UINT) { GetProxySet().Edit(this); });
+    m_cmds.On(RCmd::DnldMultDwgs, [this](UINT) { ToggleDnldMult(this); });
 }
 
 void CMainFrame::OnUserPrefs()

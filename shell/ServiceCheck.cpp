@@ -6,7 +6,6 @@
 namespace {
 
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
-constexpr char kFtp[] = "plan rooms: FTP sites";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
 
 }  // namespace
@@ -14,33 +13,23 @@ constexpr char kDnld[] = "plan rooms: drawing downloads";
 std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
-        {"RShellHooks.dnldMultQueryClose", "plan rooms: the download queue"},
 
         {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
         {"RLinkFileHooks.openPanteraLink", "plan rooms: Pantera links"},
-        {"RLinkFileHooks.openDnldLink", "plan rooms: download links and FTP information"},
 
         {"RPlanroomHooks.hasLabelMgr", kLabelSync},
         {"RPlanroomHooks.labelPrepare", kLabelSync},
         {"RPlanroomHooks.labelSync", kLabelSync},
         {"RPlanroomHooks.labelRebuildFolders", kLabelSync},
         {"RPlanroomHooks.labelCompleteUpdate", kLabelSync},
-        {"RPlanroomHooks.hasFtpSite", kFtp},
-        {"RPlanroomHooks.refreshFromFtp", kFtp},
         {"RPlanroomHooks.downloadDwg", kDnld},
         {"RPlanroomHooks.copyDwgIntoProj", kDnld},
-
 
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 
         {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
-
-
-        {"RDlgProjectServices.editFtpSite", kFtp},
-        {"RDlgProjectServices.readProjFtpSite", kFtp},
-
     };
 }
 

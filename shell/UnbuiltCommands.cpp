@@ -11,8 +11,6 @@ namespace {
 constexpr RUnbuiltCmd kUnbuilt[] = {
     // The drawing window and the frame answer these already.
     {RCmd::ExtraDwgWnd, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
-    // Only the ribbon shows these.
-    {RCmd::DnldMultDwgs, "Download Multiple Drawings", "plan rooms: downloading several drawings", true},
 };
 
 }  // namespace

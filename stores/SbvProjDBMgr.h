@@ -507,6 +507,8 @@ public:
     // A record without an ID gets a new one from its project's counter; 1 when stored, else 0
     // with the message.
     int AddDwgTag(CSbvDwgTag& dwg, const QString* relPath, QString* error = nullptr);
+    // Rewrites the record's row (its DocID); 1 when written, else 0 with the message.
+    int UpdateDwgTag(const CSbvDwgTag& dwg, const QString* relPath, QString& error);
     int LoadDwgTag(const QString& docId, CSbvDwgTag& dwg) override;
     // Counts each record's assignment rows (those of its drawing's measurements) again; its
     // with-takeoff mark follows the count.

@@ -106,6 +106,18 @@ int CSbvProjDBMgr::AddDwgTag(CSbvDwgTag& dwg, const QString* relPath, QString* e
     return 1;
 }
 
+int CSbvProjDBMgr::UpdateDwgTag(const CSbvDwgTag& dwg, const QString* relPath, QString& error)
+{
+    std::unique_ptr<CRDataRec> probe = NewClearRec(Documents);
+    if (!WriteDwgTag(dwg, relPath, *probe, &error))
+        return 0;
+    const RUpdateTexts texts{QStringLiteral("Drawing has been deleted by another user"),
+                             QStringLiteral("Drawing has been changed by another user"),
+                             QStringLiteral("A drawing with ID \"%1\" already exists").arg(dwg.DocID)};
+    return UpdateRow(Documents, {dwg.DocID}, [&](CRDataRec& rec) { WriteDwgTag(dwg, relPath, rec); }, nullptr, dwg.DocID,
+                     texts, error);
+}
+
 int CSbvProjDBMgr::LoadDwgTag(const QString& docId, CSbvDwgTag& dwg)
 {
     if (!SeekKey(Documents, 0, {docId}, 0))

@@ -37,6 +37,48 @@ bool IsHexText(const QString& text)
 void CSbvFtpSite::WriteText(QString& text, bool full) const
 {
     CRStrmStrOut out;
+    WriteProps(out, full);
+    text = QString::fromUtf8(out.GetBuffer());
+}
+
+QString FtpInfoScrambledHex(const QString& desc, const QString& guid, const CSbvFtpSite& site)
+{
+    CRStrmStrOut out;
+    out.WriteStr(QStringLiteral("Desc"), desc);
+    out.WriteStr(QStringLiteral("Guid"), guid);
+    out.BeginObject(QStringLiteral("Site"));
+    site.WriteProps(out, false);
+    out.EndObject();
+    return ScrambleText(QString::fromUtf8(out.GetBuffer()), kFtpKey, ScrHexOut);
+}
+
+bool ReadFtpInfoScrambled(const QString& hex, RFtpInfo& info)
+{
+    const QString trimmed = hex.trimmed();
+    if (!IsHexText(trimmed))
+        return false;
+    RFtpInfo read;
+    CRStrmStrIn in(ScrambleText(trimmed, kFtpKey, ScrHexIn).toUtf8());
+    while (in.Next()) {
+        if (in.IsObject()) {
+            if (in.GetName() == QLatin1String("Site"))
+                read.Site.ReadProps(in);
+            else
+                in.LeaveLevels(-1);
+        } else if (in.GetName() == QLatin1String("Desc")) {
+            read.Desc = in.GetStr();
+        } else if (in.GetName() == QLatin1String("Guid")) {
+            read.Guid = in.GetStr();
+        }
+    }
+    if (in.HasErrors() || read.Site.Address.trimmed().isEmpty())
+        return false;
+    info = read;
+    return true;
+}
+
+void CSbvFtpSite::WriteProps(CRStrmOut& out, bool full) const
+{
     out.WriteStr(QStringLiteral("Addr"), Address);
     if (full)
         out.WriteStr(QStringLiteral("BidUrl"), BidUrl);
@@ -49,7 +91,6 @@ void CSbvFtpSite::WriteText(QString& text, bool full) const
     out.WriteStr(QStringLiteral("User"), User);
     if (full)
         out.WriteStr(QStringLiteral("UserUp"), UploadUser);
-    text = QString::fromUtf8(out.GetBuffer());
 }
 
 void CSbvFtpSite::ReadText(const QString& text)

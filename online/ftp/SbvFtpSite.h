@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CRStrmIn;
+class CRStrmOut;
 
 class CSbvFtpSite {
 public:
@@ -15,6 +16,7 @@ public:
     // The properties Addr, (BidUrl), Path, Port, Pswd, (PswdUp), Time, User, (UserUp); the
     // ones in brackets only in the full form.
     void WriteText(QString& text, bool full) const;
+    void WriteProps(CRStrmOut& out, bool full) const;
     void ReadText(const QString& text);
     // The properties of the object the reader is in, to its end; "Auto" and unknown ones are
     // skipped, a text without a value empties its field.
@@ -39,6 +41,18 @@ public:
     QString User;
     QString UploadUser;
 };
+
+// The FTP information of a project (its description, GUID and the site's short form) as
+// exported and posted: scrambled, upper-case hexadecimal.
+QString FtpInfoScrambledHex(const QString& desc, const QString& guid, const CSbvFtpSite& site);
+
+struct RFtpInfo {
+    QString Desc;
+    QString Guid;
+    CSbvFtpSite Site;
+};
+// The reverse; false for text that is not hexadecimal or holds no site address.
+bool ReadFtpInfoScrambled(const QString& hex, RFtpInfo& info);
 
 // The project's stored settings ("FtpSite") and, when asked, the last refresh ("FtpLastRfr"
 // for this user, 0 when absent); false when the project has no settings.

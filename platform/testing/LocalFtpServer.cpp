@@ -67,12 +67,16 @@ struct LocalFtpServer::Impl : LocalServerThread {
         const QLocale c = QLocale::c();
         auto line = [&c](char kind, qint64 size, const QDateTime& when, const QString& name) {
             const QDateTime at = when.isValid() ? when : QDateTime(QDate(2024, 3, 5), QTime(9, 30));
+            // As "ls -l" lists: the clock time for the last half year, else the year.
+            const QDateTime now = QDateTime::currentDateTime();
+            const bool recent = at > now.addDays(-180) && at < now.addDays(1);
             return QStringLiteral("%1rw-r--r--   1 ftp      ftp      %2 %3 %4 %5\r\n")
                 .arg(QChar(kind))
                 .arg(size, 8)
                 .arg(c.monthName(at.date().month(), QLocale::ShortFormat))
                 .arg(at.date().day(), 2)
-                .arg(QStringLiteral(" %1 %2").arg(at.date().year()).arg(name))
+                .arg(recent ? QStringLiteral("%1 %2").arg(at.time().toString(QStringLiteral("hh:mm")), name)
+                            : QStringLiteral(" %1 %2").arg(at.date().year()).arg(name))
                 .toUtf8();
         };
         QByteArray text = line('d', 0, {}, QStringLiteral(".")) + line('d', 0, {}, QStringLiteral(".."));
@@ -269,6 +273,12 @@ void LocalFtpServer::AddFile(const QString& path, const QByteArray& data, const 
     const QString at = Normal(QStringLiteral("/"), path);
     m->AddParents(at);
     m->tree.insert(at, Node{Node::File, data, {}, modified});
+}
+
+void LocalFtpServer::Remove(const QString& path)
+{
+    QMutexLocker hold(&m->lock);
+    m->tree.remove(Normal(QStringLiteral("/"), path));
 }
 
 void LocalFtpServer::AddLink(const QString& path, const QString& target)

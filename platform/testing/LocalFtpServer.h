@@ -24,6 +24,8 @@ public:
     void AddFolder(const QString& path);
     void AddFile(const QString& path, const QByteArray& data, const QDateTime& modified = {});
     void AddLink(const QString& path, const QString& target);
+    // A file or link leaves the tree.
+    void Remove(const QString& path);
     bool HasFolder(const QString& path) const;
     // The file's bytes; empty when there is none.
     QByteArray File(const QString& path) const;

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -19,6 +20,7 @@ class QPushButton;
 struct RProjFtpSite {
     QString address;
     QString settings;
+    std::int64_t lastRefresh = 0;  // seconds since 1970; 0: never
 };
 
 class CDlgProject : public QDialog, public CDlgProjectRec {
@@ -72,6 +74,8 @@ public:
     void accept() override { OnOK(); }
 
     const std::optional<RProjFtpSite>& GetFtpSite() const { return m_ftpSite; }
+    // A site given before the dialog runs, as if set up with "FTP Setup".
+    void SetFtpSite(const RProjFtpSite& site) { m_ftpSite = site; }
     // The control of a number of the dialog's layout.
     QWidget* Control(int id) const;
 

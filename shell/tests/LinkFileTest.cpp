@@ -133,8 +133,9 @@ TEST_F(LinkFileTest, OtherFilesAreLeftAlone)
 {
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Doc().GetDwg(); }));
-    const QString other = m_dataFolder + QStringLiteral("/notes.osx");
-    ASSERT_TRUE(QFile(other).open(QIODevice::WriteOnly));
+    // A file of the user's own, not a copy made for the hand-over.
+    const QString other = vrnotest::TestRoot() + QStringLiteral("/home/Documents/notes.osx");
+    ASSERT_TRUE(vrnotest::WriteFile(other, QByteArray()));
     m_app->GetFrame()->SetOpenPath(other);
     m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
     EXPECT_EQ(Mgr().GetCurProjId(), m_proj);

@@ -32,7 +32,6 @@ protected:
         links.openPlanLink = nullptr;
         links.openMhcLaunch = nullptr;
         links.openPanteraLink = nullptr;
-        links.openDnldLink = nullptr;
     }
     void TearDown() override
     {
@@ -61,7 +60,6 @@ protected:
 TEST_F(ProgramLinkKindsTest, AKindWithoutItsReaderIsAnsweredAndTheFileStays)
 {
     ASSERT_TRUE(StartProgram());
-    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     struct Case {
         QString folder;
         const char* name;
@@ -72,8 +70,6 @@ TEST_F(ProgramLinkKindsTest, AKindWithoutItsReaderIsAnsweredAndTheFileStays)
         {Documents(), "Tower.PNLLNK", "PlanLink"},
         {Documents(), "Bid.mhctl", "MHC launch"},
         {Documents(), "Bid.vnxptr", "Pantera"},
-        {downloads, "Plans.vnxftp", "download links (.vnxftp)"},
-        {GetUserTempFolder(), "Order.osx", "download links (.osx)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -114,7 +114,7 @@ bool ImportCs(CDlgItemTree& wnd, const QString& nodeId)
 {
     QFileDialog dlg(&wnd, QStringLiteral("Import ConstructionSuite template..."), TemplateFolder(),
                     QStringLiteral("Excel File (*.xls *.xlsx);;All files (*.*)"));
-    // Before the mode: the widgets made for the Qt dialog would show it as an open dialog.
+    // The Qt dialog, the same on every desktop (and driven by the tests).
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
@@ -151,7 +151,7 @@ QString AskItemTemplatePath(QWidget* parent, bool save)
 {
     QFileDialog dlg(parent, save ? QStringLiteral("Save template as...") : QStringLiteral("Import template..."),
                     TemplateFolder(), QStringLiteral("Quantity Worksheet Template (*.itt)"));
-    // Before the mode: the widgets made for the Qt dialog would show it as an open dialog.
+    // The Qt dialog, the same on every desktop (and driven by the tests).
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -94,7 +94,7 @@ int CSbvUdaExport::Run(const CSbvProj& proj)
     const QString proposed = QDir(folder).filePath(QDir(folder).dirName() + QStringLiteral("UdaQWExp.xlsx"));
     QFileDialog dlg(m_parent, QStringLiteral("UDA Export to..."), proposed,
                     QStringLiteral("Excel File (*.xlsx);;All files (*.*)"));
-    // Before the mode: the widgets made for the Qt dialog would show it as an open dialog.
+    // The Qt dialog, the same on every desktop (and driven by the tests).
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("xlsx"));

@@ -1,0 +1,136 @@
+// The download queue against a local server: files fetched one after the other into the
+// folder (a taken name gets a counter), an error reply and a missing file end in Error, the
+// clock arithmetic of a timed pause, and the question before a queue is abandoned.
+#include "online/dnlddlg/DlgDnldMult.h"
+#include "online/dnlddlg/DlgPause.h"
+
+#include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "online/dnld/DnldDoc.h"
+#include "online/http/ProxySet.h"
+#include "platform/testing/LocalHttpServer.h"
+#include "platform/testing/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<CSbvDnldDoc> Doc(const vrnotest::LocalHttpServer& server, const QString& name, const QString& folder)
+{
+    auto doc = std::make_unique<CSbvDnldDocIsf>();
+    doc->Title = name;
+    doc->FileName = name + ".pdf";
+    doc->RemoteFileID = name;
+    doc->RemoteProjectID = "P77";
+    doc->UrlPrefix = server.Url("/files/");
+    doc->DrawingUrl = name + ".pdf";
+    doc->LocalFolder = folder;
+    return doc;
+}
+
+TEST(DnldQueueTest, FetchesEachIntoTheFolderAndMarksFailures)
+{
+    FreeProxySet();
+    GetAppPrefs()->WriteStr(RPref::HttpProxy, QString());
+    vrnotest::LocalHttpServer server;
+    server.Route("/files/A101.pdf", {200, QByteArray(300000, 'a'), {}});
+    server.Route("/files/A102.pdf", {200, "%PDF-b", {}});
+    server.Route("/files/A103.pdf", {200, "Error: no such sheet", {}});
+    const QString folder = vrnotest::MakeTempFolder();
+    ASSERT_TRUE(vrnotest::WriteFile(folder + "/A102.pdf", "older"));
+    std::vector<std::unique_ptr<CSbvDnldDoc>> docs;
+    for (const char* name : {"A101", "A102", "A103", "A104"})
+        docs.push_back(Doc(server, name, folder));
+    CDlgDnldMult dlg({}, nullptr);
+    dlg.show();
+    dlg.QueueDocs(std::move(docs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.StatusText().startsWith("Complete"); }, 10000)) << dlg.StatusText().toStdString();
+    EXPECT_EQ(dlg.StatusText(), "Complete - 2 Downloaded, 2 Errors");
+    EXPECT_EQ(vrnotest::ReadFile(folder + "/A101.pdf").size(), 300000);
+    EXPECT_EQ(vrnotest::ReadFile(folder + "/A102.pdf"), "older");
+    EXPECT_EQ(vrnotest::ReadFile(folder + "/A10202.pdf"), "%PDF-b");
+    EXPECT_EQ(dlg.Queue().At(1)->FileName, "A10202.pdf");
+    EXPECT_EQ(dlg.Queue().At(2)->QueueStat, CSbvDnldDoc::StError);
+    EXPECT_EQ(dlg.Queue().At(2)->ErrorText, " no such sheet");
+    EXPECT_EQ(dlg.Queue().At(3)->QueueStat, CSbvDnldDoc::StError);
+    EXPECT_TRUE(dlg.Queue().At(3)->ErrorText.contains("404")) << dlg.Queue().At(3)->ErrorText.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/A103.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/A104.pdf"));
+    dlg.grab().save(vrnotest::TestRoot() + "/queue.png");
+    FreeProxySet();
+}
+
+TEST(DnldQueueTest, ClosingWithDrawingsQueuedAsksFirst)
+{
+    vrnotest::LocalHttpServer server;
+    RMsgBoxRecorder messages;
+    CDlgDnldMult dlg({}, nullptr);
+    EXPECT_TRUE(dlg.ConfirmClose());
+    EXPECT_TRUE(messages.Texts().isEmpty());
+    // Paused, so the two stay queued.
+    vrnotest::WhenModalShows([](QWidget* pause) { static_cast<QDialog*>(pause)->accept(); });
+    dlg.OnPause();
+    std::vector<std::unique_ptr<CSbvDnldDoc>> docs;
+    docs.push_back(Doc(server, "A", vrnotest::MakeTempFolder()));
+    docs.push_back(Doc(server, "B", vrnotest::MakeTempFolder()));
+    dlg.QueueDocs(std::move(docs));
+    EXPECT_EQ(dlg.StatusText(), "Paused until manually continued");
+    messages.QueueAnswer(IDNO);
+    EXPECT_FALSE(dlg.ConfirmClose());
+    EXPECT_EQ(messages.Texts().last(),
+              "There are still 2 drawings queued for downloading.\n  Are you sure you wish to terminate downloading?");
+    messages.QueueAnswer(IDYES);
+    EXPECT_TRUE(dlg.ConfirmClose());
+    EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+TEST(DnldPauseTest, ParsedTimesAndTheTimedPauseAcrossMidnight)
+{
+    const QDateTime at2300(QDate(2026, 3, 10), QTime(23, 0));
+    struct Case {
+        const char* text;
+        bool pm;
+        int minute;  // -1: refused
+        int tomorrow;
+    };
+    const Case cases[] = {
+        {"10:00", true, 22 * 60, 1}, {" 11:30 ", true, 23 * 60 + 30, 0}, {"12:30", false, 30, 1},
+        {"12:30", true, 750, 1},     {"9:", true, 21 * 60, 1},             {"13:00", false, -1, 0},
+        {"0:10", false, -1, 0},      {"10:60", false, -1, 0},              {"10", false, -1, 0},
+        {"10:00x", false, -1, 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<RPauseTime> t = ParsePauseTime(c.text, c.pm, at2300, false);
+        EXPECT_EQ(t.has_value(), c.minute >= 0) << c.text;
+        if (t && c.minute >= 0) {
+            EXPECT_EQ(t->RestartMinute, c.minute) << c.text;
+            EXPECT_EQ(t->Tomorrow, c.tomorrow) << c.text;
+        }
+    }
+    {
+        RMsgBoxRecorder messages;
+        EXPECT_FALSE(ParsePauseTime("25:00", false, at2300, true));
+        EXPECT_EQ(messages.Texts().last(), "Restart time must be specified as HH:MM from 1:00 to 12:59.");
+        messages.QueueAnswer(IDNO);
+        EXPECT_FALSE(ParsePauseTime("10:00", true, at2300, true));
+        EXPECT_EQ(messages.Texts().last(), "10:00 PM has passed today.  Wait until 10:00 PM tomorrow?");
+    }
+
+    // Set at 23:00 until 22:00: tomorrow until midnight, ended at 22:00 the next day.
+    const RPauseTime pause = *ParsePauseTime("10:00", true, at2300, false);
+    EXPECT_EQ(PausedUntilText(pause, at2300), "Paused until 10:00 PM tomorrow");
+    EXPECT_EQ(TimedPauseCheck(pause, at2300.addSecs(50 * 60)), 60000);
+    const QDateTime nextDay(QDate(2026, 3, 11), QTime(0, 5));
+    EXPECT_EQ(PausedUntilText(pause, nextDay), "Paused until 10:00 PM today");
+    EXPECT_EQ(TimedPauseCheck(pause, nextDay), 60000);
+    EXPECT_EQ(TimedPauseCheck(pause, QDateTime(QDate(2026, 3, 11), QTime(21, 59))), 1000);
+    EXPECT_EQ(TimedPauseCheck(pause, QDateTime(QDate(2026, 3, 11), QTime(22, 0))), 0);
+}
+
+}  // namespace

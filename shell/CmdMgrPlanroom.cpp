@@ -1,0 +1,258 @@
+// Plan-room download links, the drawing list of a project's FTP site, and the drawings the
+// download queue fetches for the open project.
+#include "shell/CmdMgr.h"
+
+#include "foundation/LogSet.h"
+#include "foundation/MsgBox.h"
+#include "foundation/PathFns.h"
+#include "foundation/TextFile.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
+#include "online/dnld/DnldDoc.h"
+#include "online/dnld/DnldReq.h"
+#include "online/ftp/DnldDocFtp.h"
+#include "online/ftp/FtpSiteOps.h"
+#include "online/ftpdlg/DlgFtpSite.h"
+#include "online/ftpdlg/DlgFtpUpd.h"
+#include "projects/dialogs/DlgProject.h"
+#include "shell/LinkFileHooks.h"
+#include "shell/ViewNotify.h"
+#include "shell/MainFrame.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QDateTime>
+
+#include <map>
+
+bool CSbvCmdMgr::OpenDnldLink(const QString& path, QString& error)
+{
+    // FTP information: the project of the site is updated or made.
+    if (path.endsWith(QLatin1String(".vnxftp"), Qt::CaseInsensitive)) {
+        QString text;
+        if (!ReadTextFile(path, text)) {
+            error = QStringLiteral("Unable to read file \"%1\"").arg(path);
+            return false;
+        }
+        RFtpInfo info;
+        if (!ReadFtpInfoScrambled(LinkFilePayload(text, QStringLiteral("VNXFTP")), info)) {
+            error = QStringLiteral("Invalid data in \"%1\":\n    %2").arg(path, text.left(200));
+            return false;
+        }
+        OpenFtpInfo(info);
+        return true;
+    }
+    CSbvDnldReq request;
+    if (!request.ReadLinkFile(path, error))
+        return false;
+    std::vector<std::unique_ptr<CSbvDnldDoc>> docs = request.TakeDocs();
+    if (docs.empty())
+        return true;
+    QString projName;
+    docs.front()->GetProjectName(projName);
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    QString projId;
+    if (!db || !db->IsOpen() || docs.front()->RemoteProjectID.isEmpty() ||
+        !db->FindProjByRemoteId(docs.front()->RemoteProjectID, &projId, 0)) {
+        error = QString::asprintf("Unable to find or create project \"%s\"", projName.toUtf8().constData());
+        return false;
+    }
+    if (!(IsProjOpen() && GetCurProjId() == projId) && !OpenProject(projId, true, false, true, true))
+        return false;
+    for (std::unique_ptr<CSbvDnldDoc>& doc : docs) {
+        CSbvDwgTag* record = FindDwgByRemoteId(doc->RemoteFileID);
+        if (!record) {
+            auto added = std::make_unique<CSbvDwgTag>();
+            added->ProjID = projId;
+            added->Desc = doc->Title;
+            added->RemoteURL = doc->RemoteFileID;
+            added->Source = doc->GetServiceName();
+            added->DocType = doc->GetFileType();
+            added->DrawingNum = doc->DrawingNum;
+            record = added.get();
+            InsertDwgTagSorted(m_dwgs, std::move(added));
+        }
+        doc->DrawingID = record->DocID;
+        record->SetSource(std::move(doc));
+    }
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+    return true;
+}
+
+int CSbvCmdMgr::ListDwgsToDownload(std::vector<std::unique_ptr<CSbvDnldDoc>>* docs) const
+{
+    if (!IsProjOpen())
+        return 0;
+    int count = 0;
+    for (const auto& record : m_dwgs) {
+        const auto* source = dynamic_cast<const CSbvDnldDoc*>(record->GetSource());
+        if (!source || !record->DocFile.isEmpty())
+            continue;
+        ++count;
+        if (!docs)
+            continue;
+        std::unique_ptr<CSbvDnldDoc> copy = source->Clone();
+        copy->DrawingID = record->DocID;
+        copy->LocalFolder = m_proj->GetFolder(source->GetSubFolder());
+        docs->push_back(std::move(copy));
+    }
+    return count;
+}
+
+void CSbvCmdMgr::DnldDwgRegistered(const CSbvDwgTag& record)
+{
+    if (!IsProjOpen() || record.ProjID != GetCurProjId())
+        return;
+    // The record without a file gives way to the stored one.
+    for (auto it = m_dwgs.begin(); it != m_dwgs.end(); ++it) {
+        if ((*it)->DocFile.isEmpty() && (*it)->RemoteURL == record.RemoteURL && it->get() != m_curDwg) {
+            m_dwgs.erase(it);
+            break;
+        }
+    }
+    if (CSbvProjDBMgr* db = CSbvProjDBMgr::Find()) {
+        auto stored = std::make_unique<CSbvDwgTag>();
+        if (db->LoadDwgTag(record.DocID, *stored))
+            InsertDwgTagSorted(m_dwgs, std::move(stored));
+    }
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+}
+
+bool CSbvCmdMgr::SaveFtpSite(const QString& projId, const RProjFtpSite& site)
+{
+    CSbvFtpSite settings;
+    settings.ReadText(site.settings);
+    if (site.settings.isEmpty())
+        settings.Address = site.address;
+    settings.LastRefresh = site.lastRefresh;
+    return ::SaveFtpSite(settings, projId);
+}
+
+int CSbvCmdMgr::RefreshFromFtp(bool force, bool openFirst)
+{
+    if (!IsProjOpen())
+        return 0;
+    const QString projId = GetCurProjId();
+    CSbvFtpSite site;
+    if (!LoadFtpSite(projId, site))
+        return 0;
+    if (!force && !m_proj->AutoRef)
+        return 0;
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    const std::int64_t lastRefresh = site.LastRefresh;
+    CRLogSet log;
+    std::vector<RFtpListedFile> files;
+    if (!ListFtpDrawingsShown(site, files, log, false, GetMainFrame())) {
+        QString last;
+        for (const CRLog& line : log.Lines())
+            if (line.kind == CRLogSet::Error)
+                last = line.text;
+        if (last != QLatin1String("Canceled by User"))
+            RMessageBox(QStringLiteral("Unable to list the drawings of the FTP site:\n    %1").arg(last),
+                        MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    if (files.empty())
+        return 0;
+    site.LastRefresh = now;
+    SaveFtpLastRefresh(site, projId);
+
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    if (!db || !db->IsOpen())
+        return 0;
+    // Only the drawings that came from the site are matched with it.
+    std::map<QString, CSbvDwgTag*> onSite;
+    for (const auto& record : m_dwgs)
+        if (!record->RemoteURL.isEmpty() && record->Source == QLatin1String("Ftp"))
+            onSite[record->RemoteURL] = record.get();
+    QString error;
+    for (std::unique_ptr<CSbvDnldDoc>& doc : MakeFtpDocs(site, files)) {
+        CSbvDwgTag* record = nullptr;
+        if (auto it = onSite.find(doc->RemoteFileID); it != onSite.end()) {
+            record = it->second;
+            onSite.erase(it);
+        }
+        // Older than the last refresh: already known, unless its record lost its source.
+        if (doc->Time < lastRefresh && !(record && !record->GetSource() && record->DocFile.isEmpty()))
+            continue;
+        if (record) {
+            doc->DrawingID = record->DocID;
+            record->SetSource(std::move(doc));
+            db->UpdateDwgTag(*record, &record->ProjRelPath, error);
+            continue;
+        }
+        auto added = std::make_unique<CSbvDwgTag>();
+        added->ProjID = projId;
+        added->Desc = doc->Title;
+        added->RemoteURL = doc->RemoteFileID;
+        added->Source = doc->GetServiceName();
+        added->DocType = doc->GetFileType();
+        if (!db->AddDwgTag(*added, nullptr, &error))
+            continue;
+        doc->DrawingID = added->DocID;
+        added->SetSource(std::move(doc));
+        InsertDwgTagSorted(m_dwgs, std::move(added));
+    }
+    // Gone from the site: a drawing with its file is marked, one without is dropped.
+    for (const auto& [remoteId, record] : onSite) {
+        if (!record->DocFile.isEmpty() || record == m_curDwg) {
+            record->RemDelete = 1;
+            db->UpdateDwgTag(*record, &record->ProjRelPath, error);
+            continue;
+        }
+        const QString docId = record->DocID;
+        if (!db->DeleteDwg(docId, error, true))
+            continue;
+        for (auto it = m_dwgs.begin(); it != m_dwgs.end(); ++it) {
+            if (it->get() == record) {
+                m_dwgs.erase(it);
+                break;
+            }
+        }
+    }
+    // A drawing still on the site only has nothing to show until it is fetched.
+    if (!m_curDwg && openFirst) {
+        for (const auto& record : m_dwgs) {
+            if (!record->DocFile.isEmpty()) {
+                OpenDwgRecord(*record);
+                break;
+            }
+        }
+    }
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+    return 1;
+}
+
+void CSbvCmdMgr::OpenFtpInfo(const RFtpInfo& info)
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    if (!db || !db->IsOpen())
+        return;
+    QString type, projId;
+    if (info.Guid.isEmpty() || !db->FindGuid(info.Guid, &type, &projId) || type != QLatin1String("P")) {
+        NewProjectFor(info.Desc, info.Guid, &info.Site, true);
+        return;
+    }
+    const bool isOpen = IsProjOpen() && GetCurProjId() == projId;
+    CDlgFtpUpd dialog(info.Desc, isOpen, GetMainFrame());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (dialog.UpdateInfo()) {
+        CSbvFtpSite site = info.Site;
+        CSbvFtpSite stored;
+        if (LoadFtpSite(projId, stored))
+            site.LastRefresh = stored.LastRefresh;
+        ::SaveFtpSite(site, projId);
+        CSbvProj proj;
+        QString error;
+        if (db->GetProj(projId, proj) && proj.RemoteID.isEmpty()) {
+            proj.RemoteID = QStringLiteral("FTP-") + projId;
+            db->UpdateProj(proj, nullptr, error);
+        }
+    }
+    if (!dialog.RefreshList())
+        return;
+    if (!isOpen && dialog.OpenProject() && !OpenProject(projId, true, false, true, true))
+        return;
+    if (IsProjOpen() && GetCurProjId() == projId)
+        RefreshFromFtp(true, true);
+}
