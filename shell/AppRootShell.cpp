@@ -97,6 +97,7 @@ void InstallShellServices()
     hooks.freeGuiSkin = FreeGuiSkin;
     InstallImportServices();
     InstallPSrchServices();
+    InstallDwgCmpServices();
 
     // The drawing windows keep the cursor on the image point under it through the platform.
     RDwgWndHooks& wnd = GetDwgWndHooks();

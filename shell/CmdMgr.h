@@ -439,3 +439,5 @@ CVrnoImpMgr* FindImpMgr();
 void InstallImportServices();
 // The pattern search's shell hooks and the tools' rectangles (MainFramePSrch.cpp).
 void InstallPSrchServices();
+// The alignment dialog of a comparison started on the drawing window, and its Escape.
+void InstallDwgCmpServices();

@@ -130,6 +130,7 @@ CMainFrame::CMainFrame(RCmdTarget* app)
     AddStdsAndBarCmds();
     AddImportCmds();
     AddPSrchCmds();
+    AddDwgCmpCmds();
     AddBackupCmds();
     AddDwgAdminCmds();
     AddListCmds();

@@ -113,6 +113,7 @@ private:
     void AddStdsXferCmds();
     void AddImportCmds();
     void AddPSrchCmds();
+    void AddDwgCmpCmds();
     // The layer visibility list for the open drawing (33031).
     void EditStdLayers();
     // "Print Setup..." (57606): the printer the program prints on.

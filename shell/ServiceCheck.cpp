@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr char kDwgCmp[] = "drawing comparison";
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
 constexpr char kDnld[] = "plan rooms: drawing downloads";
 
@@ -14,7 +13,6 @@ constexpr char kDnld[] = "plan rooms: drawing downloads";
 std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
-        {"RShellHooks.openDwgCmpAlign", kDwgCmp},
 
         {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
@@ -28,7 +26,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RPlanroomHooks.downloadDwg", kDnld},
         {"RPlanroomHooks.copyDwgIntoProj", kDnld},
 
-        {"RDwgToolWndHooks.endDwgCmpPick", kDwgCmp},
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
 

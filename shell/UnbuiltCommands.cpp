@@ -9,7 +9,6 @@
 namespace {
 
 constexpr RUnbuiltCmd kUnbuilt[] = {
-    {RCmd::CompareToNewDwg, "Compare to New Drawing...", "drawing comparison"},
     // The drawing window and the frame answer these already.
     {RCmd::ExtraDwgWnd, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
 };

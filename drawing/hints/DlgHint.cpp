@@ -40,6 +40,14 @@ constexpr RHintTemplate kTemplates[] = {
      "Cancel"},
     {389, "Drag Search Area Rectangle",
      "Click down and drag a rectangle around the area to search.\nYou may zoom or scroll the drawing", nullptr, "Cancel"},
+    {463, "Two Point Alignment - First Point",
+     "Click the first alignment point on the OLD (red) drawing\n\nThen click on the first alignment point on the NEW "
+     "(blue) drawing.",
+     nullptr, "Cancel", "Display this hint during Two Point Alignment"},
+    {464, "Two Point Alignment - Second Point",
+     "Click the second alignment point on the OLD (red) drawing\n\nThen click on the second alignment point on the NEW "
+     "(blue) drawing.",
+     nullptr, "Cancel", "Display this hint during Two Point Alignment"},
     // The point-symbol library gives the text.
     {497, "Point Symbol Drag Hint Window", "", nullptr, "Cancel"},
     {516, "Empty Trace Folder Warning",

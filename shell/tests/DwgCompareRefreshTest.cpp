@@ -54,6 +54,8 @@ protected:
     {
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && !OpenId().isEmpty(); }));
+        // The alignment window is not these cases' subject (ProgramDwgCmpTest runs it).
+        GetShellHooks().openDwgCmpAlign = [] {};
     }
     CSorbelDoc& Doc() const { return *Frame().GetActiveDocument(); }
     const RDwgOverlay* Overlay() const { return Doc().GetDwg() ? Doc().GetDwg()->GetOverlay() : nullptr; }

@@ -2,6 +2,7 @@
 // one installation out stops the start with a message that names the slot.
 #include "foundation/ServiceSlot.h"
 #include "shell/AppRoot.h"
+#include "shell/ServiceCheck.h"
 #include "shell/SorbelApp.h"
 #include "shell/tests/ShellEnv.h"
 
@@ -149,9 +150,13 @@ TEST_F(ProgramServicesTest, LeavingOneInstallationOutStopsTheStartNamingTheSlot)
 
 TEST_F(ProgramServicesTest, AWaitingSlotLeftOutDoesNotStopTheStart)
 {
-    qputenv("VRNO_TEST_SKIP_SLOT", "RDwgToolWndHooks.endDwgCmpPick");
+    // Any slot still waiting will do; the table shrinks as subsystems are built.
+    const std::vector<RServiceSlots::Waiting> waiting = WaitingServices();
+    ASSERT_FALSE(waiting.empty());
+    const RServiceSlots::Waiting slot = waiting.front();
+    qputenv("VRNO_TEST_SKIP_SLOT", slot.slot);
     InstallAppServices();
-    EXPECT_STREQ(RServiceSlots::WaitsFor(QStringLiteral("RDwgToolWndHooks.endDwgCmpPick")), "drawing comparison");
+    EXPECT_STREQ(RServiceSlots::WaitsFor(QString::fromLatin1(slot.slot)), slot.subsystem);
     EXPECT_TRUE(StartProgram());
 }
 
