@@ -6,7 +6,11 @@
 #include "foundation/SbvPrefs.h"
 #include "platform/registry/Registry.h"
 #include "standards/SbvStdsDBMgr.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
+
+#include <QDir>
 
 #include <QString>
 
@@ -36,6 +40,31 @@ inline CSbvProjDBMgr* OpenBenchProjDb(const QString& folder, QString& dbPath)
     }
     CSbvStdsDBMgr::Get();
     return mgr;
+}
+
+// Says on stderr what could not be stored, and why; false for the caller to return.
+inline bool StoreFailed(const char* what, const QString& error)
+{
+    std::fprintf(stderr, "the %s could not be stored: %s\n", what, qPrintable(error));
+    return false;
+}
+
+// Stores a project with a folder of its own (made under the folder given) and one drawing of it.
+inline bool AddBenchProjDwg(CSbvProjDBMgr& mgr, const QString& projId, const QString& desc, const QString& folder,
+                            const QString& dwgId)
+{
+    CSbvProj proj;
+    proj.ProjID = projId;
+    proj.Desc = desc;
+    proj.Folder = folder + QStringLiteral("/p") + projId;
+    QDir().mkpath(proj.Folder);
+    QString error;
+    if (!mgr.AddProj(proj, &error))
+        return StoreFailed("project", error);
+    CSorbelDwg dwg(&mgr);
+    dwg.SetID(dwgId);
+    dwg.SetProjID(projId);
+    return mgr.AddDwg(dwg, &error) || StoreFailed("drawing", error);
 }
 
 }  // namespace bench

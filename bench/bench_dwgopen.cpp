@@ -51,12 +51,6 @@ const QString kDocId = QStringLiteral("5.1");
 constexpr int kBigGrid = 316;  // 316 × 316 = 99,856 measurements
 const QString kBigDocId = QStringLiteral("5.2");
 
-bool Fail(const char* what, const QString& error)
-{
-    std::fprintf(stderr, "the %s could not be stored: %s\n", what, qPrintable(error));
-    return false;
-}
-
 struct RStoredPage {
     QTemporaryDir folder;
     CSbvProjDBMgr* mgr = nullptr;
@@ -75,28 +69,24 @@ struct RStoredPage {
         mgr = bench::OpenBenchProjDb(folder.path(), dbPath);
         if (!mgr)
             return false;
-        CSbvProj proj;
-        proj.ProjID = QStringLiteral("5");
-        proj.Desc = QStringLiteral("Tower");
-        proj.Folder = folder.path() + QStringLiteral("/p5");
-        QDir().mkpath(proj.Folder);
-        QString error;
-        if (!mgr->AddProj(proj, &error))
-            return Fail("project", error);
-        if (!AddDwg(proj.ProjID, kDocId, kGrid))
+        const QString projId = QStringLiteral("5");
+        if (!bench::AddBenchProjDwg(*mgr, projId, QStringLiteral("Tower"), folder.path(), kDocId) ||
+            !AddRings(kDocId, kGrid))
             return false;
         smallLastRow = bench::LastDoxelRow(dbPath);
-        return AddDwg(proj.ProjID, kBigDocId, kBigGrid);
+        QString error;
+        CSorbelDwg big(mgr);
+        big.SetID(kBigDocId);
+        big.SetProjID(projId);
+        if (!mgr->AddDwg(big, &error))
+            return bench::StoreFailed("drawing", error);
+        return AddRings(kBigDocId, kBigGrid);
     }
 
-    bool AddDwg(const QString& projId, const QString& docId, int grid)
+    // Rings of the grid's size stored on the drawing, in one unit.
+    bool AddRings(const QString& docId, int grid)
     {
         QString error;
-        CSorbelDwg dwg(mgr);
-        dwg.SetID(docId);
-        dwg.SetProjID(projId);
-        if (!mgr->AddDwg(dwg, &error))
-            return Fail("drawing", error);
         const CRTrace trace = bench::AreaTrace();
         auto* db = static_cast<CRDBaseCtr*>(mgr->GetDatabase());
         db->BeginWork();
@@ -107,11 +97,11 @@ struct RStoredPage {
                 bench::MakeRing(tko, trace, gx, gy, kCell);
                 if (!mgr->NewDoxId(tko) || !mgr->AddDox(tko, error)) {
                     db->EndWork(false);
-                    return Fail("measurement", error);
+                    return bench::StoreFailed("measurement", error);
                 }
             }
         }
-        return db->EndWork(true) == DataOk || Fail("measurements' transaction", {});
+        return db->EndWork(true) == DataOk || bench::StoreFailed("measurements' transaction", {});
     }
 };
 

@@ -28,12 +28,6 @@ constexpr int kTkos = 10000;
 constexpr int kItems = 1000;
 constexpr int kSquareFeet = 10;
 
-bool Fail(const char* what, const QString& error)
-{
-    std::fprintf(stderr, "the %s could not be stored: %s\n", what, qPrintable(error));
-    return false;
-}
-
 // Every column of every assignment row, with SQLite alone.
 size_t PlainAsnRowRead(const QString& path)
 {
@@ -63,20 +57,11 @@ struct RStoredWorksheet {
         mgr = bench::OpenBenchProjDb(folder.path(), dbPath);
         if (!mgr)
             return false;
-        CSbvProj proj;
-        proj.ProjID = QStringLiteral("5");
-        proj.Desc = QStringLiteral("Worksheet");
-        proj.Folder = folder.path() + QStringLiteral("/p5");
-        QDir().mkpath(proj.Folder);
+        projId = QStringLiteral("5");
+        const QString dwgId = projId + QStringLiteral(".1");
+        if (!bench::AddBenchProjDwg(*mgr, projId, QStringLiteral("Worksheet"), folder.path(), dwgId))
+            return false;
         QString error;
-        if (!mgr->AddProj(proj, &error))
-            return Fail("project", error);
-        projId = proj.ProjID;
-        CSorbelDwg dwg(mgr);
-        dwg.SetID(projId + QStringLiteral(".1"));
-        dwg.SetProjID(projId);
-        if (!mgr->AddDwg(dwg, &error))
-            return Fail("drawing", error);
         CRTrace trace;
         trace.SetDefaults();
         trace.Desc = QStringLiteral("Floor");
@@ -86,7 +71,7 @@ struct RStoredWorksheet {
         QStringList doxIds;
         for (int i = 0; i < kTkos; ++i) {
             CSbvDoxTko tko;
-            tko.SetDwgID(dwg.GetID());
+            tko.SetDwgID(dwgId);
             tko.SetTrace(trace, nullptr);
             const int x = (i % 100) * 40;
             const int y = (i / 100) * 40;
@@ -95,7 +80,7 @@ struct RStoredWorksheet {
             tko.Recalc(1);
             if (!mgr->NewDoxId(tko) || !mgr->AddDox(tko, error)) {
                 db->EndWork(false);
-                return Fail("measurement", error);
+                return bench::StoreFailed("measurement", error);
             }
             doxIds << tko.GetID();
         }
@@ -110,24 +95,24 @@ struct RStoredWorksheet {
             item.SetBaseUnit(kSquareFeet, QString());
             if (!mgr->AddItemNode(projId, item, &error)) {
                 db->EndWork(false);
-                return Fail("item", error);
+                return bench::StoreFailed("item", error);
             }
             if (n == 0)
                 firstItem = item.NodeID;
             for (int k = 0; k < kTkos / kItems; ++k) {
                 if (!mgr->AddDoxAsn(CSbvDoxAsn(item.NodeID, doxIds[n * (kTkos / kItems) + k], QString(), -1), error)) {
                     db->EndWork(false);
-                    return Fail("assignment", error);
+                    return bench::StoreFailed("assignment", error);
                 }
             }
         }
         if (db->EndWork(true) != DataOk)
-            return Fail("worksheet's transaction", {});
+            return bench::StoreFailed("worksheet's transaction", {});
         // The values stored once: each run below recalculates them as a change would.
         CSbvItemCalc(*mgr).CalcChildren(projId);
         CSbvItemNode first;
         if (!mgr->GetItemNode(firstItem, 0, &first) || first.Value.toDouble() <= 0.0)
-            return Fail("items' sums", first.Value);
+            return bench::StoreFailed("items' sums", first.Value);
         return true;
     }
 };

@@ -5,6 +5,7 @@
 // throwaway PostgreSQL cluster of its own with the tests' script and stops it at exit; without
 // a PostgreSQL installation it is skipped.
 #include "bench/BenchPgServer.h"
+#include "bench/BenchProjDb.h"
 #include "bench/BenchRings.h"
 #include "bench/ThrowawayHome.h"
 #include "data/DBaseCtr.h"
@@ -88,22 +89,8 @@ bool Prepare(int port)
     CSbvProjDBMgr* mgr = OpenManager(port, true);
     if (!mgr)
         return false;
-    CSbvProj proj;
-    proj.ProjID = QStringLiteral("5");
-    proj.Desc = QStringLiteral("Tower");
-    proj.Folder = QDir::tempPath();
-    QString error;
-    if (!mgr->AddProj(proj, &error)) {
-        std::fprintf(stderr, "the project could not be stored: %s\n", qPrintable(error));
+    if (!bench::AddBenchProjDwg(*mgr, QStringLiteral("5"), QStringLiteral("Tower"), QDir::tempPath(), kDwgId))
         return false;
-    }
-    CSorbelDwg dwg(mgr);
-    dwg.SetID(kDwgId);
-    dwg.SetProjID(proj.ProjID);
-    if (!mgr->AddDwg(dwg, &error)) {
-        std::fprintf(stderr, "the drawing could not be stored: %s\n", qPrintable(error));
-        return false;
-    }
     CSbvProjDBMgr::Release();
     EndCTreeSession();
     return true;
