@@ -311,6 +311,19 @@ QTreeWidgetItem* CRXTreeDir::FindChild(const QString& name, QTreeWidgetItem* par
     return nullptr;
 }
 
+QString CRXTreeDir::GetShownPath() const
+{
+    QStringList parts;
+    for (const QTreeWidgetItem* item = topLevelItemCount() ? topLevelItem(0) : nullptr; item;
+         item = item->childCount() ? item->child(0) : nullptr)
+        parts << item->text(0);
+    QString path = parts.join(QLatin1Char('/'));
+    // The file system's root is an item of its own.
+    if (path.startsWith(QLatin1String("//")))
+        path.remove(0, 1);
+    return path;
+}
+
 void CRXTreeDir::ShowPath(const QString& path, bool keep)
 {
     if (!keep)

@@ -66,6 +66,8 @@ public:
 
     void CreateImageList(const RImageList& images, int driveImage, int folderImage);
     void ShowPath(const QString& path, bool keep);
+    // The path down the first branch, as ShowPath took it ('/'-joined; empty for an empty tree).
+    QString GetShownPath() const;
     QTreeWidgetItem* FindChild(const QString& name, QTreeWidgetItem* parent) const;
 
     std::int32_t m_nDriveImage = 0;

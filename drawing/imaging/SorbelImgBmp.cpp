@@ -479,11 +479,14 @@ bool CSorbelImgBmp::RenderFrom(CSorbelImg& source, int width, int height)
     CRPageDib dib = NewPageDib(width, height, 1);
     if (!dib || !source.IsLoaded())
         return false;
+    // The bitmap is wider and taller than the rendering (whole words, rows by eights): that
+    // margin is paper, and only the rendering's own pixels of each band row are copied over.
+    std::memset(dib.Bits(), 0xFF, size_t(dib.ImageBytes()));
     const bool ok = RenderBands(source, source.GetRect(), width, height, 1, true, 2,
                                 [&](const BYTE* rows, int stride, int first, int count) {
+                                    const qint64 bits = std::min<qint64>(width, qint64(stride) * 8);
                                     for (int y = 0; y < count; ++y)
-                                        std::memcpy(dib.TopRow(first + y), rows + qint64(y) * stride,
-                                                    size_t(std::min(stride, dib.Stride())));
+                                        CopyBits(rows + qint64(y) * stride, 0, dib.TopRow(first + y), 0, bits);
                                     return true;
                                 });
     if (!ok)

@@ -5,6 +5,8 @@
 #include "foundation/PathFns.h"
 #include "import/session/ImpDwgTag.h"
 #include "import/session/ImpPrefs.h"
+#include "online/ftp/FtpSiteOps.h"
+#include "online/ftp/SbvFtpSite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -155,10 +157,12 @@ CVrnoImpTItemExisting::CVrnoImpTItemExisting(const CVrnoImpDwgTag& record, RVrno
 }
 
 CVrnoImpTItemImport::CVrnoImpTItemImport(const CVrnoImpDwgTag& record, std::unique_ptr<CSorbelImg> image,
-                                         RVrnoImpPost post)
+                                         RVrnoImpPost post, const CSbvFtpSite* ftp)
     : CVrnoImpTItem(ImpItemImport, record.Number, std::move(post)),
       m_copyAsIs(record.Rotation == 0 && record.SessionFile), m_writeTiff(RImpPrefs::WriteTiff()),
-      m_colorMode(RImpPrefs::ColorOutput()), m_outputFolder(record.OutputFolder), m_image(std::move(image))
+      m_colorMode(RImpPrefs::ColorOutput()), m_outputFolder(record.OutputFolder),
+      m_remoteFolder(record.OutputSubFolder), m_remoteName(record.OutputFile),
+      m_ftp(ftp ? std::make_unique<CSbvFtpSite>(*ftp) : nullptr), m_image(std::move(image))
 {
     m_report->Rotation = record.Rotation;
     m_report->Desc = record.Desc;
@@ -185,6 +189,8 @@ int CVrnoImpTItemImport::Run()
         if (!Write(temp)) {
             QFile::remove(temp);
             r.TempPath.clear();
+        } else if (m_ftp) {
+            r.Uploaded = UploadFtpFile(*m_ftp, temp, m_remoteFolder, m_remoteName, r.UploadError);
         }
     }
     m_image.reset();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class CSbvFtpSite;
 class CSorbelImg;
 class CVrnoImpDwgTag;
 
@@ -37,7 +38,9 @@ struct RVrnoImpReport {
     QString OutputPath;
     QString TempPath;
     QString Error;
+    // The upload to the project's FTP site: done, or why not (the file is written either way).
     bool Uploaded = false;
+    QString UploadError;
     // Open: the page, or null when it did not open.
     std::unique_ptr<CSorbelImg> Image;
 };
@@ -93,11 +96,13 @@ public:
 };
 
 // Writes the named page: the image at the record's rotation by the TIFF writer or the back
-// end's own save, or a scanned page copied as it is.
+// end's own save, or a scanned page copied as it is; with an FTP site, the page written goes up
+// into the record's output sub-folder under its output file name.
 class CVrnoImpTItemImport : public CVrnoImpTItem {
 public:
-    // The settings are read here, on the interface thread.
-    CVrnoImpTItemImport(const CVrnoImpDwgTag& record, std::unique_ptr<CSorbelImg> image, RVrnoImpPost post);
+    // The settings are read here, on the interface thread; the item keeps its own copy of the site.
+    CVrnoImpTItemImport(const CVrnoImpDwgTag& record, std::unique_ptr<CSorbelImg> image, RVrnoImpPost post,
+                        const CSbvFtpSite* ftp = nullptr);
     ~CVrnoImpTItemImport() override;
     int Run() override;
     bool IsCopyAsIs() const { return m_copyAsIs; }
@@ -109,6 +114,9 @@ private:
     bool m_writeTiff;
     int m_colorMode;
     QString m_outputFolder;
+    QString m_remoteFolder;
+    QString m_remoteName;
+    std::unique_ptr<CSbvFtpSite> m_ftp;
     std::unique_ptr<CSorbelImg> m_image;
 };
 

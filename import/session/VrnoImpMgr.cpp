@@ -13,6 +13,9 @@
 #include "model/projects/SbvDwgUpdInfo.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
+#include "online/ftp/FtpSiteOps.h"
+#include "online/ftp/SbvFtpSite.h"
+#include "online/http/ProxySet.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "stores/SbvProjDBMgr.h"
 
@@ -99,7 +102,17 @@ void CVrnoImpMgr::SetProject(const CSbvProj& proj) { *m_project = proj; }
 
 void CVrnoImpMgr::SetNmMap(const CVrnoNmMap& map) { *m_nmMap = map; }
 
-void CVrnoImpMgr::SetupFtp(bool) {}
+void CVrnoImpMgr::SetupFtp(bool wanted)
+{
+    CSbvFtpSite site;
+    if (!wanted || !m_projectMode || !LoadFtpSite(m_project->ProjID, site)) {
+        m_ftpSite.reset();
+        return;
+    }
+    // The proxy settings are made here, so that the worker never builds them.
+    GetProxySet();
+    m_ftpSite = std::make_unique<CSbvFtpSite>(site);
+}
 
 // --- records ----------------------------------------------------------------------------------
 
@@ -372,8 +385,12 @@ void CVrnoImpMgr::HandleImport(std::unique_ptr<RVrnoImpReport> report)
     if (!record)
         return;
     QString error = report->Error;
-    if (error.isEmpty())
+    if (error.isEmpty()) {
         record->Written = PublishOutput(*report, error);
+        // A page that did not reach the FTP site counts as failed: no drawing, its source kept.
+        if (error.isEmpty())
+            error = report->UploadError;
+    }
     record->Error = error;
     record->Uploaded = report->Uploaded;
     record->Queued = false;

@@ -15,6 +15,7 @@
 
 class CRThreadMgr;
 class CSbvDwgTag;
+class CSbvFtpSite;
 class CSbvProj;
 class CSorbelImg;
 class CVrnoNmMap;
@@ -53,10 +54,11 @@ public:
     const CVrnoNmMap& GetNmMap() const { return *m_nmMap; }
     void SetSeqBase(int base) { m_seqBase = base; }
     int GetSeqBase() const { return m_seqBase; }
-    // Uploads to the project's FTP site need the site settings of the online services, which
-    // this program does not have yet: nothing is uploaded.
+    // Wanted and the project has FTP site settings: the pages imported from now on are also
+    // uploaded there. Otherwise nothing is uploaded.
     void SetupFtp(bool wanted);
-    bool HasFtpSite() const { return false; }
+    // Null without uploads.
+    const CSbvFtpSite* GetFtpSite() const { return m_ftpSite.get(); }
 
     // Records.
     CVrnoImpDwgTag* AddSource(const QString& path, const QString& rootFolder);
@@ -125,6 +127,7 @@ private:
     bool m_deleteSources = false;
     bool m_substsLoaded = false;
     std::unique_ptr<CSbvProj> m_project;
+    std::unique_ptr<CSbvFtpSite> m_ftpSite;
     QString m_outputFolder;
     std::unique_ptr<CVrnoNmMap> m_nmMap;
     CVrnoImpDwgTagArray m_records;

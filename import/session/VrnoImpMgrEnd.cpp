@@ -2,6 +2,8 @@
 // session and the program's close check.
 #include "import/session/VrnoImpMgr.h"
 
+#include "online/ftp/SbvFtpSite.h"
+
 #include "drawing/imaging/SorbelImg.h"
 #include "foundation/MsgBox.h"
 
@@ -118,6 +120,7 @@ void CVrnoImpMgr::DeleteSources(int& deleted, int& kept)
 void CVrnoImpMgr::ClearSession()
 {
     SetImage(nullptr);
+    m_ftpSite.reset();
     m_recordCounter = 0;
     m_scanCounter = 0;
     for (const auto& record : m_records)

@@ -10,6 +10,12 @@
 #include "import/session/VrnoImpMgr.h"
 #include "import/widgets/DlgDirScan.h"
 #include "import/widgets/DlgExisting.h"
+#include "import/widgets/GridImpDwg.h"
+#include "guikit/GuiChkBox.h"
+#include "guikit/GuiCnfgPrefs.h"
+#include "guikit/GuiEdit.h"
+#include "guikit/GuiRoot.h"
+#include "foundation/SbvPrefs.h"
 #include "import/widgets/ImpCmds.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
@@ -21,13 +27,10 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -35,26 +38,15 @@
 
 namespace {
 
-// A cell that sorts by number where it holds one (2 before 10).
-class RNumItem : public QTableWidgetItem {
-public:
-    using QTableWidgetItem::QTableWidgetItem;
-    bool operator<(const QTableWidgetItem& other) const override
-    {
-        bool a = false;
-        bool b = false;
-        const int x = text().toInt(&a);
-        const int y = other.text().toInt(&b);
-        if (a && b)
-            return x < y;
-        return QTableWidgetItem::operator<(other);
-    }
-};
+namespace F = RImpDwgField;
 
-constexpr const char* kHeadings[] = {"Complete",    "Sequence",          "Source File",     "Source Sub-folder",
-                                     "Page",        "Page Description",  "Source Pathname", "Description",
-                                     "Output File", "Output Sub-folder", "Rotation",        "Error Msg",
-                                     "User Input"};
+// A text cell: typing opens it, and storing is refused in words.
+std::unique_ptr<CRGui> TextCell(int field, int justify)
+{
+    auto cell = std::make_unique<CRGuiEditDSrc>(field);
+    cell->m_nJustify = justify;
+    return cell;
+}
 
 }  // namespace
 
@@ -91,122 +83,105 @@ CVrnoDlgDwgList::CVrnoDlgDwgList(CVrnoImpMgr& mgr, QWidget* parent) : CVrnoDlg(m
         QAction* action = m_bar->addAction(QString::fromLatin1(c.text));
         action->setData(c.id);
         action->setToolTip(QString::fromLatin1(c.text));
-        if (c.handler)
-            connect(action, &QAction::triggered, this, c.handler);
-        else
-            action->setVisible(false);
+        connect(action, &QAction::triggered, this, c.handler);
     }
     layout->addWidget(m_bar);
-    m_grid = new QTableWidget(0, ColCount, this);
-    for (int c = 0; c < ColCount; ++c)
-        m_grid->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromLatin1(kHeadings[c])));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSortingEnabled(true);
-    m_grid->sortByColumn(ColSequence, Qt::AscendingOrder);
-    m_grid->verticalHeader()->setVisible(false);
-    m_grid->horizontalHeader()->setSectionsMovable(true);
-    m_grid->installEventFilter(this);
-    connect(m_grid, &QTableWidget::currentCellChanged, this, &CVrnoDlgDwgList::UpdateActions);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &CVrnoDlgDwgList::OnViewDrawing);
-    layout->addWidget(m_grid, 1);
+
+    m_root = new CRGuiRoot(this);
+    m_root->setObjectName(QStringLiteral("1420"));
+    m_grid = m_root->AddNew<CRGuiGridImpDwg>();
+    m_grid->m_pCnfgStore = GetAppPrefs();
+    m_grid->m_strCnfgKey = RPref::ImportDlgDwgListCCnfg;
+    auto records = std::make_unique<CRGuiGRecMgrImpDwg>(mgr);
+    m_records = records.get();
+    m_grid->SetRecMgr(std::move(records));
+    auto complete = std::make_unique<CRGuiChkBoxDSrc>(F::Complete);
+    complete->m_bReadOnly = 1;
+    complete->m_nJustify = JUSTIFY_CENTER;
+    m_grid->AddColumn(QStringLiteral("Complete"), std::move(complete));
+    const struct {
+        const char* heading;
+        int field;
+        int justify;
+        const char* printName;
+    } columns[] = {{"Sequence", F::Sequence, JUSTIFY_CENTER, "Sequence"},
+                   {"Source File", F::SourceFile, JUSTIFY_LEFT, nullptr},
+                   {"Source Sub-folder", F::SourceSub, JUSTIFY_LEFT, nullptr},
+                   {"Page", F::Page, JUSTIFY_CENTER, nullptr},
+                   {"Page Description", F::PageDesc, JUSTIFY_LEFT, nullptr},
+                   {"Source Pathname", F::SourcePath, JUSTIFY_LEFT, nullptr},
+                   {"Description", F::Desc, JUSTIFY_LEFT, nullptr},
+                   {"Output File", F::OutputFile, JUSTIFY_LEFT, nullptr},
+                   {"Output Sub-folder", F::OutputSub, JUSTIFY_LEFT, nullptr},
+                   {"Rotation", F::Rotation, JUSTIFY_CENTER, "Output Rotation"},
+                   {"Error Msg", F::Error, JUSTIFY_LEFT, nullptr},
+                   {"User Input", F::UserInput, JUSTIFY_LEFT, nullptr}};
+    for (const auto& c : columns)
+        m_grid->AddColumn(QString::fromLatin1(c.heading), TextCell(c.field, c.justify),
+                          c.printName ? QString::fromLatin1(c.printName) : QString());
+    CRGuiCnfgPrefs cnfg;
+    ExchangeStateTree(cnfg, *m_root, RPref::ImportDlgDwgListGui, false);
+    layout->addWidget(m_root, 1);
     auto* help = new QLabel(QStringLiteral("Add the drawings to import, then begin naming and converting."), this);
+    help->setObjectName(QStringLiteral("1462"));
     layout->addWidget(help);
     resize(800, 360);
     Refresh();
 }
 
-CVrnoDlgDwgList::~CVrnoDlgDwgList() { EndScan(); }
+CVrnoDlgDwgList::~CVrnoDlgDwgList()
+{
+    EndScan();
+    CRGuiCnfgPrefs cnfg;
+    ExchangeStateTree(cnfg, *m_root, RPref::ImportDlgDwgListGui, true);
+}
+
+void CVrnoDlgDwgList::showEvent(QShowEvent* event)
+{
+    CVrnoDlg::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        m_root->Relayout();
+        m_root->setFocus();
+    }
+}
 
 QAction* CVrnoDlgDwgList::Action(UINT id) const { return FindCmdAction(*m_bar, id); }
 
-void CVrnoDlgDwgList::FillRow(int row, const CVrnoImpDwgTag& r)
-{
-    const QString texts[ColCount] = {
-        QString(), QString::number(m_mgr.GetSeqBase() + r.GetSeq()), QFileInfo(r.SourcePath).fileName(),
-        r.SourceSubFolder, QString::number(r.Page), r.PageDesc, r.SourcePath, r.Desc, r.OutputFile,
-        r.OutputSubFolder, RotationName(r.Rotation), r.Error, r.UserInput};
-    for (int c = 0; c < ColCount; ++c) {
-        QTableWidgetItem* item = m_grid->item(row, c);
-        if (!item) {
-            item = (c == ColSequence || c == ColPage) ? new RNumItem : new QTableWidgetItem;
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            m_grid->setItem(row, c, item);
-        }
-        item->setText(texts[c]);
-        if (c == ColComplete) {
-            item->setCheckState(r.Complete ? Qt::Checked : Qt::Unchecked);
-            item->setData(Qt::UserRole, r.Number);
-        }
-        if (c == ColSequence || c == ColPage || c == ColComplete || c == ColRotation)
-            item->setTextAlignment(Qt::AlignCenter);
-    }
-}
-
-int CVrnoDlgDwgList::RowOf(int number) const
-{
-    for (int row = 0; row < m_grid->rowCount(); ++row) {
-        if (QTableWidgetItem* item = m_grid->item(row, ColComplete); item && item->data(Qt::UserRole).toInt() == number)
-            return row;
-    }
-    return -1;
-}
-
-std::vector<int> CVrnoDlgDwgList::RowRecords() const
-{
-    std::vector<int> out;
-    for (int row = 0; row < m_grid->rowCount(); ++row)
-        out.push_back(m_grid->item(row, ColComplete)->data(Qt::UserRole).toInt());
-    return out;
-}
+std::vector<int> CVrnoDlgDwgList::RowRecords() const { return m_records->RowRecords(); }
 
 int CVrnoDlgDwgList::FocusRecord() const
 {
-    const int row = m_grid->currentRow();
-    if (row < 0 || !m_grid->item(row, ColComplete))
-        return 0;
-    return m_grid->item(row, ColComplete)->data(Qt::UserRole).toInt();
+    CRGuiGrid::FocusCell cell;
+    m_grid->GetFocusCell(cell);
+    const CVrnoImpDwgTag* record = m_records->RecordAt(cell.record);
+    return record ? record->Number : 0;
 }
 
 void CVrnoDlgDwgList::Refresh()
 {
-    m_grid->setSortingEnabled(false);
-    // Rows of records that went are dropped; new records get rows at the end.
-    for (int row = m_grid->rowCount() - 1; row >= 0; --row) {
-        if (!m_mgr.FindDwgTag(m_grid->item(row, ColComplete)->data(Qt::UserRole).toInt()))
-            m_grid->removeRow(row);
-    }
-    for (const auto& r : m_mgr.Records()) {
-        int row = RowOf(r->Number);
-        if (row < 0) {
-            row = m_grid->rowCount();
-            m_grid->insertRow(row);
-        }
-        FillRow(row, *r);
-    }
-    m_grid->setSortingEnabled(true);
-    m_grid->resizeColumnsToContents();
+    m_records->Sync();
+    m_root->Relayout();
+    m_grid->Rebuild(0);
+    m_grid->Invalidate();
     UpdateActions();
     UpdateCaption();
 }
 
 void CVrnoDlgDwgList::RefreshRecord(int number)
 {
-    const int row = RowOf(number);
-    const CVrnoImpDwgTag* record = m_mgr.FindDwgTag(number);
-    if (row < 0 || !record) {
+    if (!m_mgr.FindDwgTag(number)) {
         Refresh();
         return;
     }
-    m_grid->setSortingEnabled(false);
-    FillRow(row, *record);
-    m_grid->setSortingEnabled(true);
+    m_grid->Reload(0);
+    m_grid->Invalidate();
     UpdateCaption();
 }
 
 void CVrnoDlgDwgList::UpdateCaption()
 {
-    const int rows = m_grid->rowCount();
+    const int rows = m_records->GetRecordCount();
     int complete = 0;
     for (const auto& r : m_mgr.Records())
         complete += r->Complete ? 1 : 0;
@@ -221,8 +196,8 @@ void CVrnoDlgDwgList::UpdateCaption()
 
 void CVrnoDlgDwgList::UpdateActions()
 {
-    const bool focus = m_grid->currentRow() >= 0;
-    const int rows = m_grid->rowCount();
+    const bool focus = FocusRecord() != 0;
+    const int rows = m_records->GetRecordCount();
     if (QAction* a = Action(ImpCmdRenameProjDwgs))
         a->setEnabled(m_mgr.IsProjectMode());
     for (UINT id : {ImpCmdDeleteDwg, ImpCmdViewDwg, ImpCmdDwgProps}) {
@@ -269,7 +244,7 @@ void CVrnoDlgDwgList::OnSelectFiles()
         AddSourceFile(p);
     RImpPrefs::SetOpenDirInit(QFileInfo(paths.last()).absolutePath());
     Refresh();
-    m_grid->setFocus();
+    m_root->setFocus();
 }
 
 void CVrnoDlgDwgList::OnSelectFolder()
@@ -281,7 +256,7 @@ void CVrnoDlgDwgList::OnSelectFolder()
             AddSourceFile(p, root);
         Refresh();
     }
-    m_grid->setFocus();
+    m_root->setFocus();
 }
 
 void CVrnoDlgDwgList::OnRenameProjectDrawings()
@@ -294,7 +269,7 @@ void CVrnoDlgDwgList::OnRenameProjectDrawings()
             m_mgr.AddProjectDrawing(*dwg);
         Refresh();
     }
-    m_grid->setFocus();
+    m_root->setFocus();
 }
 
 void CVrnoDlgDwgList::OnImportScanner()
@@ -412,7 +387,7 @@ void CVrnoDlgDwgList::OnDeleteDrawing()
         if (RMessageBox(text, MB_YESNO | MB_ICONQUESTION, QStringLiteral("Delete Drawing"), this) != IDYES)
             return;
     }
-    m_grid->setFocus();
+    m_root->setFocus();
     if (!m_mgr.RemoveDwgTag(number))
         return;
     Refresh();
@@ -442,30 +417,47 @@ void CVrnoDlgDwgList::OnResequence()
         if (CVrnoImpDwgTag* record = m_mgr.FindDwgTag(order[i]))
             record->SeqOverride = int(i) + 1;
     }
-    // Sorted by the new numbers the rows keep the order they were numbered in.
-    m_grid->sortByColumn(ColSequence, Qt::AscendingOrder);
-    Refresh();
+    m_grid->Reload(0);
+    m_grid->Invalidate();
 }
 
 void CVrnoDlgDwgList::OnBeginNaming()
 {
-    if (m_grid->rowCount() == 0)
+    if (m_records->GetRecordCount() == 0)
         return;
     m_mgr.Wnds().HideDwgList();
     m_mgr.Wnds().ShowRename();
 }
 
-bool CVrnoDlgDwgList::eventFilter(QObject* watched, QEvent* event)
+void CVrnoDlgDwgList::DeleteRow(int index)
 {
-    // Every cell is read-only: typing is refused in words.
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            RMessageBox(QStringLiteral("Read Only"), MB_OK | MB_ICONINFORMATION, {}, this);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    const CVrnoImpDwgTag* record = m_records->RecordAt(index);
+    if (!record || !m_mgr.RemoveDwgTag(record->Number))
+        return;
+    Refresh();
 }
 
+void CVrnoDlgDwgList::DeleteSelectedRows()
+{
+    for (int i = 0; i < m_records->GetRecordCount(); ++i) {
+        const CVrnoImpDwgTag* record = m_records->IsMarked(i) ? m_records->RecordAt(i) : nullptr;
+        if (record && !m_mgr.RemoveDwgTag(record->Number))
+            m_records->SetMarks(i, i, false);
+    }
+    m_records->DeleteMarked();
+    Refresh();
+}
+
+bool CVrnoDlgDwgList::event(QEvent* e)
+{
+    if (e->type() != CRGuiNotifyEvent::EventType())
+        return CVrnoDlg::event(e);
+    const auto* n = static_cast<CRGuiNotifyEvent*>(e);
+    switch (n->m_nCode) {
+    case CRGuiGridImpDwg::NotifyDeleteRow: DeleteRow(int(n->m_nArg)); break;
+    case CRGuiGridImpDwg::NotifyDeleteMarked: DeleteSelectedRows(); break;
+    case CRGuiGridImpDwg::NotifyFocus: UpdateActions(); break;
+    default: break;
+    }
+    return true;
+}

@@ -1,6 +1,6 @@
-// The drawing list of an import session: one read-only row per page of the collected sources,
-// the commands that add files, folders, project drawings and scanned pages, and the start of
-// naming.
+// The drawing list of an import session: one read-only grid row per page of the collected
+// sources, the commands that add files, folders, project drawings and scanned pages, and the
+// start of naming.
 #pragma once
 
 #include "import/session/TwainMgr.h"
@@ -10,9 +10,11 @@
 
 #include <memory>
 
+class CRGuiGRecMgrImpDwg;
+class CRGuiGridImpDwg;
+class CRGuiRoot;
 class CVrnoImpMgr;
 class CVrnoImpDwgTag;
-class QTableWidget;
 class QToolBar;
 class QAction;
 
@@ -20,19 +22,15 @@ class CVrnoDlgDwgList : public CVrnoDlg, public RScanPageSink, public RScanSourc
     Q_OBJECT
 
 public:
-    // The grid's columns, in order.
-    enum Column : int {
-        ColComplete, ColSequence, ColSourceFile, ColSourceSub, ColPage, ColPageDesc, ColSourcePath, ColDesc,
-        ColOutputFile, ColOutputSub, ColRotation, ColError, ColUserInput, ColCount
-    };
-
     CVrnoDlgDwgList(CVrnoImpMgr& mgr, QWidget* parent);
     ~CVrnoDlgDwgList() override;
 
     // The rows follow the session's records (added, changed, gone) and the caption the counts.
     void Refresh();
     void RefreshRecord(int number);
-    QTableWidget* Grid() const { return m_grid; }
+    CRGuiGridImpDwg* Grid() const { return m_grid; }
+    CRGuiGRecMgrImpDwg* Records() const { return m_records; }
+    CRGuiRoot* Root() const { return m_root; }
     QAction* Action(UINT id) const;
     // The records of the rows, top to bottom.
     std::vector<int> RowRecords() const;
@@ -51,6 +49,11 @@ public:
     void OnViewDrawing();
     void OnResequence();
     void OnBeginNaming();
+    // The record of the row at the index leaves the session, without a question.
+    void DeleteRow(int index);
+    // The records of the marked rows leave the session; a row whose page is still on its way
+    // stays, unmarked.
+    void DeleteSelectedRows();
 
     // A scanned page: written as a new numbered TIFF in the output root and added.
     void OnScanPage(std::unique_ptr<RScanPage> page) override;
@@ -62,18 +65,20 @@ public:
     bool IsScanning() const { return m_twain != nullptr; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void FillRow(int row, const CVrnoImpDwgTag& record);
-    int RowOf(int number) const;
     int FocusRecord() const;
     void UpdateActions();
     void UpdateCaption();
     void EndScan();
 
     QToolBar* m_bar;
-    QTableWidget* m_grid;
+    CRGuiRoot* m_root;
+    CRGuiGridImpDwg* m_grid = nullptr;            // owned by the root
+    CRGuiGRecMgrImpDwg* m_records = nullptr;  // owned by the grid
+    bool m_shown = false;
     std::unique_ptr<CRTwainMgrVrno> m_twain;
     QDialog* m_scanWnd = nullptr;
 };

@@ -65,7 +65,7 @@ void CVrnoDlgImpMain::UpdateCommands()
     Action(ImpCmdZoomOut)->setEnabled(!fitted);
     Action(ImpCmdZoomRect)->setCheckable(true);
     Action(ImpCmdZoomRect)->setChecked(m_viewer->IsZoomRectOn());
-    m_mgr.m_zoomRectActive = m_viewer->IsZoomRectOn();
+    m_mgr.m_zoomRectActive = m_viewer->HasZoomRect();
     const int rotation = m_viewer->Mgr().GetRotation();
     for (UINT id = ImpCmdRotate0; id <= ImpCmdRotate270; ++id) {
         const bool current = int(id - ImpCmdRotate0) * 90 == rotation;

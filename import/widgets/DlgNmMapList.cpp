@@ -5,6 +5,7 @@
 
 #include "data/DataLayer.h"
 #include "foundation/MsgBox.h"
+#include "import/widgets/FmlaEditNmMap.h"
 #include "standards/SbvStdsDBMgr.h"
 
 #include <QApplication>
@@ -38,15 +39,23 @@ CVrnoDlgNmMapProp::CVrnoDlgNmMapProp(const CVrnoNmMap& map, bool isNew, const CV
     auto* form = new QFormLayout(this);
     m_desc = new QLineEdit(map.Desc, this);
     form->addRow(QStringLiteral("Description :"), m_desc);
-    const char* labels[] = {"FmlaDesc", "FmlaFolder", "FmlaName"};
+    const struct {
+        const char* label;
+        int control;
+        int sample;
+    } fmlas[] = {{"FmlaDesc", 1381, 1392}, {"FmlaFolder", 1382, 1393}, {"FmlaName", 1383, 1391}};
     const QString texts[] = {map.FmlaDesc, map.FmlaFolder, map.FmlaName};
     for (int i = 0; i < 3; ++i) {
-        m_fmla[i] = new QLineEdit(texts[i], this);
+        m_fmla[i] = new CRFmlaEditNmMap(this);
+        m_fmla[i]->setObjectName(QString::number(fmlas[i].control));
+        m_fmla[i]->SetFactory(&m_nf);
         m_sample[i] = new QLineEdit(this);
+        m_sample[i]->setObjectName(QString::number(fmlas[i].sample));
         m_sample[i]->setReadOnly(true);
-        form->addRow(QString::fromLatin1(labels[i]) + QStringLiteral(" :"), m_fmla[i]);
+        form->addRow(QString::fromLatin1(fmlas[i].label) + QStringLiteral(" :"), m_fmla[i]);
         form->addRow(QString(), m_sample[i]);
-        connect(m_fmla[i], &QLineEdit::textChanged, this, [this, i] { ShowSample(i); });
+        connect(m_fmla[i], &CRFmlaEditNmMap::TextChanged, this, [this, i] { ShowSample(i); }, Qt::QueuedConnection);
+        m_fmla[i]->SetText(texts[i]);
         ShowSample(i);
     }
     m_asnFile = new QComboBox(this);
@@ -60,14 +69,32 @@ CVrnoDlgNmMapProp::CVrnoDlgNmMapProp(const CVrnoNmMap& map, bool isNew, const CV
     connect(buttons, &QDialogButtonBox::accepted, this, &CVrnoDlgNmMapProp::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Ctrl+D: the file-name formula becomes the description formula.
-    connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+D")), this), &QShortcut::activated, this, [this] {
-        m_fmla[FmlaName]->setText(m_fmla[FmlaDesc]->text());
-        m_fmla[FmlaName]->end(false);
-    });
+    auto* copy = new QShortcut(QKeySequence(QStringLiteral("Ctrl+D")), this);
+    copy->setContext(Qt::WindowShortcut);
+    connect(copy, &QShortcut::activated, this, &CVrnoDlgNmMapProp::OnCopyDescFormula);
     resize(520, sizeHint().height());
 }
 
-void CVrnoDlgNmMapProp::ShowSample(int which) { m_sample[which]->setText(EvalNmMapFmla(m_fmla[which]->text(), m_nf)); }
+void CVrnoDlgNmMapProp::ShowSample(int which) { m_sample[which]->setText(EvalNmMapFmla(m_fmla[which]->GetText(), m_nf)); }
+
+void CVrnoDlgNmMapProp::OnCopyDescFormula()
+{
+    CRFmlaEditNmMap* name = m_fmla[FmlaName];
+    const QString text = m_fmla[FmlaDesc]->GetText();
+    name->SetText(text);
+    name->SetCaretPosition(int(text.size()));
+    ShowSample(FmlaName);
+}
+
+void CVrnoDlgNmMapProp::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // An open prompt list follows its edit.
+    for (CRFmlaEditNmMap* f : m_fmla) {
+        if (f->IsPromptShown())
+            f->UpdatePrompt();
+    }
+}
 
 void CVrnoDlgNmMapProp::accept()
 {
@@ -83,10 +110,10 @@ void CVrnoDlgNmMapProp::accept()
         bool required;
     } checks[] = {{"File Description Formula", false}, {"File Folder Formula", false}, {"File Name Formula", true}};
     for (int i = 0; i < 3; ++i) {
-        const QString problem =
-            CheckNmMapFmla(m_fmla[i]->text(), QString::fromLatin1(checks[i].name), checks[i].required, i == FmlaName, m_nf);
-        if (!problem.isEmpty())
-            return refuse(problem, m_fmla[i]);
+        if (!m_fmla[i]->Validate(QString::fromLatin1(checks[i].name), checks[i].required, i == FmlaName)) {
+            m_fmla[i]->setFocus();
+            return;
+        }
     }
     for (const auto& other : m_maps) {
         if (other->Desc == desc && (m_new || other->NmMapID != m_map.NmMapID))
@@ -96,8 +123,8 @@ void CVrnoDlgNmMapProp::accept()
     }
     RImpNounUsage usage;
     ClearNounUsage(usage);
-    for (QLineEdit* f : m_fmla)
-        EvalNmMapFmla(f->text(), m_nf, &usage);
+    for (CRFmlaEditNmMap* f : m_fmla)
+        EvalNmMapFmla(f->GetText(), m_nf, &usage);
     for (QComboBox* combo : {m_asnFile, m_asnFolder}) {
         const int code = combo->currentData().toInt();
         if (code != AsnNone && !usage[size_t(AsnCodeNoun(code))])
@@ -108,9 +135,9 @@ void CVrnoDlgNmMapProp::accept()
     m_map.AsnFile = m_asnFile->currentData().toInt();
     m_map.AsnFolder = m_asnFolder->currentData().toInt();
     m_map.Desc = desc;
-    m_map.FmlaDesc = m_fmla[FmlaDesc]->text();
-    m_map.FmlaFolder = m_fmla[FmlaFolder]->text();
-    m_map.FmlaName = m_fmla[FmlaName]->text();
+    m_map.FmlaDesc = m_fmla[FmlaDesc]->GetText();
+    m_map.FmlaFolder = m_fmla[FmlaFolder]->GetText();
+    m_map.FmlaName = m_fmla[FmlaName]->GetText();
     QDialog::accept();
 }
 

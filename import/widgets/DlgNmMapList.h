@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class CRFmlaEditNmMap;
 class CVrnoImpMgr;
 class QComboBox;
 class QLineEdit;
@@ -24,21 +25,25 @@ public:
     void accept() override;
 
     QLineEdit* DescEdit() const { return m_desc; }
-    QLineEdit* FmlaEdit(int which) const { return m_fmla[which]; }
+    CRFmlaEditNmMap* FmlaEdit(int which) const { return m_fmla[which]; }
     QLineEdit* SampleEdit(int which) const { return m_sample[which]; }
     QComboBox* FileAssign() const { return m_asnFile; }
     QComboBox* FolderAssign() const { return m_asnFolder; }
     enum : int { FmlaDesc = 0, FmlaFolder = 1, FmlaName = 2 };
 
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
 private:
     void ShowSample(int which);
+    void OnCopyDescFormula();
 
     CVrnoNmMap m_map;
     bool m_new;
     const CVrnoNmMapArray& m_maps;
     CVrnoImpNFact m_nf;
     QLineEdit* m_desc;
-    QLineEdit* m_fmla[3];
+    CRFmlaEditNmMap* m_fmla[3];
     QLineEdit* m_sample[3];
     QComboBox* m_asnFile;
     QComboBox* m_asnFolder;

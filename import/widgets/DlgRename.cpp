@@ -367,7 +367,7 @@ void CVrnoDlgRename::OnNext()
     if (m_existing)
         m_mgr.AddJob(std::make_unique<CVrnoImpTItemExisting>(*record, m_mgr.MakePost()));
     else
-        m_mgr.AddJob(std::make_unique<CVrnoImpTItemImport>(*record, std::move(image), m_mgr.MakePost()));
+        m_mgr.AddJob(std::make_unique<CVrnoImpTItemImport>(*record, std::move(image), m_mgr.MakePost(), m_mgr.GetFtpSite()));
     m_mgr.Wnds().RecordChanged(record->Number);
     m_prevUserInput = record->UserInput;
     Advance();

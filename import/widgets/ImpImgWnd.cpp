@@ -2,6 +2,7 @@
 
 #include "drawing/imaging/SorbelImg.h"
 #include "foundation/Geometry.h"
+#include "foundation/MsgBox.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -11,9 +12,9 @@
 
 #include <cstdlib>
 
-CVrnoImpImgWnd::CVrnoImpImgWnd(QWidget* parent) : QAbstractScrollArea(parent)
+CVrnoImpImgWnd::CVrnoImpImgWnd(QWidget* parent)
+    : QAbstractScrollArea(parent), m_top(std::make_unique<CVrnoImpMsMgrDflt>(*this))
 {
-    m_modes.push_back({});
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
@@ -126,12 +127,24 @@ void CVrnoImpImgWnd::ZoomFull()
 
 void CVrnoImpImgWnd::ToggleZoomRect()
 {
-    if (TopMode() == ModeZoomRect)
-        PopMode();
-    else
-        m_modes.push_back({ModeZoomRect});
+    if (TopMode() == CVrnoImpMsMgr::KindZoomRect) {
+        RemoveMode(m_top.get());
+    } else {
+        auto mode = std::make_unique<CVrnoImpMsMgrZoomRect>(*this);
+        mode->m_next = std::move(m_top);
+        m_top = std::move(mode);
+    }
     UpdateCursor();
     Changed();
+}
+
+bool CVrnoImpImgWnd::HasZoomRect() const
+{
+    for (const CVrnoImpMsMgr* mode = m_top.get(); mode; mode = mode->Next()) {
+        if (mode->Kind() == CVrnoImpMsMgr::KindZoomRect)
+            return true;
+    }
+    return false;
 }
 
 void CVrnoImpImgWnd::Rotate(int degrees)
@@ -144,47 +157,58 @@ void CVrnoImpImgWnd::Rotate(int degrees)
     emit Rotated(m_mgr.GetRotation());
 }
 
-void CVrnoImpImgWnd::PopMode()
+void CVrnoImpImgWnd::RemoveMode(CVrnoImpMsMgr* mode)
 {
-    if (m_modes.size() > 1)
-        m_modes.pop_back();
+    // The default mode at the bottom stays for good.
+    std::unique_ptr<CVrnoImpMsMgr>* slot = &m_top;
+    while (*slot && slot->get() != mode)
+        slot = &(*slot)->m_next;
+    if (!*slot || !(*slot)->m_next)
+        return;
+    std::unique_ptr<CVrnoImpMsMgr> gone = std::move(*slot);
+    *slot = std::move(gone->m_next);
 }
 
-void CVrnoImpImgWnd::UpdateCursor()
+void CVrnoImpImgWnd::UpdateCursor() { viewport()->setCursor(m_top ? m_top->GetCursor() : Qt::ArrowCursor); }
+
+void CVrnoImpImgWnd::DragPage(QPoint from, QPoint to)
 {
-    const RModeState& top = m_modes.back();
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    if (top.tracking)
-        shape = top.kind == ModeDrag ? Qt::SizeAllCursor : Qt::SizeFDiagCursor;
-    viewport()->setCursor(shape);
+    const POINT a = m_mgr.WindowToImage(from.x(), from.y());
+    const POINT b = m_mgr.WindowToImage(to.x(), to.y());
+    if (m_mgr.ScrollBy(a.x - b.x, a.y - b.y))
+        UpdateScrollBars();
+    viewport()->update();
 }
 
-QRect CVrnoImpImgWnd::ZoomBand(const RModeState& mode) const
+QRect CVrnoImpImgWnd::ZoomBand(QPoint start, QPoint current) const
 {
-    RECT band{std::min(mode.start.x(), mode.current.x()), std::min(mode.start.y(), mode.current.y()),
-              std::max(mode.start.x(), mode.current.x()), std::max(mode.start.y(), mode.current.y())};
+    RECT band{std::min(start.x(), current.x()), std::min(start.y(), current.y()), std::max(start.x(), current.x()),
+              std::max(start.y(), current.y())};
     const LONG w = band.Width();
     const LONG h = band.Height();
     MatchRectAspect(band, RECT{0, 0, viewport()->width(), viewport()->height()}, 0);
-    // Dragged left or up: the grown side stays at the start point.
     QRect grown(QPoint(band.left, band.top), QSize(band.Width(), band.Height()));
-    if (mode.current.x() < mode.start.x())
+    if (current.x() < start.x())
         grown.translate(w - grown.width(), 0);
-    if (mode.current.y() < mode.start.y())
+    if (current.y() < start.y())
         grown.translate(0, h - grown.height());
     return grown;
+}
+
+void CVrnoImpImgWnd::ZoomOntoBand(const QRect& band)
+{
+    m_mgr.ZoomToRect(viewport()->width(), viewport()->height(),
+                     RECT{band.left(), band.top(), band.left() + band.width(), band.top() + band.height()});
+    UpdateScrollBars();
+    Changed();
 }
 
 void CVrnoImpImgWnd::paintEvent(QPaintEvent*)
 {
     QPainter dc(viewport());
     m_mgr.Paint(dc, viewport()->width(), viewport()->height());
-    const RModeState& top = m_modes.back();
-    if (top.kind == ModeZoomRect && top.tracking) {
-        dc.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        dc.setPen(QPen(Qt::white, 1, Qt::DotLine));
-        dc.drawRect(ZoomBand(top));
-    }
+    for (const CVrnoImpMsMgr* mode = m_top.get(); mode; mode = mode->Next())
+        mode->DrawTrack(dc);
 }
 
 void CVrnoImpImgWnd::resizeEvent(QResizeEvent* event)
@@ -216,65 +240,68 @@ void CVrnoImpImgWnd::wheelEvent(QWheelEvent* event)
     QCursor::setPos(viewport()->mapToGlobal(QPoint(now.x, now.y)));
 }
 
-void CVrnoImpImgWnd::mousePressEvent(QMouseEvent* event)
+void CVrnoImpImgWnd::Dispatch(int msg, const QMouseEvent& event)
 {
     if (!m_mgr.GetImage())
         return;
-    const QPoint at = event->position().toPoint();
-    const Qt::MouseButton button = event->button();
-    const Qt::MouseButtons held = event->buttons();
-    if (TopMode() == ModeDefault) {
-        const bool both = (button == Qt::LeftButton && (held & Qt::RightButton)) ||
-                          (button == Qt::RightButton && (held & Qt::LeftButton));
-        if ((both || button == Qt::MiddleButton) && !m_mgr.IsFitPage())
-            m_modes.push_back({ModeDrag});
+    if (!m_top) {
+        RMessageBox(QStringLiteral("Internal Error:  No Mouse Manager"));
+        return;
     }
-    RModeState& top = m_modes.back();
-    const bool starts = (top.kind == ModeDrag && button != Qt::NoButton) || (top.kind == ModeZoomRect && button == Qt::LeftButton);
-    if (starts && !top.tracking) {
-        top.tracking = true;
-        top.start = top.current = at;
-        viewport()->update();
+    const RImpMsEvent ev{event.position().toPoint(), event.buttons(), event.modifiers()};
+    const bool zoomRect = HasZoomRect();
+    CVrnoImpMsMgr* mode = m_top.get();
+    while (mode) {
+        const int result = mode->Handle(msg, ev);
+        CVrnoImpMsMgr* pushed = nullptr;
+        if (mode->m_pending) {
+            std::unique_ptr<CVrnoImpMsMgr> top = std::move(mode->m_pending);
+            top->m_next = std::move(m_top);
+            pushed = top.get();
+            m_top = std::move(top);
+        }
+        CVrnoImpMsMgr* below = mode->Next();
+        if (result == ImpMsRemove || result == ImpMsRemovePass)
+            RemoveMode(mode);
+        if (result == ImpMsDone || result == ImpMsRemove)
+            break;
+        mode = pushed ? pushed : below;
     }
     UpdateCursor();
+    if (HasZoomRect() != zoomRect)
+        emit ViewChanged();
 }
 
-void CVrnoImpImgWnd::mouseMoveEvent(QMouseEvent* event)
+namespace {
+
+int ButtonMsg(Qt::MouseButton button, int left, int middle, int right)
 {
-    RModeState& top = m_modes.back();
-    if (!m_mgr.GetImage() || !top.tracking)
-        return;
-    top.current = event->position().toPoint();
-    if (top.kind == ModeDrag) {
-        // The page follows the mouse.
-        const POINT a = m_mgr.WindowToImage(top.start.x(), top.start.y());
-        const POINT b = m_mgr.WindowToImage(top.current.x(), top.current.y());
-        if (m_mgr.ScrollBy(a.x - b.x, a.y - b.y))
-            UpdateScrollBars();
-        top.start = top.current;
+    switch (button) {
+    case Qt::LeftButton: return left;
+    case Qt::MiddleButton: return middle;
+    case Qt::RightButton: return right;
+    default: return -1;
     }
-    viewport()->update();
 }
+
+}  // namespace
+
+void CVrnoImpImgWnd::mousePressEvent(QMouseEvent* event)
+{
+    if (const int msg = ButtonMsg(event->button(), ImpMsLDown, ImpMsMDown, ImpMsRDown); msg >= 0)
+        Dispatch(msg, *event);
+}
+
+void CVrnoImpImgWnd::mouseMoveEvent(QMouseEvent* event) { Dispatch(ImpMsMove, *event); }
 
 void CVrnoImpImgWnd::mouseReleaseEvent(QMouseEvent* event)
 {
-    RModeState& top = m_modes.back();
-    if (!m_mgr.GetImage() || !top.tracking)
-        return;
-    if (top.kind == ModeZoomRect && event->button() != Qt::LeftButton)
-        return;
-    mouseMoveEvent(event);
-    const RModeState ended = m_modes.back();
-    PopMode();
-    // A click, or a drag narrower than 4 pixels, zooms nothing, grown to the window's shape or not.
-    if (ended.kind == ModeZoomRect && std::abs(ended.current.x() - ended.start.x()) >= 4) {
-        const QRect band = ZoomBand(ended);
-        m_mgr.ZoomToRect(viewport()->width(), viewport()->height(),
-                         RECT{band.left(), band.top(), band.left() + band.width(), band.top() + band.height()});
-        UpdateScrollBars();
-    }
-    UpdateCursor();
-    Changed();
+    if (const int msg = ButtonMsg(event->button(), ImpMsLUp, ImpMsMUp, ImpMsRUp); msg >= 0)
+        Dispatch(msg, *event);
 }
 
-void CVrnoImpImgWnd::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void CVrnoImpImgWnd::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (const int msg = ButtonMsg(event->button(), ImpMsLDblClk, ImpMsMDblClk, ImpMsRDblClk); msg >= 0)
+        Dispatch(msg, *event);
+}

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "import/widgets/ImpImgMgr.h"
+#include "import/widgets/ImpMsMgr.h"
 
 #include <QAbstractScrollArea>
 #include <QString>
 
-#include <vector>
+#include <memory>
 
 class CSorbelImg;
 
@@ -16,9 +17,6 @@ class CVrnoImpImgWnd : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    // The mouse modes; the default one is always at the bottom of the stack.
-    enum RMode : int { ModeDefault = 0, ModeDrag = 1, ModeZoomRect = 2 };
-
     explicit CVrnoImpImgWnd(QWidget* parent = nullptr);
     ~CVrnoImpImgWnd() override;
 
@@ -35,9 +33,21 @@ public:
     void ZoomFull();
     // Pushes a zoom-rectangle mode, or removes the one on top.
     void ToggleZoomRect();
-    bool IsZoomRectOn() const { return TopMode() == ModeZoomRect; }
+    bool IsZoomRectOn() const { return TopMode() == CVrnoImpMsMgr::KindZoomRect; }
+    // Whether a zoom-rectangle mode is anywhere on the stack.
+    bool HasZoomRect() const;
     void Rotate(int degrees);
-    RMode TopMode() const { return m_modes.back().kind; }
+    CVrnoImpMsMgr::RKind TopMode() const { return m_top->Kind(); }
+
+    // What the mouse modes do to the view.
+    CVrnoImpImgMgr& Mgr() { return m_mgr; }
+    void RepaintPage() { viewport()->update(); }
+    // Scrolls so that the page point under from comes under to.
+    void DragPage(QPoint from, QPoint to);
+    // The rubber band from start to current, grown to the window's shape; dragged left or up, the
+    // grown side stays at the start point.
+    QRect ZoomBand(QPoint start, QPoint current) const;
+    void ZoomOntoBand(const QRect& band);
 
 signals:
     void Rotated(int degrees);
@@ -54,23 +64,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    struct RModeState {
-        RMode kind = ModeDefault;
-        bool tracking = false;
-        QPoint start;
-        QPoint current;
-    };
     void Changed();
     void UpdateScrollBars();
     void OnScrollAction(bool vertical, int action);
     void OnScrollValue(bool vertical, int value);
-    // The rubber band of a zoom rectangle from start to current, grown to the window's shape.
-    QRect ZoomBand(const RModeState& mode) const;
-    void PopMode();
+    // Hands a mouse message down the stack of modes; only while a page shows.
+    void Dispatch(int msg, const QMouseEvent& event);
+    // Unlinks the mode from the stack and deletes it.
+    void RemoveMode(CVrnoImpMsMgr* mode);
     void UpdateCursor();
 
     CVrnoImpImgMgr m_mgr;
-    std::vector<RModeState> m_modes;
+    std::unique_ptr<CVrnoImpMsMgr> m_top;
     int m_wheelRest = 0;
     bool m_settingBars = false;
 };

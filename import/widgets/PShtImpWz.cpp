@@ -6,6 +6,9 @@
 #include "import/session/ImpHooks.h"
 #include "import/session/ImpPrefs.h"
 #include "import/session/VrnoImpMgr.h"
+#include "guikit/GuiXTree.h"
+#include "online/ftp/FtpSiteOps.h"
+#include "projects/dialogs/FolderTreeIcons.h"
 #include "projects/dialogs/DlgRFolder.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "stores/SbvProjDBMgr.h"
@@ -43,8 +46,11 @@ CPPgImpWzProj::CPPgImpWzProj(CVrnoImpMgr& mgr, QWidget* parent) : QWizardPage(pa
     m_projId->setReadOnly(true);
     m_desc = new QLineEdit(this);
     m_scale = new QComboBox(this);
-    m_folder = new QLineEdit(this);
-    m_folder->setReadOnly(true);
+    m_tree = new CRXTreeDir(this);
+    m_tree->setObjectName(QStringLiteral("1189"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setMinimumHeight(90);
+    SetFolderTreeIcons(*m_tree);
     m_browse = new QPushButton(QStringLiteral("Browse..."), this);
     m_folderLabel = new QLabel(QStringLiteral("Project Folder :"), this);
     form->addRow(QStringLiteral("Project :"), m_projCombo);
@@ -52,8 +58,8 @@ CPPgImpWzProj::CPPgImpWzProj(CVrnoImpMgr& mgr, QWidget* parent) : QWizardPage(pa
     form->addRow(QStringLiteral("Description :"), m_desc);
     form->addRow(QStringLiteral("Default Scale :"), m_scale);
     auto* folderRow = new QHBoxLayout;
-    folderRow->addWidget(m_folder, 1);
-    folderRow->addWidget(m_browse);
+    folderRow->addWidget(m_tree, 1);
+    folderRow->addWidget(m_browse, 0, Qt::AlignTop);
     form->addRow(m_folderLabel, folderRow);
     layout->addLayout(form);
     m_upload = new QCheckBox(QStringLiteral("Upload imported files to FTP site"), this);
@@ -66,6 +72,24 @@ CPPgImpWzProj::CPPgImpWzProj(CVrnoImpMgr& mgr, QWidget* parent) : QWizardPage(pa
 }
 
 bool CPPgImpWzProj::AssignToProject() const { return m_proj->isChecked(); }
+
+void CPPgImpWzProj::ShowFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        m_tree->clear();
+    else
+        m_tree->ShowPath(folder, false);
+}
+
+void CPPgImpWzProj::UpdateUploadOption()
+{
+    CSbvFtpSite site;
+    const QString id = m_projId->text();
+    const bool offered = AssignToProject() && !id.isEmpty() && LoadFtpSite(id, site) && !site.UploadUser.isEmpty();
+    m_upload->setEnabled(offered);
+    if (!offered)
+        m_upload->setChecked(false);
+}
 
 void CPPgImpWzProj::initializePage()
 {
@@ -125,7 +149,8 @@ void CPPgImpWzProj::OnProjectChanged()
     m_desc->setEnabled(!existing);
     m_scale->setEnabled(!existing);
     m_browse->setEnabled(!existing);
-    m_folder->setText(m_projFolder);
+    ShowFolder(m_projFolder);
+    UpdateUploadOption();
 }
 
 void CPPgImpWzProj::OnAssignChanged()
@@ -136,17 +161,18 @@ void CPPgImpWzProj::OnAssignChanged()
         m_projId->clear();
         m_desc->clear();
         m_projFolder.clear();
-        m_folder->setText(m_rootFolder);
+        ShowFolder(m_rootFolder);
         m_scale->setCurrentIndex(-1);
     } else {
         m_rootFolder.clear();
-        m_folder->setText(m_projFolder);
+        ShowFolder(m_projFolder);
     }
     m_upload->setChecked(false);
     m_projCombo->setEnabled(proj);
     m_desc->setEnabled(proj);
     m_scale->setEnabled(proj);
     m_browse->setEnabled(true);
+    UpdateUploadOption();
     m_folderLabel->setText(proj ? QStringLiteral("Project Folder :") : QStringLiteral("Root Folder :"));
 }
 
@@ -162,7 +188,7 @@ void CPPgImpWzProj::OnBrowse()
     if (!SelectProjectFolder(folder, true, message, explain, this))
         return;
     (proj ? m_projFolder : m_rootFolder) = folder;
-    m_folder->setText(folder);
+    ShowFolder(folder);
     RImpPrefs::SetProjDirInit(folder);
 }
 
@@ -177,6 +203,7 @@ bool CPPgImpWzProj::validatePage()
         if (m_rootFolder.isEmpty())
             return askBrowse(QStringLiteral("You must select a destination folder.\nDo you want to do that now?"));
         m_mgr.SetProjectMode(false);
+        m_mgr.SetupFtp(false);
         m_mgr.SetOutputFolder(m_rootFolder);
         return true;
     }
@@ -219,7 +246,7 @@ bool CPPgImpWzProj::validatePage()
     }
     m_mgr.SetProjectMode(true);
     m_mgr.SetProject(proj);
-    m_mgr.SetupFtp(m_upload->isChecked());
+    m_mgr.SetupFtp(m_upload->isEnabled() && m_upload->isChecked());
     return true;
 }
 

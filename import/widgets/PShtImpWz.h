@@ -9,6 +9,7 @@
 #include <QWizard>
 #include <QWizardPage>
 
+class CRXTreeDir;
 class CVrnoImpMgr;
 class QCheckBox;
 class QComboBox;
@@ -27,7 +28,8 @@ public:
 
     QComboBox* ProjCombo() const { return m_projCombo; }
     QLineEdit* DescEdit() const { return m_desc; }
-    QLineEdit* FolderEdit() const { return m_folder; }
+    // The folder the outputs go to, shown as a path of folders.
+    CRXTreeDir* FolderTree() const { return m_tree; }
     QRadioButton* NoProjChoice() const { return m_noProj; }
     QPushButton* BrowseButton() const { return m_browse; }
     QCheckBox* UploadBox() const { return m_upload; }
@@ -39,6 +41,9 @@ private:
     void OnAssignChanged();
     void OnBrowse();
     bool AssignToProject() const;
+    void ShowFolder(const QString& folder);
+    // Offered only for a stored project whose FTP site has an upload login.
+    void UpdateUploadOption();
 
     CVrnoImpMgr& m_mgr;
     QRadioButton* m_proj;
@@ -48,7 +53,7 @@ private:
     QLineEdit* m_desc;
     QComboBox* m_scale;
     QLabel* m_folderLabel;
-    QLineEdit* m_folder;
+    CRXTreeDir* m_tree;
     QPushButton* m_browse;
     QCheckBox* m_upload;
     std::vector<CSbvProj> m_projs;

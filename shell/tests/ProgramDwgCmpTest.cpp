@@ -1,12 +1,14 @@
 // Drawing > Compare to New Drawing... as a user meets it: revision B of a sheet, moved on its
 // paper, is chosen for the open revision A, brought into register by two pairs of matching
 // points clicked on the drawing, and stored with OK; a pair that needs a turn of 15 degrees or
-// more is refused, and Cancel takes the comparison away again.
+// more is refused, and Cancel takes the comparison away again. A drawing file outside the
+// project can be chosen instead, and the arrow pad nudges and turns by its steps.
 #include "drawing/display/DwgCmpOvl.h"
 #include "drawing/display/DwgVwMap.h"
 #include "drawing/hints/DlgHint.h"
 #include "drawing/window/WndDwg.h"
 #include "foundation/PrefNames.h"
+#include "foundation/widgets/OwnerBtns.h"
 #include "foundation/SbvPrefs.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/projects/SbvDwgTag.h"
@@ -22,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -150,6 +153,22 @@ protected:
     QString m_proj, m_old, m_new;
 };
 
+// The smallest rectangle holding every pixel of the grab the test picks.
+template <typename Pick>
+QRect InkBounds(const QImage& grab, Pick pick)
+{
+    const QImage img = grab.convertToFormat(QImage::Format_RGB32);
+    QRect bounds;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            if (pick(row[x]))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
 }  // namespace
 
 TEST_F(ProgramDwgCmpTest, RevisionBIsAlignedByTwoPairsOfPointsAndStoredWithOk)
@@ -180,7 +199,15 @@ TEST_F(ProgramDwgCmpTest, RevisionBIsAlignedByTwoPairsOfPointsAndStoredWithOk)
     EXPECT_FALSE(align.TwoPointButton()->isEnabled());
     EXPECT_FALSE(align.RotationCombo()->isEnabled());
     EXPECT_FALSE(align.PageCombo()->isEnabled());
-    EXPECT_TRUE(SaveScreenshot(Wnd().grab().toImage(), QStringLiteral("dwgcmp-aligned")));
+    const QImage aligned = Wnd().grab().toImage();
+    EXPECT_TRUE(SaveScreenshot(aligned, QStringLiteral("dwgcmp-aligned")));
+    // Nothing of the new revision shows past the old page's drawn edges: the bitmap's rounding
+    // margin beyond the rendered page is paper, not ink.
+    const QRect oldInk = InkBounds(aligned, [](QRgb c) { return qRed(c) > 160 && qBlue(c) < 100; });
+    ASSERT_FALSE(oldInk.isEmpty());
+    const QRect past = InkBounds(aligned, [&](QRgb c) { return qBlue(c) > 160 && qRed(c) < 100; });
+    EXPECT_LE(past.right(), oldInk.right() + 6);
+    EXPECT_LE(past.bottom(), oldInk.bottom() + 6);
 
     QTest::mouseClick(align.OkButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([] { return CDlgDwgCmpAlign::Current() == nullptr; }));
@@ -262,4 +289,98 @@ TEST_F(ProgramDwgCmpTest, ATurnOfFifteenDegreesIsRefusedAndCancelTakesTheCompari
     ASSERT_TRUE(WaitFor([] { return CDlgDwgCmpAlign::Current() == nullptr; }));
     EXPECT_EQ(Overlay(), nullptr);
     EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(ProgramDwgCmpTest, AFileChosenInsteadOfADrawingIsComparedAndThePadMovesByItsSteps)
+{
+    GetAppPrefs()->WriteInt(QString(RPref::DwgCmp_HelpSkip), 1);
+    const QString loose = Sheet(QStringLiteral("loose rev C.tif"), kShift, true);
+    ASSERT_NE(StartOnDwg(), nullptr);
+    bool chosen = false;
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Compare to New Drawing..."), [&] {
+        vrnotest::WhenModalShows([&](QWidget* w) {
+            auto* prop = qobject_cast<CDlgDwgCmpProp*>(w);
+            ASSERT_NE(prop, nullptr) << w->metaObject()->className();
+            // Without a choice there is nothing to align.
+            m_boxes->Clear();
+            QTest::mouseClick(prop->OkButton(), Qt::LeftButton);
+            EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("You must select a drawing or a file")});
+            // The drawing of the project first, then a file: the file takes the place of both.
+            PressKey(prop->DwgCombo(), Qt::Key_Down);
+            EXPECT_TRUE(prop->FileEdit()->text().endsWith(QLatin1String("/b.tif"))) << qPrintable(prop->FileEdit()->text());
+            vrnotest::WhenModalShows([&](QWidget* f) {
+                auto* pick = qobject_cast<QFileDialog*>(f);
+                ASSERT_NE(pick, nullptr) << f->metaObject()->className();
+                EXPECT_EQ(pick->windowTitle(), QStringLiteral("Select drawing file for drawing comparison"));
+                vrnotest::ChooseFile(*pick, loose);
+            });
+            QTest::mouseClick(prop->BrowseButton(), Qt::LeftButton);
+            EXPECT_EQ(prop->FileEdit()->text(), loose);
+            EXPECT_EQ(prop->ProjCombo()->currentIndex(), -1);
+            EXPECT_EQ(prop->DwgCombo()->count(), 0);
+            EXPECT_FALSE(prop->DwgCombo()->isEnabled());
+            EXPECT_EQ(prop->DescEdit()->text(), QStringLiteral("loose rev C"));
+            EXPECT_TRUE(SaveScreenshot(prop->grab().toImage(), QStringLiteral("dwgcmp-properties-file")));
+            // An empty description is taken only after Yes.
+            prop->DescEdit()->clear();
+            QTest::mouseClick(prop->DescEdit(), Qt::LeftButton);
+            m_boxes->Clear();
+            m_boxes->QueueAnswer(IDNO);
+            QTest::mouseClick(prop->OkButton(), Qt::LeftButton);
+            ASSERT_EQ(m_boxes->Texts().size(), 1);
+            EXPECT_TRUE(m_boxes->Texts()[0].startsWith(QLatin1String("If you don't enter a description")));
+            EXPECT_TRUE(prop->isVisible());
+            QTest::keyClicks(prop->DescEdit(), QStringLiteral("Loose sheet"));
+            QTest::mouseClick(prop->OkButton(), Qt::LeftButton);
+            chosen = true;
+        });
+    });
+    ASSERT_TRUE(WaitFor([&] { return chosen && CDlgDwgCmpAlign::Current() && CDlgDwgCmpAlign::Current()->isVisible(); }));
+    ASSERT_NE(Overlay(), nullptr);
+    EXPECT_EQ(Overlay()->GetRecord().NewFile, loose);
+    EXPECT_TRUE(Overlay()->GetRecord().NewDwgID.isEmpty());
+    EXPECT_EQ(Overlay()->GetRecord().Desc, QStringLiteral("Loose sheet"));
+
+    // The pad's zones with the keys held: 1, 4 for each of Ctrl, Shift and Alt.
+    CDlgDwgCmpAlign& align = *CDlgDwgCmpAlign::Current();
+    CRBtnZone* pad = align.ArrowPad();
+    const auto press = [&](QPoint zone, Qt::KeyboardModifiers keys) {
+        const QPoint at = zone + QPoint(pad->m_nOffX, pad->m_nOffY);
+        QTest::mousePress(pad, Qt::LeftButton, keys, at);
+        QTest::mouseRelease(pad, Qt::LeftButton, keys, at);
+        QApplication::processEvents();
+    };
+    const struct {
+        QPoint zone;
+        Qt::KeyboardModifiers keys;
+        int dx, dy, turn;
+    } steps[] = {
+        {QPoint(123, 49), Qt::NoModifier, 1, 0, 0},
+        {QPoint(74, 49), Qt::ControlModifier, -4, 0, 0},
+        {QPoint(98, 24), Qt::ControlModifier | Qt::ShiftModifier, 0, -16, 0},
+        {QPoint(98, 73), Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, 0, 64, 0},
+        {QPoint(30, 48), Qt::NoModifier, 0, 0, 1},
+        {QPoint(167, 48), Qt::ShiftModifier, 0, 0, -4},
+    };
+    for (const auto& s : steps) {
+        const CSbvDwgCmp before = Overlay()->GetRecord();
+        press(s.zone, s.keys);
+        const CSbvDwgCmp after = Overlay()->GetRecord();
+        EXPECT_EQ(after.AlignX - before.AlignX, s.dx) << s.zone.x() << ',' << s.zone.y();
+        EXPECT_EQ(after.AlignY - before.AlignY, s.dy) << s.zone.x() << ',' << s.zone.y();
+        EXPECT_EQ(int(after.AlignSkew - before.AlignSkew), s.turn) << s.zone.x() << ',' << s.zone.y();
+    }
+    // The arrow keys take the same steps.
+    const int x = Overlay()->GetRecord().AlignX;
+    QTest::keyClick(&align, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Overlay()->GetRecord().AlignX, x - 16);
+    EXPECT_TRUE(SaveScreenshot(align.grab().toImage(), QStringLiteral("dwgcmp-align-pad")));
+    EXPECT_TRUE(SaveScreenshot(Wnd().grab().toImage(), QStringLiteral("dwgcmp-file-nudged")));
+
+    QTest::mouseClick(align.OkButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return CDlgDwgCmpAlign::Current() == nullptr; }));
+    const CSbvDwgCmpPtrArray stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->NewFile, loose);
+    EXPECT_EQ(stored[0]->AlignX, x - 16);
 }

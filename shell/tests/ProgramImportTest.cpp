@@ -14,14 +14,20 @@
 #include "import/widgets/DlgExit.h"
 #include "import/widgets/DlgImpMain.h"
 #include "import/widgets/DlgRename.h"
+#include "import/widgets/GridImpDwg.h"
 #include "import/widgets/ImpCmds.h"
 #include "import/widgets/ImpImgWnd.h"
 #include "import/widgets/ImpWnds.h"
 #include "import/widgets/PShtImpWz.h"
 #include "model/import/VrnoNmMap.h"
+#include "online/ftp/FtpSiteOps.h"
+#include "online/http/ProxySet.h"
+#include "platform/testing/LocalFtpServer.h"
 #include "platform/testing/TestEnv.h"
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
+#include "shell/tests/GridClicks.h"
+#include "shell/tests/PopupWalk.h"
 #include "shell/tests/ShellEnv.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "stores/SbvProjDBMgr.h"
@@ -35,7 +41,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <QTest>
 #include <QToolBar>
@@ -108,8 +113,9 @@ protected:
         }
         return nullptr;
     }
-    // The wizard from the menu: the open project, then the mapping from sequence 5.
-    void RunWizard()
+    // The wizard from the menu: the open project (with the upload to its FTP site when asked),
+    // then the mapping from sequence 5.
+    void RunWizard(bool upload = false)
     {
         bool finished = false;
         ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Import and Rename Drawings..."), [&] {
@@ -118,7 +124,15 @@ protected:
                 ASSERT_NE(sheet, nullptr) << w->metaObject()->className();
                 CPPgImpWzProj* proj = sheet->ProjPage();
                 EXPECT_EQ(proj->ProjCombo()->currentText(), QStringLiteral("Harbour"));
-                EXPECT_EQ(proj->FolderEdit()->text(), ProjectFolder(m_proj));
+                EXPECT_EQ(proj->FolderTree()->GetShownPath(), ProjectFolder(m_proj));
+                if (upload) {
+                    ASSERT_TRUE(proj->UploadBox()->isEnabled());
+                    // On its box: the check box runs the page's width.
+                    QTest::mouseClick(proj->UploadBox(), Qt::LeftButton, {}, QPoint(8, proj->UploadBox()->height() / 2));
+                    EXPECT_TRUE(proj->UploadBox()->isChecked());
+                } else {
+                    EXPECT_FALSE(proj->UploadBox()->isEnabled());
+                }
                 EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-project")));
                 QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
                 CPPgImpWzNmMap* names = sheet->NmMapPage();
@@ -150,7 +164,7 @@ protected:
             vrnotest::ChooseFile(*pick, m_sources);
         });
         QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdSelectFolder), Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return added && list.Grid()->rowCount() == 5; }));
+        ASSERT_TRUE(WaitFor([&] { return added && list.Records()->GetRecordCount() == 5; }));
     }
     // Begin Naming from the drawing list's bar.
     void BeginNaming(CVrnoDlgDwgList& list)
@@ -196,6 +210,36 @@ protected:
         return WaitFor([&] { return dlg.State() != CVrnoDlgRename::LoadWaiting && dlg.NextButton()->isEnabled(); });
     }
 
+    // The text a row's cell shows.
+    static QString Cell(CVrnoDlgDwgList& list, int row, int field)
+    {
+        const CVrnoImpDwgTag* record = list.Records()->RecordAt(row);
+        return record ? ImpDwgCellText(*record, field, FindImpMgr()->GetSeqBase()) : QString();
+    }
+    static QStringList SourceColumn(CVrnoDlgDwgList& list)
+    {
+        QStringList files;
+        for (int row = 0; row < list.Records()->GetRecordCount(); ++row)
+            files << Cell(list, row, RImpDwgField::SourceFile) + QLatin1Char(':') + Cell(list, row, RImpDwgField::Page);
+        return files;
+    }
+    // The middle of a row's header, where a click marks the row.
+    static QPoint RowHeader(CRGuiGrid& grid, int row)
+    {
+        const RECT r = grid.GetRow(row)->GetRect();
+        return QPoint(grid.m_rcBody.left + grid.m_nRowHdrWidth / 2, (r.top + r.bottom) / 2);
+    }
+    // A point of the heading over the displayed column.
+    static QPoint Heading(CRGuiGrid& grid, int col)
+    {
+        grid.CalcGeometry();
+        for (int x = grid.m_rcHeading.left; x < grid.m_rcHeading.right; ++x) {
+            if (grid.GetColumnAt(x) == col)
+                return QPoint(x + 4, (grid.m_rcHeading.top + grid.m_rcHeading.bottom) / 2);
+        }
+        return {};
+    }
+
     QString m_proj;
     QString m_sources;
     int m_dwgsBefore = 0;
@@ -209,19 +253,22 @@ TEST_F(ProgramImportTest, FivePagesOfAFolderBecomeNumberedProjectDrawingsAndTheS
     ASSERT_TRUE(WaitFor([] { return Wnds().MainWnd() && Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
     CVrnoDlgDwgList& list = *Wnds().DwgList();
     ASSERT_NO_FATAL_FAILURE(AddSourcesFolder(list));
-    QStringList files;
-    for (int row = 0; row < 5; ++row)
-        files << list.Grid()->item(row, CVrnoDlgDwgList::ColSourceFile)->text() + QLatin1Char(':') +
-                     list.Grid()->item(row, CVrnoDlgDwgList::ColPage)->text();
-    EXPECT_EQ(files, (QStringList{"a.tif:0", "set.pdf:1", "set.pdf:2", "set.pdf:3", "b.tif:0"}));
-    EXPECT_EQ(list.Grid()->item(0, CVrnoDlgDwgList::ColSequence)->text(), QStringLiteral("5"));
+    EXPECT_EQ(SourceColumn(list), (QStringList{"a.tif:", "set.pdf:1", "set.pdf:2", "set.pdf:3", "b.tif:"}));
+    EXPECT_EQ(Cell(list, 0, RImpDwgField::Sequence), QStringLiteral("  5"));
     EXPECT_TRUE(SaveScreenshot(list.grab().toImage(), QStringLiteral("import-drawing-list")));
 
     // Typing into the read-only list is refused in words.
     m_boxes->Clear();
-    list.Grid()->setFocus();
-    QTest::keyClick(list.Grid(), Qt::Key_X);
+    ClickGridCell(*list.Grid(), 2, 0);
+    QTest::keyClick(list.Root(), Qt::Key_X);
+    // The cell's editor opened with the letter; Enter stores it, which is refused.
+    QWidget* editor = list.focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, list.Root());
+    QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("Read Only")});
+    QTest::keyClick(list.focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(Cell(list, 0, RImpDwgField::SourceFile), QStringLiteral("a.tif"));
 
     ASSERT_NO_FATAL_FAILURE(BeginNaming(list));
     EXPECT_FALSE(list.isVisible());
@@ -314,7 +361,7 @@ TEST_F(ProgramImportTest, ClosingTheDrawingListAsksWhereToGoAndCancelKeepsTheImp
     });
     QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdSelectFolder), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return rescanned; }));
-    EXPECT_EQ(list.Grid()->rowCount(), 5);
+    EXPECT_EQ(list.Records()->GetRecordCount(), 5);
 
     // Nothing named yet: leave the import, or go naming; Cancel stays here.
     bool asked = false;
@@ -334,7 +381,7 @@ TEST_F(ProgramImportTest, ClosingTheDrawingListAsksWhereToGoAndCancelKeepsTheImp
     QTest::qWait(50);
     EXPECT_TRUE(FindImpMgr()->IsActive());
     EXPECT_TRUE(list.isVisible());
-    EXPECT_EQ(list.Grid()->rowCount(), 5);
+    EXPECT_EQ(list.Records()->GetRecordCount(), 5);
 
     // Asked again, OK leaves the import with nothing written and the sources untouched.
     bool left = false;
@@ -374,7 +421,7 @@ TEST_F(ProgramImportTest, TwoPagesScannedFromTheTestDeviceBecomeNumberedScanFile
     for (int page = 1; page <= 2; ++page) {
         ASSERT_TRUE(WaitFor([&] { return scanWnd->isEnabled(); }));
         QTest::mouseClick(scan, Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return list.Grid()->rowCount() == page && scanWnd->isEnabled(); }, 15000)) << page;
+        ASSERT_TRUE(WaitFor([&] { return list.Records()->GetRecordCount() == page && scanWnd->isEnabled(); }, 15000)) << page;
     }
     const QString folder = ProjectFolder(m_proj);
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/VrnoImpScan0002.tif")).size() > 0);
@@ -382,9 +429,103 @@ TEST_F(ProgramImportTest, TwoPagesScannedFromTheTestDeviceBecomeNumberedScanFile
     QFile kept(taken);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("not ours"));
-    QStringList files;
-    for (int row = 0; row < list.Grid()->rowCount(); ++row)
-        files << list.Grid()->item(row, CVrnoDlgDwgList::ColSourceFile)->text();
-    EXPECT_EQ(files, (QStringList{"VrnoImpScan0002.tif", "VrnoImpScan0003.tif"}));
+    EXPECT_EQ(SourceColumn(list), (QStringList{"VrnoImpScan0002.tif:", "VrnoImpScan0003.tif:"}));
     EXPECT_TRUE(SaveScreenshot(list.grab().toImage(), QStringLiteral("import-scanned")));
+}
+
+TEST_F(ProgramImportTest, MarkedRowsMoveBeforeARowFromTheRowMenuAndTheListSortsFromItsHeading)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    ASSERT_NO_FATAL_FAILURE(AddSourcesFolder(list));
+    CRGuiGridImpDwg& grid = *list.Grid();
+    CRGuiRoot* root = list.Root();
+    // Rows 2 and 4 marked: a click on the header of the one, Ctrl and a click on the other's.
+    QTest::mouseClick(root, Qt::LeftButton, {}, RowHeader(grid, 1));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(root, Qt::LeftButton, Qt::ControlModifier, RowHeader(grid, 3));
+    ASSERT_EQ(list.Records()->CountMarked(), 2);
+    EXPECT_TRUE(SaveScreenshot(list.grab().toImage(), QStringLiteral("import-list-marked")));
+
+    // Row 5's menu moves them before it, in their order.
+    QStringList entries;
+    WhenPopupShowsChoose({}, CRGuiGridImpDwg::MenuMoveBefore, &entries);
+    QTest::mouseClick(root, Qt::RightButton, {}, RowHeader(grid, 4));
+    ASSERT_TRUE(WaitFor([&] { return SourceColumn(list).front() == QStringLiteral("a.tif:") &&
+                                     SourceColumn(list)[1] == QStringLiteral("set.pdf:2"); }));
+    EXPECT_EQ(entries, (QStringList{"Delete row 5", "Delete 2 SELECTED row(s)", "-",
+                                    "Move 2 selected rows to before row 5", "Move 2 selected rows to END"}));
+    EXPECT_EQ(SourceColumn(list), (QStringList{"a.tif:", "set.pdf:2", "set.pdf:1", "set.pdf:3", "b.tif:"}));
+    // Still marked, the moved rows can go on to the end.
+    EXPECT_TRUE(list.Records()->IsMarked(2));
+    EXPECT_TRUE(list.Records()->IsMarked(3));
+    EXPECT_TRUE(SaveScreenshot(list.grab().toImage(), QStringLiteral("import-list-moved")));
+    WhenPopupShowsChoose({}, CRGuiGridImpDwg::MenuMoveToEnd);
+    QTest::mouseClick(root, Qt::RightButton, {}, RowHeader(grid, 0));
+    ASSERT_TRUE(WaitFor([&] { return SourceColumn(list).back() == QStringLiteral("set.pdf:3"); }));
+    EXPECT_EQ(SourceColumn(list), (QStringList{"a.tif:", "set.pdf:2", "b.tif:", "set.pdf:1", "set.pdf:3"}));
+
+    // Re-sequencing numbers them as they now stand; sorting by Sequence descending from the
+    // heading's menu turns the list over.
+    m_boxes->QueueAnswer(IDYES);
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdResequence), Qt::LeftButton);
+    EXPECT_EQ(Cell(list, 3, RImpDwgField::Sequence), QStringLiteral("  8"));
+    WhenPopupShowsChoose({}, 3);  // "Sort by "Sequence", Descending"
+    QTest::mouseClick(root, Qt::RightButton, {}, Heading(grid, 1));
+    ASSERT_TRUE(WaitFor([&] { return list.Records()->GetSortField() == RImpDwgField::Sequence; }));
+    EXPECT_FALSE(list.Records()->IsAscending());
+    EXPECT_EQ(SourceColumn(list), (QStringList{"set.pdf:3", "set.pdf:1", "b.tif:", "set.pdf:2", "a.tif:"}));
+    EXPECT_TRUE(SaveScreenshot(list.grab().toImage(), QStringLiteral("import-list-sorted")));
+
+    // Sorting dropped the marks. Rows 2 and 3 marked again, a click and a Shift+click, go from
+    // the row menu; the sort is kept for the next session's list.
+    EXPECT_EQ(list.Records()->CountMarked(), 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(root, Qt::LeftButton, {}, RowHeader(grid, 1));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(root, Qt::LeftButton, Qt::ShiftModifier, RowHeader(grid, 2));
+    ASSERT_EQ(list.Records()->CountMarked(), 2);
+    WhenPopupShowsChoose({}, CRGuiGridImpDwg::MenuDeleteMarked);
+    QTest::mouseClick(root, Qt::RightButton, {}, RowHeader(grid, 0));
+    ASSERT_TRUE(WaitFor([&] { return list.Records()->GetRecordCount() == 3; }));
+    EXPECT_EQ(FindImpMgr()->Records().size(), 3u);
+    EXPECT_EQ(SourceColumn(list), (QStringList{"set.pdf:3", "set.pdf:2", "a.tif:"}));
+    Wnds().DestroyWnds();
+    QString kept;
+    GetAppPrefs()->ReadStr(QStringLiteral("ImportDlgDwgListGui/Root/Grid/RecMgr"), kept);
+    EXPECT_EQ(kept, QStringLiteral("3;0"));
+}
+
+TEST_F(ProgramImportTest, PagesImportedWithTheUploadChosenAlsoGoToTheProjectsFtpSite)
+{
+    vrnotest::LocalFtpServer ftp(QStringLiteral("pat"), QStringLiteral("pw1"));
+    ftp.AddFolder(QStringLiteral("/jobs/42"));
+    GetAppPrefs()->WriteStr(RPref::HttpProxy, QString());
+    FreeProxySet();
+    CSbvFtpSite site;
+    site.Address = QStringLiteral("127.0.0.1");
+    site.Port = ftp.Port();
+    site.RootFolder = QStringLiteral("/jobs/42");
+    site.User = site.UploadUser = QStringLiteral("pat");
+    site.Password = site.UploadPassword = QStringLiteral("pw1");
+    ASSERT_TRUE(SaveFtpSite(site, m_proj));
+
+    ASSERT_NO_FATAL_FAILURE(RunWizard(true));
+    ASSERT_NE(FindImpMgr()->GetFtpSite(), nullptr);
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    ASSERT_NO_FATAL_FAILURE(AddSourcesFolder(list));
+    ASSERT_NO_FATAL_FAILURE(BeginNaming(list));
+    bool exited = false;
+    ASSERT_NO_FATAL_FAILURE(NamePages(*Wnds().Rename(), 5, false, exited));
+    ASSERT_TRUE(WaitFor([&] { return exited && FindImpMgr() && !FindImpMgr()->IsActive(); }, 15000));
+    for (int n = 5; n <= 9; ++n) {
+        const QString name = QStringLiteral("A-%1.tif").arg(n, 3, 10, QLatin1Char('0'));
+        QFile written(ProjectFolder(m_proj) + QLatin1Char('/') + name);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << qPrintable(name);
+        EXPECT_EQ(ftp.File(QStringLiteral("/jobs/42/") + name), written.readAll()) << qPrintable(name);
+    }
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(QLatin1Char('|')));
+    ASSERT_TRUE(WaitFor([&] { return int(Mgr().GetDwgs().size()) == m_dwgsBefore + 5; }));
 }

@@ -136,6 +136,18 @@ TEST(RasterCopies, RenderFromAGreyPage)
     EXPECT_FALSE(IsWhite(copy.GetPageDib(), 20, 20));
     EXPECT_TRUE(IsWhite(copy.GetPageDib(), 100, 20));
 
+    // A size off the bitmap's word and row steps: the margin it gains is paper, even where
+    // the picture's ink reaches its right and bottom edges.
+    CRPageDib black = NewPageDib(64, 32, 1);
+    CSorbelImgBmp inked(std::move(black));
+    ASSERT_TRUE(copy.RenderFrom(inked, 50, 21));
+    const CRPageDib& odd = copy.GetPageDib();
+    ASSERT_EQ(odd.Width(), 64);
+    ASSERT_EQ(odd.Height(), 24);
+    EXPECT_FALSE(IsWhite(odd, 49, 20));
+    for (const POINT p : {POINT{50, 0}, POINT{63, 10}, POINT{0, 21}, POINT{49, 23}, POINT{63, 23}})
+        EXPECT_TRUE(IsWhite(odd, p.x, p.y)) << p.x << "," << p.y;
+
     CSorbelImgBmp empty;
     EXPECT_FALSE(copy.RenderFrom(empty, 10, 10));
     EXPECT_FALSE(copy.IsLoaded());

@@ -14,6 +14,8 @@
 #include "model/import/VrnoNmMap.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvDwgUpdInfo.h"
+#include "online/ftp/FtpSiteOps.h"
+#include "platform/testing/LocalFtpServer.h"
 #include "platform/testing/TestEnv.h"
 #include "stores/SbvProjDBMgr.h"
 
@@ -59,7 +61,8 @@ protected:
             ASSERT_NE(image, nullptr);
             ASSERT_TRUE(image->LoadPage(record.Page > 0 ? record.Page - 1 : 0));
         }
-        m_mgr->AddJob(std::make_unique<CVrnoImpTItemImport>(record, std::move(image), m_mgr->MakePost()));
+        m_mgr->AddJob(std::make_unique<CVrnoImpTItemImport>(record, std::move(image), m_mgr->MakePost(),
+                                                            m_mgr->GetFtpSite()));
     }
     // Whether an Import item of the record waits or runs.
     bool ItemQueued(const CVrnoImpDwgTag& record)
@@ -228,4 +231,56 @@ TEST_F(ImpFlowTest, NamingAPageAgainWhileItsFirstItemWaitsOrRunsKeepsOnlyTheSeco
     CSbvDwgTagArray dwgs;
     CSbvProjDBMgr::Get()->ListDwgTags(dwgs, m_projId, false, true);
     EXPECT_EQ(dwgs.size(), 2u);
+}
+
+TEST_F(ImpFlowTest, NamedPagesGoUpToTheProjectsFtpSiteAndAFailedUploadKeepsThePageOutOfTheProject)
+{
+    vrnotest::LocalFtpServer ftp(QStringLiteral("pat"), QStringLiteral("pw1"));
+    ftp.AddFolder(QStringLiteral("/jobs"));
+    UseProject();
+    CSbvFtpSite site;
+    site.Address = QStringLiteral("127.0.0.1");
+    site.Port = ftp.Port();
+    site.RootFolder = QStringLiteral("/jobs");
+    site.User = site.UploadUser = QStringLiteral("pat");
+    site.Password = site.UploadPassword = QStringLiteral("pw1");
+    ASSERT_TRUE(SaveFtpSite(site, m_projId));
+    m_mgr->SetupFtp(false);
+    EXPECT_EQ(m_mgr->GetFtpSite(), nullptr);
+    m_mgr->SetupFtp(true);
+    ASSERT_NE(m_mgr->GetFtpSite(), nullptr);
+    EXPECT_EQ(m_mgr->GetFtpSite()->UploadPassword, QStringLiteral("pw1"));
+
+    const QString sources = MakeSources();
+    m_mgr->AddSourceFile(sources + QStringLiteral("/sub/a.tif"), sources);
+    m_mgr->AddSourceFile(sources + QStringLiteral("/sub/deep/b.tif"), sources);
+    CVrnoImpDwgTag& a = *m_mgr->Records()[0];
+    CVrnoImpDwgTag& b = *m_mgr->Records()[1];
+    Name(a, QStringLiteral("A-001.tif"), 0, QStringLiteral("Arch"));
+    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
+    EXPECT_TRUE(a.Error.isEmpty()) << qPrintable(a.Error);
+    EXPECT_TRUE(a.Uploaded);
+    QFile written(m_projFolder + QStringLiteral("/Arch/A-001.tif"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ftp.File(QStringLiteral("/jobs/Arch/A-001.tif")), written.readAll());
+    EXPECT_FALSE(a.DocID.isEmpty());
+
+    // The site refuses the login: the page is written but counts as failed and joins no project.
+    site.UploadPassword = QStringLiteral("not-it");
+    ASSERT_TRUE(SaveFtpSite(site, m_projId));
+    m_mgr->SetupFtp(true);
+    RMsgBoxRecorder boxes;
+    Name(b, QStringLiteral("B-002.tif"));
+    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
+    EXPECT_FALSE(b.Uploaded);
+    EXPECT_FALSE(b.Error.isEmpty());
+    EXPECT_FALSE(b.Error.contains(QStringLiteral("not-it")));
+    EXPECT_TRUE(b.DocID.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(m_projFolder + QStringLiteral("/B-002.tif")));
+    EXPECT_TRUE(ftp.File(QStringLiteral("/jobs/B-002.tif")).isEmpty());
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("Error encountered: "))) << qPrintable(boxes.Texts()[0]);
+    CSbvDwgTagArray dwgs;
+    CSbvProjDBMgr::Get()->ListDwgTags(dwgs, m_projId, false, true);
+    EXPECT_EQ(dwgs.size(), 1u);
 }

@@ -164,11 +164,11 @@ TEST_F(ImpViewerTest, TheWindowZoomsByWholeWheelStepsAndByARectangleOfFourPixels
 
     // A rectangle 3 pixels wide changes nothing and the mode goes.
     view.ToggleZoomRect();
-    ASSERT_EQ(view.TopMode(), CVrnoImpImgWnd::ModeZoomRect);
+    ASSERT_EQ(view.TopMode(), CVrnoImpMsMgr::KindZoomRect);
     QTest::mousePress(port, Qt::LeftButton, {}, QPoint(50, 50));
     QTest::mouseMove(port, QPoint(53, 90));
     QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(53, 90));
-    EXPECT_EQ(view.TopMode(), CVrnoImpImgWnd::ModeDefault);
+    EXPECT_EQ(view.TopMode(), CVrnoImpMsMgr::KindDefault);
     EXPECT_TRUE(view.Mgr().IsFitPage());
 
     // A quarter of the window's width: four times closer, from its corner.
@@ -178,7 +178,7 @@ TEST_F(ImpViewerTest, TheWindowZoomsByWholeWheelStepsAndByARectangleOfFourPixels
     QTest::mousePress(port, Qt::LeftButton, {}, QPoint(100, 40));
     QTest::mouseMove(port, QPoint(100 + width, 60));
     QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(100 + width, 60));
-    EXPECT_EQ(view.TopMode(), CVrnoImpImgWnd::ModeDefault);
+    EXPECT_EQ(view.TopMode(), CVrnoImpMsMgr::KindDefault);
     EXPECT_NEAR(view.Mgr().GetScale(), fitted / 4, 0.02);
     EXPECT_NEAR(view.Mgr().GetOrigin().x, corner.x, 1);
     EXPECT_NEAR(view.Mgr().GetOrigin().y, corner.y, 1);
@@ -186,12 +186,12 @@ TEST_F(ImpViewerTest, TheWindowZoomsByWholeWheelStepsAndByARectangleOfFourPixels
     // Dragging with the middle button moves the page with the mouse.
     const POINT origin = view.Mgr().GetOrigin();
     QTest::mousePress(port, Qt::MiddleButton, {}, QPoint(200, 200));
-    EXPECT_EQ(view.TopMode(), CVrnoImpImgWnd::ModeDrag);
+    EXPECT_EQ(view.TopMode(), CVrnoImpMsMgr::KindDrag);
     QMouseEvent move(QEvent::MouseMove, QPointF(180, 190), port->mapToGlobal(QPointF(180, 190)), Qt::NoButton,
                      Qt::MiddleButton, Qt::NoModifier);
     QApplication::sendEvent(port, &move);
     QTest::mouseRelease(port, Qt::MiddleButton, {}, QPoint(180, 190));
-    EXPECT_EQ(view.TopMode(), CVrnoImpImgWnd::ModeDefault);
+    EXPECT_EQ(view.TopMode(), CVrnoImpMsMgr::KindDefault);
     EXPECT_GT(view.Mgr().GetOrigin().x, origin.x);
     EXPECT_GT(view.Mgr().GetOrigin().y, origin.y);
 
@@ -200,6 +200,64 @@ TEST_F(ImpViewerTest, TheWindowZoomsByWholeWheelStepsAndByARectangleOfFourPixels
     view.ToggleZoomRect();
     QTest::mousePress(port, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(200, 200));
-    EXPECT_EQ(view.TopMode(), CVrnoImpImgWnd::ModeZoomRect);
+    EXPECT_EQ(view.TopMode(), CVrnoImpMsMgr::KindZoomRect);
     EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+}
+
+TEST_F(ImpViewerTest, ADragPushedOverTheZoomRectangleGoesWithItsButtonAndLeavesTheRectangleOn)
+{
+    CVrnoImpImgWnd view;
+    view.resize(420, 420);
+    view.show();
+    view.SetImage(m_image.get(), {});
+    QWidget* port = view.viewport();
+    const auto press = [&](Qt::MouseButton button, Qt::MouseButtons held, QPoint at) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), port->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(port, &e);
+    };
+    const auto release = [&](Qt::MouseButton button, Qt::MouseButtons held, QPoint at) {
+        QMouseEvent e(QEvent::MouseButtonRelease, QPointF(at), port->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(port, &e);
+    };
+    const auto move = [&](Qt::MouseButtons held, QPoint at) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), port->mapToGlobal(QPointF(at)), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(port, &e);
+    };
+
+    // A fitted page does not drag.
+    press(Qt::MiddleButton, Qt::MiddleButton, QPoint(100, 100));
+    EXPECT_EQ(view.TopMode(), CVrnoImpMsMgr::KindDefault);
+    release(Qt::MiddleButton, Qt::NoButton, QPoint(100, 100));
+
+    ASSERT_TRUE(view.ZoomIn());
+    ASSERT_TRUE(view.ZoomIn());
+    view.ToggleZoomRect();
+    ASSERT_TRUE(view.IsZoomRectOn());
+    // The rectangle passes the middle button on; the default mode below pushes a drag on top.
+    const POINT origin = view.Mgr().GetOrigin();
+    press(Qt::MiddleButton, Qt::MiddleButton, QPoint(200, 200));
+    EXPECT_EQ(view.TopMode(), CVrnoImpMsMgr::KindDrag);
+    EXPECT_TRUE(view.HasZoomRect());
+    EXPECT_EQ(port->cursor().shape(), Qt::SizeAllCursor);
+    move(Qt::MiddleButton, QPoint(170, 180));
+    release(Qt::MiddleButton, Qt::NoButton, QPoint(170, 180));
+    EXPECT_GT(view.Mgr().GetOrigin().x, origin.x);
+    EXPECT_TRUE(view.IsZoomRectOn());
+    EXPECT_EQ(port->cursor().shape(), Qt::ArrowCursor);
+    view.ToggleZoomRect();
+    EXPECT_FALSE(view.HasZoomRect());
+
+    // The right button pressed while the left is held drags too; the left alone does not.
+    press(Qt::LeftButton, Qt::LeftButton, QPoint(150, 150));
+    EXPECT_EQ(view.TopMode(), CVrnoImpMsMgr::KindDefault);
+    press(Qt::RightButton, Qt::LeftButton | Qt::RightButton, QPoint(150, 150));
+    EXPECT_EQ(view.TopMode(), CVrnoImpMsMgr::KindDrag);
+    const POINT before = view.Mgr().GetOrigin();
+    move(Qt::LeftButton | Qt::RightButton, QPoint(190, 170));
+    EXPECT_LT(view.Mgr().GetOrigin().x, before.x);
+    // Either button up ends it.
+    release(Qt::RightButton, Qt::LeftButton, QPoint(190, 170));
+    EXPECT_EQ(view.TopMode(), CVrnoImpMsMgr::KindDefault);
+    release(Qt::LeftButton, Qt::NoButton, QPoint(190, 170));
+    EXPECT_EQ(view.TopMode(), CVrnoImpMsMgr::KindDefault);
 }

@@ -13,6 +13,8 @@
 #include "import/widgets/DlgImpMain.h"
 #include "import/widgets/DlgRename.h"
 #include "import/widgets/EditPrmptSubst.h"
+#include "import/widgets/GridImpDwg.h"
+#include "guikit/GuiXTree.h"
 #include "import/widgets/ImpCmds.h"
 #include "import/widgets/ImpWnds.h"
 #include "import/widgets/PShtImpWz.h"
@@ -30,7 +32,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(ImpWidgetsTest, NewProjectWithBackAndNextIsAddedOnce)
     ASSERT_EQ(page->ProjCombo()->currentText(), QStringLiteral(" <new>"));
     page->DescEdit()->setText(QStringLiteral("Riverside"));
     QTest::mouseClick(page->BrowseButton(), Qt::LeftButton);
-    EXPECT_EQ(page->FolderEdit()->text(), folder);
+    EXPECT_EQ(page->FolderTree()->GetShownPath(), folder);
     QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
     ASSERT_EQ(sheet.currentPage(), sheet.NmMapPage());
     QTest::mouseClick(sheet.button(QWizard::BackButton), Qt::LeftButton);
@@ -205,10 +206,11 @@ TEST_F(ImpWidgetsTest, TheListSortsSequencesAsNumbersAndResequencesTopToBottom)
         m_mgr->AddSourceFile(sources + QStringLiteral("/set.pdf"), sources);  // 12 pages
     m_real->CreateMainWnd();
     CVrnoDlgDwgList& list = *m_real->DwgList();
-    ASSERT_EQ(list.Grid()->rowCount(), 12);
-    list.Grid()->sortByColumn(CVrnoDlgDwgList::ColSequence, Qt::DescendingOrder);
-    EXPECT_EQ(list.Grid()->item(0, CVrnoDlgDwgList::ColSequence)->text(), QStringLiteral("12"));
-    EXPECT_EQ(list.Grid()->item(10, CVrnoDlgDwgList::ColSequence)->text(), QStringLiteral("2"));
+    CRGuiGRecMgrImpDwg& rows = *list.Records();
+    ASSERT_EQ(rows.GetRecordCount(), 12);
+    rows.SortBy(RImpDwgField::Sequence, false);
+    EXPECT_EQ(rows.RecordAt(0)->GetSeq(), 12);
+    EXPECT_EQ(rows.RecordAt(10)->GetSeq(), 2);
     RMsgBoxRecorder boxes;
     boxes.QueueAnswer(IDYES);
     const std::vector<int> order = list.RowRecords();
