@@ -9,7 +9,10 @@
 #include "extensions/std/DlgExtStdList.h"
 #include "extensions/values/DlgExtDetBase.h"
 #include "extensions/values/DlgExtItemVal.h"
+#include "extensions/values/DlgExtJoist.h"
 #include "extensions/values/DlgExtProjDflt.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
 #include "guikit/GuiDlgMgr.h"
 #include "guikit/GuiRoot.h"
@@ -357,7 +360,7 @@ TEST_F(ProgramExtensionsTest, XEditsTheJoistValuesInTheirDialogAndTheMenuShowsTh
         EXPECT_EQ(widget->windowTitle(), QStringLiteral("Joist Count by Length"));
         const QList<QStringList> rows = dlg->GetRows();
         ASSERT_GE(rows.size(), 2);
-        EXPECT_EQ(rows[0][0], QStringLiteral("R/L"));
+        EXPECT_EQ(rows[0][1], QStringLiteral("R/L"));
         EXPECT_TRUE(SaveScreenshot(widget->grab().toImage(), QStringLiteral("ext-joist-counts")));
         QTest::mouseClick(widget->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
     };
@@ -568,6 +571,9 @@ TEST_F(ProgramExtensionsTest, XOnTwoSelectedJoistFloorsEditsTheirValuesTogetherS
         ASSERT_GE(blocking, 0);
         EXPECT_EQ(dlg->GetRowText(blocking), QStringLiteral("<various>"));
         EXPECT_EQ(dlg->GetRowText(dlg->FindRow(QStringLiteral("Hangers"))), QStringLiteral("0"));
+        // The window opens with room for every row, its wrapped note below the list.
+        EXPECT_GE(dlg->GetList()->m_nVisRows, dlg->GetRowCount());
+        EXPECT_FALSE(dlg->GetList()->m_bScrolling);
         EXPECT_TRUE(SaveScreenshot(widget->grab().toImage(), QStringLiteral("ext-multi-values")));
         // A click on the cell and the number typed: the cell opens its editor with the first key.
         const QPoint cell = ValueCell(*dlg, QStringLiteral("Blocking"));
@@ -734,6 +740,93 @@ TEST_F(ProgramExtensionsTest, TheJoistToolTurnsInStepsWithShiftAndItsRightClickM
     ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && !Joist(ed.GetEditTko())->GetMoveTool(); }));
     EXPECT_EQ(Joist(ed.GetEditTko())->TCnt, before - 1);
     EXPECT_EQ(Num(*ed.GetEditTko(), QStringLiteral("Count_Total")), double(before - 1));
+}
+
+TEST_F(ProgramExtensionsTest, InsertNewJoistAsksTheOffsetInTheChosenFormatAndPlacesTheJoistThere)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    ASSERT_TRUE(DrawJoistFloor());
+    CSbvDoxEd& ed = Editor();
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
+    const int before = Joist(ed.GetEditTko())->TCnt;
+    ChooseFromMenu({500, 400}, QStringLiteral("Edit Extension"), QStringLiteral("Move/Rotate Layout and Edit Joists..."));
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && Joist(ed.GetEditTko())->GetMoveTool(); }));
+    auto* tool = dynamic_cast<CSbvExtMvMgr*>(Joist(ed.GetEditTko())->GetMoveTool());
+    ASSERT_TRUE(tool);
+    const auto* copy = dynamic_cast<const CSbvExtInstJoist*>(tool->GetCopy());
+    ASSERT_TRUE(copy && copy->Ofsts.size() >= 3);
+    // Halfway between two members, a quarter along them: no joist there yet.
+    const size_t mid = copy->Ofsts.size() / 2;
+    const CRJoistSeg a = copy->Ofsts[mid - 1].Segs[0];
+    const CRJoistSeg b = copy->Ofsts[mid].Segs[0];
+    const QPoint between((a.x1 + b.x1) / 2 + ((a.x2 + b.x2) / 2 - (a.x1 + b.x1) / 2) / 4,
+                         (a.y1 + b.y1) / 2 + ((a.y2 + b.y2) / 2 - (a.y1 + b.y1) / 2) / 4);
+
+    QString shownFeetInch;
+    QString shownInches;
+    bool asked = false;
+    vrnotest::WhenModalShows([&](QWidget* widget) {
+        auto* menu = qobject_cast<QMenu*>(widget);
+        ASSERT_TRUE(menu);
+        vrnotest::WhenModalShows([&](QWidget* shown) {
+            asked = true;
+            EXPECT_EQ(shown->windowTitle(), QStringLiteral("Enter Joist Offset"));
+            auto* unit = shown->findChild<QComboBox*>(QStringLiteral("1231"));
+            auto* text = shown->findChild<QLineEdit*>(QStringLiteral("1464"));
+            ASSERT_TRUE(unit && text);
+            // "Feet and Inches" at first: the clicked distance.
+            EXPECT_EQ(unit->currentIndex(), 1);
+            shownFeetInch = text->text();
+            // "Inches with Decimal" chosen with the keyboard rewrites the same distance.
+            unit->setFocus();
+            QTest::keyClick(unit, Qt::Key_Down);
+            shownInches = text->text();
+            EXPECT_TRUE(SaveScreenshot(shown->grab().toImage(), QStringLiteral("ext-joist-offset")));
+            auto* buttons = shown->findChild<QDialogButtonBox*>();
+            QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+            ASSERT_TRUE(ok);
+            // A text that is no number is refused and the window stays.
+            const QString good = text->text();
+            text->selectAll();
+            QTest::keyClicks(text, QStringLiteral("abc"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_TRUE(shown->isVisible());
+            text->selectAll();
+            QTest::keyClicks(text, good);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            if (shown->isVisible())
+                static_cast<QDialog*>(shown)->reject();
+        });
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("Insert New Joist...")) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+    });
+    ClickThroughWindow(View(), SheetToWnd(between), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([&asked] { return asked; }));
+    ASSERT_TRUE(WaitFor([&] {
+        const auto* now = dynamic_cast<const CSbvExtInstJoist*>(tool->GetCopy());
+        return now && now->TCnt == before + 1;
+    }));
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("Invalid decimal inches")});
+    EXPECT_TRUE(shownFeetInch.contains(u'\''));
+    double inches = 0.0;
+    QString error;
+    ASSERT_TRUE(ParseJoistOffset(shownInches, CDlgExtJoist::InchDecimal, inches, error)) << qPrintable(shownInches);
+    double feet = 0.0;
+    ASSERT_TRUE(ParseJoistOffset(shownFeetInch, CDlgExtJoist::FeetInch, feet, error)) << qPrintable(shownFeetInch);
+    EXPECT_NEAR(inches, feet, 1.0 / 192.0) << "both formats show the same distance";
+    // The format chosen is the next dialog's.
+    int unit = -1;
+    ASSERT_TRUE(GetAppPrefs()->ReadInt(RPref::JoistOfstUom, unit));
+    EXPECT_EQ(unit, CDlgExtJoist::InchDecimal);
+    const RECT ok = tool->GetView().Buttons[RExtMoveView::Ok];
+    ClickThroughWindow(View(), QPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && !Joist(ed.GetEditTko())->GetMoveTool(); }));
+    EXPECT_EQ(Joist(ed.GetEditTko())->TCnt, before + 1);
 }
 
 TEST_F(ProgramExtensionsTest, AnExportedProjectBringsItsJoistTemplateBackWhenImported)
