@@ -28,8 +28,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
 
 
         {"RProjXferHooks.readDnld", "plan rooms: download sources"},
-
-        {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
     };
 }
 
