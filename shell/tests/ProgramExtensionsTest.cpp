@@ -8,6 +8,7 @@
 #include "extensions/std/DlgExtStdEdit.h"
 #include "extensions/std/DlgExtStdList.h"
 #include "extensions/values/DlgExtDetBase.h"
+#include "extensions/values/DlgExtInstRiser.h"
 #include "extensions/values/DlgExtItemVal.h"
 #include "extensions/values/DlgExtJoist.h"
 #include "extensions/values/DlgExtProjDflt.h"
@@ -15,6 +16,8 @@
 #include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
 #include "guikit/GuiDlgMgr.h"
+#include "guikit/GuiLRow.h"
+#include "guikit/GuiList.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/drawing/SorbelDwg.h"
@@ -31,6 +34,7 @@
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
+#include "shell/ViewNotify.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
 #include "standards/SbvStdsDBMgr.h"
@@ -42,6 +46,7 @@
 #include "stores/xfer/SbvProjXfer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -478,6 +483,57 @@ TEST_F(ProgramExtensionsTest, EditStandardExtensionsAddsAJoistTemplateThroughThe
     EXPECT_GT(Joist(ed.GetEditTko())->TCnt, 4);
 }
 
+TEST_F(ProgramExtensionsTest, TheEditorRefusesABlankDescriptionAndSaveAndTestShowsTheMeasurementsCounts)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(DrawJoistFloor());
+    CSbvDoxEd& ed = Editor();
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
+    const int members = Joist(ed.GetEditTko())->TCnt;
+    QString countShown;
+    bool edited = false;
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Extensions..."), [&] {
+        WhenOver<CDlgExtStdList>([&](CDlgExtStdList* list) {
+            WhenOver<CDlgExtStdEditFmla>([&](CDlgExtStdEditFmla* editor) {
+                auto* desc = editor->findChild<QLineEdit*>(QString::number(CDlgExtStdEditFmla::IdcDesc));
+                ASSERT_TRUE(desc);
+                EXPECT_EQ(desc->text(), QStringLiteral("Floor joists"));
+                desc->selectAll();
+                QTest::keyClick(desc, Qt::Key_Delete);
+                QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+                EXPECT_TRUE(editor->isVisible()) << "a blank description keeps the editor open";
+                TypeOver(desc, QStringLiteral("Floor joists, doubled"));
+                // Save && Test: the edited measurement's values under the saved template.
+                WhenOver<CRGuiDlg>([&countShown](CRGuiDlg* host) {
+                    auto* values = dynamic_cast<CDlgExtItemVal*>(host->m_pMgr);
+                    ASSERT_TRUE(values);
+                    countShown = values->GetRowText(values->FindRow(QStringLiteral("Count_Total")));
+                    EXPECT_TRUE(SaveScreenshot(host->grab().toImage(), QStringLiteral("ext-save-and-test")));
+                    QTest::mouseClick(values->OkButton(), Qt::LeftButton);
+                });
+                QTest::mouseClick(editor->findChild<QPushButton*>(QString::number(CDlgExtStdEditFmla::IdcSaveTest)),
+                                  Qt::LeftButton);
+                QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+                edited = !editor->isVisible();
+            });
+            auto* rows = list->findChild<QListWidget*>(QString::number(CDlgExtStdList::IdcList));
+            ASSERT_TRUE(rows && rows->count() == 1);
+            rows->setCurrentRow(0);
+            QTest::mouseClick(list->findChild<QPushButton*>(QString::number(CDlgExtStdList::IdcEdit)), Qt::LeftButton);
+            QApplication::processEvents();
+            QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+        });
+    });
+    ASSERT_TRUE(WaitFor([&edited] { return edited; }));
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("An extension description must be specified")});
+    EXPECT_EQ(countShown, QString::number(members));
+    bool renamed = false;
+    for (const auto& std : CSbvExtMgr::Get().GetStds())
+        renamed = renamed || std->Desc == QLatin1String("Floor joists, doubled");
+    EXPECT_TRUE(renamed);
+}
+
 TEST_F(ProgramExtensionsTest, ATemplateDroppedAsTextOnTheStandardListOpensAsACopyAndIsAddedWhenSaved)
 {
     CMainFrame* frame = StartOnDwg();
@@ -827,6 +883,77 @@ TEST_F(ProgramExtensionsTest, InsertNewJoistAsksTheOffsetInTheChosenFormatAndPla
     ClickThroughWindow(View(), QPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
     ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && !Joist(ed.GetEditTko())->GetMoveTool(); }));
     EXPECT_EQ(Joist(ed.GetEditTko())->TCnt, before + 1);
+}
+
+TEST_F(ProgramExtensionsTest, EditRiserLengthsAtAPointOpensTheWindowOnThatPointWhichHoldsTheFrameBack)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    std::unique_ptr<CSbvExtStd> made = CSbvExtMgr::CreateFromKind(QStringLiteral("Riser"));
+    made->Desc = QStringLiteral("Stairs");
+    made->AddBuiltinVars();
+    QString message;
+    const int at = CSbvExtMgr::Get().AddStd(*made, &message);
+    ASSERT_GE(at, 0) << qPrintable(message);
+    CRTrace trace = SolidAreaTrace(QStringLiteral("Stair run"));
+    trace.DataTypes[0] = CRTrace::Length;
+    trace.SetExtID(CSbvExtMgr::Get().GetStd(at)->ID);
+    AddEditTrace(trace);
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    IdleUpdate();
+    CSbvDoxTko* tko = DrawArea({SheetToWnd({200, 300}), SheetToWnd({500, 300}), SheetToWnd({800, 300})});
+    ASSERT_TRUE(tko);
+    CSbvDoxEd& ed = Editor();
+    auto riser = [&ed] { return ed.GetEditTko() ? dynamic_cast<const CSbvExtInstRiser*>(ed.GetEditTko()->GetExtInst()) : nullptr; };
+    ASSERT_TRUE(WaitFor([&] { return riser() != nullptr; }));
+
+    // The menu at the second point: the window lists that point only, with "Show all points" to
+    // offer the rest.
+    vrnotest::WhenModalShows([](QWidget* widget) {
+        auto* menu = qobject_cast<QMenu*>(widget);
+        ASSERT_TRUE(menu);
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("Edit Riser Lengths...")) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        ADD_FAILURE() << "no riser row";
+        menu->close();
+    });
+    ClickThroughWindow(View(), SheetToWnd({500, 300}), Qt::RightButton);
+    CDlgExtInstRiser* window = nullptr;
+    ASSERT_TRUE(WaitFor([&window] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<CRGuiDlg*>(w); d && d->isVisible())
+                window = dynamic_cast<CDlgExtInstRiser*>(d->m_pMgr);
+        return window != nullptr;
+    }));
+    EXPECT_EQ(window->RowLabels(), QStringList{"2"});
+    auto* all = window->GetDialog()->findChild<QCheckBox*>(QStringLiteral("1436"));
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(all->isEnabled());
+    EXPECT_FALSE(all->isChecked());
+    // While it is open the frame's blocking commands wait.
+    ASSERT_TRUE(CSbvViewNotify::GetHead());
+    EXPECT_TRUE(CSbvViewNotify::GetHead()->GetDlgMask() & CSbvViewNotify::DlgRiser);
+    EXPECT_FALSE(CSbvViewNotify::GetHead()->NoBlockingDlg());
+
+    // A length typed at the point goes to the measurement with OK.
+    CRGui* cell = static_cast<CRGuiLRowInp*>(window->GetList()->GetChild(0))->GetValue();
+    const RECT r = cell->GetRect();
+    window->GetDialog()->activateWindow();
+    QTest::mouseClick(window->GetRoot(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    QApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("0.5"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(window->RowTexts(), QStringList{"0.50"});
+    EXPECT_TRUE(SaveScreenshot(window->GetDialog()->grab().toImage(), QStringLiteral("ext-riser-window")));
+    QTest::mouseClick(window->GetDialog()->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return riser() && riser()->RiserCount == 1 && !riser()->IsDlgOpen(); }));
+    EXPECT_FALSE(CSbvViewNotify::GetHead()->GetDlgMask() & CSbvViewNotify::DlgRiser);
 }
 
 TEST_F(ProgramExtensionsTest, AnExportedProjectBringsItsJoistTemplateBackWhenImported)
