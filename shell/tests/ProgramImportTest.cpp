@@ -1120,3 +1120,39 @@ TEST_F(ProgramImportTest, WithoutAScannerTheListSaysNoneIsInstalledAndAddsNothin
     EXPECT_FALSE(list.IsScanning());
     EXPECT_EQ(list.Records()->GetRecordCount(), 0);
 }
+
+TEST_F(ProgramImportTest, ChosenFilesJoinInByteOrderAndARowsPageCanBeViewed)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    QString title;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* pick = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(pick, nullptr) << w->metaObject()->className();
+        title = pick->windowTitle();
+        pick->setDirectory(m_sources);
+        auto* name = pick->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("\"set.pdf\" \"a.tif\""));
+        static_cast<QDialog*>(pick)->accept();
+    });
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdSelectFiles), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return list.Records()->GetRecordCount() == 4; }));
+    EXPECT_EQ(title, QStringLiteral("Select files to import"));
+    EXPECT_EQ(SourceColumn(list), (QStringList{"a.tif:", "set.pdf:1", "set.pdf:2", "set.pdf:3"}));
+    // Chosen files have no scanned root, so no source sub-folder; the next choice starts here.
+    EXPECT_TRUE(Cell(list, 0, RImpDwgField::SourceSub).isEmpty());
+    QString start;
+    GetAppPrefs()->ReadStr(QString(RPref::ImportOpenDirInit), start);
+    EXPECT_EQ(QDir(start).canonicalPath(), QDir(m_sources).canonicalPath());
+
+    // View Drawing shows the focus row's page in the main window.
+    ClickGridCell(*list.Grid(), 2, 2);
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdViewDwg), Qt::LeftButton);
+    const CSorbelImg* shown = FindImpMgr()->GetImage();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetCurPage(), 1);
+    EXPECT_EQ(Wnds().MainWnd()->Viewer()->Mgr().GetImage(), shown);
+    EXPECT_TRUE(SaveScreenshot(Wnds().MainWnd()->grab().toImage(), QStringLiteral("import-view-drawing")));
+}
