@@ -45,9 +45,6 @@ class QToolBar;
 class QWidget;
 class RCtrlPanel;
 
-// The drawing list's icon of a record status 0 to 8; -1 for other codes.
-int GetDwgTagIcon(int status);
-
 class CSbvCmdMgr {
 public:
     static constexpr int kPaneCount = 4;

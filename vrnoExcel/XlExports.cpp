@@ -1,6 +1,7 @@
 // The add-in's exports: the host's entry points, the worksheet functions and the commands.
 #include "vrnoExcel/XlFrame.h"
 #include "vrnoExcel/XlWkbk.h"
+#include "vrnoExcel/value/XlValue.h"
 
 #include "platform/com/ComTypes.h"
 
@@ -22,33 +23,46 @@ XLOPER* ErrValue()
     return &value;
 }
 
-// The result handed back in the calling thread's return block; a text is the add-in's to free
-// when the host hands it back.
-XLOPER* Return(XLOPER value)
+// The result handed to the host in the calling thread's return block.
+XLOPER* Hand(CRXlOper& value)
 {
-    XLOPER* block = vrnoxl::ReturnOper();
-    if (!block) {
-        XlFreeOwned(value);
-        return ErrValue();
-    }
-    if ((block->xltype & ~xlbitDLLFree) == xltypeStr)
-        XlFreeOwned(*block);
-    *block = value;
-    if ((value.xltype & ~xlbitDLLFree) == xltypeStr)
-        block->xltype |= xlbitDLLFree;
-    return block;
+    XLOPER* block = value.ReturnToExcel();
+    return block ? block : ErrValue();
 }
 
-XLOPER* ReturnText(const QString& text) { return Return(XlMakeText(text.toLatin1())); }
+XLOPER* ReturnText(const QString& text)
+{
+    if (text.isEmpty()) {
+        // A value holds no empty text: the block gets an own empty one.
+        XLOPER* block = XlReturnBlock();
+        if (!block)
+            return ErrValue();
+        *block = XlMakeText(QByteArray());
+        block->xltype |= xlbitDLLFree;
+        return block;
+    }
+    CRXlOper value(reinterpret_cast<const XCHAR*>(text.utf16()));
+    return Hand(value);
+}
 
 XLOPER* Result(bool ok, double value, const QString& message)
 {
-    return ok ? Return(XlMakeNum(value)) : ReturnText(QStringLiteral("Err: ") + message);
+    if (!ok)
+        return ReturnText(QStringLiteral("Err: ") + message);
+    CRXlOper number(value);
+    return Hand(number);
 }
 
+// A text argument; false for any other type (no coercion: the function answers #VALUE!).
 bool ArgText(const XLOPER* arg, QString& text)
 {
-    return arg && arg->xltype == xltypeStr && XlOperToText(*arg, text);
+    CRXlOper value(arg, false);
+    if ((value.GetType() & ~(xlbitXLFree | xlbitDLLFree)) != xltypeStr)
+        return false;
+    XCHAR* wide = value.ToWideText();
+    text = wide ? QString::fromUtf16(wide) : QString();
+    std::free(wide);
+    return wide != nullptr;
 }
 
 // A rows x 2 table of texts for the host's menu calls, freed with it.
@@ -67,7 +81,7 @@ public:
     ~RXlTable()
     {
         for (XLOPER12& c : m_cells)
-            XlFreeOwned12(c);
+            XlOper12Free(&c);
     }
     XLOPER12* Get() { return &m_v; }
 
@@ -206,14 +220,14 @@ void AutoFree(Oper* oper)
                     vrnoxl::CallExcel4Free(&element);
                 }
             } else {
-                delete[] element.val.str;
+                std::free(element.val.str);
             }
         }
-        delete[] oper->val.array.lparray;
+        std::free(oper->val.array.lparray);
     } else if (type == xltypeStr) {
-        delete[] oper->val.str;
+        std::free(oper->val.str);
     } else if (type == xltypeRef) {
-        delete oper->val.mref.lpmref;
+        std::free(oper->val.mref.lpmref);
     }
     oper->xltype = xltypeNil;
 }

@@ -22,7 +22,7 @@ public:
     ~RXlArg()
     {
         if (m_owned)
-            XlFreeOwned12(m_v);
+            XlOper12Free(&m_v);
     }
     RXlArg(const RXlArg&) = delete;
     RXlArg& operator=(const RXlArg&) = delete;
@@ -67,9 +67,6 @@ int Call(int xlfn, RXlRes* result, std::vector<XLOPER12*> args);
 void CallExcel4Free(XLOPER* oper);
 // An alert of the host: 2 information, 3 error.
 void Alert(const QString& text, int type);
-
-// The calling thread's return blocks.
-XLOPER* ReturnOper();
 
 // Registration.
 struct RFuncReg {

@@ -667,7 +667,9 @@ bool CVrnoXlWkbkList::FindLostProj(const QString& formula, QString& message)
         return false;
     }
     CDlgProjSel dlg(number);
-    if (dlg.exec() != QDialog::Accepted)
+    // OK without a project chosen (or on " (none)") is taken as Cancel: the number keeps
+    // pointing nowhere rather than at an empty project that would be stored as found.
+    if (dlg.exec() != QDialog::Accepted || dlg.m_guid.isEmpty())
         return false;
     proj->Choose(dlg.m_desc, dlg.m_guid, dlg.m_projId);
     proj->Save();
