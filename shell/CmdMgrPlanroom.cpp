@@ -75,6 +75,8 @@ bool CSbvCmdMgr::OpenDnldLink(const QString& path, QString& error)
         record->SetSource(std::move(doc));
     }
     NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+    if (const CSbvDnldRfi* rfi = request.FindImportRfi())
+        ImportRfiFromLink(rfi->ID);
     return true;
 }
 

@@ -46,8 +46,7 @@ public:
 
     int Left() const { return m_left; }
     const Word* Row(int y) const { return m_bits.data() + size_t(y - m_top) * size_t(m_words); }
-    // The 16-pixel column c (pixels left + 16 c onwards) of a row, its first pixel highest.
-    static int Column(const Word* row, int c) { return int((row[c / 4] >> (48 - 16 * (c % 4))) & 0xFFFF); }
+    size_t Stride() const { return size_t(m_words); }
 
 private:
     std::vector<Word> m_bits;
@@ -138,53 +137,102 @@ struct RPass {
     RLimits limits;
 };
 
+// The pattern rows from the k-th of the compare order on, for the NT turns of the pass listed
+// in which (0 or 1 each) at row y, pixel i of the rows' copy, adding to window and both; stops
+// after the first row that leaves a turn no chance. The turns still alive, by bit of which.
+template <int NT>
+PSRCH_INLINE unsigned CompareRows(const RPass& p, const int* which, int i, int y, int& k, int& window, int* both)
+{
+    const RTurn& first = *p.turns[0];
+    const int chunks = first.chunks;
+    const int* order = p.order.data();
+    const Word* top = p.rows->Row(y);
+    const size_t stride = p.rows->Stride();
+    const Word* bits[NT];
+    const int* needed[NT];
+    const std::int64_t* bestLeft[NT];
+    std::int64_t bothWeight[NT], windowWeight[NT];
+    for (int t = 0; t < NT; ++t) {
+        const RTurn& turn = *p.turns[which[t]];
+        bits[t] = turn.bits.data();
+        needed[t] = turn.bothNeeded.data();
+        bestLeft[t] = turn.bestLeft.data();
+        bothWeight[t] = turn.bothWeight;
+        windowWeight[t] = turn.windowWeight;
+    }
+    const int w = i >> 6, shift = i & 63;
+    const Word valid = first.valid[0];
+    constexpr unsigned all = (1u << NT) - 1;
+    for (; k < first.rows; ++k) {
+        const int r = order[k];
+        const Word* row = top + size_t(r) * stride;
+        if (chunks == 1) {
+            // Any shift: the second word moved by 64 - shift in two steps.
+            const Word v = ((row[w] << shift) | ((row[w + 1] >> 1) >> (63 - shift))) & valid;
+            window += Bits(v);
+            for (int t = 0; t < NT; ++t)
+                both[t] += Bits(v & bits[t][r]);
+        } else {
+            for (int c = 0; c < chunks; ++c) {
+                const Word v = Read64(row, i + 64 * c) & first.valid[size_t(c)];
+                window += Bits(v);
+                for (int t = 0; t < NT; ++t)
+                    both[t] += Bits(v & bits[t][size_t(r) * size_t(chunks) + size_t(c)]);
+            }
+        }
+        unsigned live = all;
+        // The rank's limit, dearer, on every fourth row.
+        for (int t = 0; t < NT; ++t)
+            if (both[t] < needed[t][k] ||
+                ((k & 3) == 3 && both[t] * bothWeight[t] - window * windowWeight[t] < bestLeft[t][k]))
+                live &= ~(1u << t);
+        if (live != all) {
+            ++k;
+            return live;
+        }
+    }
+    return all;
+}
+
 // The counts of a placement at row y, pixel i of the rows' copy, for each of the NT turns; a
-// turn's bit is cleared in the answer as soon as it can no longer pass.
+// turn's bit is cleared in the answer as soon as it can no longer pass. Once one of two turns
+// is out, the other goes on alone.
 template <int NT>
 PSRCH_INLINE unsigned Compare(const RPass& p, int i, int y, RPSrchCounts* out)
 {
-    const RTurn& first = *p.turns[0];
     const RLimits& lim = p.limits;
-    const int chunks = first.chunks;
-    int window = 0, both[NT] = {};
-    unsigned live = (1u << NT) - 1;
-    for (int k = 0; k < first.rows; ++k) {
-        const int r = p.order[size_t(k)];
-        const Word* row = p.rows->Row(y + r);
-        for (int c = 0; c < chunks; ++c) {
-            const Word v = Read64(row, i + 64 * c) & first.valid[size_t(c)];
-            window += Bits(v);
-            for (int t = 0; t < NT; ++t)
-                both[t] += Bits(v & p.turns[t]->bits[size_t(r) * size_t(chunks) + size_t(c)]);
+    int k = 0, window = 0, both[NT] = {};
+    constexpr int pair[2] = {0, 1};
+    unsigned live = CompareRows<NT>(p, pair, i, y, k, window, both);
+    if constexpr (NT == 2) {
+        if (live == 1 || live == 2) {
+            const int t = live == 1 ? 0 : 1;
+            if (!CompareRows<1>(p, &pair[t], i, y, k, window, &both[t]))
+                live = 0;
         }
-        for (int t = 0; t < NT; ++t) {
-            const RTurn& turn = *p.turns[t];
-            if (both[t] < turn.bothNeeded[size_t(k)] ||
-                both[t] * turn.bothWeight - window * turn.windowWeight < turn.bestLeft[size_t(k)])
-                live &= ~(1u << t);
-        }
-        if (live == 0)
-            return 0;
     }
-    for (int k = 0; k < NT; ++k)
-        if (live & (1u << k)) {
-            const int missing = lim.black - both[k], extra = window - both[k];
-            out[k] = {lim.white - extra, missing, extra, both[k]};
+    for (int t = 0; t < NT; ++t)
+        if (live & (1u << t)) {
+            const int missing = lim.black - both[t], extra = window - both[t];
+            out[t] = {lim.white - extra, missing, extra, both[t]};
         }
     return live;
 }
 
 // The best passing placement of the word column from x0, ties to the lower x and at one x
-// to the unpaired turn.
+// to the unpaired turn. sums: the running sums of the 8-pixel column counts (see ScanBody).
 template <int NT>
-PSRCH_INLINE void MatchAt(const RPass& p, const RPSrchImage& image, int x0, int y)
+PSRCH_INLINE void MatchAt(const RPass& p, const RPSrchImage& image, int x0, int y, const int* sums, int needed)
 {
     int best = 0, bestX = 0, bestTurn = p.turns[0]->turn;
     RPSrchCounts bestCounts{};
     const int left = p.rows->Left();
     for (int x = std::max(x0, int(p.area.left)); x <= std::min(x0 + 15, int(p.area.right) - p.pw); ++x) {
+        const int i = x - left;
+        if (sums[((i + p.pw - 1) >> 3) + 1] - sums[i >> 3] < needed)
+            continue;
         RPSrchCounts counts[NT];
-        const unsigned live = Compare<NT>(p, x - left, y, counts);
+        const unsigned live = Compare<NT>(p, i, y, counts);
         for (int k = 0; k < NT; ++k) {
             if (!(live & (1u << k)))
                 continue;
@@ -202,44 +250,45 @@ PSRCH_INLINE void MatchAt(const RPass& p, const RPSrchImage& image, int x0, int 
         p.infc->OnMatch(image, bestX, y, best, bestTurn, bestCounts);
 }
 
-// Every placement that lies wholly inside the area is tried, up to its right and bottom edges.
-// Word columns are the page's, counted from the rows' copy, whose left edge is one.
+PSRCH_INLINE int ByteOf(const Word* row, int c) { return int((row[c >> 3] >> (56 - 8 * (c & 7))) & 0xFF); }
+
+// Every placement that lies wholly inside the area is tried, up to its right and bottom edges,
+// a word column of the page at a time (the rows' copy starts at one). The black pixels of the
+// last ph rows are counted per 8-pixel column: a placement covers part of the columns from its
+// first pixel's to its last pixel's, and fewer black pixels there than the minimum black count
+// rule it out before any compare.
 template <int NT>
 PSRCH_INLINE bool ScanBody(const RPass& p, const RPSrchImage& image)
 {
     const RRows& rows = *p.rows;
     const int t = p.infc->minBlack;
     const int left = rows.Left();
-    const int cols = (int(p.area.right) - left + 15) / 16;
-    const int window = (p.pw + 31) / 16;
+    const int columns = (int(p.area.right) - left + 7) / 8;
     const int height = p.area.bottom - p.area.top;
     const int lastX = p.area.right - p.pw;
-    std::vector<int> counters(size_t(cols), 0);
+    std::vector<int> counters(size_t(columns), 0);
+    std::vector<int> sums(size_t(columns) + 1, 0);
     for (int i = 0; i < height; ++i) {
         const int row = p.area.top + i;
         if (i >= p.ph) {
             const Word* old = rows.Row(row - p.ph);
-            for (int c = 0; c < cols; ++c)
-                counters[size_t(c)] -= Bits(Word(RRows::Column(old, c)));
+            for (int c = 0; c < columns; ++c)
+                counters[size_t(c)] -= Bits(Word(ByteOf(old, c)));
         }
         const Word* now = rows.Row(row);
-        for (int c = 0; c < cols; ++c)
-            counters[size_t(c)] += Bits(Word(RRows::Column(now, c)));
+        for (int c = 0; c < columns; ++c)
+            counters[size_t(c)] += Bits(Word(ByteOf(now, c)));
         if (i < p.ph - 1)
             continue;
+        for (int c = 0; c < columns; ++c)
+            sums[size_t(c) + 1] = sums[size_t(c)] + counters[size_t(c)];
         const int y = row - p.ph + 1;
-        int sum = 0;
-        for (int c = 0; c < std::min(window, cols); ++c)
-            sum += counters[size_t(c)];
-        for (int k = 0; k < cols; ++k) {
-            const int x0 = left + 16 * k;
-            if (x0 > lastX)
-                break;
-            if (sum >= t && x0 + 15 >= p.area.left)
-                MatchAt<NT>(p, image, x0, y);
-            sum -= counters[size_t(k)];
-            if (k + window < cols)
-                sum += counters[size_t(k + window)];
+        for (int x0 = left; x0 <= lastX; x0 += 16) {
+            if (x0 + 15 < p.area.left)
+                continue;
+            const int first = std::max(x0, int(p.area.left)) - left, last = std::min(x0 + 15, lastX) - left;
+            if (sums[size_t((last + p.pw - 1) >> 3) + 1] - sums[size_t(first >> 3)] >= t)
+                MatchAt<NT>(p, image, x0, y, sums.data(), t);
         }
         if (p.infc->OnRow(i, height, p.pass))
             return false;

@@ -2,6 +2,7 @@
 #include "online/dnld/DnldDoc.h"
 
 #include "foundation/PathFns.h"
+#include "model/records/ProjPrefStore.h"
 
 #include <QFile>
 #include <QUrl>
@@ -208,4 +209,13 @@ QString CleanRemoteFolder(const QString& path)
         names << name;
     }
     return names.join(QLatin1Char('/'));
+}
+
+void CSbvDnldDoc::SavePrefs(const QString& projId) const
+{
+    RProjPrefStore* store = GetProjPrefStore();
+    if (!store || projId.isEmpty())
+        return;
+    for (const auto& [name, value] : Prefs)
+        store->SetProjPref(projId, name, value, false);
 }

@@ -50,6 +50,8 @@ public:
     virtual QString BuildUrl() const = 0;
 
     void AddPref(const QString& name, const QString& value) { Prefs.emplace_back(name, value); }
+    // Every preference, in order, as a project preference of the project.
+    void SavePrefs(const QString& projId) const;
 
     // The drawing record's view of its source.
     QString GetIdentifier() const override { return RemoteFileID; }

@@ -2,6 +2,8 @@
 // area on the drawing, the set-up dialog, the progress dialog, the end of a run and the review.
 #include "search/mgr/PSrchMgr.h"
 
+#include "search/mgr/DlgPSrchCurrDwg.h"
+#include "search/mgr/DlgPSrchMultDwg.h"
 #include "search/mgr/DlgPSrchPat.h"
 #include "search/mgr/DlgPSrchProg.h"
 #include "search/mgr/DlgPSrchRvw.h"
@@ -18,6 +20,7 @@
 #include "foundation/SbvPrefs.h"
 #include "model/drawing/DwgImg.h"
 #include "model/drawing/SorbelDwg.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -155,7 +158,7 @@ void CPSrchMgr::DefinePattern()
     }
     InitPatternTrace(*pattern);
 
-    CDlgPSrchPat dlg(*pattern, *dwg, wnd);
+    CDlgPSrchPat dlg(*pattern, dwg, wnd);
     if (dlg.exec() != QDialog::Accepted)
         return;
     pattern->Pattern = dlg.GetMask();
@@ -175,6 +178,76 @@ void CPSrchMgr::DefinePattern()
         ShowPanel();
     QueueNew();
     OnPost(m_foregroundFlag ? StepStartWithProgress : StepQueueAndStart, nullptr);
+}
+
+bool CPSrchMgr::CanSearchCurrent() const
+{
+    const CSorbelDwg* dwg = OpenDwg();
+    return dwg && dwg->GetPageScaleDet() != nullptr;
+}
+
+void CPSrchMgr::SearchCurrentDrawing(const std::vector<CPSrchPatDef*>& patterns)
+{
+    CRWndDwg* wnd = Wnd(PSrchHost());
+    CSorbelDwg* dwg = wnd ? wnd->GetDwg() : nullptr;
+    if (!dwg || patterns.empty() || m_areaPicking || !CanSearchCurrent())
+        return;
+    CDlgPSrchCurrDwg dlg(patterns, *dwg, PSrchHost().frame ? PSrchHost().frame() : wnd);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    DiscardNew();
+    std::vector<std::unique_ptr<CPSrchDwgSrch>> searches;
+    const bool drag = dlg.MakeDwgSearches(searches);
+    for (auto& s : searches)
+        m_newSearches.push_back(std::move(s));
+    m_newPatterns = patterns;
+    m_foregroundFlag = false;
+    if (drag) {
+        int minSize = patterns.front()->GetSizeSum();
+        for (const CPSrchPatDef* pattern : patterns)
+            minSize = std::min(minSize, pattern->GetSizeSum());
+        PushAreaPick(minSize);
+        return;
+    }
+    ShowPanel();
+    OnPost(StepQueueAndStart, nullptr);
+}
+
+void CPSrchMgr::SearchDrawings(const std::vector<CPSrchPatDef*>& patterns)
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    if (!db || !db->IsOpen() || patterns.empty() || m_areaPicking)
+        return;
+    CDlgPSrchMultDwg dlg(patterns, PSrchHost().frame ? PSrchHost().frame() : nullptr);
+    if (dlg.Run(*db, m_projId) != IDOK)
+        return;
+    DiscardNew();
+    m_foregroundFlag = false;
+    bool any = false;
+    for (size_t k = 0; k < patterns.size(); ++k) {
+        for (const RPSrchAreaRow& row : dlg.GetRows())
+            if (!row.searched[k])
+                m_newSearches.push_back(DwgSrchOfAreaRow(row));
+        if (m_newSearches.empty())
+            continue;
+        if (!any)
+            ShowPanel();
+        any = true;
+        m_newPatterns = {patterns[k]};
+        QueueNew();
+    }
+    if (any)
+        OnPost(StepQueueAndStart, nullptr);
+}
+
+bool CPSrchMgr::EditPattern(CPSrchPatDef& pattern)
+{
+    CDlgPSrchPat dlg(pattern, nullptr, PSrchHost().frame ? PSrchHost().frame() : nullptr, true);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    pattern.Pattern = dlg.GetMask();
+    SaveRows(pattern, nullptr);
+    return true;
 }
 
 void CPSrchMgr::PushAreaPick(int minSize)

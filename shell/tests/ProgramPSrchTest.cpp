@@ -21,21 +21,29 @@
 #include "panels/meas/GuiCPnlQtyLst.h"
 #include "panels/meas/QtyList.h"
 #include "platform/testing/TestEnv.h"
+#include "search/mgr/DlgPSrchCurrDwg.h"
+#include "search/mgr/DlgPSrchMultDwg.h"
 #include "search/mgr/DlgPSrchPat.h"
+#include "search/mgr/DlgPSrchRename.h"
 #include "search/mgr/DlgPSrchRvw.h"
 #include "search/mgr/PSrchMgr.h"
 #include "search/run/PSrchSearch.h"
+#include "search/wnd/WndPSrchPat.h"
 #include "search/wnd/WndPSrchRvw.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -43,7 +51,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -208,6 +218,15 @@ protected:
         ScaleOpenDwg(8.0, QStringLiteral("2000;0;0"));
         GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 2);
     }
+    // The program on the scaled drawing, the pattern picked and searched at once, in all turns:
+    // its review.
+    CDlgPSrchRvw* SearchToReview()
+    {
+        bool dlgSeen = false;
+        StartScaled();
+        PickPatternAndSearch(true, true, &dlgSeen);
+        return WaitFor([] { return ReviewShown() != nullptr; }, 20000) ? ReviewShown() : nullptr;
+    }
     // The review's "Select Min %" typed over and left with Tab.
     static void SetSelectMin(CDlgPSrchRvw& review, const QString& percent)
     {
@@ -254,6 +273,34 @@ protected:
                 if (auto* tko = dynamic_cast<const CSbvDoxTko*>(dox.get()))
                     counts.push_back(tko);
         return counts;
+    }
+
+    // Chooses the entry of the popup menu that shows next, then hands the next modal window
+    // to then.
+    static void AnswerMenu(int command, std::function<void(QWidget*)> then = {})
+    {
+        vrnotest::WhenModalShows([command, then](QWidget* w) {
+            auto* menu = qobject_cast<QMenu*>(w);
+            ASSERT_NE(menu, nullptr) << w->metaObject()->className();
+            QAction* entry = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->data().toInt() == command)
+                    entry = a;
+            ASSERT_NE(entry, nullptr) << command;
+            ASSERT_TRUE(entry->isEnabled()) << qPrintable(entry->text());
+            if (then)
+                vrnotest::WhenModalShows(then);
+            menu->setActiveAction(entry);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+    }
+    static QPoint Centre(const RECT& r) { return {int(r.left + r.right) / 2, int(r.top + r.bottom) / 2}; }
+    static QPushButton* ButtonOf(QDialog& dlg, const QString& text)
+    {
+        for (QAbstractButton* b : dlg.findChild<QDialogButtonBox*>()->buttons())
+            if (b->text() == text)
+                return qobject_cast<QPushButton*>(b);
+        return nullptr;
     }
 
     QString m_proj;
@@ -478,4 +525,274 @@ TEST_F(ProgramPSrchTest, ASecondSearchExcludingPreviousCountsOffersOnlyWhatWasNo
     EXPECT_LT(matches.front().Rank, 10000);
     EXPECT_EQ(ReviewShown()->windowTitle(), QStringLiteral("Pattern Search Review: 1 Reviewed, 0 Selected, 1 NOT Selected"))
         << "the selection keeps its 95% of the first review";
+}
+
+TEST_F(ProgramPSrchTest, ThePanelSearchesACheckedPatternAgainAndItsRowMenuRenamesAndEditsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, true, &dlgSeen));
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 1; }));
+    CPSrchSearch* first = mgr->GetSearches().front().get();
+    ASSERT_TRUE(WaitFor([first] { return first->GetStage() == CPSrchSearch::Done; }, 20000));
+    ASSERT_TRUE(WaitFor([] { return SearchPanel() != nullptr; }));
+    CRGuiCPnlPSrch* panel = SearchPanel();
+    CRGuiRoot* root = panel->GetRoot();
+    CPSrchPatDef& pattern = mgr->GetSearches().front()->GetPattern();
+    const auto patternRow = [&] { return panel->FindRow(&pattern, nullptr); };
+    ASSERT_GE(patternRow(), 0);
+    IdleUpdate();
+
+    // The search button with no pattern checked says so.
+    const QPoint searchButton = Centre(panel->GetChild(3)->GetRect());
+    m_boxes->Clear();
+    ClickThroughWindow(root, searchButton);
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes->Texts().isEmpty(); }));
+    EXPECT_EQ(m_boxes->Texts().front(), QStringLiteral("You must select the patterns to search first"));
+
+    // Checked, the pattern is searched again on the drawing: the entire drawing, chosen last
+    // time, comes checked and marked as searched.
+    ClickThroughWindow(root, Centre(panel->GetRow(patternRow())->GetChild(1)->GetRect()));
+    ASSERT_TRUE(WaitFor([&] { return panel->GetRow(patternRow())->IsChecked(); }));
+    bool areasSeen = false;
+    AnswerMenu(CRGuiCPnlPSrch::MenuSearchCurrent, [&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchCurrDwg*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        areasSeen = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Areas to Search in Current Drawing"));
+        QListWidget& list = dlg->GetAreaList();
+        const QList<QListWidgetItem*> whole = list.findItems(QStringLiteral("<Entire Drawing>"), Qt::MatchExactly);
+        ASSERT_EQ(whole.size(), 1);
+        EXPECT_EQ(whole.front()->checkState(), Qt::Checked);
+        EXPECT_FALSE(whole.front()->icon().isNull()) << "searched before";
+        const QList<QListWidgetItem*> drag = list.findItems(QStringLiteral("<Search Area Drag>"), Qt::MatchExactly);
+        ASSERT_EQ(drag.size(), 1);
+        EXPECT_TRUE(drag.front()->icon().isNull());
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("psrch-areas-current")));
+        QTest::mouseClick(ButtonOf(*dlg, QStringLiteral("Search")), Qt::LeftButton);
+    });
+    ClickThroughWindow(root, searchButton);
+    ASSERT_TRUE(WaitFor([&] { return areasSeen; }));
+    ASSERT_TRUE(WaitFor([&] { return pattern.Searches.size() == 2u; }));
+    ASSERT_TRUE(WaitFor([mgr] {
+        return mgr->GetSearches().size() == 2 && mgr->GetSearches().back()->GetStage() == CPSrchSearch::Done;
+    }, 20000));
+    EXPECT_EQ(mgr->GetSearches().back()->GetDwgSrch().Matches.size(), first->GetDwgSrch().Matches.size());
+    EXPECT_GE(panel->FindRow(nullptr, mgr->GetSearches().back().get()), 0) << "its row in the panel";
+
+    // Edit description, from the pattern row's menu.
+    AnswerMenu(CRGuiLRowPSrch::CmdEditDesc, [](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchRename*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Enter Pattern Description"));
+        EXPECT_EQ(dlg->GetEdit().text(), QStringLiteral("Pattern Search"));
+        EXPECT_EQ(dlg->GetEdit().selectedText(), QStringLiteral("Pattern Search"));
+        QTest::keyClicks(&dlg->GetEdit(), QStringLiteral("Outlets"));
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("psrch-rename")));
+        QTest::keyClick(&dlg->GetEdit(), Qt::Key_Return);
+    });
+    ClickThroughWindow(root, Centre(panel->GetRow(patternRow())->GetRect()), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([&] { return pattern.Desc == QLatin1String("Outlets"); }));
+    EXPECT_EQ(pattern.GetDesc(), QStringLiteral("Outlets"));
+
+    // Edit search pattern: the pattern dialog only edits ("Save", no areas); a pixel cleared in
+    // it is the pattern's after Save.
+    const int black = pattern.Pattern.CountOn();
+    bool editSeen = false;
+    AnswerMenu(CRGuiLRowPSrch::CmdEditPattern, [&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchPat*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        editSeen = true;
+        EXPECT_FALSE(dlg->GetAreaList().isEnabled());
+        EXPECT_EQ(ButtonOf(*dlg, QStringLiteral("Search")), nullptr);
+        QPushButton* save = ButtonOf(*dlg, QStringLiteral("Save"));
+        ASSERT_NE(save, nullptr);
+        CWndPSrchPat& wnd = dlg->GetPatternWnd();
+        const CPSrchBitmap& mask = wnd.GetPattern();
+        QPoint on(-1, -1);
+        for (int y = 0; y < mask.GetHeight() && on.x() < 0; ++y)
+            for (int x = 0; x < mask.GetWidth() && on.x() < 0; ++x)
+                if (mask.IsOn(x, y))
+                    on = {x, y};
+        ASSERT_GE(on.x(), 0);
+        const int z = wnd.GetZoom(), m = wnd.GetMargin();
+        QTest::mouseClick(wnd.viewport(), Qt::LeftButton, {},
+                          QPoint(m + on.x() * z + z / 2 - wnd.GetOffset().x(), m + on.y() * z + z / 2 - wnd.GetOffset().y()));
+        EXPECT_FALSE(wnd.GetPattern().IsOn(on.x(), on.y()));
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("psrch-edit-pattern")));
+        QTest::mouseClick(save, Qt::LeftButton);
+    });
+    ClickThroughWindow(root, Centre(panel->GetRow(patternRow())->GetRect()), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([&] { return editSeen; }));
+    ASSERT_TRUE(WaitFor([&] { return pattern.Pattern.CountOn() == black - 1; }));
+    EXPECT_EQ(m_boxes->Texts().size(), 1) << qPrintable(m_boxes->Texts().join('|'));
+
+    // Both are stored: read again, the pattern keeps its name and its mask.
+    CPSrchPatDefPtrArray stored;
+    CSbvProjDBMgr::Find()->ListPatDefs(m_proj, QString(), stored);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front()->GetDesc(), QStringLiteral("Outlets"));
+    EXPECT_EQ(stored.front()->Pattern.CountOn(), black - 1);
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-panel-renamed")));
+}
+
+TEST_F(ProgramPSrchTest, SavedMatchesSplitAtADetailScaleBorderIntoTwoCounts)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    // A detail at another scale holds the first and the turned third copy.
+    CRScaleDet detail;
+    detail.ID = QStringLiteral("9");
+    detail.Desc = QStringLiteral("Enlarged plan");
+    detail.Page = 0;
+    detail.Rect = {100, 100, 650, 1000};
+    detail.Scale.Unset = 0;
+    detail.Scale.DwgDist = 1.0;
+    detail.Scale.ActDist = 2.0;
+    detail.Scale.CalcPerPixel(Dwg()->GetDpiX(), Dwg()->GetDpiX());
+    QString error;
+    ASSERT_NE(Dwg()->AddDetScale(detail, &error, true, false), nullptr) << qPrintable(error);
+
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(true, true, &dlgSeen));
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }, 20000));
+    SetSelectMin(*ReviewShown(), QStringLiteral("95"));
+    QTest::mouseClick(&ReviewShown()->GetSave(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr && Counts().size() == 2; }))
+        << qPrintable(m_boxes->Texts().join('|')) << " counts " << Counts().size();
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+
+    // One count inside the detail, at its scale, with its two copies; the other three at the
+    // page's scale.
+    std::vector<const CSbvDoxTko*> counts = Counts();
+    std::sort(counts.begin(), counts.end(), [](const CSbvDoxTko* a, const CSbvDoxTko* b) {
+        return a->GetTotalPts() < b->GetTotalPts();
+    });
+    ASSERT_EQ(counts[0]->GetTotalPts(), 2);
+    ASSERT_EQ(counts[1]->GetTotalPts(), 3);
+    const RECT inside = detail.Rect;
+    for (const POINT p : counts[0]->GetItemPts(0))
+        EXPECT_TRUE(p.x >= inside.left && p.x < inside.right && p.y >= inside.top && p.y < inside.bottom) << p.x << "," << p.y;
+    for (const POINT p : counts[1]->GetItemPts(0))
+        EXPECT_FALSE(p.x >= inside.left && p.x < inside.right && p.y >= inside.top && p.y < inside.bottom) << p.x << "," << p.y;
+    EXPECT_EQ(counts[0]->GetScaleID(), QStringLiteral("9"));
+    EXPECT_NE(counts[1]->GetScaleID(), QStringLiteral("9"));
+    ASSERT_GT(counts[1]->GetTkoVals().XPerPix, 0.0);
+    EXPECT_NEAR(counts[0]->GetTkoVals().XPerPix / counts[1]->GetTkoVals().XPerPix, 0.25, 1e-9);
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-detail-split")));
+}
+
+TEST_F(ProgramPSrchTest, APatternIsSearchedOnTheChosenAreasOfSeveralDrawings)
+{
+    // A second drawing of the same sheet with a scale of its own, and a third without one.
+    const QString file = ProjectFolder(m_proj) + QStringLiteral("/Symbols.tif");
+    const QString second = AddDrawingFile(m_proj, QStringLiteral("B Copy"), file);
+    AddDrawingFile(m_proj, QStringLiteral("C Unscaled"), file);
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    CRScaleDet scale;
+    scale.SetDwgID(second);
+    scale.Scale.Unset = 0;
+    scale.Scale.DwgDist = 1.0;
+    scale.Scale.ActDist = 8.0;
+    scale.Scale.CalcPerPixel(300, 300);
+    QString error;
+    ASSERT_NE(CSbvProjDBMgr::Find(), nullptr);
+    ASSERT_TRUE(CSbvProjDBMgr::Find()->AddDetailScale(scale, error)) << qPrintable(error);
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, true, &dlgSeen));
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 1; }));
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().front()->GetStage() == CPSrchSearch::Done; }, 20000));
+    ASSERT_TRUE(WaitFor([] { return SearchPanel() != nullptr; }));
+    CRGuiCPnlPSrch* panel = SearchPanel();
+    CPSrchPatDef& pattern = mgr->GetSearches().front()->GetPattern();
+    IdleUpdate();
+
+    bool areasSeen = false;
+    AnswerMenu(CRGuiLRowPSrch::CmdSearchMultiple, [&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchMultDwg*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        areasSeen = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Select Multiple Drawing Areas"));
+        QTreeWidget& list = dlg->GetList();
+        // The scaled pages only, by drawing: the first searched before.
+        ASSERT_EQ(list.topLevelItemCount(), 2);
+        QTreeWidgetItem* a = list.topLevelItem(0);
+        QTreeWidgetItem* b = list.topLevelItem(1);
+        EXPECT_EQ(a->text(0), QStringLiteral("A Symbols"));
+        EXPECT_EQ(a->text(1), QStringLiteral("   1"));
+        EXPECT_EQ(a->text(2), QStringLiteral("<Entire Drawing>"));
+        EXPECT_FALSE(a->icon(2).isNull());
+        EXPECT_EQ(b->text(0), QStringLiteral("B Copy"));
+        EXPECT_TRUE(b->icon(2).isNull());
+        // Nothing chosen: the dialog says so and stays.
+        m_boxes->Clear();
+        QTest::mouseClick(ButtonOf(*dlg, QStringLiteral("Search")), Qt::LeftButton);
+        EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("You haven't selected any areas to search")});
+        EXPECT_TRUE(dlg->isVisible());
+        // Both drawings chosen: the first is not searched again.
+        for (QTreeWidgetItem* item : {a, b}) {
+            const QRect row = list.visualItemRect(item);
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + row.height() / 2 + 2, row.center().y()));
+            if (item->checkState(0) != Qt::Checked)
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+            EXPECT_EQ(item->checkState(0), Qt::Checked);
+        }
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("psrch-areas-multiple")));
+        QTest::mouseClick(ButtonOf(*dlg, QStringLiteral("Search")), Qt::LeftButton);
+    });
+    const int row = panel->FindRow(&pattern, nullptr);
+    ASSERT_GE(row, 0);
+    ClickThroughWindow(panel->GetRoot(), Centre(panel->GetRow(row)->GetRect()), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([&] { return areasSeen; }));
+    ASSERT_TRUE(WaitFor([&] { return pattern.Searches.size() == 2u; }));
+    const CPSrchDwgSrch& added = *pattern.Searches.back();
+    EXPECT_EQ(added.DrawingID, second);
+    EXPECT_EQ(added.Desc, QStringLiteral("B Copy/1/<Entire Drawing>"));
+    ASSERT_TRUE(WaitFor([mgr] {
+        return mgr->GetSearches().size() == 2 && mgr->GetSearches().back()->GetStage() == CPSrchSearch::Done;
+    }, 20000)) << qPrintable(mgr->GetSearches().back()->GetStatusText());
+    EXPECT_EQ(mgr->GetSearches().back()->GetDwgSrch().Matches.size(), 6u) << "the five copies and the look-alike";
+}
+
+TEST_F(ProgramPSrchTest, TheReviewGridTellsEachRankAndItsMenuShowsAMatchOnTheDrawing)
+{
+    CDlgPSrchRvw* review = nullptr;
+    ASSERT_NO_FATAL_FAILURE(review = SearchToReview());
+    ASSERT_NE(review, nullptr);
+    CWndPSrchRvw& grid = review->GetGrid();
+    const auto& matches = CPSrchMgr::Get(false)->GetReviewed()->GetDwgSrch().Matches;
+    ASSERT_EQ(matches.size(), 6u);
+
+    // The pointer resting on a cell shows its rank; the look-alike's, last, is below 100%.
+    const auto tipAt = [&](int index) {
+        const QPoint at = grid.CellRect(index).center();
+        QTest::mouseMove(grid.viewport(), at);
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(0), QStringLiteral("100.00%"));
+    const QString last = tipAt(5);
+    EXPECT_TRUE(last.endsWith(u'%') && !last.startsWith(QStringLiteral("100"))) << qPrintable(last);
+    // A match kept or dropped by hand says so.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(5).center());
+    EXPECT_EQ(tipAt(5), last + QStringLiteral(" (Manual)"));
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-review-tip")));
+
+    // Its menu's "Review match on drawing": the match becomes current and the review goes on on
+    // the drawing, the match's highlight there.
+    vrnotest::WhenMenuShows(100);
+    const QPoint third = grid.CellRect(2).center();
+    QTest::mousePress(grid.viewport(), Qt::RightButton, {}, third);
+    QTest::mouseRelease(grid.viewport(), Qt::RightButton, {}, third);
+    ASSERT_TRUE(WaitFor([] { return TopTool() == CSbvMsMgr::TypeXPSrchRvw; }));
+    EXPECT_EQ(grid.GetCurrent(), 2);
+    const void* owner = nullptr;
+    EXPECT_EQ(Dwg()->GetHighlights(&owner).size(), matches.size());
+    EXPECT_EQ(owner, CPSrchMgr::Get(false));
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-review-on-drawing")));
 }
