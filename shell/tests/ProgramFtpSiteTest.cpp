@@ -6,6 +6,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/TextFile.h"
 #include "online/ftp/FtpSiteOps.h"
 #include "online/ftpdlg/DlgFtpSite.h"
 #include "online/ftpdlg/DlgFtpUpd.h"
@@ -119,6 +120,49 @@ TEST_F(ProgramFtpSiteTest, FtpSetupTestsTheSiteAndTheProjectKeepsIt)
             EXPECT_EQ(dlg->GetSite().RootFolder, QStringLiteral("/jobs/42"));
         },
         false);
+}
+
+TEST_F(ProgramFtpSiteTest, AnExportedFtpInformationFileOpensItsProject)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    // The site set up and exported from FTP Settings as the user does.
+    const QString exported = vrnotest::MakeTempFolder() + QStringLiteral("/HarbourFtpInfo.vnxxml");
+    CDlgFtpSite::ExportFileChooser() = [&](QWidget*, const QString&) { return exported; };
+    OpenFtpSettings(
+        [&](CDlgFtpSite* dlg) {
+            auto* address = dlg->findChild<QLineEdit*>(QStringLiteral("address"));
+            ASSERT_NE(address, nullptr);
+            QTest::mouseClick(address, Qt::LeftButton);
+            QTest::keyClicks(address, QStringLiteral("ftp://pat:pw1@127.0.0.1:%1/jobs/42").arg(m_ftp.Port()));
+            QTest::mouseClick(Button(dlg, QStringLiteral("Export...")), Qt::LeftButton);
+        },
+        true);
+    CDlgFtpSite::ExportFileChooser() = {};
+    QString text;
+    ASSERT_TRUE(ReadTextFile(exported, text));
+    ASSERT_TRUE(text.contains(QLatin1String("<VrnoFtpExport"))) << qPrintable(text);
+
+    // Handed back to the program, the file names the open project: it asks what to update.
+    bool asked = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgFtpUpd*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        asked = true;
+        ClickDlgButton(dlg, QDialogButtonBox::Ok);
+    });
+    Frame().SetOpenPath(exported);
+    Frame().OnCommand(RCmd::OpenLinkFile);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Mgr().GetCurProjId(), m_projId);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    EXPECT_TRUE(WaitFor([] { return Mgr().ListDwgsToDownload(nullptr) == 1; }, 5000));
+
+    // A file of that kind whose information does not read says so.
+    ASSERT_TRUE(vrnotest::WriteFile(exported, "<VrnoFtpExport>XYZ</VrnoFtpExport>"));
+    Frame().SetOpenPath(exported);
+    Frame().OnCommand(RCmd::OpenLinkFile);
+    ASSERT_EQ(m_boxes->Texts().size(), 1);
+    EXPECT_TRUE(m_boxes->Texts()[0].startsWith(QStringLiteral("Invalid data in \"") + exported)) << qPrintable(m_boxes->Texts()[0]);
 }
 
 TEST_F(ProgramFtpSiteTest, AnFtpInformationLinkMakesItsProjectOrUpdatesIt)
