@@ -4,6 +4,7 @@
 #include "foundation/TextFile.h"
 #include "online/dnld/DnldDoc.h"
 #include "online/dnld/IsfNodes.h"
+#include "online/xml/SbvXmlNode.h"
 #include "online/http/HttpRequests.h"
 
 #include <QFileInfo>
@@ -116,5 +117,7 @@ void CSbvNodeRoot::OnChildElement(const QString& name, const RXmlDomNode& node)
     if (lower == QLatin1String("isqft") || lower == QLatin1String("veltrano") || lower == QLatin1String("subhub")) {
         CIsfNodeISqFt reader(m_request, node, lower == QLatin1String("subhub"));
         reader.Walk();
+    } else if (name == QLatin1String("VrnoFtpExport")) {
+        m_request.FtpInfoText = CSbvXmlNode::ReadChildText(node).trimmed();
     }
 }

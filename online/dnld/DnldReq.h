@@ -45,6 +45,8 @@ public:
     QString RfiDnldUrl;
     QString RfiUpldUrl;
     QString SessionID;
+    // The text of a "VrnoFtpExport" document: a project's FTP information, scrambled.
+    QString FtpInfoText;
 
 private:
     std::vector<std::unique_ptr<CSbvDnldDoc>> m_docs;
