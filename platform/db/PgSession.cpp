@@ -147,13 +147,33 @@ int CRPgSession::Map(const PGresult* res)
     return DbIoError;
 }
 
+bool CRPgSession::SkipUnanswered()
+{
+    // Each was one statement and its sync, sent in pipeline mode.
+    int empty = 0;
+    while (m_unanswered > 0 && empty < 2 && PQstatus(m_conn) != CONNECTION_BAD) {
+        RPgResult r(PQgetResult(m_conn));
+        if (!r) {
+            ++empty;
+            continue;
+        }
+        empty = 0;
+        if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
+            --m_unanswered;
+    }
+    if (m_unanswered == 0)
+        return true;
+    m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    m_unanswered = 0;
+    Lost();
+    return false;
+}
+
 void CRPgSession::Drain()
 {
-    for (; m_unanswered > 0; --m_unanswered) {
-        while (PGresult* r = PQgetResult(m_conn))
-            PQclear(r);
-    }
-    if (PQstatus(m_conn) == CONNECTION_BAD) {
+    if (m_unanswered == 0)
+        return;
+    if (SkipUnanswered() && PQexitPipelineMode(m_conn) != 1) {
         m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         Lost();
     }
@@ -279,8 +299,6 @@ int CRPgSession::Ready(bool* beginLater)
 {
     if (m_unitFailure != DbOk)
         return m_unitFailure;
-    if (m_unanswered > 0)
-        Drain();
     Poll();
     // (A unit whose transaction went with a lost connection has failed above: it never goes
     // on on another connection.)
@@ -324,6 +342,7 @@ int CRPgSession::Prepared(const QString& sql, const std::vector<RPgParam>& param
 {
     auto it = m_prepared.find(sql);
     if (it == m_prepared.end()) {
+        Drain();
         const QByteArray made = "v" + QByteArray::number(qulonglong(m_prepared.size()));
         std::vector<Oid> types;
         for (const RPgParam& p : params)
@@ -367,7 +386,7 @@ int CRPgSession::RunSteps(std::vector<RPgStep>& steps)
     }
     const bool inTx = m_inTx || beginLater;
     const bool savepoints = inTx && std::any_of(steps.begin(), steps.end(), [](const RPgStep& s) { return s.guard; });
-    if (steps.size() == 1 && !beginLater && !savepoints) {
+    if (steps.size() == 1 && !beginLater && !savepoints && m_unanswered == 0) {
         // One statement alone: no batch needed.
         steps[0].result = Exec(names[0], steps[0].params);
         err = steps[0].error = Map(steps[0].result.get());
@@ -383,7 +402,8 @@ int CRPgSession::RunSteps(std::vector<RPgStep>& steps)
         sent.emplace_back(kind, i);
         return PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 1) == 1;
     };
-    bool ok = PQenterPipelineMode(m_conn) == 1;
+    // Releases sent before without waiting are still in the pipeline: their answers come first.
+    bool ok = m_unanswered > 0 || PQenterPipelineMode(m_conn) == 1;
     if (ok && beginLater)
         ok = plain("BEGIN", Kind::Begin, 0);
     for (size_t i = 0; ok && i < steps.size(); ++i) {
@@ -397,7 +417,7 @@ int CRPgSession::RunSteps(std::vector<RPgStep>& steps)
         if (ok && guarded)
             ok = plain("RELEASE SAVEPOINT vrno_stmt", Kind::Release, i);
     }
-    ok = ok && PQpipelineSync(m_conn) == 1;
+    ok = ok && PQpipelineSync(m_conn) == 1 && SkipUnanswered();
     int first = DbOk;
     bool began = false;
     std::ptrdiff_t guardedFailure = -1;
@@ -542,7 +562,9 @@ int CRPgSession::Release(const QString& sql, const std::vector<RPgParam>& params
     int err = Ready();
     if (err != DbOk || (err = Prepared(sql, params, &name)) != DbOk)
         return err;
-    if (!Send(name, params)) {
+    // The connection stays in pipeline mode until the next statement takes the answer in.
+    if ((m_unanswered == 0 && PQenterPipelineMode(m_conn) != 1) || !Send(name, params) ||
+        PQpipelineSync(m_conn) != 1) {
         m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         Lost();
         return DbServerGone;

@@ -117,11 +117,12 @@ private:
     int Prepared(const QString& sql, const std::vector<RPgParam>& params, QByteArray* name);
     int Simple(const char* sql);
     int Map(const PGresult* res);
-    // Before a statement: answers still on their way are taken in, a lost connection is made
-    // again, a unit's transaction is begun (or, with beginLater, left for the caller to send
+    // Before a statement: a lost connection is made again, a unit's transaction is begun (or, with beginLater, left for the caller to send
     // with its statement).
     int Ready(bool* beginLater = nullptr);
-    // Takes in the answers of statements sent without waiting.
+    // Takes in the answers of statements sent without waiting (false when the connection
+    // failed meanwhile); Drain also leaves pipeline mode.
+    bool SkipUnanswered();
     void Drain();
     RPgStep LockStep(const LockId& id, RDbLockMode mode) const;
     int TookLock(const RPgStep& step, const LockId& id);
