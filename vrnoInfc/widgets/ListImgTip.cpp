@@ -111,3 +111,16 @@ QPoint CRXListImgLst::GetTipPos(const QRect& item, int& room) const
     room -= a + 1;
     return item.topLeft() + QPoint(a + 1, 1);
 }
+
+void CRXWndImgLst::paintEvent(QPaintEvent* event)
+{
+    CRWndImgLst::paintEvent(event);
+    QPainter painter(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(r.bottomLeft() + QPoint(1, 0), r.bottomRight());
+    painter.drawLine(r.topRight() + QPoint(0, 1), r.bottomRight());
+}

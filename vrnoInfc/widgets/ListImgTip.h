@@ -47,4 +47,8 @@ public:
     using CRWndImgLst::Create;
     // A child of the parent at the rectangle (client coordinates of the parent).
     BOOL Create(const RECT& rect, QWidget* parent, int id) { return CRWndImgLst::Create(parent, rect, id); }
+
+protected:
+    // The item, in a one-pixel sunken edge: shadow at the top and left, light at the others.
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -102,4 +102,6 @@ TEST(ListImgTip, TheSingleItemWindowShowsItsImageAndTipsPastIt)
     EXPECT_EQ(item.TextArea(), QRect(21, 1, 176, 20)) << "after the 20-wide square, 1 down, the rest less 4";
     const QImage shot = item.grab().toImage();
     EXPECT_EQ(shot.pixelColor(10, 11), QColor(Qt::green)) << "image 1, centred in its square";
+    EXPECT_EQ(shot.pixel(0, 5), item.palette().color(QPalette::Dark).rgb()) << "the sunken edge";
+    EXPECT_EQ(shot.pixel(5, 0), item.palette().color(QPalette::Dark).rgb());
 }
