@@ -26,12 +26,11 @@ bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 void AssignDecoded(QString& text, QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
-    if (n == 0) {
-        text = RDecodeText(bytes);
-        return;
-    }
-    if (!text.isDetached())
+    if (!text.isDetached()) {
+        // Shared or null: room of its own, kept for the items after this one.
         text = QString();
+        text.reserve(std::max<qsizetype>(n, 64));
+    }
     text.resize(n);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     unsigned char high = 0;

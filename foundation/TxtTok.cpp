@@ -153,10 +153,6 @@ std::int32_t RTxtTokInt(const char* text, qsizetype size, std::int16_t flags)
     return std::int32_t(value);
 }
 
-bool RIsTxtIdentChar(char c) { return ClassOf(c) == Letter || ClassOf(c) == Digit; }
-
-bool RIsTxtIdentStart(char c) { return ClassOf(c) == Letter; }
-
 namespace {
 
 // Tokens are reused from line to line and text to text: a text no one else holds keeps its

@@ -90,52 +90,28 @@ void ProbeExcelVersion()
     g_link.oldVersion = g_link.version < 12;
 }
 
-int Call(int xlfn, RXlRes* result, std::vector<XLOPER12*> args)
+CRXlOper Text(const QString& text) { return CRXlOper(reinterpret_cast<const XCHAR*>(text.utf16())); }
+
+bool TextOf(const CRXlOper& value, QString& text)
 {
-    if (result)
-        result->Release();
-    if (XlExcel12Mode()) {
-        if (args.size() > 255)
-            return xlretInvCount;
-        return XlCallExcel12v(xlfn, result ? result->Get() : nullptr, int(args.size()), args.data());
-    }
-    if (!g_link.excel4v)
-        return xlretFailed;
-    if (args.size() > 30)
-        return xlretInvCount;
-    std::vector<XLOPER> values;
-    values.reserve(args.size());
-    for (XLOPER12* a : args) {
-        values.emplace_back();
-        XlOperFromXlOper12(&values.back(), a);
-    }
-    std::vector<XLOPER*> pointers;
-    for (XLOPER& v : values)
-        pointers.push_back(&v);
-    XLOPER out{};
-    const int rc = g_link.excel4v(xlfn, result ? &out : nullptr, int(pointers.size()), pointers.data());
-    for (XLOPER& v : values)
-        XlOperFree(&v);
-    if (result && rc == xlretSuccess) {
-        // The add-in's own copy: xlbitDLLFree marks it for its own release.
-        XlOper12FromXlOper(result->Get(), &out);
-        result->Get()->xltype |= xlbitDLLFree;
-        const WORD type = out.xltype & ~xlbitXLFree;
-        if (type == xltypeStr || type == xltypeRef || type == xltypeMulti) {
-            XLOPER* freeArgs[] = {&out};
-            g_link.excel4v(xlFree, nullptr, 1, freeArgs);
-        }
-    }
-    return rc;
+    text.clear();
+    if ((value.GetType() & ~(xlbitXLFree | xlbitDLLFree)) != xltypeStr)
+        return false;
+    XCHAR* wide = value.ToWideText();
+    if (!wide)
+        return false;
+    text = QString::fromUtf16(wide);
+    std::free(wide);
+    return true;
 }
 
-void CallExcel4Free(XLOPER* oper)
+int Call(int xlfn, CRXlOper* result, std::vector<CRXlOper*> args)
 {
-    XLOPER host = *oper;
-    host.xltype &= ~xlbitXLFree;
-    XLOPER* args[] = {&host};
-    if (g_link.excel4v)
-        g_link.excel4v(xlFree, nullptr, 1, args);
+    if (!XlExcel12Mode() && !g_link.excel4v)
+        return xlretFailed;
+    CRXlOper dropped;
+    const int rc = (result ? result : &dropped)->Excel(xlfn, int(args.size()), args.data());
+    return rc < 0 ? xlretInvCount : rc;
 }
 
 void Alert(const QString& text, int type)
@@ -205,31 +181,32 @@ bool RegisterFunction(const RFuncReg& reg)
 {
     if (!CheckRegTypeText(reg.typeText, reg.argumentText, QString::fromLatin1(reg.functionText)))
         return false;
-    RXlRes path;
-    if (Call(xlGetName, &path, {}) != xlretSuccess || path.Type() != xltypeStr) {
+    CRXlOper path;
+    if (Call(xlGetName, &path, {}) != xlretSuccess || !path.IsType(xltypeStr)) {
         Alert(QStringLiteral("Could not get XLL path,name"), 3);
         return false;
     }
-    std::vector<RXlArg> args;
-    args.emplace_back(path.Value());
+    std::vector<CRXlOper> args;
+    args.reserve(12 + reg.argumentHelps.size());
+    args.push_back(path);
     for (const char* text : {reg.procedure, reg.typeText, reg.functionText, reg.argumentText})
-        args.emplace_back(QString::fromLatin1(text));
+        args.push_back(Text(QString::fromLatin1(text)));
     args.emplace_back(1);
-    args.emplace_back(QString::fromLatin1(reg.category));
-    args.push_back(RXlArg::Missing());
-    args.emplace_back(QString());
-    args.emplace_back(QString::fromLatin1(reg.functionHelp));
+    args.push_back(Text(QString::fromLatin1(reg.category)));
+    args.emplace_back().SetType(xltypeMissing);
+    args.emplace_back();
+    args.push_back(Text(QString::fromLatin1(reg.functionHelp)));
     const size_t limit = XlExcel12Mode() ? 255 : 30;
     for (const char* help : reg.argumentHelps) {
         if (!help || !*help || args.size() >= limit)
             break;
-        args.emplace_back(QString::fromLatin1(help));
+        args.push_back(Text(QString::fromLatin1(help)));
     }
-    std::vector<XLOPER12*> pointers;
-    for (RXlArg& a : args)
-        pointers.push_back(a.Get());
-    RXlRes id;
-    if (Call(xlfRegister, &id, pointers) != xlretSuccess || id.Type() == xltypeErr) {
+    std::vector<CRXlOper*> pointers;
+    for (CRXlOper& a : args)
+        pointers.push_back(&a);
+    CRXlOper id;
+    if (Call(xlfRegister, &id, pointers) != xlretSuccess || id.IsError()) {
         Alert(QStringLiteral("Could not register function ") + QString::fromLatin1(reg.functionText), 3);
         return false;
     }
@@ -238,19 +215,16 @@ bool RegisterFunction(const RFuncReg& reg)
 
 bool RegisterCommand(const RCmdReg& reg)
 {
-    RXlRes path;
-    if (Call(xlGetName, &path, {}) != xlretSuccess || path.Type() != xltypeStr)
+    CRXlOper module;
+    if (Call(xlGetName, &module, {}) != xlretSuccess || !module.IsType(xltypeStr))
         return false;
-    RXlArg module(path.Value());
-    RXlArg procedure(QString::fromLatin1(reg.procedure));
-    RXlArg type(QStringLiteral("J"));
-    RXlArg function(QString::fromLatin1(reg.functionText));
-    RXlArg noArgs{QString()};
-    RXlArg macroType(2);
-    RXlRes id;
-    if (Call(xlfRegister, &id, {module.Get(), procedure.Get(), type.Get(), function.Get(), noArgs.Get(), macroType.Get()}) !=
-            xlretSuccess ||
-        id.Type() == xltypeErr) {
+    CRXlOper procedure = Text(QString::fromLatin1(reg.procedure));
+    CRXlOper type = Text(QStringLiteral("J"));
+    CRXlOper function = Text(QString::fromLatin1(reg.functionText));
+    CRXlOper noArgs;
+    CRXlOper macroType(2);
+    CRXlOper id;
+    if (Call(xlfRegister, &id, {&module, &procedure, &type, &function, &noArgs, &macroType}) != xlretSuccess || id.IsError()) {
         Alert(QStringLiteral("Could not register command ") + QString::fromLatin1(reg.functionText), 3);
         return false;
     }
@@ -303,15 +277,3 @@ void ExitInstance()
 }
 
 }  // namespace vrnoxl
-
-void RXlRes::Release()
-{
-    const DWORD type = m_v.xltype & ~(xlbitXLFree | xlbitDLLFree);
-    if (m_v.xltype & xlbitDLLFree) {
-        XlOper12Free(&m_v);
-    } else if (type == xltypeStr || type == xltypeRef || type == xltypeMulti) {
-        vrnoxl::Call(xlFree, nullptr, {&m_v});
-    }
-    m_v = XLOPER12{};
-    m_v.xltype = xltypeNil;
-}

@@ -46,6 +46,7 @@ struct RHost {
     QString active = QStringLiteral("Book1.xlsx");
     QMap<QString, RWorkbook> books;
     QList<QStringList> registered;
+    int sets = 0;  // cell writes
     QStringList alerts;
     QStringList keys;
     QStringList menus;  // the menu calls, in order
@@ -150,7 +151,8 @@ extern "C" __attribute__((visibility("default"))) int MdCallBack12(int xlfn, int
     case xlfRegister: {
         QStringList args;
         for (int i = 0; i < count; ++i)
-            args << (opers[i]->xltype == xltypeStr ? TextOf(opers[i]) : QString::number(IntOf(opers[i])));
+            args << (opers[i]->xltype == xltypeStr || opers[i]->xltype == xltypeNil ? TextOf(opers[i])
+                                                                                   : QString::number(IntOf(opers[i])));
         g_host.registered << args;
         // The spreadsheet refuses a procedure the add-in does not export.
         const bool found = count > 1 && dlsym(g_host.addin, args[1].toLatin1().constData());
@@ -161,6 +163,7 @@ extern "C" __attribute__((visibility("default"))) int MdCallBack12(int xlfn, int
     case xlcOnKey: g_host.keys << (count > 1 ? TextOf(opers[0]) + QLatin1Char('=') + TextOf(opers[1]) : TextOf(opers[0])); break;
     case xlcCalculateNow: ++g_host.recalcs; break;
     case xlSet:
+        ++g_host.sets;
         if (opers[0]->xltype == xltypeRef && opers[0]->val.mref.idSheet == kDataSheet) {
             const XLREF12& r = opers[0]->val.mref.lpmref->reftbl[0];
             g_host.books[g_host.active].data[{r.rwFirst + 1, r.colFirst + 1}] = TextOf(opers[1]);
@@ -765,6 +768,30 @@ TEST_F(XllHostTest, SelectingTheCurrentProjectStoresItInTheSheetOrAsNamesAndClea
     const RWorkbook& named = g_host.books[QStringLiteral("PickNamed.xlsx")];
     EXPECT_EQ(named.names.value(QStringLiteral("VrnoProjCurr")), s_seed.projGuid);
     EXPECT_EQ(named.names.value(QStringLiteral("VrnoProjName")), QStringLiteral("Mall"));
+}
+
+// With the data sheet, the found project's mapping goes into its first empty row, key and
+// value, and the formula's number then reads that project.
+TEST_F(XllHostTest, AFoundProjectsMappingIsWrittenIntoTheDataSheet)
+{
+    const QString name = QStringLiteral("LostSheet.xlsx");
+    RWorkbook& book = g_host.books[name];
+    book.hasDataSheet = true;
+    book.data[{1, 1}] = QStringLiteral("Other");
+    book.data[{1, 2}] = QStringLiteral("x");
+    const QByteArray lost = (QStringLiteral("87.") + Num(s_seed.slabId)).toLatin1();
+    EXPECT_EQ(Call(name, "VrnoMeasQty", Texts({lost.constData(), "Area"})), QStringLiteral("Err: Project has been deleted"));
+    auto find = reinterpret_cast<XlAutoFn>(dlsym(g_host.addin, "VrnoCmdFindLostProj"));
+    g_host.active = name;
+    book.activeFormula = QStringLiteral("=VrnoMeasQty(\"%1\",\"Area\")").arg(QString::fromLatin1(lost));
+    const int before = g_host.sets;
+    ChooseProject(QStringLiteral("Mall"));
+    EXPECT_EQ(find(), 1);
+    EXPECT_EQ(g_host.sets, before + 2);
+    EXPECT_EQ(book.data.value({2, 1}), QStringLiteral("VrnoProj87"));
+    EXPECT_EQ(book.data.value({2, 2}), s_seed.projGuid);
+    EXPECT_TRUE(book.names.isEmpty());
+    EXPECT_EQ(Call(name, "VrnoMeasQty", Texts({lost.constData(), "Area"})), QString::number(HostArea(s_seed.slabId, false), 'g', 15));
 }
 
 TEST_F(XllHostTest, FindingAMissingProjectPointsTheFormulasNumberAtTheChosenProject)
