@@ -813,6 +813,7 @@ TEST_F(ProgramPSrchTest, ADraggedSearchAreaTakesTheEditorsAreaToolAndLimitsTheSe
     DragOnView(SheetToWnd({650, 200}), SheetToWnd({1300, 800}));
     ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }, 20000)) << qPrintable(m_boxes->Texts().join('|'));
     EXPECT_EQ(editor->GetEditor().GetTool(), int(CSbvDoxEd::ToolSelect));
+    EXPECT_TRUE(SaveScreenshot(ReviewShown()->grab().toImage(), QStringLiteral("psrch-drag-area-review")));
     std::vector<QPoint> found;
     for (const auto& m : CPSrchMgr::Get(false)->GetReviewed()->GetDwgSrch().Matches)
         if (m.Rank == 10000)
