@@ -103,7 +103,7 @@ bool PasteItems(CDlgItemTree& wnd)
     }
     auto tree = std::make_unique<CSbvItemNodeLink>();
     QString error;
-    if (!BuildItemsFromCsv(csv, *tree, error)) {
+    if (!tree->BuildFromCsv(csv, error)) {
         Tell(wnd, error);
         return false;
     }
