@@ -107,6 +107,10 @@ public:
     virtual bool AgreeToLeaveDwg() = 0;
     // Ends the active tool before a dialog opens; false when refused.
     virtual bool EndTool() = 0;
+    // Before a search area is dragged for pattern search: the work in hand stored (or, with
+    // the user's consent, dropped), the selection cleared and the search-area tool taken;
+    // false when the user kept the work.
+    virtual bool StartSearchArea() { return EndTool(); }
     // Another window deleted the doxel: the editor drops it when it is the one under edit.
     virtual void OnDoxDeleted(const QString& doxId) = 0;
     // The drawing read the doxel again (empty: all): the editor takes the stored values.

@@ -61,6 +61,8 @@ bool CSbvDwgDoxEd::AgreeToLeaveDwg() { return m_editor->AgreeToLeaveDwg(); }
 
 bool CSbvDwgDoxEd::EndTool() { return m_editor->EndTool(); }
 
+bool CSbvDwgDoxEd::StartSearchArea() { return m_editor->StartSearchArea(); }
+
 bool CSbvDwgDoxEd::DeleteSelection() { return m_editor->OnDeleteKey(); }
 
 void CSbvDwgDoxEd::OnDoxDeleted(const QString& doxId) { m_editor->OnDoxDeleted(doxId); }

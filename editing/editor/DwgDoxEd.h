@@ -58,6 +58,7 @@ public:
     bool AgreeToClose() override;
     bool AgreeToLeaveDwg() override;
     bool EndTool() override;
+    bool StartSearchArea() override;
     bool DeleteSelection() override;
     void OnDoxDeleted(const QString& doxId) override;
     void OnDoxReloaded(const QString& doxId) override;

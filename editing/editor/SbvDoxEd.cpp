@@ -97,6 +97,14 @@ bool CSbvDoxEd::Close()
     return true;
 }
 
+bool CSbvDoxEd::StartSearchArea()
+{
+    if (!Commit(true, true, false, 0))
+        return false;
+    Reset(true, ToolSearchArea);
+    return true;
+}
+
 bool CSbvDoxEd::EndTool()
 {
     if (m_tool != ToolSelect)

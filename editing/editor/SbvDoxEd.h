@@ -103,6 +103,9 @@ public:
     // measurement) or the working doxel could not be stored, which was told and keeps it here.
     // ntsMode 0 no not-to-scale check, 1 ask first, other values open the lengths dialog.
     bool Commit(bool ask, bool warnHidden, bool reselect, int ntsMode);
+    // The search-area tool (19) for pattern search after the work in hand is stored; false
+    // when the user kept it.
+    bool StartSearchArea();
     bool SelectDox(CSbvDox* dox);
     // False when the rows could not be deleted (told) and the doxel stays.
     bool DeleteWorkDox(bool askMultiPage);

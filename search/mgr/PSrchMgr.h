@@ -155,6 +155,8 @@ private:
     void CancelAreaPick();
     void OnAreaPicked();
     void PushAreaPick(int minSize);
+    // The drawing's editor back on its select tool after the search-area pick.
+    void EndAreaTool();
     void StartWithProgress();
     void OnCanceled(CPSrchSearch* search);
     void OnDone(CPSrchSearch* search);

@@ -253,7 +253,8 @@ bool CPSrchMgr::EditPattern(CPSrchPatDef& pattern)
 void CPSrchMgr::PushAreaPick(int minSize)
 {
     CRWndDwg* wnd = Wnd(PSrchHost());
-    if (!wnd) {
+    RDwgEditor* editor = wnd ? wnd->GetDoxEd() : nullptr;
+    if (!wnd || (editor && !editor->StartSearchArea())) {
         DiscardNew();
         return;
     }
@@ -290,14 +291,23 @@ void CPSrchMgr::CancelAreaPick()
         CRWndDwg* wnd = Wnd(PSrchHost());
         if (wnd && wnd->GetToolStack() && wnd->GetToolStack()->TopType() == CSbvMsMgr::TypePSrchVw)
             wnd->PopMsMgr();
+        EndAreaTool();
     }
     DiscardNew();
+}
+
+void CPSrchMgr::EndAreaTool()
+{
+    CRWndDwg* wnd = Wnd(PSrchHost());
+    if (RDwgEditor* editor = wnd ? wnd->GetDoxEd() : nullptr)
+        editor->EndTool();
 }
 
 void CPSrchMgr::OnAreaPicked()
 {
     m_areaPicking = false;
     CloseSearchAreaHint();
+    EndAreaTool();
     for (auto& s : m_newSearches) {
         if (s->AreaID == QLatin1String("Drag")) {
             s->HaveRect = true;

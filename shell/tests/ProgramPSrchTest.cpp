@@ -3,6 +3,8 @@
 // measurement of the drawing; searches still waiting make leaving the project ask.
 #include "drawing/hints/DlgHint.h"
 #include "drawing/window/WndDwg.h"
+#include "editing/editor/DwgDoxEd.h"
+#include "editing/editor/SbvDoxEd.h"
 #include "editing/tools/DlgDoxDesc.h"
 #include "editing/tools/MsMgr.h"
 #include "editing/tools/ToolBars.h"
@@ -795,4 +797,28 @@ TEST_F(ProgramPSrchTest, TheReviewGridTellsEachRankAndItsMenuShowsAMatchOnTheDra
     EXPECT_EQ(owner, CPSrchMgr::Get(false));
     IdleUpdate();
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-review-on-drawing")));
+}
+
+TEST_F(ProgramPSrchTest, ADraggedSearchAreaTakesTheEditorsAreaToolAndLimitsTheSearch)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    auto* editor = dynamic_cast<CSbvDwgDoxEd*>(GetMainDwgWnd()->GetDoxEd());
+    ASSERT_NE(editor, nullptr);
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(true, true, &dlgSeen, QStringLiteral("<Search Area Drag>")));
+    // The area is dragged next, with the editor's search-area tool under the drag.
+    ASSERT_TRUE(WaitFor([] { return TopTool() == CSbvMsMgr::TypePSrchVw; }));
+    EXPECT_EQ(editor->GetEditor().GetTool(), int(CSbvDoxEd::ToolSearchArea));
+    // Round the second and the fourth copy.
+    DragOnView(SheetToWnd({650, 200}), SheetToWnd({1300, 800}));
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }, 20000)) << qPrintable(m_boxes->Texts().join('|'));
+    EXPECT_EQ(editor->GetEditor().GetTool(), int(CSbvDoxEd::ToolSelect));
+    EXPECT_TRUE(SaveScreenshot(ReviewShown()->grab().toImage(), QStringLiteral("psrch-drag-area-review")));
+    std::vector<QPoint> found;
+    for (const auto& m : CPSrchMgr::Get(false)->GetReviewed()->GetDwgSrch().Matches)
+        if (m.Rank == 10000)
+            found.push_back(QPoint(m.Left + 6, m.Top + 6));
+    std::sort(found.begin(), found.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    EXPECT_EQ(found, (std::vector<QPoint>{{kCopies[1].left, kCopies[1].top}, {kCopies[4].left, kCopies[4].top},
+                                          {kCopies[3].left, kCopies[3].top}}));
 }
