@@ -5,6 +5,7 @@
 #include "model/projects/SbvDwgTag.h"
 #include "online/dnld/DnldDoc.h"
 #include "online/dnlddlg/DlgDnldSel.h"
+#include "online/dnlddlg/DlgDocProp.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,8 +21,6 @@
 
 namespace {
 
-const char* const kStatusNames[] = {"Empty", "Queued", "Reuse", "In Progress", "Error", "Downloaded"};
-
 // The status icons, one colour each.
 QIcon StatusIcon(int status)
 {
@@ -36,8 +35,6 @@ QIcon StatusIcon(int status)
     painter.drawEllipse(2, 2, 12, 12);
     return QIcon(pixmap);
 }
-
-QString StatusName(int status) { return QString::fromLatin1(kStatusNames[qBound(0, status, 5)]); }
 
 bool IsPending(const CSbvDnldDoc& doc)
 {
@@ -155,7 +152,7 @@ void CDlgDnldMult::Fill()
     for (int i = 0; i < m_queue.Count(); ++i) {
         const CSbvDnldDoc* doc = m_queue.At(i);
         auto* item = new QListWidgetItem(StatusIcon(doc->QueueStat), doc->Title, m_list);
-        item->setToolTip(StatusName(doc->QueueStat));
+        item->setToolTip(DnldStatusName(doc->QueueStat));
     }
     for (int row : selected)
         if (row < m_list->count())
@@ -399,13 +396,8 @@ void CDlgDnldMult::OnProperties()
     const std::vector<int> rows = SelectedRows();
     if (rows.empty())
         return;
-    const CSbvDnldDoc* doc = m_queue.At(rows.front());
-    const QDateTime when = doc->Time ? QDateTime::fromSecsSinceEpoch(doc->Time).toLocalTime() : QDateTime();
-    RMessageBox(QStringLiteral("Filename : %1\nFolder : %2\nError : %3\nStatus : %4\nSize : %5\nLast Modified : %6\nFile Identifier : %7")
-                    .arg(doc->FileName, doc->LocalFolder, doc->ErrorText, StatusName(doc->QueueStat))
-                    .arg(doc->Size)
-                    .arg(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(), doc->RemoteFileID),
-                MB_OK | MB_ICONINFORMATION, QStringLiteral("Download Drawing Properties"), this);
+    CDlgDocProp dialog(*m_queue.At(rows.front()), this);
+    dialog.exec();
 }
 
 bool CDlgDnldMult::ConfirmClose()

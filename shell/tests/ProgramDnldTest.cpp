@@ -14,6 +14,7 @@
 #include "online/dnld/DnldDoc.h"
 #include "online/dnlddlg/DlgDnldMult.h"
 #include "online/dnlddlg/DlgDnldSel.h"
+#include "online/dnlddlg/DlgDocProp.h"
 #include "online/dnlddlg/DlgPause.h"
 #include "online/ftp/FtpSiteOps.h"
 #include "online/http/ProxySet.h"
@@ -139,6 +140,25 @@ TEST_F(ProgramDnldTest, ALinkedListIsFetchedIntoTheProjectAndRecorded)
     EXPECT_FALSE(QFileInfo::exists(folder + "/A103.pdf"));
     EXPECT_EQ(dlg->Queue().At(2)->QueueStat, CSbvDnldDoc::StError);
     EXPECT_EQ(dlg->Queue().At(2)->ErrorText, " the sheet was withdrawn");
+    // Properties of the drawing that failed: its values, read-only.
+    auto* queue = dlg->findChild<QListWidget*>(QStringLiteral("queue"));
+    ASSERT_NE(queue, nullptr);
+    QTest::mouseClick(queue->viewport(), Qt::LeftButton, {}, queue->visualItemRect(queue->item(2)).center());
+    bool shown = false;
+    WhenOver<CDlgDocProp>([&](CDlgDocProp* props) {
+        shown = true;
+        EXPECT_EQ(props->windowTitle(), QStringLiteral("Download Drawing Properties"));
+        auto* error = props->findChild<QLineEdit*>(QStringLiteral("error"));
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->isReadOnly());
+        EXPECT_EQ(error->text(), QStringLiteral(" the sheet was withdrawn"));
+        EXPECT_EQ(props->findChild<QLineEdit*>(QStringLiteral("status"))->text(), QStringLiteral("Error"));
+        EXPECT_TRUE(props->findChild<QLineEdit*>(QStringLiteral("url"))->text().endsWith(QStringLiteral("A103.pdf")));
+        EXPECT_TRUE(SaveScreenshot(props->grab().toImage(), QStringLiteral("program-dnld-properties")));
+        ClickDlgButton(props);
+    });
+    QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("properties")), Qt::LeftButton);
+    EXPECT_TRUE(shown);
 
     // Both stored drawings are Documents rows of the project, with their plan-room IDs.
     CSbvDwgTagArray rows;

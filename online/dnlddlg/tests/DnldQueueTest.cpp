@@ -2,6 +2,7 @@
 // folder (a taken name gets a counter), an error reply and a missing file end in Error, the
 // clock arithmetic of a timed pause, and the question before a queue is abandoned.
 #include "online/dnlddlg/DlgDnldMult.h"
+#include "online/dnlddlg/DlgDocProp.h"
 #include "online/dnlddlg/DlgPause.h"
 
 #include "foundation/MsgBox.h"
@@ -134,3 +135,18 @@ TEST(DnldPauseTest, ParsedTimesAndTheTimedPauseAcrossMidnight)
 }
 
 }  // namespace
+
+TEST(DocPropTest, ShownAddressesKeepTheirSecretsMasked)
+{
+    const struct {
+        const char* url;
+        const char* shown;
+    } cases[] = {
+        {"https://arc.example/get?sessionid=S42&token=T9&name=A%20101.pdf", "https://arc.example/get?sessionid=***&token=***&name=***"},
+        {"ftp://pat:pw1@127.0.0.1:21/jobs/A.pdf", "ftp://pat:***@127.0.0.1:21/jobs/A.pdf"},
+        {"http://h/files/A.pdf?flag=", "http://h/files/A.pdf?flag="},
+        {"not an address", "not an address"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaskUrlSecrets(QString::fromLatin1(c.url)), QString::fromLatin1(c.shown)) << c.url;
+}
