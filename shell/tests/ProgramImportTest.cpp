@@ -25,7 +25,9 @@
 #include "import/widgets/ImpWnds.h"
 #include "import/widgets/PShtImpWz.h"
 #include "model/import/VrnoNmMap.h"
+#include "model/projects/SbvProj.h"
 #include "online/ftp/FtpSiteOps.h"
+#include "projects/dialogs/DlgRFolder.h"
 #include "online/http/ProxySet.h"
 #include "platform/testing/LocalFtpServer.h"
 #include "platform/testing/TestEnv.h"
@@ -51,6 +53,7 @@
 #include <QTreeWidget>
 #include <QTest>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -127,51 +130,58 @@ protected:
     void RunWizard(bool upload = false, const QString& mapping = {})
     {
         bool finished = false;
+        WithWizard([&](CPShtImpWz* sheet) {
+            CPPgImpWzProj* proj = sheet->ProjPage();
+            EXPECT_EQ(proj->ProjCombo()->currentText(), QStringLiteral("Harbour"));
+            EXPECT_EQ(proj->FolderTree()->GetShownPath(), ProjectFolder(m_proj));
+            if (upload) {
+                ASSERT_TRUE(proj->UploadBox()->isEnabled());
+                // On its box: the check box runs the page's width.
+                QTest::mouseClick(proj->UploadBox(), Qt::LeftButton, {}, QPoint(8, proj->UploadBox()->height() / 2));
+                EXPECT_TRUE(proj->UploadBox()->isChecked());
+            } else {
+                EXPECT_FALSE(proj->UploadBox()->isEnabled());
+            }
+            EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-project")));
+            QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+            CPPgImpWzNmMap* names = sheet->NmMapPage();
+            ASSERT_EQ(sheet->currentPage(), names);
+            EXPECT_EQ(names->MapCombo()->currentText(), QStringLiteral("Architectural sheets"));
+            if (!mapping.isEmpty())
+                ChooseMapping(*names, mapping);
+            TypeOver(names->SeqEdit(), QStringLiteral("5"));
+            if (mapping.isEmpty()) {
+                EXPECT_EQ(names->SampleName()->text(), QStringLiteral("A-005"));
+                EXPECT_EQ(names->SampleDesc()->text(), QStringLiteral("Sheet 005"));
+            }
+            EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-mapping")));
+            QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+            finished = true;
+        });
+        ASSERT_TRUE(WaitFor([&] { return finished && FindImpMgr() && FindImpMgr()->IsActive(); }));
+    }
+    // The wizard from the menu, handed to act while it runs.
+    void WithWizard(const std::function<void(CPShtImpWz* sheet)>& act)
+    {
         ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Import and Rename Drawings..."), [&] {
             vrnotest::WhenModalShows([&](QWidget* w) {
                 auto* sheet = dynamic_cast<CPShtImpWz*>(w);
                 ASSERT_NE(sheet, nullptr) << w->metaObject()->className();
-                CPPgImpWzProj* proj = sheet->ProjPage();
-                EXPECT_EQ(proj->ProjCombo()->currentText(), QStringLiteral("Harbour"));
-                EXPECT_EQ(proj->FolderTree()->GetShownPath(), ProjectFolder(m_proj));
-                if (upload) {
-                    ASSERT_TRUE(proj->UploadBox()->isEnabled());
-                    // On its box: the check box runs the page's width.
-                    QTest::mouseClick(proj->UploadBox(), Qt::LeftButton, {}, QPoint(8, proj->UploadBox()->height() / 2));
-                    EXPECT_TRUE(proj->UploadBox()->isChecked());
-                } else {
-                    EXPECT_FALSE(proj->UploadBox()->isEnabled());
-                }
-                EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-project")));
-                QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
-                CPPgImpWzNmMap* names = sheet->NmMapPage();
-                ASSERT_EQ(sheet->currentPage(), names);
-                EXPECT_EQ(names->MapCombo()->currentText(), QStringLiteral("Architectural sheets"));
-                if (!mapping.isEmpty())
-                    ChooseMapping(*names, mapping);
-                TypeOver(names->SeqEdit(), QStringLiteral("5"));
-                if (mapping.isEmpty()) {
-                    EXPECT_EQ(names->SampleName()->text(), QStringLiteral("A-005"));
-                    EXPECT_EQ(names->SampleDesc()->text(), QStringLiteral("Sheet 005"));
-                }
-                EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-mapping")));
-                QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
-                finished = true;
+                act(sheet);
             });
         });
-        ASSERT_TRUE(WaitFor([&] { return finished && FindImpMgr() && FindImpMgr()->IsActive(); }));
     }
-    // The mapping picked from the wizard's list with the keyboard.
-    static void ChooseMapping(CPPgImpWzNmMap& names, const QString& mapping)
+    // An entry of a drop-down list picked with the keyboard.
+    static void ChooseEntry(QComboBox* combo, const QString& text)
     {
-        QComboBox* combo = names.MapCombo();
-        ASSERT_GE(combo->findText(mapping), 0) << qPrintable(mapping);
+        ASSERT_GE(combo->findText(text), 0) << qPrintable(text);
         combo->setFocus();
-        const int up = combo->findText(mapping) < combo->currentIndex();
-        for (int i = 0; i < combo->count() && combo->currentText() != mapping; ++i)
+        const int up = combo->findText(text) < combo->currentIndex();
+        for (int i = 0; i < combo->count() && combo->currentText() != text; ++i)
             QTest::keyClick(combo, up ? Qt::Key_Up : Qt::Key_Down);
-        ASSERT_EQ(combo->currentText(), mapping);
+        ASSERT_EQ(combo->currentText(), text);
     }
+    static void ChooseMapping(CPPgImpWzNmMap& names, const QString& mapping) { ChooseEntry(names.MapCombo(), mapping); }
     // Select Folder with the sources folder, every file taken: rows come to that many.
     void AddSourcesFolder(CVrnoDlgDwgList& list, int rows = 5)
     {
@@ -619,6 +629,8 @@ TEST_F(ProgramImportTest, NamingRefusesAUsedNameGoesBackToFreeItAndKeepsTheTurnF
     hold.reset();
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(out("S1")) && QFileInfo::exists(out("S2")); }, 15000));
     EXPECT_EQ(NameAs(naming, QStringLiteral("S1")), QStringList{QStringLiteral("File \"%1\"\nalready exists").arg(out("S1"))});
+    // A name that would leave the project folder is refused.
+    EXPECT_EQ(NameAs(naming, QStringLiteral("../S9")), QStringList{QStringLiteral("Filename \"../S9\"\nis not a valid filename")});
     EXPECT_TRUE(SaveScreenshot(naming.grab().toImage(), QStringLiteral("import-naming-refused")));
 
     // Back to the second page: its file goes, and named anew it frees S2 for the third.
@@ -721,24 +733,20 @@ TEST_F(ProgramImportTest, ANameFormulaWithoutUserInputOrASequenceIsRefusedByTheM
     old.FmlaDesc = QStringLiteral("Name");
     ASSERT_TRUE(CSbvStdsDBMgr::Get().AddNmMap(old));
     bool finished = false;
-    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Import and Rename Drawings..."), [&] {
-        vrnotest::WhenModalShows([&](QWidget* w) {
-            auto* sheet = dynamic_cast<CPShtImpWz*>(w);
-            ASSERT_NE(sheet, nullptr) << w->metaObject()->className();
-            QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
-            CPPgImpWzNmMap* names = sheet->NmMapPage();
-            ASSERT_EQ(sheet->currentPage(), names);
-            ASSERT_NO_FATAL_FAILURE(ChooseMapping(*names, QStringLiteral("Same name")));
-            m_boxes->Clear();
-            QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
-            EXPECT_EQ(m_boxes->Texts(), QStringList{sameName});
-            ASSERT_TRUE(sheet->isVisible());
-            ASSERT_NO_FATAL_FAILURE(ChooseMapping(*names, QStringLiteral("Numbered sheets")));
-            TypeOver(names->SeqEdit(), QStringLiteral("5"));
-            EXPECT_EQ(names->SampleName()->text(), QStringLiteral("Sheet5"));
-            QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
-            finished = true;
-        });
+    WithWizard([&](CPShtImpWz* sheet) {
+        QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+        CPPgImpWzNmMap* names = sheet->NmMapPage();
+        ASSERT_EQ(sheet->currentPage(), names);
+        ASSERT_NO_FATAL_FAILURE(ChooseMapping(*names, QStringLiteral("Same name")));
+        m_boxes->Clear();
+        QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+        EXPECT_EQ(m_boxes->Texts(), QStringList{sameName});
+        ASSERT_TRUE(sheet->isVisible());
+        ASSERT_NO_FATAL_FAILURE(ChooseMapping(*names, QStringLiteral("Numbered sheets")));
+        TypeOver(names->SeqEdit(), QStringLiteral("5"));
+        EXPECT_EQ(names->SampleName()->text(), QStringLiteral("Sheet5"));
+        QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+        finished = true;
     });
     ASSERT_TRUE(WaitFor([&] { return finished && FindImpMgr() && FindImpMgr()->IsActive(); }));
     EXPECT_EQ(FindImpMgr()->GetNmMap().Desc, QStringLiteral("Numbered sheets"));
@@ -1064,4 +1072,142 @@ TEST_F(ProgramImportTest, TheListReviewsAPageAndDeletesOneAndASkippedPageIsAsked
     EXPECT_FALSE(QFile::exists(m_sources + QStringLiteral("/a.tif")));
     EXPECT_TRUE(QFile::exists(m_sources + QStringLiteral("/set.pdf")));
     EXPECT_TRUE(QFile::exists(m_sources + QStringLiteral("/sub/b.tif")));
+}
+
+TEST_F(ProgramImportTest, TheListOpensStraightIntoItsStoredWayOfAddingAndLeftEmptyEndsWithoutAQuestion)
+{
+    // Keywords are taken whatever their case.
+    GetAppPrefs()->WriteStr(QString(RPref::ImportAddInit), QStringLiteral("addinitfolder"));
+    QString asked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* pick = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!pick || !asked.isEmpty())
+            return;
+        asked = pick->windowTitle();
+        pick->reject();
+    });
+    watch.start(10);
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([&] { return !asked.isEmpty(); }));
+    watch.stop();
+    EXPECT_EQ(asked, QStringLiteral("Select a folder to scan for files"));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    EXPECT_EQ(list.Records()->GetRecordCount(), 0);
+
+    // Nothing listed: closing the list leaves the import at once.
+    bool questioned = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        questioned = true;
+        if (auto* dlg = qobject_cast<QDialog*>(w))
+            dlg->reject();
+    });
+    m_boxes->Clear();
+    list.close();
+    ASSERT_TRUE(WaitFor([&] { return !FindImpMgr()->IsActive(); }));
+    EXPECT_FALSE(questioned);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(QLatin1Char('|')));
+}
+
+TEST_F(ProgramImportTest, WithoutAScannerTheListSaysNoneIsInstalledAndAddsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    // This run's scanner configuration lists no back end at all.
+    const QString conf = qEnvironmentVariable("SANE_CONFIG_DIR") + QStringLiteral("/dll.conf");
+    ASSERT_TRUE(vrnotest::WriteFile(conf, ""));
+    m_boxes->Clear();
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdScanner), Qt::LeftButton);
+    const QStringList shown = m_boxes->Texts();
+    ASSERT_TRUE(vrnotest::WriteFile(conf, "test\n"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("No Twain-compatible scanners are installed on this computer")});
+    EXPECT_FALSE(list.IsScanning());
+    EXPECT_EQ(list.Records()->GetRecordCount(), 0);
+}
+
+TEST_F(ProgramImportTest, ChosenFilesJoinInByteOrderAndARowsPageCanBeViewed)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    QString title;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* pick = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(pick, nullptr) << w->metaObject()->className();
+        title = pick->windowTitle();
+        pick->setDirectory(m_sources);
+        auto* name = pick->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("\"set.pdf\" \"a.tif\""));
+        static_cast<QDialog*>(pick)->accept();
+    });
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdSelectFiles), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return list.Records()->GetRecordCount() == 4; }));
+    EXPECT_EQ(title, QStringLiteral("Select files to import"));
+    EXPECT_EQ(SourceColumn(list), (QStringList{"a.tif:", "set.pdf:1", "set.pdf:2", "set.pdf:3"}));
+    // Chosen files have no scanned root, so no source sub-folder; the next choice starts here.
+    EXPECT_TRUE(Cell(list, 0, RImpDwgField::SourceSub).isEmpty());
+    QString start;
+    GetAppPrefs()->ReadStr(QString(RPref::ImportOpenDirInit), start);
+    EXPECT_EQ(QDir(start).canonicalPath(), QDir(m_sources).canonicalPath());
+
+    // View Drawing shows the focus row's page in the main window.
+    ClickGridCell(*list.Grid(), 2, 2);
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdViewDwg), Qt::LeftButton);
+    const CSorbelImg* shown = FindImpMgr()->GetImage();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetCurPage(), 1);
+    EXPECT_EQ(Wnds().MainWnd()->Viewer()->Mgr().GetImage(), shown);
+    EXPECT_TRUE(SaveScreenshot(Wnds().MainWnd()->grab().toImage(), QStringLiteral("import-view-drawing")));
+}
+
+TEST_F(ProgramImportTest, ANewProjectNamedInTheWizardIsAddedOnceThroughBackAndNext)
+{
+    // The system's folder browser stands in for the choice of the new project's folder.
+    GetAppPrefs()->WriteInt(QString(RPref::UseDirPick), 1);
+    const QString folder = vrnotest::MakeTempFolder(QStringLiteral("riverside"));
+    FolderBrowseService() = [folder](const QString&, const QString&, const QString&, const QString&, QString& chosen) {
+        chosen = folder;
+        return true;
+    };
+    // The fixture stored its project as ID 1 without taking that number from the project
+    // counter; it is taken here so the new project gets the next one.
+    CSbvProj taken;
+    ASSERT_EQ(CSbvProjDBMgr::Get()->SetNewProjId(taken), 1);
+    CSbvProjPtrArray before;
+    CSbvProjDBMgr::Get()->ListProjs(before, true);
+    bool finished = false;
+    WithWizard([&](CPShtImpWz* sheet) {
+        CPPgImpWzProj* proj = sheet->ProjPage();
+        // " <new>", named, its folder browsed for, then Next, Back and Next again.
+        for (const QString& desc : {QStringLiteral("Riverside"), QStringLiteral("Riverside North")}) {
+            ASSERT_EQ(sheet->currentPage(), proj);
+            ASSERT_NO_FATAL_FAILURE(ChooseEntry(proj->ProjCombo(), QStringLiteral(" <new>")));
+            EXPECT_TRUE(proj->BrowseButton()->isEnabled());
+            TypeOver(proj->DescEdit(), desc);
+            QTest::mouseClick(proj->BrowseButton(), Qt::LeftButton);
+            EXPECT_EQ(proj->FolderTree()->GetShownPath(), folder);
+            if (desc == QStringLiteral("Riverside"))
+                EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-new-project")));
+            m_boxes->Clear();
+            QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+            if (sheet->currentPage() != sheet->NmMapPage()) {
+                ADD_FAILURE() << qPrintable(desc) << ": " << qPrintable(m_boxes->Texts().join(QLatin1Char('|')));
+                sheet->reject();
+                return;
+            }
+            if (desc == QStringLiteral("Riverside"))
+                QTest::mouseClick(sheet->button(QWizard::BackButton), Qt::LeftButton);
+        }
+        QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+        finished = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return finished && FindImpMgr() && FindImpMgr()->IsActive(); }));
+    FolderBrowseService() = nullptr;
+    CSbvProjPtrArray after;
+    CSbvProjDBMgr::Get()->ListProjs(after, true);
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(FindImpMgr()->GetProject().Desc, QStringLiteral("Riverside North"));
+    EXPECT_EQ(FindImpMgr()->GetOutputRoot(), folder);
 }
