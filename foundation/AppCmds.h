@@ -80,6 +80,8 @@ enum : UINT {
     PSrchStart = 32783,
     EditItemBrkdn = 33022,
     ItemTreeWnd = 33023,
+    // The assignment bar's item to assign to.
+    SelectItem = 33046,
     UserPrefs = 33043,
     ItemBar = 33049,
     SaveAsTiff = 33073,

@@ -113,6 +113,10 @@ void InstallItemTree()
         if (CDlgItemTree* tree = Tree())
             tree->Rebuild();
     };
+    windows.itemTreeAuditOff = [] {
+        if (CDlgItemTree* tree = Tree(); tree && tree->IsAudit())
+            tree->AuditOff();
+    };
     windows.itemTreeRefreshDox = [](const QString& doxId) {
         if (CDlgItemTree* tree = Tree())
             tree->OnDoxChanged(doxId);

@@ -130,6 +130,8 @@ void CSbvViewNotify::SetFocusObj(int kind, const QString& text)
     g_head->SetDoxFilter(kind, text);
     if (kind == 3 || kind == 4)
         IssueListAuditModeOff();
+    if (const auto& off = GetViewCompanions().itemTreeAuditOff; kind == 1 && off)
+        off();
     if (CSorbelDwg* dwg = OpenDwg()) {
         dwg->SetDoxFilter(kind, text);
         if (RDwgViewWnd* wnd = GetSorbelDoc()->GetView().GetDwgWnd())

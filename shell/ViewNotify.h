@@ -28,6 +28,8 @@ struct RViewCompanions {
     RSlot<bool()> itemTreeShown{"RViewCompanions.itemTreeShown"};
     RSlot<bool()> itemTreeCanLeave{"RViewCompanions.itemTreeCanLeave"};
     RSlot<void()> itemTreeRebuild{"RViewCompanions.itemTreeRebuild"};
+    // Another window took the focus object: the worksheet leaves its audit mode.
+    RSlot<void()> itemTreeAuditOff{"RViewCompanions.itemTreeAuditOff"};
     RSlot<void(const QString& doxId)> itemTreeRefreshDox{"RViewCompanions.itemTreeRefreshDox"};
     RSlot<void(const QString& doxId)> itemTreeRemoveDox{"RViewCompanions.itemTreeRemoveDox"};
     // The assignment row under the item's row (row < 0: the window finds it by the item's ID).
@@ -89,7 +91,7 @@ public:
     // frame.
     static void ApplyDoxFilter(CSorbelDwg& dwg);
     // The focus object: the filter of that kind and text, applied to the open drawing at once;
-    // kinds 3 and 4 end the issue list's audit mode.
+    // kinds 3 and 4 end the issue list's audit mode, kind 1 the worksheet's.
     static void SetFocusObj(int kind, const QString& text);
     int GetFilterKind() const { return m_filterKind; }
     const QString& GetFilterText() const { return m_filterText; }

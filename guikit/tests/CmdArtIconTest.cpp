@@ -15,12 +15,13 @@ using guitest::OpaquePixels;
 
 namespace {
 
-// Commands of the main, project and takeoff tool bars and of the ribbon.
+// Commands of the main, project, takeoff and item-assignment tool bars and of the ribbon.
 constexpr int kShown[] = {33391, 33386, 57603, 57607, 33394, 33043, 57667, 57664, 33392, 33385, 33364, 33355,
                           33365, 33354, 33360, 33381, 33372, 32811, 32830, 32874, 32875, 32876, 32877, 32827,
                           32828, 32807, 32896, 32801, 32802, 32805, 32795, 32771, 32772, 32773, 32774, 32783,
                           32859, 32860, 32250, 32812, 32813, 32814, 32815, 32872, 32835, 32838, 32853, 32816,
-                          32861, 32820, 32851, 32821, 32823, 32852, 33080, 33023, 33207, 33205, 33395, 33396, 33074};
+                          32861, 32820, 32851, 32821, 32823, 32852, 33080, 33023, 33207, 33205, 33395, 33396, 33074,
+                          33046, 32824};
 
 QImage Picture(const QIcon& icon, int side, QIcon::Mode mode = QIcon::Normal)
 {

@@ -1,7 +1,8 @@
 // Issues in the running program: View > Issues Window opens the drawing window's list, whose
 // tool bar adds an issue (typed into the properties and saved) and marks it posted; the Audit
 // Mode box puts the focused issue's filter on the drawing, Enter closes the list and takes the
-// filter off. Key I on a selected measurement makes an issue assigned to it. The quantity
+// filter off; it and the worksheet's Audit Mode end each other. Key I on a selected measurement
+// makes an issue assigned to it. The quantity
 // comparison opens from the project list's "Do Selected..." and a bar's click shows the numbers.
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -27,6 +28,8 @@
 #include "shell/tests/GridClicks.h"
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
+#include "worksheet/tree/DlgItemTree.h"
+#include "worksheet/tree/ItemTreeOwner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -132,6 +135,42 @@ TEST_F(ProgramIssuesTest, TheIssuesWindowAddsAnIssuePostsItAndAuditsTheDrawing)
     PressKey(list->GetRoot(), Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&] { return !list->IsOpen(); })) << qPrintable(m_boxes->Texts().join('|'));
     EXPECT_NE(Dwg()->GetDoxFilter().GetKind(), CRDwgDoxFlt::KindIssue);
+}
+
+TEST_F(ProgramIssuesTest, TheIssuesAuditAndTheWorksheetsAuditEndEachOther)
+{
+    const QString projId = AddOpeningProject(QStringLiteral("Clinic"), QStringLiteral("Ground"));
+    ASSERT_NE(StartOnDwg(), nullptr);
+    CSbvIssue issue;
+    issue.Desc = QStringLiteral("Missing lintel");
+    ASSERT_EQ(Db().AddIssue(projId, issue), 1);
+    const auto filterKind = [] { return Dwg()->GetDoxFilter().GetKind(); };
+
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
+    ASSERT_TRUE(WaitFor([] { return FindItemTree(GetMainDwgWnd()) && FindItemTree(GetMainDwgWnd())->isVisible(); }));
+    CDlgItemTree* tree = FindItemTree(GetMainDwgWnd());
+    auto* treeAudit = tree->findChild<QCheckBox*>(QString::number(CDlgItemTree::CmdAudit));
+    ASSERT_NE(treeAudit, nullptr);
+    QTest::mouseClick(treeAudit, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return filterKind() == CRDwgDoxFlt::KindItem; })) << filterKind();
+    ASSERT_TRUE(tree->IsAudit());
+
+    // The issue list's audit takes the drawing over and the worksheet's box clears.
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&View"), QStringLiteral("Issues Window"));
+    ASSERT_TRUE(WaitFor([] { return List() && List()->GetListWindow() && List()->GetListWindow()->isVisible(); }));
+    auto* listDlg = static_cast<CRGuiDlgIssLst*>(List()->GetDialog());
+    QCheckBox* issueAudit = listDlg->AuditBox();
+    QTest::mouseClick(issueAudit, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return filterKind() == CRDwgDoxFlt::KindIssue; })) << filterKind();
+    EXPECT_TRUE(issueAudit->isChecked());
+    EXPECT_FALSE(tree->IsAudit());
+    EXPECT_FALSE(treeAudit->isChecked());
+
+    // And the worksheet's audit, turned on again, clears the issue list's.
+    QTest::mouseClick(treeAudit, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return filterKind() == CRDwgDoxFlt::KindItem; })) << filterKind();
+    EXPECT_TRUE(tree->IsAudit());
+    EXPECT_FALSE(issueAudit->isChecked());
 }
 
 TEST_F(ProgramIssuesTest, KeyIOnASelectedMeasurementMakesAnIssueAssignedToIt)

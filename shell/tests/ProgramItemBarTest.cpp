@@ -183,6 +183,13 @@ TEST_F(ProgramItemBarTest, TheDropDownTreePicksTheCurrentItemAndAutoAssignSendsN
             assign = qobject_cast<QToolButton*>(bar->widgetForAction(a));
     ASSERT_NE(assign, nullptr);
     ASSERT_TRUE(assign->isEnabled());
+    // Both buttons show their own pictures, their names as tips.
+    for (QToolButton* button : {SelectButton(bar), assign}) {
+        EXPECT_FALSE(button->icon().isNull()) << qPrintable(button->text());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+    EXPECT_NE(SelectButton(bar)->icon().pixmap(16).toImage(), assign->icon().pixmap(16).toImage());
+    EXPECT_EQ(assign->toolTip(), QStringLiteral("Assign Selected Measurement"));
     QTest::mouseClick(assign, Qt::LeftButton);
     const auto itemsOfHall = [&] {
         QStringList ids;

@@ -570,6 +570,7 @@ void CDlgItemTree::AuditOff()
     m_audit = false;
     m_lastFocus.clear();
     Rebuild();
+    UpdateCommands();
 }
 
 bool CDlgItemTree::IsPicking() const

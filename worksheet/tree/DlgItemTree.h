@@ -51,6 +51,7 @@ public:
     void OnDoxDeleted(const QString& doxId);
     // Rebuilds when the measurement shows (or for an empty ID).
     void OnDoxChanged(const QString& doxId);
+    // Audit mode ends without telling the drawing (another window set its filter).
     void AuditOff();
     // Expands the rows down to the measurement's row under the item and focuses it.
     void ShowDoxUnderItem(const QString& itemId, const QString& doxId);

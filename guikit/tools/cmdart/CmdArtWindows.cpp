@@ -2,6 +2,7 @@
 #include "guikit/tools/cmdart/CmdArt.h"
 
 #include "foundation/AppCmds.h"
+#include "foundation/DoxEdCmds.h"
 
 #include <QPainterPath>
 
@@ -229,6 +230,33 @@ void BreakdownStructure(QPainter& p, int)
     }
 }
 
+// Items in a tree, the chosen one marked, under a drop-down mark: the item to assign to.
+void SelectItem(QPainter& p, int)
+{
+    Folder(p, QRectF(3, 3, 12, 9), true);
+    p.setPen(Stroke(kFrame, 1));
+    p.drawLine(QPointF(7, 12), QPointF(7, 23));
+    p.drawLine(QPointF(7, 17), QPointF(11, 17));
+    p.drawLine(QPointF(7, 23), QPointF(11, 23));
+    Box(p, QRectF(11, 14, 8, 6), kFolderEdge, kFolder);
+    Box(p, QRectF(11, 20, 8, 6), kBlue, kSky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawPolygon(QPolygonF({QPointF(21, 6), QPointF(29, 6), QPointF(25, 11)}));
+}
+
+// A measured outline whose arrow goes into an item's folder: the selection assigned to it.
+void AssignSelToItem(QPainter& p, int)
+{
+    p.setPen(Dashed(kBlue));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(3, 3, 12, 10));
+    for (const QPointF& c : {QPointF(3, 3), QPointF(15, 3), QPointF(15, 13), QPointF(3, 13)})
+        Vertex(p, c, kBlue, 2);
+    Folder(p, QRectF(15, 17, 14, 11), false);
+    Arrow(p, QPointF(9, 15), QPointF(19, 23), kGreen, 3, 5);
+}
+
 const RCmdArt kArt[] = {
     {RCmd::AddCtrlPanel, AddPanel}, {RCmd::ExtraDwgWnd, ExtraDwgWnd}, {RCmd::ItemTreeWnd, Worksheet},
     {RCmd::ProjListWnd, ProjListWnd}, {RCmd::DwgListWnd, DwgListWnd}, {RCmd::IssueListWnd, IssueList},
@@ -237,7 +265,8 @@ const RCmdArt kArt[] = {
     {RCmd::EditStdBidCodes, EditBidCodes}, {RCmd::EditStdLayers, EditLayers}, {RCmd::EditPtSyms, PointSymbols},
     {RCmd::EditBrkdnCats, WorkBreakdown}, {RCmd::EditNameMappings, NameMappings},
     {RCmd::EditTextSubst, TextSubstitution}, {RCmd::ExportStds, ExportStds}, {RCmd::ImportStdsFrom, ImportStds},
-    {RCmd::EditItemBrkdn, BreakdownStructure},
+    {RCmd::EditItemBrkdn, BreakdownStructure}, {RCmd::SelectItem, SelectItem},
+    {RDoxEdCmd::AssignSel, AssignSelToItem},
 };
 
 }  // namespace
