@@ -1,8 +1,9 @@
-// A stored drawing with 10,000 area measurements on one page, painted by a drawing window:
-// opening it (the doxels read from the project database and the page painted once) against a
-// plain SQLite read of the same rows plus plain QPainter calls of the same shapes; a full
-// repaint against those QPainter calls; the frame of a pan step and of a zoom step against the
-// 16.7 ms frame, with the time until the window's sharp picture follows.
+// A stored drawing with 10,000 area measurements on one page, and one with 99,856, painted by a
+// drawing window: opening each (the doxels read from the project database and the page painted
+// once) against a plain SQLite read of the same rows plus plain QPainter calls of the same
+// shapes, with the heap it keeps against the rows' and the page picture's bytes; the read alone;
+// a full repaint against those QPainter calls; the frame of a pan step and of a zoom step
+// against the 16.7 ms frame, with the time until the window's sharp picture follows.
 #include "bench/BenchPlainRows.h"
 #include "bench/BenchProjDb.h"
 #include "bench/BenchRatio.h"
@@ -35,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -47,8 +49,9 @@ constexpr int kPage = kGrid * kCell;
 constexpr int kWndW = 1920;
 constexpr int kWndH = 1080;
 const QString kDocId = QStringLiteral("5.1");
-// A second drawing of the same project holding 100,000 measurements, read but never painted.
+// A second drawing of the same project holding 100,000 measurements on a page of its own size.
 constexpr int kBigGrid = 316;  // 316 × 316 = 99,856 measurements
+constexpr int kBigPage = kBigGrid * kCell;
 const QString kBigDocId = QStringLiteral("5.2");
 
 struct RStoredPage {
@@ -111,11 +114,14 @@ RStoredPage* g_stored = nullptr;
 // database.
 struct ROpenDwg {
     CSorbelDwg dwg{g_stored->mgr};
+    double pageBytes = 0;  // of the page picture
 
     explicit ROpenDwg(const QString& docId = kDocId)
     {
-        CRPageDib dib = NewPageDib(kPage, kPage, 1);
+        const int side = docId == kBigDocId ? kBigPage : kPage;
+        CRPageDib dib = NewPageDib(side, side, 1);
         std::memset(dib.Bits(), 0xFF, size_t(dib.ImageBytes()));
+        pageBytes = double(dib.ImageBytes());
         dwg.SetImg(std::make_unique<CSorbelImgBmp>(std::move(dib)));
         dwg.SetID(docId);
         dwg.SetProjID(QStringLiteral("5"));
@@ -166,12 +172,16 @@ void PlainPaint(QImage& target, const std::vector<QPolygon>& shapes)
     }
 }
 
-void BM_OpenDwg10kDoxels(benchmark::State& state)
+// The heap's bytes in use: what an open drawing keeps, whatever the pages of memory hold.
+double HeapBytes() { return double(mallinfo2().uordblks); }
+
+void RunOpen(benchmark::State& state, bool big)
 {
+    const QString& docId = big ? kBigDocId : kDocId;
     std::vector<QPolygon> shapes;
     QImage plain(kWndW, kWndH, QImage::Format_RGB32);
     {
-        ROpenDwg probe;
+        ROpenDwg probe(docId);
         probe.dwg.ReloadDoxs();
         CRDwgVwMgr view;
         view.SetDwg(&probe.dwg);
@@ -184,19 +194,23 @@ void BM_OpenDwg10kDoxels(benchmark::State& state)
     std::unique_ptr<ROpenDwg> open;
     // Each side timed in its two halves, so the read and the paint are reported apart as well.
     double plainRead = 0, plainPaint = 0, read = 0, paint = 0;
+    double kept = 0;
+    size_t rowBytes = 0;
     auto once = [&](bool timed) {
-        const double pr = bench::SecondsOf([&] { benchmark::DoNotOptimize(g_stored->PlainRead(false)); });
+        const double pr = bench::SecondsOf([&] { rowBytes = g_stored->PlainRead(big); });
         const double pp = bench::SecondsOf([&] { PlainPaint(plain, shapes); });
         window.Wnd().SetDwg(nullptr);
         open.reset();
+        const double before = HeapBytes();
         const double r = bench::SecondsOf([&] {
-            open = std::make_unique<ROpenDwg>();
+            open = std::make_unique<ROpenDwg>(docId);
             open->dwg.ReloadDoxs();
         });
         const double p = bench::SecondsOf([&] {
             window.Wnd().SetDwg(&open->dwg);
             window.Frame();
         });
+        kept = HeapBytes() - before;
         if (timed) {
             plainRead += pr;
             plainPaint += pp;
@@ -212,9 +226,17 @@ void BM_OpenDwg10kDoxels(benchmark::State& state)
         state.counters["read_vs_plain_read"] = read / plainRead;
         state.counters["paint_vs_qpainter"] = paint / plainPaint;
     }
+    // What the open drawing holds against the bytes of its rows and of its page picture.
+    state.counters["memory_vs_rows"] = kept / (double(rowBytes) + open->pageBytes);
     window.Wnd().SetDwg(nullptr);
 }
+
+void BM_OpenDwg10kDoxels(benchmark::State& state) { RunOpen(state, false); }
 BENCHMARK(BM_OpenDwg10kDoxels)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same for the drawing of 99,856 measurements.
+void BM_OpenDwg100kDoxels(benchmark::State& state) { RunOpen(state, true); }
+BENCHMARK(BM_OpenDwg100kDoxels)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The read alone of opening a drawing: its stored measurements read into the drawing, against
 // a plain SQLite read of every column of the same rows (`vs_plain_read`), at 10,000 and at
@@ -237,14 +259,15 @@ void BM_ReadDwgDoxels(benchmark::State& state)
 }
 BENCHMARK(BM_ReadDwgDoxels)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The stored drawing, opened once and shown in the window.
-ROpenDwg& Opened()
+// A stored drawing, opened once and shown in the window.
+ROpenDwg& Opened(bool big = false)
 {
-    static ROpenDwg* open = [] {
-        auto* o = new ROpenDwg;
-        o->dwg.ReloadDoxs();
-        return o;
-    }();
+    static ROpenDwg* drawings[2] = {};
+    ROpenDwg*& open = drawings[big ? 1 : 0];
+    if (!open) {
+        open = new ROpenDwg(big ? kBigDocId : kDocId);
+        open->dwg.ReloadDoxs();
+    }
     if (Window().Wnd().GetDwg() != &open->dwg)
         Window().Show(&open->dwg);
     return *open;
@@ -280,24 +303,31 @@ void BM_FullRepaint10k(benchmark::State& state)
 }
 BENCHMARK(BM_FullRepaint10k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// A pan step of a window at half size (about 5,000 measurements in view).
-void BM_PanFrame10k(benchmark::State& state)
+// Pan steps of a window at half size (about 5,000 measurements in view) over the page.
+void RunPan(benchmark::State& state, bool big)
 {
-    Opened();
+    Opened(big);
     ShowView(QStringLiteral("2000;0;0"));
     CRWndDwgLt& wnd = Window().Wnd();
+    const int page = big ? kBigPage : kPage;
     int step = 40;
     Window().RunFrames(
         state,
         [&] {
             const POINT at = wnd.GetVwMgr().GetOrigin();
-            if (at.x + step < 0 || at.x + step + 2 * kWndW > kPage)
+            if (at.x + step < 0 || at.x + step + 2 * kWndW > page)
                 step = -step;
             wnd.ScrollViewBy(step, 0);
         },
         [] {});
 }
+
+void BM_PanFrame10k(benchmark::State& state) { RunPan(state, false); }
 BENCHMARK(BM_PanFrame10k)->Unit(benchmark::kMillisecond);
+
+// The same on the page of 99,856 measurements: the view's part of them found among all.
+void BM_PanFrame100k(benchmark::State& state) { RunPan(state, true); }
+BENCHMARK(BM_PanFrame100k)->Unit(benchmark::kMillisecond);
 
 // A wheel-zoom step in and out again at the window's centre.
 void BM_ZoomFrame10k(benchmark::State& state)

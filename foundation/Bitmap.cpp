@@ -105,7 +105,48 @@ bool CRBitmap::LoadResource(int resourceId, QString* message)
     QFile file(QStringLiteral(":/Veltrano/BITMAP/%1").arg(resourceId));
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Could not load resource"));
-    const QByteArray bytes = file.readAll();
+    return LoadBytes(file.readAll(), message);
+}
+
+bool CRBitmap::LoadFile(const QString& path, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QString::asprintf("Can't open \"%s\"\n    (%s)", qPrintable(path), qPrintable(file.errorString()));
+        return false;
+    }
+    const QByteArray head = file.read(kFileHeader);
+    if (head.size() < kFileHeader || head.at(0) != 'B' || head.at(1) != 'M') {
+        error = QString::asprintf("\"%s\" isn't a valid bitmap file", qPrintable(path));
+        return false;
+    }
+    // The header's own size is believed only as far as the file and a sane cap go.
+    constexpr qint64 kMaxFile = qint64(256) << 20;
+    const qint64 declared = qint64(ReadAt<DWORD>(head, 2));
+    if (declared < kFileHeader || declared > kMaxFile || declared > file.size()) {
+        error = QString::asprintf("\"%s\" file size doesn't match header", qPrintable(path));
+        return false;
+    }
+    const QByteArray rest = file.read(declared - kFileHeader);
+    if (rest.size() != declared - kFileHeader) {
+        error = QString::asprintf("\"%s\" file size doesn't match header", qPrintable(path));
+        return false;
+    }
+    QString why;
+    if (!LoadBytes(head + rest, &why)) {
+        error = QString::asprintf("\"%s\" isn't a valid bitmap file", qPrintable(path)) + QStringLiteral(": ") + why;
+        return false;
+    }
+    return true;
+}
+
+bool CRBitmap::LoadBytes(const QByteArray& bytes, QString* message)
+{
+    auto fail = [message](const QString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
     QString why;
     const std::optional<RBmpLayout> layout = ParseBmp(bytes, why);
     if (!layout)

@@ -17,6 +17,9 @@ public:
     // Loads ":/Veltrano/BITMAP/<id>" (a bitmap file); 1, 24 and 32 bits per pixel only. On
     // failure the earlier image stays and message (when given) says why.
     bool LoadResource(int resourceId, QString* message);
+    // Loads a ".bmp" file of the same kinds; every size in it is checked against the file. On
+    // failure the earlier image stays and error says why.
+    bool LoadFile(const QString& path, QString& error);
     // A 1-bit image (0 black, 1 white) from rows given top row first, each width / 8 bytes.
     void SetMono(int width, int height, const BYTE* rows, int byteCount);
     // 1:1 when the destination is empty either way or has the source's size, else stretched;
@@ -39,6 +42,7 @@ public:
     QImage ToImage() const;
 
 private:
+    bool LoadBytes(const QByteArray& bytes, QString* message);
     const BITMAPINFOHEADER* Header() const;
     int RowBytes() const;
 

@@ -4,6 +4,9 @@
 #include "foundation/CNum.h"
 #include "foundation/TextDecode.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 bool IsPunct(const CRTxtTok* t, char c) { return t->kind == CRTxtTok::Punct && t->ch == c; }
@@ -14,6 +17,70 @@ QString LimitName(const QByteArray& text)
     if (name.size() > CRStrmIn::MaxName)
         name.truncate(CRStrmIn::MaxName);
     return name;
+}
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The bytes as RDecodeText gives them, written into the text's own room where it can be kept:
+// names and values are mostly ASCII, read one after another.
+void AssignDecoded(QString& text, QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (!text.isDetached()) {
+        // Shared or null: room of its own, kept for the items after this one.
+        text = QString();
+        text.reserve(std::max<qsizetype>(n, 64));
+    }
+    text.resize(n);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        high |= c;
+        out[i] = char16_t(c);
+    }
+    if (high & 0x80)
+        text = RDecodeText(bytes);
+}
+
+// Copies the bytes rather than sharing them, so that the tokenizer's token keeps its room.
+void CopyToken(CRTxtTok& to, const CRTxtTok& from)
+{
+    to.kind = from.kind;
+    to.flags = from.flags;
+    to.ch = from.ch;
+    if (to.text.isDetached()) {
+        to.text.resize(0);
+        to.text.append(from.text.constData(), from.text.size());
+    } else {
+        to.text = QByteArray(from.text.constData(), from.text.size());
+    }
+}
+
+// True when the tokenizer can find nothing in the text but identifiers, numbers, punctuation
+// and double-quoted strings without escapes, and so no error and no token left open: no NUL,
+// no backslash, outside double quotes no comment, single quote, control character other than
+// a blank, DEL or byte above 0x7F, and every double quote closed.
+bool IsPlainText(QByteArrayView text)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (std::memchr(p, '\0', size_t(text.size())) || std::memchr(p, '\\', size_t(text.size())))
+        return false;
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"') {
+            const void* close = std::memchr(p + 1, '"', size_t(end - p - 1));
+            if (!close)
+                return false;
+            p = static_cast<const char*>(close) + 1;
+            continue;
+        }
+        if (c >= 0x7F || c == '/' || c == '\'' || (c < 0x20 && !IsBlank(char(c))))
+            return false;
+        ++p;
+    }
+    return true;
 }
 
 }  // namespace
@@ -44,7 +111,7 @@ bool CRStrmChrIn::ParseItem()
     enum { NameState, AfterName, ValueState, OneToken, TextState } state = NameState;
     int parens = 0;
     bool minus = false;
-    CRTxtTok value;  // copied: token objects are reused when the next line is read
+    CRTxtTok& value = m_valueTok;
     QByteArray text;
     auto syntaxError = [this]() {
         AddError(3, QStringLiteral("invalid syntax"), true);
@@ -127,13 +194,13 @@ bool CRStrmChrIn::ParseItem()
                         ++parens;
                     else if (IsPunct(t, ')'))
                         --parens;
-                    value = *t;
+                    CopyToken(value, *t);
                     state = OneToken;
                 } else if (t->kind == CRTxtTok::SingleQuoted || t->kind == CRTxtTok::DoubleQuoted ||
                            t->kind == CRTxtTok::Ident) {
                     if (minus)
                         return syntaxError();
-                    value = *t;
+                    CopyToken(value, *t);
                     state = OneToken;
                 } else {
                     return syntaxError();
@@ -193,9 +260,177 @@ void CRStrmStrIn::SetText(const QByteArray& text)
 {
     Restart();
     m_text = text;
+    m_pos = 0;
+    m_plain = IsPlainText(text);
     m_hasText = true;
     m_tokenized = false;
     m_ended = false;
+}
+
+bool CRStrmStrIn::ParseItem()
+{
+    if (m_plain && !m_stop) {
+        bool result = false;
+        if (ParsePlainItem(result))
+            return result;
+        LeavePlain();
+    }
+    return CRStrmChrIn::ParseItem();
+}
+
+void CRStrmStrIn::LeavePlain()
+{
+    m_plain = false;
+    m_tokenized = true;
+    m_raw.Reset();
+    // The item starts between tokens, where the token reader of the whole text would stand too.
+    const char* base = m_text.constData();
+    if (m_raw.Tokenize(base + m_pos, base + m_text.size()) == 2) {
+        AddError(m_raw.GetErrorCode(), m_raw.GetErrorText(), true);
+        m_ended = true;
+    }
+}
+
+// The shapes read here: «}» closing an object, and «Name{», «Name(value)», «Name = value;»,
+// each with an optional «Label:» before the name, where the value is nothing, a double-quoted
+// string, an identifier, or a number with an optional minus. Everything else, and every
+// error, is left to the token reader, which then reads the item as if it had read the whole
+// text: the same values, depths and errors.
+bool CRStrmStrIn::ParsePlainItem(bool& result)
+{
+    const char* const base = m_text.constData();
+    const char* const end = base + m_text.size();
+    const char* p = base + m_pos;
+    auto skipBlanks = [&] {
+        while (p < end && IsBlank(*p))
+            ++p;
+    };
+    auto ident = [&](QByteArrayView& out) {
+        if (p >= end || !RIsTxtIdentStart(*p))
+            return false;
+        const char* first = p++;
+        while (p < end && RIsTxtIdentChar(*p))
+            ++p;
+        out = QByteArrayView(first, p - first);
+        return true;
+    };
+    auto limited = [](QByteArrayView name) { return name.first(std::min<qsizetype>(name.size(), MaxName)); };
+
+    skipBlanks();
+    if (p >= end)
+        return false;
+    if (*p == '}') {
+        if (m_depth <= 0)
+            return false;
+        m_label.clear();
+        m_name.clear();
+        m_object = 0;
+        --m_depth;
+        m_pos = p + 1 - base;
+        result = false;
+        return true;
+    }
+    QByteArrayView label;
+    QByteArrayView name;
+    if (!ident(name))
+        return false;
+    skipBlanks();
+    bool labelled = false;
+    if (p < end && *p == ':') {
+        ++p;
+        skipBlanks();
+        label = name;
+        labelled = true;
+        if (!ident(name))
+            return false;
+        skipBlanks();
+    }
+    if (p >= end)
+        return false;
+    const char open = *p;
+    if (open != '{' && open != '(' && open != '=')
+        return false;
+    ++p;
+    // The item is read: its label and name are set, and the reading goes on behind it.
+    auto take = [&](bool object) {
+        if (labelled)
+            AssignDecoded(m_label, limited(label));
+        else
+            m_label.clear();
+        AssignDecoded(m_name, limited(name));
+        m_object = object ? 1 : 0;
+        m_pos = p - base;
+        result = true;
+        return true;
+    };
+    if (open == '{') {
+        ++m_depth;
+        return take(true);
+    }
+
+    const char close = open == '(' ? ')' : ';';
+    enum { Empty, String, Word, Number } kind = Empty;
+    bool minus = false;
+    std::int16_t numFlags = 0;
+    QByteArrayView value;
+    skipBlanks();
+    if (p < end && *p == '-') {
+        minus = true;
+        ++p;
+        skipBlanks();
+    }
+    if (p >= end)
+        return false;
+    const bool number = (*p >= '0' && *p <= '9') || (*p == '.' && p + 1 < end && p[1] >= '0' && p[1] <= '9');
+    if (number) {
+        const char* stop = RScanTxtNumber(p, end, numFlags);
+        value = QByteArrayView(p, stop - p);
+        p = stop;
+        kind = Number;
+    } else if (minus) {
+        return false;
+    } else if (*p == close) {
+        kind = Empty;
+    } else if (*p == '"') {
+        const char* first = p + 1;
+        const auto* quote = static_cast<const char*>(std::memchr(first, '"', size_t(end - first)));
+        if (!quote)
+            return false;
+        value = QByteArrayView(first, quote - first);
+        p = quote + 1;
+        kind = String;
+    } else if (ident(value)) {
+        kind = Word;
+    } else {
+        return false;
+    }
+    skipBlanks();
+    if (p >= end || *p != close)
+        return false;
+    ++p;
+
+    switch (kind) {
+    case Empty: m_value.SetStr(QString()); break;
+    case String:
+        AssignDecoded(m_value.text, value);
+        m_value.kind = CRStrmVal::Str;
+        break;
+    case Word:
+        AssignDecoded(m_value.text, value);
+        m_value.kind = CRStrmVal::Ident;
+        break;
+    case Number:
+        // The number is followed by blanks or the closing character, where strtod stops.
+        if (numFlags & CRTxtTok::FlagFloat) {
+            const double d = RStrToD(value.data());
+            m_value.SetDouble(minus ? -d : d);
+        } else {
+            const auto i = std::uint32_t(RTxtTokInt(value.data(), value.size(), numFlags));
+            m_value.SetInt(std::int32_t(minus ? 0u - i : i));
+        }
+        break;
+    }
+    return take(false);
 }
 
 const CRTxtTok* CRStrmStrIn::ReadToken()

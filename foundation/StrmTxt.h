@@ -24,6 +24,11 @@ protected:
     void AddEndErrors();
 
     CRTxtRaw m_raw;
+
+private:
+    // The value token of the item being read, copied into room kept from item to item: the
+    // tokenizer reuses its tokens when the next line is read.
+    CRTxtTok m_valueTok;
 };
 
 // Reads a brace text held in memory (shared, not copied), tokenized whole as one line.
@@ -36,10 +41,19 @@ public:
     // Starts reading the text from its beginning, as a new reader would; a reader given one
     // text after another keeps the room of its tokens.
     void SetText(const QByteArray& text);
+    bool ParseItem() override;
     const CRTxtTok* ReadToken() override;
 
 private:
+    // Reads the next item straight from the bytes when it has one of the usual shapes; false
+    // leaves it, unread, to the token reader.
+    bool ParsePlainItem(bool& result);
+    // Hands the rest of the text, from the next item on, to the token reader.
+    void LeavePlain();
+
     QByteArray m_text;
+    qsizetype m_pos = 0;
+    bool m_plain = false;
     bool m_hasText = false;
     bool m_tokenized = false;
     bool m_ended = false;

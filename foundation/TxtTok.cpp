@@ -44,7 +44,6 @@ inline bool IsHex(char c)
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// Scans a number whose first character is at p; returns the end and adds its flags.
 const char* ScanNumber(const char* p, const char* end, std::int16_t& flags)
 {
     auto at = [end](const char* q) -> char { return q < end ? *q : '\0'; };
@@ -134,6 +133,27 @@ const char* ScanNumber(const char* p, const char* end, std::int16_t& flags)
     }
     return q;
 }
+
+}  // namespace
+
+const char* RScanTxtNumber(const char* first, const char* end, std::int16_t& flags)
+{
+    return ScanNumber(first, end, flags);
+}
+
+std::int32_t RTxtTokInt(const char* text, qsizetype size, std::int16_t flags)
+{
+    const unsigned base = (flags & CRTxtTok::FlagOctal) ? 8u : (flags & CRTxtTok::FlagHex) ? 16u : 10u;
+    std::uint32_t value = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const int digit = RHexDigit(text[i]);
+        if (digit >= 0)
+            value = value * base + std::uint32_t(digit);
+    }
+    return std::int32_t(value);
+}
+
+namespace {
 
 // Tokens are reused from line to line and text to text: a text no one else holds keeps its
 // room for the next token, a shared one is let go.
@@ -226,14 +246,7 @@ std::int32_t CRTxtTok::GetInt() const
         const QByteArray u = Unescaped();
         return u.isEmpty() ? 0 : std::int32_t(static_cast<signed char>(u[0]));
     }
-    const unsigned base = (flags & FlagOctal) ? 8u : (flags & FlagHex) ? 16u : 10u;
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        const int digit = RHexDigit(c);
-        if (digit >= 0)
-            value = value * base + std::uint32_t(digit);
-    }
-    return std::int32_t(value);
+    return RTxtTokInt(text.constData(), text.size(), flags);
 }
 
 bool CRTxtTok::IsInteger() const

@@ -35,6 +35,16 @@ public:
     double GetDouble() const;
 };
 
+// The end of the number token whose first character (a digit, or a '.' before a digit) is at
+// first; adds the number's flags (FlagFloat, FlagHex, FlagOctal, FlagLong).
+const char* RScanTxtNumber(const char* first, const char* end, std::int16_t& flags);
+// An integer token's value from its text, as CRTxtTok::GetInt reads a Number token.
+std::int32_t RTxtTokInt(const char* text, qsizetype size, std::int16_t flags);
+// True for the characters that begin an identifier: ASCII letters and '_'.
+inline bool RIsTxtIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+// True for the characters that go on an identifier after its first letter.
+inline bool RIsTxtIdentChar(char c) { return RIsTxtIdentStart(c) || (c >= '0' && c <= '9'); }
+
 class CRTxtRaw {
 public:
     enum State : std::int32_t {

@@ -231,7 +231,7 @@ WINDOWPLACEMENT ParseWndPlace(QStringView text, bool noMinimize)
 unsigned ReadCommaUInt(QStringView list, qsizetype& pos)
 {
     std::uint32_t value = 0;
-    if (list.mid(pos).startsWith(u"0x")) {
+    if (pos + 1 < list.size() && list[pos] == u'0' && list[pos + 1] == u'x') {
         pos += 2;
         for (int digit; pos < list.size() && (digit = RHexDigit(list[pos].unicode())) >= 0; ++pos)
             value = value * 16u + std::uint32_t(digit);

@@ -5,6 +5,7 @@
 #include "foundation/Kwd.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/Strm.h"
+#include "guikit/GuiDropTarget.h"
 #include "guikit/GuiGrid.h"
 #include "guikit/GuiMenuItem.h"
 #include "guikit/GuiMsHndlr.h"
@@ -261,6 +262,17 @@ bool RGTreeCell::DropOnNode(CRGui* cell, int action)
 {
     CRGridTreeNode* node = ResolveNode(cell);
     return node && node->OnCellDrop(action, cell) != 0;
+}
+
+bool RGTreeCell::NodeDragText(int flags, QString& text) const
+{
+    return flags == 1 && m_pNode && m_pNode->GetDragText(m_nField, text);
+}
+
+bool RGTreeCell::StartNodeDrag(CRGui* cell)
+{
+    CRGridTreeNode* node = ResolveNode(cell);
+    return node && node->StartDrag(cell);
 }
 
 // --- tree column ----------------------------------------------------------------------------
@@ -523,6 +535,14 @@ bool CRGuiEditGTree::LoadText(int flags)
     return changed;
 }
 
+QString CRGuiEditGTree::GetText(int flags) const
+{
+    QString text;
+    return NodeDragText(flags, text) ? text : CRGuiEdit::GetText(flags);
+}
+
+int CRGuiEditGTree::StartDragText() { return StartNodeDrag(this) ? DROPEFFECT_COPY : CRGuiEdit::StartDragText(); }
+
 bool CRGuiEditGTree::StoreText(const QString& text, QString& message)
 {
     if (text == m_strText)
@@ -681,6 +701,12 @@ void CRGuiBitmapCol::SetSize(int width, int height)
     m_cy = m_pRoot ? m_pRoot->GetLineHeight() : height;
 }
 
+QString CRGuiBitmapCol::GetText(int flags) const
+{
+    QString text;
+    return NodeDragText(flags, text) ? text : CRGui::GetText(flags);
+}
+
 bool CRGuiBitmapCol::Reload(int flags)
 {
     CRGridTreeNode* before = m_pNode;
@@ -708,7 +734,7 @@ bool CRGuiBitmapCol::OnMouse(int type, int flags, int x, int y)
         return true;
     }
     if (type == RGM_MOVE && (flags & MK_LBUTTON) && IsFocus()) {
-        if (!node || !node->StartDrag(this))
+        if (!StartNodeDrag(this))
             StartDragText();
         return true;
     }

@@ -32,6 +32,8 @@ public:
     virtual QString GetName() { return {}; }
     virtual std::unique_ptr<CRGuiMenuItem> BuildContextMenu();
     virtual bool StartDrag(CRGui* cell) { return false; }
+    // The text a drag or a copy of the cell carries; false: the cell's shown text.
+    virtual bool GetDragText(int field, QString& text) { return false; }
     // Nonzero when the node supplies the display text.
     virtual bool GetCellText(int field, QString& text, int flags) = 0;
     virtual void GetValueList(int field, QStringList& values) {}
@@ -115,6 +117,10 @@ public:
     CRGridTreeNode* ResolveNode(CRGui* cell);
     // A drag over the cell or a drop on it goes to the node of its row.
     bool DropOnNode(CRGui* cell, int action);
+    // For a drag or a copy (flags 1): the node's drag text of the cell, when it gives one.
+    bool NodeDragText(int flags, QString& text) const;
+    // The node of the cell's row drags it its own way; false leaves the drag to the cell.
+    bool StartNodeDrag(CRGui* cell);
 
     QString m_strName;
     std::int32_t m_nField = -1;  // looked up once, when first needed
@@ -163,6 +169,8 @@ public:
     bool CanClone() const override { return true; }
     std::unique_ptr<CRGui> Clone() const override;
     void GetBackColor(const CRGui* element, COLORREF& color) const override;
+    QString GetText(int flags) const override;
+    int StartDragText() override;
     int OnNotify(int code, RGuiArg arg) override;
     bool OnDrop(int action, int x, int y) override;
     bool OnKeyDown(int vk) override;
@@ -205,6 +213,7 @@ public:
 
     bool CanClone() const override { return true; }
     std::unique_ptr<CRGui> Clone() const override;
+    QString GetText(int flags) const override;
     void Paint(const RECT& clip) override;
     int OnNotify(int code, RGuiArg arg) override;
     bool OnDrop(int action, int x, int y) override;

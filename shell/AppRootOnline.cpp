@@ -9,6 +9,10 @@
 #include "online/ftpdlg/DlgFtpSite.h"
 #include "online/http/ProxySet.h"
 #include "online/httpdlg/DlgProxy.h"
+#include "online/rfi/SbvRfiUpld.h"
+#include "model/online/SbvIssue.h"
+#include "panels/dialogs/IssueHooks.h"
+#include "stores/SbvProjDBMgr.h"
 #include "shell/CmdMgr.h"
 #include "shell/DnldMultOwner.h"
 #include "projects/dialogs/DlgProject.h"
@@ -19,6 +23,8 @@
 #include "shell/ShellHooks.h"
 #include "online/svc/DnldDocProps.h"
 #include "stores/xfer/SbvProjXfer.h"
+
+#include <QGuiApplication>
 
 void InstallOnlineServices()
 {
@@ -36,6 +42,23 @@ void InstallOnlineServices()
         return mgr && mgr->OpenDnldLink(path, error);
     };
     GetShellHooks().dnldMultQueryClose = DnldMultQueryClose;
+    // An issue of a linked project goes to its web site; the stored copy, stamped, comes back.
+    GetIssueHooks().upload = [](const QString&, CSbvIssue& issue, QString& error) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        CSbvRfiUpld exchange;
+        const bool sent = exchange.Upload(issue.GetID(), error);
+        QGuiApplication::restoreOverrideCursor();
+        if (!sent)
+            return false;
+        CSbvIssue stored;
+        CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+        if (!db || !db->GetIssue(issue.GetID(), stored)) {
+            error = QStringLiteral("Issue not found");
+            return false;
+        }
+        issue = stored;
+        return true;
+    };
     // A project's FTP site lists the drawings of its project.
     GetPlanroomHooks().hasFtpSite = [](const QString& projId) {
         QString text;

@@ -22,7 +22,7 @@ namespace {
 
 CDlgItemTree* Tree() { return FindItemTree(GetMainDwgWnd()); }
 
-// The quantity record of an item for the program that asked: the item's value as its quantity.
+// The quantity record of an item for the program that asked.
 QString ItemQtyText(const QString& itemId)
 {
     CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
@@ -30,14 +30,7 @@ QString ItemQtyText(const QString& itemId)
     if (!db || !db->IsOpen() || !db->GetItemNode(itemId, 0, &item))
         return {};
     CVrnoQty qty;
-    qty.Dim = CVrnoQty::DimItem;
-    qty.ItemType = item.DataType;
-    qty.Item = item.Value.toDouble();
-    qty.Desc = item.Desc;
-    qty.BdCd = item.BidCode;
-    qty.UName = item.GetBaseUnitText();
-    qty.IsValid = item.Value.startsWith(QLatin1Char('#')) ? 0 : 1;
-    db->GetProjDescGuid(itemId, qty.PDesc, qty.PGuid);
+    qty.FillFromItem(item, db);
     return qty.ToText();
 }
 

@@ -2,6 +2,7 @@
 // the drop-down list sizes.
 #include "shell/CmdMgr.h"
 
+#include "editing/tools/ToolBars.h"
 #include "foundation/GuidText.h"
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
@@ -110,15 +111,7 @@ void CSbvCmdMgr::FillLayerCombo(QToolBar* bar)
         m_layers.clear();
         CSbvStdsDBMgr::Get().ListLayers(m_layers);
     }
-    QComboBox* combo = GetLayerCombo(bar);
-    if (!combo)
-        return;
-    const QString chosen = combo->currentIndex() >= 0 ? combo->currentData().toString() : QString();
-    combo->clear();
-    combo->addItem(QStringLiteral(" <none>"), QString());
-    for (const auto& layer : m_layers)
-        combo->addItem(layer->Desc, layer->ID);
-    combo->setCurrentIndex(std::max(0, combo->findData(chosen)));
+    FillAnoLayerCombo(GetLayerCombo(bar), m_layers);
 }
 
 QString CSbvCmdMgr::FindLayerDesc(const QString& layerId) const

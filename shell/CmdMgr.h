@@ -29,6 +29,11 @@ class CSbvDoxAno;
 class CSbvDoxTko;
 class CSbvProj;
 class CSbvDnldDoc;
+class CRLogSet;
+class CSbvIssue;
+class CSbvMemDnldRfi;
+class CSbvMemDnldRfiSht;
+struct RIssDwgRef;
 class CSbvShrInfo;
 class QMenu;
 class QPoint;
@@ -39,9 +44,6 @@ class QSlider;
 class QToolBar;
 class QWidget;
 class RCtrlPanel;
-
-// The drawing list's icon of a record status 0 to 8; -1 for other codes.
-int GetDwgTagIcon(int status);
 
 class CSbvCmdMgr {
 public:
@@ -336,6 +338,15 @@ public:
     // project that carries the plan room's project ID, to be fetched by the download queue;
     // false with the reason when the link cannot be read or no project carries that ID.
     bool OpenDnldLink(const QString& path, QString& error);
+    // An RFI of the open project's web site (CmdMgrRfi.cpp): fetched with the download texts of
+    // the first plan-room drawing, then imported; the site's error is shown when it fails.
+    void ImportRfiFromLink(const QString& rfiId);
+    // The issue (overwriting the one of the same GUID when the user agrees), the measurements
+    // and detail scales of its drawings and its assignments; the log is offered at the end.
+    void ImportRfi(CSbvMemDnldRfi& rfi);
+    // True when a measurement was rewritten through its GUID or took a sent detail scale.
+    bool ImportRfiDwgStream(CSbvIssue& issue, const CSbvMemDnldRfiSht& sheet,
+                            const std::vector<RIssDwgRef>& dwgs, CRLogSet& log);
     // The FTP site set up in the project dialog becomes the project's (CmdMgrPlanroom.cpp).
     static bool SaveFtpSite(const QString& projId, const RProjFtpSite& site);
     // The open project's FTP site listed into its drawing records (new files added, files

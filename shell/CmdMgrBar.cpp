@@ -11,7 +11,7 @@
 #include "shell/MainMenu.h"
 #include "shell/ShellHooks.h"
 #include "shell/UnbuiltCommands.h"
-#include "shell/WndImgLst.h"
+#include "foundation/widgets/WndImgLst.h"
 #include "shell/XEditPage.h"
 #include "stores/SbvProjDBMgr.h"
 

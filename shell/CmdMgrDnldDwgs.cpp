@@ -187,9 +187,7 @@ int CSbvCmdMgr::SaveDnldDwgToProj(CSbvDwgTag& record)
     vals.PostDate = source->GetPostDate();
     MakeDwgDescForFile(m_proj->Folder, target, vals.Desc, vals.RelPath);
     // The plan room's settings of the download belong to the project now.
-    if (CSbvProjDBMgr* db = CSbvProjDBMgr::Find())
-        for (const auto& [name, value] : source->Prefs)
-            db->SetProjPref(m_proj->ProjID, name, value, false);
+    source->SavePrefs(m_proj->ProjID);
     const CSbvProj proj = *m_proj;
     if (!doc->StoreIntoProj(proj)) {
         QFile::remove(target);

@@ -90,12 +90,6 @@ bool StartDwgCmp(const CSbvDwgCmp& record)
 
 }  // namespace
 
-int GetDwgTagIcon(int status)
-{
-    static constexpr int kIcons[] = {4, 5, 3, 2, 6, 7, 8, 9, 10};
-    return status >= 0 && status < int(std::size(kIcons)) ? kIcons[status] : -1;
-}
-
 CSbvDwgTag* CSbvCmdMgr::FindDwgByFile(const QString& path) const
 {
     if (path.isEmpty())

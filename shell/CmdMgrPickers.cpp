@@ -32,8 +32,6 @@ constexpr CSbvCmdMgr::DropList kSizeOf[] = {CSbvCmdMgr::DropDwgList, CSbvCmdMgr:
 
 constexpr QChar kTreeSep = QLatin1Char('/');
 
-constexpr int kDwgImagesId = 162;
-
 CSorbelDwg* OpenDwgOfDoc()
 {
     const CSorbelDoc* doc = GetSorbelDoc();
@@ -165,7 +163,7 @@ const RImageList* CSbvCmdMgrPickers::GetDwgStatusImages()
 {
     if (!m_dwgImagesLoaded) {
         m_dwgImagesLoaded = true;
-        ImageListAddBitmap(&m_dwgImages, QStringLiteral("Veltrano"), kDwgImagesId, RGB(255, 0, 255), 16);
+        LoadDwgStatusImages(&m_dwgImages);
     }
     return &m_dwgImages;
 }

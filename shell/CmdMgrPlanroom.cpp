@@ -92,9 +92,12 @@ bool CSbvCmdMgr::OpenDnldLink(const QString& path, QString& error)
         marked = marked || preselected;
     }
     NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
-    // The drawing the plan room marked opens (fetched first); for a project still to be made,
-    // the first one. Otherwise the list waits for the download queue.
-    if (toOpen && (marked || !found))
+    // An offered RFI is imported; otherwise the drawing the plan room marked opens (fetched
+    // first), or for a project still to be made the first one; else the list waits for the
+    // download queue.
+    if (const CSbvDnldRfi* rfi = request.FindImportRfi())
+        ImportRfiFromLink(rfi->ID);
+    else if (toOpen && (marked || !found))
         OpenDwgRecord(*toOpen);
     return true;
 }

@@ -11,7 +11,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/SorbelDoc.h"
 #include "shell/ViewNotify.h"
-#include "shell/WndImgLst.h"
+#include "foundation/widgets/WndImgLst.h"
 
 #include <QDateTime>
 

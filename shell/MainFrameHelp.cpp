@@ -13,7 +13,7 @@
 #include "shell/SorbelVw.h"
 #include "shell/ViewNotify.h"
 #include "shell/WebPages.h"
-#include "shell/WndImgLst.h"
+#include "foundation/widgets/WndImgLst.h"
 #include "shell/XEditPage.h"
 
 #include <QApplication>

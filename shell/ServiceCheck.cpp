@@ -22,8 +22,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RPlanroomHooks.labelSync", kLabelSync},
         {"RPlanroomHooks.labelRebuildFolders", kLabelSync},
         {"RPlanroomHooks.labelCompleteUpdate", kLabelSync},
-
-        {"RIssueHooks.upload", "online services: issue exchange with project web sites"},
     };
 }
 

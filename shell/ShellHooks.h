@@ -48,6 +48,8 @@ struct RShellHooks {
     // open project, the stored doxels and the drawing records.
     RSlot<void(const QString& projId)> selectorSetProject{"RShellHooks.selectorSetProject"};
     RSlot<void(const void* origin, const QString& doxId)> selectorDoxChanged{"RShellHooks.selectorDoxChanged"};
+    RSlot<void(const void* origin, const QString& doxId, const QString& dwgId)> selectorDoxAdded{"RShellHooks.selectorDoxAdded"};
+    RSlot<void(const QString& doxId, const QString& dwgId)> selectorDoxDeleted{"RShellHooks.selectorDoxDeleted"};
     RSlot<void(const QString& dwgId)> selectorDwgDeleted{"RShellHooks.selectorDwgDeleted"};
     RSlot<void()> selectorDwgListChanged{"RShellHooks.selectorDwgListChanged"};
     // The backup export of a project to its backup location; true when written.

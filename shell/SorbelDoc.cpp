@@ -167,8 +167,11 @@ int CSorbelDoc::OpenTag(CSbvDwgTag& tag)
 
 void CSorbelDoc::Attach(std::unique_ptr<CSorbelDwg> dwg, const CSbvDwgTag& tag)
 {
-    if (m_frame.GetActiveView())
-        m_frame.GetActiveView()->ShowDwg(nullptr);
+    // The view goes straight from the old drawing, alive until then, to the new one: what
+    // follows the main window's project sees no moment without one between two drawings.
+    if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); mgr && m_dwg)
+        mgr->ClearCurTko();
+    const std::unique_ptr<CSorbelDwg> old = std::move(m_dwg);
     DeleteContents();
     m_dwgLoaded = 1;
     m_dwg = std::move(dwg);

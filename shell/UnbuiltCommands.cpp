@@ -5,13 +5,11 @@
 #include "foundation/DoxEdCmds.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
-constexpr RUnbuiltCmd kUnbuilt[] = {
-    // The drawing window and the frame answer these already.
-    {RCmd::ExtraDwgWnd, "Open Extra Drawing Window", "extra drawing windows: the drawing and named-view pickers", false, true},
-};
+constexpr std::array<RUnbuiltCmd, 0> kUnbuilt{};
 
 }  // namespace
 

@@ -277,6 +277,8 @@ void NotifyDoxAdded(const QWidget* origin, const QString& doxId, const QString& 
             RepaintDwgWnd();
         }
     }
+    if (const auto& selector = GetShellHooks().selectorDoxAdded)
+        selector(origin, doxId, dwgId);
     CSbvViewNotify::OnDoxListChanged(dwgId);
 }
 
@@ -297,6 +299,8 @@ void TellDoxDeleted(const QString& doxId, const QString& rootId, const QString& 
         if (itemTreeToo)
             Tell(windows.itemTreeRemoveDox, doxId);
     }
+    if (const auto& selector = GetShellHooks().selectorDoxDeleted)
+        selector(doxId, dwgId);
     CSorbelDwg* dwg = OpenDwg();
     if (takeOff && dwg && dwg->GetID() == dwgId && dwg->DeleteDoxById(doxId)) {
         if (RDwgViewWnd* wnd = GetSorbelDoc()->GetView().GetDwgWnd())

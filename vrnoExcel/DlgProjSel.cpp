@@ -4,28 +4,40 @@
 #include "foundation/SbvPrefs.h"
 #include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
+#include "vrnoExcel/widgets/DlgAnchor.h"
 
-#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 const QString kPlacement = QStringLiteral("ExcelDlgPos");
 }
 
-CDlgProjSel::CDlgProjSel(const QString& projId) : m_projId(projId), m_list(new QListWidget(this))
+CDlgProjSel::CDlgProjSel(const QString& projId)
+    : m_projId(projId), m_list(new QListWidget(this)), m_anchors(std::make_unique<CRDlgAnchor>(true))
 {
     setWindowTitle(QStringLiteral("Select Project"));
-    setSizeGripEnabled(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(3, 3, 3, 3);
-    layout->addWidget(m_list, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    resize(280, 300);
+    // The resource's places, in dialog units of the dialog's font.
+    const QFontMetrics fm(font());
+    const auto du = [&](int x, int y, int w, int h) {
+        const int bx = fm.averageCharWidth();
+        const int by = fm.height();
+        return QRect(x * bx / 4, y * by / 8, w * bx / 4, h * by / 8);
+    };
+    resize(du(0, 0, 186, 182).size());
+    m_list->setGeometry(du(2, 2, 181, 158));
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setGeometry(du(63, 164, 50, 14));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setGeometry(du(119, 164, 50, 14));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_anchors->Add(m_list, CRDlgAnchor::SizeX | CRDlgAnchor::SizeY);
+    m_anchors->Add(cancel, CRDlgAnchor::MoveX | CRDlgAnchor::MoveY);
+    m_anchors->Add(ok, CRDlgAnchor::MoveX | CRDlgAnchor::MoveY);
+    m_anchors->Attach(this);
 
     m_list->setSortingEnabled(true);
     if (CSbvProjDBMgr* db = CSbvProjDBMgr::Get(); db && db->IsOpen())
@@ -93,5 +105,8 @@ void CDlgProjSel::moveEvent(QMoveEvent* event)
 void CDlgProjSel::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    m_anchors->OnSize();
     KeepPlacement();
+    if (m_placementKept)
+        m_anchors->Redraw();
 }

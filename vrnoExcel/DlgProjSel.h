@@ -1,5 +1,6 @@
 // The add-in's project choice: a resizable modal list of the projects that are not hidden,
-// with " (none)" first; remembers its placement under "ExcelDlgPos".
+// with " (none)" first; remembers its placement under "ExcelDlgPos". The list grows with the
+// dialog and the buttons keep to its lower right corner.
 #pragma once
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class CRDlgAnchor;
 class CSbvProj;
 class QListWidget;
 
@@ -33,4 +35,5 @@ private:
     QListWidget* m_list;
     std::vector<std::unique_ptr<CSbvProj>> m_projs;
     bool m_placementKept = false;
+    std::unique_ptr<CRDlgAnchor> m_anchors;
 };

@@ -1,6 +1,7 @@
 // The add-in's exports: the host's entry points, the worksheet functions and the commands.
 #include "vrnoExcel/XlFrame.h"
 #include "vrnoExcel/XlWkbk.h"
+#include "vrnoExcel/value/XlValue.h"
 
 #include "platform/com/ComTypes.h"
 
@@ -22,98 +23,91 @@ XLOPER* ErrValue()
     return &value;
 }
 
-// The result handed back in the calling thread's return block; a text is the add-in's to free
-// when the host hands it back.
-XLOPER* Return(XLOPER value)
+// The result handed to the host in the calling thread's return block.
+XLOPER* Hand(CRXlOper& value)
 {
-    XLOPER* block = vrnoxl::ReturnOper();
-    if (!block) {
-        XlFreeOwned(value);
-        return ErrValue();
-    }
-    if ((block->xltype & ~xlbitDLLFree) == xltypeStr)
-        XlFreeOwned(*block);
-    *block = value;
-    if ((value.xltype & ~xlbitDLLFree) == xltypeStr)
-        block->xltype |= xlbitDLLFree;
-    return block;
+    XLOPER* block = value.ReturnToExcel();
+    return block ? block : ErrValue();
 }
 
-XLOPER* ReturnText(const QString& text) { return Return(XlMakeText(text.toLatin1())); }
+XLOPER* ReturnText(const QString& text)
+{
+    if (text.isEmpty()) {
+        // A value holds no empty text: the block gets an own empty one.
+        XLOPER* block = XlReturnBlock();
+        if (!block)
+            return ErrValue();
+        *block = XlMakeText(QByteArray());
+        block->xltype |= xlbitDLLFree;
+        return block;
+    }
+    CRXlOper value(reinterpret_cast<const XCHAR*>(text.utf16()));
+    return Hand(value);
+}
 
 XLOPER* Result(bool ok, double value, const QString& message)
 {
-    return ok ? Return(XlMakeNum(value)) : ReturnText(QStringLiteral("Err: ") + message);
+    if (!ok)
+        return ReturnText(QStringLiteral("Err: ") + message);
+    CRXlOper number(value);
+    return Hand(number);
 }
 
+// A text argument; false for any other type (no coercion: the function answers #VALUE!).
 bool ArgText(const XLOPER* arg, QString& text)
 {
-    return arg && arg->xltype == xltypeStr && XlOperToText(*arg, text);
+    CRXlOper value(arg, false);
+    if ((value.GetType() & ~(xlbitXLFree | xlbitDLLFree)) != xltypeStr)
+        return false;
+    XCHAR* wide = value.ToWideText();
+    text = wide ? QString::fromUtf16(wide) : QString();
+    std::free(wide);
+    return wide != nullptr;
 }
 
-// A rows x 2 table of texts for the host's menu calls, freed with it.
-class RXlTable {
-public:
-    explicit RXlTable(std::initializer_list<const char*> cells)
-    {
-        m_cells.reserve(cells.size());
-        for (const char* c : cells)
-            m_cells.push_back(XlMakeText12(QString::fromLatin1(c)));
-        m_v.xltype = xltypeMulti;
-        m_v.val.array.lparray = m_cells.data();
-        m_v.val.array.rows = int(m_cells.size() / 2);
-        m_v.val.array.columns = 2;
-    }
-    ~RXlTable()
-    {
-        for (XLOPER12& c : m_cells)
-            XlFreeOwned12(c);
-    }
-    XLOPER12* Get() { return &m_v; }
-
-private:
-    std::vector<XLOPER12> m_cells;
-    XLOPER12 m_v{};
-};
+// A rows x 2 table of texts for the host's menu calls.
+CRXlOper Table(std::initializer_list<const char*> cells)
+{
+    std::vector<const char*> texts(cells);
+    return CRXlOper(int(texts.size() / 2), 2, texts.data());
+}
 
 const char kMenu[] = "Vel&trano";
 const char kDrillDown[] = "&Veltrano Corvada Drill Down";
 
 void InstallXlUi(bool add)
 {
-    RXlArg menuBar(10);
-    RXlArg shortcutBar(7);
-    RXlArg cellMenu(4);
-    RXlArg key(QStringLiteral("{F9}"));
+    CRXlOper menuBar(10);
+    CRXlOper shortcutBar(7);
+    CRXlOper cellMenu(4);
+    CRXlOper key = vrnoxl::Text(QStringLiteral("{F9}"));
     if (add) {
-        RXlTable menu({kMenu, "", "&Refresh Quantities from Veltrano", "VrnoCmdRefresh", "&Select Current Project...",
+        CRXlOper menu = Table({kMenu, "", "&Refresh Quantities from Veltrano", "VrnoCmdRefresh", "&Select Current Project...",
                        "VrnoCmdSelectProject", "&Find Missing Project...", "VrnoCmdFindLostProj",
                        "&About Veltrano Excel Add-in", "VrnoCmdAbout"});
-        RXlArg before(QStringLiteral("Help"));
-        vrnoxl::Call(xlfAddMenu, nullptr, {menuBar.Get(), menu.Get(), before.Get()});
-        RXlTable entry({"-", "", kDrillDown, "VrnoCmdDrillDown"});
-        vrnoxl::Call(xlfAddCommand, nullptr, {shortcutBar.Get(), cellMenu.Get(), entry.Get()});
-        RXlArg command(QStringLiteral("VrnoOnF9"));
-        vrnoxl::Call(xlcOnKey, nullptr, {key.Get(), command.Get()});
+        CRXlOper before = vrnoxl::Text(QStringLiteral("Help"));
+        vrnoxl::Call(xlfAddMenu, nullptr, {&menuBar, &menu, &before});
+        CRXlOper entry = Table({"-", "", kDrillDown, "VrnoCmdDrillDown"});
+        vrnoxl::Call(xlfAddCommand, nullptr, {&shortcutBar, &cellMenu, &entry});
+        CRXlOper command = vrnoxl::Text(QStringLiteral("VrnoOnF9"));
+        vrnoxl::Call(xlcOnKey, nullptr, {&key, &command});
     } else {
-        RXlArg menu(QString::fromLatin1(kMenu));
-        vrnoxl::Call(xlfDeleteMenu, nullptr, {menuBar.Get(), menu.Get()});
-        RXlArg entry(QString::fromLatin1(kDrillDown));
-        vrnoxl::Call(xlfDeleteCommand, nullptr, {shortcutBar.Get(), cellMenu.Get(), entry.Get()});
-        vrnoxl::Call(xlcOnKey, nullptr, {key.Get()});
+        CRXlOper menu = vrnoxl::Text(QString::fromLatin1(kMenu));
+        vrnoxl::Call(xlfDeleteMenu, nullptr, {&menuBar, &menu});
+        CRXlOper entry = vrnoxl::Text(QString::fromLatin1(kDrillDown));
+        vrnoxl::Call(xlfDeleteCommand, nullptr, {&shortcutBar, &cellMenu, &entry});
+        vrnoxl::Call(xlcOnKey, nullptr, {&key});
     }
 }
 
 // The active cell's formula; false with the message when it has none.
 bool ActiveCellFormula(QString& formula, QString& message)
 {
-    RXlRes cell;
-    RXlRes text;
-    if (vrnoxl::Call(xlfActiveCell, &cell, {}) == xlretSuccess) {
-        RXlArg ref(cell.Value());
-        if (vrnoxl::Call(xlfGetFormula, &text, {ref.Get()}) == xlretSuccess && text.Text(formula))
-            return true;
-    }
+    CRXlOper cell;
+    CRXlOper text;
+    if (vrnoxl::Call(xlfActiveCell, &cell, {}) == xlretSuccess &&
+        vrnoxl::Call(xlfGetFormula, &text, {&cell}) == xlretSuccess && vrnoxl::TextOf(text, formula))
+        return true;
     message = QStringLiteral("Unable to get active cell formula");
     return false;
 }
@@ -185,38 +179,10 @@ VRNO_XL_EXPORT XLOPER* xlAddInManagerInfo(XLOPER* action)
 
 namespace {
 
-// Frees a value the add-in returned: its own texts itself, texts of the host through the host.
-template <class Oper>
-void AutoFree(Oper* oper)
-{
-    if (!oper)
-        return;
-    const DWORD type = oper->xltype & ~(xlbitXLFree | xlbitDLLFree);
-    if (type == xltypeMulti) {
-        for (int i = 0; i < oper->val.array.rows * oper->val.array.columns; ++i) {
-            Oper& element = oper->val.array.lparray[i];
-            if ((element.xltype & ~(xlbitXLFree | xlbitDLLFree)) != xltypeStr)
-                continue;
-            if (element.xltype & xlbitXLFree) {
-                if constexpr (std::is_same_v<Oper, XLOPER12>) {
-                    XLOPER12 host = element;
-                    host.xltype &= ~xlbitXLFree;
-                    vrnoxl::Call(xlFree, nullptr, {&host});
-                } else {
-                    vrnoxl::CallExcel4Free(&element);
-                }
-            } else {
-                delete[] element.val.str;
-            }
-        }
-        delete[] oper->val.array.lparray;
-    } else if (type == xltypeStr) {
-        delete[] oper->val.str;
-    } else if (type == xltypeRef) {
-        delete oper->val.mref.lpmref;
-    }
-    oper->xltype = xltypeNil;
-}
+// Frees a value the add-in returned with xlbitDLLFree: what it handed over is all its own
+// (host-owned payloads go back marked xlbitXLFree and the host frees them).
+void AutoFree(XLOPER* oper) { XlOperFree(oper); }
+void AutoFree(XLOPER12* oper) { XlOper12Free(oper); }
 
 }  // namespace
 

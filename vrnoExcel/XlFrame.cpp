@@ -9,6 +9,8 @@
 #include "stores/SbvProjDBMgr.h"
 #include "vrnoInfc/qty/ExtStdServices.h"
 #include "vrnoInfc/trace/TraceLog.h"
+#include "platform/xll/XlCall.h"
+#include "vrnoExcel/value/XlValue.h"
 
 #include <dlfcn.h>
 
@@ -24,103 +26,10 @@ struct RLink {
     XlExcel4vFn excel4v = nullptr;
     XlCallVerFn callVer = nullptr;
     bool failed = false;
-    XlCallBack12Fn callBack12 = nullptr;
-    bool callBack12Looked = false;
     int version = 0;
-    bool excel12 = false;
     bool oldVersion = false;
 };
 RLink g_link;
-
-struct RReturnBlock {
-    XLOPER oper{};
-    XLOPER12 oper12{};
-};
-thread_local std::unique_ptr<RReturnBlock> t_return;
-
-// A value in the other generation's shape; texts are copied (and owned by the copy).
-XLOPER To4(const XLOPER12& v, std::vector<std::unique_ptr<XLMREF>>& refs)
-{
-    XLOPER out{};
-    switch (v.xltype & ~(xlbitXLFree | xlbitDLLFree)) {
-    case xltypeNum: out = XlMakeNum(v.val.num); break;
-    case xltypeStr: {
-        QString text;
-        XlOper12ToText(v, text);
-        out = XlMakeText(text.toLatin1());
-        break;
-    }
-    case xltypeBool: out.xltype = xltypeBool; out.val.xbool = WORD(v.val.xbool); break;
-    case xltypeErr: out = XlMakeErr(v.val.err); break;
-    case xltypeInt: out.xltype = xltypeInt; out.val.w = short(v.val.w); break;
-    case xltypeSRef:
-        out.xltype = xltypeSRef;
-        out.val.sref.count = 1;
-        out.val.sref.ref = {WORD(v.val.sref.ref.rwFirst), WORD(v.val.sref.ref.rwLast), BYTE(v.val.sref.ref.colFirst),
-                            BYTE(v.val.sref.ref.colLast)};
-        break;
-    case xltypeRef: {
-        auto ref = std::make_unique<XLMREF>();
-        ref->count = 1;
-        const XLREF12& r = v.val.mref.lpmref->reftbl[0];
-        ref->reftbl[0] = {WORD(r.rwFirst), WORD(r.rwLast), BYTE(r.colFirst), BYTE(r.colLast)};
-        out.xltype = xltypeRef;
-        out.val.mref.lpmref = ref.get();
-        out.val.mref.idSheet = v.val.mref.idSheet;
-        refs.push_back(std::move(ref));
-        break;
-    }
-    case xltypeMissing: out.xltype = xltypeMissing; break;
-    default: out.xltype = xltypeNil; break;
-    }
-    return out;
-}
-
-// A result of the Excel 4 interface as an XLOPER12 of the add-in's own (xlbitDLLFree marks it).
-XLOPER12 To12(const XLOPER& v)
-{
-    XLOPER12 out{};
-    switch (v.xltype & ~(xlbitXLFree | xlbitDLLFree)) {
-    case xltypeNum: out = XlMakeNum12(v.val.num); break;
-    case xltypeStr: {
-        QString text;
-        XlOperToText(v, text);
-        out = XlMakeText12(text);
-        break;
-    }
-    case xltypeBool: out.xltype = xltypeBool; out.val.xbool = v.val.xbool; break;
-    case xltypeErr: out = XlMakeErr12(v.val.err); break;
-    case xltypeInt: out = XlMakeInt12(v.val.w); break;
-    case xltypeSRef:
-        out.xltype = xltypeSRef;
-        out.val.sref.count = 1;
-        out.val.sref.ref = {v.val.sref.ref.rwFirst, v.val.sref.ref.rwLast, v.val.sref.ref.colFirst, v.val.sref.ref.colLast};
-        break;
-    case xltypeRef: {
-        auto* ref = new XLMREF12{};
-        ref->count = 1;
-        const XLREF& r = v.val.mref.lpmref->reftbl[0];
-        ref->reftbl[0] = {r.rwFirst, r.rwLast, r.colFirst, r.colLast};
-        out.xltype = xltypeRef;
-        out.val.mref.lpmref = ref;
-        out.val.mref.idSheet = v.val.mref.idSheet;
-        break;
-    }
-    default: out.xltype = xltypeNil; break;
-    }
-    out.xltype |= xlbitDLLFree;
-    return out;
-}
-
-void FreeOwned12(XLOPER12& v)
-{
-    if ((v.xltype & ~(xlbitXLFree | xlbitDLLFree)) == xltypeRef) {
-        delete v.val.mref.lpmref;
-        v.xltype = xltypeNil;
-        return;
-    }
-    XlFreeOwned12(v);
-}
 
 struct RUnloadGuard {
     ~RUnloadGuard() { ExitInstance(); }
@@ -157,7 +66,7 @@ void UnlinkExcelApi()
 }
 
 int ExcelVersion() { return g_link.version; }
-bool Excel12Mode() { return g_link.excel12; }
+bool Excel12Mode() { return XlExcel12Mode(); }
 
 void ProbeExcelVersion()
 {
@@ -177,74 +86,38 @@ void ProbeExcelVersion()
         XLOPER* freeArgs[] = {&text};
         g_link.excel4v(xlFree, nullptr, 1, freeArgs);
     }
-    g_link.excel12 = g_link.version > 11;
+    XlSetExcel12Mode(g_link.version > 11);
     g_link.oldVersion = g_link.version < 12;
 }
 
-int Call(int xlfn, RXlRes* result, std::vector<XLOPER12*> args)
+CRXlOper Text(const QString& text) { return CRXlOper(reinterpret_cast<const XCHAR*>(text.utf16())); }
+
+bool TextOf(const CRXlOper& value, QString& text)
 {
-    if (result)
-        result->Release();
-    if (g_link.excel12) {
-        if (!g_link.callBack12Looked) {
-            g_link.callBack12 = reinterpret_cast<XlCallBack12Fn>(dlsym(RTLD_DEFAULT, "MdCallBack12"));
-            g_link.callBack12Looked = true;
-        }
-        if (!g_link.callBack12)
-            return xlretFailed;
-        if (args.size() > 255)
-            return xlretInvCount;
-        return g_link.callBack12(xlfn, int(args.size()), args.data(), result ? result->Get() : nullptr);
-    }
-    if (!g_link.excel4v)
-        return xlretFailed;
-    if (args.size() > 30)
-        return xlretInvCount;
-    std::vector<std::unique_ptr<XLMREF>> refs;
-    std::vector<XLOPER> values;
-    values.reserve(args.size());
-    for (XLOPER12* a : args)
-        values.push_back(To4(*a, refs));
-    std::vector<XLOPER*> pointers;
-    for (XLOPER& v : values)
-        pointers.push_back(&v);
-    XLOPER out{};
-    const int rc = g_link.excel4v(xlfn, result ? &out : nullptr, int(pointers.size()), pointers.data());
-    for (XLOPER& v : values)
-        if (v.xltype == xltypeStr)
-            XlFreeOwned(v);
-    if (result && rc == xlretSuccess) {
-        *result->Get() = To12(out);
-        const WORD type = out.xltype & ~xlbitXLFree;
-        if (type == xltypeStr || type == xltypeRef || type == xltypeMulti) {
-            XLOPER* freeArgs[] = {&out};
-            g_link.excel4v(xlFree, nullptr, 1, freeArgs);
-        }
-    }
-    return rc;
+    text.clear();
+    if ((value.GetType() & ~(xlbitXLFree | xlbitDLLFree)) != xltypeStr)
+        return false;
+    XCHAR* wide = value.ToWideText();
+    if (!wide)
+        return false;
+    text = QString::fromUtf16(wide);
+    std::free(wide);
+    return true;
 }
 
-void CallExcel4Free(XLOPER* oper)
+int Call(int xlfn, CRXlOper* result, std::vector<CRXlOper*> args)
 {
-    XLOPER host = *oper;
-    host.xltype &= ~xlbitXLFree;
-    XLOPER* args[] = {&host};
-    if (g_link.excel4v)
-        g_link.excel4v(xlFree, nullptr, 1, args);
+    if (!XlExcel12Mode() && !g_link.excel4v)
+        return xlretFailed;
+    CRXlOper dropped;
+    const int rc = (result ? result : &dropped)->Excel(xlfn, int(args.size()), args.data());
+    return rc < 0 ? xlretInvCount : rc;
 }
 
 void Alert(const QString& text, int type)
 {
-    RXlArg message(text);
-    RXlArg kind(type);
-    Call(xlcAlert, nullptr, {message.Get(), kind.Get()});
-}
-
-XLOPER* ReturnOper()
-{
-    if (!t_return)
-        t_return.reset(new (std::nothrow) RReturnBlock{});
-    return t_return ? &t_return->oper : nullptr;
+    CRXlOper message(reinterpret_cast<const XCHAR*>(text.utf16()));
+    message.Alert(type);
 }
 
 const std::vector<RFuncReg>& FunctionRecords()
@@ -281,13 +154,13 @@ const std::vector<RCmdReg>& CommandRecords()
 
 bool CheckRegTypeText(const QByteArray& typeText, const QByteArray& argText, const QString& functionText)
 {
-    const char* results = g_link.excel12 ? "ABCDEFGHIJKLMNPQRU>123456789" : "ABCDEFGHIJKLMNPR>123456789";
-    const char* arguments = g_link.excel12 ? "ABCDEFGHIJKLMNOPQRU!#$%" : "ABCDEFGHIJKLMNOPR!#";
+    const char* results = XlExcel12Mode() ? "ABCDEFGHIJKLMNPQRU>123456789" : "ABCDEFGHIJKLMNPR>123456789";
+    const char* arguments = XlExcel12Mode() ? "ABCDEFGHIJKLMNOPQRU!#$%" : "ABCDEFGHIJKLMNOPR!#";
     int bad = -1;
-    if (typeText.isEmpty() || FindCharNotIn(typeText.left(1), results) == 0)
+    if (typeText.isEmpty() || FindCharNotIn(typeText.left(1).constData(), results))
         bad = 0;
-    else
-        bad = FindCharNotIn(typeText, arguments, 1);
+    else if (const char* at = FindCharNotIn(typeText.constData() + 1, arguments))
+        bad = int(at - typeText.constData());
     if (bad >= 0) {
         const char c = bad < typeText.size() ? typeText[bad] : ' ';
         if (g_link.oldVersion && std::strchr("%QU$", c))
@@ -295,7 +168,7 @@ bool CheckRegTypeText(const QByteArray& typeText, const QByteArray& argText, con
         Alert(functionText + QStringLiteral(": Arg type contains invalid character: ") + QLatin1Char(c), 3);
         return false;
     }
-    const int count = int(typeText.size()) - CountCharsOf(typeText, "!#$%") - 1;
+    const int count = int(typeText.size()) - CountCharsOf(typeText.constData(), "!#$%") - 1;
     const bool ok = count == 0 ? argText.isEmpty() : argText.count(',') + 1 == count;
     if (!ok) {
         Alert(QStringLiteral("Register function args invalid: ") + functionText, 3);
@@ -308,31 +181,32 @@ bool RegisterFunction(const RFuncReg& reg)
 {
     if (!CheckRegTypeText(reg.typeText, reg.argumentText, QString::fromLatin1(reg.functionText)))
         return false;
-    RXlRes path;
-    if (Call(xlGetName, &path, {}) != xlretSuccess || path.Type() != xltypeStr) {
+    CRXlOper path;
+    if (Call(xlGetName, &path, {}) != xlretSuccess || !path.IsType(xltypeStr)) {
         Alert(QStringLiteral("Could not get XLL path,name"), 3);
         return false;
     }
-    std::vector<RXlArg> args;
-    args.emplace_back(path.Value());
+    std::vector<CRXlOper> args;
+    args.reserve(12 + reg.argumentHelps.size());
+    args.push_back(path);
     for (const char* text : {reg.procedure, reg.typeText, reg.functionText, reg.argumentText})
-        args.emplace_back(QString::fromLatin1(text));
+        args.push_back(Text(QString::fromLatin1(text)));
     args.emplace_back(1);
-    args.emplace_back(QString::fromLatin1(reg.category));
-    args.push_back(RXlArg::Missing());
-    args.emplace_back(QString());
-    args.emplace_back(QString::fromLatin1(reg.functionHelp));
-    const size_t limit = g_link.excel12 ? 255 : 30;
+    args.push_back(Text(QString::fromLatin1(reg.category)));
+    args.emplace_back().SetType(xltypeMissing);
+    args.emplace_back();
+    args.push_back(Text(QString::fromLatin1(reg.functionHelp)));
+    const size_t limit = XlExcel12Mode() ? 255 : 30;
     for (const char* help : reg.argumentHelps) {
         if (!help || !*help || args.size() >= limit)
             break;
-        args.emplace_back(QString::fromLatin1(help));
+        args.push_back(Text(QString::fromLatin1(help)));
     }
-    std::vector<XLOPER12*> pointers;
-    for (RXlArg& a : args)
-        pointers.push_back(a.Get());
-    RXlRes id;
-    if (Call(xlfRegister, &id, pointers) != xlretSuccess || id.Type() == xltypeErr) {
+    std::vector<CRXlOper*> pointers;
+    for (CRXlOper& a : args)
+        pointers.push_back(&a);
+    CRXlOper id;
+    if (Call(xlfRegister, &id, pointers) != xlretSuccess || id.IsError()) {
         Alert(QStringLiteral("Could not register function ") + QString::fromLatin1(reg.functionText), 3);
         return false;
     }
@@ -341,19 +215,16 @@ bool RegisterFunction(const RFuncReg& reg)
 
 bool RegisterCommand(const RCmdReg& reg)
 {
-    RXlRes path;
-    if (Call(xlGetName, &path, {}) != xlretSuccess || path.Type() != xltypeStr)
+    CRXlOper module;
+    if (Call(xlGetName, &module, {}) != xlretSuccess || !module.IsType(xltypeStr))
         return false;
-    RXlArg module(path.Value());
-    RXlArg procedure(QString::fromLatin1(reg.procedure));
-    RXlArg type(QStringLiteral("J"));
-    RXlArg function(QString::fromLatin1(reg.functionText));
-    RXlArg noArgs{QString()};
-    RXlArg macroType(2);
-    RXlRes id;
-    if (Call(xlfRegister, &id, {module.Get(), procedure.Get(), type.Get(), function.Get(), noArgs.Get(), macroType.Get()}) !=
-            xlretSuccess ||
-        id.Type() == xltypeErr) {
+    CRXlOper procedure = Text(QString::fromLatin1(reg.procedure));
+    CRXlOper type = Text(QStringLiteral("J"));
+    CRXlOper function = Text(QString::fromLatin1(reg.functionText));
+    CRXlOper noArgs;
+    CRXlOper macroType(2);
+    CRXlOper id;
+    if (Call(xlfRegister, &id, {&module, &procedure, &type, &function, &noArgs, &macroType}) != xlretSuccess || id.IsError()) {
         Alert(QStringLiteral("Could not register command ") + QString::fromLatin1(reg.functionText), 3);
         return false;
     }
@@ -406,15 +277,3 @@ void ExitInstance()
 }
 
 }  // namespace vrnoxl
-
-void RXlRes::Release()
-{
-    const DWORD type = m_v.xltype & ~(xlbitXLFree | xlbitDLLFree);
-    if (m_v.xltype & xlbitDLLFree) {
-        vrnoxl::FreeOwned12(m_v);
-    } else if (type == xltypeStr || type == xltypeRef || type == xltypeMulti) {
-        vrnoxl::Call(xlFree, nullptr, {&m_v});
-    }
-    m_v = XLOPER12{};
-    m_v.xltype = xltypeNil;
-}

@@ -4,53 +4,13 @@
 #pragma once
 
 #include "platform/xll/XlOper.h"
+#include "vrnoExcel/value/XlValue.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <initializer_list>
 #include <vector>
-
-// An argument of a call made here, freed with it.
-class RXlArg {
-public:
-    explicit RXlArg(const QString& text) : m_v(XlMakeText12(text)) {}
-    explicit RXlArg(double num) : m_v(XlMakeNum12(num)) {}
-    explicit RXlArg(int num) : m_v(XlMakeInt12(num)) {}
-    explicit RXlArg(const XLOPER12& borrowed) : m_v(borrowed), m_owned(false) {}
-    static RXlArg Missing() { return RXlArg(XlMakeMissing12(), false); }
-    ~RXlArg()
-    {
-        if (m_owned)
-            XlFreeOwned12(m_v);
-    }
-    RXlArg(const RXlArg&) = delete;
-    RXlArg& operator=(const RXlArg&) = delete;
-    RXlArg(RXlArg&& other) noexcept : m_v(other.m_v), m_owned(other.m_owned) { other.m_owned = false; }
-    XLOPER12* Get() { return &m_v; }
-
-private:
-    RXlArg(const XLOPER12& v, bool owned) : m_v(v), m_owned(owned) {}
-    XLOPER12 m_v;
-    bool m_owned = true;
-};
-
-// A result of a call, released with it (through the host when the host owns its memory).
-class RXlRes {
-public:
-    RXlRes() { m_v.xltype = xltypeNil; }
-    ~RXlRes() { Release(); }
-    RXlRes(const RXlRes&) = delete;
-    RXlRes& operator=(const RXlRes&) = delete;
-    void Release();
-    XLOPER12* Get() { return &m_v; }
-    const XLOPER12& Value() const { return m_v; }
-    DWORD Type() const { return m_v.xltype & ~(xlbitXLFree | xlbitDLLFree); }
-    bool Text(QString& text) const { return XlOper12ToText(m_v, text); }
-
-private:
-    XLOPER12 m_v{};
-};
 
 namespace vrnoxl {
 
@@ -61,15 +21,15 @@ void UnlinkExcelApi();
 void ProbeExcelVersion();
 int ExcelVersion();
 bool Excel12Mode();
-// One call of the host, through the interface of the mode; the host's return code.
-int Call(int xlfn, RXlRes* result, std::vector<XLOPER12*> args);
-// Hands a value of the host back to it through the Excel 4 interface.
-void CallExcel4Free(XLOPER* oper);
+// A text value; an empty text is nil, which the host reads as no text.
+CRXlOper Text(const QString& text);
+// The text of a text value (no coercion); false for any other type.
+bool TextOf(const CRXlOper& value, QString& text);
+// One call of the host, through the interface of the mode, its result into result (or
+// dropped); the host's return code.
+int Call(int xlfn, CRXlOper* result, std::vector<CRXlOper*> args);
 // An alert of the host: 2 information, 3 error.
 void Alert(const QString& text, int type);
-
-// The calling thread's return blocks.
-XLOPER* ReturnOper();
 
 // Registration.
 struct RFuncReg {

@@ -23,28 +23,26 @@ CVrnoXlWkbkList* g_list = nullptr;
 constexpr int kRecalc = 3;
 
 // A reference to the cell, evaluated by the host.
-bool XlEvalCellRef(const QString& sheet, int row, int column, RXlRes& ref)
+bool XlEvalCellRef(const QString& sheet, int row, int column, CRXlOper& ref)
 {
-    RXlArg text(MakeCellRef(sheet, row, column));
-    return vrnoxl::Call(xlfEvaluate, &ref, {text.Get()}) == xlretSuccess &&
-           (ref.Type() == xltypeRef || ref.Type() == xltypeSRef);
+    CRXlOper text = vrnoxl::Text(MakeCellRef(sheet, row, column));
+    return vrnoxl::Call(xlfEvaluate, &ref, {&text}) == xlretSuccess && ref.IsType(xltypeRef | xltypeSRef);
 }
 
 // The cell's text: a text, or empty for an empty cell; false for anything else.
 bool XlStoreCellText(const QString& sheet, int row, int column, QString& text)
 {
     text.clear();
-    RXlRes ref;
+    CRXlOper ref;
     if (!XlEvalCellRef(sheet, row, column, ref))
         return false;
-    RXlArg info(5);
-    RXlArg cell(ref.Value());
-    RXlRes value;
-    if (vrnoxl::Call(xlfGetCell, &value, {info.Get(), cell.Get()}) != xlretSuccess)
+    CRXlOper info(5);
+    CRXlOper value;
+    if (vrnoxl::Call(xlfGetCell, &value, {&info, &ref}) != xlretSuccess)
         return false;
-    if (value.Type() == xltypeNil)
+    if (value.IsType(xltypeNil))
         return true;
-    return value.Text(text);
+    return vrnoxl::TextOf(value, text);
 }
 
 bool XlNameRefText(const QString& name, QString& formula, bool fromFunction)
@@ -53,14 +51,13 @@ bool XlNameRefText(const QString& name, QString& formula, bool fromFunction)
         formula = QLatin1Char('!') + name;
         return true;
     }
-    RXlRes caller;
-    if (vrnoxl::Call(xlfCaller, &caller, {}) != xlretSuccess || (caller.Type() != xltypeRef && caller.Type() != xltypeSRef))
+    CRXlOper caller;
+    if (vrnoxl::Call(xlfCaller, &caller, {}) != xlretSuccess || !caller.IsType(xltypeRef | xltypeSRef))
         return false;
-    RXlArg info(32);
-    RXlArg ref(caller.Value());
-    RXlRes sheet;
+    CRXlOper info(32);
+    CRXlOper sheet;
     QString sheetText;
-    if (vrnoxl::Call(xlfGetCell, &sheet, {info.Get(), ref.Get()}) != xlretSuccess || !sheet.Text(sheetText))
+    if (vrnoxl::Call(xlfGetCell, &sheet, {&info, &caller}) != xlretSuccess || !vrnoxl::TextOf(sheet, sheetText))
         return false;
     formula = QStringLiteral("='%1'!%2").arg(sheetText, name);
     return true;
@@ -71,9 +68,9 @@ bool XlNameRead(const QString& name, QString& value, bool fromFunction)
     QString formula;
     if (!XlNameRefText(name, formula, fromFunction))
         return false;
-    RXlArg text(formula);
-    RXlRes result;
-    return vrnoxl::Call(xlfEvaluate, &result, {text.Get()}) == xlretSuccess && result.Text(value);
+    CRXlOper text = vrnoxl::Text(formula);
+    CRXlOper result;
+    return vrnoxl::Call(xlfEvaluate, &result, {&text}) == xlretSuccess && vrnoxl::TextOf(result, value);
 }
 
 const QString kDataSheet = QStringLiteral("VeltranoData");
@@ -127,52 +124,44 @@ bool XlStoreWrite(const QString& key, const QString& value)
 {
     QString text;
     if (!XlStoreCellText(kDataSheet, 1, 1, text)) {
-        RXlArg name(key);
-        RXlArg definition(value);
-        RXlRes result;
-        return vrnoxl::Call(xlcDefineName, &result, {name.Get(), definition.Get()}) == xlretSuccess &&
-               result.Type() != xltypeErr;
+        CRXlOper name = vrnoxl::Text(key);
+        CRXlOper definition = vrnoxl::Text(value);
+        CRXlOper result;
+        return vrnoxl::Call(xlcDefineName, &result, {&name, &definition}) == xlretSuccess && !result.IsError();
     }
     const auto set = [](int row, int column, const QString& cellText) {
-        RXlRes ref;
+        CRXlOper ref;
         if (!XlEvalCellRef(kDataSheet, row, column, ref))
-            return;
-        RXlArg target(ref.Value());
-        RXlArg content(cellText);
-        vrnoxl::Call(xlSet, nullptr, {target.Get(), content.Get()});
+            return false;
+        CRXlOper content = vrnoxl::Text(cellText);
+        return vrnoxl::Call(xlSet, nullptr, {&ref, &content}) == xlretSuccess;
     };
+    // True once written, so that the mapping counts as saved and is not written again.
     for (int row = 1; XlStoreCellText(kDataSheet, row, 1, text); ++row) {
-        if (text.isEmpty()) {
-            set(row, 1, key);
-            set(row, 2, value);
-            return false;
-        }
-        if (text.toUtf8() == key.toUtf8()) {
-            set(row, 2, value);
-            return false;
-        }
+        if (text.isEmpty())
+            return set(row, 1, key) && set(row, 2, value);
+        if (text.toUtf8() == key.toUtf8())
+            return set(row, 2, value);
     }
     return false;
 }
 
 bool GetCallerWkbkName(bool fromFunction, QString& name)
 {
-    RXlRes result;
+    CRXlOper result;
     if (fromFunction) {
-        RXlRes caller;
-        if (vrnoxl::Call(xlfCaller, &caller, {}) != xlretSuccess ||
-            (caller.Type() != xltypeRef && caller.Type() != xltypeSRef))
+        CRXlOper caller;
+        if (vrnoxl::Call(xlfCaller, &caller, {}) != xlretSuccess || !caller.IsType(xltypeRef | xltypeSRef))
             return false;
-        RXlArg info(66);
-        RXlArg ref(caller.Value());
-        if (vrnoxl::Call(xlfGetCell, &result, {info.Get(), ref.Get()}) != xlretSuccess)
+        CRXlOper info(66);
+        if (vrnoxl::Call(xlfGetCell, &result, {&info, &caller}) != xlretSuccess)
             return false;
     } else {
-        RXlArg info(31);
-        if (vrnoxl::Call(xlfGetWindow, &result, {info.Get()}) != xlretSuccess)
+        CRXlOper info(31);
+        if (vrnoxl::Call(xlfGetWindow, &result, {&info}) != xlretSuccess)
             return false;
     }
-    return result.Text(name);
+    return vrnoxl::TextOf(result, name);
 }
 
 bool CVrnoXlProj::ResolveByNumber()
@@ -667,7 +656,9 @@ bool CVrnoXlWkbkList::FindLostProj(const QString& formula, QString& message)
         return false;
     }
     CDlgProjSel dlg(number);
-    if (dlg.exec() != QDialog::Accepted)
+    // OK without a project chosen (or on " (none)") is taken as Cancel: the number keeps
+    // pointing nowhere rather than at an empty project that would be stored as found.
+    if (dlg.exec() != QDialog::Accepted || dlg.m_guid.isEmpty())
         return false;
     proj->Choose(dlg.m_desc, dlg.m_guid, dlg.m_projId);
     proj->Save();

@@ -52,6 +52,8 @@ struct RDoxEdHooks {
     // The current worksheet item's NodeID (empty: none); whether the stored doxel may go to it;
     // a doxel's assignment to an item taken off again.
     RSlot<QString()> curItemId{"RDoxEdHooks.curItemId"};
+    // The current item as the assignment bar names it: code prefix, code and description.
+    RSlot<QString()> curItemText{"RDoxEdHooks.curItemText"};
     RSlot<bool(const QString& id)> canAssignTo{"RDoxEdHooks.canAssignTo"};
     RSlot<void(const QString& doxId, const QString& itemId)> unassignFromItem{"RDoxEdHooks.unassignFromItem"};
     // The trace of the current worksheet item; false when there is none or it has no trace.

@@ -316,6 +316,8 @@ public:
     const int* GetPolarAngles();
     const QString& GetEditTraceName();
     const QString& GetLastTraceName();
+    // The worksheet item to show the working doxel under (command 33076); empty: none.
+    const QString& GetWksEntry() const { return m_wksEntry; }
 
 protected:
     // The frame's open-dialog bits (0: none open), and whether Ctrl is held now.
@@ -418,6 +420,8 @@ protected:
     // the click.
     struct RMenuState;
     void BuildMenu(QMenu& menu, RMenuState& state);
+    // A submenu per worksheet item the working doxel is assigned to.
+    void AddItemAsnMenu(QMenu& menu, RMenuState& state);
     void RunMenuChoice(int id, const RMenuState& state);
     // Copies a quantity of the working measurement, as text and its quantity record.
     void CopyQtyToClip(int row, const RMenuState& state);
@@ -470,6 +474,8 @@ protected:
     int m_disconnected = 0;
     int m_newTko = 0;
     int m_menuOpen = 0;
+    // The worksheet item the menu's "Show in Quantity Worksheet" chose last.
+    QString m_wksEntry;
     int m_copyOnDrop = 0;
     int m_busy = 0;
     int m_changed = 0;

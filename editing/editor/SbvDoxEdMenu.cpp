@@ -19,8 +19,10 @@
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvTkoQty.h"
+#include "model/projects/SbvItemNode.h"
 #include "model/records/Trace.h"
 #include "standards/dialogs/SelectStdTrace.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -40,11 +42,16 @@ struct CSbvDoxEd::RMenuState {
     CSbvTkoQtyArray qtys;
     // The measurement the one-point-lines row draws to.
     RDoxRef oneLine;
+    // Rows from kItemRows: "N" and the NodeID of an item to show in the worksheet.
+    QStringList itemRows;
 };
 
 namespace {
 
 constexpr int kQtyRows = 1000;
+constexpr int kItemRows = 1100;
+// The drawing window's command that shows the editor's worksheet entry in the worksheet.
+constexpr int kCmdShowInWks = 33076;
 
 QAction* AddRow(QMenu& menu, int id, const QString& text)
 {
@@ -203,6 +210,13 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
                 AddMenuItem(menu, RDoxEdCmd::AnoFontSz, QStringLiteral("Zoom Font Size"));
         }
         if (m_workDox) {
+            if (full)
+                AddItemAsnMenu(menu, state);
+            const auto& itemText = GetDoxEdHooks().curItemText;
+            if (full && itemText && CanAssignSel()) {
+                menu.addSeparator();
+                AddMenuItem(menu, RDoxEdCmd::AssignSel, QStringLiteral("Assign to %1").arg(itemText()));
+            }
             if (tko && GetSourceDox()) {
                 menu.addSeparator();
                 AddMenuItem(menu, RDoxEdCmd::Delete, QStringLiteral("Delete %1").arg(tko->GetKindName(true)));
@@ -421,6 +435,33 @@ void CSbvDoxEd::Do1PtLineDox(const CSbvDoxTko& tko)
         DoAction(std::make_unique<CSbvDoxActTko1PtLineDox>(this, tko));
 }
 
+void CSbvDoxEd::AddItemAsnMenu(QMenu& menu, RMenuState& state)
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    const QString id = m_workDox ? m_workDox->GetOwnID() : QString();
+    if (!db || !db->IsOpen() || id.isEmpty() || !StoredDwg())
+        return;
+    QStringList nodeIds;
+    db->ListDoxAsnNodeIds(id, &nodeIds);
+    bool first = true;
+    for (const QString& nodeId : nodeIds) {
+        CSbvItemNode item;
+        if (!db->GetItemNode(nodeId, 0, &item))
+            continue;
+        if (first)
+            menu.addSeparator();
+        first = false;
+        QString caption;
+        db->GetItemFullCode(item, caption);
+        caption += item.BrkdnCode;
+        if (!caption.isEmpty())
+            caption += QLatin1Char(' ');
+        QMenu* sub = menu.addMenu(caption + item.Desc);
+        AddRow(*sub, kItemRows + int(state.itemRows.size()), QStringLiteral("Show in Quantity Worksheet"));
+        state.itemRows << QLatin1Char('N') + nodeId;
+    }
+}
+
 void CSbvDoxEd::RunMenuChoice(int id, const RMenuState& state)
 {
     CSorbelDwg* dwg = GetDwg();
@@ -429,6 +470,11 @@ void CSbvDoxEd::RunMenuChoice(int id, const RMenuState& state)
         return;
     if (id >= kQtyRows && id < kQtyRows + int(state.qtys.size())) {
         CopyQtyToClip(id - kQtyRows, state);
+        return;
+    }
+    if (id >= kItemRows && id < kItemRows + int(state.itemRows.size())) {
+        m_wksEntry = state.itemRows[id - kItemRows].mid(1);
+        m_window.PostCommand(kCmdShowInWks);
         return;
     }
     if (const int op = FlipRotOf(id); op >= 0) {

@@ -154,6 +154,18 @@ void CRXComboMeas::MeasureProbe(const QFontMetrics& metrics)
     m_valueWidth = probe.width();
 }
 
+void FillAnoLayerCombo(QComboBox* combo, const CRLayerArray& layers)
+{
+    if (!combo)
+        return;
+    const QString chosen = combo->currentIndex() >= 0 ? combo->currentData().toString() : QString();
+    combo->clear();
+    combo->addItem(QStringLiteral(" <none>"), QString());
+    for (const auto& layer : layers)
+        combo->addItem(layer->Desc, layer->ID);
+    combo->setCurrentIndex(std::max(0, combo->findData(chosen)));
+}
+
 CRToolBarAno::CRToolBarAno(QWidget* parent) : QToolBar(parent) {}
 
 bool CRToolBarAno::Create(QWidget* parent)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/DoxEdCmds.h"
+#include "foundation/Layer.h"
 #include "guikit/ColorIcon.h"
 
 #include <QComboBox>
@@ -75,6 +76,9 @@ private:
     int m_valueWidth = -1;
     const CSbvDoxTko* m_tko = nullptr;
 };
+
+// The annotation bar's layer combo: " <none>" and the layers, keeping the chosen layer.
+void FillAnoLayerCombo(QComboBox* combo, const CRLayerArray& layers);
 
 class CRToolBarAno : public QToolBar {
 public:

@@ -1,6 +1,7 @@
 // Device-independent bitmaps: 1-bit images from packed rows, cells of a strip, and drawing
 // 1:1 or stretched.
 #include "foundation/Bitmap.h"
+#include "platform/testing/TestEnv.h"
 
 #include <QImage>
 #include <QPainter>
@@ -112,4 +113,53 @@ TEST(Bitmap, StretchedDrawingAppliesTheRasterOperation)
     }
     EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));  // black inverted
     EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 0));
+}
+
+TEST(CRBitmapFile, ABitmapFileLoadsAndBadFilesAreRefusedWithTheirReason)
+{
+    const QString folder = vrnotest::MakeTempFolder(QStringLiteral("bmp"));
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(QColor(10, 20, 30));
+    image.setPixelColor(4, 0, Qt::red);
+    const QString good = folder + QStringLiteral("/good.bmp");
+    ASSERT_TRUE(image.save(good, "BMP"));
+    QByteArray bytes = vrnotest::ReadFile(good);
+    ASSERT_GT(bytes.size(), 54);
+
+    CRBitmap bmp;
+    QString error;
+    ASSERT_TRUE(bmp.LoadFile(good, error)) << qPrintable(error);
+    EXPECT_EQ(bmp.GetWidth(), 5);
+    EXPECT_EQ(bmp.GetHeight(), 3);
+    EXPECT_EQ(bmp.ToImage().pixelColor(4, 0), QColor(Qt::red));
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    };
+    QByteArray notBm = bytes;
+    notBm[0] = 'X';
+    QByteArray shortFile = bytes.left(bytes.size() - 10);
+    QByteArray hugeSize = bytes;
+    hugeSize[5] = char(0x7F);  // a declared file size of about 2 GB
+    QByteArray badBits = bytes;
+    badBits[14 + 14] = 7;  // 7 bits per pixel
+    const Case cases[] = {
+        {"notbm.bmp", notBm, "\"%1\" isn't a valid bitmap file"},
+        {"short.bmp", shortFile, "\"%1\" file size doesn't match header"},
+        {"huge.bmp", hugeSize, "\"%1\" file size doesn't match header"},
+        {"bits.bmp", badBits, "\"%1\" isn't a valid bitmap file"},
+        {"tiny.bmp", QByteArray("BM"), "\"%1\" isn't a valid bitmap file"},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(c.name);
+        ASSERT_TRUE(vrnotest::WriteFile(path, c.bytes));
+        error.clear();
+        EXPECT_FALSE(bmp.LoadFile(path, error)) << c.name;
+        EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.message).arg(path))) << qPrintable(error);
+        EXPECT_EQ(bmp.GetWidth(), 5) << "the earlier image stays";
+    }
+    EXPECT_FALSE(bmp.LoadFile(folder + QStringLiteral("/none.bmp"), error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Can't open \"%1/none.bmp\"\n    (").arg(folder))) << qPrintable(error);
 }

@@ -145,3 +145,74 @@ TEST(StrmReadings, MatchingAfterAnErrorRecordsNothingMore)
     EXPECT_EQ(in.HasErrors(), 1);
     EXPECT_EQ(in.GetErrorText(0), QStringLiteral("Keyword search failed"));
 }
+
+namespace {
+
+// Every item with its label and depth, and the errors: what a reader gives of a text.
+std::vector<std::string> Trace(CRStrmIn& in)
+{
+    std::vector<std::string> out;
+    for (int guard = 0; guard < 1000; ++guard) {
+        const bool more = in.Next();
+        std::string item = std::to_string(in.GetDepth()) + (more ? "+" : "-") + in.GetLabel().toStdString() + "|" +
+                           in.GetName().toStdString();
+        if (more && !in.IsObject()) {
+            const CRStrmVal& v = in.GetValue();
+            item += "=" + std::to_string(v.kind) + ":" + std::to_string(v.integer) + ":" + std::to_string(v.number) +
+                    ":" + v.text.toStdString() + (v.text.isNull() ? "(null)" : "");
+        }
+        out.push_back(item);
+        if (!more && (in.GetDepth() == 0 || in.IsStopped()))
+            break;
+    }
+    for (int i = 0; i < in.HasErrors(); ++i)
+        out.push_back("error " + std::to_string(in.GetErrors().GetErrorAt(i)->code) + " " +
+                      in.GetErrorText(i).toStdString());
+    return out;
+}
+
+}  // namespace
+
+// The string reader reads the usual items straight from the bytes; the file reader tokenizes
+// every line. On a one-line text both must give the same items, values and errors, including
+// where the string reader hands the rest of a text to its tokenizer.
+TEST(StrmReadings, StringAndFileReadersAgreeOnOneLine)
+{
+    const char* const texts[] = {
+        "A(1) B(-2) C(0x1F) D(017) E(1.5) F(-.25) G(1e3) H(2E-2) I(4294967295) J(-2147483648)",
+        "Name(\"Caf\xc3\xa9 / 'x'\") Cp(\"\xe9\") Empty(\"\") None() W(word_1) Eq = 5; EqW = abc; EqE = ;",
+        "Obj{ In(1) Deep{ X(\"y\") } } After(2)",
+        "Lbl: N(5) L2 : Obj{ } Long" "NameOfMoreThanThirtyCharactersXYZ(3)",
+        "  \t\r\nSpaced  (  - 7  )  Q ( \"q\" )  ",
+        // Shapes the token reader takes over from here on.
+        "A(1) T(12 ft) B(2)",
+        "A(1) P(*) B(2)",
+        "A(1) S('A') B(2)",
+        "A(1) X(\"a\\tb\") B(2)",
+        "A(1) /* c */ B(2)",
+        "A(1) M(-abc) B(2)",
+        "A(1) N(1 2 }) B(2)",
+        "A(1) K(12ft) B(2)",
+        "A(1) Z = (1); B(2)",
+        "A(1) V(\"a\" \"b\") B(2)",
+        "A(1) O( { ) B(2)",
+        "A(1) L: } B(2)",
+        "A{ B(1)",
+        "} A(1)",
+        "A(1) B(2",
+        "A(1) B",
+        "A(1) B(\"open",
+        "A(1) B(\x80)",
+        "A(1) B(2) \x7f",
+        "A(1.5L) B(1e5L) C(1e) D(0x) E(5l)",
+    };
+    const QString path = vrnotest::MakeTempFolder() + QStringLiteral("/line.txt");
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(vrnotest::WriteFile(path, text));
+        CRStrmTxtIn file;
+        ASSERT_EQ(file.Open(path), 1);
+        CRStrmStrIn str(text);
+        EXPECT_EQ(Trace(str), Trace(file));
+    }
+}

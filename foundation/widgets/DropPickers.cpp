@@ -25,6 +25,11 @@ int PickPageIcon(const RPickPages& pages, int page)
     return m ? 6 : 2;
 }
 
+BOOL LoadDwgStatusImages(RImageList* list)
+{
+    return ImageListAddBitmap(list, QStringLiteral("Veltrano"), 162, RGB(255, 0, 255), 16);
+}
+
 // --- drawings as a list ---------------------------------------------------------------------
 
 void CRDropMgrListDoc::Fill()

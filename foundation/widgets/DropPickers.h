@@ -63,6 +63,8 @@ enum : int { CmdDwgListWnd = RCmd::DwgListWnd, CmdProjListWnd = RCmd::ProjListWn
 QString PickPageText(int page, int count, const QString& name);
 // The page entry's status icon, -1 when the drawing has no ID.
 int PickPageIcon(const RPickPages& pages, int page);
+// Makes the list the drawing status pictures (bitmap 162) of the drawing pickers and strips.
+BOOL LoadDwgStatusImages(RImageList* list);
 
 // The list kinds: a popup no taller than its entries.
 class CRDropMgrPickList : public CRDropMgr {

@@ -107,6 +107,19 @@ void Cross(QPainter& p, const QRect& r, const QColor& ink)
     p.restore();
 }
 
+// A magnifying glass: the pattern search's button and the mark of an area searched before.
+void Magnifier(QPainter& p, const QRect& r)
+{
+    // Hard edges: a blended edge would take the transparent key colour in.
+    p.save();
+    p.setPen(QPen(kInk, 2));
+    p.setBrush(QColor(200, 225, 250));
+    p.drawEllipse(QRect(r.left() + 2, r.top() + 2, 9, 9));
+    p.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::SquareCap));
+    p.drawLine(QPoint(r.left() + 11, r.top() + 11), QPoint(r.left() + 13, r.top() + 13));
+    p.restore();
+}
+
 void Padlock(QPainter& p, const QRect& r)
 {
     const QColor metal(120, 120, 120);
@@ -212,6 +225,14 @@ QImage ImageList()
     p.fillRect(box(34).adjusted(3, 2, -3, -6), kBlue.lighter(140));
     Check(p, box(35), QColor(40, 150, 60));
     Cross(p, box(36), QColor(210, 40, 40));
+    // The pattern search: its button, then a search waiting, running, failed, ready for review
+    // and without matches.
+    Magnifier(p, cell(48));
+    Box(p, box(49).adjusted(1, 0, -1, 0), kFrame, Qt::white);
+    Dot(p, cell(50), QColor(70, 140, 220));
+    Cross(p, box(51), QColor(210, 40, 40));
+    Check(p, box(52), QColor(40, 150, 60));
+    p.fillRect(box(53).adjusted(1, 5, -1, -5), QColor(150, 150, 150));
     // The slider's thumb.
     const QRect thumb = cell(58).adjusted(4, 1, -4, -1);
     Box(p, thumb, kFrame, QColor(225, 232, 242));

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CRThreadMgr;
@@ -106,6 +107,11 @@ public:
     bool ViewDwgTag(int number);
     void SetRotation(int degrees);
 
+    // Deletes a source file when the session ends with the purge; true when it is gone.
+    using RSourceRemover = std::function<bool(const QString& path)>;
+    // Null puts back the plain file removal.
+    void SetSourceRemover(RSourceRemover remover);
+
     // The viewer's zoom-rectangle mode.
     bool m_zoomRectActive = false;
 
@@ -135,4 +141,5 @@ private:
     std::unique_ptr<CSorbelImg> m_image;
     std::unique_ptr<QObject> m_sink;
     std::unique_ptr<CRThreadMgr> m_worker;
+    RSourceRemover m_removeSource;
 };

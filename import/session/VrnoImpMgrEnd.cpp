@@ -63,7 +63,7 @@ void CVrnoImpMgr::DeleteSources(int& deleted, int& kept)
     QStringList order;
     // A failed deletion leaves the file in place: it is counted as kept.
     const auto remove = [&](const QString& path) {
-        if (QFile::remove(path))
+        if (m_removeSource ? m_removeSource(path) : QFile::remove(path))
             ++deleted;
         else
             ++kept;
@@ -116,6 +116,8 @@ void CVrnoImpMgr::DeleteSources(int& deleted, int& kept)
             ++kept;
     }
 }
+
+void CVrnoImpMgr::SetSourceRemover(RSourceRemover remover) { m_removeSource = std::move(remover); }
 
 void CVrnoImpMgr::ClearSession()
 {

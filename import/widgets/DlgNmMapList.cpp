@@ -4,6 +4,7 @@
 #include "import/widgets/VrnoDlg.h"
 
 #include "data/DataLayer.h"
+#include "foundation/HelpTopic.h"
 #include "foundation/MsgBox.h"
 #include "import/widgets/FmlaEditNmMap.h"
 #include "standards/SbvStdsDBMgr.h"
@@ -64,10 +65,12 @@ CVrnoDlgNmMapProp::CVrnoDlgNmMapProp(const CVrnoNmMap& map, bool isNew, const CV
     FillAssignCombo(m_asnFolder, map.AsnFolder);
     form->addRow(QStringLiteral("Source File/Page Name Assign :"), m_asnFile);
     form->addRow(QStringLiteral("Source Sub-folder Assign :"), m_asnFolder);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("Help..."));
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CVrnoDlgNmMapProp::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelpTopic(CVrnoDlgNmMapProp::kHelpId); });
     // Ctrl+D: the file-name formula becomes the description formula.
     auto* copy = new QShortcut(QKeySequence(QStringLiteral("Ctrl+D")), this);
     copy->setContext(Qt::WindowShortcut);

@@ -30,6 +30,8 @@ public:
     QComboBox* FileAssign() const { return m_asnFile; }
     QComboBox* FolderAssign() const { return m_asnFolder; }
     enum : int { FmlaDesc = 0, FmlaFolder = 1, FmlaName = 2 };
+    // The help topic of "Help...".
+    static constexpr int kHelpId = 407;
 
 protected:
     void moveEvent(QMoveEvent* event) override;

@@ -425,7 +425,10 @@ bool CVrnoDlgRename::TakeOpenedPage()
     if (!report)
         return false;
     if (report->Image) {
+        // Opened ahead while the view had another turn: it comes up turned as the view is now.
+        const int turn = m_viewRot;
         m_mgr.SetImage(std::move(report->Image), m_viewState);
+        m_mgr.SetRotation(turn);
         ShowRotation();
         return true;
     }

@@ -298,7 +298,10 @@ private:
     void RecalcItem(const CRTkoItem& item);
     void RecalcTotals();
     void RecalcBounds();
-    void ApplyScaleRecalc();
+    // The chosen scale's factors and unit; with totals, the values under them as well.
+    void ApplyScaleRecalc(bool totals = true);
+    // CheckDetailScaleOnly, leaving the values to a recalculation that follows when not totals.
+    int ChooseDetailScale(bool prompt, int mode, bool totals);
     void SetExtInstOwned(std::unique_ptr<CSbvExtInst> inst);
     void ReadTrace(CRStrmIn& in, RDoxStrmCtx* context);
     void ReadBrkdn(CRStrmIn& in, RDoxStrmCtx* context);

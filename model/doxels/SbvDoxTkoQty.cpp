@@ -194,7 +194,7 @@ void CSbvDoxTko::ApplyScale()
     }
 }
 
-void CSbvDoxTko::ApplyScaleRecalc()
+void CSbvDoxTko::ApplyScaleRecalc(bool totals)
 {
     if (m_scale) {
         m_tko.XPerPix = m_scale->PerPixelX;
@@ -205,7 +205,8 @@ void CSbvDoxTko::ApplyScaleRecalc()
         m_tko.YPerPix = 1.0;
         m_tko.LengthUom = 2;
     }
-    RecalcTotals();
+    if (totals)
+        RecalcTotals();
 }
 
 int CSbvDoxTko::ClassifyDetScale(const CRScaleDet& det) const
@@ -227,7 +228,9 @@ int CSbvDoxTko::ClassifyDetScale(const CRScaleDet& det) const
     return seen == 1 ? 0 : 1;
 }
 
-int CSbvDoxTko::CheckDetailScaleOnly(bool prompt, int mode)
+int CSbvDoxTko::CheckDetailScaleOnly(bool prompt, int mode) { return ChooseDetailScale(prompt, mode, true); }
+
+int CSbvDoxTko::ChooseDetailScale(bool prompt, int mode, bool totals)
 {
     if (!m_dwg)
         return 1;
@@ -267,14 +270,15 @@ int CSbvDoxTko::CheckDetailScaleOnly(bool prompt, int mode)
         m_detScale = found;
         if (found)
             m_tko.ScaleID = found->ID;
-        ApplyScaleRecalc();
+        ApplyScaleRecalc(totals);
     }
     return result;
 }
 
 bool CSbvDoxTko::CheckDetailScale(bool prompt, int mode)
 {
-    if (!CheckDetailScaleOnly(prompt, mode))
+    // Recalc works the totals out: the choice need not.
+    if (!ChooseDetailScale(prompt, mode, mode == 0))
         return false;
     if (mode != 0)
         Recalc(2);
@@ -283,7 +287,7 @@ bool CSbvDoxTko::CheckDetailScale(bool prompt, int mode)
 
 void CSbvDoxTko::Update()
 {
-    CheckDetailScaleOnly(false, 1);
+    ChooseDetailScale(false, 1, false);
     Recalc(2);
 }
 

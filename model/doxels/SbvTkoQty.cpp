@@ -226,6 +226,10 @@ QString FormatBidQtyFmla(const CSbvDoxTko& tko, const QString& name)
     return QStringLiteral("=VrnoMeasBidQty(%1,%2)").arg(Quoted(bidCode), Quoted(name));
 }
 
+QString FormatWksQtyFmla(const QString& nodeId) { return QStringLiteral("=VrnoWksQty(%1)").arg(Quoted(nodeId)); }
+
+QString FormatWksBidQtyFmla(const QString& bidCode) { return QStringLiteral("=VrnoBidQty(%1)").arg(Quoted(bidCode)); }
+
 QString CSbvTkoQty::GetMeasQtyFmla(const CSbvDoxTko& tko) const { return FormatMeasQtyFmla(tko, GetFmlaName()); }
 
 QString CSbvTkoQty::GetBidQtyFmla(const CSbvDoxTko& tko) const { return FormatBidQtyFmla(tko, GetFmlaName()); }

@@ -65,6 +65,10 @@ double GetStdTkoQty(int code, const CSbvDoxTko& tko);
 // argument has its double quotes doubled. "ERR: No Bid Code" without a bid code.
 QString FormatMeasQtyFmla(const CSbvDoxTko& tko, const QString& name);
 QString FormatBidQtyFmla(const CSbvDoxTko& tko, const QString& name);
+// A worksheet item's links: "=VrnoWksQty(\"node id\")" and "=VrnoBidQty(\"bid code\")", quotes
+// doubled as above.
+QString FormatWksQtyFmla(const QString& nodeId);
+QString FormatWksBidQtyFmla(const QString& bidCode);
 QString GetSlotMeasQtyFmla(int slot, const CSbvDoxTko& tko);
 QString GetSlotBidQtyFmla(int slot, const CSbvDoxTko& tko);
 // The selectors of the extension variables the measurement shows (code 4 or 9).

@@ -212,6 +212,8 @@ bool CRTkoItem::ParsePts(const QString& text)
 {
     Reset();
     const QStringView list(text);
+    // Two commas a point at most: the room is taken once.
+    Pts.reserve(size_t(list.count(QLatin1Char(',')) / 2 + 1));
     qsizetype pos = 0;
     while (pos < list.size()) {
         bool uncounted = false;

@@ -16,6 +16,9 @@
 class CRStrmIn;
 class CRStrmOut;
 class CSbvIssue;
+class CSbvIssDwg;
+class CSbvMemDnldRfi;
+class CSbvMemDnldRfiAct;
 
 // 1 "O" open, 2 "C" critical, 3 "R" resolved, 0 for anything else.
 int IssueStatusFromText(const QString& text);
@@ -26,6 +29,10 @@ QString IssueStatusName(int status);
 bool IsIssueProjLinked(const QString& projId);
 // Folding every issue of a target from 0 gives critical over open over resolved over none.
 int CombineIssueStatus(int a, int b);
+// The inverse of the web site's note encoding: white space is dropped, two backslashes are
+// one, a backslash and n a carriage return and line feed, a backslash and s a blank; another
+// backslash stays as it is.
+QString DecodeIssueText(const QString& text);
 
 class CSbvIssAsn {
 public:
@@ -68,6 +75,10 @@ public:
     // when a property was unknown or the post time did not read (the rest is kept).
     void WriteProps(CRStrmOut& out) const;
     bool ReadProps(CRStrmIn& in);
+
+    // The values of an activity the web site sent; a creation date that does not read leaves
+    // the post time as it was.
+    void FromDnld(const CSbvMemDnldRfiAct& act);
 
     int Status = 0;
     std::int64_t PostTime = 0;  // seconds since 1970; 0 = not posted
@@ -121,6 +132,14 @@ public:
     void StampPostTime(std::int64_t time);
     // Whether the issue or one of its activities was never posted.
     bool HasUnposted() const;
+    // An ISO date-time into the post time (an empty text gives 0); false, the time unchanged,
+    // when it does not read.
+    bool ParsePostTime(const QString& text);
+
+    // The issue's own values from an RFI the web site sent; activities and assignments are the
+    // caller's to add.
+    void FromDnld(const CSbvMemDnldRfi& rfi);
+    CSbvIssAct* AddActFromDnld(const CSbvMemDnldRfiAct& act);
 
     int StatCurr = 0;
     int StatOrig = 0;
@@ -147,6 +166,38 @@ private:
 
 using CSbvIssueArray = std::vector<std::unique_ptr<CSbvIssue>>;
 void DeleteIssues(CSbvIssueArray& issues);
+
+// What grouping an issue's assignments by drawing reads of the project.
+class RIssSheetStore {
+public:
+    virtual ~RIssSheetStore() = default;
+    // False when the measurement is gone.
+    virtual bool GetDoxDwgId(const QString& doxId, QString& dwgId) = 0;
+    // The drawing's description and its sheet ID at the web site (its remote URL); false when
+    // the drawing cannot be read.
+    virtual bool GetDwgSheet(const QString& dwgId, QString& desc, QString& sheetId) = 0;
+};
+
+// One drawing of an issue as the RFI writer groups it.
+class CSbvIssDwg {
+public:
+    BOOL DwgAssigned = 0;  // the drawing itself is assigned, not only measurements on it
+    QString DwgDesc;
+    QString DwgID;
+    QString SheetID;
+    QString View;
+    std::vector<const CSbvIssAsn*> DoxAsns;  // not owned
+};
+
+using CSbvIssDwgArray = std::vector<std::unique_ptr<CSbvIssDwg>>;
+
+// Files the assignment under its drawing, keeping the drawings sorted by description (ignoring
+// case; equal ones in arrival order). A measurement goes under the drawing it lies on. False
+// when the measurement or the drawing is gone. The index of the drawing's entry goes to index.
+bool AddAsnToSheets(const CSbvIssAsn& asn, CSbvIssDwgArray& sheets, RIssSheetStore& store, int* index, bool markDwg);
+// Every assignment of the issue, and the assignments of the activity's targets.
+void CollectIssueSheets(const CSbvIssue& issue, CSbvIssDwgArray& sheets, RIssSheetStore& store);
+void CollectActSheets(const CSbvIssAct& act, const CSbvIssue& issue, CSbvIssDwgArray& sheets, RIssSheetStore& store);
 
 // A drawing folder of a project or a plan room (one Label row).
 class CSbvLabel {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 CSbvDwgSource::~CSbvDwgSource() = default;
 
@@ -224,3 +225,9 @@ RECT CSbvDwgCmpXfm::MapRect(const RECT& rect) const
 }
 
 int CSbvDwgCmpXfm::GetTargetPage() const { return Cmp ? Cmp->NewPage : 0; }
+
+int GetDwgTagIcon(int status)
+{
+    static constexpr int kIcons[] = {4, 5, 3, 2, 6, 7, 8, 9, 10};
+    return status >= 0 && status < int(std::size(kIcons)) ? kIcons[status] : -1;
+}

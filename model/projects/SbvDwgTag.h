@@ -245,3 +245,6 @@ public:
     double InvScale = 1.0;
     CSbvDwgCmp* Cmp = nullptr;
 };
+
+// The drawing list's icon of a record status 0 to 8; -1 for other codes.
+int GetDwgTagIcon(int status);

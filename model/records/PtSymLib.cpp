@@ -15,6 +15,7 @@
 #include "model/records/Trace.h"
 #include "model/search/PSrchBitmap.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -35,7 +36,19 @@ RPtSymServices& Services() { return RSlotTableOf<RPtSymServices>::Get(); }
 CSbvPtSymCaptureHost* CaptureHost() { return Services().captureHost.Get(); }
 RPtSymStore* Store() { return Services().store.Get(); }
 
-QString IndexKey(int idxOld) { return QStringLiteral("#%1").arg(idxOld); }
+QString IndexKey(int idxOld)
+{
+    // The built-in symbols' old indexes are looked up for every measurement made or read.
+    static const std::array<QString, 16> kSmall = [] {
+        std::array<QString, 16> keys;
+        for (int i = 0; i < 16; ++i)
+            keys[size_t(i)] = QStringLiteral("#%1").arg(i);
+        return keys;
+    }();
+    if (idxOld >= 0 && idxOld < 16)
+        return kSmall[size_t(idxOld)];
+    return QStringLiteral("#%1").arg(idxOld);
+}
 
 // Whether pixel (x, y) of standard picture kind is black; measured from pixel centres.
 bool StdPixel(int kind, int x, int y)

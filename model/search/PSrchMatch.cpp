@@ -1,68 +1,368 @@
-// The scan of a page image: a column-count filter over whole 16-bit words, then the 16 shifted
-// copies of a pattern turn (and of its half-turn partner) compared word by word.
+// The scan of a page image: a column-count filter over 16-pixel word columns, then every
+// placement of a candidate word compared row by row on 64-pixel reads of a copy of the scanned
+// rows, a turn and its half-turn partner on the same reads.
 #include "model/search/PSrchMatch.h"
 
 #include <algorithm>
 #include <bit>
+#include <climits>
+#include <cstring>
 
 namespace {
 
-constexpr std::uint16_t BitOf(int pixel) { return std::uint16_t(pixel < 8 ? 0x80 >> pixel : 0x8000 >> (pixel - 8)); }
+using Word = std::uint64_t;
 
-// One pattern turn shifted right by s pixels inside its words.
-struct RShift {
-    int s = 0;
-    int words = 0;
-    int rows = 0;
-    std::vector<std::uint16_t> bits;   // rows × words, the pattern's black pixels
-    std::vector<std::uint16_t> valid;  // per word: the pixels the pattern covers
+#define PSRCH_INLINE [[gnu::always_inline]] inline
 
-    void Build(const CPSrchBitmap& mask, int shift)
+// The top n bits of a word.
+constexpr Word TopBits(int n) { return n >= 64 ? ~Word(0) : n <= 0 ? Word(0) : ~(~Word(0) >> n); }
+
+PSRCH_INLINE int Bits(Word w) { return std::popcount(w); }
+
+// The scanned rows with their black pixels set: pixel left + i of a row is bit 63 - i % 64 of
+// its word i / 64. Pixels past the right edge read white, and each row ends in a clear word,
+// so a 64-pixel read from any column inside the row stays inside the copy.
+class RRows {
+public:
+    RRows(const RPSrchImage& image, const RECT& area) : m_left(area.left / 16 * 16), m_top(area.top)
     {
-        s = shift;
-        const int pw = mask.GetWidth();
-        rows = mask.GetHeight();
-        words = (s + pw + 15) / 16;
-        bits.assign(size_t(rows) * size_t(words), 0);
-        valid.assign(size_t(words), 0);
-        for (int x = 0; x < pw; ++x)
-            valid[size_t((x + s) / 16)] |= BitOf((x + s) % 16);
-        for (int r = 0; r < rows; ++r)
-            for (int x = 0; x < pw; ++x)
-                if (mask.IsOn(x, r))
-                    bits[size_t(r) * size_t(words) + size_t((x + s) / 16)] |= BitOf((x + s) % 16);
+        const int n = area.right - m_left, height = area.bottom - area.top, bytes = (n + 7) / 8;
+        m_words = (n + 63) / 64 + 1;
+        m_bits.assign(size_t(m_words) * size_t(std::max(height, 0)), 0);
+        const Word flip = image.zeroBlack ? ~Word(0) : 0;
+        for (int y = 0; y < height; ++y) {
+            const BYTE* src = image.TopRow(m_top + y) + m_left / 8;
+            Word* out = m_bits.data() + size_t(y) * size_t(m_words);
+            for (int k = 0; 8 * k < bytes; ++k) {
+                unsigned char b[8] = {};
+                std::memcpy(b, src + 8 * k, size_t(std::min(8, bytes - 8 * k)));
+                Word w = 0;
+                for (const unsigned char c : b)
+                    w = (w << 8) | c;
+                out[k] = (w ^ flip) & TopBits(n - 64 * k);
+            }
+        }
     }
+
+    int Left() const { return m_left; }
+    const Word* Row(int y) const { return m_bits.data() + size_t(y - m_top) * size_t(m_words); }
+    size_t Stride() const { return size_t(m_words); }
+
+private:
+    std::vector<Word> m_bits;
+    int m_left = 0, m_top = 0, m_words = 0;
 };
+
+// 64 pixels of a row of RRows from pixel i (counted from its left).
+PSRCH_INLINE Word Read64(const Word* row, int i)
+{
+    const int w = i >> 6, b = i & 63;
+    return b == 0 ? row[w] : (row[w] << b) | (row[w + 1] >> (64 - b));
+}
 
 struct RLimits {
     int black = 0, white = 0;  // the pattern's pixels
     int blackLimit = 0;        // more missing black pixels cannot pass
-    double pcnt = 0.0;
-    double blackWeight = 0.0, whiteWeight = 0.0;
+    int pcnt = 0;
+    int foreground = 75;       // 0 … 100
 };
 
-// Counts of the placement at page column x (x / 16 is the shift's first word), row y; false as
-// soon as it can no longer pass.
-bool Compare(const RPSrchImage& image, const RShift& shift, int x, int y, const RLimits& lim, RPSrchCounts& out)
-{
-    const int w0 = x / 16;
-    int missing = 0, extra = 0, both = 0;
-    for (int r = 0; r < shift.rows; ++r) {
-        const std::uint16_t* q = shift.bits.data() + size_t(r) * size_t(shift.words);
-        for (int j = 0; j < shift.words; ++j) {
-            const std::uint16_t b = std::uint16_t(image.BlackWord(y + r, w0 + j) & shift.valid[size_t(j)]);
-            extra += std::popcount(std::uint16_t(b & ~q[j]));
-            missing += std::popcount(std::uint16_t(q[j] & ~b));
-            both += std::popcount(std::uint16_t(b & q[j]));
+// One pattern turn: each row in words of 64 pixels, its first pixel highest.
+struct RTurn {
+    int turn = 0;
+    int rows = 0;
+    int chunks = 0;
+    std::vector<Word> bits;      // rows × chunks, the pattern's black pixels
+    std::vector<Word> valid;     // per chunk: the pixels the pattern covers
+    std::vector<int> black;  // per row
+    // After the first k + 1 rows of the compare order: a placement with fewer black pixels in
+    // common (both) misses too many black pixels; one with both × bothWeight - window ×
+    // windowWeight below bestLeft[k] (window: the black pixels it covers) cannot reach the
+    // review percentage any more, its best case being all the pixels of the rows left.
+    std::vector<int> bothNeeded;
+    std::vector<std::int64_t> bestLeft;
+    std::int64_t bothWeight = 0, windowWeight = 0;
+
+    void Build(const CPSrchBitmap& mask, int t)
+    {
+        turn = t;
+        const int pw = mask.GetWidth();
+        rows = mask.GetHeight();
+        chunks = (pw + 63) / 64;
+        bits.assign(size_t(rows) * size_t(chunks), 0);
+        valid.assign(size_t(chunks), 0);
+        black.assign(size_t(rows), 0);
+        for (int c = 0; c < chunks; ++c)
+            valid[size_t(c)] = TopBits(pw - 64 * c);
+        for (int r = 0; r < rows; ++r)
+            for (int x = 0; x < pw; ++x)
+                if (mask.IsOn(x, r)) {
+                    bits[size_t(r) * size_t(chunks) + size_t(x / 64)] |= Word(1) << (63 - x % 64);
+                    ++black[size_t(r)];
+                }
+    }
+    // The rank of a placement as a whole number: the percentage times white × black, whose
+    // gap to the review percentage is at least 1 when below it, far above the rounding of the
+    // ranks' doubles while white × black stays below 2^40; past that only the black count
+    // limits.
+    void SetOrder(const std::vector<int>& order, const RLimits& lim)
+    {
+        const std::int64_t w = lim.white, b = lim.black;
+        windowWeight = (100 - lim.foreground) * b;
+        bothWeight = windowWeight + lim.foreground * w;
+        const bool exact = w * b < (std::int64_t(1) << 40);
+        bothNeeded.assign(order.size(), 0);
+        bestLeft.assign(order.size(), INT64_MIN);
+        int upTo = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            upTo += black[size_t(order[k])];
+            bothNeeded[k] = upTo - lim.blackLimit;
+            if (exact)
+                bestLeft[k] = lim.pcnt * w * b - w * windowWeight - (b - upTo) * lim.foreground * w;
         }
-        if (missing > lim.blackLimit)
-            return false;
-        // The best the rows left can still give.
-        if ((lim.white - extra) * lim.whiteWeight + (lim.black - missing) * lim.blackWeight < lim.pcnt)
+    }
+};
+
+// One pass: a pattern turn, paired or not with its half turn, over the search area.
+struct RPass {
+    CPSrchInfc* infc = nullptr;
+    const RRows* rows = nullptr;
+    RECT area{};
+    int pw = 0, ph = 0;
+    int pass = 0;
+    const RTurn* turns[2] = {};
+    // The pattern rows in the order compared: the rows with the most black pixels first, so a
+    // placement that cannot pass runs short of black pixels sooner.
+    std::vector<int> order;
+    RLimits limits;
+};
+
+// The pattern rows from the k-th of the compare order on, for the NT turns of the pass listed
+// in which (0 or 1 each) at row y, pixel i of the rows' copy, adding to window and both; stops
+// after the first row that leaves a turn no chance. The turns still alive, by bit of which.
+template <int NT>
+PSRCH_INLINE unsigned CompareRows(const RPass& p, const int* which, int i, int y, int& k, int& window, int* both)
+{
+    const RTurn& first = *p.turns[0];
+    const int chunks = first.chunks;
+    const int* order = p.order.data();
+    const Word* top = p.rows->Row(y);
+    const size_t stride = p.rows->Stride();
+    const Word* bits[NT];
+    const int* needed[NT];
+    const std::int64_t* bestLeft[NT];
+    std::int64_t bothWeight[NT], windowWeight[NT];
+    for (int t = 0; t < NT; ++t) {
+        const RTurn& turn = *p.turns[which[t]];
+        bits[t] = turn.bits.data();
+        needed[t] = turn.bothNeeded.data();
+        bestLeft[t] = turn.bestLeft.data();
+        bothWeight[t] = turn.bothWeight;
+        windowWeight[t] = turn.windowWeight;
+    }
+    const int w = i >> 6, shift = i & 63;
+    const Word valid = first.valid[0];
+    constexpr unsigned all = (1u << NT) - 1;
+    for (; k < first.rows; ++k) {
+        const int r = order[k];
+        const Word* row = top + size_t(r) * stride;
+        if (chunks == 1) {
+            // Any shift: the second word moved by 64 - shift in two steps.
+            const Word v = ((row[w] << shift) | ((row[w + 1] >> 1) >> (63 - shift))) & valid;
+            window += Bits(v);
+            for (int t = 0; t < NT; ++t)
+                both[t] += Bits(v & bits[t][r]);
+        } else {
+            for (int c = 0; c < chunks; ++c) {
+                const Word v = Read64(row, i + 64 * c) & first.valid[size_t(c)];
+                window += Bits(v);
+                for (int t = 0; t < NT; ++t)
+                    both[t] += Bits(v & bits[t][size_t(r) * size_t(chunks) + size_t(c)]);
+            }
+        }
+        unsigned live = all;
+        // The rank's limit, dearer, on every fourth row.
+        for (int t = 0; t < NT; ++t)
+            if (both[t] < needed[t][k] ||
+                ((k & 3) == 3 && both[t] * bothWeight[t] - window * windowWeight[t] < bestLeft[t][k]))
+                live &= ~(1u << t);
+        if (live != all) {
+            ++k;
+            return live;
+        }
+    }
+    return all;
+}
+
+// The counts of a placement at row y, pixel i of the rows' copy, for each of the NT turns; a
+// turn's bit is cleared in the answer as soon as it can no longer pass. Once one of two turns
+// is out, the other goes on alone.
+template <int NT>
+PSRCH_INLINE unsigned Compare(const RPass& p, int i, int y, RPSrchCounts* out)
+{
+    const RLimits& lim = p.limits;
+    int k = 0, window = 0, both[NT] = {};
+    constexpr int pair[2] = {0, 1};
+    unsigned live = CompareRows<NT>(p, pair, i, y, k, window, both);
+    if constexpr (NT == 2) {
+        if (live == 1 || live == 2) {
+            const int t = live == 1 ? 0 : 1;
+            if (!CompareRows<1>(p, &pair[t], i, y, k, window, &both[t]))
+                live = 0;
+        }
+    }
+    for (int t = 0; t < NT; ++t)
+        if (live & (1u << t)) {
+            const int missing = lim.black - both[t], extra = window - both[t];
+            out[t] = {lim.white - extra, missing, extra, both[t]};
+        }
+    return live;
+}
+
+// The best passing placement of the word column from x0, ties to the lower x and at one x
+// to the unpaired turn. sums: the running sums of the 8-pixel column counts (see ScanBody).
+template <int NT>
+PSRCH_INLINE void MatchAt(const RPass& p, const RPSrchImage& image, int x0, int y, const int* sums, int needed)
+{
+    int best = 0, bestX = 0, bestTurn = p.turns[0]->turn;
+    RPSrchCounts bestCounts{};
+    const int left = p.rows->Left();
+    for (int x = std::max(x0, int(p.area.left)); x <= std::min(x0 + 15, int(p.area.right) - p.pw); ++x) {
+        const int i = x - left;
+        if (sums[((i + p.pw - 1) >> 3) + 1] - sums[i >> 3] < needed)
+            continue;
+        RPSrchCounts counts[NT];
+        const unsigned live = Compare<NT>(p, i, y, counts);
+        for (int k = 0; k < NT; ++k) {
+            if (!(live & (1u << k)))
+                continue;
+            bool pass = false;
+            const int rank = p.infc->Score(counts[k], &pass);
+            if (pass && rank > best) {
+                best = rank;
+                bestX = x;
+                bestTurn = p.turns[k]->turn;
+                bestCounts = counts[k];
+            }
+        }
+    }
+    if (best > 0)
+        p.infc->OnMatch(image, bestX, y, best, bestTurn, bestCounts);
+}
+
+PSRCH_INLINE int ByteOf(const Word* row, int c) { return int((row[c >> 3] >> (56 - 8 * (c & 7))) & 0xFF); }
+
+// Every placement that lies wholly inside the area is tried, up to its right and bottom edges,
+// a word column of the page at a time (the rows' copy starts at one). The black pixels of the
+// last ph rows are counted per 8-pixel column: a placement covers part of the columns from its
+// first pixel's to its last pixel's, and fewer black pixels there than the minimum black count
+// rule it out before any compare.
+template <int NT>
+PSRCH_INLINE bool ScanBody(const RPass& p, const RPSrchImage& image)
+{
+    const RRows& rows = *p.rows;
+    const int t = p.infc->minBlack;
+    const int left = rows.Left();
+    const int columns = (int(p.area.right) - left + 7) / 8;
+    const int height = p.area.bottom - p.area.top;
+    const int lastX = p.area.right - p.pw;
+    std::vector<int> counters(size_t(columns), 0);
+    std::vector<int> sums(size_t(columns) + 1, 0);
+    for (int i = 0; i < height; ++i) {
+        const int row = p.area.top + i;
+        if (i >= p.ph) {
+            const Word* old = rows.Row(row - p.ph);
+            for (int c = 0; c < columns; ++c)
+                counters[size_t(c)] -= Bits(Word(ByteOf(old, c)));
+        }
+        const Word* now = rows.Row(row);
+        for (int c = 0; c < columns; ++c)
+            counters[size_t(c)] += Bits(Word(ByteOf(now, c)));
+        if (i < p.ph - 1)
+            continue;
+        for (int c = 0; c < columns; ++c)
+            sums[size_t(c) + 1] = sums[size_t(c)] + counters[size_t(c)];
+        const int y = row - p.ph + 1;
+        for (int x0 = left; x0 <= lastX; x0 += 16) {
+            if (x0 + 15 < p.area.left)
+                continue;
+            const int first = std::max(x0, int(p.area.left)) - left, last = std::min(x0 + 15, lastX) - left;
+            if (sums[size_t((last + p.pw - 1) >> 3) + 1] - sums[size_t(first >> 3)] >= t)
+                MatchAt<NT>(p, image, x0, y, sums.data(), t);
+        }
+        if (p.infc->OnRow(i, height, p.pass))
             return false;
     }
-    out = {lim.white - extra, missing, extra, both};
     return true;
+}
+
+template <int NT>
+bool ScanPlain(const RPass& p, const RPSrchImage& image)
+{
+    return ScanBody<NT>(p, image);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same scan with the processor's bit-count instruction.
+template <int NT>
+[[gnu::target("popcnt")]] bool ScanCounting(const RPass& p, const RPSrchImage& image)
+{
+    return ScanBody<NT>(p, image);
+}
+
+bool HaveBitCount()
+{
+    static const bool have = __builtin_cpu_supports("popcnt");
+    return have;
+}
+#endif
+
+template <int NT>
+bool Scan(const RPass& p, const RPSrchImage& image)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (HaveBitCount())
+        return ScanCounting<NT>(p, image);
+#endif
+    return ScanPlain<NT>(p, image);
+}
+
+// One turn (paired with its half turn when asked) over the area; false when a row answer
+// stopped it.
+bool ScanTurn(CPSrchInfc& infc, const RPSrchImage& image, const RRows& rows, const RECT& area, int turn, bool paired,
+              int pass)
+{
+    const CPSrchBitmap& pat = infc.GetPattern(turn);
+    RPass p;
+    p.infc = &infc;
+    p.rows = &rows;
+    p.area = area;
+    p.pw = pat.GetWidth();
+    p.ph = pat.GetHeight();
+    p.pass = pass;
+    if (p.pw <= 0 || p.ph <= 0 || area.right - area.left < p.pw || area.bottom - area.top < p.ph)
+        return true;
+    RTurn turns[2];
+    turns[0].Build(pat, turn);
+    p.turns[0] = &turns[0];
+    if (paired) {
+        turns[1].Build(infc.GetPattern(turn + 2), turn + 2);
+        p.turns[1] = &turns[1];
+    }
+    const auto weight = [&](int r) { return turns[0].black[size_t(r)] + (paired ? turns[1].black[size_t(r)] : 0); };
+    p.order.resize(size_t(p.ph));
+    for (int r = 0; r < p.ph; ++r)
+        p.order[size_t(r)] = r;
+    std::stable_sort(p.order.begin(), p.order.end(), [&](int a, int b) { return weight(a) > weight(b); });
+    p.limits.white = 0;
+    p.limits.black = infc.CountPattern(&p.limits.white);
+    p.limits.pcnt = infc.GetPcntRvw();
+    p.limits.foreground = std::clamp(infc.foreground, 0, 100);
+    infc.Prepare();
+    p.limits.blackLimit = p.limits.black - infc.minBlack;
+    for (int t = 0; t < (paired ? 2 : 1); ++t)
+        turns[t].SetOrder(p.order, p.limits);
+    return paired ? Scan<2>(p, image) : Scan<1>(p, image);
 }
 
 }  // namespace
@@ -95,125 +395,23 @@ int CPSrchInfc::Score(const RPSrchCounts& counts, bool* pass) const
     return int(x * 100 + 0.5);
 }
 
-namespace {
-
-class RScan {
-public:
-    RScan(CPSrchInfc& infc, int turn, bool paired) : m_infc(infc), m_turn(turn), m_paired(paired)
-    {
-        for (int s = 0; s < 16; ++s)
-            m_shifts[size_t(s)].Build(infc.GetPattern(turn), s);
-        if (paired)
-            for (int s = 0; s < 16; ++s)
-                m_pairShifts[size_t(s)].Build(infc.GetPattern(turn + 2), s);
-    }
-
-    // Every placement that lies wholly inside the image, or the search rectangle clipped to
-    // it, is tried, up to the right and bottom edges.
-    bool Scan(const RPSrchImage& image, int pass)
-    {
-        const CPSrchBitmap& pat = m_infc.GetPattern(m_turn);
-        const int pw = pat.GetWidth(), ph = pat.GetHeight();
-        RECT area{0, 0, image.width, image.height};
-        if (RECT rect; m_infc.GetSearchRect(rect))
-            area = {std::max(rect.left, area.left), std::max(rect.top, area.top), std::min(rect.right, area.right),
-                    std::min(rect.bottom, area.bottom)};
-        if (pw <= 0 || ph <= 0 || area.right - area.left < pw || area.bottom - area.top < ph)
-            return true;
-        m_limits.white = 0;
-        m_limits.black = m_infc.CountPattern(&m_limits.white);
-        m_limits.pcnt = m_infc.GetPcntRvw();
-        m_infc.Prepare();
-        m_limits.blackWeight = m_infc.blackWeight;
-        m_limits.whiteWeight = m_infc.whiteWeight;
-        const int t = m_infc.minBlack;
-        m_limits.blackLimit = m_limits.black - t;
-        m_left = area.left;
-        m_lastX = area.right - pw;
-
-        const int firstWord = area.left / 16, lastWord = (area.right - 1) / 16;
-        const int cols = lastWord - firstWord + 1;
-        const int window = (pw + 31) / 16;
-        const int rows = area.bottom - area.top;
-        std::vector<int> counters(size_t(cols), 0);
-        for (int i = 0; i < rows; ++i) {
-            const int row = area.top + i;
-            if (i >= ph)
-                for (int c = 0; c < cols; ++c)
-                    counters[size_t(c)] -= std::popcount(image.BlackWord(row - ph, firstWord + c));
-            for (int c = 0; c < cols; ++c)
-                counters[size_t(c)] += std::popcount(image.BlackWord(row, firstWord + c));
-            if (i < ph - 1)
-                continue;
-            const int y = row - ph + 1;
-            int sum = 0;
-            for (int c = 0; c < std::min(window, cols); ++c)
-                sum += counters[size_t(c)];
-            for (int k = 0; k < cols; ++k) {
-                const int x0 = (firstWord + k) * 16;
-                if (x0 > m_lastX)
-                    break;
-                if (sum >= t && x0 + 15 >= m_left)
-                    MatchAt(image, x0, y);
-                sum -= counters[size_t(k)];
-                if (k + window < cols)
-                    sum += counters[size_t(k + window)];
-            }
-            if (m_infc.OnRow(i, rows, pass))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    void MatchAt(const RPSrchImage& image, int x0, int y)
-    {
-        int best = 0, bestX = 0, bestTurn = m_turn;
-        RPSrchCounts bestCounts{};
-        const auto tryShift = [&](const RShift& shift, int x, int turn) {
-            RPSrchCounts counts;
-            if (!Compare(image, shift, x, y, m_limits, counts))
-                return;
-            bool pass = false;
-            const int rank = m_infc.Score(counts, &pass);
-            // Ties keep the earlier: the lower x, and at one x the unpaired turn.
-            if (pass && rank > best) {
-                best = rank;
-                bestX = x;
-                bestTurn = turn;
-                bestCounts = counts;
-            }
-        };
-        for (int x = std::max(x0, m_left); x <= std::min(x0 + 15, m_lastX); ++x) {
-            tryShift(m_shifts[size_t(x % 16)], x, m_turn);
-            if (m_paired)
-                tryShift(m_pairShifts[size_t(x % 16)], x, m_turn + 2);
-        }
-        if (best > 0)
-            m_infc.OnMatch(image, bestX, y, best, bestTurn, bestCounts);
-    }
-
-    CPSrchInfc& m_infc;
-    int m_turn;
-    bool m_paired;
-    std::array<RShift, 16> m_shifts;
-    std::array<RShift, 16> m_pairShifts;
-    RLimits m_limits;
-    int m_left = 0, m_lastX = 0;
-};
-
-}  // namespace
-
 void CPSrchInfc::Run(const RPSrchImage& image, int turn)
 {
     if (!image)
         return;
+    RECT area{0, 0, image.width, image.height};
+    if (RECT rect; GetSearchRect(rect))
+        area = {std::max(rect.left, area.left), std::max(rect.top, area.top), std::min(rect.right, area.right),
+                std::min(rect.bottom, area.bottom)};
+    if (area.right <= area.left || area.bottom <= area.top)
+        return;
+    const RRows rows(image, area);
     if (allTurns) {
-        if (RScan(*this, 0, true).Scan(image, 0))
-            RScan(*this, 1, true).Scan(image, 1);
+        if (ScanTurn(*this, image, rows, area, 0, true, 0))
+            ScanTurn(*this, image, rows, area, 1, true, 1);
         return;
     }
-    RScan(*this, turn & 3, false).Scan(image, 0);
+    ScanTurn(*this, image, rows, area, turn & 3, false, 0);
 }
 
 CPSrchInfcRef::CPSrchInfcRef(const CPSrchBitmap& mask, int pcntRvw, int fgrd) : m_pcntRvw(pcntRvw)

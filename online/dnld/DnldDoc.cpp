@@ -4,6 +4,7 @@
 #include "foundation/PathFns.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"
+#include "model/records/ProjPrefStore.h"
 
 #include <QFile>
 #include <QUrl>
@@ -282,4 +283,13 @@ QString CleanRemoteFolder(const QString& path)
         names << name;
     }
     return names.join(QLatin1Char('/'));
+}
+
+void CSbvDnldDoc::SavePrefs(const QString& projId) const
+{
+    RProjPrefStore* store = GetProjPrefStore();
+    if (!store || projId.isEmpty())
+        return;
+    for (const auto& [name, value] : Prefs)
+        store->SetProjPref(projId, name, value, false);
 }

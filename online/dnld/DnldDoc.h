@@ -61,6 +61,8 @@ public:
     virtual QString BuildUrl() const = 0;
 
     void AddPref(const QString& name, const QString& value) { Prefs.emplace_back(name, value); }
+    // Every preference, in order, as a project preference of the project.
+    void SavePrefs(const QString& projId) const;
 
     // Documents kept with their drawing record: the "Type" text, then the properties in order.
     // Classes that keep none answer an empty type.

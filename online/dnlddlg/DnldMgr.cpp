@@ -68,5 +68,9 @@ std::unique_ptr<CSbvDwgTag> CSbvDnldMgr::RegisterDownload(const CSbvDnldDoc& doc
     record->DocID = doc.DrawingID;
     const int written = record->DocID.isEmpty() ? db->AddDwgTag(*record, &record->ProjRelPath, &error)
                                                 : db->UpdateDwgTag(*record, &record->ProjRelPath, error);
-    return written ? std::move(record) : nullptr;
+    if (!written)
+        return nullptr;
+    // The web site's texts a Sub-Hub link brought go with the stored drawing to the project.
+    doc.SavePrefs(projId);
+    return record;
 }

@@ -10,7 +10,9 @@
 #include "panels/bar/CPnlHost.h"
 #include "panels/bar/CPnlKinds.h"
 #include "panels/bar/GuiCPnlDwgs.h"
+#include "search/mgr/DlgPSrchRename.h"
 #include "search/mgr/PSrchMgr.h"
+#include "search/mgr/PSrchPatTrace.h"
 #include "search/run/PSrchSearch.h"
 
 #include <algorithm>
@@ -194,7 +196,16 @@ void CRGuiLRowPSrch::ShowMenu(const POINT& at)
         return;
     int chosen = 0;
     if (IsPattern()) {
-        CRGuiMenuItem menu(CmdDeleteEmpty, QStringLiteral("Delete searches with no matches"), 0);
+        const CPSrchMgr* mgr = Mgr();
+        const int current = mgr && mgr->CanSearchCurrent() ? 0 : int(CRGuiMenuItem::FlagDisabled);
+        CRGuiMenuItem menu(CmdSearchCurrent, QStringLiteral("Search current drawing for pattern"), current);
+        menu.AddSeparator();
+        menu.AddItem(CmdEditDesc, QStringLiteral("Edit description"), 0);
+        menu.AddItem(CmdEditTrace, QStringLiteral("Edit trace"), 0);
+        menu.AddItem(CmdSelectTrace, QStringLiteral("Select trace"), 0);
+        menu.AddItem(CmdEditPattern, QStringLiteral("Edit search pattern"), 0);
+        menu.AddSeparator();
+        menu.AddItem(CmdDeleteEmpty, QStringLiteral("Delete searches with no matches"), 0);
         menu.AddItem(CmdDelete, QStringLiteral("Delete pattern AND ALL SEARCHES"), 0);
         chosen = m_pRoot->TrackPopupMenu(&menu, at.x, at.y);
     } else {
@@ -216,6 +227,7 @@ void CRGuiLRowPSrch::ShowMenu(const POINT& at)
 
 CRGuiCPnlPSrch::CRGuiCPnlPSrch(CRCPnlSet& set) : CRGuiCPnl(set, RCPnlKind::PSrch, true, true)
 {
+    AddTitleButton(BtnSearch, ImgSearch, QStringLiteral("Press this button to perform the checked searches"));
     AddNew<CRGuiList>()->m_bShowHeading = 0;
 }
 
@@ -227,7 +239,8 @@ CRGuiCPnlPSrch::~CRGuiCPnlPSrch()
         list->RemoveChild(list->GetCount() - 1);
 }
 
-CRGuiList* CRGuiCPnlPSrch::GetList() const { return static_cast<CRGuiList*>(GetChild(3)); }
+// The base's three title buttons, the search button, the list.
+CRGuiList* CRGuiCPnlPSrch::GetList() const { return static_cast<CRGuiList*>(GetChild(4)); }
 
 CRGuiLRowPSrch* CRGuiCPnlPSrch::GetRow(int index) const
 {
@@ -238,7 +251,8 @@ CRGuiLRowPSrch* CRGuiCPnlPSrch::GetRow(int index) const
 void CRGuiCPnlPSrch::SetSize(int width, int height)
 {
     CRGuiCPnl::SetSize(width, height);
-    PlaceBody(3);
+    PlaceTitleButton(3, 0);
+    PlaceBody(4);
 }
 
 void CRGuiCPnlPSrch::Relayout()
@@ -457,8 +471,86 @@ void CRGuiCPnlPSrch::DeleteRow(int index)
     Relayout();
 }
 
+std::vector<CPSrchPatDef*> CRGuiCPnlPSrch::CheckedPatterns() const
+{
+    std::vector<CPSrchPatDef*> patterns;
+    for (int i = 0; i < GetList()->GetCount(); ++i)
+        if (const CRGuiLRowPSrch* row = GetRow(i); row->IsPattern() && row->IsChecked())
+            patterns.push_back(&row->GetPattern());
+    return patterns;
+}
+
+void CRGuiCPnlPSrch::SearchChecked()
+{
+    const std::vector<CPSrchPatDef*> patterns = CheckedPatterns();
+    if (patterns.empty()) {
+        RMessageBox(QStringLiteral("You must select the patterns to search first"), MB_OK);
+        return;
+    }
+    if (!m_pRoot)
+        return;
+    const CPSrchMgr* mgr = Mgr();
+    const int current = mgr && mgr->CanSearchCurrent() ? 0 : int(CRGuiMenuItem::FlagDisabled);
+    CRGuiMenuItem menu(MenuSearchCurrent, QStringLiteral("Search Current Drawing for checked patterns"), current);
+    const RECT r = GetChild(3)->GetRect();
+    const int chosen = m_pRoot->TrackPopupMenu(&menu, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    if (chosen == MenuSearchCurrent)
+        SearchPatterns(patterns, true);
+}
+
+void CRGuiCPnlPSrch::SearchPatterns(const std::vector<CPSrchPatDef*>& patterns, bool current)
+{
+    CPSrchMgr* mgr = Mgr();
+    if (!mgr || patterns.empty())
+        return;
+    if (current)
+        mgr->SearchCurrentDrawing(patterns);
+}
+
+void CRGuiCPnlPSrch::RunPatternCommand(int id, int index)
+{
+    CRGuiLRowPSrch* row = GetRow(index);
+    CPSrchMgr* mgr = Mgr();
+    if (!row || !row->IsPattern() || !mgr)
+        return;
+    CPSrchPatDef& pattern = row->GetPattern();
+    QWidget* parent = m_pRoot;
+    bool changed = false;
+    switch (id) {
+    case CRGuiLRowPSrch::CmdSearchCurrent: SearchPatterns({&pattern}, true); return;
+    case CRGuiLRowPSrch::CmdEditDesc: {
+        CDlgPSrchRename dlg(pattern, [mgr](CPSrchPatDef& p) { mgr->SavePattern(p); }, parent);
+        changed = dlg.exec() == QDialog::Accepted;
+        break;
+    }
+    case CRGuiLRowPSrch::CmdEditTrace:
+        changed = EditPatternTrace(pattern, true, parent);
+        break;
+    case CRGuiLRowPSrch::CmdSelectTrace:
+        changed = SelectPatternTrace(pattern, true, parent);
+        break;
+    case CRGuiLRowPSrch::CmdEditPattern:
+        // The manager stores it.
+        if (mgr->EditPattern(pattern))
+            row->Invalidate();
+        return;
+    default: return;
+    }
+    if (!changed)
+        return;
+    if (id != CRGuiLRowPSrch::CmdEditDesc)
+        mgr->SavePattern(pattern);
+    // Still listed: the rows follow the manager's lists.
+    if (GetRow(index) == row)
+        row->Invalidate();
+}
+
 bool CRGuiCPnlPSrch::OnButton(int id, int index, bool shift)
 {
+    if (id == BtnSearch) {
+        SearchChecked();
+        return true;
+    }
     CRGuiLRowPSrch* row = GetRow(index);
     if (!row)
         return false;
@@ -485,6 +577,13 @@ bool CRGuiCPnlPSrch::OnButton(int id, int index, bool shift)
     case CRGuiLRowPSrch::CmdDelete:
         if (row->IsPattern() || StillListed(row->GetSearch()))
             DeleteRow(index);
+        return true;
+    case CRGuiLRowPSrch::CmdSearchCurrent:
+    case CRGuiLRowPSrch::CmdEditDesc:
+    case CRGuiLRowPSrch::CmdEditTrace:
+    case CRGuiLRowPSrch::CmdSelectTrace:
+    case CRGuiLRowPSrch::CmdEditPattern:
+        RunPatternCommand(id, index);
         return true;
     case CRGuiLRowPSrch::CmdDeleteEmpty:
         if (CPSrchMgr* mgr = Mgr(); mgr && row->IsPattern()) {

@@ -6,6 +6,7 @@
 #include "panels/bar/GuiCPnl.h"
 
 #include <set>
+#include <vector>
 
 class CPSrchPatDef;
 class CPSrchSearch;
@@ -16,7 +17,10 @@ class CRGuiLRowPSrch : public CRGuiLRow {
 public:
     enum : int { BtnCheck = 19, BtnExpand = 22 };
     // The row commands the panel runs once the click is over.
-    enum : int { CmdOpen = 200, CmdReview = 201, CmdDelete = 202, CmdDeleteEmpty = 203 };
+    enum : int {
+        CmdOpen = 200, CmdReview = 201, CmdDelete = 202, CmdDeleteEmpty = 203, CmdSearchCurrent = 204,
+        CmdSearchMultiple = 205, CmdEditDesc = 206, CmdEditTrace = 207, CmdSelectTrace = 208, CmdEditPattern = 209
+    };
     // Skin images.
     enum : int { ImgCollapsed = 26, ImgExpanded = 27, ImgChecked = 4, ImgUnchecked = 5 };
 
@@ -58,6 +62,10 @@ private:
 
 class CRGuiCPnlPSrch : public CRGuiCPnl {
 public:
+    // The title button that searches the checked patterns, and its menu.
+    enum : int { BtnSearch = 124, ImgSearch = 48 };
+    enum : int { MenuSearchCurrent = 100, MenuSearchMultiple = 101 };
+
     explicit CRGuiCPnlPSrch(CRCPnlSet& set);
     ~CRGuiCPnlPSrch() override;
 
@@ -74,6 +82,8 @@ public:
     CRGuiLRowPSrch* GetRow(int index) const;
     // The row of the search, else the pattern's row; -1 for none.
     int FindRow(const CPSrchPatDef* pattern, const CPSrchSearch* search) const;
+    // The patterns of the checked rows, in row order.
+    std::vector<CPSrchPatDef*> CheckedPatterns() const;
     // Expands or collapses the pattern row at that index.
     void Toggle(int index);
     void ExpandAll(bool expand);
@@ -87,6 +97,10 @@ private:
     void Relayout();
     void OpenSearch(CPSrchSearch& search);
     void DeleteRow(int index);
+    void SearchChecked();
+    // Searches of the patterns: on the open drawing page, or on drawings the user picks.
+    void SearchPatterns(const std::vector<CPSrchPatDef*>& patterns, bool current);
+    void RunPatternCommand(int id, int index);
 
     std::set<const CPSrchPatDef*> m_expanded;
     std::set<const CPSrchPatDef*> m_checked;

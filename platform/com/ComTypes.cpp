@@ -119,7 +119,8 @@ HRESULT VariantClear(VARIANT* v)
             v->punkVal->Release();
         break;
     default:
-        // Arrays belong to their own layer, which frees them before clearing.
+        if ((v->vt & VT_ARRAY) && !(v->vt & VT_BYREF))
+            SafeArrayDestroy(v->parray);
         break;
     }
     VariantInit(v);
@@ -140,6 +141,12 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src)
         }
     } else if ((src->vt == VT_UNKNOWN || src->vt == VT_DISPATCH) && src->punkVal) {
         src->punkVal->AddRef();
+    } else if ((src->vt & VT_ARRAY) && !(src->vt & VT_BYREF) && src->parray) {
+        dest->parray = SafeArrayDup(src->parray);
+        if (!dest->parray) {
+            VariantInit(dest);
+            return E_OUTOFMEMORY;
+        }
     }
     return S_OK;
 }

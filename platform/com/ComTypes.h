@@ -45,6 +45,7 @@ inline constexpr HRESULT DISP_E_TYPEMISMATCH = MakeHr(0x80020005);
 inline constexpr HRESULT DISP_E_UNKNOWNNAME = MakeHr(0x80020006);
 inline constexpr HRESULT DISP_E_EXCEPTION = MakeHr(0x80020009);
 inline constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeHr(0x8002000E);
+inline constexpr HRESULT DISP_E_BADINDEX = MakeHr(0x8002000B);
 // Errors of an interface's own (facility ITF) start here.
 inline constexpr HRESULT kItfErrorBase = MakeHr(0x80040200);
 
@@ -92,7 +93,25 @@ enum : VARTYPE {
 
 struct IUnknown;
 struct IDispatch;
-struct SAFEARRAY;
+
+// A currency amount: the value times 10000.
+struct CY {
+    std::int64_t int64;
+};
+
+// A block of same-typed elements over one or more index ranges; only arrays of VARIANT and
+// BSTR, the kinds automation clients exchange, are made here.
+struct SAFEARRAYBOUND {
+    ULONG cElements = 0;
+    std::int32_t lLbound = 0;
+};
+struct SAFEARRAY {
+    WORD cDims = 0;
+    VARTYPE vt = VT_EMPTY;
+    ULONG cbElements = 0;
+    void* pvData = nullptr;
+    SAFEARRAYBOUND rgsabound[2];  // the first index range first (unlike Windows, which keeps them reversed)
+};
 
 struct VARIANT {
     VARTYPE vt = VT_EMPTY;
@@ -113,6 +132,7 @@ struct VARIANT {
         IUnknown* punkVal;
         IDispatch* pdispVal;
         SAFEARRAY* parray;
+        CY cyVal;
         std::int16_t* piVal;
         std::int32_t* plVal;
         double* pdblVal;
@@ -131,6 +151,21 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
 // The scalar kinds and strings, by value or by reference, into VT_I2, VT_I4, VT_R8, VT_BOOL or
 // VT_BSTR; DISP_E_TYPEMISMATCH for anything else.
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flags, VARTYPE vt);
+
+// One or two index ranges of VT_VARIANT or VT_BSTR elements, zero-filled; null for another
+// element type, a count of ranges other than 1 or 2, or an empty or too large block.
+SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, const SAFEARRAYBOUND* bounds);
+// Frees the elements (strings, variants) and the block.
+HRESULT SafeArrayDestroy(SAFEARRAY* array);
+// Bounds of the range dim, counted from 1; DISP_E_BADINDEX for a range the array does not have.
+HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dim, std::int32_t* bound);
+HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, std::int32_t* bound);
+UINT SafeArrayGetDim(SAFEARRAY* array);
+SAFEARRAY* SafeArrayDup(const SAFEARRAY* array);
+// The element at the indexes (one per range, first range first), copied out (a new string or a
+// variant copy) or copied in (the old element freed); DISP_E_BADINDEX outside the bounds.
+HRESULT SafeArrayGetElement(SAFEARRAY* array, const std::int32_t* indexes, void* value);
+HRESULT SafeArrayPutElement(SAFEARRAY* array, const std::int32_t* indexes, const void* value);
 
 struct DISPPARAMS {
     VARIANT* rgvarg = nullptr;  // the arguments, last first

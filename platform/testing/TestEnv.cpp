@@ -169,8 +169,13 @@ void PickInCombo(QComboBox* combo, const QString& text)
     // The list ignores the release of the click that opened it for a double-click interval.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     const QRect item = view->visualRect(combo->model()->index(index, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    QTRY_VERIFY(!view->window()->isVisible());
+    // On a loaded machine the first click can still fall in that interval: click again while
+    // the list stays open.
+    for (int attempt = 0; attempt < 3 && view->window()->isVisible(); ++attempt) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QTest::qWaitFor([&] { return !view->window()->isVisible(); }, 2000);
+    }
+    EXPECT_FALSE(view->window()->isVisible()) << qPrintable(text);
 }
 
 void ClickRadio(QRadioButton* radio, Qt::KeyboardModifiers keys)

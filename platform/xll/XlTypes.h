@@ -121,6 +121,7 @@ enum : int {
     xlFree = 0 | xlSpecial,
     xlCoerce = 2 | xlSpecial,
     xlSet = 3 | xlSpecial,
+    xlSheetId = 4 | xlSpecial,
     xlSheetNm = 5 | xlSpecial,
     xlGetHwnd = 8 | xlSpecial,
     xlGetName = 9 | xlSpecial,

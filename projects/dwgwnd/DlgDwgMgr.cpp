@@ -11,6 +11,7 @@
 #include "foundation/ValueList.h"
 #include "foundation/widgets/WndPlacement.h"
 #include "projects/dwgwnd/DlgDwg.h"
+#include "model/doxels/SbvDox.h"
 #include "model/projects/SbvDwgTag.h"
 
 namespace {
@@ -83,17 +84,35 @@ BOOL CRDlgDwgMgr::OnCmdMsg(UINT id, int code, RCmdUI* ui)
     return TRUE;
 }
 
+const std::vector<std::unique_ptr<CSbvDwgTag>>& CRDlgDwgMgr::GetDwgTags(int* hidden)
+{
+    if (!m_tagsLoaded) {
+        m_tags.clear();
+        m_hiddenTags = 0;
+        if (CSbvProjDBMgr* db = OpenDb(); db && !m_projId.isEmpty()) {
+            db->ListDwgTags(m_tags, m_projId, true, false, &m_hiddenTags);
+            m_tagsLoaded = true;
+        }
+    }
+    if (hidden)
+        *hidden = m_hiddenTags;
+    return m_tags;
+}
+
 const CSbvDwgTag* CRDlgDwgMgr::FindDwgTag(const QString& dwgId)
 {
-    for (const auto& tag : m_tags)
-        if (tag->DocID == dwgId)
-            return tag.get();
+    using RTagList = std::vector<std::unique_ptr<CSbvDwgTag>>;
+    for (const RTagList* list : {&GetDwgTags(), static_cast<const RTagList*>(&m_others)})
+        for (const auto& tag : *list)
+            if (tag->DocID == dwgId)
+                return tag.get();
+    // A hidden drawing is still the project's (a named view may show it).
     CSbvProjDBMgr* db = OpenDb();
     auto tag = std::make_unique<CSbvDwgTag>();
     if (!db || dwgId.isEmpty() || db->LoadDwgTag(dwgId, *tag) != 1 || tag->ProjID != m_projId)
         return nullptr;
-    m_tags.push_back(std::move(tag));
-    return m_tags.back().get();
+    m_others.push_back(std::move(tag));
+    return m_others.back().get();
 }
 
 bool CRDlgDwgMgr::CanSwitchAll() { return EndEditsExcept(nullptr); }
@@ -120,15 +139,50 @@ void CRDlgDwgMgr::OnDwgDeleted(const QString& dwgId)
 
 void CRDlgDwgMgr::OnDwgListChanged()
 {
-    // Windows keep copies of their records: the list alone is dropped.
+    // Windows keep copies of their records: the list is dropped and each reads its own anew.
     m_tags.clear();
+    m_others.clear();
+    m_tagsLoaded = false;
+    for (const auto& wnd : m_wnds)
+        wnd->UpdateDwgTag();
+}
+
+bool CRDlgDwgMgr::IsSource(const CRDlgDwg& wnd, const QWidget* source)
+{
+    return source && (source == &wnd || source == &wnd.GetView());
+}
+
+void CRDlgDwgMgr::OnDoxAdded(const QWidget* source, const QString& doxId, const QString& dwgId)
+{
+    CSbvProjDBMgr* db = OpenDb();
+    for (const auto& wnd : m_wnds) {
+        CSorbelDwg* dwg = wnd->GetDwg();
+        if (!db || !dwg || IsSource(*wnd, source) || dwg->GetID() != dwgId || dwg->FindDoxById(doxId))
+            continue;
+        if (std::unique_ptr<CSbvDox> dox = db->LoadDox(doxId, 0, 3)) {
+            dwg->AddDoxUpdated(std::move(dox));
+            wnd->GetView().viewport()->update();
+        }
+    }
+}
+
+void CRDlgDwgMgr::OnDoxDeleted(const QString& doxId, const QString& dwgId)
+{
+    for (const auto& wnd : m_wnds) {
+        CSorbelDwg* dwg = wnd->GetDwg();
+        if (!dwg || dwg->GetID() != dwgId || !dwg->DeleteDoxById(doxId))
+            continue;
+        if (RDwgEditor* editor = wnd->GetView().PeekDoxEd())
+            editor->OnDoxDeleted(doxId);
+        wnd->GetView().viewport()->update();
+    }
 }
 
 void CRDlgDwgMgr::OnDoxChanged(const QWidget* source, const QString& doxId)
 {
     for (const auto& wnd : m_wnds) {
         CSorbelDwg* dwg = wnd->GetDwg();
-        if (wnd.get() == source || !dwg)
+        if (IsSource(*wnd, source) || !dwg)
             continue;
         CRWndDwgLt& view = wnd->GetView();
         dwg->ReloadDoxsById(doxId, [&view](const RECT* rect) {
@@ -187,6 +241,8 @@ void CRDlgDwgMgr::SetProject(const QString& projId)
     if (!m_projId.isEmpty())
         CloseAll(true);
     m_tags.clear();
+    m_others.clear();
+    m_tagsLoaded = false;
     m_projId = projId;
     CSbvProjDBMgr* db = OpenDb();
     if (m_projId.isEmpty() || !db)

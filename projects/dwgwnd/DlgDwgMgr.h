@@ -43,14 +43,21 @@ public:
     void SetProject(const QString& projId);
     // The project's drawing record, loaded on first use; null for a drawing of another project.
     const CSbvDwgTag* FindDwgTag(const QString& dwgId);
+    // The project's shown drawing records sorted by description with their has-measurements
+    // marks, read on first use; hidden, when given, is how many hidden ones are left out.
+    const std::vector<std::unique_ptr<CSbvDwgTag>>& GetDwgTags(int* hidden = nullptr);
     // The windows' views finish their current edits (except the window to skip); false at the
     // first refusal.
     bool CanSwitchAll();
     bool EndEditsExcept(QWidget* skip);
     // A deleted drawing: windows showing it hide and drop it.
     void OnDwgDeleted(const QString& dwgId);
-    // The records are read again at the next lookup.
+    // The records are read again at the next lookup; the windows show their records anew.
     void OnDwgListChanged();
+    // A doxel stored in one window: every other window showing its drawing reads and paints it.
+    void OnDoxAdded(const QWidget* source, const QString& doxId, const QString& dwgId);
+    // A deleted doxel leaves the windows showing its drawing.
+    void OnDoxDeleted(const QString& doxId, const QString& dwgId);
     // A stored doxel changed: every window but the source that shows it reads it again.
     void OnDoxChanged(const QWidget* source, const QString& doxId);
 
@@ -65,9 +72,13 @@ public:
 
 private:
     void CloseAll(bool save);
+    static bool IsSource(const CRDlgDwg& wnd, const QWidget* source);
 
     CRWndDwg& m_main;
     QString m_projId;
     std::vector<std::unique_ptr<CRDlgDwg>> m_wnds;
-    std::vector<std::unique_ptr<CSbvDwgTag>> m_tags;
+    std::vector<std::unique_ptr<CSbvDwgTag>> m_tags;    // the list, shown drawings only
+    std::vector<std::unique_ptr<CSbvDwgTag>> m_others;  // hidden ones looked up by ID
+    bool m_tagsLoaded = false;
+    int m_hiddenTags = 0;
 };

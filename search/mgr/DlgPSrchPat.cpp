@@ -2,14 +2,15 @@
 // the area list stored per drawing page.
 #include "search/mgr/DlgPSrchPat.h"
 
+#include "search/mgr/BtnPSrchTrace.h"
+#include "search/mgr/PSrchAreaList.h"
+#include "search/mgr/PSrchPatTrace.h"
 #include "search/wnd/PSrchPatBar.h"
 #include "search/wnd/WndPSrchPat.h"
 
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "model/doxels/SbvDoxAno.h"
-#include "model/drawing/SorbelDwg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -19,40 +20,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-namespace {
-
-// "Dwg%s.%d/PSrchArea2": the names of the areas chosen last, ',' separated, '\' escaping.
-QString AreaPref(const CSorbelDwg& dwg)
-{
-    return QString::asprintf("Dwg%s.%d/PSrchArea2", dwg.GetID().toUtf8().constData(), dwg.GetImgPage());
-}
-
-QString Escape(QString name)
-{
-    name.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    name.replace(QLatin1Char(','), QLatin1String("\\,"));
-    return name;
-}
-
-QStringList SplitNames(const QString& text)
-{
-    QStringList names;
-    QString cur;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\\') && i + 1 < text.size())
-            cur += text[++i];
-        else if (text[i] == QLatin1Char(','))
-            names << std::exchange(cur, QString());
-        else
-            cur += text[i];
-    }
-    if (!cur.isEmpty())
-        names << cur;
-    return names;
-}
-
-}  // namespace
 
 bool ConfirmPatternSize(const CPSrchBitmap& mask, int dpiX, int dpiY)
 {
@@ -77,8 +44,8 @@ bool ConfirmPatternSize(const CPSrchBitmap& mask, int dpiX, int dpiY)
     return true;
 }
 
-CDlgPSrchPat::CDlgPSrchPat(CPSrchPatDef& pattern, CSorbelDwg& dwg, QWidget* parent, bool editOnly)
-    : QDialog(parent), m_pattern(pattern), m_dwg(dwg), m_editOnly(editOnly)
+CDlgPSrchPat::CDlgPSrchPat(CPSrchPatDef& pattern, CSorbelDwg* dwg, QWidget* parent, bool editOnly)
+    : QDialog(parent), m_pattern(pattern), m_editOnly(editOnly || !dwg)
 {
     setWindowTitle(QStringLiteral("Edit Pattern for Search"));
     setObjectName(QStringLiteral("DlgPSrchPat"));
@@ -104,9 +71,25 @@ CDlgPSrchPat::CDlgPSrchPat(CPSrchPatDef& pattern, CSorbelDwg& dwg, QWidget* pare
     m_exclPrev = new QCheckBox(QStringLiteral("Exclude previous count measurements"), this);
     m_exclPrev->setChecked(pattern.ExclPrev);
     m_immediate = new QCheckBox(QStringLiteral("Search immediately (not in background)"), this);
-    m_immediate->setEnabled(!editOnly);
+    m_immediate->setEnabled(!m_editOnly);
     m_areas = new QListWidget(this);
     m_areas->setObjectName(QStringLiteral("Areas"));
+    m_trace = new CBtnPSrchTrace(this);
+    m_trace->setObjectName(QStringLiteral("Trace"));
+    m_trace->SetPattern(&pattern);
+    auto* traceRow = new QHBoxLayout;
+    traceRow->addWidget(m_trace, 1);
+    // Trace changes apply at once; Cancel keeps them.
+    for (const bool edit : {true, false}) {
+        auto* button = new QPushButton(edit ? QStringLiteral("Edit...") : QStringLiteral("Select..."), this);
+        button->setObjectName(edit ? QStringLiteral("EditTrace") : QStringLiteral("SelectTrace"));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, edit] {
+            if (edit ? EditPatternTrace(m_pattern, false, this) : SelectPatternTrace(m_pattern, false, this))
+                m_trace->update();
+        });
+        traceRow->addWidget(button);
+    }
 
     auto* options = new QGridLayout;
     options->addWidget(new QLabel(QStringLiteral("Review Min %:"), this), 0, 0);
@@ -114,11 +97,13 @@ CDlgPSrchPat::CDlgPSrchPat(CPSrchPatDef& pattern, CSorbelDwg& dwg, QWidget* pare
     options->addWidget(m_allRot, 1, 0, 1, 2);
     options->addWidget(m_exclPrev, 2, 0, 1, 2);
     options->addWidget(m_immediate, 3, 0, 1, 2);
-    options->addWidget(new QLabel(QStringLiteral("Select one or more search areas"), this), 4, 0, 1, 2, Qt::AlignCenter);
-    options->addWidget(m_areas, 5, 0, 1, 2);
+    options->addWidget(new QLabel(QStringLiteral("Trace:"), this), 4, 0, 1, 2);
+    options->addLayout(traceRow, 5, 0, 1, 2);
+    options->addWidget(new QLabel(QStringLiteral("Select one or more search areas"), this), 6, 0, 1, 2, Qt::AlignCenter);
+    options->addWidget(m_areas, 7, 0, 1, 2);
 
     auto* buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(editOnly ? QStringLiteral("Save") : QStringLiteral("Search"), QDialogButtonBox::AcceptRole);
+    m_ok = buttons->addButton(m_editOnly ? QStringLiteral("Save") : QStringLiteral("Search"), QDialogButtonBox::AcceptRole);
     m_ok->setDefault(true);
     buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -132,10 +117,12 @@ CDlgPSrchPat::CDlgPSrchPat(CPSrchPatDef& pattern, CSorbelDwg& dwg, QWidget* pare
     layout->addLayout(body, 1);
     layout->addWidget(buttons);
     resize(720, 420);
-    if (!editOnly)
-        FillAreas();
-    else
+    if (!m_editOnly) {
+        m_areaList = std::make_unique<CPSrchAreaList>(*m_areas, *dwg);
+        m_areaList->Fill();
+    } else {
         m_areas->setEnabled(false);
+    }
 }
 
 CDlgPSrchPat::~CDlgPSrchPat()
@@ -148,45 +135,11 @@ const CPSrchBitmap& CDlgPSrchPat::GetMask() const { return m_wnd->GetPattern(); 
 
 bool CDlgPSrchPat::IsImmediate() const { return m_immediate->isChecked(); }
 
-void CDlgPSrchPat::FillAreas()
-{
-    const auto add = [this](const QString& text, int kind, const QString& id) {
-        auto* item = new QListWidgetItem(text, m_areas);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        item->setData(Qt::UserRole, kind);
-        item->setData(Qt::UserRole + 1, id);
-    };
-    add(QStringLiteral("<Entire Drawing>"), AreaAll, QStringLiteral("All"));
-    add(QStringLiteral("<Search Area Drag>"), AreaDrag, QStringLiteral("Drag"));
-    for (const auto& dox : m_dwg.GetDoxs())
-        if (dox->IsPSrch() && dox->GetVals().Page == m_dwg.GetImgPage())
-            add(dox->GetDesc().isEmpty() ? dox->GetOwnID() : dox->GetDesc(), AreaAno, dox->GetOwnID());
-    // The areas chosen last on this page.
-    QString stored;
-    if (CSbvPrefs* prefs = GetAppPrefs(); prefs && !m_dwg.GetID().isEmpty())
-        prefs->ReadStr(AreaPref(m_dwg), stored);
-    for (const QString& name : SplitNames(stored))
-        for (int i = 0; i < m_areas->count(); ++i)
-            if (m_areas->item(i)->data(Qt::UserRole + 1).toString() == name) {
-                m_areas->item(i)->setCheckState(Qt::Checked);
-                break;
-            }
-}
-
 void CDlgPSrchPat::accept()
 {
     if (!m_editOnly) {
-        QStringList names;
-        for (int i = 0; i < m_areas->count(); ++i)
-            if (m_areas->item(i)->checkState() == Qt::Checked)
-                names << Escape(m_areas->item(i)->data(Qt::UserRole + 1).toString());
-        if (names.isEmpty()) {
-            RMessageBox(QStringLiteral("You must select at least one search area"), MB_OK);
+        if (m_areaList && !m_areaList->Save())
             return;
-        }
-        if (CSbvPrefs* prefs = GetAppPrefs(); prefs && !m_dwg.GetID().isEmpty())
-            prefs->WriteStr(AreaPref(m_dwg), names.join(QLatin1Char(',')));
         // The mask being accepted, with the user's edits.
         if (!ConfirmPatternSize(GetMask(), m_pattern.DpiX, m_pattern.DpiY))
             return;
@@ -199,40 +152,7 @@ void CDlgPSrchPat::accept()
     QDialog::accept();
 }
 
-QString CDlgPSrchPat::PageDesc() const
-{
-    QString desc = m_dwg.GetVals().Desc;
-    if (m_dwg.GetPageCount() > 1) {
-        const QString name = m_dwg.GetPageName(m_dwg.GetImgPage());
-        desc += name.isEmpty() ? QString::asprintf("/Page %d", m_dwg.GetImgPage()) : QLatin1Char('/') + name;
-    }
-    return desc;
-}
-
 bool CDlgPSrchPat::MakeDwgSearches(std::vector<std::unique_ptr<CPSrchDwgSrch>>& out) const
 {
-    bool drag = false;
-    for (int i = 0; i < m_areas->count(); ++i) {
-        const QListWidgetItem* item = m_areas->item(i);
-        if (item->checkState() != Qt::Checked)
-            continue;
-        auto s = std::make_unique<CPSrchDwgSrch>();
-        s->Page = m_dwg.GetImgPage();
-        s->DrawingID = m_dwg.GetID();
-        s->Desc = PageDesc() + QLatin1Char('/') + item->text();
-        const int kind = item->data(Qt::UserRole).toInt();
-        s->AreaID = item->data(Qt::UserRole + 1).toString();
-        if (kind == AreaDrag) {
-            drag = true;
-        } else if (kind == AreaAno) {
-            for (const auto& dox : m_dwg.GetDoxs())
-                if (dox->GetOwnID() == s->AreaID) {
-                    s->HaveRect = true;
-                    s->RectArea = dox->GetBoundRect(nullptr, 0);
-                    s->AreaPoly = dynamic_cast<const CSbvDoxAnoPSPoly*>(dox.get()) != nullptr;
-                }
-        }
-        out.push_back(std::move(s));
-    }
-    return drag;
+    return m_areaList && m_areaList->MakeDwgSearches(out);
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class CBtnPSrchTrace;
+class CPSrchAreaList;
 class CPSrchPatBar;
 class CSorbelDwg;
 class CWndPSrchPat;
@@ -19,11 +21,9 @@ class QSpinBox;
 
 class CDlgPSrchPat : public QDialog {
 public:
-    // Row data of the area list: no area, the rectangle to drag, else an annotation's ID.
-    enum : int { AreaAll = 0, AreaDrag = 1, AreaAno = 2 };
-
-    // The pattern's options change on OK only; the caller takes the edited mask then.
-    CDlgPSrchPat(CPSrchPatDef& pattern, CSorbelDwg& dwg, QWidget* parent, bool editOnly = false);
+    // The pattern's options change on OK only; the caller takes the edited mask then. Without
+    // a drawing the dialog only edits (no areas, no warnings, "Save").
+    CDlgPSrchPat(CPSrchPatDef& pattern, CSorbelDwg* dwg, QWidget* parent, bool editOnly = false);
     ~CDlgPSrchPat() override;
 
     const CPSrchBitmap& GetMask() const;
@@ -41,11 +41,7 @@ public:
     void accept() override;
 
 private:
-    void FillAreas();
-    QString PageDesc() const;
-
     CPSrchPatDef& m_pattern;
-    CSorbelDwg& m_dwg;
     bool m_editOnly;
     CWndPSrchPat* m_wnd = nullptr;
     CPSrchPatBar* m_bar = nullptr;
@@ -54,6 +50,8 @@ private:
     QCheckBox* m_exclPrev = nullptr;
     QCheckBox* m_immediate = nullptr;
     QListWidget* m_areas = nullptr;
+    CBtnPSrchTrace* m_trace = nullptr;
+    std::unique_ptr<CPSrchAreaList> m_areaList;
     QPushButton* m_ok = nullptr;
 };
 

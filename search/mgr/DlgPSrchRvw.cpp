@@ -2,6 +2,7 @@
 // the drawing.
 #include "search/mgr/DlgPSrchRvw.h"
 
+#include "search/mgr/BtnPSrchTrace.h"
 #include "search/mgr/PSrchMgr.h"
 #include "search/run/PSrchSearch.h"
 #include "search/wnd/WndPSrchRvw.h"
@@ -62,10 +63,15 @@ CDlgPSrchRvw::CDlgPSrchRvw(CPSrchSearch& search, QWidget* parent) : QDialog(pare
     connect(cancel, &QPushButton::clicked, this, &CDlgPSrchRvw::reject);
     connect(m_select, &QSpinBox::valueChanged, this, [this] { Reselect(); });
 
+    // The trace the kept matches get: the refinement's in view, else the pattern's.
+    auto* trace = new CBtnPSrchTrace(this);
+    trace->setObjectName(QStringLiteral("Trace"));
+    trace->SetSearch(&search);
+
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Select Min %:"), this));
     top->addWidget(m_select);
-    top->addStretch(1);
+    top->addWidget(trace, 1);
     top->addWidget(onDrawing);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(purge);

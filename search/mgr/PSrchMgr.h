@@ -120,6 +120,15 @@ public:
     // A new pattern's searches from the chosen areas; the interface of the set-up dialogs.
     void AddNewDwgSrch(std::unique_ptr<CPSrchDwgSrch> search) { m_newSearches.push_back(std::move(search)); }
 
+    // The open drawing page can be searched: it has its scale.
+    bool CanSearchCurrent() const;
+    // Searches of the patterns on the open drawing page, in the areas the user chooses.
+    void SearchCurrentDrawing(const std::vector<CPSrchPatDef*>& patterns);
+    // The pattern's mask in the pattern dialog, edit only; stored on Save. True when saved.
+    bool EditPattern(CPSrchPatDef& pattern);
+    // The pattern's row written again (description, trace or mask changed).
+    void SavePattern(CPSrchPatDef& pattern) { SaveRows(pattern, nullptr); }
+
     // Review.
     void Review(CPSrchSearch* search);
     void EndReview(bool deleteSearch);

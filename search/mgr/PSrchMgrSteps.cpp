@@ -2,6 +2,7 @@
 // area on the drawing, the set-up dialog, the progress dialog, the end of a run and the review.
 #include "search/mgr/PSrchMgr.h"
 
+#include "search/mgr/DlgPSrchCurrDwg.h"
 #include "search/mgr/DlgPSrchPat.h"
 #include "search/mgr/DlgPSrchProg.h"
 #include "search/mgr/DlgPSrchRvw.h"
@@ -155,7 +156,7 @@ void CPSrchMgr::DefinePattern()
     }
     InitPatternTrace(*pattern);
 
-    CDlgPSrchPat dlg(*pattern, *dwg, wnd);
+    CDlgPSrchPat dlg(*pattern, dwg, wnd);
     if (dlg.exec() != QDialog::Accepted)
         return;
     pattern->Pattern = dlg.GetMask();
@@ -175,6 +176,49 @@ void CPSrchMgr::DefinePattern()
         ShowPanel();
     QueueNew();
     OnPost(m_foregroundFlag ? StepStartWithProgress : StepQueueAndStart, nullptr);
+}
+
+bool CPSrchMgr::CanSearchCurrent() const
+{
+    const CSorbelDwg* dwg = OpenDwg();
+    return dwg && dwg->GetPageScaleDet() != nullptr;
+}
+
+void CPSrchMgr::SearchCurrentDrawing(const std::vector<CPSrchPatDef*>& patterns)
+{
+    CRWndDwg* wnd = Wnd(PSrchHost());
+    CSorbelDwg* dwg = wnd ? wnd->GetDwg() : nullptr;
+    if (!dwg || patterns.empty() || m_areaPicking || !CanSearchCurrent())
+        return;
+    CDlgPSrchCurrDwg dlg(patterns, *dwg, PSrchHost().frame ? PSrchHost().frame() : wnd);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    DiscardNew();
+    std::vector<std::unique_ptr<CPSrchDwgSrch>> searches;
+    const bool drag = dlg.MakeDwgSearches(searches);
+    for (auto& s : searches)
+        m_newSearches.push_back(std::move(s));
+    m_newPatterns = patterns;
+    m_foregroundFlag = false;
+    if (drag) {
+        int minSize = patterns.front()->GetSizeSum();
+        for (const CPSrchPatDef* pattern : patterns)
+            minSize = std::min(minSize, pattern->GetSizeSum());
+        PushAreaPick(minSize);
+        return;
+    }
+    ShowPanel();
+    OnPost(StepQueueAndStart, nullptr);
+}
+
+bool CPSrchMgr::EditPattern(CPSrchPatDef& pattern)
+{
+    CDlgPSrchPat dlg(pattern, nullptr, PSrchHost().frame ? PSrchHost().frame() : nullptr, true);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    pattern.Pattern = dlg.GetMask();
+    SaveRows(pattern, nullptr);
+    return true;
 }
 
 void CPSrchMgr::PushAreaPick(int minSize)

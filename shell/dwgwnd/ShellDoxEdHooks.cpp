@@ -99,6 +99,10 @@ void InstallShellDoxEdHooks()
         const CSbvCmdMgr* mgr = Mgr();
         return mgr ? mgr->GetCurItemId() : QString();
     };
+    hooks.curItemText = [] {
+        const CSbvCmdMgr* mgr = Mgr();
+        return mgr ? mgr->GetCurItemText() : QString();
+    };
     hooks.canAssignTo = [](const QString& id) {
         CSbvCmdMgr* mgr = Mgr();
         return mgr && mgr->CanAssignTo(id);

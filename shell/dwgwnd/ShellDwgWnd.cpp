@@ -132,6 +132,14 @@ void InstallDwgSelector()
         if (CRDlgDwgMgr* mgr = GetMainDlgDwgMgr())
             mgr->OnDoxChanged(static_cast<const QWidget*>(origin), doxId);
     };
+    shell.selectorDoxAdded = [](const void* origin, const QString& doxId, const QString& dwgId) {
+        if (CRDlgDwgMgr* mgr = GetMainDlgDwgMgr())
+            mgr->OnDoxAdded(static_cast<const QWidget*>(origin), doxId, dwgId);
+    };
+    shell.selectorDoxDeleted = [](const QString& doxId, const QString& dwgId) {
+        if (CRDlgDwgMgr* mgr = GetMainDlgDwgMgr())
+            mgr->OnDoxDeleted(doxId, dwgId);
+    };
     shell.selectorDwgDeleted = [](const QString& dwgId) {
         if (CRDlgDwgMgr* mgr = GetMainDlgDwgMgr())
             mgr->OnDwgDeleted(dwgId);

@@ -4,6 +4,7 @@
 // and join its drawing list, and leaving with the purge deletes the imported sources.
 #include "drawing/imaging/SorbelImg.h"
 #include "drawing/imaging/tests/PdfFixture.h"
+#include "foundation/HelpTopic.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/ThreadMgr.h"
@@ -11,9 +12,13 @@
 #include "guikit/GuiXTree.h"
 #include "import/widgets/DlgDirScan.h"
 #include "import/widgets/DlgDwgList.h"
+#include "import/widgets/DlgExisting.h"
 #include "import/widgets/DlgExit.h"
 #include "import/widgets/DlgImpMain.h"
+#include "import/widgets/DlgNmMapList.h"
 #include "import/widgets/DlgRename.h"
+#include "import/widgets/EditPrmptSubst.h"
+#include "import/widgets/FmlaEditNmMap.h"
 #include "import/widgets/GridImpDwg.h"
 #include "import/widgets/ImpCmds.h"
 #include "import/widgets/ImpImgWnd.h"
@@ -37,14 +42,18 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QTest>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <future>
 
@@ -114,8 +123,8 @@ protected:
         return nullptr;
     }
     // The wizard from the menu: the open project (with the upload to its FTP site when asked),
-    // then the mapping from sequence 5.
-    void RunWizard(bool upload = false)
+    // then the mapping (the first when none is named) from sequence 5.
+    void RunWizard(bool upload = false, const QString& mapping = {})
     {
         bool finished = false;
         ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Import and Rename Drawings..."), [&] {
@@ -138,9 +147,13 @@ protected:
                 CPPgImpWzNmMap* names = sheet->NmMapPage();
                 ASSERT_EQ(sheet->currentPage(), names);
                 EXPECT_EQ(names->MapCombo()->currentText(), QStringLiteral("Architectural sheets"));
+                if (!mapping.isEmpty())
+                    ChooseMapping(*names, mapping);
                 TypeOver(names->SeqEdit(), QStringLiteral("5"));
-                EXPECT_EQ(names->SampleName()->text(), QStringLiteral("A-005"));
-                EXPECT_EQ(names->SampleDesc()->text(), QStringLiteral("Sheet 005"));
+                if (mapping.isEmpty()) {
+                    EXPECT_EQ(names->SampleName()->text(), QStringLiteral("A-005"));
+                    EXPECT_EQ(names->SampleDesc()->text(), QStringLiteral("Sheet 005"));
+                }
                 EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-mapping")));
                 QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
                 finished = true;
@@ -148,8 +161,19 @@ protected:
         });
         ASSERT_TRUE(WaitFor([&] { return finished && FindImpMgr() && FindImpMgr()->IsActive(); }));
     }
-    // Select Folder with the sources folder, every file taken.
-    void AddSourcesFolder(CVrnoDlgDwgList& list)
+    // The mapping picked from the wizard's list with the keyboard.
+    static void ChooseMapping(CPPgImpWzNmMap& names, const QString& mapping)
+    {
+        QComboBox* combo = names.MapCombo();
+        ASSERT_GE(combo->findText(mapping), 0) << qPrintable(mapping);
+        combo->setFocus();
+        const int up = combo->findText(mapping) < combo->currentIndex();
+        for (int i = 0; i < combo->count() && combo->currentText() != mapping; ++i)
+            QTest::keyClick(combo, up ? Qt::Key_Up : Qt::Key_Down);
+        ASSERT_EQ(combo->currentText(), mapping);
+    }
+    // Select Folder with the sources folder, every file taken: rows come to that many.
+    void AddSourcesFolder(CVrnoDlgDwgList& list, int rows = 5)
     {
         bool added = false;
         vrnotest::WhenModalShows([&](QWidget* w) {
@@ -164,7 +188,7 @@ protected:
             vrnotest::ChooseFile(*pick, m_sources);
         });
         QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdSelectFolder), Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return added && list.Records()->GetRecordCount() == 5; }));
+        ASSERT_TRUE(WaitFor([&] { return added && list.Records()->GetRecordCount() == rows; }));
     }
     // Begin Naming from the drawing list's bar.
     void BeginNaming(CVrnoDlgDwgList& list)
@@ -204,6 +228,25 @@ protected:
             m_boxes->Clear();
             QTest::mouseClick(naming.NextButton(), Qt::LeftButton);
         }
+    }
+    // Types the User Input over and presses Next; the messages that brought.
+    QStringList NameAs(CVrnoDlgRename& naming, const QString& text)
+    {
+        EXPECT_TRUE(PageReady(naming)) << qPrintable(text);
+        m_boxes->Clear();
+        TypeOver(naming.PromptEdit(CVrnoDlgRename::PrmptUser), text);
+        QTest::mouseClick(naming.NextButton(), Qt::LeftButton);
+        return m_boxes->Texts();
+    }
+    // Types at the end of a formula edit; a prompt list the typing opened is closed again.
+    static void TypeFormula(CRFmlaEdit* edit, const QString& text)
+    {
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, text);
+        if (edit->IsPromptShown())
+            QTest::keyClick(edit, Qt::Key_Escape);
+        ASSERT_FALSE(edit->IsPromptShown());
     }
     bool PageReady(CVrnoDlgRename& dlg)
     {
@@ -528,4 +571,497 @@ TEST_F(ProgramImportTest, PagesImportedWithTheUploadChosenAlsoGoToTheProjectsFtp
     }
     EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(QLatin1Char('|')));
     ASSERT_TRUE(WaitFor([&] { return int(Mgr().GetDwgs().size()) == m_dwgsBefore + 5; }));
+}
+
+TEST_F(ProgramImportTest, NamingRefusesAUsedNameGoesBackToFreeItAndKeepsTheTurnForLaterPages)
+{
+    CVrnoNmMap typed;
+    typed.Desc = QStringLiteral("Typed names");
+    typed.FmlaName = QStringLiteral("UserInput");
+    typed.FmlaDesc = QStringLiteral("\"Sheet \" & UserInput");
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().AddNmMap(typed));
+    ASSERT_NO_FATAL_FAILURE(RunWizard(false, QStringLiteral("Typed names")));
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    ASSERT_NO_FATAL_FAILURE(AddSourcesFolder(list));
+    // The last page's file stopped being a drawing after it was listed.
+    const QString broken = m_sources + QStringLiteral("/sub/b.tif");
+    ASSERT_TRUE(vrnotest::WriteFile(broken, "no longer a drawing"));
+    const QString folder = ProjectFolder(m_proj);
+    const auto out = [&](const char* name) { return folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".tif"); };
+
+    auto hold = std::make_unique<RWorkerHold>(FindImpMgr()->Worker());
+    ASSERT_NO_FATAL_FAILURE(BeginNaming(list));
+    CVrnoDlgRename& naming = *Wnds().Rename();
+    ASSERT_TRUE(PageReady(naming));
+    m_boxes->Clear();
+    QTest::mouseClick(naming.PreviousButton(), Qt::LeftButton);
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("No previous drawing")});
+
+    // The first page's name, still waiting for the worker, is taken for the second.
+    EXPECT_EQ(NameAs(naming, QStringLiteral("S1")), QStringList{});
+    EXPECT_EQ(NameAs(naming, QStringLiteral("S1")),
+              QStringList{QStringLiteral("File \"%1\"\nhas already been used").arg(out("S1"))});
+    EXPECT_TRUE(naming.PromptEdit(CVrnoDlgRename::PrmptUser)->hasFocus());
+    // A quarter turn from the main window's bar: the output follows the view, and the next
+    // page opens turned as well.
+    CVrnoDlgImpMain& main = *Wnds().MainWnd();
+    QTest::mouseClick(main.findChild<QToolBar*>()->widgetForAction(main.Action(ImpCmdRotate90)), Qt::LeftButton);
+    EXPECT_EQ(naming.RotationEdit()->text(), QStringLiteral("View & Output:90"));
+    EXPECT_EQ(NameAs(naming, QStringLiteral("S2")), QStringList{});
+    ASSERT_TRUE(PageReady(naming));
+    ASSERT_NE(FindImpMgr()->GetImage(), nullptr);
+    EXPECT_EQ(FindImpMgr()->GetImage()->GetRotation(), 90);
+    EXPECT_EQ(naming.RotationEdit()->text(), QStringLiteral("View & Output:90"));
+    EXPECT_TRUE(SaveScreenshot(Wnds().MainWnd()->grab().toImage(), QStringLiteral("import-main-turned")));
+
+    // Written, the name is refused as existing.
+    hold.reset();
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(out("S1")) && QFileInfo::exists(out("S2")); }, 15000));
+    EXPECT_EQ(NameAs(naming, QStringLiteral("S1")), QStringList{QStringLiteral("File \"%1\"\nalready exists").arg(out("S1"))});
+    EXPECT_TRUE(SaveScreenshot(naming.grab().toImage(), QStringLiteral("import-naming-refused")));
+
+    // Back to the second page: its file goes, and named anew it frees S2 for the third.
+    QTest::mouseClick(naming.PreviousButton(), Qt::LeftButton);
+    ASSERT_TRUE(PageReady(naming));
+    EXPECT_FALSE(QFileInfo::exists(out("S2")));
+    EXPECT_EQ(naming.PromptEdit(CVrnoDlgRename::PrmptUser)->text(), QStringLiteral("S2"));
+    EXPECT_EQ(NameAs(naming, QStringLiteral("S2b")), QStringList{});
+    EXPECT_EQ(NameAs(naming, QStringLiteral("S2")), QStringList{});
+
+    // The fourth page; the fifth does not open, is passed over and its file kept at the purge.
+    bool exited = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* exit = qobject_cast<CVrnoDlgExit*>(w);
+        ASSERT_NE(exit, nullptr) << w->metaObject()->className();
+        ASSERT_TRUE(exit->PurgeBox()->isVisible());
+        QTest::mouseClick(exit->PurgeBox(), Qt::LeftButton);
+        QTest::mouseClick(exit->OkButton(), Qt::LeftButton);
+        exited = true;
+    });
+    EXPECT_EQ(NameAs(naming, QStringLiteral("S4")), QStringList{});
+    ASSERT_TRUE(WaitFor([&] { return exited && FindImpMgr() && !FindImpMgr()->IsActive(); }, 15000));
+    EXPECT_EQ(m_boxes->Texts(),
+              (QStringList{QStringLiteral("Unable to open file \"%1\"\nSkipping to the next drawing").arg(broken),
+                           QStringLiteral("2 source files deleted, 1 files kept")}));
+    EXPECT_TRUE(QFileInfo::exists(broken));
+    EXPECT_FALSE(QFileInfo::exists(m_sources + QStringLiteral("/set.pdf")));
+    for (const char* name : {"S1", "S2b", "S2", "S4"})
+        EXPECT_TRUE(QFileInfo::exists(out(name))) << name;
+    // The portrait PDF pages were written turned.
+    const QSize turned = QImageReader(out("S2")).size();
+    EXPECT_GT(turned.width(), turned.height());
+    ASSERT_TRUE(WaitFor([&] { return int(Mgr().GetDwgs().size()) == m_dwgsBefore + 4; }));
+}
+
+TEST_F(ProgramImportTest, ANameFormulaWithoutUserInputOrASequenceIsRefusedByTheMappingEditorAndTheWizard)
+{
+    QList<int> topics;
+    const RHelpTopicHandler previous = SetHelpTopicHandler([&topics](int id) { topics << id; });
+    const QString sameName = QStringLiteral("You must use the operand \"UserInput\"\nor a sequence operand in "
+                                            "\"Sheet\"\n(otherwise all imported files will have the same name)");
+    bool closed = false;
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Import Name Mappings..."), [&] {
+        vrnotest::WhenModalShows([&](QWidget* w) {
+            auto* maps = qobject_cast<CVrnoDlgNmMapList*>(w);
+            ASSERT_NE(maps, nullptr) << w->metaObject()->className();
+            ASSERT_NE(maps->List()->currentItem(), nullptr);
+            EXPECT_EQ(maps->List()->currentItem()->text(), QStringLiteral("Architectural sheets"));
+            bool added = false;
+            vrnotest::WhenModalShows([&](QWidget* p) {
+                auto* prop = qobject_cast<CVrnoDlgNmMapProp*>(p);
+                ASSERT_NE(prop, nullptr) << p->metaObject()->className();
+                TypeOver(prop->DescEdit(), QStringLiteral("Architectural sheets"));
+                ASSERT_NO_FATAL_FAILURE(TypeFormula(prop->FmlaEdit(CVrnoDlgNmMapProp::FmlaDesc), QStringLiteral("Name")));
+                CRFmlaEditNmMap* name = prop->FmlaEdit(CVrnoDlgNmMapProp::FmlaName);
+                ASSERT_NO_FATAL_FAILURE(TypeFormula(name, QStringLiteral("\"Sheet\"")));
+                EXPECT_TRUE(WaitFor([&] { return prop->SampleEdit(CVrnoDlgNmMapProp::FmlaName)->text() == QStringLiteral("Sheet"); }));
+                m_boxes->Clear();
+                ClickDlgButton(prop, QDialogButtonBox::Ok);
+                EXPECT_EQ(m_boxes->Texts(), QStringList{sameName});
+                ASSERT_TRUE(prop->isVisible());
+                // With a sequence it passes; the description is then taken.
+                ASSERT_NO_FATAL_FAILURE(TypeFormula(name, QStringLiteral(" & Sequence")));
+                EXPECT_TRUE(WaitFor([&] { return prop->SampleEdit(CVrnoDlgNmMapProp::FmlaName)->text() == QStringLiteral("Sheet1"); }));
+                m_boxes->Clear();
+                ClickDlgButton(prop, QDialogButtonBox::Ok);
+                EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral(
+                                                "Description \"Architectural sheets\" is already used by another name mapping")});
+                ClickDlgButton(prop, QDialogButtonBox::Help);
+                EXPECT_EQ(topics, QList<int>{CVrnoDlgNmMapProp::kHelpId});
+                TypeOver(prop->DescEdit(), QStringLiteral("Numbered sheets"));
+                EXPECT_TRUE(SaveScreenshot(prop->grab().toImage(), QStringLiteral("import-mapping-properties")));
+                m_boxes->Clear();
+                ClickDlgButton(prop, QDialogButtonBox::Ok);
+                EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(QLatin1Char('|')));
+                added = true;
+            });
+            QTest::mouseClick(maps->Button(QStringLiteral("Add")), Qt::LeftButton);
+            EXPECT_TRUE(added);
+            ASSERT_NE(maps->List()->currentItem(), nullptr);
+            EXPECT_EQ(maps->List()->currentItem()->text(), QStringLiteral("Numbered sheets"));
+            EXPECT_TRUE(SaveScreenshot(maps->grab().toImage(), QStringLiteral("import-mapping-list")));
+            QTest::mouseClick(maps->Button(QStringLiteral("Close")), Qt::LeftButton);
+            closed = true;
+        });
+    });
+    ASSERT_TRUE(WaitFor([&] { return closed; }));
+    SetHelpTopicHandler(previous);
+    CVrnoNmMapArray stored;
+    CSbvStdsDBMgr::Get().ListNmMaps(stored);
+    QStringList formulas;
+    for (const auto& m : stored)
+        formulas << m->Desc + QLatin1Char('=') + m->FmlaName;
+    EXPECT_TRUE(formulas.contains(QStringLiteral("Numbered sheets=\"Sheet\" & Sequence"))) << qPrintable(formulas.join(QLatin1Char('|')));
+
+    // A mapping stored earlier without either cannot start an import; another one can.
+    CVrnoNmMap old;
+    old.Desc = QStringLiteral("Same name");
+    old.FmlaName = QStringLiteral("\"Sheet\"");
+    old.FmlaDesc = QStringLiteral("Name");
+    ASSERT_TRUE(CSbvStdsDBMgr::Get().AddNmMap(old));
+    bool finished = false;
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Import and Rename Drawings..."), [&] {
+        vrnotest::WhenModalShows([&](QWidget* w) {
+            auto* sheet = dynamic_cast<CPShtImpWz*>(w);
+            ASSERT_NE(sheet, nullptr) << w->metaObject()->className();
+            QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+            CPPgImpWzNmMap* names = sheet->NmMapPage();
+            ASSERT_EQ(sheet->currentPage(), names);
+            ASSERT_NO_FATAL_FAILURE(ChooseMapping(*names, QStringLiteral("Same name")));
+            m_boxes->Clear();
+            QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+            EXPECT_EQ(m_boxes->Texts(), QStringList{sameName});
+            ASSERT_TRUE(sheet->isVisible());
+            ASSERT_NO_FATAL_FAILURE(ChooseMapping(*names, QStringLiteral("Numbered sheets")));
+            TypeOver(names->SeqEdit(), QStringLiteral("5"));
+            EXPECT_EQ(names->SampleName()->text(), QStringLiteral("Sheet5"));
+            QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+            finished = true;
+        });
+    });
+    ASSERT_TRUE(WaitFor([&] { return finished && FindImpMgr() && FindImpMgr()->IsActive(); }));
+    EXPECT_EQ(FindImpMgr()->GetNmMap().Desc, QStringLiteral("Numbered sheets"));
+    EXPECT_EQ(FindImpMgr()->GetSeqBase(), 4);
+}
+
+TEST_F(ProgramImportTest, PromptTextsAddedInTheSubstitutionEditorAreOfferedOnceEach)
+{
+    bool closed = false;
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Import Text Substitution..."), [&] {
+        vrnotest::WhenModalShows([&](QWidget* w) {
+            auto* substs = qobject_cast<CVrnoDlgSubstList*>(w);
+            ASSERT_NE(substs, nullptr) << w->metaObject()->className();
+            QPushButton* add = nullptr;
+            QPushButton* del = nullptr;
+            for (QPushButton* b : substs->findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("Add..."))
+                    add = b;
+                else if (b->text() == QStringLiteral("Delete"))
+                    del = b;
+            }
+            ASSERT_TRUE(add && del);
+            EXPECT_FALSE(del->isEnabled());
+            // Each text typed in turn: empty, new, new, then one already there.
+            const struct {
+                const char* text;
+                const char* refusal;
+            } typed[] = {{"", "You must enter prompt text."},
+                         {"Level 2", nullptr},
+                         {"level 1", nullptr},
+                         {"Level 2", "Text \"Level 2\" is already a prompt"}};
+            for (const auto& t : typed) {
+                bool shown = false;
+                vrnotest::WhenModalShows([&](QWidget* p) {
+                    auto* prop = qobject_cast<CVrnoDlgSubstProp*>(p);
+                    ASSERT_NE(prop, nullptr) << p->metaObject()->className();
+                    QTest::mouseClick(prop->Edit(), Qt::LeftButton);
+                    QTest::keyClicks(prop->Edit(), QLatin1String(t.text));
+                    m_boxes->Clear();
+                    ClickDlgButton(prop, QDialogButtonBox::Ok);
+                    if (t.refusal) {
+                        EXPECT_EQ(m_boxes->Texts(), QStringList{QLatin1String(t.refusal)}) << t.text;
+                        EXPECT_TRUE(prop->isVisible());
+                        ClickDlgButton(prop, QDialogButtonBox::Cancel);
+                    }
+                    shown = true;
+                });
+                QTest::mouseClick(add, Qt::LeftButton);
+                EXPECT_TRUE(shown) << t.text;
+            }
+            QStringList shown;
+            for (int i = 0; i < substs->List()->count(); ++i)
+                shown << substs->List()->item(i)->text();
+            // Sorted ignoring case, the last one added chosen.
+            EXPECT_EQ(shown, (QStringList{"level 1", "Level 2"}));
+            ASSERT_NE(substs->List()->currentItem(), nullptr);
+            EXPECT_EQ(substs->List()->currentItem()->text(), QStringLiteral("level 1"));
+            EXPECT_TRUE(SaveScreenshot(substs->grab().toImage(), QStringLiteral("import-substitutions")));
+            // Delete with Shift held asks nothing.
+            m_boxes->Clear();
+            QTest::mouseClick(del, Qt::LeftButton, Qt::ShiftModifier);
+            EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(QLatin1Char('|')));
+            EXPECT_EQ(substs->List()->count(), 1);
+            for (QPushButton* b : substs->findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("Close"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            }
+            closed = true;
+        });
+    });
+    ASSERT_TRUE(WaitFor([&] { return closed; }));
+    CVrnoImpSubstArray stored;
+    CSbvStdsDBMgr::Get().ListSubsts(stored);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front().Text, QStringLiteral("Level 2"));
+    // The session's list, which the naming dialog's prompts offer, follows.
+    ASSERT_EQ(FindImpMgr()->GetSubstitutions().size(), 1u);
+    EXPECT_EQ(FindImpMgr()->GetSubstitutions().front().Text, QStringLiteral("Level 2"));
+}
+
+TEST_F(ProgramImportTest, TheMainWindowsPageZoomsByWheelBarAndRectangleAndTurnsAboutItsCentre)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(AddSourcesFolder(*Wnds().DwgList()));
+    ASSERT_NO_FATAL_FAILURE(BeginNaming(*Wnds().DwgList()));
+    ASSERT_TRUE(PageReady(*Wnds().Rename()));
+    CVrnoDlgImpMain& main = *Wnds().MainWnd();
+    QToolBar* bar = main.findChild<QToolBar*>();
+    const auto click = [&](UINT id) { QTest::mouseClick(bar->widgetForAction(main.Action(id)), Qt::LeftButton); };
+    CVrnoImpImgWnd& viewer = *main.Viewer();
+    QWidget* port = viewer.viewport();
+    const auto wheel = [&](QPoint at, int delta) {
+        QWheelEvent e(at, port->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(port, &e);
+    };
+    const auto centre = [&] { return viewer.Mgr().WindowToImage(port->width() / 2, port->height() / 2); };
+
+    // Fitted, the page cannot zoom out.
+    ASSERT_TRUE(viewer.Mgr().IsFitPage());
+    EXPECT_FALSE(main.Action(ImpCmdZoomOut)->isEnabled());
+    const double fitted = viewer.Mgr().GetScale();
+    // Half a wheel step does nothing; the second half makes a whole step in.
+    wheel(QPoint(100, 100), 60);
+    EXPECT_DOUBLE_EQ(viewer.Mgr().GetScale(), fitted);
+    wheel(QPoint(100, 100), 60);
+    EXPECT_NEAR(viewer.Mgr().GetScale(), fitted / 1.5, 1e-9);
+    EXPECT_TRUE(main.Action(ImpCmdZoomOut)->isEnabled());
+    click(ImpCmdZoomFull);
+    EXPECT_TRUE(viewer.Mgr().IsFitPage());
+
+    // A rectangle a quarter of the view wide, dragged after the bar's zoom-rectangle button.
+    click(ImpCmdZoomRect);
+    EXPECT_TRUE(main.Action(ImpCmdZoomRect)->isChecked());
+    const int width = port->width() / 4;
+    QTest::mousePress(port, Qt::LeftButton, {}, QPoint(60, 40));
+    QTest::mouseMove(port, QPoint(60 + width, 70));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(60 + width, 70));
+    EXPECT_NEAR(viewer.Mgr().GetScale(), fitted / 4, 0.02 * fitted);
+    EXPECT_FALSE(main.Action(ImpCmdZoomRect)->isChecked());
+
+    // Two steps in from the fitted page, a quarter turn keeps the page point at the view's centre.
+    click(ImpCmdZoomFull);
+    click(ImpCmdZoomIn);
+    click(ImpCmdZoomIn);
+    const POINT before = centre();
+    const int height = FindImpMgr()->GetImage()->GetHeight();
+    click(ImpCmdRotate90);
+    ASSERT_EQ(FindImpMgr()->GetImage()->GetRotation(), 90);
+    // Turned clockwise, (x, y) of the page lies at (height - y, x): at the centre, give or take
+    // half a scroll bar, which may come or go with the turn.
+    const POINT now = viewer.Mgr().ImageToWindow(height - before.y, before.x);
+    const int slack = viewer.style()->pixelMetric(QStyle::PM_ScrollBarExtent) / 2 + 2;
+    EXPECT_NEAR(now.x, port->width() / 2, slack);
+    EXPECT_NEAR(now.y, port->height() / 2, slack);
+    EXPECT_FALSE(main.Action(ImpCmdRotate90)->isEnabled());
+    EXPECT_TRUE(SaveScreenshot(main.grab().toImage(), QStringLiteral("import-main-rect-turned")));
+
+    // Zooming in stops once a window pixel shows less than a quarter of a page pixel.
+    for (int i = 0; i < 20; ++i)
+        click(ImpCmdZoomIn);
+    const double closest = viewer.Mgr().GetScale();
+    EXPECT_LT(closest, 0.25);
+    EXPECT_GT(closest, 0.25 / 1.5 - 1e-9);
+    click(ImpCmdZoomIn);
+    EXPECT_DOUBLE_EQ(viewer.Mgr().GetScale(), closest);
+    // And out until the page is covered, where it fits again.
+    for (int i = 0; i < 40 && main.Action(ImpCmdZoomOut)->isEnabled(); ++i)
+        click(ImpCmdZoomOut);
+    EXPECT_TRUE(viewer.Mgr().IsFitPage());
+}
+
+TEST_F(ProgramImportTest, ProjectDrawingsChosenForRenamingTakeTheirNewDescriptionAndGoingBackKeepsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    bool chosen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* existing = qobject_cast<CVrnoDlgExisting*>(w);
+        ASSERT_NE(existing, nullptr) << w->metaObject()->className();
+        ASSERT_EQ(existing->List()->count(), 1);
+        EXPECT_EQ(existing->List()->item(0)->text(), QStringLiteral("Ground Floor"));
+        QPushButton* toggle = nullptr;
+        for (QPushButton* b : existing->findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("Select All"))
+                toggle = b;
+        }
+        ASSERT_NE(toggle, nullptr);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(toggle->text(), QStringLiteral("De-select All"));
+        EXPECT_TRUE(SaveScreenshot(existing->grab().toImage(), QStringLiteral("import-existing")));
+        ClickDlgButton(existing, QDialogButtonBox::Ok);
+        chosen = true;
+    });
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdRenameProjDwgs), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return chosen && list.Records()->GetRecordCount() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(AddSourcesFolder(list, 6));
+    EXPECT_TRUE(list.Records()->RecordAt(0)->Existing);
+
+    // The project drawing is named first: a description only, no file of its own.
+    ASSERT_NO_FATAL_FAILURE(BeginNaming(list));
+    CVrnoDlgRename& naming = *Wnds().Rename();
+    ASSERT_TRUE(PageReady(naming));
+    EXPECT_EQ(naming.DescEdit()->text(), QStringLiteral("Sheet 005"));
+    EXPECT_TRUE(naming.FileEdit()->text().isEmpty());
+    const QString dwgFile = Mgr().GetDwgs().front()->DocFile;
+    m_boxes->Clear();
+    QTest::mouseClick(naming.NextButton(), Qt::LeftButton);
+    const auto desc = [&] {
+        for (const auto& d : Mgr().GetDwgs()) {
+            if (d->DocFile == dwgFile)
+                return d->Desc;
+        }
+        return QString();
+    };
+    ASSERT_TRUE(WaitFor([&] { return desc() == QStringLiteral("Sheet 005"); }));
+    // Back to it: the drawing and its file stay.
+    ASSERT_TRUE(PageReady(naming));
+    QTest::mouseClick(naming.PreviousButton(), Qt::LeftButton);
+    ASSERT_TRUE(PageReady(naming));
+    EXPECT_EQ(naming.CurrentRecord(), list.Records()->RecordAt(0)->Number);
+    EXPECT_EQ(int(Mgr().GetDwgs().size()), m_dwgsBefore);
+    EXPECT_TRUE(QFileInfo::exists(dwgFile));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(QLatin1Char('|')));
+
+    // Closing the naming dialog leaves the import from its question.
+    bool left = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* exit = qobject_cast<CVrnoDlgExit*>(w);
+        ASSERT_NE(exit, nullptr) << w->metaObject()->className();
+        EXPECT_TRUE(exit->ExitChoice()->isChecked());
+        QTest::mouseClick(exit->OkButton(), Qt::LeftButton);
+        left = true;
+    });
+    naming.close();
+    ASSERT_TRUE(WaitFor([&] { return left && !FindImpMgr()->IsActive(); }));
+    EXPECT_EQ(desc(), QStringLiteral("Sheet 005"));
+    EXPECT_EQ(int(Mgr().GetDwgs().size()), m_dwgsBefore);
+    EXPECT_TRUE(QFile::exists(m_sources + QStringLiteral("/set.pdf")));
+}
+
+TEST_F(ProgramImportTest, TheListReviewsAPageAndDeletesOneAndASkippedPageIsAskedAboutAtThePurge)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    ASSERT_NO_FATAL_FAILURE(AddSourcesFolder(list));
+    ASSERT_NO_FATAL_FAILURE(BeginNaming(list));
+    CVrnoDlgRename& naming = *Wnds().Rename();
+    ASSERT_TRUE(PageReady(naming));
+    QTest::mouseClick(naming.NextButton(), Qt::LeftButton);
+    // The second page skipped with Shift held: no question.
+    ASSERT_TRUE(PageReady(naming));
+    m_boxes->Clear();
+    QTest::mouseClick(naming.SkipButton(), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(QLatin1Char('|')));
+    ASSERT_TRUE(PageReady(naming));
+    // Closing naming: back to the list to review it.
+    bool reviewed = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* exit = qobject_cast<CVrnoDlgExit*>(w);
+        ASSERT_NE(exit, nullptr) << w->metaObject()->className();
+        EXPECT_EQ(exit->OtherChoice()->text(), QStringLiteral("Review the drawings in the drawing list"));
+        QTest::mouseClick(exit->OtherChoice(), Qt::LeftButton);
+        QTest::mouseClick(exit->OkButton(), Qt::LeftButton);
+        reviewed = true;
+    });
+    naming.close();
+    ASSERT_TRUE(WaitFor([&] { return reviewed && list.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return list.Records()->RecordAt(0)->Complete; }, 15000));
+    EXPECT_EQ(Cell(list, 1, RImpDwgField::Error), QStringLiteral("Skipped"));
+
+    // The first page's properties: where it came from and what it became.
+    ClickGridCell(*list.Grid(), 2, 0);
+    bool shown = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* props = qobject_cast<CVrnoDlgDwgProp*>(w);
+        ASSERT_NE(props, nullptr) << w->metaObject()->className();
+        QStringList values;
+        for (QLineEdit* e : props->findChildren<QLineEdit*>()) {
+            EXPECT_TRUE(e->isReadOnly());
+            if (!e->text().isEmpty())
+                values << e->text();
+        }
+        EXPECT_TRUE(values.contains(QStringLiteral("a"))) << qPrintable(values.join(QLatin1Char('|')));
+        EXPECT_TRUE(values.contains(QStringLiteral("A-005.tif")));
+        EXPECT_TRUE(values.contains(QStringLiteral("Sheet 005")));
+        EXPECT_TRUE(values.contains(QStringLiteral("None")));
+        EXPECT_FALSE(values.contains(QStringLiteral("0")));  // a single-page file shows no page
+        auto* complete = props->findChild<QCheckBox*>();
+        ASSERT_NE(complete, nullptr);
+        EXPECT_TRUE(complete->isChecked());
+        EXPECT_FALSE(complete->isEnabled());
+        EXPECT_TRUE(SaveScreenshot(props->grab().toImage(), QStringLiteral("import-drawing-properties")));
+        ClickDlgButton(props, QDialogButtonBox::Close);
+        shown = true;
+    });
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdDwgProps), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return shown; }));
+
+    // The last row goes after its question.
+    ClickGridCell(*list.Grid(), 2, 4);
+    m_boxes->Clear();
+    m_boxes->QueueAnswer(IDYES);
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdDeleteDwg), Qt::LeftButton);
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("Are you sure you want to delete page 0 of drawing \"b.tif\"")});
+    ASSERT_EQ(list.Records()->GetRecordCount(), 4);
+    EXPECT_EQ(FindImpMgr()->Records().size(), 4u);
+
+    // Leaving with the purge: the skipped page's file is asked about and kept.
+    bool asked = false;
+    bool left = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* exit = qobject_cast<CVrnoDlgExit*>(w);
+        ASSERT_NE(exit, nullptr) << w->metaObject()->className();
+        ASSERT_TRUE(exit->PurgeBox()->isVisible());
+        EXPECT_EQ(exit->PurgeBox()->text(), QStringLiteral("Delete the 1 files for which import is complete"));
+        QTest::mouseClick(exit->PurgeBox(), Qt::LeftButton);
+        vrnotest::WhenModalShows([&](QWidget* q) {
+            EXPECT_EQ(q->windowTitle(), QStringLiteral("Purge Skipped File"));
+            QStringList texts;
+            for (QLineEdit* e : q->findChildren<QLineEdit*>())
+                texts << e->text();
+            EXPECT_EQ(texts, (QStringList{m_sources + QStringLiteral("/set.pdf"), QStringLiteral("1")}));
+            EXPECT_TRUE(SaveScreenshot(q->grab().toImage(), QStringLiteral("import-purge-skipped")));
+            for (QPushButton* b : q->findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("Keep File")) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    break;
+                }
+            }
+            asked = true;
+        });
+        m_boxes->Clear();
+        QTest::mouseClick(exit->OkButton(), Qt::LeftButton);
+        left = true;
+    });
+    list.close();
+    ASSERT_TRUE(WaitFor([&] { return left && asked && !FindImpMgr()->IsActive(); }, 15000));
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("1 source files deleted, 1 files kept")});
+    EXPECT_FALSE(QFile::exists(m_sources + QStringLiteral("/a.tif")));
+    EXPECT_TRUE(QFile::exists(m_sources + QStringLiteral("/set.pdf")));
+    EXPECT_TRUE(QFile::exists(m_sources + QStringLiteral("/sub/b.tif")));
 }

@@ -2,7 +2,8 @@
 // it, its drop-down tree lists "  (none)" and the items that take measurements (or lead to
 // some), refuses an item that takes none, keeps its expanded items for the next opening, and
 // picking an item makes it current; with Auto-Assign on, a new measurement goes to that item,
-// and Assign Selected Measurement gives the selected one to it (undone in one step).
+// and Assign Selected Measurement gives the selected one to it (undone in one step), as does
+// "Assign to" in the drawing's menu.
 #include "editing/editor/SbvDoxEd.h"
 #include "foundation/MsgBox.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -16,9 +17,11 @@
 #include "stores/SbvProjDBMgr.h"
 #include "worksheet/items/ItemTypes.h"
 #include "worksheet/tree/ItemToolBar.h"
+#include "platform/testing/TestEnv.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
@@ -197,6 +200,26 @@ TEST_F(ProgramItemBarTest, TheDropDownTreePicksTheCurrentItemAndAutoAssignSendsN
     ASSERT_TRUE(undo->isEnabled());
     QTest::mouseClick(undo, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return itemsOfHall() == QStringList{floors}; })) << qPrintable(itemsOfHall().join(','));
+
+    // The drawing's menu over the hall offers it to the current item as well.
+    const QString assignText = QStringLiteral("Assign to ") + mgr->GetCurItemText();
+    QStringList rows;
+    vrnotest::WhenModalShows([&](QWidget* shown) {
+        auto* menu = qobject_cast<QMenu*>(shown);
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions()) {
+            rows << a->text();
+            if (a->text() == assignText && a->isEnabled()) {
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+    ClickThroughWindow(View(), QPoint(200, 100), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([&] { return itemsOfHall() == both; }))
+        << qPrintable(assignText) << " in " << qPrintable(rows.join(u'|'));
 
     // "  (none)" picked clears the current item.
     OpenTree(bar);

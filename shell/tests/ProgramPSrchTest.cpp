@@ -21,21 +21,27 @@
 #include "panels/meas/GuiCPnlQtyLst.h"
 #include "panels/meas/QtyList.h"
 #include "platform/testing/TestEnv.h"
+#include "search/mgr/DlgPSrchCurrDwg.h"
 #include "search/mgr/DlgPSrchPat.h"
+#include "search/mgr/DlgPSrchRename.h"
 #include "search/mgr/DlgPSrchRvw.h"
 #include "search/mgr/PSrchMgr.h"
 #include "search/run/PSrchSearch.h"
+#include "search/wnd/WndPSrchPat.h"
 #include "search/wnd/WndPSrchRvw.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -254,6 +260,34 @@ protected:
                 if (auto* tko = dynamic_cast<const CSbvDoxTko*>(dox.get()))
                     counts.push_back(tko);
         return counts;
+    }
+
+    // Chooses the entry of the popup menu that shows next, then hands the next modal window
+    // to then.
+    static void AnswerMenu(int command, std::function<void(QWidget*)> then = {})
+    {
+        vrnotest::WhenModalShows([command, then](QWidget* w) {
+            auto* menu = qobject_cast<QMenu*>(w);
+            ASSERT_NE(menu, nullptr) << w->metaObject()->className();
+            QAction* entry = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->data().toInt() == command)
+                    entry = a;
+            ASSERT_NE(entry, nullptr) << command;
+            ASSERT_TRUE(entry->isEnabled()) << qPrintable(entry->text());
+            if (then)
+                vrnotest::WhenModalShows(then);
+            menu->setActiveAction(entry);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+    }
+    static QPoint Centre(const RECT& r) { return {int(r.left + r.right) / 2, int(r.top + r.bottom) / 2}; }
+    static QPushButton* ButtonOf(QDialog& dlg, const QString& text)
+    {
+        for (QAbstractButton* b : dlg.findChild<QDialogButtonBox*>()->buttons())
+            if (b->text() == text)
+                return qobject_cast<QPushButton*>(b);
+        return nullptr;
     }
 
     QString m_proj;
@@ -478,4 +512,115 @@ TEST_F(ProgramPSrchTest, ASecondSearchExcludingPreviousCountsOffersOnlyWhatWasNo
     EXPECT_LT(matches.front().Rank, 10000);
     EXPECT_EQ(ReviewShown()->windowTitle(), QStringLiteral("Pattern Search Review: 1 Reviewed, 0 Selected, 1 NOT Selected"))
         << "the selection keeps its 95% of the first review";
+}
+
+TEST_F(ProgramPSrchTest, ThePanelSearchesACheckedPatternAgainAndItsRowMenuRenamesAndEditsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, true, &dlgSeen));
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 1; }));
+    CPSrchSearch* first = mgr->GetSearches().front().get();
+    ASSERT_TRUE(WaitFor([first] { return first->GetStage() == CPSrchSearch::Done; }, 20000));
+    ASSERT_TRUE(WaitFor([] { return SearchPanel() != nullptr; }));
+    CRGuiCPnlPSrch* panel = SearchPanel();
+    CRGuiRoot* root = panel->GetRoot();
+    CPSrchPatDef& pattern = mgr->GetSearches().front()->GetPattern();
+    const auto patternRow = [&] { return panel->FindRow(&pattern, nullptr); };
+    ASSERT_GE(patternRow(), 0);
+    IdleUpdate();
+
+    // The search button with no pattern checked says so.
+    const QPoint searchButton = Centre(panel->GetChild(3)->GetRect());
+    m_boxes->Clear();
+    ClickThroughWindow(root, searchButton);
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes->Texts().isEmpty(); }));
+    EXPECT_EQ(m_boxes->Texts().front(), QStringLiteral("You must select the patterns to search first"));
+
+    // Checked, the pattern is searched again on the drawing: the entire drawing, chosen last
+    // time, comes checked and marked as searched.
+    ClickThroughWindow(root, Centre(panel->GetRow(patternRow())->GetChild(1)->GetRect()));
+    ASSERT_TRUE(WaitFor([&] { return panel->GetRow(patternRow())->IsChecked(); }));
+    bool areasSeen = false;
+    AnswerMenu(CRGuiCPnlPSrch::MenuSearchCurrent, [&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchCurrDwg*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        areasSeen = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Areas to Search in Current Drawing"));
+        QListWidget& list = dlg->GetAreaList();
+        const QList<QListWidgetItem*> whole = list.findItems(QStringLiteral("<Entire Drawing>"), Qt::MatchExactly);
+        ASSERT_EQ(whole.size(), 1);
+        EXPECT_EQ(whole.front()->checkState(), Qt::Checked);
+        EXPECT_FALSE(whole.front()->icon().isNull()) << "searched before";
+        const QList<QListWidgetItem*> drag = list.findItems(QStringLiteral("<Search Area Drag>"), Qt::MatchExactly);
+        ASSERT_EQ(drag.size(), 1);
+        EXPECT_TRUE(drag.front()->icon().isNull());
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("psrch-areas-current")));
+        QTest::mouseClick(ButtonOf(*dlg, QStringLiteral("Search")), Qt::LeftButton);
+    });
+    ClickThroughWindow(root, searchButton);
+    ASSERT_TRUE(WaitFor([&] { return areasSeen; }));
+    ASSERT_TRUE(WaitFor([&] { return pattern.Searches.size() == 2u; }));
+    ASSERT_TRUE(WaitFor([mgr] {
+        return mgr->GetSearches().size() == 2 && mgr->GetSearches().back()->GetStage() == CPSrchSearch::Done;
+    }, 20000));
+    EXPECT_EQ(mgr->GetSearches().back()->GetDwgSrch().Matches.size(), first->GetDwgSrch().Matches.size());
+    EXPECT_GE(panel->FindRow(nullptr, mgr->GetSearches().back().get()), 0) << "its row in the panel";
+
+    // Edit description, from the pattern row's menu.
+    AnswerMenu(CRGuiLRowPSrch::CmdEditDesc, [](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchRename*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Enter Pattern Description"));
+        EXPECT_EQ(dlg->GetEdit().text(), QStringLiteral("Pattern Search"));
+        EXPECT_EQ(dlg->GetEdit().selectedText(), QStringLiteral("Pattern Search"));
+        QTest::keyClicks(&dlg->GetEdit(), QStringLiteral("Outlets"));
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("psrch-rename")));
+        QTest::keyClick(&dlg->GetEdit(), Qt::Key_Return);
+    });
+    ClickThroughWindow(root, Centre(panel->GetRow(patternRow())->GetRect()), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([&] { return pattern.Desc == QLatin1String("Outlets"); }));
+    EXPECT_EQ(pattern.GetDesc(), QStringLiteral("Outlets"));
+
+    // Edit search pattern: the pattern dialog only edits ("Save", no areas); a pixel cleared in
+    // it is the pattern's after Save.
+    const int black = pattern.Pattern.CountOn();
+    bool editSeen = false;
+    AnswerMenu(CRGuiLRowPSrch::CmdEditPattern, [&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchPat*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        editSeen = true;
+        EXPECT_FALSE(dlg->GetAreaList().isEnabled());
+        EXPECT_EQ(ButtonOf(*dlg, QStringLiteral("Search")), nullptr);
+        QPushButton* save = ButtonOf(*dlg, QStringLiteral("Save"));
+        ASSERT_NE(save, nullptr);
+        CWndPSrchPat& wnd = dlg->GetPatternWnd();
+        const CPSrchBitmap& mask = wnd.GetPattern();
+        QPoint on(-1, -1);
+        for (int y = 0; y < mask.GetHeight() && on.x() < 0; ++y)
+            for (int x = 0; x < mask.GetWidth() && on.x() < 0; ++x)
+                if (mask.IsOn(x, y))
+                    on = {x, y};
+        ASSERT_GE(on.x(), 0);
+        const int z = wnd.GetZoom(), m = wnd.GetMargin();
+        QTest::mouseClick(wnd.viewport(), Qt::LeftButton, {},
+                          QPoint(m + on.x() * z + z / 2 - wnd.GetOffset().x(), m + on.y() * z + z / 2 - wnd.GetOffset().y()));
+        EXPECT_FALSE(wnd.GetPattern().IsOn(on.x(), on.y()));
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("psrch-edit-pattern")));
+        QTest::mouseClick(save, Qt::LeftButton);
+    });
+    ClickThroughWindow(root, Centre(panel->GetRow(patternRow())->GetRect()), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([&] { return editSeen; }));
+    ASSERT_TRUE(WaitFor([&] { return pattern.Pattern.CountOn() == black - 1; }));
+    EXPECT_EQ(m_boxes->Texts().size(), 1) << qPrintable(m_boxes->Texts().join('|'));
+
+    // Both are stored: read again, the pattern keeps its name and its mask.
+    CPSrchPatDefPtrArray stored;
+    CSbvProjDBMgr::Find()->ListPatDefs(m_proj, QString(), stored);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front()->GetDesc(), QStringLiteral("Outlets"));
+    EXPECT_EQ(stored.front()->Pattern.CountOn(), black - 1);
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-panel-renamed")));
 }

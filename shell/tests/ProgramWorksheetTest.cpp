@@ -7,6 +7,8 @@
 #include "editing/editor/DoxDragOut.h"
 #include "editing/editor/SbvDoxEd.h"
 #include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "guikit/GuiGrid.h"
 #include "guikit/GuiGridTree.h"
 #include "guikit/GuiRoot.h"
@@ -21,6 +23,7 @@
 #include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/PopupWalk.h"
 #include "shell/tests/ShellEnv.h"
 #include "shell/tests/TestDragSession.h"
 #include "platform/testing/TestEnv.h"
@@ -33,6 +36,7 @@
 #include "drawing/print/tests/PrtFixtures.h"
 #include "foundation/widgets/PrtBase.h"
 #include "model/itemcalc/SbvItemCalc.h"
+#include "model/qty/VrnoQty.h"
 #include "worksheet/items/ItemTypes.h"
 
 #include <QAction>
@@ -51,7 +55,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QClipboard>
+#include <QDrag>
+#include <QMimeData>
+
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -153,6 +162,17 @@ protected:
                               [root, target] { QTest::mouseRelease(root, Qt::LeftButton, {}, target); },
                           });
     }
+    // The displayed column of the worksheet's cells of that name; -1 when it is not shown.
+    static int ShownColumn(CDlgItemTree* tree, const QString& name)
+    {
+        CRGuiGrid* grid = tree->GetGrid();
+        for (int c = 0; c < grid->GetDisplayedCount(); ++c) {
+            const auto* cell = dynamic_cast<const RGTreeCell*>(grid->GetColumn(grid->GetDisplayed(c).m_nCol).m_pProto.get());
+            if (cell && cell->m_strName == name)
+                return c;
+        }
+        return -1;
+    }
     static double AreaOf(const CSbvDoxTko& tko)
     {
         std::unique_ptr<CSbvTkoQty> qty = CSbvTkoQty::Create(0, tko);
@@ -249,6 +269,9 @@ TEST_F(ProgramWorksheetTest, MeasurementsDroppedOnAnAreaItemSumAndAFormulaOnItFo
     ClickThroughWindow(tree->GetRoot(), CellCentre(tree, 2, tree->FindItemRecord(areaId)));
     ASSERT_TRUE(WaitFor([&] { return bar->GetText() == QLatin1String("Project.A"); })) << qPrintable(bar->GetText());
     EXPECT_EQ(bar->ColourAt(0), CRFmlaEditINode::kRefColours[0]);
+    // The referenced row is outlined in the same colour.
+    EXPECT_EQ(tree->GetRecMgr()->LookupName(areaId),
+              reinterpret_cast<void*>(std::uintptr_t(CRFmlaEditINode::kRefColours[0])));
     QTest::keyClicks(bar, QStringLiteral("*2"));
     EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("ProgramWorksheet_FormulaBar")));
     QTest::keyClick(bar, Qt::Key_Return);
@@ -590,4 +613,117 @@ TEST_F(ProgramWorksheetTest, RowCommandsAndTheFormulaBarKeepWhatTheEstimatorHad)
     EXPECT_GT(tree->FindItemRecord(q), 0);
     tree->GetRoot()->repaint();
     EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("ProgramWorksheet_HideUnused")));
+}
+
+TEST_F(ProgramWorksheetTest, CopyAndDragOfAnItemsQuantityGiveTheChosenLinkWithTheItemsRecord)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(DrawArea({{100, 100}, {300, 100}, {300, 200}, {100, 200}}), nullptr);
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
+    ASSERT_TRUE(WaitFor([] { return Tree() && Tree()->isVisible(); }));
+    CDlgItemTree* tree = Tree();
+    AddTopItem(tree, QStringLiteral("A"), QStringLiteral("Floors"), 1, QStringLiteral("Square Feet"), true);
+    ASSERT_EQ(tree->GetRecMgr()->GetRecordCount(), 2);
+    const QString areaId = static_cast<CRGTNodeItem*>(tree->GetRecMgr()->GetNode(1))->GetNodeId();
+    // A bid code with a quote in it, as another estimator typed it.
+    CSbvProjDBMgr& db = *CSbvProjDBMgr::Get();
+    CSbvItemNode stored;
+    ASSERT_TRUE(db.GetItemNode(areaId, 0, &stored));
+    stored.BidCode = QStringLiteral("09 \"B\"");
+    QString error;
+    ASSERT_EQ(db.UpdateItemNode(stored, nullptr, error), 1) << qPrintable(error);
+    DragOntoRow(QPoint(200, 150), tree, tree->FindItemRecord(areaId));
+    ASSERT_TRUE(WaitFor([&] { return !Cell(tree, tree->FindItemRecord(areaId), RWksCol::Value).isEmpty(); }));
+    const QString value = Cell(tree, tree->FindItemRecord(areaId), RWksCol::Value);
+
+    const int valueCol = ShownColumn(tree, QStringLiteral("Value"));
+    ASSERT_GE(valueCol, 0);
+    tree->activateWindow();
+    ASSERT_TRUE(WaitFor([tree] { return QApplication::activeWindow() == tree; }));
+    const QPoint cell = CellCentre(tree, valueCol, tree->FindItemRecord(areaId));
+    ClickThroughWindow(tree->GetRoot(), cell);
+    auto* types = tree->findChild<QComboBox*>(QString::number(CDlgItemTree::CmdDragType));
+    ASSERT_NE(types, nullptr);
+    // Ctrl+C on the focused Value cell by each copy/drag type chosen in the bar's list.
+    const struct {
+        int downs;
+        QString text;
+    } cases[] = {
+        {0, value},
+        {1, QStringLiteral("=VrnoWksQty(\"%1\")").arg(areaId)},
+        {1, QStringLiteral("=VrnoBidQty(\"09 \"\"B\"\"\")")},
+    };
+    for (const auto& c : cases) {
+        types->setFocus();
+        for (int i = 0; i < c.downs; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        ClickThroughWindow(tree->GetRoot(), cell);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(tree->GetRoot(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.text) << c.downs;
+        CVrnoQty record;
+        ASSERT_EQ(record.LoadFromClip(), 1);
+        EXPECT_EQ(record.Dim, int(CVrnoQty::DimArea));
+        EXPECT_DOUBLE_EQ(record.Area, value.toDouble());
+        EXPECT_EQ(record.Desc, QStringLiteral("Floors"));
+    }
+    int stored2 = -1;
+    GetAppPrefs()->ReadInt(RPref::DlgItemTree_Drag, stored2);
+    EXPECT_EQ(stored2, 2) << "the chosen type is kept";
+
+    // The cell dragged out: the bid-code link and the record travel together.
+    QString dragged;
+    QByteArray record;
+    GetDoxDragHooks().exec = [&](QDrag& drag, Qt::DropActions) {
+        dragged = drag.mimeData()->text();
+        record = drag.mimeData()->data(GetVrnoClipQtyFormat());
+        return Qt::CopyAction;
+    };
+    QTest::mousePress(tree->GetRoot(), Qt::LeftButton, {}, cell);
+    QTest::mouseMove(tree->GetRoot(), cell + QPoint(12, 8));
+    QTest::mouseMove(tree->GetRoot(), cell + QPoint(24, 16));
+    QTest::mouseRelease(tree->GetRoot(), Qt::LeftButton, {}, cell + QPoint(24, 16));
+    EXPECT_EQ(dragged, QStringLiteral("=VrnoBidQty(\"09 \"\"B\"\"\")"));
+    CVrnoQty fromDrag;
+    ASSERT_EQ(fromDrag.LoadFromGlobal(record), 1);
+    EXPECT_DOUBLE_EQ(fromDrag.Area, value.toDouble());
+}
+
+TEST_F(ProgramWorksheetTest, ShowInQuantityWorksheetFromTheDrawingsMenuOpensTheItemAtTheMeasurement)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSbvDoxTko* hall = DrawArea({{100, 100}, {300, 100}, {300, 200}, {100, 200}});
+    ASSERT_NE(hall, nullptr);
+    const QString hallId = hall->GetOwnID();
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
+    ASSERT_TRUE(WaitFor([] { return Tree() && Tree()->isVisible(); }));
+    CDlgItemTree* tree = Tree();
+    AddTopItem(tree, QStringLiteral("A"), QStringLiteral("Floors"), 1, QStringLiteral("Square Feet"), true);
+    const QString areaId = static_cast<CRGTNodeItem*>(tree->GetRecMgr()->GetNode(1))->GetNodeId();
+    DragOntoRow(QPoint(200, 150), tree, tree->FindItemRecord(areaId));
+    ASSERT_TRUE(WaitFor([&] { return !Cell(tree, tree->FindItemRecord(areaId), RWksCol::Value).isEmpty(); }));
+    // The worksheet hidden, its item row closed.
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
+    ASSERT_TRUE(WaitFor([] { return !Tree()->isVisible(); }));
+
+    frame->activateWindow();
+    ClickThroughWindow(View(), QPoint(200, 150));
+    ASSERT_TRUE(WaitFor([&] { return Editor().GetSourceDox() && Editor().GetSourceDox()->GetOwnID() == hallId; }));
+    QStringList rows;
+    WhenPopupShowsChoose(QStringLiteral("A Floors"), 1100, &rows);
+    ClickThroughWindow(View(), QPoint(200, 150), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([] { return Tree()->isVisible(); }));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("Show in Quantity Worksheet")});
+    // The item row opened and the measurement's row under it has the focus.
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<int> found = tree->FindDoxRecords(hallId, areaId);
+        return found.size() == 1 && tree->GetFocusRecord() == found.front();
+    })) << tree->GetFocusRecord();
+    tree->GetRoot()->repaint();
+    EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("ProgramWorksheet_ShowInWorksheet")));
 }

@@ -19,7 +19,7 @@
 #include "platform/ui/RibbonBar.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
-#include "shell/WndImgLst.h"
+#include "foundation/widgets/WndImgLst.h"
 #include "shell/XEditPage.h"
 #include "shell/tests/ShellEnv.h"
 

@@ -28,7 +28,7 @@
 #include "shell/DesktopTypes.h"
 #include "foundation/ServiceSlot.h"
 #include "platform/registry/Registry.h"
-#include "platform/testing/TestEnv.h"
+#include "platform/testing/Screenshot.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
 #include "shell/AppRoot.h"
@@ -486,14 +486,7 @@ void ShellTest::EndProgram()
     m_app.reset();
 }
 
-bool ShellTest::SaveScreenshot(const QImage& shot, const QString& name)
-{
-    const QByteArray folder = qgetenv("VRNO_SCREENSHOT_DIR");
-    const QString path = (folder.isEmpty() ? vrnotest::MakeTempFolder(QStringLiteral("shot"))
-                                           : QString::fromLocal8Bit(folder)) +
-                         QLatin1Char('/') + name + QStringLiteral(".png");
-    return shot.save(path);
-}
+bool ShellTest::SaveScreenshot(const QImage& shot, const QString& name) { return vrnotest::SaveScreenshot(shot, name); }
 
 bool ShellTest::WaitFor(const std::function<bool()>& done, int timeoutMs)
 {

@@ -2,7 +2,7 @@
 // and the image-and-text label's text area.
 #include "platform/ui/RibbonBar.h"
 #include "shell/RibbonSlider.h"
-#include "shell/WndImgLst.h"
+#include "foundation/widgets/WndImgLst.h"
 #include "shell/XEditPage.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,9 @@
 // links to, holds workbooks with their sheet "VeltranoData" or their names, loads the add-in
 // with the dynamic loader and calls its entry points as the spreadsheet does.
 #include "model/doxels/SbvDoxTko.h"
+#include "model/doxels/SbvMPTko.h"
+#include "model/records/Trace.h"
+#include "platform/testing/Screenshot.h"
 #include "platform/xll/XlOper.h"
 #include "stores/SbvProjDBMgr.h"
 #include "data/DBaseCtr.h"
@@ -14,6 +17,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSizeGrip>
 #include <QTimer>
 
 #include <QMap>
@@ -40,6 +46,7 @@ struct RHost {
     QString active = QStringLiteral("Book1.xlsx");
     QMap<QString, RWorkbook> books;
     QList<QStringList> registered;
+    int sets = 0;  // cell writes
     QStringList alerts;
     QStringList keys;
     QStringList menus;  // the menu calls, in order
@@ -124,7 +131,7 @@ void Free12(XLOPER12* oper)
     if (oper->xltype == xltypeRef && oper->val.mref.lpmref != &g_callerRef)
         delete oper->val.mref.lpmref;
     else if (oper->xltype == xltypeStr)
-        XlFreeOwned12(*oper);
+        XlOper12Free(oper);
     oper->xltype = xltypeNil;
 }
 
@@ -144,7 +151,8 @@ extern "C" __attribute__((visibility("default"))) int MdCallBack12(int xlfn, int
     case xlfRegister: {
         QStringList args;
         for (int i = 0; i < count; ++i)
-            args << (opers[i]->xltype == xltypeStr ? TextOf(opers[i]) : QString::number(IntOf(opers[i])));
+            args << (opers[i]->xltype == xltypeStr || opers[i]->xltype == xltypeNil ? TextOf(opers[i])
+                                                                                   : QString::number(IntOf(opers[i])));
         g_host.registered << args;
         // The spreadsheet refuses a procedure the add-in does not export.
         const bool found = count > 1 && dlsym(g_host.addin, args[1].toLatin1().constData());
@@ -155,6 +163,7 @@ extern "C" __attribute__((visibility("default"))) int MdCallBack12(int xlfn, int
     case xlcOnKey: g_host.keys << (count > 1 ? TextOf(opers[0]) + QLatin1Char('=') + TextOf(opers[1]) : TextOf(opers[0])); break;
     case xlcCalculateNow: ++g_host.recalcs; break;
     case xlSet:
+        ++g_host.sets;
         if (opers[0]->xltype == xltypeRef && opers[0]->val.mref.idSheet == kDataSheet) {
             const XLREF12& r = opers[0]->val.mref.lpmref->reftbl[0];
             g_host.books[g_host.active].data[{r.rwFirst + 1, r.colFirst + 1}] = TextOf(opers[1]);
@@ -246,7 +255,7 @@ void FreeUp(XLOPER12& v)
     if (v.xltype == xltypeRef)
         delete v.val.mref.lpmref;
     else if (v.xltype == xltypeMulti || v.xltype == xltypeStr)
-        XlFreeOwned12(v);
+        XlOper12Free(&v);
     v.xltype = xltypeNil;
 }
 
@@ -294,7 +303,7 @@ extern "C" __attribute__((visibility("default"))) int Excel4v(int xlfn, LPXLOPER
             if (opers[i]->xltype == xltypeRef)
                 delete opers[i]->val.mref.lpmref;
             else
-                XlFreeOwned(*opers[i]);
+                XlOperFree(opers[i]);
             opers[i]->xltype = xltypeNil;
         }
         return xlretSuccess;
@@ -356,7 +365,7 @@ protected:
         else
             result = reinterpret_cast<XlFunc2Fn>(dlsym(g_host.addin, name))(&args[0], &args[1]);
         for (XLOPER& a : args)
-            XlFreeOwned(a);
+            XlOperFree(&a);
         if (!result)
             return QStringLiteral("null");
         QString text;
@@ -533,6 +542,63 @@ TEST_F(XllHostTest, TheCurrentProjectAndProjectNumbersComeFromTheDataSheetElseFr
               QStringLiteral("Err: Project has been deleted"));
 }
 
+// Three pages of one measurement: each page's area is its own, the quantities are the group's.
+TEST_F(XllHostTest, AMultiPageMeasurementGivesItsGroupsTotalOnEveryPageAndOnceForItsBidCode)
+{
+    QStringList ids;
+    double own[3] = {};
+    {
+        EXPECT_TRUE(InitCTreeSession(GetAppPrefs()->GetLogin()));
+        CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+        CSbvDoxTko pages[3];
+        for (int i = 0; i < 3; ++i) {
+            CRTrace trace;
+            trace.SetDefaults();
+            trace.DataTypes[0] = CRTrace::Area;
+            trace.FillStyle = CRTrace::FillSolid;
+            trace.Desc = QStringLiteral("Deck");
+            trace.BidCode = QStringLiteral("05-500");
+            pages[i].SetTrace(trace, nullptr);
+            pages[i].SetDwgID(QStringLiteral("5.1"));
+            pages[i].SetDesc(QStringLiteral("Deck"));
+            const int w = 10 * (i + 1);
+            for (const POINT& p : {POINT{0, 0}, POINT{w, 0}, POINT{w, 10}, POINT{0, 10}})
+                pages[i].AddPt(p.x, p.y, false);
+            ASSERT_EQ(db->NewDoxId(pages[i]), 1);
+        }
+        pages[0].GetMPTko();
+        for (int i = 1; i < 3; ++i) {
+            pages[i].JoinMPTko(*pages[0].FindMPTko());
+            pages[0].GetMPTko().SyncMembers(*pages[i].FindMPTko());
+        }
+        QString error;
+        for (CSbvDoxTko& tko : pages) {
+            ASSERT_EQ(db->AddDox(tko, error), 1) << qPrintable(error);
+            ids << QStringLiteral("5.") + Num(tko.GetOwnID());
+        }
+        for (int i = 0; i < 3; ++i) {
+            std::unique_ptr<CSbvDox> dox = db->LoadDox(pages[i].GetOwnID(), 0, 3);
+            ASSERT_TRUE(dox && dox->IsTko());
+            own[i] = static_cast<const CSbvDoxTko&>(*dox).GetOwnArea();
+        }
+        CSbvProjDBMgr::Release();
+        CSbvStdsDBMgr::Get().Close();
+        EndCTreeSession();
+        FreeAppPrefs();
+    }
+    ASSERT_GT(own[0], 0);
+    ASSERT_NE(own[0], own[1]);
+    const QString total = QString::number(own[0] + own[1] + own[2], 'g', 15);
+    RWorkbook& book = g_host.books[QStringLiteral("Pages.xlsx")];
+    book.names[QStringLiteral("VrnoProjCurr")] = s_seed.projGuid;
+    for (const QString& id : ids)
+        EXPECT_EQ(Call(QStringLiteral("Pages.xlsx"), "VrnoMeasQty", Texts({id.toLatin1().constData(), "Area"})), total)
+            << qPrintable(id);
+    EXPECT_EQ(Call(QStringLiteral("Pages.xlsx"), "VrnoMeasBidQty", Texts({"05-500", "Area"})), total)
+        << "the group counts once, through its first page";
+    EXPECT_EQ(Call(QStringLiteral("Pages.xlsx"), "VrnoMeasBidQty", Texts({"05-500", "Desc"})), QStringLiteral("Deck"));
+}
+
 TEST_F(XllHostTest, DrillDownSendsTheKeyOfTheActiveCellsFormulaToTheMainProgram)
 {
     RWorkbook& book = g_host.books[QStringLiteral("Drill.xlsx")];
@@ -582,10 +648,12 @@ TEST_F(XllHostTest, DrillDownSendsTheKeyOfTheActiveCellsFormulaToTheMainProgram)
 
 // Picks the row of that text in the project choice when it opens and presses OK (or Cancel
 // with an empty text); the rows it showed go to rows.
-void ChooseProject(const QString& row, QStringList* rows = nullptr)
+// Picks the row and presses OK, or cancels for an empty row or one not listed; with
+// okUnchosen, presses OK with nothing chosen.
+void ChooseProject(const QString& row, QStringList* rows = nullptr, bool okUnchosen = false)
 {
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, row, rows] {
+    QObject::connect(poll, &QTimer::timeout, [poll, row, rows, okUnchosen] {
         auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         auto* list = dlg && dlg->isVisible() ? dlg->findChild<QListWidget*>() : nullptr;
         if (!list)
@@ -594,6 +662,10 @@ void ChooseProject(const QString& row, QStringList* rows = nullptr)
         poll->deleteLater();
         for (int i = 0; rows && i < list->count(); ++i)
             *rows << list->item(i)->text();
+        if (okUnchosen) {
+            dlg->accept();
+            return;
+        }
         const QList<QListWidgetItem*> found = list->findItems(row, Qt::MatchExactly);
         if (row.isEmpty() || found.isEmpty()) {
             dlg->reject();
@@ -603,6 +675,66 @@ void ChooseProject(const QString& row, QStringList* rows = nullptr)
         dlg->accept();
     });
     poll->start(10);
+}
+
+// Dragging the grip grows the list with the dialog and keeps the buttons in its lower right corner.
+TEST_F(XllHostTest, TheProjectDialogsGripGrowsTheListAndKeepsTheButtonsInTheCorner)
+{
+    g_host.books[QStringLiteral("Grip.xlsx")];
+    g_host.active = QStringLiteral("Grip.xlsx");
+    QRect listBefore, listAfter, okBefore, okAfter;
+    QSize dialogBefore, dialogAfter;
+    bool dragged = false;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* list = dlg && dlg->isVisible() ? dlg->findChild<QListWidget*>() : nullptr;
+        auto* grip = dlg ? dlg->findChild<QSizeGrip*>() : nullptr;
+        if (!list || !grip)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : dlg->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("OK"))
+                ok = b;
+        if (!ok) {
+            dlg->reject();
+            return;
+        }
+        listBefore = list->geometry();
+        okBefore = ok->geometry();
+        dialogBefore = dlg->size();
+        vrnotest::SaveScreenshot(dlg->grab().toImage(), QStringLiteral("excel-project-dialog"));
+        // The user's drag of the grip, 60 pixels right and 40 down.
+        const QPointF local = QRectF(grip->rect()).center();
+        const QPointF global = grip->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &press);
+        QMouseEvent move(QEvent::MouseMove, local + QPointF(60, 40), global + QPointF(60, 40), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(grip, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(60, 40), global + QPointF(60, 40), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &release);
+        QApplication::processEvents();
+        listAfter = list->geometry();
+        okAfter = ok->geometry();
+        dialogAfter = dlg->size();
+        dragged = true;
+        vrnotest::SaveScreenshot(dlg->grab().toImage(), QStringLiteral("excel-project-dialog-grown"));
+        dlg->reject();
+    });
+    poll->start(10);
+    auto select = reinterpret_cast<XlAutoFn>(dlsym(g_host.addin, "VrnoCmdSelectProject"));
+    EXPECT_EQ(select(), 1);
+    ASSERT_TRUE(dragged);
+    const int dx = dialogAfter.width() - dialogBefore.width();
+    const int dy = dialogAfter.height() - dialogBefore.height();
+    EXPECT_EQ(dx, 60);
+    EXPECT_EQ(dy, 40);
+    EXPECT_EQ(listAfter, listBefore.adjusted(0, 0, dx, dy));
+    EXPECT_EQ(okAfter, okBefore.translated(dx, dy));
 }
 
 TEST_F(XllHostTest, SelectingTheCurrentProjectStoresItInTheSheetOrAsNamesAndClearsTheCache)
@@ -638,6 +770,30 @@ TEST_F(XllHostTest, SelectingTheCurrentProjectStoresItInTheSheetOrAsNamesAndClea
     EXPECT_EQ(named.names.value(QStringLiteral("VrnoProjName")), QStringLiteral("Mall"));
 }
 
+// With the data sheet, the found project's mapping goes into its first empty row, key and
+// value, and the formula's number then reads that project.
+TEST_F(XllHostTest, AFoundProjectsMappingIsWrittenIntoTheDataSheet)
+{
+    const QString name = QStringLiteral("LostSheet.xlsx");
+    RWorkbook& book = g_host.books[name];
+    book.hasDataSheet = true;
+    book.data[{1, 1}] = QStringLiteral("Other");
+    book.data[{1, 2}] = QStringLiteral("x");
+    const QByteArray lost = (QStringLiteral("87.") + Num(s_seed.slabId)).toLatin1();
+    EXPECT_EQ(Call(name, "VrnoMeasQty", Texts({lost.constData(), "Area"})), QStringLiteral("Err: Project has been deleted"));
+    auto find = reinterpret_cast<XlAutoFn>(dlsym(g_host.addin, "VrnoCmdFindLostProj"));
+    g_host.active = name;
+    book.activeFormula = QStringLiteral("=VrnoMeasQty(\"%1\",\"Area\")").arg(QString::fromLatin1(lost));
+    const int before = g_host.sets;
+    ChooseProject(QStringLiteral("Mall"));
+    EXPECT_EQ(find(), 1);
+    EXPECT_EQ(g_host.sets, before + 2);
+    EXPECT_EQ(book.data.value({2, 1}), QStringLiteral("VrnoProj87"));
+    EXPECT_EQ(book.data.value({2, 2}), s_seed.projGuid);
+    EXPECT_TRUE(book.names.isEmpty());
+    EXPECT_EQ(Call(name, "VrnoMeasQty", Texts({lost.constData(), "Area"})), QString::number(HostArea(s_seed.slabId, false), 'g', 15));
+}
+
 TEST_F(XllHostTest, FindingAMissingProjectPointsTheFormulasNumberAtTheChosenProject)
 {
     const QString book = QStringLiteral("Lost.xlsx");
@@ -653,6 +809,13 @@ TEST_F(XllHostTest, FindingAMissingProjectPointsTheFormulasNumberAtTheChosenProj
     EXPECT_EQ(g_host.alerts, QStringList({QStringLiteral("Function uses CURRENT project:\n    =VrnoBidQty(\"03-300\")"),
                                           QStringLiteral("Internal error, project 89 missing")}));
     wb.activeFormula = QStringLiteral("=VrnoMeasQty(\"%1\",\"Area\")").arg(QString::fromLatin1(lost));
+    // OK with no project chosen, or on " (none)", stores nothing.
+    ChooseProject({}, nullptr, true);
+    EXPECT_EQ(find(), 0);
+    ChooseProject(QStringLiteral(" (none)"));
+    EXPECT_EQ(find(), 0);
+    EXPECT_FALSE(wb.names.contains(QStringLiteral("VrnoProj88")));
+    EXPECT_EQ(Call(book, "VrnoMeasQty", Texts({lost.constData(), "Area"})), QStringLiteral("Err: Project has been deleted"));
     ChooseProject(QStringLiteral("Mall"));
     EXPECT_EQ(find(), 1);
     EXPECT_EQ(wb.names.value(QStringLiteral("VrnoProj88")), s_seed.projGuid);

@@ -15,7 +15,9 @@
 #include "model/doxels/SbvDoxUpd.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/Trace.h"
+#include "editing/editor/DoxEdExtHooks.h"
 #include "editing/editor/DoxEdHooks.h"
+#include "model/extensions/SbvExtInst.h"
 #include "panels/meas/BrkdnDSrc.h"
 #include "panels/meas/BrkdnDlg.h"
 #include "panels/meas/TraceDlg.h"
@@ -406,8 +408,6 @@ bool CDlgDoxList::IsCommandEnabled(int id) const
     case CmdTotals: return !rows.SortCols.empty();
     case CmdDetail: return !rows.SortCols.empty() && rows.Totals;
     case CmdSaveCsv: return rows.GetShownCount() > 0 && selected;
-    // The extension bulk edit waits for its dialog.
-    case CmdSetExtVars: return false;
     default: return m_actions.count(id) != 0;
     }
 }
@@ -480,6 +480,9 @@ bool CDlgDoxList::RunCommand(int id)
         break;
     case CmdSetBrkdns:
         OnSetBrkdns();
+        break;
+    case CmdSetExtVars:
+        OnSetExtVars();
         break;
     case CmdSaveCsv:
         OnSaveCsv();
@@ -620,6 +623,49 @@ void CDlgDoxList::OnSetBrkdns()
             changed(this, tko->GetOwnID(), false);
     }
     Refresh();
+    m_root->setFocus();
+}
+
+void CDlgDoxList::OnSetExtVars()
+{
+    const std::vector<CSbvDoxListInfo*> rows = m_recMgr->GetSelectedRows(*m_grid);
+    if (rows.empty()) {
+        RMessageBox(QLatin1String(kNoMeasurements), MB_OK | MB_ICONINFORMATION, {}, this);
+        return;
+    }
+    const auto& edit = GetDoxEdExtHooks().editMulti;
+    std::vector<const CSbvDox*> selection;
+    for (const CSbvDoxListInfo* row : rows)
+        selection.push_back(row->GetTko());
+    CSbvExtVarDataMap map;
+    QString stdId;
+    if (!edit || !edit(selection, map, stdId, this)) {
+        m_root->setFocus();
+        return;
+    }
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    QString refused;
+    for (CSbvDoxListInfo* row : rows) {
+        const CSbvDoxTko* tko = row->GetTko();
+        // The values are the template's the dialog edited: others' measurements keep theirs.
+        if (!tko->GetExtInst() || tko->GetExtInst()->ExtID != stdId)
+            continue;
+        const QString id = tko->GetOwnID();
+        CSbvDoxUpdExtVarData update(id, stdId, map);
+        // A row another user holds or removed keeps its values; the next one goes on.
+        if (!db || !db->ApplyDoxAct(update) || !update.Message().isEmpty()) {
+            if (refused.isEmpty())
+                refused = update.Message();
+            continue;
+        }
+        m_recMgr->ReloadDox(id);
+        if (const auto& changed = GetDoxEdHooks().doxChanged)
+            changed(this, id, true);
+    }
+    DeleteExtVarDataMap(map);
+    Refresh();
+    if (!refused.isEmpty())
+        RMessageBox(refused, MB_OK | MB_ICONEXCLAMATION, {}, this);
     m_root->setFocus();
 }
 

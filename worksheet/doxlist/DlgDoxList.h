@@ -75,6 +75,7 @@ private:
     void OnSaveCsv();
     void OnSetTraces();
     void OnSetBrkdns();
+    void OnSetExtVars();
     void OnGridNotify(int code);
     void ShowInDrawing(const QString& doxId);
     void ReleaseSync();

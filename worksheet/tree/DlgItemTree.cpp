@@ -578,6 +578,8 @@ bool CDlgItemTree::IsPicking() const
     return picking && picking();
 }
 
+int CDlgItemTree::GetDragType() const { return m_dragType ? m_dragType->currentIndex() : 0; }
+
 bool CDlgItemTree::HasExchange() const { return bool(GetItemTreeHooks().exchange); }
 
 int CDlgItemTree::DeepestLevel() const

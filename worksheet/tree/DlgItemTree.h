@@ -89,6 +89,7 @@ public:
     bool IsAudit() const override { return m_audit; }
     bool IsDoxHidden(const QString& nodeId) const override { return m_hidden.contains(nodeId); }
     bool IsPicking() const override;
+    int GetDragType() const override;
     bool HasExchange() const override;
     int DeepestLevel() const override;
     void DropDoxs(CRGridTreeNode* row, const QString& ids) override;

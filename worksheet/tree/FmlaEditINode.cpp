@@ -112,6 +112,12 @@ void CRFmlaEditINode::LoadItem(const CSbvItemNode* item, const QString& projId)
     m_fmla.reset();
     m_nouns.reset();
     m_refColours.clear();
+    // Only the shown formula's references are coloured in the rows.
+    if (CRGuiGRecMgrGTree* rows = m_tree ? m_tree->GetRecMgr() : nullptr) {
+        rows->ClearNames();
+        if (m_tree->GetRoot())
+            m_tree->GetRoot()->update();
+    }
     m_item = item ? std::make_unique<CSbvItemNode>(*item) : nullptr;
     SetReadOnly(true);
     QString text;
@@ -148,6 +154,12 @@ void CRFmlaEditINode::Recolour()
         CRErrorSet errors;
         m_fmla->Tokenize(m_text, errors);
         const QString ownId = m_item ? m_item->NodeID : QString();
+        // The worksheet's rows of the referenced items take the colours too, by NodeID.
+        CRGuiGRecMgrGTree* rows = m_tree ? m_tree->GetRecMgr() : nullptr;
+        if (rows && hasFocus()) {
+            rows->ClearNames();
+            m_refColours.clear();
+        }
         int next = int(m_refColours.size());
         SetChrsFromTokens(*m_fmla, int(m_text.size()), [&](const CRFmlaTok& tok) -> COLORREF {
             if (tok.Kind() == CRFmlaTok::KindErr)
@@ -155,12 +167,20 @@ void CRFmlaEditINode::Recolour()
             const auto* ref = dynamic_cast<const CSbvItemNodeTok*>(&tok);
             if (!ref || ref->GetTargetId().isEmpty() || ref->GetTargetId() == ownId)
                 return 0;
-            const QString name = tok.GetText();
-            auto it = m_refColours.find(name);
-            if (it == m_refColours.end())
-                it = m_refColours.insert(name, kRefColours[size_t(next++) % std::size(kRefColours)]);
+            const QString& target = ref->GetTargetId();
+            auto it = m_refColours.find(target);
+            if (it == m_refColours.end()) {
+                void* held = rows ? rows->LookupName(target) : nullptr;
+                const COLORREF colour = held ? COLORREF(reinterpret_cast<std::uintptr_t>(held))
+                                             : kRefColours[size_t(next++) % std::size(kRefColours)];
+                it = m_refColours.insert(target, colour);
+                if (rows)
+                    rows->SetName(target, reinterpret_cast<void*>(std::uintptr_t(colour)));
+            }
             return it.value();
         });
+        if (m_tree && m_tree->GetRoot())
+            m_tree->GetRoot()->update();
         return;
     }
     ClearChrs();

@@ -4,9 +4,13 @@
 
 #include "drawing/doxdraw/TraceDraw.h"
 #include "drawing/imaging/GdipMgr.h"
+#include "editing/editor/DoxDragOut.h"
+#include "foundation/ClipText.h"
+#include "foundation/CsvClip.h"
 #include "foundation/MsgBox.h"
 #include "foundation/Units.h"
 #include "guikit/GuiDropTarget.h"
+#include "guikit/GuiGrid.h"
 #include "guikit/GuiKeys.h"
 #include "guikit/GuiMenuItem.h"
 #include "guikit/GuiRoot.h"
@@ -15,11 +19,19 @@
 #include "model/doxels/SbvDoxUpd.h"
 #include "model/doxels/SbvTkoQty.h"
 #include "model/projects/SbvDoxAsn.h"
+#include "model/extensions/SbvExtInst.h"
+#include "model/extensions/SbvExtMgr.h"
 #include "model/projects/SbvItemNode.h"
+#include "model/extensions/SbvExtStd.h"
+#include "model/qty/VrnoClipQty.h"
+#include "model/qty/VrnoQty.h"
 #include "model/records/Trace.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "stores/SbvProjDBMgr.h"
 
+#include <QClipboard>
+#include <QDrag>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 
@@ -60,6 +72,25 @@ QString ShortTypeLabel(const CSbvItemNode& item)
     if (item.DataType == ItemTypeExtVar)
         return item.DTypNoun;
     return item.DataType >= 0 && item.DataType <= ItemTypeText ? QString::fromLatin1(kLabels[item.DataType]) : QString();
+}
+
+QString ExtName(const CSbvExtStd* std) { return std ? std->Desc : QString(); }
+
+bool IsCopyCommand(int code, RGuiArg arg) { return code == RGuiCode::EditCommand && arg == ID_EDIT_COPY; }
+
+// What a copy of a row gives as text: a selected block as comma-separated rows, else the cell's
+// drag text, else the fallback.
+QString CopyText(CRGui* cell, const QString& fallback)
+{
+    CRGuiGrid* grid = FindGrid(cell);
+    RGridRange range;
+    if (grid && grid->GetSelectedRange(range) && !range.IsEmpty()) {
+        CRCsvClip csv;
+        grid->CopyRangeToCsv(csv, range);
+        return csv.GetText();
+    }
+    const QString text = cell->GetText(1);
+    return text.isEmpty() ? fallback : text;
 }
 
 void DrawGlyph(QPainter& painter, const RECT& rect, QColor colour, bool open, bool leaf)
@@ -183,6 +214,53 @@ void CRGTNodeItem::LoadChildren(std::vector<std::unique_ptr<CRGridTreeNode>>& li
     }
 }
 
+QString CRGTNodeItem::GetName() { return m_item ? m_item->NodeID : QString(); }
+
+bool CRGTNodeItem::GetDragText(int field, QString& text)
+{
+    if (!m_item)
+        return false;
+    if (field == RWksCol::Extension) {
+        text = ExtName(CSbvExtMgr::Get().FindStd(m_item->StdExtID));
+        return true;
+    }
+    if (field != RWksCol::Value)
+        return false;
+    switch (m_view.GetDragType()) {
+    case 1: text = FormatWksQtyFmla(m_item->NodeID); return true;
+    case 2: text = FormatWksBidQtyFmla(m_item->BidCode); return true;
+    default: return false;
+    }
+}
+
+bool CRGTNodeItem::StartDrag(CRGui* cell)
+{
+    // The project row has no quantity to give: it is not dragged at all.
+    if (!m_item || !cell || !cell->GetRoot())
+        return true;
+    auto data = std::make_unique<QMimeData>();
+    if (const QString text = cell->GetText(1); !text.isEmpty())
+        data->setText(text);
+    CVrnoQty record;
+    record.FillFromItem(*m_item, Db());
+    data->setData(GetVrnoClipQtyFormat(), GlobalAllocText(record.ToText()));
+    QDrag drag(cell->GetRoot());
+    drag.setMimeData(data.release());
+    if (const auto& exec = GetDoxDragHooks().exec)
+        exec(drag, Qt::CopyAction);
+    else
+        drag.exec(Qt::CopyAction);
+    return true;
+}
+
+bool CRGTNodeItem::OnCellNotify(int code, RGuiArg arg, CRGui* cell)
+{
+    if (!IsCopyCommand(code, arg) || !cell)
+        return false;
+    CopyItemToClip(m_item.get(), CopyText(cell, m_item ? m_item->GetShownValue() : QString()), nullptr, Db());
+    return true;
+}
+
 void CRGTNodeItem::GetSortKey(QString& key) { key = QStringLiteral("B") + (m_item ? m_item->BrkdnCode : QString()); }
 
 void CRGTNodeItem::GetDisplayText(QString& text) { text = m_item ? m_item->BrkdnCode : QStringLiteral("Project"); }
@@ -213,7 +291,11 @@ bool CRGTNodeItem::GetCellText(int field, QString& text, int flags)
     case RWksCol::Type: text = ShortTypeLabel(item); break;
     case RWksCol::UomShort:
     case RWksCol::UomLong:
-        text = item.UomDisplay >= 0 ? UnitText(item.UomDisplay, field == RWksCol::UomLong) : item.UomBaseText;
+        // Without a display unit the value shows in the base unit, which the cell then names.
+        if (item.UomDisplay >= 0)
+            text = UnitText(item.UomDisplay, field == RWksCol::UomLong);
+        else
+            text = item.UomBase >= 0 ? UnitText(item.UomBase, field == RWksCol::UomLong) : item.UomBaseText;
         break;
     case RWksCol::Value:
         text = item.GetShownValue();
@@ -649,6 +731,41 @@ bool CRGTNodeDox::PutCellText(int field, const QString& text, int flags, QString
     case RWksCol::Trace: return true;
     default: RMessageBoxText(QLatin1String(kCannotChange)); return false;
     }
+}
+
+bool CRGTNodeDox::GetDragText(int field, QString& text)
+{
+    const auto* tko = dynamic_cast<const CSbvDoxTko*>(m_dox.get());
+    if (!tko)
+        return false;
+    if (field == RWksCol::Extension) {
+        text = ExtName(tko->GetExtInst() ? tko->GetExtInst()->GetStd() : nullptr);
+        return true;
+    }
+    bool isValue = false;
+    const int group = QtyFieldGroup(field, &isValue);
+    const int type = m_view.GetDragType();
+    if (group < 0 || !isValue || (type != 1 && type != 2))
+        return false;
+    std::unique_ptr<CSbvTkoQty> qty = CSbvTkoQty::Create(group, *tko);
+    if (!qty)
+        return false;
+    text = type == 1 ? qty->GetMeasQtyFmla(*tko) : qty->GetBidQtyFmla(*tko);
+    return true;
+}
+
+bool CRGTNodeDox::OnCellNotify(int code, RGuiArg arg, CRGui* cell)
+{
+    if (!IsCopyCommand(code, arg) || !cell)
+        return false;
+    const auto* tko = dynamic_cast<const CSbvDoxTko*>(m_dox.get());
+    std::unique_ptr<CSbvTkoQty> qty = tko ? CSbvTkoQty::Create(0, *tko) : nullptr;
+    auto data = std::make_unique<QMimeData>();
+    data->setText(CopyText(cell, qty ? qty->Format(tko).trimmed() : QString()));
+    if (tko)
+        PutTkoClipQty(*data, *tko);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    return true;
 }
 
 void CRGTNodeDox::DrawCellBitmap(QPainter& painter, const RECT& rect, int field)

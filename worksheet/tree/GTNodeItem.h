@@ -46,6 +46,8 @@ public:
     // The item's assigned measurements are hidden.
     virtual bool IsDoxHidden(const QString& nodeId) const = 0;
     virtual bool IsPicking() const = 0;
+    // The copy/drag type of quantity cells: 0 values, 1 item links, 2 bid-code links.
+    virtual int GetDragType() const = 0;
     // The worksheet exchange's commands are there.
     virtual bool HasExchange() const = 0;
     // The deepest breakdown level an item may have (-1: none is defined, no limit).
@@ -82,7 +84,11 @@ public:
     bool CanDelete(QString& message) override;
     bool HasChildren() override;
     void BeginChildren() override;
+    QString GetName() override;
     std::unique_ptr<CRGuiMenuItem> BuildContextMenu() override;
+    // An item row drags the cell's text with the item's quantity record.
+    bool StartDrag(CRGui* cell) override;
+    bool GetDragText(int field, QString& text) override;
     bool GetCellText(int field, QString& text, int flags) override;
     void GetValueList(int field, QStringList& values) override;
     int GetMaxLength(int field) override;
@@ -93,6 +99,8 @@ public:
     void DrawCellBitmap(QPainter& painter, const RECT& rect, int field) override;
     void DrawIcon(QPainter& painter, const RECT& rect) override;
     void GetDisplayText(QString& text) override;
+    // The edit's copy command: the cell's text and the item's quantity record.
+    bool OnCellNotify(int code, RGuiArg arg, CRGui* cell) override;
     bool OnCellKey(int vk, CRGui* cell, int field) override;
     int OnCellDrop(int event, CRGui* cell) override;
     bool OnCellDblClick(CRGui* cell) override;
@@ -126,6 +134,7 @@ public:
     void Reread();
 
     bool CanDelete(QString& message) override { return true; }
+    bool GetDragText(int field, QString& text) override;
     bool GetCellText(int field, QString& text, int flags) override;
     void GetValueList(int field, QStringList& values) override;
     int GetMaxLength(int field) override;
@@ -136,6 +145,8 @@ public:
     void DrawCellBitmap(QPainter& painter, const RECT& rect, int field) override;
     void DrawIcon(QPainter& painter, const RECT& rect) override;
     void GetDisplayText(QString& text) override;
+    // The edit's copy command: the cell's text and the measurement's quantity record.
+    bool OnCellNotify(int code, RGuiArg arg, CRGui* cell) override;
     bool OnCellDblClick(CRGui* cell) override;
     bool DeleteData() override { return false; }
     bool GetCellToolTip(int field, QString& text) override;

@@ -2,6 +2,9 @@
 #include "worksheet/tree/ItemTreeOwner.h"
 
 #include "drawing/window/WndDwg.h"
+#include "editing/editor/DwgDoxEd.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "model/doxels/SbvDox.h"
 #include "foundation/AppCmds.h"
 #include "model/drawing/SorbelDwg.h"
 #include "stores/SbvProjDBMgr.h"
@@ -17,6 +20,7 @@ namespace {
 constexpr UINT kCmdItemTree = RCmd::ItemTreeWnd;
 constexpr UINT kCmdFloat = 33202;
 constexpr UINT kCmdBrkdn = RCmd::EditItemBrkdn;
+constexpr UINT kCmdShowInWks = CDlgItemTree::CmdShowSelected;
 
 const QString kHolder = QStringLiteral("ItemTreeHolder");
 using RItemTreeHolder = RToolWndHolder<CDlgItemTree>;
@@ -31,6 +35,23 @@ bool IsProjDbOpen()
 {
     CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
     return db && db->IsOpen();
+}
+
+// Command 33076: the worksheet, opened when it is not shown, shows the editor's working doxel
+// under the item the editor's menu chose.
+void ShowInWorksheet(CRWndDwg& wnd)
+{
+    auto* editor = dynamic_cast<CSbvDwgDoxEd*>(wnd.GetDoxEd());
+    const CSbvDox* dox = editor ? editor->GetEditor().GetEditDox() : nullptr;
+    if (!dox || editor->GetEditor().GetWksEntry().isEmpty())
+        return;
+    const QString doxId = dox->GetOwnID();
+    const QString itemId = editor->GetEditor().GetWksEntry();
+    CDlgItemTree* tree = FindItemTree(&wnd);
+    if (!tree || !tree->isVisible())
+        tree = ShowItemTree(wnd);
+    if (tree && tree->isVisible() && tree->EndEdit())
+        tree->ShowDoxUnderItem(itemId, doxId);
 }
 
 // Command 33022: the worksheet's edit ends first; new levels re-form the shown codes.
@@ -89,6 +110,13 @@ void ConnectItemTree(std::function<CRWndDwg*()> find)
                 ui->Enable(IsProjDbOpen());
             else if (code == CN_COMMAND)
                 EditItemBrkdn(*wnd);
+            return TRUE;
+        }
+        if (id == kCmdShowInWks && wnd) {
+            if (code == CN_UPDATE_COMMAND_UI && ui)
+                ui->Enable(!ProjectOf(*wnd).isEmpty());
+            else if (code == CN_COMMAND)
+                ShowInWorksheet(*wnd);
             return TRUE;
         }
         if ((id != kCmdItemTree && id != kCmdFloat) || !wnd)

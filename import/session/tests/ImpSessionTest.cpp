@@ -284,3 +284,69 @@ TEST_F(ImpFlowTest, NamedPagesGoUpToTheProjectsFtpSiteAndAFailedUploadKeepsThePa
     CSbvProjDBMgr::Get()->ListDwgTags(dwgs, m_projId, false, true);
     EXPECT_EQ(dwgs.size(), 1u);
 }
+
+TEST_F(ImpFlowTest, ASourceThatCannotBeDeletedAtThePurgeCountsAsKept)
+{
+    UseProject();
+    const QString sources = MakeSources();
+    for (const char* file : {"set.pdf", "sub/a.tif", "sub/deep/b.tif"})
+        m_mgr->AddSourceFile(sources + QLatin1Char('/') + QLatin1String(file), sources);
+    for (const auto& r : m_mgr->Records())
+        Name(*r, QStringLiteral("P%1.tif").arg(r->GetSeq()));
+    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
+    // The removal refuses the multi-page PDF and one single-page TIFF, as a file of another
+    // user in a shared folder would.
+    const QStringList refused{sources + QStringLiteral("/set.pdf"), sources + QStringLiteral("/sub/a.tif")};
+    QStringList tried;
+    m_mgr->SetSourceRemover([&](const QString& path) {
+        tried << path;
+        return !refused.contains(path) && QFile::remove(path);
+    });
+    RMsgBoxRecorder boxes;
+    m_wnds->exitPurge = true;
+    m_wnds->mainWnd = true;
+    ASSERT_EQ(m_mgr->ShowExit(0), 1);
+    ASSERT_TRUE(WaitFor([&] { return !m_wnds->mainWnd; }));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("1 source files deleted, 2 files kept")});
+    // Each source was tried once, the PDF once for its three pages.
+    EXPECT_EQ(tried.size(), 3) << qPrintable(tried.join(QLatin1Char('|')));
+    for (const QString& path : refused)
+        EXPECT_TRUE(QFileInfo::exists(path)) << qPrintable(path);
+    EXPECT_FALSE(QFileInfo::exists(sources + QStringLiteral("/sub/deep/b.tif")));
+}
+
+TEST_F(ImpFlowTest, AnItemOutlivingItsRecordWritesNothingAndItsReportIsDropped)
+{
+    UseProject();
+    const QString sources = MakeSources();
+    m_mgr->AddSourceFile(sources + QStringLiteral("/sub/a.tif"), {});
+    CVrnoImpDwgTag& record = *m_mgr->Records()[0];
+    const int number = record.Number;
+    record.OutputFolder = m_mgr->GetOutputRoot();
+    record.OutputFile = QStringLiteral("gone.tif");
+    std::unique_ptr<CSorbelImg> image = OpenDwgImg(record.SourcePath, false);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->LoadPage(0));
+    auto item = std::make_unique<CVrnoImpTItemImport>(record, std::move(image), m_mgr->MakePost());
+    // The record leaves the session before the item runs; the item carries the number and its
+    // own copies of the names, and a record added meanwhile gets a number of its own.
+    ASSERT_TRUE(m_mgr->RemoveDwgTag(number));
+    m_mgr->AddSourceFile(sources + QStringLiteral("/sub/deep/b.tif"), {});
+    const CVrnoImpDwgTag& later = *m_mgr->Records()[0];
+    EXPECT_NE(later.Number, number);
+    EXPECT_EQ(item->RecordNumber(), number);
+    RMsgBoxRecorder boxes;
+    item->Run();
+    item.reset();
+    // Written from the item's copies, under the hidden name until the session accepts it.
+    EXPECT_EQ(ImageFiles(m_projFolder).size(), 1);
+    ASSERT_TRUE(WaitFor([&] { return ImageFiles(m_projFolder).isEmpty(); }))
+        << qPrintable(ImageFiles(m_projFolder).join(QLatin1Char(',')));
+    EXPECT_TRUE(m_wnds->changed.empty());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_FALSE(later.Complete);
+    EXPECT_TRUE(later.OutputFile.isEmpty());
+    CSbvDwgTagArray dwgs;
+    CSbvProjDBMgr::Get()->ListDwgTags(dwgs, m_projId, false, true);
+    EXPECT_TRUE(dwgs.empty());
+}

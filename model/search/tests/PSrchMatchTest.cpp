@@ -61,24 +61,31 @@ std::vector<std::array<int, 3>> Found(const std::vector<CPSrchMch>& matches, int
     return found;
 }
 
-// Every placement inside the page compared pixel by pixel, best of each 16-pixel word and turn
-// pair reported in the scan's order.
-std::vector<CPSrchMch> PlainSearch(const CPSrchBitmap& page, RTestInfc& infc, bool allTurns)
+// Every placement inside the page (and the rectangle, when given) compared pixel by pixel, best
+// of each 16-pixel page word and turn pair reported in the scan's order.
+std::vector<CPSrchMch> PlainSearch(const CPSrchBitmap& page, const CPSrchBitmap& pattern, int pcnt, bool allTurns,
+                                   int turn = 0, int foreground = 75, const RECT* rect = nullptr)
 {
-    RTestInfc out(infc.GetPattern(0), infc.GetPcntRvw());
+    RTestInfc out(pattern, pcnt);
     out.allTurns = allTurns;
+    out.foreground = foreground;
     out.Prepare();
+    const RECT area = rect ? RECT{std::max(LONG(0), rect->left), std::max(LONG(0), rect->top),
+                                  std::min(LONG(page.GetWidth()), rect->right),
+                                  std::min(LONG(page.GetHeight()), rect->bottom)}
+                           : RECT{0, 0, page.GetWidth(), page.GetHeight()};
     const int passes = allTurns ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
-        const int turns[2] = {pass, pass + 2};
-        const CPSrchBitmap& pat = infc.GetPattern(pass);
-        for (int y = 0; y + pat.GetHeight() <= page.GetHeight(); ++y) {
-            for (int x0 = 0; x0 + pat.GetWidth() <= page.GetWidth(); x0 += 16) {
+        const int turns[2] = {allTurns ? pass : turn & 3, pass + 2};
+        const CPSrchBitmap& pat = out.GetPattern(turns[0]);
+        const int lastX = int(area.right) - pat.GetWidth();
+        for (int y = area.top; y + pat.GetHeight() <= area.bottom; ++y) {
+            for (int x0 = int(area.left) / 16 * 16; x0 <= lastX; x0 += 16) {
                 int best = 0, bx = 0, bt = 0;
                 RPSrchCounts bc{};
-                for (int x = x0; x < x0 + 16 && x + pat.GetWidth() <= page.GetWidth(); ++x) {
+                for (int x = std::max(x0, int(area.left)); x < x0 + 16 && x <= lastX; ++x) {
                     for (int k = 0; k < (allTurns ? 2 : 1); ++k) {
-                        const CPSrchBitmap& p = infc.GetPattern(turns[k]);
+                        const CPSrchBitmap& p = out.GetPattern(turns[k]);
                         RPSrchCounts c{};
                         for (int r = 0; r < p.GetHeight(); ++r)
                             for (int q = 0; q < p.GetWidth(); ++q) {
@@ -101,6 +108,15 @@ std::vector<CPSrchMch> PlainSearch(const CPSrchBitmap& page, RTestInfc& infc, bo
         }
     }
     return out.matches;
+}
+
+// Everything a match holds but its image, in the order found.
+std::vector<std::array<int, 8>> Details(const std::vector<CPSrchMch>& matches)
+{
+    std::vector<std::array<int, 8>> details;
+    for (const CPSrchMch& m : matches)
+        details.push_back({m.Left, m.Top, m.Rot, m.Rank, m.Counts[0], m.Counts[1], m.Counts[2], m.Counts[3]});
+    return details;
 }
 
 }  // namespace
@@ -159,10 +175,94 @@ TEST(PSrchMatch, TheScanFindsWhatAPlainCountOfEveryPlacementFinds)
             RTestInfc scan(Symbol(), pcnt);
             scan.allTurns = allTurns;
             scan.Run(img.image, 0);
-            const std::vector<CPSrchMch> plain = PlainSearch(page, scan, allTurns);
+            const std::vector<CPSrchMch> plain = PlainSearch(page, Symbol(), pcnt, allTurns);
             EXPECT_EQ(Found(scan.matches), Found(plain)) << "turns " << allTurns << " at " << pcnt << "%";
             EXPECT_FALSE(scan.matches.empty());
         }
+    }
+}
+
+// A random mask, about fill percent of it set.
+CPSrchBitmap RandomMask(int width, int height, int fill, std::mt19937& random)
+{
+    CPSrchBitmap mask;
+    mask.Resize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            mask.SetPixel(x, y, int(random() % 100) < fill);
+    return mask;
+}
+
+// Speckle with the pattern's copies in every turn at odd columns, against the edges, some with
+// pixels flipped so their ranks differ.
+CPSrchBitmap NoisyPage(const CPSrchBitmap& pattern, int width, int height, std::mt19937& random)
+{
+    CPSrchBitmap page = RandomMask(width, height, 8, random);
+    for (int n = 0; n < 8; ++n) {
+        CPSrchBitmap turned;
+        turned.Rotate(pattern, n % 4);
+        const int left = n == 0 ? 0 : n == 1 ? width - turned.GetWidth() : int(random() % unsigned(width - turned.GetWidth() + 1));
+        const int top = n == 0 ? 0 : n == 1 ? height - turned.GetHeight() : int(random() % unsigned(height - turned.GetHeight() + 1));
+        for (int y = 0; y < turned.GetHeight(); ++y)
+            for (int x = 0; x < turned.GetWidth(); ++x)
+                page.SetPixel(left + x, top + y, turned.IsOn(x, y) != (n > 3 && random() % 9 == 0));
+    }
+    return page;
+}
+
+TEST(PSrchMatch, EveryPatternSizeAreaWeightAndPaletteFindsWhatAPlainCountFinds)
+{
+    struct RCase {
+        const char* name;
+        int pw, ph, fill, width, height;
+        bool haveRect;
+        RECT rect;
+        int pcnt, foreground;
+        bool allTurns;
+        int turn;
+        bool whiteFirst;  // palette entry 0 white
+    };
+    const RCase cases[] = {
+        {"narrow odd pattern", 5, 7, 50, 90, 50, false, {}, 60, 75, true, 0, false},
+        {"one word wide", 16, 12, 40, 130, 70, false, {}, 50, 75, true, 0, false},
+        {"a pixel past a word", 17, 9, 45, 120, 60, false, {}, 55, 75, true, 0, false},
+        {"square of 40", 40, 40, 35, 150, 110, false, {}, 50, 75, true, 0, false},
+        {"a long word exactly", 64, 8, 50, 170, 90, false, {}, 60, 75, true, 0, false},
+        {"past a long word", 70, 20, 40, 190, 100, false, {}, 55, 75, true, 0, false},
+        {"unaligned rectangle", 17, 9, 45, 120, 70, true, {13, 7, 101, 61}, 55, 75, true, 0, false},
+        {"rectangle past the page", 16, 12, 40, 110, 70, true, {-20, 30, 400, 400}, 50, 75, true, 0, false},
+        {"white pixels only weigh", 12, 10, 50, 100, 60, false, {}, 50, 0, true, 0, false},
+        {"black pixels only weigh", 12, 10, 50, 100, 60, false, {}, 70, 100, true, 0, false},
+        {"one quarter turn", 12, 7, 50, 100, 60, false, {}, 55, 75, false, 1, false},
+        {"one half turn in a rectangle", 20, 6, 50, 110, 60, true, {3, 0, 97, 44}, 55, 75, false, 2, false},
+        {"white first in the palette", 17, 9, 45, 120, 60, false, {}, 55, 75, true, 0, true},
+    };
+    std::mt19937 random(47);
+    for (const RCase& c : cases) {
+        const CPSrchBitmap pattern = RandomMask(c.pw, c.ph, c.fill, random);
+        const CPSrchBitmap page = NoisyPage(pattern, c.width, c.height, random);
+        RPageImage img(page);
+        if (c.whiteFirst) {
+            // The same page with its bits and palette entries swapped.
+            constexpr int head = 40, palette = 8;
+            for (qsizetype i = head + palette; i < img.dib.size(); ++i)
+                img.dib[i] = char(~img.dib[i]);
+            for (int b = 0; b < 4; ++b)
+                std::swap(img.dib[head + b], img.dib[head + 4 + b]);
+            img.image = PSrchImageOfDib(img.dib);
+            img.image.width = page.GetWidth();
+            ASSERT_FALSE(img.image.zeroBlack) << c.name;
+        }
+        RTestInfc scan(pattern, c.pcnt);
+        scan.allTurns = c.allTurns;
+        scan.foreground = c.foreground;
+        scan.haveRect = c.haveRect;
+        scan.searchRect = c.rect;
+        scan.Run(img.image, c.turn);
+        const std::vector<CPSrchMch> plain =
+            PlainSearch(page, pattern, c.pcnt, c.allTurns, c.turn, c.foreground, c.haveRect ? &c.rect : nullptr);
+        EXPECT_EQ(Details(scan.matches), Details(plain)) << c.name;
+        EXPECT_FALSE(plain.empty()) << c.name;
     }
 }
 

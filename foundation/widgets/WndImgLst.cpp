@@ -1,5 +1,5 @@
 // The image-and-text label: painting and the overflow tooltip.
-#include "shell/WndImgLst.h"
+#include "foundation/widgets/WndImgLst.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,0 +1,236 @@
+// Issues of a project linked to a project web site in the running program: Post Issue in the
+// issue list sends the RFI to the site (a server on 127.0.0.1) and, on its "1", the issue is
+// posted; a site that refuses leaves the issue unposted and says why. A Sub-Hub link that
+// offers an RFI imports it: a measurement partly over a detail scale is refused and logged.
+#include "foundation/AppCmds.h"
+#include "foundation/DesktopOpen.h"
+#include "foundation/PrefNames.h"
+#include "foundation/Scale.h"
+#include "foundation/StrmTxt.h"
+#include "foundation/TextFile.h"
+#include "model/doxels/SbvDoxTko.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
+#include "platform/testing/TestEnv.h"
+#include "shell/CmdMgr.h"
+#include "model/online/SbvIssue.h"
+#include "panels/dialogs/DlgIssLst.h"
+#include "panels/dialogs/DlgIssProp.h"
+#include "panels/dialogs/IssLstOwner.h"
+#include "panels/dialogs/IssLstRecMgr.h"
+#include "platform/testing/LocalHttpServer.h"
+#include "drawing/window/WndDwg.h"
+#include "shell/MainFrame.h"
+#include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/ShellEnv.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+class ProgramRfiTest : public ShellTest {
+protected:
+    static CSbvProjDBMgr& Db() { return *CSbvProjDBMgr::Get(); }
+    static CRGuiDlgMgrIssLst* List() { return FindIssueList(GetMainDwgWnd()); }
+    static void ClickBarButton(CRGuiDlgIssBar* dlg, int id)
+    {
+        QAction* action = dlg->Action(id);
+        ASSERT_NE(action, nullptr) << id;
+        auto* button = qobject_cast<QToolButton*>(dlg->findChild<QToolBar*>()->widgetForAction(action));
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::qWait(30);
+    }
+    // A new issue typed into the properties and saved from the list's Add.
+    void AddIssue(CRGuiDlgMgrIssLst* list, const QString& title)
+    {
+        auto* listDlg = static_cast<CRGuiDlgIssLst*>(list->GetDialog());
+        ClickBarButton(listDlg, CRGuiDlgMgrIssLst::CmdAdd);
+        ASSERT_TRUE(WaitFor([&] { return list->GetPropMgr() && list->GetPropMgr()->GetDialog(); }));
+        auto* propDlg = static_cast<CRGuiDlgIssProp*>(list->GetPropMgr()->GetDialog());
+        ASSERT_TRUE(WaitFor([propDlg] {
+            auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return edit && propDlg->isAncestorOf(edit);
+        }));
+        QTest::keyClicks(QApplication::focusWidget(), title);
+        QApplication::processEvents();
+        ClickBarButton(propDlg, CRGuiDlgMgrIssProp::CmdSave);
+        ASSERT_TRUE(WaitFor([&] { return !list->GetPropMgr() && listDlg->isVisible(); }))
+            << qPrintable(m_boxes->Texts().join('|'));
+    }
+    static CSbvIssuePtrArray StoredIssues(const QString& projId)
+    {
+        CSbvIssuePtrArray issues;
+        Db().ListIssues(projId, issues);
+        return issues;
+    }
+
+    vrnotest::LocalHttpServer m_site;
+};
+
+}  // namespace
+
+TEST_F(ProgramRfiTest, PostIssueSendsTheRfiToTheProjectsWebSite)
+{
+    const QString projId = AddOpeningProject(QStringLiteral("Linked clinic"), QStringLiteral("Ground"));
+    ASSERT_NE(StartOnDwg(), nullptr);
+    // What a project web site's link leaves with the project.
+    Db().SetProjPref(projId, RProjPref::SHCrName, QStringLiteral("Ann Lee"), false);
+    Db().SetProjPref(projId, RProjPref::SHCrUser, QStringLiteral("ann"), false);
+    Db().SetProjPref(projId, RProjPref::SHSessionID, QStringLiteral("S-42"), false);
+    Db().SetProjPref(projId, RProjPref::SHRfiUpld, m_site.Url(QStringLiteral("/rfi/post?s={{sessionid}}")), false);
+    m_site.Route("/rfi/post", {200, "1", {}});
+
+    ClickMenuItem(m_app->GetFrame()->menuBar(), QStringLiteral("&View"), QStringLiteral("Issues Window"));
+    ASSERT_TRUE(WaitFor([] { return List() && List()->GetListWindow() && List()->GetListWindow()->isVisible(); }));
+    CRGuiDlgMgrIssLst* list = List();
+    auto* listDlg = static_cast<CRGuiDlgIssLst*>(list->GetDialog());
+    AddIssue(list, QStringLiteral("Missing lintel"));
+    auto stored = StoredIssues(projId);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->CreateName, QLatin1String("Ann Lee"));
+    EXPECT_EQ(stored[0]->PostTime, 0);
+
+    ClickBarButton(listDlg, CRGuiDlgMgrIssLst::CmdPost);
+    ASSERT_TRUE(WaitFor([&] { return !m_site.Requests().isEmpty(); }));
+    const auto sent = m_site.Requests().front();
+    EXPECT_EQ(sent.path, "/rfi/post?s=S%2D42");
+    const QString xml = QString::fromUtf8(sent.body);
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<rfi id=\"") +
+                               stored[0]->Guid + QStringLiteral("\" name=\"Missing lintel\" new=\"1\" \n"
+                                                                "  createdate=\"\" createname=\"Ann Lee\" createuser=\"ann\"\n"
+                                                                "  sessionid=\"S-42\" statusorig=\"O\" statuscurr=\"O\" >\n")))
+        << qPrintable(xml);
+    stored = StoredIssues(projId);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_NE(stored[0]->PostTime, 0);
+    EXPECT_EQ(list->Records().At(0)->PostTime, stored[0]->PostTime);
+    EXPECT_FALSE(listDlg->Action(CRGuiDlgMgrIssLst::CmdPost)->isEnabled());
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+    EXPECT_TRUE(SaveScreenshot(listDlg->grab().toImage(), QStringLiteral("rfi-posted-list")));
+
+    // The site refuses the next one: its reason is shown and the issue stays unposted.
+    m_site.Route("/rfi/post", {200, "0Session expired", {}});
+    AddIssue(list, QStringLiteral("Stair width"));
+    ASSERT_EQ(list->Records().GetRecordCount(), 2);
+    // The new issue has the focus, so Post Issue is offered again.
+    ClickBarButton(listDlg, CRGuiDlgMgrIssLst::CmdPost);
+    ASSERT_TRUE(WaitFor([&] { return !m_boxes->Texts().isEmpty(); }));
+    EXPECT_EQ(m_boxes->Texts().last(), QLatin1String("Session expired"));
+    EXPECT_EQ(m_site.Requests().size(), 2);
+    int unposted = 0;
+    for (const auto& issue : StoredIssues(projId))
+        unposted += issue->PostTime == 0 ? 1 : 0;
+    EXPECT_EQ(unposted, 1);
+}
+
+namespace {
+
+// The stream of one takeoff of two points over the rectangle, as the site sends it.
+QByteArray DoxObject(const QString& desc, RECT bounds)
+{
+    CSbvDoxTko tko(nullptr);
+    tko.SetDesc(desc);
+    tko.AddPt(bounds.left, bounds.top, false);
+    tko.AddPt(bounds.right, bounds.bottom, false);
+    tko.SetBounds(bounds);
+    CRStrmStrOut out;
+    out.BeginObject(QStringLiteral("Dox"));
+    tko.Write(out, nullptr);
+    out.EndObject();
+    return out.GetBuffer();
+}
+
+}  // namespace
+
+TEST_F(ProgramRfiTest, ASubHubLinkImportsItsRfiAndRefusesAMeasurementOverADetailScale)
+{
+    QString dwgId;
+    const QString projId = AddOpeningProject(QStringLiteral("Depot"), QStringLiteral("Ground"), &dwgId);
+    ASSERT_NE(StartOnDwg(), nullptr);
+    // The project and its drawing as the site knows them; a detail scale on the drawing.
+    CSbvProj proj = Mgr().GetCurProj();
+    proj.RemoteID = QStringLiteral("S1");
+    QString error;
+    ASSERT_EQ(Db().UpdateProj(proj, nullptr, error), 1) << qPrintable(error);
+    CSbvDwgTag dwg;
+    ASSERT_EQ(Db().LoadDwgTag(dwgId, dwg), 1);
+    dwg.RemoteURL = QStringLiteral("SH-1");
+    dwg.CurrVersRemID = QStringLiteral("SH-1");
+    ASSERT_EQ(Db().UpdateDwgTag(dwg, nullptr, error), 1) << qPrintable(error);
+    Mgr().ReloadDwgList();
+    CRScaleDet det;
+    det.SetDwgID(dwgId);
+    det.Desc = QStringLiteral("Stair detail");
+    det.Rect = {100, 100, 400, 400};
+    det.Scale.Unset = 0;
+    ASSERT_EQ(Db().SetNewScaleId(dwgId, det), 1);
+    ASSERT_EQ(Db().AddDetailScale(det, error), 1) << qPrintable(error);
+
+    const QByteArray annotations = "Asn{ DDID(\"x\") Tp(\"D\") Vw(\"North\") } " +
+                                   DoxObject(QStringLiteral("Across the stair"), {300, 300, 600, 600}) +
+                                   DoxObject(QStringLiteral("Clear wall"), {700, 100, 900, 200});
+    m_site.Route("/rfi", {200,
+                          "<?xml version=\"1.0\"?>\n<rfi id=\"G-77\" name=\"Door swing\" createname=\"Bo\""
+                          " createuser=\"bo\" statuscurr=\"O\" statusorig=\"O\" chgstat=\"1\">"
+                          "<description>Which\\sway?</description>"
+                          "<sheet sheetid=\"SH-1\"><annotations><![CDATA[" + annotations + "]]></annotations></sheet>"
+                          "</rfi>",
+                          {}});
+    const QString link = vrnotest::MakeTempFolder() + QStringLiteral("/rfi.shx");
+    ASSERT_TRUE(vrnotest::WriteFile(
+        link, "<subhub urlprefix=\"" + m_site.Url(QStringLiteral("/files/")).toUtf8() + "\" sessionid=\"S-9\" rfidnld=\"" +
+                  m_site.Url(QStringLiteral("/rfi?id={{rfiid}}&amp;s={{sessionid}}")).toUtf8() +
+                  "\" createname=\"Ann\" createuser=\"ann\"><project desc=\"Depot\" projid=\"S1\"/>"
+                  "<dwg dwgdesc=\"Ground\" dwgfilename=\"ground.pdf\" dwgid=\"SH-1\" dwgurl=\"S1/ground.pdf\"/>"
+                  "<rfi rfiid=\"12\" rfidesc=\"Door swing\" import=\"1\"/></subhub>"));
+    QString shown;
+    SetDesktopOpener([&shown](const QUrl& url) {
+        ReadTextFile(url.toLocalFile(), shown);
+        return true;
+    });
+    m_boxes->QueueAnswer(IDYES);
+    m_app->GetFrame()->SetOpenPath(link);
+    m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
+    SetDesktopOpener({});
+
+    ASSERT_FALSE(m_site.Requests().isEmpty());
+    EXPECT_EQ(m_site.Requests().last().path, "/rfi?id=12&s=S%2D9");
+    EXPECT_EQ(m_boxes->Texts(), QStringList{"1 errors and 0 warnings were generated during the import\n"
+                                            "Do you wish to review them?"});
+    EXPECT_TRUE(shown.contains(QLatin1String("Measurement conflicts with detail scale"))) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(QLatin1String("Measurement: Across the stair"))) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(QLatin1String("Detail Scale: Stair detail (Partially overlaps scale)"))) << qPrintable(shown);
+
+    // The issue with the drawing and the measurement that passed; that one is stored.
+    const auto issues = StoredIssues(projId);
+    ASSERT_EQ(issues.size(), 1u);
+    const CSbvIssue& issue = *issues[0];
+    EXPECT_EQ(issue.Desc, QLatin1String("Door swing"));
+    EXPECT_EQ(issue.Guid, QLatin1String("G-77"));
+    EXPECT_EQ(issue.Note, QLatin1String("Which way?"));
+    ASSERT_EQ(issue.Assignments.size(), 2u);
+    EXPECT_EQ(issue.Assignments[0]->DocDoxID, dwgId);
+    EXPECT_EQ(issue.Assignments[0]->View, QLatin1String("North"));
+    std::vector<std::unique_ptr<CSbvDox>> doxs;
+    Db().ListDwgDoxs(dwgId, doxs, 0);
+    ASSERT_EQ(doxs.size(), 1u);
+    EXPECT_EQ(doxs[0]->GetDesc(), QLatin1String("Clear wall"));
+    EXPECT_EQ(issue.Assignments[1]->DocDoxID, doxs[0]->GetOwnID());
+    // The open drawing shows it.
+    EXPECT_TRUE(Dwg()->FindDoxById(doxs[0]->GetOwnID()));
+    // The site's texts stay with the project for the next exchange.
+    QString session;
+    EXPECT_EQ(Db().GetProjPref(projId, RProjPref::SHSessionID, session, false), 1);
+    EXPECT_EQ(session, QLatin1String("S-9"));
+    EXPECT_TRUE(SaveScreenshot(m_app->GetFrame()->grab().toImage(), QStringLiteral("rfi-imported")));
+}
