@@ -1,7 +1,7 @@
 // Plan-room drawings in the running program: a link whose project no project carries yet makes
 // the open project a new one of the plan room, the marked drawing is fetched from a local plan
 // room under a progress window and shown; Save makes the project through the wizard and copies
-// the drawing into its folder. A project transfer brings a drawing's stored plan-room document.
+// the drawing into its folder. A Box link signs in once when its token is refused.
 #include "foundation/AppCmds.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -9,8 +9,11 @@
 #include "model/drawing/SorbelDwg.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
+#include "online/box/BoxLink.h"
+#include "online/box/DlgBoxAuth.h"
 #include "online/dnld/DnldDoc.h"
 #include "online/dnld/SvcDocs.h"
+#include "platform/secrets/Secrets.h"
 #include "platform/testing/LocalHttpServer.h"
 #include "platform/testing/TestEnv.h"
 #include "projects/dialogs/PShtPrjWz.h"
@@ -57,10 +60,10 @@ protected:
         Frame().activateWindow();
         ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg(); }));
     }
-    void HandLink()
+    void HandLink(const QByteArray& route = "/list")
     {
         const QString path = vrnotest::MakeTempFolder() + QStringLiteral("/north.osx");
-        ASSERT_TRUE(vrnotest::WriteFile(path, "<html><!--OSTXML " + m_server.Url("/list").toUtf8() + " --></html>"));
+        ASSERT_TRUE(vrnotest::WriteFile(path, "<html><!--OSTXML " + m_server.Url(QString::fromLatin1(route)).toUtf8() + " --></html>"));
         Frame().SetOpenPath(path);
         Frame().OnCommand(RCmd::OpenLinkFile);
     }
@@ -171,4 +174,59 @@ TEST_F(ProgramPlanroomTest, ACopyIntoTheProjectKeepsTheFileInsideItsFolder)
     EXPECT_FALSE(record.Temporary);
     EXPECT_EQ(record.GetSource(), nullptr);
     EXPECT_EQ(record.Desc, "Level 2");
+}
+
+// A Box link whose stored token Box refuses: one sign-in window, then the linked file's folder
+// becomes a new project's list and the linked file is fetched and shown.
+TEST_F(ProgramPlanroomTest, ABoxLinkSignsInOnceAndShowsTheLinkedFileOfItsFolder)
+{
+    GetAppPrefs()->WriteStr(QLatin1String("Web/BoxApi"), m_server.Url(QString()));
+    GetAppPrefs()->WriteStr(QLatin1String("Web/BoxApiKey"), QStringLiteral("k0"));
+    SetBoxToken(QStringLiteral("OLD"));
+    ResetBoxSession();
+    const auto rest = [](const QByteArray& query) { return "/api/1.0/rest?" + query; };
+    const auto xml = [](const QByteArray& body) {
+        return vrnotest::LocalHttpServer::Reply{200, body, {{"Content-Type", "text/xml"}}};
+    };
+    m_server.Route("/box", xml(R"(<BoxDnld file="F2"/>)"));
+    m_server.Route(rest("action=get_ticket&api_key=k0"),
+                   xml("<response><status>get_ticket_ok</status><ticket>T1</ticket></response>"));
+    m_server.Route(rest("action=get_auth_token&api_key=k0&ticket=T1"),
+                   xml("<response><status>get_auth_token_ok</status><auth_token>NEW</auth_token></response>"));
+    m_server.Route(rest("action=get_file_info&api_key=k0&auth_token=OLD&file_id=F2"),
+                   xml("<response><status>not_logged_in</status></response>"));
+    m_server.Route(rest("action=get_file_info&api_key=k0&auth_token=NEW&file_id=F2"),
+                   xml("<response><status>s_get_file_info</status><info><file_id>F2</file_id>"
+                       "<folder_id>10</folder_id></info></response>"));
+    m_server.Route(rest("action=get_account_tree&api_key=k0&auth_token=NEW&folder_id=10&params[]=nozip&params[]=simple"),
+                   xml(R"(<response><status>listing_ok</status><tree><folder id="10" name="Harbour Tower">
+                            <files><file id="F1" file_name="A101.tif"/></files>
+                            <folders><folder id="12" name="Level 2"><files>
+                              <file id="F2" file_name="A201.tif"/></files></folder></folders>
+                          </folder></tree></response>)"));
+    const QString sheet = vrnotest::MakeTempFolder() + QStringLiteral("/box.tif");
+    WritePagesTiff(sheet, 1);
+    m_server.Route("/api/1.0/download/NEW/F2", {200, vrnotest::ReadFile(sheet), {}});
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    int windows = 0;
+    WhenOver<CBoxDlgAuth>([&](CBoxDlgAuth* dlg) {
+        ++windows;
+        WaitFor([] { return false; }, 100);
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("program-planroom-box-signin")));
+        ClickDlgButton(dlg, QDialogButtonBox::Close);
+    });
+    HandLink("/box");
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    EXPECT_EQ(RSecrets::Read(QStringLiteral("BoxAuthToken")).value_or(QString()), "NEW");
+    EXPECT_EQ(Mgr().GetCurProj().RemoteID, "10");
+    EXPECT_EQ(Mgr().GetCurProj().Desc, "Harbour Tower");
+    EXPECT_EQ(Mgr().GetDwgs().size(), 2u);
+    ASSERT_NE(Mgr().GetCurDwgRec(), nullptr);
+    EXPECT_EQ(Mgr().GetCurDwgRec()->RemoteURL, "F2");
+    ASSERT_NE(Dwg(), nullptr);
+    EXPECT_EQ(vrnotest::ReadFile(Dwg()->GetVals().File), vrnotest::ReadFile(sheet));
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-planroom-box")));
 }
