@@ -194,7 +194,8 @@ void RunOpen(benchmark::State& state, bool big)
     std::unique_ptr<ROpenDwg> open;
     // Each side timed in its two halves, so the read and the paint are reported apart as well.
     double plainRead = 0, plainPaint = 0, read = 0, paint = 0;
-    double kept = 0;
+    double kept = 0;        // by the drawing read
+    double windowKept = 0;  // by the window showing it, its sharp picture painted
     size_t rowBytes = 0;
     auto once = [&](bool timed) {
         const double pr = bench::SecondsOf([&] { rowBytes = g_stored->PlainRead(big); });
@@ -206,11 +207,14 @@ void RunOpen(benchmark::State& state, bool big)
             open = std::make_unique<ROpenDwg>(docId);
             open->dwg.ReloadDoxs();
         });
+        const double afterRead = HeapBytes();
         const double p = bench::SecondsOf([&] {
             window.Wnd().SetDwg(&open->dwg);
             window.Frame();
         });
-        kept = HeapBytes() - before;
+        window.Settle();
+        kept = afterRead - before;
+        windowKept = HeapBytes() - afterRead;
         if (timed) {
             plainRead += pr;
             plainPaint += pp;
@@ -228,6 +232,7 @@ void RunOpen(benchmark::State& state, bool big)
     }
     // What the open drawing holds against the bytes of its rows and of its page picture.
     state.counters["memory_vs_rows"] = kept / (double(rowBytes) + open->pageBytes);
+    state.counters["window_mb"] = windowKept / 1e6;
     window.Wnd().SetDwg(nullptr);
 }
 

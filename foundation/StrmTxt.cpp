@@ -5,6 +5,7 @@
 #include "foundation/TextDecode.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -57,6 +58,20 @@ void CopyToken(CRTxtTok& to, const CRTxtTok& from)
     }
 }
 
+// The bytes that may stand outside double quotes in a plain text: printable ASCII but for the
+// comment slash and the single quote, and the blanks.
+struct RPlainBytes {
+    bool ok[256] = {};
+    constexpr RPlainBytes()
+    {
+        for (int c = 0x20; c < 0x7F; ++c)
+            ok[c] = c != '/' && c != '\'' && c != '\\';
+        for (const char c : {'\t', '\n', '\v', '\f', '\r'})
+            ok[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr RPlainBytes kPlainBytes;
+
 // True when the tokenizer can find nothing in the text but identifiers, numbers, punctuation
 // and double-quoted strings without escapes, and so no error and no token left open: no NUL,
 // no backslash, outside double quotes no comment, single quote, control character other than
@@ -68,15 +83,14 @@ bool IsPlainText(QByteArrayView text)
     if (std::memchr(p, '\0', size_t(text.size())) || std::memchr(p, '\\', size_t(text.size())))
         return false;
     while (p < end) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c == '"') {
+        if (*p == '"') {
             const void* close = std::memchr(p + 1, '"', size_t(end - p - 1));
             if (!close)
                 return false;
             p = static_cast<const char*>(close) + 1;
             continue;
         }
-        if (c >= 0x7F || c == '/' || c == '\'' || (c < 0x20 && !IsBlank(char(c))))
+        if (!kPlainBytes.ok[static_cast<unsigned char>(*p)])
             return false;
         ++p;
     }
@@ -422,7 +436,10 @@ bool CRStrmStrIn::ParsePlainItem(bool& result)
     case Number:
         // The number is followed by blanks or the closing character, where strtod stops.
         if (numFlags & CRTxtTok::FlagFloat) {
-            const double d = RStrToD(value.data());
+            // Both round correctly; strtod is asked only for what from_chars leaves out of range.
+            double d = 0.0;
+            if (std::from_chars(value.data(), value.data() + value.size(), d).ec != std::errc())
+                d = RStrToD(value.data());
             m_value.SetDouble(minus ? -d : d);
         } else {
             const auto i = std::uint32_t(RTxtTokInt(value.data(), value.size(), numFlags));

@@ -517,6 +517,8 @@ public:
     void ListProjDwgIdsWithFile(const QString& projId, QStringList& ids);
     // Drawing-label links (DwgLabelAsn).
     int AddDwgLabelAsn(const QString& labelId, const QString& drawingId);
+    // 1 when the drawing's link to that label was deleted.
+    int DeleteDwgLabelAsn(const QString& labelId, const QString& drawingId);
     void ListDwgsOfLabel(const QString& labelId, QStringList& drawingIds);
     bool IsDwgInLabel(const QString& drawingId, const QString& labelId);
     // Every label link of the first drawing goes to the second, as one unit; the number

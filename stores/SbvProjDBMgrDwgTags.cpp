@@ -164,6 +164,14 @@ int CSbvProjDBMgr::AddDwgLabelAsn(const QString& labelId, const QString& drawing
     return 1;
 }
 
+int CSbvProjDBMgr::DeleteDwgLabelAsn(const QString& labelId, const QString& drawingId)
+{
+    if (DeleteMatching(DwgLabelAsn, 0, {labelId, drawingId}, -1, false) <= 0)
+        return 0;
+    Report(labelId);
+    return 1;
+}
+
 void CSbvProjDBMgr::ListDwgsOfLabel(const QString& labelId, QStringList& drawingIds)
 {
     Walk(DwgLabelAsn, 0, {labelId}, false, [&] {

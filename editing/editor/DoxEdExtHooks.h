@@ -28,7 +28,7 @@ struct RDoxEdExtHooks {
     RSlot<void(CSbvExtInst& inst, QWidget* owner)> showDetails{"RDoxEdExtHooks.showDetails"};
     // The modeless riser window over the copy; it runs closed (later, on the window's loop) when
     // the user ends it with OK or Cancel.
-    RSlot<std::unique_ptr<RExtRiserDlg>(CSbvExtInstRiser& copy, QWidget* owner, std::function<void()> closed)>
+    RSlot<std::unique_ptr<RExtRiserDlg>(CSbvExtInstRiser& copy, int point, QWidget* owner, std::function<void()> closed)>
         openRiserDlg{"RDoxEdExtHooks.openRiserDlg"};
     RSlot<bool(double& value, QWidget* owner)> askJoistOffset{"RDoxEdExtHooks.askJoistOffset"};
     // The extension values of the selected measurements that use the first one's template, in
@@ -42,7 +42,8 @@ RDoxEdExtHooks& GetDoxEdExtHooks();
 // What an instance's commands open, over the editor's window: the slots above.
 class RDoxEdExtHost : public RExtInstHost {
 public:
-    explicit RDoxEdExtHost(RDoxEdHost& window);
+    // point: the point a menu command was chosen at (over all groups), or -1.
+    explicit RDoxEdExtHost(RDoxEdHost& window, int point = -1);
 
     bool EditValues(CSbvExtInst& copy) override;
     void ShowDetails(CSbvExtInst& inst) override;
@@ -53,6 +54,7 @@ public:
 
 private:
     RDoxEdHost& m_window;
+    int m_point;
 };
 
 // An instance's menu rows into the menu: submenus for rows with children, each command's id in

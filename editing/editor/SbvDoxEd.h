@@ -393,7 +393,8 @@ protected:
     // working measurement's instance; EditExt without one edits the selected measurements'
     // extensions together. False for another command.
     bool GetExtCmdState(UINT id, bool& enable);
-    bool OnExtCmd(UINT id);
+    // point: the measurement's point under the menu click, or -1.
+    bool OnExtCmd(UINT id, int point = -1);
     void EditExtMulti();
     // The instance's own context-menu rows, or the multiple edit with a multiple selection.
     void AddExtMenuItems(QMenu& menu);

@@ -177,13 +177,13 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     return check ? 1 : 0;
 }
 
-int CSbvDoxEd::OnCmd(UINT id, int /*arg*/, bool fromMenu)
+int CSbvDoxEd::OnCmd(UINT id, int arg, bool fromMenu)
 {
     if (id < RDoxEdCmd::First || id > RDoxEdCmd::Last)
         return 0;
     if (m_subEd && m_subEd->OnCommand(id))
         return 1;
-    if (OnAnoCmd(id, fromMenu) || OnEditCmd(id) || OnExtCmd(id)) {
+    if (OnAnoCmd(id, fromMenu) || OnEditCmd(id) || OnExtCmd(id, fromMenu ? arg : -1)) {
         SetCursorForTool();
         return 1;
     }

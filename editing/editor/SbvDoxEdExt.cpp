@@ -26,7 +26,7 @@ bool IsExtCmd(UINT id)
 
 }  // namespace
 
-RDoxEdExtHost::RDoxEdExtHost(RDoxEdHost& window) : m_window(window) {}
+RDoxEdExtHost::RDoxEdExtHost(RDoxEdHost& window, int point) : m_window(window), m_point(point) {}
 
 bool RDoxEdExtHost::EditValues(CSbvExtInst& copy)
 {
@@ -49,7 +49,7 @@ std::unique_ptr<RExtRiserDlg> RDoxEdExtHost::OpenRiserDlg(CSbvExtInstRiser& copy
 {
     const auto& open = GetDoxEdExtHooks().openRiserDlg;
     RDoxEdHost* window = &m_window;
-    return open ? open(copy, m_window.GetOwner(), [window] { window->PostCommand(RExtCmd::RiserClosed); }) : nullptr;
+    return open ? open(copy, m_point, m_window.GetOwner(), [window] { window->PostCommand(RExtCmd::RiserClosed); }) : nullptr;
 }
 
 void RDoxEdExtHost::ShowMessage(const QString& text)
@@ -99,7 +99,7 @@ bool CSbvDoxEd::GetExtCmdState(UINT id, bool& enable)
     return true;
 }
 
-bool CSbvDoxEd::OnExtCmd(UINT id)
+bool CSbvDoxEd::OnExtCmd(UINT id, int point)
 {
     CSbvDoxTko* tko = GetEditTko();
     CSbvExtInst* inst = tko ? tko->GetExtInst() : nullptr;
@@ -115,7 +115,7 @@ bool CSbvDoxEd::OnExtCmd(UINT id)
     }
     if (id == RDoxEdCmd::ExtFirst)
         ClearFeedback();
-    RDoxEdExtHost host(m_window);
+    RDoxEdExtHost host(m_window, point);
     std::unique_ptr<CSbvExtInst> changed;
     int done = 0;
     const int handled = inst->OnMenuCmd(id, changed, done, host);

@@ -1,45 +1,15 @@
 // The detail windows' list of cells, their buttons and their keys.
 #include "extensions/values/DlgExtDetBase.h"
 
+#include "extensions/values/ExtDetList.h"
 #include "foundation/SbvPrefs.h"
-#include "guikit/GuiCont.h"
-#include "guikit/GuiList.h"
 #include "guikit/GuiRoot.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-// One read-only row of cells.
-class RExtDetRow : public CRGuiCont {
-public:
-    explicit RExtDetRow(QStringList cells) : m_cells(std::move(cells)) {}
-    void SetSize(int width, int) override
-    {
-        m_cx = width;
-        m_cy = FieldHeight();
-    }
-    void Paint(const RECT&) override
-    {
-        auto* list = dynamic_cast<CRGuiListMC*>(m_pParent);
-        if (!m_pRoot || !list)
-            return;
-        const RECT r = GetRect();
-        m_pRoot->FillRect(r, m_pRoot->m_colors[CRGuiRoot::ClrBackground]);
-        for (int i = 0; i < m_cells.size() && i < list->GetColumnCount(); ++i)
-            list->DrawCell(i, r, m_cells[i]);
-    }
-
-    QStringList m_cells;
-};
-
-}  // namespace
-
-CDlgExtDetBase::CDlgExtDetBase(const QString& caption, const QString& placeKey, const QStringList& headings,
-                               const std::vector<double>& shares, QWidget* parent)
-    : m_headings(headings), m_shares(shares), m_pParent(parent)
+CDlgExtDetBase::CDlgExtDetBase(const QString& caption, const QString& placeKey, QWidget* parent) : m_pParent(parent)
 {
     m_strCaption = caption;
     m_strPlaceKey = placeKey;
@@ -53,10 +23,9 @@ CDlgExtDetBase::~CDlgExtDetBase() = default;
 void CDlgExtDetBase::CreateRoot()
 {
     CRGuiRoot* root = MakeRoot();
-    m_pList = root->AddNew<CRGuiListMC>(int(m_headings.size()));
-    for (int i = 0; i < m_headings.size(); ++i)
-        m_pList->SetColumn(i, i == 0 ? JUSTIFY_LEFT : JUSTIFY_RIGHT, i < int(m_shares.size()) ? m_shares[size_t(i)] : 0.0,
-                           m_headings[i], i > 0);
+    std::unique_ptr<RExtDetList> list = MakeList();
+    m_pList = list.get();
+    root->AddChild(std::move(list));
 }
 
 int CDlgExtDetBase::Run() { return DoModal(CRGuiDlg::PlaceholderId, m_pParent); }
@@ -65,7 +34,7 @@ QList<QStringList> CDlgExtDetBase::GetRows() const
 {
     QList<QStringList> rows;
     for (int i = 0; m_pList && i < m_pList->GetCount(); ++i)
-        rows << static_cast<const RExtDetRow*>(m_pList->GetChild(i))->m_cells;
+        rows << static_cast<const RExtDetRow*>(m_pList->GetChild(i))->Cells();
     return rows;
 }
 
@@ -73,8 +42,8 @@ void CDlgExtDetBase::LoadContents()
 {
     for (int i = m_pList->GetCount() - 1; i >= 0; --i)
         m_pList->RemoveChild(i);
-    for (const QStringList& cells : MakeRows())
-        m_pList->AddChild(std::make_unique<RExtDetRow>(cells));
+    for (std::unique_ptr<RExtDetRow>& row : MakeRows())
+        m_pList->AddChild(std::move(row));
     CRGuiDlg* dlg = GetDialog();
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 4, 8, 8);

@@ -7,34 +7,32 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <memory>
 #include <vector>
 
-class CRGuiListMC;
+class RExtDetList;
+class RExtDetRow;
 
 class CDlgExtDetBase : public CRGuiDlgMgr {
 public:
-    // The columns' headings and where each starts (share of the width).
-    CDlgExtDetBase(const QString& caption, const QString& placeKey, const QStringList& headings,
-                   const std::vector<double>& shares, QWidget* parent);
+    CDlgExtDetBase(const QString& caption, const QString& placeKey, QWidget* parent);
     ~CDlgExtDetBase() override;
 
     int Run();
     // The rows' cells as the list shows them.
     QList<QStringList> GetRows() const;
-    CRGuiListMC* GetList() const { return m_pList; }
+    RExtDetList* GetList() const { return m_pList; }
 
 protected:
     void CreateRoot() override;
     void LoadContents() override;
     int OnGuiNotify(int code, std::intptr_t arg) override;
+    virtual std::unique_ptr<RExtDetList> MakeList() const = 0;
     // The rows of the instance.
-    virtual QList<QStringList> MakeRows() const = 0;
+    virtual std::vector<std::unique_ptr<RExtDetRow>> MakeRows() const = 0;
     virtual void CopyToClipboard() const = 0;
 
 private:
-    QStringList m_headings;
-    std::vector<double> m_shares;
     QWidget* m_pParent;
-    CRGuiListMC* m_pList = nullptr;  // owned by the root
+    RExtDetList* m_pList = nullptr;  // owned by the root
 };

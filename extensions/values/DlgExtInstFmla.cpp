@@ -2,7 +2,6 @@
 // template's variables in template order with their hide rules, and the validity question.
 #include "extensions/values/DlgExtInstFmla.h"
 
-#include "extensions/values/ExtValSrc.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "guikit/GuiLRow.h"
@@ -18,14 +17,9 @@
 #include <set>
 
 CDlgExtInstFmla::CDlgExtInstFmla(CSbvExtInst& inst, QWidget* parent)
-    : CDlgExtItemVal(RPref::DlgExtInstFmla2, RPref::DlgExtInstFmlaPcnt, parent), m_inst(inst),
-      m_pSrc(std::make_unique<RExtInstValSrc>(inst))
+    : CDlgExtItemVal(RPref::DlgExtInstFmla2, RPref::DlgExtInstFmlaPcnt, parent), m_inst(inst)
 {
     m_pStd = CSbvExtMgr::Get().FindStd(inst.ExtID);
-    m_pSrc->Changed = [this] {
-        if (CRGuiRoot* root = GetRoot())
-            root->PostNotify(NotifyInstChanged, 0);
-    };
     if (m_pStd)
         m_strCaption = QStringLiteral("Edit Extension \"%1\", Measurement Values").arg(m_pStd->Desc);
 }
@@ -52,7 +46,6 @@ void CDlgExtInstFmla::SetShowHidden(bool on)
 void CDlgExtInstFmla::BuildRows(bool keepFocus)
 {
     const int focus = ClearRows();
-    m_pSrc->ClearFields();
     if (!m_pStd)
         return;
     const bool all = m_bShowHidden != 0;
@@ -91,13 +84,13 @@ void CDlgExtInstFmla::BuildRows(bool keepFocus)
         std::unique_ptr<CRGui> element;
         QString shownUnit = unit;
         if (all && info.ClrHide && offByVar) {
-            element = MakeExtReadOnlyElement(m_pSrc->AddField(info.Item, info.Name, QStringLiteral("<cleared>")), *m_pSrc);
+            element = std::make_unique<CRGuiROnlyExtInstFmla>(QStringLiteral("<cleared>"));
         } else if (info.Item) {
-            element = MakeExtValElement(*info.Item, m_pSrc->AddField(info.Item, info.Name), *m_pSrc);
+            element = MakeExtInstElement(*info.Item, m_inst);
             if (info.Item->Type == CSbvExtStdItem::CheckBox)
                 shownUnit.clear();
         } else {
-            element = MakeExtReadOnlyElement(m_pSrc->AddField(nullptr, info.Name), *m_pSrc);
+            element = std::make_unique<CRGuiEditExtInstRO>(has ? text : QString());
         }
         AddRow(info.Name, info.Desc, std::move(element), shownUnit);
     }

@@ -7,7 +7,6 @@
 #include <memory>
 
 class CSbvExtInst;
-class RExtInstValSrc;
 
 class CDlgExtInstFmla : public CDlgExtItemVal {
 public:
@@ -28,7 +27,6 @@ protected:
 
 private:
     CSbvExtInst& m_inst;
-    std::unique_ptr<RExtInstValSrc> m_pSrc;
     int m_bShowHidden = 0;
     QCheckBox* m_pShowHidden = nullptr;
 };

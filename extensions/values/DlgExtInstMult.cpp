@@ -2,7 +2,6 @@
 // question about the others, and the rows bound to the shared records.
 #include "extensions/values/DlgExtInstMult.h"
 
-#include "extensions/values/ExtValSrc.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "guikit/GuiRoot.h"
@@ -76,7 +75,6 @@ bool CDlgExtInstMult::LoadSel(const std::vector<const CSbvDox*>& selection, CSbv
     map.clear();
     BuildExtVarDataMap(m_insts, map);
     m_pMap = &map;
-    m_pSrc = std::make_unique<RExtVarDataSrc>(map);
     m_strCaption = QStringLiteral("Edit Extension \"%1\", Measurement Values").arg(m_pStd->Desc);
     return Run() == IDOK;
 }
@@ -98,17 +96,15 @@ void CDlgExtInstMult::BuildRows(bool keepFocus)
 {
     const int focus = ClearRows();
     const auto* std = dynamic_cast<const CSbvExtStdFmla*>(m_pStd);
-    if (!std || !m_pSrc)
+    if (!std || !m_pMap)
         return;
-    m_pSrc->ClearFields();
     for (const auto& item : std->Items) {
         if (item->Type == CSbvExtStdItem::Formula)
             continue;
         QString unit = ExtUnitText(item->Uom, item->UomText);
         if (item->Type == CSbvExtStdItem::CheckBox)
             unit.clear();
-        AddRow(item->Name, item->GetListText(), MakeExtValElement(*item, m_pSrc->AddField(item.get(), item->Name), *m_pSrc),
-               unit);
+        AddRow(item->Name, item->GetListText(), MakeExtVarDataElement(*item, (*m_pMap)[item->Name]), unit);
     }
     if (keepFocus && focus >= 0)
         FocusRow(focus);

@@ -10,7 +10,6 @@
 
 class CSbvDox;
 class CSbvExtInst;
-class RExtVarDataSrc;
 
 // "%d Measurement(s)", with " and %d Annotation(s)" when there are annotations; only the
 // annotations without measurements.
@@ -33,6 +32,5 @@ protected:
 private:
     std::vector<const CSbvExtInst*> m_insts;  // not owned
     CSbvExtVarDataMap* m_pMap = nullptr;      // not owned
-    std::unique_ptr<RExtVarDataSrc> m_pSrc;
     QString m_stdId;
 };

@@ -1,6 +1,7 @@
 // The riser lengths window and its cells.
 #include "extensions/values/DlgExtInstRiser.h"
 
+#include "drawing/window/DwgWndHooks.h"
 #include "foundation/FeetInch.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -67,10 +68,19 @@ CDlgExtInstRiser::CDlgExtInstRiser(CSbvExtInstRiser& copy, int point, QWidget* p
     m_pPrefs = GetAppPrefs();
     m_nMinWidth = 260;
     m_nMinHeight = 200;
+    MarkOpen(true);
+}
+
+void CDlgExtInstRiser::MarkOpen(bool open)
+{
+    // The drawing windows hold back their blocking commands while the window lives.
+    if (const auto& mark = GetDwgWndHooks().setDlgOpen)
+        mark(open, RDlgMaskBits::DlgRiser);
 }
 
 CDlgExtInstRiser::~CDlgExtInstRiser()
 {
+    MarkOpen(false);
     if (CRGuiRoot* root = GetRoot()) {
         CRGuiCnfgPrefs cnfg;
         ExchangeStateTree(cnfg, *root, RPref::DlgRiser_Gui, true);

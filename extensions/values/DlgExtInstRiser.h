@@ -39,6 +39,7 @@ protected:
 
 private:
     void End(bool ok);
+    void MarkOpen(bool open);
 
     CSbvExtInstRiser& m_copy;
     int m_nPoint;

@@ -2,7 +2,6 @@
 // and the keys that end the dialog.
 #include "extensions/values/DlgExtItemVal.h"
 
-#include "extensions/values/ExtValSrc.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiEdit.h"
 #include "guikit/GuiLRow.h"
@@ -19,24 +18,6 @@
 #include <QScreen>
 
 #include <cmath>
-
-namespace {
-
-// A read-only text that keeps what it was given.
-class RFixedText : public CRGuiEdit {
-public:
-    explicit RFixedText(const QString& text)
-    {
-        m_strText = text;
-        m_bReadOnly = 1;
-        m_nJustify = JUSTIFY_RIGHT;
-    }
-    bool StoreText(const QString&, QString&) override { return false; }
-    int GetMaxLength() override { return 0; }
-    bool LoadText(int) override { return false; }
-};
-
-}  // namespace
 
 CDlgExtItemVal::CDlgExtItemVal(const QString& key, const QString& shareKey, QWidget* parent)
     : m_strKey(key), m_strShareKey(shareKey), m_pParent(parent)
@@ -138,6 +119,8 @@ void CDlgExtItemVal::LoadContents()
     OnOpen();
     SetToolTips(m_bShowTip != 0);
     CRGuiRoot* root = GetRoot();
+    // Room the window has beyond what the bars and notes want is the list's.
+    layout->setStretchFactor(root, 1);
     root->Relayout();
     m_pList->Reload(0);
     // Without a stored placement the window opens tall enough for its rows (up to a limit).
@@ -145,11 +128,16 @@ void CDlgExtItemVal::LoadContents()
     if (!m_pPrefs || !m_pPrefs->ReadStr(m_strKey, place) || place.isEmpty()) {
         const int rows = std::min(GetRowCount(), 16) + 1;
         const int listHeight = rows * std::max(int(m_pList->m_nRowHeight), 18) + 12;
-        // The bars and notes around the list, as the layout wants them.
-        const int chrome = dlg->layout()->sizeHint().height() - root->sizeHint().height();
-        dlg->resize(std::max(460, dlg->layout()->sizeHint().width()), std::max(chrome + listHeight, int(m_nMinHeight)));
-        // A wrapped note can take more than its hint: the list gets back what it lost.
-        dlg->layout()->activate();
+        // The bars and notes around the list, as the layout wants them at the window's width: a
+        // wrapped note takes more lines there than in its plain hint.
+        QLayout* box = dlg->layout();
+        const int width = std::max(460, box->sizeHint().width());
+        const int wanted = box->hasHeightForWidth() ? box->heightForWidth(width) : box->sizeHint().height();
+        const int chrome = wanted - root->sizeHint().height();
+        dlg->resize(width, std::max(chrome + listHeight, int(m_nMinHeight)));
+        // Whatever the note still takes from the list, the list gets back.
+        box->invalidate();
+        box->activate();
         if (const int lost = listHeight - root->height(); lost > 0)
             dlg->resize(dlg->width(), dlg->height() + lost);
         root->Relayout();
@@ -252,7 +240,7 @@ void CDlgExtItemVal::AddCustomRow(std::unique_ptr<CRGuiLRowInpUom> row, const QS
 
 void CDlgExtItemVal::AddReadOnlyRow(const QString& name, double value, const char* format, const QString& desc)
 {
-    AddRow(name, desc.isEmpty() ? name : desc, std::make_unique<RFixedText>(QString::asprintf(format, value)), QString());
+    AddRow(name, desc.isEmpty() ? name : desc, std::make_unique<CRGuiEditExtInstRO>(QString::asprintf(format, value)), QString());
 }
 
 void CDlgExtItemVal::FocusRow(int index)

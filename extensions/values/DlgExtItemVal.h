@@ -3,6 +3,7 @@
 // Tool Tip", OK and Cancel. The dialog edits what its subclass binds the rows to.
 #pragma once
 
+#include "extensions/values/ExtValElems.h"
 #include "guikit/GuiDlgMgr.h"
 
 #include <QString>
@@ -22,7 +23,7 @@ class QPushButton;
 class CDlgExtItemVal : public CRGuiDlgMgr {
 public:
     // Codes of the dialog's notifications.
-    enum : int { NotifyInstChanged = 36002 };
+    enum : int { NotifyInstChanged = kNotifyExtInstChanged };
 
     // key: the placement setting, and with "ToolTip" the tool-tip flag; shareKey: the label
     // share in thousandths (default "500").

@@ -10,7 +10,8 @@ public:
     CDlgExtJoistDet(const CSbvExtInstJoist& inst, QWidget* parent);
 
 protected:
-    QList<QStringList> MakeRows() const override;
+    std::unique_ptr<RExtDetList> MakeList() const override;
+    std::vector<std::unique_ptr<RExtDetRow>> MakeRows() const override;
     void CopyToClipboard() const override;
 
 private:

@@ -1,7 +1,6 @@
 // The project defaults dialog: its rows with their menu, Apply, and the .prjdflt exchange.
 #include "extensions/values/DlgExtProjDflt.h"
 
-#include "extensions/values/ExtValSrc.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -68,8 +67,7 @@ QString ChooseProjDfltFile(bool save, QWidget* parent)
 }
 
 CDlgExtProjDflt::CDlgExtProjDflt(bool newProj, QWidget* parent)
-    : CDlgExtItemVal(RPref::DlgExtProjDflt2, RPref::DlgExtProjDfltPcnt, parent), m_bNewProj(newProj ? 1 : 0),
-      m_pSrc(std::make_unique<RExtTextsSrc>(m_values))
+    : CDlgExtItemVal(RPref::DlgExtProjDflt2, RPref::DlgExtProjDfltPcnt, parent), m_bNewProj(newProj ? 1 : 0)
 {
     m_strCaption = QStringLiteral("Extension Project Defaults");
     m_chooseFile = ChooseProjDfltFile;
@@ -93,7 +91,6 @@ void CDlgExtProjDflt::BuildRows(bool keepFocus)
     if (first)
         LoadDefaults();
     const int focus = ClearRows();
-    m_pSrc->ClearFields();
     m_rowDflt.clear();
     CSbvExtMgr& mgr = CSbvExtMgr::Get();
     for (size_t i = 0; i < m_dflts.size(); ++i) {
@@ -107,9 +104,8 @@ void CDlgExtProjDflt::BuildRows(bool keepFocus)
             if (m_values[i].isEmpty())
                 item->GetDfltText(m_values[i]);
         }
-        const int field = m_pSrc->AddField(item, item->Name);
-        m_pSrc->SetTextIndex(field, int(i));
-        std::unique_ptr<CRGui> element = MakeExtValElement(*item, field, *m_pSrc);
+        // The values are sized once, so the elements may hold their texts.
+        std::unique_ptr<CRGui> element = MakeExtProjDfltElement(*item, m_values[i]);
         const QString unit = item->Type == CSbvExtStdItem::CheckBox ? QString() : ExtUnitText(item->Uom, item->UomText);
         m_rowDflt.push_back(int(i));
         if (m_bNewProj) {

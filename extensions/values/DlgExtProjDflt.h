@@ -13,8 +13,6 @@
 #include <memory>
 #include <vector>
 
-class RExtTextsSrc;
-
 class CDlgExtProjDflt : public CDlgExtItemVal {
 public:
     // The context-menu choice of a row: argument the row's index.
@@ -53,7 +51,6 @@ private:
     std::vector<CSbvExtProjDflt> m_dflts;
     std::vector<QString> m_values;
     std::vector<int> m_rowDflt;  // the default each row shows
-    std::unique_ptr<RExtTextsSrc> m_pSrc;
 };
 
 // The file window of .prjdflt files, saving or opening.

@@ -2,25 +2,24 @@
 #include "extensions/values/DlgExtRollDet.h"
 
 #include "extensions/values/DlgExtJoistDet.h"
+#include "extensions/values/ExtDetList.h"
 #include "foundation/PrefNames.h"
 #include "model/extensions/ExtInstKinds.h"
 
 CDlgExtRollDet::CDlgExtRollDet(const CSbvExtInstRoll& inst, QWidget* parent)
-    : CDlgExtDetBase(QStringLiteral("Roll Lengths by Row"), RPref::DlgRollDet_WndPlace,
-                     {QStringLiteral("Row Start"), QStringLiteral("Row Count"), QStringLiteral("Segment"),
-                      QStringLiteral("Length")},
-                     {0.0, 0.25, 0.5, 0.75}, parent),
+    : CDlgExtDetBase(QStringLiteral("Roll Lengths by Row"), RPref::DlgRollDet_WndPlace, parent),
       m_inst(inst)
 {
 }
 
-QList<QStringList> CDlgExtRollDet::MakeRows() const
+std::unique_ptr<RExtDetList> CDlgExtRollDet::MakeList() const { return std::make_unique<CRGuiListRollDet>(); }
+
+std::vector<std::unique_ptr<RExtDetRow>> CDlgExtRollDet::MakeRows() const
 {
-    QList<QStringList> rows;
+    std::vector<std::unique_ptr<RExtDetRow>> rows;
     for (const CRRollSize& size : m_inst.Sizes) {
         for (size_t k = 0; k < size.Lengths.size(); ++k)
-            rows << QStringList{QString::asprintf("%d", size.FirstRow + 1), QString::asprintf("%d", size.RowCount),
-                                QString::asprintf("%d", int(k) + 1), QString::asprintf("%4.2lf", size.Lengths[k] / 100.0)};
+            rows.push_back(std::make_unique<CRGuiLRowRollDet>(size.FirstRow, size.RowCount, int(k), size.Lengths[k] / 100.0));
     }
     return rows;
 }

@@ -24,8 +24,9 @@ void InstallExtValueDialogs()
     RDoxEdExtHooks& hooks = GetDoxEdExtHooks();
     hooks.editValues = [](CSbvExtInst& copy, QWidget* owner) { return EditExtInstValues(copy, owner); };
     hooks.showDetails = [](CSbvExtInst& inst, QWidget* owner) { ShowExtDetails(inst, owner); };
-    hooks.openRiserDlg = [](CSbvExtInstRiser& copy, QWidget* owner, std::function<void()> closed) -> std::unique_ptr<RExtRiserDlg> {
-        auto dlg = std::make_unique<CDlgExtInstRiser>(copy, -1, owner, std::move(closed));
+    hooks.openRiserDlg = [](CSbvExtInstRiser& copy, int point, QWidget* owner,
+                            std::function<void()> closed) -> std::unique_ptr<RExtRiserDlg> {
+        auto dlg = std::make_unique<CDlgExtInstRiser>(copy, point, owner, std::move(closed));
         dlg->Open();
         return dlg;
     };

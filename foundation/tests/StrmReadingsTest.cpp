@@ -158,7 +158,8 @@ std::vector<std::string> Trace(CRStrmIn& in)
                            in.GetName().toStdString();
         if (more && !in.IsObject()) {
             const CRStrmVal& v = in.GetValue();
-            item += "=" + std::to_string(v.kind) + ":" + std::to_string(v.integer) + ":" + std::to_string(v.number) +
+            item += "=" + std::to_string(v.kind) + ":" + std::to_string(v.integer) + ":" +
+                    QByteArray::number(v.number, 'g', 17).toStdString() +
                     ":" + v.text.toStdString() + (v.text.isNull() ? "(null)" : "");
         }
         out.push_back(item);
@@ -205,6 +206,7 @@ TEST(StrmReadings, StringAndFileReadersAgreeOnOneLine)
         "A(1) B(\x80)",
         "A(1) B(2) \x7f",
         "A(1.5L) B(1e5L) C(1e) D(0x) E(5l)",
+        "Big(1e999) Tiny(1e-400) Sub(4.9e-324) Dot(1.) Exp(2.5E+3) Long(0.1000000000000000055511151231257827)",
     };
     const QString path = vrnotest::MakeTempFolder() + QStringLiteral("/line.txt");
     for (const char* text : texts) {

@@ -208,6 +208,14 @@ public:
     // one is given.
     bool ReadProps(CRStrmIn& in, const std::function<QString(const QString&)>& mapId = {});
 
+    // "%6d%s" of the sequence and the upper-case name: siblings sort as the plan room orders them.
+    QString GetSortKey() const;
+    // The name, with the count and the post date when the description is made from them.
+    QString GetDisplayText() const;
+    // The source takes the target's stored identity (container and ID); the target takes the
+    // source's values that differ (the last update only when later). True when the target changed.
+    static bool UpdateFrom(CSbvLabel& source, CSbvLabel& target);
+
     int DocCount = 0;
     int Sequence = 0;
     BOOL ExtDesc = 0;  // the description is made from the post date and the document count

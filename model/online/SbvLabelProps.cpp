@@ -1,9 +1,12 @@
-// The label's (drawing folder's) properties in transfer streams.
+// The label's (drawing folder's) properties in transfer streams, its sort key, display text and update.
 #include "model/online/SbvIssue.h"
 
 #include "foundation/Kwd.h"
 #include "foundation/Strm.h"
 #include "foundation/StrmProps.h"
+
+#include <QDateTime>
+#include <QTimeZone>
 
 namespace {
 
@@ -49,4 +52,41 @@ bool CSbvLabel::ReadProps(CRStrmIn& in, const std::function<QString(const QStrin
         }
     });
     return true;
+}
+
+QString CSbvLabel::GetSortKey() const { return QString::asprintf("%6d", Sequence) + Name.toUpper(); }
+
+QString CSbvLabel::GetDisplayText() const
+{
+    if (!ExtDesc || (DocCount <= 0 && PostDate == 0))
+        return Name;
+    if (PostDate == 0)
+        return QStringLiteral("%1 (%2 posted)").arg(Name).arg(DocCount);
+    // The post date is a day count: shown as the day it names, whatever the local zone.
+    const QString date = QDateTime::fromSecsSinceEpoch(PostDate * 86400, QTimeZone::utc())
+                             .toString(QStringLiteral("MM/dd/yyyy hh:mm AP"));
+    return DocCount != 0 ? QStringLiteral("%1 (%2 posted %3)").arg(Name).arg(DocCount).arg(date)
+                         : QStringLiteral("%1 (posted %2)").arg(Name, date);
+}
+
+bool CSbvLabel::UpdateFrom(CSbvLabel& source, CSbvLabel& target)
+{
+    source.ContID = target.ContID;
+    source.LabelID = target.LabelID;
+    bool changed = false;
+    const auto take = [&changed](auto& to, const auto& from) {
+        if (to != from) {
+            to = from;
+            changed = true;
+        }
+    };
+    take(target.DocCount, source.DocCount);
+    take(target.Sequence, source.Sequence);
+    take(target.ExtDesc, source.ExtDesc);
+    if (source.LastUpdate > target.LastUpdate)
+        take(target.LastUpdate, source.LastUpdate);
+    take(target.PostDate, source.PostDate);
+    take(target.DnldURL, source.DnldURL);
+    take(target.Name, source.Name);
+    return changed;
 }

@@ -4,6 +4,7 @@
 
 #include "data/FldText.h"
 #include "foundation/CNum.h"
+#include "foundation/CsvClip.h"
 #include "foundation/FeetInch.h"
 #include "foundation/Strm.h"
 #include "foundation/Units.h"
@@ -278,6 +279,47 @@ void FreeItemUserArray(CSbvItemUserArray& users) { users.clear(); }
 
 CSbvItemNodeLink::CSbvItemNodeLink(std::unique_ptr<CSbvItemNode> node) : m_node(std::move(node)) {}
 CSbvItemNodeLink::~CSbvItemNodeLink() = default;
+
+bool CSbvItemNodeLink::BuildFromCsv(const CRCsvClip& csv, QString& error)
+{
+    qsizetype pos = 0;
+    int previous = -1;
+    const qsizetype size = csv.GetText().size();
+    for (int row = 1; pos < size; ++row) {
+        int indent = 0;
+        QString code, desc;
+        bool seen = false;
+        for (int r = CRCsvClip::MoreFields; r == CRCsvClip::MoreFields;) {
+            QString field;
+            r = csv.ReadField(pos, field);
+            const QString text = field.trimmed();
+            if (text.isEmpty() && !seen)
+                ++indent;
+            else if (!seen)
+                code = text, seen = true;
+            else if (desc.isEmpty())
+                desc = text;
+        }
+        if (!seen) {
+            error = QString::asprintf("Row %d is empty", row);
+            return false;
+        }
+        if (indent > previous + 1) {
+            error = QString::asprintf("Row %d indents %d steps", row, indent - previous);
+            return false;
+        }
+        CSbvItemNodeLink* parent = this;
+        for (int i = 0; i < indent; ++i)
+            parent = parent->m_children.back().get();
+        auto node = std::make_unique<CSbvItemNode>();
+        node->Level = parent == this ? 0 : parent->m_node->Level + 1;
+        node->BrkdnCode = code;
+        node->Desc = desc;
+        parent->m_children.push_back(std::make_unique<CSbvItemNodeLink>(std::move(node)));
+        previous = indent;
+    }
+    return true;
+}
 
 CSbvItemNodeLink* CSbvItemNodeLink::AddNode(std::unique_ptr<CSbvItemNode> node)
 {

@@ -155,10 +155,18 @@ void FreeItemUserArray(CSbvItemUserArray& users);
 
 // A node of an item tree held in memory (item import, project import); owns its node and its
 // child links.
+class CRCsvClip;
+
 class CSbvItemNodeLink {
 public:
     explicit CSbvItemNodeLink(std::unique_ptr<CSbvItemNode> node = {});
     ~CSbvItemNodeLink();
+
+    // Called on the root: one item per CSV row, its breakdown code the first field that is not
+    // empty and its description the next one; the empty fields before the code give its depth,
+    // at most one more than the row before (the first row's counts as -1). False, with the
+    // row named in the error, for an empty row or a deeper step.
+    bool BuildFromCsv(const CRCsvClip& csv, QString& error);
 
     // A child link for the node, inserted in breakdown-code order.
     CSbvItemNodeLink* AddNode(std::unique_ptr<CSbvItemNode> node);

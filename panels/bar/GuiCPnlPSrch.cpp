@@ -199,6 +199,7 @@ void CRGuiLRowPSrch::ShowMenu(const POINT& at)
         const CPSrchMgr* mgr = Mgr();
         const int current = mgr && mgr->CanSearchCurrent() ? 0 : int(CRGuiMenuItem::FlagDisabled);
         CRGuiMenuItem menu(CmdSearchCurrent, QStringLiteral("Search current drawing for pattern"), current);
+        menu.AddItem(CmdSearchMultiple, QStringLiteral("Search multiple drawings for pattern"), 0);
         menu.AddSeparator();
         menu.AddItem(CmdEditDesc, QStringLiteral("Edit description"), 0);
         menu.AddItem(CmdEditTrace, QStringLiteral("Edit trace"), 0);
@@ -492,10 +493,11 @@ void CRGuiCPnlPSrch::SearchChecked()
     const CPSrchMgr* mgr = Mgr();
     const int current = mgr && mgr->CanSearchCurrent() ? 0 : int(CRGuiMenuItem::FlagDisabled);
     CRGuiMenuItem menu(MenuSearchCurrent, QStringLiteral("Search Current Drawing for checked patterns"), current);
+    menu.AddItem(MenuSearchMultiple, QStringLiteral("Search Multiple Drawings for checked patterns"), 0);
     const RECT r = GetChild(3)->GetRect();
     const int chosen = m_pRoot->TrackPopupMenu(&menu, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    if (chosen == MenuSearchCurrent)
-        SearchPatterns(patterns, true);
+    if (chosen == MenuSearchCurrent || chosen == MenuSearchMultiple)
+        SearchPatterns(patterns, chosen == MenuSearchCurrent);
 }
 
 void CRGuiCPnlPSrch::SearchPatterns(const std::vector<CPSrchPatDef*>& patterns, bool current)
@@ -505,6 +507,8 @@ void CRGuiCPnlPSrch::SearchPatterns(const std::vector<CPSrchPatDef*>& patterns, 
         return;
     if (current)
         mgr->SearchCurrentDrawing(patterns);
+    else
+        mgr->SearchDrawings(patterns);
 }
 
 void CRGuiCPnlPSrch::RunPatternCommand(int id, int index)
@@ -517,7 +521,8 @@ void CRGuiCPnlPSrch::RunPatternCommand(int id, int index)
     QWidget* parent = m_pRoot;
     bool changed = false;
     switch (id) {
-    case CRGuiLRowPSrch::CmdSearchCurrent: SearchPatterns({&pattern}, true); return;
+    case CRGuiLRowPSrch::CmdSearchCurrent:
+    case CRGuiLRowPSrch::CmdSearchMultiple: SearchPatterns({&pattern}, id == CRGuiLRowPSrch::CmdSearchCurrent); return;
     case CRGuiLRowPSrch::CmdEditDesc: {
         CDlgPSrchRename dlg(pattern, [mgr](CPSrchPatDef& p) { mgr->SavePattern(p); }, parent);
         changed = dlg.exec() == QDialog::Accepted;
@@ -579,6 +584,7 @@ bool CRGuiCPnlPSrch::OnButton(int id, int index, bool shift)
             DeleteRow(index);
         return true;
     case CRGuiLRowPSrch::CmdSearchCurrent:
+    case CRGuiLRowPSrch::CmdSearchMultiple:
     case CRGuiLRowPSrch::CmdEditDesc:
     case CRGuiLRowPSrch::CmdEditTrace:
     case CRGuiLRowPSrch::CmdSelectTrace:

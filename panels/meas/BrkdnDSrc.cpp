@@ -20,6 +20,14 @@ CSbvBrkdnCat* BrkdnCatAt(int index)
     return index >= 0 && index < int(cats.size()) ? cats[size_t(index)].get() : nullptr;
 }
 
+bool CheckBrkdnValue(const CSbvBrkdnCat& cat, const QString& text, bool projMode, QString& message)
+{
+    if (CSbvBrkdnMgr::Get().IsValueFree(cat.ID, text, projMode))
+        return true;
+    message = QStringLiteral("Category \"%1\" is locked for new codes\nand \"%2\" is not an existing code").arg(cat.Desc, text);
+    return false;
+}
+
 void SetStdTraceBrkdnValue(CRTrace& trace, const QString& catId, const QString& value)
 {
     CSbvBrkdnMgr& mgr = CSbvBrkdnMgr::Get();
@@ -82,11 +90,8 @@ bool CSbvBrkdnDSrc::PutText(CRGui* element, const QString& text, QString& messag
         message = QStringLiteral("Breakdown category has been deleted by another user");
         return false;
     }
-    if (!CSbvBrkdnMgr::Get().IsValueFree(cat->ID, text, m_bProjMode != 0)) {
-        message = QStringLiteral("Category \"%1\" is locked for new codes\nand \"%2\" is not an existing code")
-                      .arg(cat->Desc, text);
+    if (!CheckBrkdnValue(*cat, text, m_bProjMode != 0, message))
         return false;
-    }
     m_values[size_t(index)] = text;
     m_mixed[size_t(index)] = 0;
     element->m_bMulti = 0;

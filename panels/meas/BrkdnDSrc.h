@@ -72,7 +72,7 @@ public:
     int OnNotify(int code, RGuiArg arg) override;
 
     // The category of the cell; none when the manager no longer has it.
-    CSbvBrkdnCat* GetCat() const;
+    virtual CSbvBrkdnCat* GetCat() const;
     // The texts offered last, in their order.
     const std::vector<QString>& GetChoiceTexts() const { return m_choiceTexts; }
 
@@ -90,6 +90,9 @@ private:
 
 // The category at the position (with or without the grid field flag); null when there is none.
 CSbvBrkdnCat* BrkdnCatAt(int index);
+// False, with the message, when the category is locked for new codes and the text is none of
+// its codes (project mode: the project's codes count too).
+bool CheckBrkdnValue(const CSbvBrkdnCat& cat, const QString& text, bool projMode, QString& message);
 // The trace's value of the category; a value that is no default yet becomes a default of the
 // standards (the standards refuse it while their lock protects them).
 void SetStdTraceBrkdnValue(CRTrace& trace, const QString& catId, const QString& value);

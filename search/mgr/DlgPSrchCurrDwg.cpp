@@ -6,7 +6,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 CDlgPSrchCurrDwg::CDlgPSrchCurrDwg(const std::vector<CPSrchPatDef*>& patterns, CSorbelDwg& dwg, QWidget* parent)
@@ -21,12 +20,7 @@ CDlgPSrchCurrDwg::CDlgPSrchCurrDwg(const std::vector<CPSrchPatDef*>& patterns, C
     for (const CPSrchPatDef* pattern : patterns)
         m_areaList->MarkSearched(*pattern);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("Search"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = AddSearchButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Select one or more search areas"), this), 0, Qt::AlignHCenter);

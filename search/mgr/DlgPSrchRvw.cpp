@@ -40,6 +40,12 @@ CDlgPSrchRvw::CDlgPSrchRvw(CPSrchSearch& search, QWidget* parent) : QDialog(pare
         return text;
     });
     m_grid->SetOnToggled([this](int) { UpdateTitle(); });
+    // The match on the drawing: the review there starts from it.
+    m_grid->SetOnReview([this](int index) {
+        m_grid->SetCurrent(index);
+        UpdateTitle();
+        StartOnDrawing();
+    });
 
     const int least = search.GetPattern().PcntRvw;
     int select = 70;

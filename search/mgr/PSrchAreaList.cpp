@@ -7,7 +7,10 @@
 #include "model/doxels/SbvDoxAno.h"
 #include "model/drawing/SorbelDwg.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QIcon>
+#include <QPushButton>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
@@ -50,8 +53,10 @@ constexpr int kKindRole = Qt::UserRole;
 constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kSearchedRole = Qt::UserRole + 2;
 
-// The skin's marker of an area searched already.
-QIcon SearchedIcon()
+
+}  // namespace
+
+QIcon PSrchSearchedIcon()
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -60,7 +65,15 @@ QIcon SearchedIcon()
     return QIcon(pixmap);
 }
 
-}  // namespace
+QDialogButtonBox* AddSearchButtons(QDialog& dlg)
+{
+    auto* buttons = new QDialogButtonBox(&dlg);
+    buttons->addButton(QStringLiteral("Search"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    return buttons;
+}
 
 void CPSrchAreaList::Fill()
 {
@@ -98,7 +111,7 @@ void CPSrchAreaList::MarkSearched(const CPSrchPatDef& pattern)
         for (const auto& s : pattern.Searches)
             if (s->DrawingID == m_dwg.GetID() && s->Page == m_dwg.GetImgPage() && s->AreaID == id) {
                 item->setData(kSearchedRole, true);
-                item->setIcon(SearchedIcon());
+                item->setIcon(PSrchSearchedIcon());
                 break;
             }
     }

@@ -11,7 +11,15 @@
 #include <vector>
 
 class CSorbelDwg;
+class QDialog;
+class QDialogButtonBox;
+class QIcon;
 class QListWidget;
+
+// The skin's mark of an area searched before.
+QIcon PSrchSearchedIcon();
+// "Search" (the default) and "Cancel" of an area dialog, accepting and rejecting it.
+QDialogButtonBox* AddSearchButtons(QDialog& dlg);
 
 class CPSrchAreaList {
 public:

@@ -124,6 +124,9 @@ public:
     bool CanSearchCurrent() const;
     // Searches of the patterns on the open drawing page, in the areas the user chooses.
     void SearchCurrentDrawing(const std::vector<CPSrchPatDef*>& patterns);
+    // Searches of the patterns on the areas of the project's drawings the user chooses, each
+    // pattern where it has not searched yet.
+    void SearchDrawings(const std::vector<CPSrchPatDef*>& patterns);
     // The pattern's mask in the pattern dialog, edit only; stored on Save. True when saved.
     bool EditPattern(CPSrchPatDef& pattern);
     // The pattern's row written again (description, trace or mask changed).

@@ -3,6 +3,7 @@
 #include "search/mgr/PSrchMgr.h"
 
 #include "search/mgr/DlgPSrchCurrDwg.h"
+#include "search/mgr/DlgPSrchMultDwg.h"
 #include "search/mgr/DlgPSrchPat.h"
 #include "search/mgr/DlgPSrchProg.h"
 #include "search/mgr/DlgPSrchRvw.h"
@@ -19,6 +20,7 @@
 #include "foundation/SbvPrefs.h"
 #include "model/drawing/DwgImg.h"
 #include "model/drawing/SorbelDwg.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -209,6 +211,33 @@ void CPSrchMgr::SearchCurrentDrawing(const std::vector<CPSrchPatDef*>& patterns)
     }
     ShowPanel();
     OnPost(StepQueueAndStart, nullptr);
+}
+
+void CPSrchMgr::SearchDrawings(const std::vector<CPSrchPatDef*>& patterns)
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    if (!db || !db->IsOpen() || patterns.empty() || m_areaPicking)
+        return;
+    CDlgPSrchMultDwg dlg(patterns, PSrchHost().frame ? PSrchHost().frame() : nullptr);
+    if (dlg.Run(*db, m_projId) != IDOK)
+        return;
+    DiscardNew();
+    m_foregroundFlag = false;
+    bool any = false;
+    for (size_t k = 0; k < patterns.size(); ++k) {
+        for (const RPSrchAreaRow& row : dlg.GetRows())
+            if (!row.searched[k])
+                m_newSearches.push_back(DwgSrchOfAreaRow(row));
+        if (m_newSearches.empty())
+            continue;
+        if (!any)
+            ShowPanel();
+        any = true;
+        m_newPatterns = {patterns[k]};
+        QueueNew();
+    }
+    if (any)
+        OnPost(StepQueueAndStart, nullptr);
 }
 
 bool CPSrchMgr::EditPattern(CPSrchPatDef& pattern)

@@ -3,6 +3,7 @@
 
 #include "model/search/PSrchPatDef.h"
 
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -111,6 +112,10 @@ void CWndPSrchRvw::paintEvent(QPaintEvent*)
 void CWndPSrchRvw::mousePressEvent(QMouseEvent* event)
 {
     const int index = CellAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton) {
+        m_rightDown = index;
+        return;
+    }
     if (index < 0 || event->button() != Qt::LeftButton)
         return;
     m_current = index;
@@ -120,4 +125,42 @@ void CWndPSrchRvw::mousePressEvent(QMouseEvent* event)
     if (m_toggled)
         m_toggled(index);
     viewport()->update();
+}
+
+void CWndPSrchRvw::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton)
+        return;
+    const int index = CellAt(event->position().toPoint());
+    const bool same = index >= 0 && index == m_rightDown;
+    m_rightDown = -1;
+    if (!same)
+        return;
+    m_current = index;
+    viewport()->update();
+    QMenu menu(this);
+    QAction* review = menu.addAction(QStringLiteral("Review match on drawing"));
+    review->setData(100);
+    if (menu.exec(viewport()->mapToGlobal(event->position().toPoint())) == review && m_review)
+        m_review(index);
+}
+
+void CWndPSrchRvw::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int index = CellAt(event->position().toPoint());
+    if (index < 0 || event->button() != Qt::LeftButton)
+        return;
+    // The press before it toggled the match: the double click gives it back.
+    mousePressEvent(event);
+    m_current = index;
+    if (m_review)
+        m_review(index);
+}
+
+QString CWndPSrchRvw::ToolTipText(QPoint client) const
+{
+    const int index = CellAt(client);
+    if (index < 0)
+        return {};
+    return m_rankText ? m_rankText(index) : QString::number((*m_matches)[size_t(index)].Rank);
 }

@@ -19,6 +19,9 @@ public:
     void SetRankText(std::function<QString(int index)> text) { m_rankText = std::move(text); }
     // Called after a click inverted a match's kept flag.
     void SetOnToggled(std::function<void(int index)> toggled) { m_toggled = std::move(toggled); }
+    // A match to look at on the drawing: a double click, or "Review match on drawing" of the
+    // match's menu; it is the current match then.
+    void SetOnReview(std::function<void(int index)> review) { m_review = std::move(review); }
     void SetColumns(int columns);
     int GetColumns() const { return m_columns; }
     // As many columns as the width holds.
@@ -35,6 +38,10 @@ protected:
     QSize ContentSize(bool withMargin) const override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The rank text of the match under the pointer.
+    QString ToolTipText(QPoint client) const override;
     // The columns follow the width.
     void resizeEvent(QResizeEvent* event) override;
 
@@ -44,6 +51,8 @@ private:
     std::vector<CPSrchMch>* m_matches = nullptr;
     std::function<QString(int)> m_rankText;
     std::function<void(int)> m_toggled;
+    std::function<void(int)> m_review;
+    int m_rightDown = -1;
     int m_columns = 4;
     int m_current = -1;
 };

@@ -8,10 +8,16 @@
 #include "extensions/std/DlgExtStdEdit.h"
 #include "extensions/std/DlgExtStdList.h"
 #include "extensions/values/DlgExtDetBase.h"
+#include "extensions/values/DlgExtInstRiser.h"
 #include "extensions/values/DlgExtItemVal.h"
+#include "extensions/values/DlgExtJoist.h"
 #include "extensions/values/DlgExtProjDflt.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
 #include "guikit/GuiDlgMgr.h"
+#include "guikit/GuiLRow.h"
+#include "guikit/GuiList.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/drawing/SorbelDwg.h"
@@ -28,6 +34,7 @@
 #include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
+#include "shell/ViewNotify.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
 #include "standards/SbvStdsDBMgr.h"
@@ -39,6 +46,7 @@
 #include "stores/xfer/SbvProjXfer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -357,7 +365,7 @@ TEST_F(ProgramExtensionsTest, XEditsTheJoistValuesInTheirDialogAndTheMenuShowsTh
         EXPECT_EQ(widget->windowTitle(), QStringLiteral("Joist Count by Length"));
         const QList<QStringList> rows = dlg->GetRows();
         ASSERT_GE(rows.size(), 2);
-        EXPECT_EQ(rows[0][0], QStringLiteral("R/L"));
+        EXPECT_EQ(rows[0][1], QStringLiteral("R/L"));
         EXPECT_TRUE(SaveScreenshot(widget->grab().toImage(), QStringLiteral("ext-joist-counts")));
         QTest::mouseClick(widget->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
     };
@@ -475,6 +483,57 @@ TEST_F(ProgramExtensionsTest, EditStandardExtensionsAddsAJoistTemplateThroughThe
     EXPECT_GT(Joist(ed.GetEditTko())->TCnt, 4);
 }
 
+TEST_F(ProgramExtensionsTest, TheEditorRefusesABlankDescriptionAndSaveAndTestShowsTheMeasurementsCounts)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(DrawJoistFloor());
+    CSbvDoxEd& ed = Editor();
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
+    const int members = Joist(ed.GetEditTko())->TCnt;
+    QString countShown;
+    bool edited = false;
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Extensions..."), [&] {
+        WhenOver<CDlgExtStdList>([&](CDlgExtStdList* list) {
+            WhenOver<CDlgExtStdEditFmla>([&](CDlgExtStdEditFmla* editor) {
+                auto* desc = editor->findChild<QLineEdit*>(QString::number(CDlgExtStdEditFmla::IdcDesc));
+                ASSERT_TRUE(desc);
+                EXPECT_EQ(desc->text(), QStringLiteral("Floor joists"));
+                desc->selectAll();
+                QTest::keyClick(desc, Qt::Key_Delete);
+                QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+                EXPECT_TRUE(editor->isVisible()) << "a blank description keeps the editor open";
+                TypeOver(desc, QStringLiteral("Floor joists, doubled"));
+                // Save && Test: the edited measurement's values under the saved template.
+                WhenOver<CRGuiDlg>([&countShown](CRGuiDlg* host) {
+                    auto* values = dynamic_cast<CDlgExtItemVal*>(host->m_pMgr);
+                    ASSERT_TRUE(values);
+                    countShown = values->GetRowText(values->FindRow(QStringLiteral("Count_Total")));
+                    EXPECT_TRUE(SaveScreenshot(host->grab().toImage(), QStringLiteral("ext-save-and-test")));
+                    QTest::mouseClick(values->OkButton(), Qt::LeftButton);
+                });
+                QTest::mouseClick(editor->findChild<QPushButton*>(QString::number(CDlgExtStdEditFmla::IdcSaveTest)),
+                                  Qt::LeftButton);
+                QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+                edited = !editor->isVisible();
+            });
+            auto* rows = list->findChild<QListWidget*>(QString::number(CDlgExtStdList::IdcList));
+            ASSERT_TRUE(rows && rows->count() == 1);
+            rows->setCurrentRow(0);
+            QTest::mouseClick(list->findChild<QPushButton*>(QString::number(CDlgExtStdList::IdcEdit)), Qt::LeftButton);
+            QApplication::processEvents();
+            QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+        });
+    });
+    ASSERT_TRUE(WaitFor([&edited] { return edited; }));
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("An extension description must be specified")});
+    EXPECT_EQ(countShown, QString::number(members));
+    bool renamed = false;
+    for (const auto& std : CSbvExtMgr::Get().GetStds())
+        renamed = renamed || std->Desc == QLatin1String("Floor joists, doubled");
+    EXPECT_TRUE(renamed);
+}
+
 TEST_F(ProgramExtensionsTest, ATemplateDroppedAsTextOnTheStandardListOpensAsACopyAndIsAddedWhenSaved)
 {
     CMainFrame* frame = StartOnDwg();
@@ -568,6 +627,9 @@ TEST_F(ProgramExtensionsTest, XOnTwoSelectedJoistFloorsEditsTheirValuesTogetherS
         ASSERT_GE(blocking, 0);
         EXPECT_EQ(dlg->GetRowText(blocking), QStringLiteral("<various>"));
         EXPECT_EQ(dlg->GetRowText(dlg->FindRow(QStringLiteral("Hangers"))), QStringLiteral("0"));
+        // The window opens with room for every row, its wrapped note below the list.
+        EXPECT_GE(dlg->GetList()->m_nVisRows, dlg->GetRowCount());
+        EXPECT_FALSE(dlg->GetList()->m_bScrolling);
         EXPECT_TRUE(SaveScreenshot(widget->grab().toImage(), QStringLiteral("ext-multi-values")));
         // A click on the cell and the number typed: the cell opens its editor with the first key.
         const QPoint cell = ValueCell(*dlg, QStringLiteral("Blocking"));
@@ -734,6 +796,164 @@ TEST_F(ProgramExtensionsTest, TheJoistToolTurnsInStepsWithShiftAndItsRightClickM
     ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && !Joist(ed.GetEditTko())->GetMoveTool(); }));
     EXPECT_EQ(Joist(ed.GetEditTko())->TCnt, before - 1);
     EXPECT_EQ(Num(*ed.GetEditTko(), QStringLiteral("Count_Total")), double(before - 1));
+}
+
+TEST_F(ProgramExtensionsTest, InsertNewJoistAsksTheOffsetInTheChosenFormatAndPlacesTheJoistThere)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    ASSERT_TRUE(DrawJoistFloor());
+    CSbvDoxEd& ed = Editor();
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
+    const int before = Joist(ed.GetEditTko())->TCnt;
+    ChooseFromMenu({500, 400}, QStringLiteral("Edit Extension"), QStringLiteral("Move/Rotate Layout and Edit Joists..."));
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && Joist(ed.GetEditTko())->GetMoveTool(); }));
+    auto* tool = dynamic_cast<CSbvExtMvMgr*>(Joist(ed.GetEditTko())->GetMoveTool());
+    ASSERT_TRUE(tool);
+    const auto* copy = dynamic_cast<const CSbvExtInstJoist*>(tool->GetCopy());
+    ASSERT_TRUE(copy && copy->Ofsts.size() >= 3);
+    // Halfway between two members, a quarter along them: no joist there yet.
+    const size_t mid = copy->Ofsts.size() / 2;
+    const CRJoistSeg a = copy->Ofsts[mid - 1].Segs[0];
+    const CRJoistSeg b = copy->Ofsts[mid].Segs[0];
+    const QPoint between((a.x1 + b.x1) / 2 + ((a.x2 + b.x2) / 2 - (a.x1 + b.x1) / 2) / 4,
+                         (a.y1 + b.y1) / 2 + ((a.y2 + b.y2) / 2 - (a.y1 + b.y1) / 2) / 4);
+
+    QString shownFeetInch;
+    QString shownInches;
+    bool asked = false;
+    vrnotest::WhenModalShows([&](QWidget* widget) {
+        auto* menu = qobject_cast<QMenu*>(widget);
+        ASSERT_TRUE(menu);
+        vrnotest::WhenModalShows([&](QWidget* shown) {
+            asked = true;
+            EXPECT_EQ(shown->windowTitle(), QStringLiteral("Enter Joist Offset"));
+            auto* unit = shown->findChild<QComboBox*>(QStringLiteral("1231"));
+            auto* text = shown->findChild<QLineEdit*>(QStringLiteral("1464"));
+            ASSERT_TRUE(unit && text);
+            // "Feet and Inches" at first: the clicked distance.
+            EXPECT_EQ(unit->currentIndex(), 1);
+            shownFeetInch = text->text();
+            // "Inches with Decimal" chosen with the keyboard rewrites the same distance.
+            unit->setFocus();
+            QTest::keyClick(unit, Qt::Key_Down);
+            shownInches = text->text();
+            EXPECT_TRUE(SaveScreenshot(shown->grab().toImage(), QStringLiteral("ext-joist-offset")));
+            auto* buttons = shown->findChild<QDialogButtonBox*>();
+            QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+            ASSERT_TRUE(ok);
+            // A text that is no number is refused and the window stays.
+            const QString good = text->text();
+            text->selectAll();
+            QTest::keyClicks(text, QStringLiteral("abc"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_TRUE(shown->isVisible());
+            text->selectAll();
+            QTest::keyClicks(text, good);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            if (shown->isVisible())
+                static_cast<QDialog*>(shown)->reject();
+        });
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("Insert New Joist...")) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+    });
+    ClickThroughWindow(View(), SheetToWnd(between), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([&asked] { return asked; }));
+    ASSERT_TRUE(WaitFor([&] {
+        const auto* now = dynamic_cast<const CSbvExtInstJoist*>(tool->GetCopy());
+        return now && now->TCnt == before + 1;
+    }));
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("Invalid decimal inches")});
+    EXPECT_TRUE(shownFeetInch.contains(u'\''));
+    double inches = 0.0;
+    QString error;
+    ASSERT_TRUE(ParseJoistOffset(shownInches, CDlgExtJoist::InchDecimal, inches, error)) << qPrintable(shownInches);
+    double feet = 0.0;
+    ASSERT_TRUE(ParseJoistOffset(shownFeetInch, CDlgExtJoist::FeetInch, feet, error)) << qPrintable(shownFeetInch);
+    EXPECT_NEAR(inches, feet, 1.0 / 192.0) << "both formats show the same distance";
+    // The format chosen is the next dialog's.
+    int unit = -1;
+    ASSERT_TRUE(GetAppPrefs()->ReadInt(RPref::JoistOfstUom, unit));
+    EXPECT_EQ(unit, CDlgExtJoist::InchDecimal);
+    const RECT ok = tool->GetView().Buttons[RExtMoveView::Ok];
+    ClickThroughWindow(View(), QPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+    ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) && !Joist(ed.GetEditTko())->GetMoveTool(); }));
+    EXPECT_EQ(Joist(ed.GetEditTko())->TCnt, before + 1);
+}
+
+TEST_F(ProgramExtensionsTest, EditRiserLengthsAtAPointOpensTheWindowOnThatPointWhichHoldsTheFrameBack)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    std::unique_ptr<CSbvExtStd> made = CSbvExtMgr::CreateFromKind(QStringLiteral("Riser"));
+    made->Desc = QStringLiteral("Stairs");
+    made->AddBuiltinVars();
+    QString message;
+    const int at = CSbvExtMgr::Get().AddStd(*made, &message);
+    ASSERT_GE(at, 0) << qPrintable(message);
+    CRTrace trace = SolidAreaTrace(QStringLiteral("Stair run"));
+    trace.DataTypes[0] = CRTrace::Length;
+    trace.SetExtID(CSbvExtMgr::Get().GetStd(at)->ID);
+    AddEditTrace(trace);
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    IdleUpdate();
+    CSbvDoxTko* tko = DrawArea({SheetToWnd({200, 300}), SheetToWnd({500, 300}), SheetToWnd({800, 300})});
+    ASSERT_TRUE(tko);
+    CSbvDoxEd& ed = Editor();
+    auto riser = [&ed] { return ed.GetEditTko() ? dynamic_cast<const CSbvExtInstRiser*>(ed.GetEditTko()->GetExtInst()) : nullptr; };
+    ASSERT_TRUE(WaitFor([&] { return riser() != nullptr; }));
+
+    // The menu at the second point: the window lists that point only, with "Show all points" to
+    // offer the rest.
+    vrnotest::WhenModalShows([](QWidget* widget) {
+        auto* menu = qobject_cast<QMenu*>(widget);
+        ASSERT_TRUE(menu);
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("Edit Riser Lengths...")) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        ADD_FAILURE() << "no riser row";
+        menu->close();
+    });
+    ClickThroughWindow(View(), SheetToWnd({500, 300}), Qt::RightButton);
+    CDlgExtInstRiser* window = nullptr;
+    ASSERT_TRUE(WaitFor([&window] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<CRGuiDlg*>(w); d && d->isVisible())
+                window = dynamic_cast<CDlgExtInstRiser*>(d->m_pMgr);
+        return window != nullptr;
+    }));
+    EXPECT_EQ(window->RowLabels(), QStringList{"2"});
+    auto* all = window->GetDialog()->findChild<QCheckBox*>(QStringLiteral("1436"));
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(all->isEnabled());
+    EXPECT_FALSE(all->isChecked());
+    // While it is open the frame's blocking commands wait.
+    ASSERT_TRUE(CSbvViewNotify::GetHead());
+    EXPECT_TRUE(CSbvViewNotify::GetHead()->GetDlgMask() & CSbvViewNotify::DlgRiser);
+    EXPECT_FALSE(CSbvViewNotify::GetHead()->NoBlockingDlg());
+
+    // A length typed at the point goes to the measurement with OK.
+    CRGui* cell = static_cast<CRGuiLRowInp*>(window->GetList()->GetChild(0))->GetValue();
+    const RECT r = cell->GetRect();
+    window->GetDialog()->activateWindow();
+    QTest::mouseClick(window->GetRoot(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    QApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("0.5"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(window->RowTexts(), QStringList{"0.50"});
+    EXPECT_TRUE(SaveScreenshot(window->GetDialog()->grab().toImage(), QStringLiteral("ext-riser-window")));
+    QTest::mouseClick(window->GetDialog()->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return riser() && riser()->RiserCount == 1 && !riser()->IsDlgOpen(); }));
+    EXPECT_FALSE(CSbvViewNotify::GetHead()->GetDlgMask() & CSbvViewNotify::DlgRiser);
 }
 
 TEST_F(ProgramExtensionsTest, AnExportedProjectBringsItsJoistTemplateBackWhenImported)

@@ -51,6 +51,7 @@
 #include <QTreeWidget>
 #include <QTest>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -619,6 +620,8 @@ TEST_F(ProgramImportTest, NamingRefusesAUsedNameGoesBackToFreeItAndKeepsTheTurnF
     hold.reset();
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(out("S1")) && QFileInfo::exists(out("S2")); }, 15000));
     EXPECT_EQ(NameAs(naming, QStringLiteral("S1")), QStringList{QStringLiteral("File \"%1\"\nalready exists").arg(out("S1"))});
+    // A name that would leave the project folder is refused.
+    EXPECT_EQ(NameAs(naming, QStringLiteral("../S9")), QStringList{QStringLiteral("Filename \"../S9\"\nis not a valid filename")});
     EXPECT_TRUE(SaveScreenshot(naming.grab().toImage(), QStringLiteral("import-naming-refused")));
 
     // Back to the second page: its file goes, and named anew it frees S2 for the third.
@@ -1064,4 +1067,92 @@ TEST_F(ProgramImportTest, TheListReviewsAPageAndDeletesOneAndASkippedPageIsAsked
     EXPECT_FALSE(QFile::exists(m_sources + QStringLiteral("/a.tif")));
     EXPECT_TRUE(QFile::exists(m_sources + QStringLiteral("/set.pdf")));
     EXPECT_TRUE(QFile::exists(m_sources + QStringLiteral("/sub/b.tif")));
+}
+
+TEST_F(ProgramImportTest, TheListOpensStraightIntoItsStoredWayOfAddingAndLeftEmptyEndsWithoutAQuestion)
+{
+    // Keywords are taken whatever their case.
+    GetAppPrefs()->WriteStr(QString(RPref::ImportAddInit), QStringLiteral("addinitfolder"));
+    QString asked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* pick = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!pick || !asked.isEmpty())
+            return;
+        asked = pick->windowTitle();
+        pick->reject();
+    });
+    watch.start(10);
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([&] { return !asked.isEmpty(); }));
+    watch.stop();
+    EXPECT_EQ(asked, QStringLiteral("Select a folder to scan for files"));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    EXPECT_EQ(list.Records()->GetRecordCount(), 0);
+
+    // Nothing listed: closing the list leaves the import at once.
+    bool questioned = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        questioned = true;
+        if (auto* dlg = qobject_cast<QDialog*>(w))
+            dlg->reject();
+    });
+    m_boxes->Clear();
+    list.close();
+    ASSERT_TRUE(WaitFor([&] { return !FindImpMgr()->IsActive(); }));
+    EXPECT_FALSE(questioned);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(QLatin1Char('|')));
+}
+
+TEST_F(ProgramImportTest, WithoutAScannerTheListSaysNoneIsInstalledAndAddsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    // This run's scanner configuration lists no back end at all.
+    const QString conf = qEnvironmentVariable("SANE_CONFIG_DIR") + QStringLiteral("/dll.conf");
+    ASSERT_TRUE(vrnotest::WriteFile(conf, ""));
+    m_boxes->Clear();
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdScanner), Qt::LeftButton);
+    const QStringList shown = m_boxes->Texts();
+    ASSERT_TRUE(vrnotest::WriteFile(conf, "test\n"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("No Twain-compatible scanners are installed on this computer")});
+    EXPECT_FALSE(list.IsScanning());
+    EXPECT_EQ(list.Records()->GetRecordCount(), 0);
+}
+
+TEST_F(ProgramImportTest, ChosenFilesJoinInByteOrderAndARowsPageCanBeViewed)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWizard());
+    ASSERT_TRUE(WaitFor([] { return Wnds().DwgList() && Wnds().DwgList()->isVisible(); }));
+    CVrnoDlgDwgList& list = *Wnds().DwgList();
+    QString title;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* pick = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(pick, nullptr) << w->metaObject()->className();
+        title = pick->windowTitle();
+        pick->setDirectory(m_sources);
+        auto* name = pick->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("\"set.pdf\" \"a.tif\""));
+        static_cast<QDialog*>(pick)->accept();
+    });
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdSelectFiles), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return list.Records()->GetRecordCount() == 4; }));
+    EXPECT_EQ(title, QStringLiteral("Select files to import"));
+    EXPECT_EQ(SourceColumn(list), (QStringList{"a.tif:", "set.pdf:1", "set.pdf:2", "set.pdf:3"}));
+    // Chosen files have no scanned root, so no source sub-folder; the next choice starts here.
+    EXPECT_TRUE(Cell(list, 0, RImpDwgField::SourceSub).isEmpty());
+    QString start;
+    GetAppPrefs()->ReadStr(QString(RPref::ImportOpenDirInit), start);
+    EXPECT_EQ(QDir(start).canonicalPath(), QDir(m_sources).canonicalPath());
+
+    // View Drawing shows the focus row's page in the main window.
+    ClickGridCell(*list.Grid(), 2, 2);
+    QTest::mouseClick(BarButton(list.findChild<QToolBar*>(), ImpCmdViewDwg), Qt::LeftButton);
+    const CSorbelImg* shown = FindImpMgr()->GetImage();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetCurPage(), 1);
+    EXPECT_EQ(Wnds().MainWnd()->Viewer()->Mgr().GetImage(), shown);
+    EXPECT_TRUE(SaveScreenshot(Wnds().MainWnd()->grab().toImage(), QStringLiteral("import-view-drawing")));
 }

@@ -1,7 +1,8 @@
 // The worksheet window's exchange commands in the running program: the project row's
 // ConstructionSuite > "Save Project as Template..." writes the estimating workbook that an
-// independent reader finds the rows in, and "Paste Items from clipboard..." opens the import
-// dialog where a click leaves one pasted item out before "Add". Pictures are kept.
+// independent reader finds the rows in, "Import Template..." reads such a workbook into the
+// project, and "Paste Items from clipboard..." opens the import dialog where a click leaves one
+// pasted item out before "Add". Pictures are kept.
 #include "drawing/window/WndDwg.h"
 #include "foundation/CsvClip.h"
 #include "foundation/SbvPrefs.h"
@@ -10,6 +11,7 @@
 #include "guikit/GuiRoot.h"
 #include "guikit/GuiXTree.h"
 #include "model/projects/SbvItemNode.h"
+#include "model/projects/SbvProj.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestEnv.h"
 #include "shell/MainFrame.h"
@@ -18,6 +20,7 @@
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 #include "worksheet/exchange/DlgItemImp.h"
+#include "worksheet/exchange/UdaExchange.h"
 #include "worksheet/tree/DlgItemTree.h"
 #include "worksheet/tree/GTNodeItem.h"
 #include "worksheet/tree/ItemTreeOwner.h"
@@ -46,7 +49,7 @@ protected:
                   ERROR_SUCCESS);
         FreeAppPrefs();
     }
-    QString AddItem(const QString& contId, const char* code, int type, int level)
+    QString AddItem(const QString& contId, const char* code, int type, int level, const QString& proj = {})
     {
         CSbvItemNode node;
         node.ContID = contId;
@@ -56,7 +59,7 @@ protected:
         node.Level = level;
         if (type == ItemTypeArea)
             node.SetBaseUnit(10, QString());
-        EXPECT_EQ(CSbvProjDBMgr::Get()->AddItemNode(m_proj, node), 1);
+        EXPECT_EQ(CSbvProjDBMgr::Get()->AddItemNode(proj.isEmpty() ? m_proj : proj, node), 1);
         return node.NodeID;
     }
     CDlgItemTree* OpenWorksheet(CMainFrame* frame)
@@ -263,4 +266,64 @@ TEST_F(ProgramItemExchangeTest, ABranchSavedAsTemplateAndImportedIntoItsOwnProje
     CSbvProjDBMgr::Get()->ListChildNodes(a, below);
     EXPECT_EQ(below.size(), 1u);
     EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(u'|'));
+}
+
+TEST_F(ProgramItemExchangeTest, ImportTemplateReadsAnEstimatingWorkbookIntoTheProject)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    // The workbook comes from another project's export: Site > Walls > North.
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    CSbvProj quay;
+    quay.Desc = QStringLiteral("Quay");
+    ASSERT_EQ(db->AddProj(quay), 1);
+    const QString site = AddItem(quay.ProjID, "Site", ItemTypeNone, 0, quay.ProjID);
+    const QString walls = AddItem(site, "Walls", ItemTypeArea, 1, quay.ProjID);
+    AddItem(walls, "North", ItemTypeCount, 2, quay.ProjID);
+    const QString workbook = GetAppPrefs()->GetProjectDir() + QStringLiteral("/quay.xlsx");
+    ASSERT_EQ(CSbvUdaExport(nullptr).RunTo(quay, workbook), 1) << qPrintable(m_boxes->Texts().join(u'|'));
+    m_boxes->Clear();
+    CDlgItemTree* tree = OpenWorksheet(frame);
+    ASSERT_NE(tree, nullptr);
+
+    bool shown = false;
+    bool asked = false;
+    RowMenu(tree, QStringLiteral("ConstructionSuite"), RWksCode::ImportCs, [&](QWidget* w) {
+        asked = true;
+        auto* files = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(files, nullptr) << w->metaObject()->className();
+        EXPECT_EQ(files->windowTitle(), QStringLiteral("Import ConstructionSuite template..."));
+        // Only the workbooks that are read are offered.
+        EXPECT_EQ(files->nameFilters(), (QStringList{"Excel File (*.xlsx)", "All files (*.*)"}));
+        // The dialog opens in the template folder, where the workbook was written.
+        TypeNameAndAccept(w, QStringLiteral("quay.xlsx"), QDialogButtonBox::Open);
+        // The import dialog follows the file dialog once that has closed.
+        vrnotest::WhenModalShows([&](QWidget* dlgWidget) {
+            auto* dlg = qobject_cast<CDlgItemImp*>(dlgWidget);
+            ASSERT_NE(dlg, nullptr) << dlgWidget->metaObject()->className();
+            shown = true;
+            QTreeWidgetItem* top = dlg->GetTree()->topLevelItem(0);
+            ASSERT_NE(top, nullptr);
+            ASSERT_EQ(top->childCount(), 1);
+            EXPECT_TRUE(top->child(0)->text(0).contains(QStringLiteral("Site"))) << qPrintable(top->child(0)->text(0));
+            EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("ProgramItemExchange_ImportCs")));
+            QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+    });
+    ASSERT_TRUE(WaitFor([&] { return shown && tree->GetRecMgr()->GetRecordCount() > 1; }, 10000)) << asked;
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(u'|'));
+
+    // The chain is the project's now, level by level.
+    QStringList chain;
+    QString parent = m_proj;
+    for (int level = 0; level < 3; ++level) {
+        CSbvItemNodePtrArray children;
+        db->ListChildNodes(parent, children);
+        ASSERT_EQ(children.size(), 1u) << level;
+        chain << children[0]->BrkdnCode;
+        EXPECT_EQ(children[0]->Level, level);
+        parent = children[0]->NodeID;
+    }
+    EXPECT_EQ(chain, (QStringList{"Site", "Walls", "North"}));
+    EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("ProgramItemExchange_ImportCsWorksheet")));
 }

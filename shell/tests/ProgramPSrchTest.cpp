@@ -22,6 +22,7 @@
 #include "panels/meas/QtyList.h"
 #include "platform/testing/TestEnv.h"
 #include "search/mgr/DlgPSrchCurrDwg.h"
+#include "search/mgr/DlgPSrchMultDwg.h"
 #include "search/mgr/DlgPSrchPat.h"
 #include "search/mgr/DlgPSrchRename.h"
 #include "search/mgr/DlgPSrchRvw.h"
@@ -39,6 +40,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,7 +51,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -213,6 +217,15 @@ protected:
         ASSERT_NE(StartOnDwg(), nullptr);
         ScaleOpenDwg(8.0, QStringLiteral("2000;0;0"));
         GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 2);
+    }
+    // The program on the scaled drawing, the pattern picked and searched at once, in all turns:
+    // its review.
+    CDlgPSrchRvw* SearchToReview()
+    {
+        bool dlgSeen = false;
+        StartScaled();
+        PickPatternAndSearch(true, true, &dlgSeen);
+        return WaitFor([] { return ReviewShown() != nullptr; }, 20000) ? ReviewShown() : nullptr;
     }
     // The review's "Select Min %" typed over and left with Tab.
     static void SetSelectMin(CDlgPSrchRvw& review, const QString& percent)
@@ -623,4 +636,163 @@ TEST_F(ProgramPSrchTest, ThePanelSearchesACheckedPatternAgainAndItsRowMenuRename
     EXPECT_EQ(stored.front()->Pattern.CountOn(), black - 1);
     IdleUpdate();
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-panel-renamed")));
+}
+
+TEST_F(ProgramPSrchTest, SavedMatchesSplitAtADetailScaleBorderIntoTwoCounts)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    // A detail at another scale holds the first and the turned third copy.
+    CRScaleDet detail;
+    detail.ID = QStringLiteral("9");
+    detail.Desc = QStringLiteral("Enlarged plan");
+    detail.Page = 0;
+    detail.Rect = {100, 100, 650, 1000};
+    detail.Scale.Unset = 0;
+    detail.Scale.DwgDist = 1.0;
+    detail.Scale.ActDist = 2.0;
+    detail.Scale.CalcPerPixel(Dwg()->GetDpiX(), Dwg()->GetDpiX());
+    QString error;
+    ASSERT_NE(Dwg()->AddDetScale(detail, &error, true, false), nullptr) << qPrintable(error);
+
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(true, true, &dlgSeen));
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }, 20000));
+    SetSelectMin(*ReviewShown(), QStringLiteral("95"));
+    QTest::mouseClick(&ReviewShown()->GetSave(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr && Counts().size() == 2; }))
+        << qPrintable(m_boxes->Texts().join('|')) << " counts " << Counts().size();
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+
+    // One count inside the detail, at its scale, with its two copies; the other three at the
+    // page's scale.
+    std::vector<const CSbvDoxTko*> counts = Counts();
+    std::sort(counts.begin(), counts.end(), [](const CSbvDoxTko* a, const CSbvDoxTko* b) {
+        return a->GetTotalPts() < b->GetTotalPts();
+    });
+    ASSERT_EQ(counts[0]->GetTotalPts(), 2);
+    ASSERT_EQ(counts[1]->GetTotalPts(), 3);
+    const RECT inside = detail.Rect;
+    for (const POINT p : counts[0]->GetItemPts(0))
+        EXPECT_TRUE(p.x >= inside.left && p.x < inside.right && p.y >= inside.top && p.y < inside.bottom) << p.x << "," << p.y;
+    for (const POINT p : counts[1]->GetItemPts(0))
+        EXPECT_FALSE(p.x >= inside.left && p.x < inside.right && p.y >= inside.top && p.y < inside.bottom) << p.x << "," << p.y;
+    EXPECT_EQ(counts[0]->GetScaleID(), QStringLiteral("9"));
+    EXPECT_NE(counts[1]->GetScaleID(), QStringLiteral("9"));
+    ASSERT_GT(counts[1]->GetTkoVals().XPerPix, 0.0);
+    EXPECT_NEAR(counts[0]->GetTkoVals().XPerPix / counts[1]->GetTkoVals().XPerPix, 0.25, 1e-9);
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-detail-split")));
+}
+
+TEST_F(ProgramPSrchTest, APatternIsSearchedOnTheChosenAreasOfSeveralDrawings)
+{
+    // A second drawing of the same sheet with a scale of its own, and a third without one.
+    const QString file = ProjectFolder(m_proj) + QStringLiteral("/Symbols.tif");
+    const QString second = AddDrawingFile(m_proj, QStringLiteral("B Copy"), file);
+    AddDrawingFile(m_proj, QStringLiteral("C Unscaled"), file);
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    CRScaleDet scale;
+    scale.SetDwgID(second);
+    scale.Scale.Unset = 0;
+    scale.Scale.DwgDist = 1.0;
+    scale.Scale.ActDist = 8.0;
+    scale.Scale.CalcPerPixel(300, 300);
+    QString error;
+    ASSERT_NE(CSbvProjDBMgr::Find(), nullptr);
+    ASSERT_TRUE(CSbvProjDBMgr::Find()->AddDetailScale(scale, error)) << qPrintable(error);
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, true, &dlgSeen));
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 1; }));
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().front()->GetStage() == CPSrchSearch::Done; }, 20000));
+    ASSERT_TRUE(WaitFor([] { return SearchPanel() != nullptr; }));
+    CRGuiCPnlPSrch* panel = SearchPanel();
+    CPSrchPatDef& pattern = mgr->GetSearches().front()->GetPattern();
+    IdleUpdate();
+
+    bool areasSeen = false;
+    AnswerMenu(CRGuiLRowPSrch::CmdSearchMultiple, [&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchMultDwg*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        areasSeen = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Select Multiple Drawing Areas"));
+        QTreeWidget& list = dlg->GetList();
+        // The scaled pages only, by drawing: the first searched before.
+        ASSERT_EQ(list.topLevelItemCount(), 2);
+        QTreeWidgetItem* a = list.topLevelItem(0);
+        QTreeWidgetItem* b = list.topLevelItem(1);
+        EXPECT_EQ(a->text(0), QStringLiteral("A Symbols"));
+        EXPECT_EQ(a->text(1), QStringLiteral("   1"));
+        EXPECT_EQ(a->text(2), QStringLiteral("<Entire Drawing>"));
+        EXPECT_FALSE(a->icon(2).isNull());
+        EXPECT_EQ(b->text(0), QStringLiteral("B Copy"));
+        EXPECT_TRUE(b->icon(2).isNull());
+        // Nothing chosen: the dialog says so and stays.
+        m_boxes->Clear();
+        QTest::mouseClick(ButtonOf(*dlg, QStringLiteral("Search")), Qt::LeftButton);
+        EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("You haven't selected any areas to search")});
+        EXPECT_TRUE(dlg->isVisible());
+        // Both drawings chosen: the first is not searched again.
+        for (QTreeWidgetItem* item : {a, b}) {
+            const QRect row = list.visualItemRect(item);
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + row.height() / 2 + 2, row.center().y()));
+            if (item->checkState(0) != Qt::Checked)
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+            EXPECT_EQ(item->checkState(0), Qt::Checked);
+        }
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("psrch-areas-multiple")));
+        QTest::mouseClick(ButtonOf(*dlg, QStringLiteral("Search")), Qt::LeftButton);
+    });
+    const int row = panel->FindRow(&pattern, nullptr);
+    ASSERT_GE(row, 0);
+    ClickThroughWindow(panel->GetRoot(), Centre(panel->GetRow(row)->GetRect()), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([&] { return areasSeen; }));
+    ASSERT_TRUE(WaitFor([&] { return pattern.Searches.size() == 2u; }));
+    const CPSrchDwgSrch& added = *pattern.Searches.back();
+    EXPECT_EQ(added.DrawingID, second);
+    EXPECT_EQ(added.Desc, QStringLiteral("B Copy/1/<Entire Drawing>"));
+    ASSERT_TRUE(WaitFor([mgr] {
+        return mgr->GetSearches().size() == 2 && mgr->GetSearches().back()->GetStage() == CPSrchSearch::Done;
+    }, 20000)) << qPrintable(mgr->GetSearches().back()->GetStatusText());
+    EXPECT_EQ(mgr->GetSearches().back()->GetDwgSrch().Matches.size(), 6u) << "the five copies and the look-alike";
+}
+
+TEST_F(ProgramPSrchTest, TheReviewGridTellsEachRankAndItsMenuShowsAMatchOnTheDrawing)
+{
+    CDlgPSrchRvw* review = nullptr;
+    ASSERT_NO_FATAL_FAILURE(review = SearchToReview());
+    ASSERT_NE(review, nullptr);
+    CWndPSrchRvw& grid = review->GetGrid();
+    const auto& matches = CPSrchMgr::Get(false)->GetReviewed()->GetDwgSrch().Matches;
+    ASSERT_EQ(matches.size(), 6u);
+
+    // The pointer resting on a cell shows its rank; the look-alike's, last, is below 100%.
+    const auto tipAt = [&](int index) {
+        const QPoint at = grid.CellRect(index).center();
+        QTest::mouseMove(grid.viewport(), at);
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(0), QStringLiteral("100.00%"));
+    const QString last = tipAt(5);
+    EXPECT_TRUE(last.endsWith(u'%') && !last.startsWith(QStringLiteral("100"))) << qPrintable(last);
+    // A match kept or dropped by hand says so.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(5).center());
+    EXPECT_EQ(tipAt(5), last + QStringLiteral(" (Manual)"));
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-review-tip")));
+
+    // Its menu's "Review match on drawing": the match becomes current and the review goes on on
+    // the drawing, the match's highlight there.
+    vrnotest::WhenMenuShows(100);
+    const QPoint third = grid.CellRect(2).center();
+    QTest::mousePress(grid.viewport(), Qt::RightButton, {}, third);
+    QTest::mouseRelease(grid.viewport(), Qt::RightButton, {}, third);
+    ASSERT_TRUE(WaitFor([] { return TopTool() == CSbvMsMgr::TypeXPSrchRvw; }));
+    EXPECT_EQ(grid.GetCurrent(), 2);
+    const void* owner = nullptr;
+    EXPECT_EQ(Dwg()->GetHighlights(&owner).size(), matches.size());
+    EXPECT_EQ(owner, CPSrchMgr::Get(false));
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-review-on-drawing")));
 }

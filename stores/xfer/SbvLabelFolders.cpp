@@ -5,21 +5,15 @@
 #include "stores/SbvProjDBMgr.h"
 #include "foundation/Strm.h"
 #include "model/online/SbvIssue.h"
+#include "online/labels/SbvLabelLink.h"
 
 #include <QSet>
 
 namespace {
 
-// A folder with the drawings of the export that lie in it or below it.
-struct RFolderLink {
-    CSbvLabel label;
-    QStringList drawingIds;
-    std::vector<std::unique_ptr<RFolderLink>> children;
-};
-
 // The drawings of the set under the container; 0 leaves nothing to write. A label chain that
 // loops or runs too deep ends at the cap.
-int BuildFilteredTree(CSbvProjDBMgr& db, RFolderLink& link, const QString& contId, const QSet<QString>& ids,
+int BuildFilteredTree(CSbvProjDBMgr& db, CSbvLabelLink& link, const QString& contId, const QSet<QString>& ids,
                       QSet<QString>& seen, int depth)
 {
     int count = 0;
@@ -29,9 +23,9 @@ int BuildFilteredTree(CSbvProjDBMgr& db, RFolderLink& link, const QString& contI
         if (seen.contains(childId) || depth >= kMaxTreeDepth)
             continue;
         seen.insert(childId);
-        auto child = std::make_unique<RFolderLink>();
+        auto child = std::make_unique<CSbvLabelLink>();
         if (BuildFilteredTree(db, *child, childId, ids, seen, depth + 1) > 0) {
-            link.children.push_back(std::move(child));
+            link.Children.push_back(std::move(child));
             ++count;
         }
     }
@@ -40,29 +34,29 @@ int BuildFilteredTree(CSbvProjDBMgr& db, RFolderLink& link, const QString& contI
         db.ListDwgsOfLabel(contId, dwgs);
         for (const QString& id : dwgs) {
             if (ids.contains(id)) {
-                link.drawingIds.append(id);
+                link.DwgIds.append(id);
                 ++count;
             }
         }
         if (count > 0) {
-            db.SeekLabel(contId, 0, &link.label);
-            link.label.DocCount = int(link.drawingIds.size());
-            for (const auto& child : link.children)
-                link.label.DocCount += child->label.DocCount;
+            db.SeekLabel(contId, 0, link.GetLabel(true));
+            link.UpdateDocCount();
         }
     }
     return count;
 }
 
-void WriteFolder(CRStrmOut& out, const RFolderLink& link)
+void WriteFolder(CRStrmOut& out, const CSbvLabelLink& link)
 {
     out.BeginObject(QStringLiteral("LabelCont"));
-    out.BeginObject(QStringLiteral("Label"));
-    link.label.WriteProps(out);
-    out.EndObject();
-    for (const QString& id : link.drawingIds)
+    if (link.Label) {
+        out.BeginObject(QStringLiteral("Label"));
+        link.Label->WriteProps(out);
+        out.EndObject();
+    }
+    for (const QString& id : link.DwgIds)
         out.WriteStr(QStringLiteral("Dwg"), id);
-    for (const auto& child : link.children)
+    for (const auto& child : link.Children)
         WriteFolder(out, *child);
     out.EndObject();
 }
@@ -101,10 +95,10 @@ void ExportFolders(CRStrmOut& out, const QString& projId, const QStringList* dra
     if (!drawingIds)
         db->ListProjDwgIdsWithFile(projId, all);
     const QStringList& ids = drawingIds ? *drawingIds : all;
-    RFolderLink top;
+    CSbvLabelLink top;
     QSet<QString> seen;
     BuildFilteredTree(*db, top, projId, QSet<QString>(ids.begin(), ids.end()), seen, 0);
-    for (const auto& child : top.children)
+    for (const auto& child : top.Children)
         WriteFolder(out, *child);
 }
 

@@ -216,7 +216,7 @@ void CDlgDoxList::BuildColumns()
         const CSbvBrkdnCat& cat = *brkdn.Cats()[size_t(index)];
         if (!cat.ProjUsed)
             continue;
-        m_grid->AddColumn(cat.Desc, std::make_unique<CRGuiEditDoxList>(QStringLiteral("WBS:") + cat.ID, RDoxCol::Wbs + index),
+        m_grid->AddColumn(cat.Desc, std::make_unique<CRGuiSmartBrkdnDoxList>(index, m_projId),
                           QStringLiteral("WBS:") + cat.Desc);
     }
     rows.WbsCatId = [](int index) {
@@ -246,6 +246,8 @@ void CDlgDoxList::MigrateLayout()
 
 void CDlgDoxList::Open(const QString& projId)
 {
+    // The work-breakdown cells offer the project's defaults too.
+    m_projId = projId;
     BuildColumns();
     MigrateLayout();
     CRGuiCnfgPrefs cnfg;

@@ -11,6 +11,7 @@
 #include "foundation/CsvClip.h"
 #include "foundation/ValueList.h"
 #include "model/doxels/DoxClip.h"
+#include "model/records/BrkdnMgr.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/DoxSettings.h"
 #include "model/doxels/SbvDoxTko.h"
@@ -136,6 +137,19 @@ CRGuiGRecMgrDox* MgrOf(const CRGui* cell, CSbvDoxListInfo** row)
         return nullptr;
     *row = mgr->GetShown(cell->m_pParent->m_nIndex + mgr->GetTopIndex());
     return mgr;
+}
+
+// Edit > Copy on a cell copies it as the list's copy does; false for any other code.
+bool CopiedCell(CRGui& cell, int code, RGuiArg arg)
+{
+    if (code != RGuiCode::EditCommand || arg != ID_EDIT_COPY)
+        return false;
+    CSbvDoxListInfo* row = nullptr;
+    CRGuiGRecMgrDox* mgr = MgrOf(&cell, &row);
+    if (!mgr)
+        return false;
+    mgr->CopyCell(cell);
+    return true;
 }
 
 }  // namespace
@@ -336,7 +350,11 @@ bool CRGuiGRecMgrDox::SetCellText(int kind, CSbvDoxListInfo& row, const QString&
 {
     CSbvDoxTko* tko = row.GetTko();
     CSbvProjDBMgr* db = OpenDb();
-    if (row.IsTotal() || !tko || !db || kind != RDoxCol::Desc)
+    if (row.IsTotal() || !tko || !db)
+        return false;
+    if (kind >= RDoxCol::Wbs)
+        return SetBrkdnText(kind - RDoxCol::Wbs, *tko, *db, text, message);
+    if (kind != RDoxCol::Desc)
         return false;
     if (text == tko->GetDesc())
         return true;
@@ -346,6 +364,32 @@ bool CRGuiGRecMgrDox::SetCellText(int kind, CSbvDoxListInfo& row, const QString&
     tko->SetDesc(text);
     if (const auto& changed = GetDoxEdHooks().doxChanged)
         changed(m_owner, tko->GetOwnID(), false);
+    return true;
+}
+
+bool CRGuiGRecMgrDox::SetBrkdnText(int catIndex, CSbvDoxTko& tko, CSbvProjDBMgr& db, const QString& text,
+                                   QString& message)
+{
+    const CSbvBrkdnCat* cat = BrkdnCatAt(catIndex);
+    if (!cat) {
+        message = QStringLiteral("Breakdown category has been deleted by another user");
+        return false;
+    }
+    const int number = cat->ID.toInt();
+    if (text == tko.GetBrkdnValue(number))
+        return true;
+    if (!CheckBrkdnValue(*cat, text, true, message))
+        return false;
+    CSbvDoxUpdBrkdnSngl update(tko.GetOwnID(), number, text);
+    // A row another user holds or removed keeps its value; the message says why.
+    if (!db.ApplyDoxAct(update) || !update.Message().isEmpty()) {
+        message = update.Message();
+        return false;
+    }
+    tko.SetBrkdnValue(number, text);
+    CSbvBrkdnMgr::Get().AddValueIfNew(cat->ID, text, m_projId);
+    if (const auto& changed = GetDoxEdHooks().doxChanged)
+        changed(m_owner, tko.GetOwnID(), false);
     return true;
 }
 
@@ -472,14 +516,46 @@ bool CRGuiEditDoxList::Reload(int flags)
 
 int CRGuiEditDoxList::OnNotify(int code, RGuiArg arg)
 {
-    CSbvDoxListInfo* row = nullptr;
-    if (code == RGuiCode::EditCommand && arg == ID_EDIT_COPY) {
-        if (CRGuiGRecMgrDox* mgr = MgrOf(this, &row)) {
-            mgr->CopyCell(*this);
-            return 1;
-        }
-    }
+    if (CopiedCell(*this, code, arg))
+        return 1;
     return CRGuiEditDSrc::OnNotify(code, arg);
+}
+
+CRGuiSmartBrkdnDoxList::CRGuiSmartBrkdnDoxList(int catIndex, const QString& projId)
+    : CRGuiSmartBrkdn(RDoxCol::Wbs + catIndex, projId, 0)
+{
+}
+
+std::unique_ptr<CRGui> CRGuiSmartBrkdnDoxList::Clone() const
+{
+    auto clone = std::make_unique<CRGuiSmartBrkdnDoxList>(m_nFieldId - RDoxCol::Wbs, m_strProjID);
+    CopyTo(*clone);
+    return clone;
+}
+
+CSbvBrkdnCat* CRGuiSmartBrkdnDoxList::GetCat() const { return BrkdnCatAt(m_nFieldId - RDoxCol::Wbs); }
+
+int CRGuiSmartBrkdnDoxList::GetMaxLength()
+{
+    const CSbvBrkdnCat* cat = GetCat();
+    return cat ? cat->MLen : 0;
+}
+
+bool CRGuiSmartBrkdnDoxList::Reload(int flags)
+{
+    // Only a measurement's row takes a value; a total row shows its own text in bold.
+    CSbvDoxListInfo* row = nullptr;
+    MgrOf(this, &row);
+    m_bReadOnly = row && !row->IsTotal() && row->GetTko() ? 0 : 1;
+    m_nFont = row && row->IsTotal() && m_pRoot ? m_pRoot->AddFont(TotalFont()) : -1;
+    return CRGuiSmartBrkdn::Reload(flags);
+}
+
+int CRGuiSmartBrkdnDoxList::OnNotify(int code, RGuiArg arg)
+{
+    if (CopiedCell(*this, code, arg))
+        return 1;
+    return CRGuiSmartBrkdn::OnNotify(code, arg);
 }
 
 CRGuiBmpDoxList::CRGuiBmpDoxList(const QString& name, int kind) : m_strName(name)

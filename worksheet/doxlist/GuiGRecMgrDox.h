@@ -2,6 +2,8 @@
 // cells named by their column, and the grid that keeps the displayed columns.
 #pragma once
 
+#include "panels/meas/BrkdnDSrc.h"
+
 #include "guikit/GuiEdit.h"
 #include "guikit/GuiGRecMgr.h"
 #include "guikit/GuiGrid.h"
@@ -13,6 +15,7 @@
 
 class CSbvDoxListDSrc;
 class CSbvDoxTko;
+class CSbvProjDBMgr;
 class QWidget;
 
 class CRGuiGRecMgrDox : public CRGuiGRecMgrArr {
@@ -67,6 +70,10 @@ public:
     const QString& GetProjId() const { return m_projId; }
 
 private:
+    // A typed work-breakdown value (category at the position) stored to the measurement, and
+    // kept as a default of the project when new.
+    bool SetBrkdnText(int catIndex, CSbvDoxTko& tko, CSbvProjDBMgr& db, const QString& text, QString& message);
+
     std::unique_ptr<CSbvDoxListInfo> MakeRow(std::unique_ptr<CSbvDox> dox) const;
 
     QWidget* m_owner;  // the list window, the origin of its change broadcasts
@@ -87,6 +94,19 @@ public:
     int OnNotify(int code, RGuiArg arg) override;
 
     QString m_strName;
+};
+
+// A work-breakdown cell of a measurement's row: the category's defaults (the standards' and the
+// list's project's) offered while typing, the value stored to the measurement through the record
+// manager. Its field id is RDoxCol::Wbs plus the category's position.
+class CRGuiSmartBrkdnDoxList : public CRGuiSmartBrkdn {
+public:
+    CRGuiSmartBrkdnDoxList(int catIndex, const QString& projId);
+    std::unique_ptr<CRGui> Clone() const override;
+    CSbvBrkdnCat* GetCat() const override;
+    int GetMaxLength() override;
+    bool Reload(int flags) override;
+    int OnNotify(int code, RGuiArg arg) override;
 };
 
 // A drawn cell: the trace's colour and name.

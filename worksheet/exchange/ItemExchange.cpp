@@ -103,7 +103,7 @@ bool PasteItems(CDlgItemTree& wnd)
     }
     auto tree = std::make_unique<CSbvItemNodeLink>();
     QString error;
-    if (!BuildItemsFromCsv(csv, *tree, error)) {
+    if (!tree->BuildFromCsv(csv, error)) {
         Tell(wnd, error);
         return false;
     }
@@ -113,12 +113,13 @@ bool PasteItems(CDlgItemTree& wnd)
 bool ImportCs(CDlgItemTree& wnd, const QString& nodeId)
 {
     QFileDialog dlg(&wnd, QStringLiteral("Import ConstructionSuite template..."), TemplateFolder(),
-                    QStringLiteral("Excel File (*.xls *.xlsx);;All files (*.*)"));
+                    QStringLiteral("Excel File (*.xlsx);;All files (*.*)"));
     // The Qt dialog, the same on every desktop (and driven by the tests).
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix(QStringLiteral("xls"));
+    // Only workbooks of the .xlsx kind are read, so only they are offered.
+    dlg.setDefaultSuffix(QStringLiteral("xlsx"));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     const QString path = dlg.selectedFiles().front();

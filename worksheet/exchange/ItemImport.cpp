@@ -1,7 +1,6 @@
 // Item templates, pasted items and the merge of incoming items into a project.
 #include "worksheet/exchange/ItemImport.h"
 
-#include "foundation/CsvClip.h"
 #include "foundation/StrmTxt.h"
 #include "model/projects/SbvItemNode.h"
 #include "model/records/Trace.h"
@@ -276,58 +275,6 @@ bool ReadItemTemplate(const QString& path, CSbvItemNodeLink& root, QString& erro
         return false;
     }
     return error.isEmpty();
-}
-
-bool BuildItemsFromCsv(const CRCsvClip& csv, CSbvItemNodeLink& root, QString& error)
-{
-    std::vector<CSbvItemNodeLink*> last;  // the last link of each indent
-    qsizetype pos = 0;
-    int row = 0;
-    bool more = !csv.GetText().isEmpty();
-    while (more) {
-        ++row;
-        int indent = 0;
-        QString code, desc;
-        bool seen = false;
-        for (;;) {
-            QString field;
-            const int r = csv.ReadField(pos, field);
-            const QString text = field.trimmed();
-            if (!text.isEmpty()) {
-                if (!seen) {
-                    code = text;
-                    seen = true;
-                } else if (desc.isEmpty()) {
-                    desc = text;
-                }
-            } else if (!seen) {
-                ++indent;
-            }
-            if (r != CRCsvClip::MoreFields) {
-                more = r == CRCsvClip::RowEnded && pos < csv.GetText().size();
-                break;
-            }
-        }
-        if (!seen) {
-            error = QString::asprintf("Row %d is empty", row);
-            return false;
-        }
-        // Each row may go at most one step deeper than the row before; the first one none.
-        const int previous = row == 1 ? 0 : int(last.size()) - 1;
-        if ((row == 1 && indent > 0) || indent > previous + 1) {
-            error = QString::asprintf("Row %d indents %d steps", row, indent - previous);
-            return false;
-        }
-        auto node = std::make_unique<CSbvItemNode>();
-        node->BrkdnCode = code;
-        node->Desc = desc;
-        node->Level = indent;
-        CSbvItemNodeLink* parent = indent == 0 ? &root : last[size_t(indent - 1)];
-        CSbvItemNodeLink* link = parent->AddNode(std::move(node));
-        last.resize(size_t(indent));
-        last.push_back(link);
-    }
-    return true;
 }
 
 int AddChosenItems(const QString& projId, const QString& rootContainer, CSbvItemNodeLink& root,

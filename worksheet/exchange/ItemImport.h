@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 
-class CRCsvClip;
 class CSbvItemNodeLink;
 
 // What a link of an incoming tree stands for.
@@ -49,9 +48,6 @@ bool WriteItemTemplate(const QString& path, const QString& projId, const QString
 // carries go into the standards. False with the stream's first error or the file message.
 bool ReadItemTemplate(const QString& path, CSbvItemNodeLink& root, QString& error);
 
-// One item per row: the empty fields before the first one give its depth, then the breakdown
-// code and the description. False with "Row %d is empty" or "Row %d indents %d steps".
-bool BuildItemsFromCsv(const CRCsvClip& csv, CSbvItemNodeLink& root, QString& error);
 
 // Adds the chosen links under the root's container (the project, or the chain's existing
 // items): links in state 0 or 4 are skipped with their subtrees, existing ones take their

@@ -48,15 +48,16 @@ start_one() {
 }
 
 stop_one() {
-  local name=$1 base
+  local name=$1 mode=${2:-fast} base
   [ -f "$state/base" ] || return 0
   base=$(cat "$state/base")
   [ -d "$base/$name" ] || return 0
-  as_pg "$bindir/pg_ctl" -D "$base/$name" -w -s -m fast stop >/dev/null 2>&1 || true
+  as_pg "$bindir/pg_ctl" -D "$base/$name" -w -s -m "$mode" stop >/dev/null 2>&1 || true
 }
 
 remove_all() {
-  stop_one main; stop_one stoppable
+  # The clusters are thrown away: no shutdown checkpoint to wait for on a loaded machine.
+  stop_one main immediate; stop_one stoppable immediate
   if [ -f "$state/base" ]; then rm -rf "$(cat "$state/base")"; fi
   rm -rf "$state"
 }

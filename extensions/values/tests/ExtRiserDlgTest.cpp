@@ -1,6 +1,7 @@
 // The riser lengths window over a riser instance's measurement: which points it lists, lengths
 // typed into the points themselves, a length the reader refuses, and OK or Cancel handing back
 // to the instance, which keeps the lengths or puts the earlier ones back.
+#include "drawing/window/DwgWndHooks.h"
 #include "editing/editor/DoxEdExtHooks.h"
 #include "extensions/values/DlgExtInstRiser.h"
 #include "extensions/values/ExtValDialogs.h"
@@ -67,7 +68,7 @@ public:
     std::unique_ptr<RExtMoveTool> StartMoveTool(CSbvExtInstMvRt&) override { return nullptr; }
     std::unique_ptr<RExtRiserDlg> OpenRiserDlg(CSbvExtInstRiser& copy) override
     {
-        return GetDoxEdExtHooks().openRiserDlg(copy, nullptr, [this] { ++Closed; });
+        return GetDoxEdExtHooks().openRiserDlg(copy, -1, nullptr, [this] { ++Closed; });
     }
     void ShowMessage(const QString&) override {}
     bool AskJoistOffset(double&) override { return false; }
@@ -78,17 +79,36 @@ public:
 
 TEST_F(ExtRiserDlgTest, OnlyPointsWithALengthAndTheOpeningPointAreListedUnlessAllAreShown)
 {
+    // The window marks itself open in the drawing windows' mask for as long as it lives.
+    WORD mask = 0;
+    GetDwgWndHooks().setDlgOpen = [&mask](bool set, WORD bits) { mask = set ? WORD(mask | bits) : WORD(mask & ~bits); };
     std::unique_ptr<CSbvExtInst> copy = riser->Copy();
-    CDlgExtInstRiser dlg(static_cast<CSbvExtInstRiser&>(*copy), 2, nullptr, {});
-    dlg.Open();
-    guitest::Flush();
-    EXPECT_EQ(dlg.RowLabels(), (QStringList{"2", "3"}));
-    EXPECT_EQ(dlg.RowTexts(), (QStringList{"0.50", ""}));
-    auto* all = dlg.GetDialog()->findChild<QCheckBox*>(QStringLiteral("1436"));
-    ASSERT_TRUE(all->isEnabled());
-    all->click();
-    guitest::Flush();
-    EXPECT_EQ(dlg.RowLabels(), (QStringList{"1", "2", "3"}));
+    {
+        CDlgExtInstRiser dlg(static_cast<CSbvExtInstRiser&>(*copy), 2, nullptr, {});
+        dlg.Open();
+        guitest::Flush();
+        EXPECT_EQ(mask, 4096);
+        EXPECT_EQ(dlg.RowLabels(), (QStringList{"2", "3"}));
+        EXPECT_EQ(dlg.RowTexts(), (QStringList{"0.50", ""}));
+        auto* all = dlg.GetDialog()->findChild<QCheckBox*>(QStringLiteral("1436"));
+        ASSERT_TRUE(all->isEnabled());
+        EXPECT_FALSE(all->isChecked());
+        all->click();
+        guitest::Flush();
+        EXPECT_EQ(dlg.RowLabels(), (QStringList{"1", "2", "3"}));
+    }
+    EXPECT_EQ(mask, 0);
+    // Opened for no point: every point, and the box cannot take them away.
+    {
+        CDlgExtInstRiser dlg(static_cast<CSbvExtInstRiser&>(*copy), -1, nullptr, {});
+        dlg.Open();
+        guitest::Flush();
+        auto* all = dlg.GetDialog()->findChild<QCheckBox*>(QStringLiteral("1436"));
+        EXPECT_TRUE(all->isChecked());
+        EXPECT_FALSE(all->isEnabled());
+        EXPECT_EQ(dlg.RowLabels(), (QStringList{"1", "2", "3"}));
+    }
+    GetDwgWndHooks().setDlgOpen = {};
 }
 
 TEST_F(ExtRiserDlgTest, TypedLengthsGoToThePointsAndOkHandsThemToTheInstance)

@@ -449,5 +449,5 @@ TEST_F(ExtProjDfltDlgTest, StoredValuesReachTheManagerAndANewProjectCannotApply)
     dlg.StoreValues(QString());
     QString text;
     ASSERT_TRUE(CSbvExtMgr::Get().GetProjDfltText("Height", text));
-    EXPECT_EQ(text, "12");
+    EXPECT_EQ(text, "12.0") << "a typed default is kept with the variable's decimal places";
 }

@@ -240,7 +240,7 @@ TEST_F(ItemImportTest, CodesWithQuotesAreStoredAndFoundAsTheyAre)
         SCOPED_TRACE(round);
         auto tree = std::make_unique<CSbvItemNodeLink>();
         QString error;
-        ASSERT_TRUE(BuildItemsFromCsv(csv, *tree, error)) << error.toStdString();
+        ASSERT_TRUE(tree->BuildFromCsv(csv, error)) << error.toStdString();
         // The second time the item is there and is merged.
         EXPECT_EQ(Import(std::move(tree), m_dst.ProjID), round == 0 ? 1 : 0);
     }
@@ -260,10 +260,12 @@ TEST(ItemCsv, RowsBecomeItemsByIndentOrAreRefused)
     } cases[] = {
         {"S,Site,ignored\r\n,W,Walls\r\n,,N,North\r\n,X\r\nT\r\n", "", "S:Site/0 W:Walls/1 N:North/2 X:/1 T:/0"},
         {"S\r\n,,N\r\n", "Row 2 indents 2 steps", ""},
-        {",S\r\n", "Row 1 indents 1 steps", ""},
+        {",S\r\n", "Row 1 indents 2 steps", ""},
         {"S\r\n,W\r\n,,,,N\r\n", "Row 3 indents 3 steps", ""},
         {"S\r\n,,\r\nT\r\n", "Row 2 is empty", ""},
         {"\"A, B\",\"Desc \"\"x\"\"\"\r\n", "", "A, B:Desc \"x\"/0"},
+        // The rows keep their order: the merge goes by code, not by place.
+        {"T,Top\r\nS,Site", "", "T:Top/0 S:Site/0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -271,7 +273,7 @@ TEST(ItemCsv, RowsBecomeItemsByIndentOrAreRefused)
         csv.SetText(QString::fromLatin1(c.text));
         CSbvItemNodeLink root;
         QString error;
-        EXPECT_EQ(BuildItemsFromCsv(csv, root, error), !*c.error);
+        EXPECT_EQ(root.BuildFromCsv(csv, error), !*c.error);
         EXPECT_EQ(error, QString::fromLatin1(c.error));
         if (*c.error)
             continue;

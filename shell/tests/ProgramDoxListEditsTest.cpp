@@ -1,10 +1,14 @@
-// The measurement list's Edit Extension Variables in the running program: with nothing to edit it
-// says so; on two selected floors of one template it opens their values together, and the value
-// typed reaches both, in the list and in the drawing.
+// Edits in the measurement list of the running program: Edit Extension Variables with nothing to
+// edit says so, and on two selected floors of one template it opens their values together and the
+// value typed reaches both, in the list and in the drawing; a work-breakdown cell offers the
+// category's defaults while typing and stores the value typed, which a locked category refuses.
 #include "drawing/window/WndDwg.h"
 #include "extensions/values/DlgExtItemVal.h"
+#include "guikit/GuiCtrlEdit.h"
 #include "guikit/GuiDlgMgr.h"
+#include "guikit/GuiGrid.h"
 #include "guikit/GuiRoot.h"
+#include "model/records/BrkdnMgr.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/extensions/SbvExtInst.h"
@@ -12,6 +16,7 @@
 #include "model/extensions/SbvExtStd.h"
 #include "model/records/Trace.h"
 #include "platform/testing/TestEnv.h"
+#include "shell/CmdMgr.h"
 #include "shell/MainFrame.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
@@ -21,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -28,7 +34,7 @@
 
 namespace {
 
-class ProgramDoxListExtTest : public ShellTest {
+class ProgramDoxListEditsTest : public ShellTest {
 protected:
     void SetUp() override
     {
@@ -67,7 +73,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ProgramDoxListExtTest, EditExtensionVariablesGivesTheSelectedMeasurementsTheValueTyped)
+TEST_F(ProgramDoxListEditsTest, EditExtensionVariablesGivesTheSelectedMeasurementsTheValueTyped)
 {
     CMainFrame* frame = StartOnDwg();
     ASSERT_NE(frame, nullptr);
@@ -140,4 +146,104 @@ TEST_F(ProgramDoxListExtTest, EditExtensionVariablesGivesTheSelectedMeasurements
         }
     }
     EXPECT_EQ(rows, 2);
+}
+
+TEST_F(ProgramDoxListEditsTest, AWorkBreakdownCellOffersTheDefaultsAndStoresTheValueTyped)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    CSbvBrkdnMgr& mgr = CSbvBrkdnMgr::Get();
+    CSbvBrkdnCat made;
+    made.Desc = QStringLiteral("Level");
+    CSbvBrkdnCat* cat = mgr.AddCat(made);
+    ASSERT_NE(cat, nullptr);
+    const QString catId = cat->ID;
+    const QString projId = Mgr().GetCurProjId();
+    ASSERT_EQ(mgr.AddValueIfNew(catId, QStringLiteral("L1"), projId), 1);
+    AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    CSbvDoxTko* hall = DrawArea({{100, 100}, {200, 100}, {200, 150}, {100, 150}});
+    ASSERT_NE(hall, nullptr);
+    const QString hallId = hall->GetOwnID();
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Measurement List Window"));
+    ASSERT_TRUE(WaitFor([] { return List() && List()->isVisible(); }));
+    CDlgDoxList* list = List();
+    // The category's column shown at the end, as the column menu adds it.
+    CRGuiGrid* grid = list->GetGrid();
+    int column = -1;
+    for (int c = 0; c < grid->GetColumnCount(); ++c)
+        if (dynamic_cast<const CRGuiSmartBrkdnDoxList*>(grid->GetColumn(c).m_pProto.get()))
+            column = c;
+    ASSERT_GE(column, 0) << "the project uses the category";
+    grid->AppendDisplayedColumn(column);
+    list->Refresh();
+    const int row = list->GetRecMgr()->Rows().FindShownRow(hallId);
+    ASSERT_GE(row, 0);
+    auto typeInCell = [&](const QString& rest) {
+        grid->ScrollToColumn(grid->GetDisplayedCount() - 1);
+        list->GetRoot()->repaint();
+        CRGuiSmartBrkdnDoxList* cell = nullptr;
+        for (int c = 0; c < grid->GetRow(row)->GetCount() && !cell; ++c)
+            cell = dynamic_cast<CRGuiSmartBrkdnDoxList*>(grid->GetRow(row)->GetChild(c));
+        EXPECT_NE(cell, nullptr) << "the column is in view";
+        if (!cell)
+            return QStringList{};
+        CRGuiRoot* root = list->GetRoot();
+        root->SetFocusElem(cell, false);
+        list->activateWindow();
+        root->setFocus();
+        QApplication::processEvents();
+        // A key opens the cell's edit, where the text is typed over.
+        QTest::keyClick(root, 'L');
+        EXPECT_TRUE(WaitFor([cell] { return cell->GetOpenEditor() != nullptr; }, 2000)) << "a key opens the cell's edit";
+        QWidget* edit = cell->GetOpenEditor() ? cell->GetOpenEditor()->GetWindow() : nullptr;
+        if (!edit)
+            return QStringList{};
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("L"));
+        QApplication::processEvents();
+        QStringList offered;
+        for (const QString& text : cell->GetChoiceTexts())
+            offered << text;
+        QTest::keyClicks(edit, rest);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        return offered;
+    };
+    const auto dwgValue = [&] {
+        for (const auto& dox : Dwg()->GetDoxs())
+            if (dox->GetOwnID() == hallId)
+                return static_cast<const CSbvDoxTko&>(*dox).GetBrkdnValue(catId.toInt());
+        return QString();
+    };
+
+    // "L" offers the project's default; "L2" is taken and becomes one.
+    EXPECT_EQ(typeInCell(QStringLiteral("2")), QStringList{QStringLiteral("L1")});
+    ASSERT_TRUE(WaitFor([&] { return dwgValue() == QLatin1String("L2"); })) << qPrintable(dwgValue());
+    EXPECT_EQ(list->GetRecMgr()->Rows().CellText(*list->GetRecMgr()->GetShown(row), RDoxCol::Wbs + mgr.FindCatIndex(catId)),
+              QStringLiteral("L2"));
+    CSbvBrkdnDfltPtrArray dflts;
+    mgr.ListDflts(projId, catId, dflts);
+    QStringList values;
+    for (const auto& dflt : dflts)
+        values << dflt->Value;
+    EXPECT_TRUE(values.contains(QStringLiteral("L2"))) << qPrintable(values.join(u'|'));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(u'|'));
+    // Edit > Copy on the cell copies its value.
+    list->GetGrid()->m_bSelActive = 0;
+    for (int c = 0; c < grid->GetRow(row)->GetCount(); ++c)
+        if (auto* cell = dynamic_cast<CRGuiSmartBrkdnDoxList*>(grid->GetRow(row)->GetChild(c)))
+            cell->OnNotify(RGuiCode::EditCommand, ID_EDIT_COPY);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("L2"));
+    list->GetRoot()->repaint();
+    EXPECT_TRUE(SaveScreenshot(list->grab().toImage(), QStringLiteral("ProgramDoxListEdits_Wbs")));
+
+    // Locked for new codes, the category refuses one that is none of its defaults.
+    mgr.LookupCat(catId)->Locked = 1;
+    typeInCell(QStringLiteral("9"));
+    EXPECT_EQ(m_boxes->Texts(),
+              QStringList{QStringLiteral("Category \"Level\" is locked for new codes\nand \"L9\" is not an existing code")});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(dwgValue(), QStringLiteral("L2"));
 }

@@ -1,0 +1,98 @@
+// The folder synchroniser of a plan-room project: loads the project's folder tree for the
+// drawing list, files the plan room's drawings into a tree, counts what was added, changed and
+// removed, and stores the tree back. Each plan room's variant fetches and reads its own reply.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class CRTreeNode;
+class CSbvDnldDoc;
+class CSbvDwgTag;
+class CSbvLabelLink;
+class CSbvProj;
+class CSbvProjDBMgr;
+
+using CSbvDwgTagArray = std::vector<std::unique_ptr<CSbvDwgTag>>;
+
+class CSbvLabelMgr {
+public:
+    explicit CSbvLabelMgr(CSbvProjDBMgr* db = nullptr);
+    virtual ~CSbvLabelMgr();
+    CSbvLabelMgr(const CSbvLabelMgr&) = delete;
+    CSbvLabelMgr& operator=(const CSbvLabelMgr&) = delete;
+
+    // The drawing records of the open project are the caller's; a synchronisation appends the
+    // plan room's new drawings to them. False with the reason (empty for a cancel).
+    virtual bool SyncFolders(CSbvDwgTagArray& dwgs, QString& error) = 0;
+    virtual void LoadProjPrefs() = 0;
+    virtual void SaveProjPrefs() = 0;
+    virtual QString GetRootName() const { return QStringLiteral("Planroom Folders"); }
+    virtual bool GetProjUrl(QString&) const { return false; }
+    virtual bool IsPlanRoom() const { return true; }
+
+    void Reset();
+    CSbvLabelLink* GetRootLink(bool create);
+    // The project's folders from the database with the records filed in them.
+    int LoadFolders(const CSbvDwgTagArray& dwgs);
+    // The tree into the database: folders matched by remote ID are rewritten, new ones added,
+    // those gone from the plan room deleted; each folder's drawing links follow the tree, and
+    // a drawing that left every folder without ever being downloaded is deleted.
+    void SaveFolders();
+    // The folders and records of the tree that have no ID yet are stored.
+    void StoreNewDrawings(const CSbvProj& proj);
+
+    // Before filing: the map of the records by their plan-room reference; nothing seen yet.
+    void FillDwgMap(const CSbvDwgTagArray& dwgs, bool byRemoteUrl, bool reset);
+    // Files a plan-room drawing under the link: the record of its reference is brought up to
+    // date and takes the document as its source, else a new record is appended to the drawings.
+    void AddDnldDoc(CSbvLabelLink& link, std::unique_ptr<CSbvDnldDoc> doc, CSbvDwgTagArray& dwgs);
+    void UpdateDwgFromDoc(CSbvDwgTag& record, const CSbvDnldDoc& doc);
+    // Records not seen in this synchronisation, with a plan-room reference and not marked yet,
+    // are marked removed (each counted once).
+    void MarkRemoved(const CSbvDwgTagArray& dwgs);
+    // The summary of the counters; empty when there is nothing to tell.
+    QString SummaryText() const;
+    void ShowSummary() const;
+    CSbvDwgTag* FindStartDwg() const;
+    // The drawing list's tree: the root name and flag, a node per top folder; each drawing shows
+    // its list icon.
+    void BuildTree(CRTreeNode& node, const std::function<int(const CSbvDwgTag&)>& icon) const;
+
+    int CountChanged = 0;
+    int CountDeleted = 0;
+    int CountNew = 0;
+    int CountUnchanged = 0;
+    std::int64_t BidDate = 0;
+    QString Owner;
+    QString Location;
+    QString Title;
+    QString RemoteProjNum;
+    QString ProjID;
+    QString StartDwg;  // the remote URL of the drawing to open after a synchronisation
+    // What the storing steps could not write, for the caller to show.
+    QStringList StoreErrors;
+
+protected:
+    // Saved through the database; a failure is kept for the caller's message.
+    void SaveDwg(CSbvDwgTag& record);
+
+    CSbvProjDBMgr* m_db;
+    std::unique_ptr<CSbvLabelLink> m_top;
+    std::map<QString, CSbvDwgTag*> m_dwgMap;
+    std::set<const CSbvDwgTag*> m_seen;
+
+private:
+    void LoadLink(CSbvLabelLink& link, const QString& contId, int depth);
+    void SaveLink(CSbvLabelLink& link, const QString& parentId, std::map<QString, std::unique_ptr<class CSbvLabel>>& stored,
+                  int depth);
+    void SaveLinkDwgs(CSbvLabelLink& link);
+    void StoreNewLink(CSbvLabelLink& link, const QString& parentId, const QString& projId, int depth);
+};
