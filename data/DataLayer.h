@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,10 @@ public:
     virtual ~CRDHelper();
     // Given the new, cleared record of a single-record table before it is first added.
     virtual void NewRecord(CRDataRec& record);
+    // Asked by CRDataRec::UpdateField before it writes, then CheckRecord with flag 0; either
+    // refuses with 0 and its reasons in errors.
+    virtual int BeforeUpdate(CRDataRec& record, CRErrorSet& errors);
+    virtual int CheckRecord(CRDataRec& record, int flag, CRErrorSet& errors);
 };
 
 class CRDHelperFactory {
@@ -50,6 +55,13 @@ public:
     virtual ~CRDHelperFactory();
     // May attach a helper to the table (CRDataSrc::SetHelper).
     virtual void AttachHelper(CRDataSrc& table) = 0;
+};
+
+// The field named `name` of sources[source] goes to fields[field] (CRDataBase::BindFields).
+struct RDataFieldBind {
+    int source;
+    int field;
+    QString name;
 };
 
 class CRDataBase {
@@ -63,6 +75,12 @@ public:
     CRDataSrc* GetSource(const QString& name, int* number = nullptr) const;
     int GetSourceCount() const { return int(m_tables.size()); }
     CRDataSrc* GetSourceAt(int number) const;
+    // Looks up each named source into sources (same places), then each field of the table into
+    // fields; false with the first missing one told in error. Numbers out of range throw
+    // std::invalid_argument.
+    bool BindFields(std::vector<CRDataSrc*>& sources, const QStringList& names,
+                    std::vector<CRDataFld*>& fields, const std::vector<RDataFieldBind>& table,
+                    QString& error) const;
     int GetListCount() const { return int(m_lists.size()); }
     CRLkupLst* GetListAt(int i) const;
 
@@ -171,6 +189,9 @@ public:
     // Walk down the joined records to the one whose table owns the field.
     int GetFieldValue(const CRDataFld& field, CRVar& value) const;  // 0 when none owns it
     int SetFieldValue(const CRDataFld& field, const CRVar& value, CRErrorSet& errors);  // 1 then
+    // Writes this buffer's value of one field into the stored record its key names, the other
+    // fields as stored; false with the reason in error.
+    bool UpdateField(const CRDataFld& field, QString& error);
 
     CRDataKey* GetKey() const { return m_key.get(); }
     CRDataSrc* GetSource() const { return m_source; }

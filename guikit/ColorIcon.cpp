@@ -108,8 +108,15 @@ QImage CRColorIcon::GetImage() const
 
 int CRColorIcon::SetColor(COLORREF colour)
 {
-    if (colour == m_clrCur || m_bmpTemplate.isNull())
+    if (!Recolor(colour))
         return 0;
+    return SetCmdIcon(m_nCmd, QIcon(QPixmap::fromImage(GetImage()))) ? 1 : 0;
+}
+
+bool CRColorIcon::Recolor(COLORREF colour)
+{
+    if (colour == m_clrCur || m_bmpTemplate.isNull())
+        return false;
     m_clrCur = colour;
     const QRgb place = ToRgb(m_clrPlace);
     const QRgb now = ToRgb(colour);
@@ -119,7 +126,7 @@ int CRColorIcon::SetColor(COLORREF colour)
                 m_bmpColor.setPixel(x, y, now);
         }
     }
-    return SetCmdIcon(m_nCmd, QIcon(QPixmap::fromImage(GetImage()))) ? 1 : 0;
+    return true;
 }
 
 bool CRColorIcon::ChooseColor(bool fullOpen, bool atCursor, QWidget* owner)

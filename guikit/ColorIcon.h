@@ -37,6 +37,9 @@ public:
     bool InitAnoColor(int commandId, bool text, bool large);
     // Nonzero when the command's icon was replaced; nothing for the current colour.
     int SetColor(COLORREF colour);
+    // The colour bitmap redrawn in a new colour, no command's icon touched; false for the
+    // current colour or without a template.
+    bool Recolor(COLORREF colour);
     // The colour dialog on the current colour (owner: the window given, else the active one);
     // true when a new colour was chosen and shown.
     bool ChooseColor(bool fullOpen, bool atCursor, QWidget* owner);

@@ -338,6 +338,9 @@ public:
     // project that carries the plan room's project ID, to be fetched by the download queue;
     // false with the reason when the link cannot be read or no project carries that ID.
     bool OpenDnldLink(const QString& path, QString& error);
+    // The scrambled FTP information of a link file opened with OpenFtpInfo; false with
+    // "Invalid data in ..." when it does not read.
+    bool OpenFtpInfoText(const QString& path, const QString& hex, QString& error);
     // An RFI of the open project's web site (CmdMgrRfi.cpp): fetched with the download texts of
     // the first plan-room drawing, then imported; the site's error is shown when it fails.
     void ImportRfiFromLink(const QString& rfiId);

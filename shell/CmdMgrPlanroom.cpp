@@ -26,6 +26,17 @@
 
 #include <map>
 
+bool CSbvCmdMgr::OpenFtpInfoText(const QString& path, const QString& hex, QString& error)
+{
+    RFtpInfo info;
+    if (!ReadFtpInfoScrambled(hex, info)) {
+        error = QStringLiteral("Invalid data in \"%1\":\n    %2").arg(path, hex.left(200));
+        return false;
+    }
+    OpenFtpInfo(info);
+    return true;
+}
+
 bool CSbvCmdMgr::OpenDnldLink(const QString& path, QString& error)
 {
     // FTP information: the project of the site is updated or made.
@@ -35,13 +46,7 @@ bool CSbvCmdMgr::OpenDnldLink(const QString& path, QString& error)
             error = QStringLiteral("Unable to read file \"%1\"").arg(path);
             return false;
         }
-        RFtpInfo info;
-        if (!ReadFtpInfoScrambled(LinkFilePayload(text, QStringLiteral("VNXFTP")), info)) {
-            error = QStringLiteral("Invalid data in \"%1\":\n    %2").arg(path, text.left(200));
-            return false;
-        }
-        OpenFtpInfo(info);
-        return true;
+        return OpenFtpInfoText(path, LinkFilePayload(text, QStringLiteral("VNXFTP")), error);
     }
     CSbvDnldReq request;
     if (!request.ReadLinkFile(path, error))
@@ -54,15 +59,8 @@ bool CSbvCmdMgr::OpenDnldLink(const QString& path, QString& error)
         request.TakePlanWellData();
         return true;
     }
-    if (!request.FtpInfoText.isEmpty()) {
-        RFtpInfo info;
-        if (!ReadFtpInfoScrambled(request.FtpInfoText, info)) {
-            error = QStringLiteral("Invalid data in \"%1\":\n    %2").arg(path, request.FtpInfoText.left(200));
-            return false;
-        }
-        OpenFtpInfo(info);
-        return true;
-    }
+    if (!request.FtpInfoText.isEmpty())
+        return OpenFtpInfoText(path, request.FtpInfoText, error);
     std::vector<std::unique_ptr<CSbvDnldDoc>> docs = request.TakeDocs();
     if (docs.empty())
         return true;

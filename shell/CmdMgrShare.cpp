@@ -4,6 +4,7 @@
 
 #include "foundation/MsgBox.h"
 #include "model/projects/SbvDwgTag.h"
+#include "online/dnld/DnldReq.h"
 #include "online/share/ShareNode.h"
 #include "projects/share/SbvShrInfo.h"
 #include "shell/DwgHistory.h"
@@ -29,6 +30,11 @@ QString FindShareProj(CSbvProjDBMgr& db, const CSbvProj& proj)
 
 bool CSbvCmdMgr::OpenShareFile(const QString& path, QString& error)
 {
+    // A project's FTP information exported from its FTP settings shares the extension.
+    CSbvDnldReq exported;
+    QString ignored;
+    if (exported.ReadLinkFile(path, ignored) && !exported.FtpInfoText.isEmpty())
+        return OpenFtpInfoText(path, exported.FtpInfoText, error);
     const std::unique_ptr<CSbvShrInfo> share = ReadShareFile(path, error);
     if (!share)
         return false;

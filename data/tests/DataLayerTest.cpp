@@ -294,3 +294,126 @@ TEST_F(DataLayerTest, TablesDumpEveryRecordAsAStream)
     m_items->FindByKeyText(0, QStringLiteral("none"), 0);
     EXPECT_EQ(m_items->FormatField(F(m_items, "Day"), text), 0);
 }
+
+TEST_F(DataLayerTest, UpdateFieldWritesOneFieldOverWhatIsStored)
+{
+    Add("A", "Door", 1);
+    std::unique_ptr<CRDataRec> mine = m_items->GetCurRec();
+    std::unique_ptr<CRDataRec> theirs = m_items->GetCurRec();
+    CRErrorSet errors;
+    CRVar v;
+    v.SetBool(1);
+    theirs->SetFieldValue(F(m_items, "Done"), v, errors);
+    ASSERT_EQ(m_items->Update(*theirs, nullptr), DataOk);
+
+    v.SetDouble(4.5);
+    mine->SetFieldValue(F(m_items, "Qty"), v, errors);
+    QString error;
+    ASSERT_TRUE(mine->UpdateField(F(m_items, "Qty"), error)) << qPrintable(error);
+    ASSERT_EQ(m_items->FindEqual(*mine->GetKey(), 0), DataOk);
+    QString text;
+    F(m_items, "Qty").GetText(text);
+    EXPECT_EQ(text, QLatin1String("4.5"));
+    F(m_items, "Done").GetText(text);
+    EXPECT_EQ(text, QLatin1String("Yes")) << "the other user's change is kept";
+}
+
+TEST_F(DataLayerTest, UpdateFieldOfADeletedRecordTellsSo)
+{
+    Add("A", "Door", 1);
+    std::unique_ptr<CRDataRec> mine = m_items->GetCurRec();
+    ASSERT_EQ(m_items->DeleteCur(), DataOk);
+    QString error;
+    EXPECT_FALSE(mine->UpdateField(F(m_items, "Qty"), error));
+    EXPECT_EQ(error, QLatin1String("Record has been deleted"));
+    EXPECT_EQ(m_items->RecordCount(), 0);
+}
+
+namespace {
+
+// Refuses in one of the two hooks that UpdateField asks.
+class RRefusingHelper : public CRDHelper {
+public:
+    explicit RRefusingHelper(bool inBefore) : m_inBefore(inBefore) {}
+    int BeforeUpdate(CRDataRec&, CRErrorSet& errors) override { return Answer(errors, true); }
+    int CheckRecord(CRDataRec&, int flag, CRErrorSet& errors) override
+    {
+        m_flag = flag;
+        return Answer(errors, false);
+    }
+    int m_flag = -1;
+
+private:
+    int Answer(CRErrorSet& errors, bool before)
+    {
+        if (before != m_inBefore)
+            return 1;
+        errors.AddError(1, before ? QStringLiteral("Not now") : QStringLiteral("Quantity is locked"), 0);
+        return 0;
+    }
+    bool m_inBefore;
+};
+
+}  // namespace
+
+TEST_F(DataLayerTest, UpdateFieldIsRefusedByEitherHelperHook)
+{
+    const struct {
+        bool inBefore;
+        const char* message;
+    } cases[] = {{true, "Not now"}, {false, "Quantity is locked"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Add("A", "Door", 1);
+        auto helper = std::make_unique<RRefusingHelper>(c.inBefore);
+        RRefusingHelper* hooks = helper.get();
+        m_items->SetHelper(std::move(helper));
+        std::unique_ptr<CRDataRec> mine = m_items->GetCurRec();
+        CRErrorSet errors;
+        CRVar v;
+        v.SetDouble(9);
+        mine->SetFieldValue(F(m_items, "Qty"), v, errors);
+        QString error;
+        EXPECT_FALSE(mine->UpdateField(F(m_items, "Qty"), error));
+        EXPECT_EQ(error, QLatin1String(c.message));
+        EXPECT_EQ(hooks->m_flag, c.inBefore ? -1 : 0);
+        m_items->SetHelper(nullptr);
+        ASSERT_EQ(m_items->FindEqual(*mine->GetKey(), 0), DataOk);
+        QString text;
+        F(m_items, "Qty").GetText(text);
+        EXPECT_EQ(text, QLatin1String("1")) << "nothing written";
+        ASSERT_EQ(m_items->DeleteCur(), DataOk);
+    }
+}
+
+TEST_F(DataLayerTest, BindFieldsLooksUpSourcesAndFieldsByName)
+{
+    const struct {
+        QStringList names;
+        std::vector<RDataFieldBind> table;
+        const char* error;  // null: all found
+    } cases[] = {
+        {{"Items", "Cats"}, {{1, 0, "Title"}, {0, 2, "qty"}}, nullptr},
+        {{"Items", "Nope"}, {}, "Data source \"Nope\" not in schema."},
+        {{"Cats"}, {{0, 0, "Cat"}, {0, 1, "Qty"}}, "Field \"Qty\" not found in data source \"Cats\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names.join(QLatin1Char(',')).toStdString());
+        std::vector<CRDataSrc*> sources;
+        std::vector<CRDataFld*> fields;
+        QString error;
+        EXPECT_EQ(m_db->BindFields(sources, c.names, fields, c.table, error), c.error == nullptr);
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+        if (!c.error) {
+            EXPECT_EQ(sources, (std::vector<CRDataSrc*>{m_items, m_cats}));
+            ASSERT_EQ(fields.size(), 3u);
+            EXPECT_EQ(fields[0], &F(m_cats, "Title"));
+            EXPECT_EQ(fields[1], nullptr);
+            EXPECT_EQ(fields[2], &F(m_items, "Qty"));
+        }
+    }
+    std::vector<CRDataSrc*> sources;
+    std::vector<CRDataFld*> fields;
+    QString error;
+    EXPECT_THROW(m_db->BindFields(sources, {"Cats"}, fields, {{1, 0, "Cat"}}, error), std::invalid_argument);
+}

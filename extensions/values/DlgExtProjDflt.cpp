@@ -62,8 +62,9 @@ QString ChooseProjDfltFile(bool save, QWidget* parent)
     if (save)
         return CRSaveFileDlg::Ask(parent, QStringLiteral("Export project defaults to..."), start,
                                   QString::fromLatin1(kFilter), QStringLiteral("prjdflt"));
+    // The Qt dialog, as the export's, the same on every desktop.
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Import project defaults from..."), start,
-                                        QString::fromLatin1(kFilter));
+                                        QString::fromLatin1(kFilter), nullptr, QFileDialog::DontUseNativeDialog);
 }
 
 CDlgExtProjDflt::CDlgExtProjDflt(bool newProj, QWidget* parent)

@@ -211,6 +211,24 @@ std::vector<QByteArray> CRDbSqlMember::Keys(const QByteArray& record) const
 int CRDbSqlMember::ReadLocked(RDbSelect how, int index, const QByteArray& from, Row* row)
 {
     const RDbLockMode mode = LockMode();
+    std::int64_t refused = -1;  // the row whose lock was refused just now
+    if (how == RDbSelect::Equal && index == m_lockedIndex && from == m_lockedKey && !HoldsRow(m_lockedId)) {
+        const std::int64_t id = m_lockedId;
+        m_lockedIndex = -1;
+        const int err = LockAndSelectById(id, mode, row);
+        if (err == DbOk && Answers(how, FormKey(index, row->record), from)) {
+            m_lockedIndex = index;
+            m_lockedKey = from;
+            m_lockedId = id;
+            return DbOk;
+        }
+        if (HoldsRow(id))
+            UnlockRow(id);
+        else if (err != DbKeyNotFound && err != DbLocked)
+            return err;
+        else if (err == DbLocked)
+            refused = id;
+    }
     for (int attempt = 0; attempt < kLockedReadTries; ++attempt) {
         Rows rows;
         int err = SelectRows(how, index, from, 1, &rows);
@@ -223,12 +241,21 @@ int CRDbSqlMember::ReadLocked(RDbSelect how, int index, const QByteArray& from, 
             *row = rows.Take(0);
             return DbOk;
         }
-        if ((err = LockRow(id, mode)) != DbOk)
-            return err;
+        // Its lock was asked for a moment ago and refused: asking again would wait again.
+        if (id == refused)
+            return DbLocked;
         // Whoever held the row may have changed or deleted it before the lock was granted.
-        err = SelectById(id, row);
-        if (err == DbOk && Answers(how, FormKey(index, row->record), from))
+        err = LockAndSelectById(id, mode, row);
+        if (err == DbOk && Answers(how, FormKey(index, row->record), from)) {
+            if (how == RDbSelect::Equal) {
+                m_lockedIndex = index;
+                m_lockedKey = from;
+                m_lockedId = id;
+            }
             return DbOk;
+        }
+        if (!HoldsRow(id))
+            return err;
         UnlockRow(id);
         if (err != DbOk && err != DbKeyNotFound)
             return err;

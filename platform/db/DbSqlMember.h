@@ -87,6 +87,13 @@ protected:
     // Takes the session's lock on a row with the mode's waiting rule; DbOk when the session
     // holds it already, DbLocked when another session holds it.
     virtual int LockRow(std::int64_t id, RDbLockMode mode) = 0;
+    // LockRow, then SelectById as the row is once the lock is granted; a store may send the
+    // two together.
+    virtual int LockAndSelectById(std::int64_t id, RDbLockMode mode, Row* row)
+    {
+        const int err = LockRow(id, mode);
+        return err != DbOk ? err : SelectById(id, row);
+    }
     // Gives back one lock that LockRow took just now.
     virtual void UnlockRow(std::int64_t id) = 0;
     virtual bool HoldsRow(std::int64_t id) const = 0;
@@ -165,4 +172,9 @@ private:
     int m_pctIndex = -1;
     std::int64_t m_pctOffset = 0;
     Row m_pctRow;
+    // The row the last locked read of a key found: the next locked read of that key tries it
+    // first, locked and read at once, and keeps it only when its key still answers.
+    int m_lockedIndex = -1;
+    QByteArray m_lockedKey;
+    std::int64_t m_lockedId = 0;
 };

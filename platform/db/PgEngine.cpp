@@ -84,6 +84,8 @@ protected:
                    Rows* rows) override;
     int SelectById(std::int64_t id, Row* row) override;
     int LockRow(std::int64_t id, RDbLockMode mode) override { return Session()->Lock(LockOf(id), mode); }
+    int LockAndSelectById(std::int64_t id, RDbLockMode mode, Row* row) override;
+    static int RowById(const RPgResult& res, std::int64_t id, Row* row);
     void UnlockRow(std::int64_t id) override { Session()->Unlock(LockOf(id)); }
     bool HoldsRow(std::int64_t id) const override { return Session()->Holds(LockOf(id)); }
     int InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
@@ -240,16 +242,26 @@ int CRPgMember::SelectRows(RDbSelect how, int index, const QByteArray& key, std:
     return DbOk;
 }
 
-int CRPgMember::SelectById(std::int64_t id, Row* row)
+int CRPgMember::RowById(const RPgResult& res, std::int64_t id, Row* row)
 {
-    RPgResult res;
-    const int err = Session()->Run(DbSql::SelectById(m_table), {PgInt8(id)}, &res);
-    if (err != DbOk)
-        return err;
     if (PQntuples(res.get()) != 1)
         return DbKeyNotFound;
     *row = Row{id, QByteArray(PQgetvalue(res.get(), 0, 1), PQgetlength(res.get(), 0, 1))};
     return DbOk;
+}
+
+int CRPgMember::SelectById(std::int64_t id, Row* row)
+{
+    RPgResult res;
+    const int err = Session()->Run(DbSql::SelectById(m_table), {PgInt8(id)}, &res);
+    return err != DbOk ? err : RowById(res, id, row);
+}
+
+int CRPgMember::LockAndSelectById(std::int64_t id, RDbLockMode mode, Row* row)
+{
+    RPgResult res;
+    const int err = Session()->LockThenRun(LockOf(id), mode, DbSql::SelectById(m_table), {PgInt8(id)}, &res);
+    return err != DbOk ? err : RowById(res, id, row);
 }
 
 int CRPgMember::InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys, std::int64_t* id)

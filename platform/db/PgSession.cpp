@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <poll.h>
 
 namespace {
@@ -17,6 +19,22 @@ constexpr int kCheckWaitMs = 250;
 constexpr qint64 kAttemptMs = 10000;
 // Reads of what has arrived at one look, so that a stream of notices cannot hold it up.
 constexpr int kPollReads = 8;
+
+// A statement's parameters as the arrays libpq takes.
+struct RPgArgs {
+    explicit RPgArgs(const std::vector<RPgParam>& params)
+    {
+        for (const RPgParam& p : params) {
+            values.push_back(p.data.constData());
+            lengths.push_back(int(p.data.size()));
+            formats.push_back(p.format);
+        }
+    }
+    int Count() const { return int(values.size()); }
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
 
 }  // namespace
 
@@ -83,6 +101,7 @@ void CRPgSession::Connected()
 {
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     m_broken = false;
+    m_unanswered = 0;
     m_prepared.clear();
     m_watch.Watch(PQsocket(m_conn));
 }
@@ -128,8 +147,21 @@ int CRPgSession::Map(const PGresult* res)
     return DbIoError;
 }
 
+void CRPgSession::Drain()
+{
+    for (; m_unanswered > 0; --m_unanswered) {
+        while (PGresult* r = PQgetResult(m_conn))
+            PQclear(r);
+    }
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        Lost();
+    }
+}
+
 int CRPgSession::Simple(const char* sql)
 {
+    Drain();
     RPgResult res(PQexec(m_conn, sql));
     return Map(res.get());
 }
@@ -173,6 +205,9 @@ void CRPgSession::Poll(bool force)
 bool CRPgSession::CatchUp()
 {
     if (m_unit || m_inTx || m_broken)
+        return false;
+    Drain();
+    if (m_broken)
         return false;
     // An empty statement: the shortest round trip there is.
     RPgResult res(PQexec(m_conn, ""));
@@ -240,10 +275,12 @@ int CRPgSession::Reconnect(int waitMs)
     return DbOk;
 }
 
-int CRPgSession::Ready()
+int CRPgSession::Ready(bool* beginLater)
 {
     if (m_unitFailure != DbOk)
         return m_unitFailure;
+    if (m_unanswered > 0)
+        Drain();
     Poll();
     // (A unit whose transaction went with a lost connection has failed above: it never goes
     // on on another connection.)
@@ -251,7 +288,9 @@ int CRPgSession::Ready()
         if (const int err = Reconnect(kReconnectWaitMs); err != DbOk)
             return err;
     }
-    if (m_unit && !m_inTx) {
+    if (m_unit && !m_inTx && beginLater) {
+        *beginLater = true;
+    } else if (m_unit && !m_inTx) {
         if (const int err = Simple("BEGIN"); err != DbOk)
             return err;
         m_inTx = true;
@@ -269,66 +308,179 @@ int CRPgSession::CheckConnection()
 
 RPgResult CRPgSession::Exec(const QByteArray& name, const std::vector<RPgParam>& params)
 {
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    for (const RPgParam& p : params) {
-        values.push_back(p.data.constData());
-        lengths.push_back(int(p.data.size()));
-        formats.push_back(p.format);
+    const RPgArgs a(params);
+    return RPgResult(PQexecPrepared(m_conn, name.constData(), a.Count(), a.values.data(), a.lengths.data(),
+                                    a.formats.data(), 1));
+}
+
+bool CRPgSession::Send(const QByteArray& name, const std::vector<RPgParam>& params)
+{
+    const RPgArgs a(params);
+    return PQsendQueryPrepared(m_conn, name.constData(), a.Count(), a.values.data(), a.lengths.data(),
+                               a.formats.data(), 1) == 1;
+}
+
+int CRPgSession::Prepared(const QString& sql, const std::vector<RPgParam>& params, QByteArray* name)
+{
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        const QByteArray made = "v" + QByteArray::number(qulonglong(m_prepared.size()));
+        std::vector<Oid> types;
+        for (const RPgParam& p : params)
+            types.push_back(p.type);
+        RPgResult prep(PQprepare(m_conn, made.constData(), sql.toUtf8().constData(), int(types.size()), types.data()));
+        if (const int err = Map(prep.get()); err != DbOk)
+            return err;
+        it = m_prepared.emplace(sql, made).first;
     }
-    return RPgResult(PQexecPrepared(m_conn, name.constData(), int(params.size()), values.data(), lengths.data(),
-                                    formats.data(), 1));
+    *name = it->second;
+    return DbOk;
 }
 
 int CRPgSession::Run(const QString& sql, const std::vector<RPgParam>& params, RPgResult* out, bool guard)
 {
-    int err = Ready();
-    if (err != DbOk)
-        return err;
-    auto it = m_prepared.find(sql);
-    if (it == m_prepared.end()) {
-        const QByteArray name = "v" + QByteArray::number(qulonglong(m_prepared.size()));
-        std::vector<Oid> types;
-        for (const RPgParam& p : params)
-            types.push_back(p.type);
-        RPgResult prep(PQprepare(m_conn, name.constData(), sql.toUtf8().constData(), int(types.size()), types.data()));
-        if ((err = Map(prep.get())) != DbOk) {
-            if (m_inTx)
-                m_unitFailure = err;
-            return err;
-        }
-        it = m_prepared.emplace(sql, name).first;
-    }
-    const bool savepoint = guard && m_inTx;
-    if (savepoint && (err = Simple("SAVEPOINT vrno_stmt")) != DbOk)
-        return m_unitFailure = err;
-    RPgResult res = Exec(it->second, params);
-    err = Map(res.get());
-    if (savepoint && !m_broken) {
-        const int after = Simple(err == DbOk ? "RELEASE SAVEPOINT vrno_stmt" : "ROLLBACK TO SAVEPOINT vrno_stmt");
-        if (after != DbOk)
-            m_unitFailure = after;
-    } else if (err != DbOk && m_inTx) {
-        m_unitFailure = err;
-    }
+    std::vector<RPgStep> steps(1);
+    steps[0].sql = sql;
+    steps[0].params = params;
+    steps[0].guard = guard;
+    const int err = RunSteps(steps);
     if (out)
-        *out = std::move(res);
+        *out = std::move(steps[0].result);
     return err;
 }
 
-int CRPgSession::Lock(const LockId& id, RDbLockMode mode)
+int CRPgSession::RunSteps(std::vector<RPgStep>& steps)
 {
-    if (Holds(id))
-        return DbOk;
-    // Waiting is bounded by the connection's lock_timeout.
-    RPgResult res;
-    const int err = Run(mode == RDbLockMode::LockWait ? QStringLiteral("SELECT pg_advisory_lock($1, $2)::text, true")
-                                                      : QStringLiteral("SELECT '', pg_try_advisory_lock($1, $2)"),
-                        {PgInt4(id.high), PgInt4(id.low)}, &res, true);
+    for (RPgStep& step : steps)
+        step.error = DbNoRequest;
+    bool beginLater = false;
+    int err = Ready(&beginLater);
     if (err != DbOk)
         return err;
-    if (PQntuples(res.get()) != 1 || PQgetvalue(res.get(), 0, 1)[0] != 1) {
+    std::vector<QByteArray> names(steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if ((err = Prepared(steps[i].sql, steps[i].params, &names[i])) != DbOk) {
+            if (m_inTx || beginLater)
+                m_unitFailure = err;
+            return steps[i].error = err;
+        }
+    }
+    const bool inTx = m_inTx || beginLater;
+    const bool savepoints = inTx && std::any_of(steps.begin(), steps.end(), [](const RPgStep& s) { return s.guard; });
+    if (steps.size() == 1 && !beginLater && !savepoints) {
+        // One statement alone: no batch needed.
+        steps[0].result = Exec(names[0], steps[0].params);
+        err = steps[0].error = Map(steps[0].result.get());
+        if (err != DbOk && m_inTx)
+            m_unitFailure = err;
+        return err;
+    }
+    // Everything goes out at once, the transaction's start and each guarded statement's
+    // savepoint with it: one round trip. The server skips what follows a failure.
+    enum class Kind { Begin, Savepoint, Step, Release };
+    std::vector<std::pair<Kind, size_t>> sent;
+    auto plain = [&](const char* sql, Kind kind, size_t i) {
+        sent.emplace_back(kind, i);
+        return PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 1) == 1;
+    };
+    bool ok = PQenterPipelineMode(m_conn) == 1;
+    if (ok && beginLater)
+        ok = plain("BEGIN", Kind::Begin, 0);
+    for (size_t i = 0; ok && i < steps.size(); ++i) {
+        const bool guarded = steps[i].guard && inTx;
+        if (guarded)
+            ok = plain("SAVEPOINT vrno_stmt", Kind::Savepoint, i);
+        if (ok) {
+            sent.emplace_back(Kind::Step, i);
+            ok = Send(names[i], steps[i].params);
+        }
+        if (ok && guarded)
+            ok = plain("RELEASE SAVEPOINT vrno_stmt", Kind::Release, i);
+    }
+    ok = ok && PQpipelineSync(m_conn) == 1;
+    int first = DbOk;
+    bool began = false;
+    std::ptrdiff_t guardedFailure = -1;
+    bool savepointFailed = false;
+    int releaseFailure = DbOk;
+    for (size_t n = 0; ok && n < sent.size(); ++n) {
+        const auto [kind, i] = sent[n];
+        RPgResult res(PQgetResult(m_conn));
+        if (!res) {
+            ok = false;
+            break;
+        }
+        // Each statement's answer ends with an empty one.
+        while (PGresult* more = PQgetResult(m_conn))
+            PQclear(more);
+        if (PQresultStatus(res.get()) == PGRES_PIPELINE_ABORTED)
+            continue;
+        const int e = Map(res.get());
+        if (e != DbOk && first == DbOk)
+            first = e;
+        switch (kind) {
+        case Kind::Begin: began = e == DbOk; break;
+        case Kind::Savepoint: savepointFailed = e != DbOk; break;
+        case Kind::Step:
+            steps[i].error = e;
+            steps[i].result = std::move(res);
+            if (e != DbOk && steps[i].guard && inTx)
+                guardedFailure = std::ptrdiff_t(i);
+            break;
+        case Kind::Release:
+            if (e != DbOk)
+                releaseFailure = e;
+            break;
+        }
+    }
+    if (ok) {
+        RPgResult sync(PQgetResult(m_conn));
+        ok = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+    }
+    ok = ok && PQexitPipelineMode(m_conn) == 1;
+    if (!ok || PQstatus(m_conn) == CONNECTION_BAD) {
+        // The connection's answers are out of step with what was sent: it is given up.
+        m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        const bool unit = m_unit && (m_inTx || began || beginLater);
+        m_inTx = m_inTx || began;
+        Lost();
+        if (unit)
+            m_unitFailure = DbServerGone;
+        return DbServerGone;
+    }
+    if (beginLater && !began)
+        return first != DbOk ? first : int(DbIoError);
+    if (began)
+        m_inTx = true;
+    if (savepointFailed)
+        return m_unitFailure = first;
+    if (guardedFailure >= 0 && !m_broken) {
+        if (const int after = Simple("ROLLBACK TO SAVEPOINT vrno_stmt"); after != DbOk)
+            m_unitFailure = after;
+    } else if (first != DbOk && m_inTx) {
+        m_unitFailure = first;
+    }
+    if (releaseFailure != DbOk)
+        m_unitFailure = releaseFailure;
+    return first;
+}
+
+RPgStep CRPgSession::LockStep(const LockId& id, RDbLockMode mode) const
+{
+    // Waiting is bounded by the connection's lock_timeout.
+    RPgStep step;
+    step.sql = mode == RDbLockMode::LockWait ? QStringLiteral("SELECT pg_advisory_lock($1, $2)::text, true")
+                                             : QStringLiteral("SELECT '', pg_try_advisory_lock($1, $2)");
+    step.params = {PgInt4(id.high), PgInt4(id.low)};
+    step.guard = true;
+    return step;
+}
+
+int CRPgSession::TookLock(const RPgStep& step, const LockId& id)
+{
+    if (step.error != DbOk)
+        return step.error;
+    if (PQntuples(step.result.get()) != 1 || PQgetvalue(step.result.get(), 0, 1)[0] != 1) {
         m_text = QStringLiteral("record locked by another user");
         return DbLocked;
     }
@@ -336,10 +488,36 @@ int CRPgSession::Lock(const LockId& id, RDbLockMode mode)
     return DbOk;
 }
 
+int CRPgSession::LockThenRun(const LockId& id, RDbLockMode mode, const QString& sql,
+                             const std::vector<RPgParam>& params, RPgResult* out)
+{
+    if (Holds(id))
+        return Run(sql, params, out);
+    std::vector<RPgStep> steps(2);
+    steps[0] = LockStep(id, mode);
+    steps[1].sql = sql;
+    steps[1].params = params;
+    RunSteps(steps);
+    if (const int err = TookLock(steps[0], id); err != DbOk)
+        return err;
+    *out = std::move(steps[1].result);
+    return steps[1].error;
+}
+
+int CRPgSession::Lock(const LockId& id, RDbLockMode mode)
+{
+    if (Holds(id))
+        return DbOk;
+    std::vector<RPgStep> steps(1);
+    steps[0] = LockStep(id, mode);
+    RunSteps(steps);
+    return TookLock(steps[0], id);
+}
+
 void CRPgSession::Unlock(const LockId& id)
 {
     if (m_held.erase(id) && !m_broken)
-        Run(QStringLiteral("SELECT pg_advisory_unlock($1, $2)"), {PgInt4(id.high), PgInt4(id.low)}, nullptr);
+        Release(QStringLiteral("SELECT pg_advisory_unlock($1, $2)"), {PgInt4(id.high), PgInt4(id.low)});
 }
 
 int CRPgSession::SetLockMode(RDbLockMode mode)
@@ -347,10 +525,30 @@ int CRPgSession::SetLockMode(RDbLockMode mode)
     m_mode = mode;
     if (mode != RDbLockMode::Free || m_held.empty())
         return DbOk;
-    const int err = Run(QStringLiteral("SELECT pg_advisory_unlock_all()"), {}, nullptr);
+    const int err = Release(QStringLiteral("SELECT pg_advisory_unlock_all()"), {});
     // A lost connection took the locks with it, but the release could not be confirmed.
     m_held.clear();
     return err;
+}
+
+int CRPgSession::Release(const QString& sql, const std::vector<RPgParam>& params)
+{
+    if (m_unit || m_inTx)
+        return Run(sql, params, nullptr);
+    // Nobody waits for the answer: the records are free for others as soon as the server has
+    // read this, and the answer is taken in before the next statement. A release cannot fail
+    // but with the connection, which takes the locks with it.
+    QByteArray name;
+    int err = Ready();
+    if (err != DbOk || (err = Prepared(sql, params, &name)) != DbOk)
+        return err;
+    if (!Send(name, params)) {
+        m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        Lost();
+        return DbServerGone;
+    }
+    ++m_unanswered;
+    return DbOk;
 }
 
 int CRPgSession::EndUnit(bool commit)
@@ -368,6 +566,7 @@ int CRPgSession::EndUnit(bool commit)
         Simple("ROLLBACK");
         return commit ? failure : int(DbOk);
     }
+    Drain();
     RPgResult res(PQexec(m_conn, "COMMIT"));
     const int err = Map(res.get());
     if (err != DbOk)

@@ -36,6 +36,15 @@ RPgParam PgInt8(std::int64_t v);
 RPgParam PgInt4(std::int32_t v);
 std::int64_t PgReadInt8(const char* p);
 
+// One statement of a batch sent in one round trip, with its answer.
+struct RPgStep {
+    QString sql;
+    std::vector<RPgParam> params;
+    bool guard = false;  // as Run's
+    RPgResult result;
+    int error = DbOk;  // DbNoRequest when an earlier failure kept it from running
+};
+
 // The login of a connection, every value its own parameter.
 struct RPgConnInfo {
     std::vector<QByteArray> keys;
@@ -68,6 +77,10 @@ public:
     // runs under a savepoint, so that its failure leaves the unit's other writes standing;
     // any other failure inside a unit fails the whole unit.
     int Run(const QString& sql, const std::vector<RPgParam>& params, RPgResult* out, bool guard = false);
+    // Runs the steps as Run would one after the other, sent together in one round trip; a step
+    // after a failed one is not run. Outside a unit the steps are stored together or not at all.
+    // The first failure, or DbOk.
+    int RunSteps(std::vector<RPgStep>& steps);
     // Record locks, by the pair of numbers of a lock key.
     struct LockId {
         std::int32_t high = 0;
@@ -77,6 +90,10 @@ public:
     static LockId LockIdOf(std::uint64_t key) { return {std::int32_t(key >> 32), std::int32_t(key & 0xFFFFFFFFu)}; }
     bool Holds(const LockId& id) const { return m_held.count(id) != 0; }
     int Lock(const LockId& id, RDbLockMode mode);
+    // Lock, then the statement as the server holds things once the lock is granted, in one
+    // round trip. The lock's failure comes first; the statement's answer is in *out.
+    int LockThenRun(const LockId& id, RDbLockMode mode, const QString& sql, const std::vector<RPgParam>& params,
+                    RPgResult* out);
     void Unlock(const LockId& id);
     bool InUnit() const { return m_unit; }
 
@@ -95,10 +112,21 @@ public:
 
 private:
     RPgResult Exec(const QByteArray& name, const std::vector<RPgParam>& params);
+    bool Send(const QByteArray& name, const std::vector<RPgParam>& params);
+    // The prepared name of a statement, prepared on this connection first when it is new.
+    int Prepared(const QString& sql, const std::vector<RPgParam>& params, QByteArray* name);
     int Simple(const char* sql);
     int Map(const PGresult* res);
-    // Before a statement: a lost connection is made again, a unit's transaction is begun.
-    int Ready();
+    // Before a statement: answers still on their way are taken in, a lost connection is made
+    // again, a unit's transaction is begun (or, with beginLater, left for the caller to send
+    // with its statement).
+    int Ready(bool* beginLater = nullptr);
+    // Takes in the answers of statements sent without waiting.
+    void Drain();
+    RPgStep LockStep(const LockId& id, RDbLockMode mode) const;
+    int TookLock(const RPgStep& step, const LockId& id);
+    // Gives locks back without waiting for the answer outside a unit.
+    int Release(const QString& sql, const std::vector<RPgParam>& params);
     // Makes a lost connection again, waiting at most waitMs for the server to answer.
     int Reconnect(int waitMs);
     void Connected();
@@ -107,6 +135,7 @@ private:
     PGconn* m_conn;
     RPgConnInfo m_info;
     bool m_broken = false;
+    int m_unanswered = 0;  // statements sent whose answers are not taken in yet
     PGconn* m_attempt = nullptr;
     PostgresPollingStatusType m_attemptState = PGRES_POLLING_WRITING;
     qint64 m_attemptStarted = 0;

@@ -49,6 +49,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -109,6 +111,33 @@ protected:
         IdleUpdate();
         return DrawArea({SheetToWnd({200, 200}), SheetToWnd({800, 200}), SheetToWnd({800, 650}),
                          SheetToWnd({200, 650})});
+    }
+    // Blocking made a project default of the template, as the editor's save registers it.
+    static void MakeBlockingProjDflt(const QString& stdId)
+    {
+        ASSERT_TRUE(CSbvExtMgr::Get().SetVarProjDflt(stdId, QStringLiteral("Blocking"), true));
+        CSbvExtMgr::Get().SyncProjDflts(static_cast<CSbvExtStdFmla&>(*CSbvExtMgr::Get().FindStd(stdId)));
+    }
+    // Project Properties, its defaults button and the steps on the defaults window, then OK on
+    // the project dialog; whether the defaults window showed.
+    static bool OnProjectDefaults(CMainFrame* frame, std::function<void(CRGuiDlg&, CDlgExtProjDflt&)> steps)
+    {
+        bool seen = false;
+        vrnotest::WhenModalShows([&seen, steps](QWidget* w) {
+            auto* project = dynamic_cast<CDlgProject*>(w);
+            ASSERT_NE(project, nullptr) << w->metaObject()->className();
+            WhenOver<CRGuiDlg>([&seen, steps](CRGuiDlg* host) {
+                auto* dlg = dynamic_cast<CDlgExtProjDflt*>(host->m_pMgr);
+                ASSERT_TRUE(dlg);
+                seen = true;
+                EXPECT_EQ(host->windowTitle(), QStringLiteral("Extension Project Defaults"));
+                steps(*host, *dlg);
+            });
+            QTest::mouseClick(project->findChild<QPushButton*>(QStringLiteral("3024")), Qt::LeftButton);
+            ClickDlgButton(project);
+        });
+        ClickMenuItem(frame->menuBar(), QStringLiteral("&Project"), QStringLiteral("Project Properties"));
+        return seen;
     }
     static double Num(const CSbvDoxTko& tko, const QString& name)
     {
@@ -381,9 +410,7 @@ TEST_F(ProgramExtensionsTest, TheProjectDialogEditsTheExtensionDefaultsAndARowsM
     QString stdId;
     CSbvDoxTko* tko = DrawJoistFloor(&stdId);
     ASSERT_TRUE(tko);
-    // Blocking becomes a project default, as the template editor's save registers it.
-    ASSERT_TRUE(CSbvExtMgr::Get().SetVarProjDflt(stdId, QStringLiteral("Blocking"), true));
-    CSbvExtMgr::Get().SyncProjDflts(static_cast<CSbvExtStdFmla&>(*CSbvExtMgr::Get().FindStd(stdId)));
+    MakeBlockingProjDflt(stdId);
     CSbvDoxEd& ed = Editor();
     ASSERT_TRUE(WaitFor([&ed] { return Joist(ed.GetEditTko()) != nullptr; }));
     Key(Qt::Key_Escape);
@@ -396,19 +423,11 @@ TEST_F(ProgramExtensionsTest, TheProjectDialogEditsTheExtensionDefaultsAndARowsM
     };
     ASSERT_EQ(stored(), 0.0);
 
-    bool seen = false;
-    vrnotest::WhenModalShows([&](QWidget* w) {
-        auto* project = dynamic_cast<CDlgProject*>(w);
-        ASSERT_NE(project, nullptr) << w->metaObject()->className();
-        WhenOver<CRGuiDlg>([&](CRGuiDlg* host) {
-            auto* dlg = dynamic_cast<CDlgExtProjDflt*>(host->m_pMgr);
-            ASSERT_TRUE(dlg);
-            seen = true;
-            EXPECT_EQ(host->windowTitle(), QStringLiteral("Extension Project Defaults"));
-            ASSERT_TRUE(TypeInCell(*dlg, QStringLiteral("Blocking"), QStringLiteral("4")));
-            const QPoint cell = ValueCell(*dlg, QStringLiteral("Blocking"));
-            CRGuiRoot* root = dlg->GetRoot();
-            EXPECT_TRUE(SaveScreenshot(host->grab().toImage(), QStringLiteral("ext-proj-defaults")));
+    ASSERT_TRUE(OnProjectDefaults(frame, [](CRGuiDlg& host, CDlgExtProjDflt& dlg) {
+            ASSERT_TRUE(TypeInCell(dlg, QStringLiteral("Blocking"), QStringLiteral("4")));
+            const QPoint cell = ValueCell(dlg, QStringLiteral("Blocking"));
+            CRGuiRoot* root = dlg.GetRoot();
+            EXPECT_TRUE(SaveScreenshot(host.grab().toImage(), QStringLiteral("ext-proj-defaults")));
             // The row's menu: "Apply value to all existing measurements".
             WhenPopupShows([](QMenu* menu) {
                 ASSERT_EQ(menu->actions().size(), 1);
@@ -419,17 +438,60 @@ TEST_F(ProgramExtensionsTest, TheProjectDialogEditsTheExtensionDefaultsAndARowsM
             QTest::mousePress(root, Qt::RightButton, {}, cell);
             QTest::mouseRelease(root, Qt::RightButton, {}, cell);
             QApplication::processEvents();
-            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
-        });
-        QTest::mouseClick(project->findChild<QPushButton*>(QStringLiteral("3024")), Qt::LeftButton);
-        ClickDlgButton(project);
-    });
-    ClickMenuItem(frame->menuBar(), QStringLiteral("&Project"), QStringLiteral("Project Properties"));
-    ASSERT_TRUE(seen);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        }));
     EXPECT_TRUE(WaitFor([&stored] { return stored() == 4.0; })) << stored();
     QString kept;
     EXPECT_TRUE(CSbvExtMgr::Get().GetProjDfltText(QStringLiteral("Blocking"), kept));
     EXPECT_EQ(kept, QStringLiteral("4")) << "the project dialog's OK stores the defaults";
+}
+
+TEST_F(ProgramExtensionsTest, TheDefaultsExportedFromTheProjectDialogLoadBackWithTheirCounts)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    QString stdId;
+    ASSERT_TRUE(DrawJoistFloor(&stdId));
+    MakeBlockingProjDflt(stdId);
+    Key(Qt::Key_Escape);
+    IdleUpdate();
+    const QString file = GetAppPrefs()->GetProjectDir() + QStringLiteral("/joists.prjdflt");
+    // The file window's name typed and its accept button pressed.
+    auto choose = [](QDialogButtonBox::StandardButton button) {
+        vrnotest::WhenModalShows([button](QWidget* shown) {
+            auto* files = qobject_cast<QFileDialog*>(shown);
+            ASSERT_NE(files, nullptr) << shown->metaObject()->className();
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("joists.prjdflt"));
+            QTest::mouseClick(files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(button), Qt::LeftButton);
+            if (files->isVisible())
+                files->reject();
+        });
+    };
+    ASSERT_TRUE(OnProjectDefaults(frame, [&](CRGuiDlg& host, CDlgExtProjDflt& dlg) {
+            ASSERT_TRUE(TypeInCell(dlg, QStringLiteral("Blocking"), QStringLiteral("6")));
+            choose(QDialogButtonBox::Save);
+            QTest::mouseClick(host.findChild<QPushButton*>(QStringLiteral("1106")), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_TRUE(QFileInfo::exists(file));
+            // Another value typed, then the file's value loads back over it.
+            host.activateWindow();
+            QApplication::processEvents();
+            ASSERT_TRUE(TypeInCell(dlg, QStringLiteral("Blocking"), QStringLiteral("9")));
+            choose(QDialogButtonBox::Open);
+            QTest::mouseClick(host.findChild<QPushButton*>(QStringLiteral("1107")), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(dlg.GetRowText(dlg.FindRow(QStringLiteral("Blocking"))), QStringLiteral("6"));
+            EXPECT_TRUE(SaveScreenshot(host.grab().toImage(), QStringLiteral("ext-proj-defaults-imported")));
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        }));
+    EXPECT_EQ(m_boxes->Texts(),
+              QStringList{"  1 defaults loaded\n  0 defaults invalid or not used\n  0 invalid commands in file"});
+    QString kept;
+    EXPECT_TRUE(CSbvExtMgr::Get().GetProjDfltText(QStringLiteral("Blocking"), kept));
+    EXPECT_EQ(kept, QStringLiteral("6"));
 }
 
 TEST_F(ProgramExtensionsTest, EditStandardExtensionsAddsAJoistTemplateThroughTheListThatATraceThenCarries)
@@ -532,6 +594,54 @@ TEST_F(ProgramExtensionsTest, TheEditorRefusesABlankDescriptionAndSaveAndTestSho
     for (const auto& std : CSbvExtMgr::Get().GetStds())
         renamed = renamed || std->Desc == QLatin1String("Floor joists, doubled");
     EXPECT_TRUE(renamed);
+}
+
+TEST_F(ProgramExtensionsTest, DeleteOnTheStandardListRefusesATemplateInUseAndAsksForOneNothingUses)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    QString usedId;
+    ASSERT_TRUE(DrawJoistFloor(&usedId));
+    std::unique_ptr<CSbvExtStd> spare = CSbvExtMgr::CreateFromKind(QStringLiteral("Fmla"));
+    spare->Desc = QStringLiteral("Spare");
+    spare->AddBuiltinVars();
+    ASSERT_GE(CSbvExtMgr::Get().AddStd(*spare), 0);
+    auto has = [](const QString& desc) {
+        for (const auto& std : CSbvExtMgr::Get().GetStds())
+            if (std->Desc == desc)
+                return true;
+        return false;
+    };
+    m_boxes->QueueAnswer(IDYES);
+    bool done = false;
+    QStringList left;
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&Tools"), QStringLiteral("Edit Standard Extensions..."), [&] {
+        WhenOver<CDlgExtStdList>([&](CDlgExtStdList* list) {
+            auto* rows = list->findChild<QListWidget*>(QString::number(CDlgExtStdList::IdcList));
+            auto* del = list->findChild<QPushButton*>(QString::number(CDlgExtStdList::IdcDelete));
+            ASSERT_TRUE(rows && del);
+            for (const QString& desc : {QStringLiteral("Floor joists"), QStringLiteral("Spare")}) {
+                const QList<QListWidgetItem*> found = rows->findItems(desc, Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1) << qPrintable(desc);
+                rows->setCurrentItem(found[0]);
+                QTest::mouseClick(del, Qt::LeftButton);
+                QApplication::processEvents();
+            }
+            left = vrnotest::ListTexts(rows);
+            EXPECT_TRUE(SaveScreenshot(list->grab().toImage(), QStringLiteral("ext-list-after-delete")));
+            QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+            done = true;
+        });
+    });
+    ASSERT_TRUE(WaitFor([&done] { return done; }));
+    // The template in use is refused with the check's reason before any question.
+    ASSERT_EQ(m_boxes->Texts().size(), 2) << qPrintable(m_boxes->Texts().join(u'|'));
+    EXPECT_FALSE(m_boxes->Texts()[0].startsWith(QStringLiteral("Are you sure"))) << qPrintable(m_boxes->Texts()[0]);
+    EXPECT_EQ(m_boxes->Texts()[1], QStringLiteral("Are you sure you want to delete \"Spare\""));
+    EXPECT_EQ(left, QStringList{QStringLiteral("Floor joists")});
+    EXPECT_TRUE(has(QStringLiteral("Floor joists")));
+    EXPECT_FALSE(has(QStringLiteral("Spare")));
+    EXPECT_NE(CSbvExtMgr::Get().FindStd(usedId), nullptr);
 }
 
 TEST_F(ProgramExtensionsTest, ATemplateDroppedAsTextOnTheStandardListOpensAsACopyAndIsAddedWhenSaved)

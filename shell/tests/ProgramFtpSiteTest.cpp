@@ -6,6 +6,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/TextFile.h"
 #include "online/ftp/FtpSiteOps.h"
 #include "online/ftpdlg/DlgFtpSite.h"
 #include "online/ftpdlg/DlgFtpUpd.h"
@@ -48,6 +49,31 @@ protected:
         ShellTest::TearDown();
         FreeProxySet();
     }
+    // The fixture's site typed into the address field of "FTP Settings"; the field, or null.
+    QLineEdit* TypeSiteAddress(CDlgFtpSite* dlg)
+    {
+        auto* address = dlg->findChild<QLineEdit*>(QStringLiteral("address"));
+        if (!address)
+            return nullptr;
+        QTest::mouseClick(address, Qt::LeftButton);
+        QTest::keyClicks(address, QStringLiteral("ftp://pat:pw1@127.0.0.1:%1/jobs/42").arg(m_ftp.Port()));
+        return address;
+    }
+    // The link handed to the program; true when a dialog of that class showed and took OK.
+    template <class Dialog>
+    bool OpenLinkAccepting(const QString& path)
+    {
+        bool shown = false;
+        vrnotest::WhenModalShows([&](QWidget* w) {
+            auto* dlg = dynamic_cast<Dialog*>(w);
+            ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+            shown = true;
+            ClickDlgButton(dlg, QDialogButtonBox::Ok);
+        });
+        Frame().SetOpenPath(path);
+        Frame().OnCommand(RCmd::OpenLinkFile);
+        return shown;
+    }
     // Project Properties > FTP Setup; act works in "FTP Settings", then both dialogs end
     // with OK (or Cancel).
     void OpenFtpSettings(const std::function<void(CDlgFtpSite*)>& act, bool keep)
@@ -87,10 +113,8 @@ TEST_F(ProgramFtpSiteTest, FtpSetupTestsTheSiteAndTheProjectKeepsIt)
     ASSERT_NE(StartOnDwg(), nullptr);
     OpenFtpSettings(
         [&](CDlgFtpSite* dlg) {
-            auto* address = dlg->findChild<QLineEdit*>(QStringLiteral("address"));
+            QLineEdit* address = TypeSiteAddress(dlg);
             ASSERT_NE(address, nullptr);
-            QTest::mouseClick(address, Qt::LeftButton);
-            QTest::keyClicks(address, QStringLiteral("ftp://pat:pw1@127.0.0.1:%1/jobs/42").arg(m_ftp.Port()));
             m_boxes->QueueAnswer(IDNO);
             QTest::mouseClick(Button(dlg, QStringLiteral("Test")), Qt::LeftButton);
             ASSERT_FALSE(m_boxes->Texts().isEmpty());
@@ -121,6 +145,38 @@ TEST_F(ProgramFtpSiteTest, FtpSetupTestsTheSiteAndTheProjectKeepsIt)
         false);
 }
 
+TEST_F(ProgramFtpSiteTest, AnExportedFtpInformationFileOpensItsProject)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    // The site set up and exported from FTP Settings as the user does.
+    const QString exported = vrnotest::MakeTempFolder() + QStringLiteral("/HarbourFtpInfo.vnxxml");
+    CDlgFtpSite::ExportFileChooser() = [&](QWidget*, const QString&) { return exported; };
+    OpenFtpSettings(
+        [&](CDlgFtpSite* dlg) {
+            QLineEdit* address = TypeSiteAddress(dlg);
+            ASSERT_NE(address, nullptr);
+            QTest::mouseClick(Button(dlg, QStringLiteral("Export...")), Qt::LeftButton);
+        },
+        true);
+    CDlgFtpSite::ExportFileChooser() = {};
+    QString text;
+    ASSERT_TRUE(ReadTextFile(exported, text));
+    ASSERT_TRUE(text.contains(QLatin1String("<VrnoFtpExport"))) << qPrintable(text);
+
+    // Handed back to the program, the file names the open project: it asks what to update.
+    EXPECT_TRUE(OpenLinkAccepting<CDlgFtpUpd>(exported));
+    EXPECT_EQ(Mgr().GetCurProjId(), m_projId);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    EXPECT_TRUE(WaitFor([] { return Mgr().ListDwgsToDownload(nullptr) == 1; }, 5000));
+
+    // A file of that kind whose information does not read says so.
+    ASSERT_TRUE(vrnotest::WriteFile(exported, "<VrnoFtpExport>XYZ</VrnoFtpExport>"));
+    Frame().SetOpenPath(exported);
+    Frame().OnCommand(RCmd::OpenLinkFile);
+    ASSERT_EQ(m_boxes->Texts().size(), 1);
+    EXPECT_TRUE(m_boxes->Texts()[0].startsWith(QStringLiteral("Invalid data in \"") + exported)) << qPrintable(m_boxes->Texts()[0]);
+}
+
 TEST_F(ProgramFtpSiteTest, AnFtpInformationLinkMakesItsProjectOrUpdatesIt)
 {
     ASSERT_NE(StartOnDwg(), nullptr);
@@ -147,16 +203,7 @@ TEST_F(ProgramFtpSiteTest, AnFtpInformationLinkMakesItsProjectOrUpdatesIt)
         "<html><!--VNXFTP " + FtpInfoScrambledHex(QStringLiteral("Pier 9"), guid, site).toUtf8() + " --></html>";
     ASSERT_TRUE(vrnotest::WriteFile(link, linkText));
 
-    bool made = false;
-    vrnotest::WhenModalShows([&](QWidget* w) {
-        auto* dlg = dynamic_cast<CDlgProject*>(w);
-        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
-        made = true;
-        ClickDlgButton(dlg, QDialogButtonBox::Ok);
-    });
-    Frame().SetOpenPath(link);
-    Frame().OnCommand(RCmd::OpenLinkFile);
-    ASSERT_TRUE(made);
+    ASSERT_TRUE(OpenLinkAccepting<CDlgProject>(link));
     EXPECT_EQ(caption, QStringLiteral("Select a folder for project \"Pier 9\"."));
     // The dialog's own question about the new folder; nothing else is said.
     ASSERT_EQ(m_boxes->Texts().size(), 1);

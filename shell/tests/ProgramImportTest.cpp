@@ -25,7 +25,9 @@
 #include "import/widgets/ImpWnds.h"
 #include "import/widgets/PShtImpWz.h"
 #include "model/import/VrnoNmMap.h"
+#include "model/projects/SbvProj.h"
 #include "online/ftp/FtpSiteOps.h"
+#include "projects/dialogs/DlgRFolder.h"
 #include "online/http/ProxySet.h"
 #include "platform/testing/LocalFtpServer.h"
 #include "platform/testing/TestEnv.h"
@@ -128,51 +130,58 @@ protected:
     void RunWizard(bool upload = false, const QString& mapping = {})
     {
         bool finished = false;
+        WithWizard([&](CPShtImpWz* sheet) {
+            CPPgImpWzProj* proj = sheet->ProjPage();
+            EXPECT_EQ(proj->ProjCombo()->currentText(), QStringLiteral("Harbour"));
+            EXPECT_EQ(proj->FolderTree()->GetShownPath(), ProjectFolder(m_proj));
+            if (upload) {
+                ASSERT_TRUE(proj->UploadBox()->isEnabled());
+                // On its box: the check box runs the page's width.
+                QTest::mouseClick(proj->UploadBox(), Qt::LeftButton, {}, QPoint(8, proj->UploadBox()->height() / 2));
+                EXPECT_TRUE(proj->UploadBox()->isChecked());
+            } else {
+                EXPECT_FALSE(proj->UploadBox()->isEnabled());
+            }
+            EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-project")));
+            QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+            CPPgImpWzNmMap* names = sheet->NmMapPage();
+            ASSERT_EQ(sheet->currentPage(), names);
+            EXPECT_EQ(names->MapCombo()->currentText(), QStringLiteral("Architectural sheets"));
+            if (!mapping.isEmpty())
+                ChooseMapping(*names, mapping);
+            TypeOver(names->SeqEdit(), QStringLiteral("5"));
+            if (mapping.isEmpty()) {
+                EXPECT_EQ(names->SampleName()->text(), QStringLiteral("A-005"));
+                EXPECT_EQ(names->SampleDesc()->text(), QStringLiteral("Sheet 005"));
+            }
+            EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-mapping")));
+            QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+            finished = true;
+        });
+        ASSERT_TRUE(WaitFor([&] { return finished && FindImpMgr() && FindImpMgr()->IsActive(); }));
+    }
+    // The wizard from the menu, handed to act while it runs.
+    void WithWizard(const std::function<void(CPShtImpWz* sheet)>& act)
+    {
         ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Import and Rename Drawings..."), [&] {
             vrnotest::WhenModalShows([&](QWidget* w) {
                 auto* sheet = dynamic_cast<CPShtImpWz*>(w);
                 ASSERT_NE(sheet, nullptr) << w->metaObject()->className();
-                CPPgImpWzProj* proj = sheet->ProjPage();
-                EXPECT_EQ(proj->ProjCombo()->currentText(), QStringLiteral("Harbour"));
-                EXPECT_EQ(proj->FolderTree()->GetShownPath(), ProjectFolder(m_proj));
-                if (upload) {
-                    ASSERT_TRUE(proj->UploadBox()->isEnabled());
-                    // On its box: the check box runs the page's width.
-                    QTest::mouseClick(proj->UploadBox(), Qt::LeftButton, {}, QPoint(8, proj->UploadBox()->height() / 2));
-                    EXPECT_TRUE(proj->UploadBox()->isChecked());
-                } else {
-                    EXPECT_FALSE(proj->UploadBox()->isEnabled());
-                }
-                EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-project")));
-                QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
-                CPPgImpWzNmMap* names = sheet->NmMapPage();
-                ASSERT_EQ(sheet->currentPage(), names);
-                EXPECT_EQ(names->MapCombo()->currentText(), QStringLiteral("Architectural sheets"));
-                if (!mapping.isEmpty())
-                    ChooseMapping(*names, mapping);
-                TypeOver(names->SeqEdit(), QStringLiteral("5"));
-                if (mapping.isEmpty()) {
-                    EXPECT_EQ(names->SampleName()->text(), QStringLiteral("A-005"));
-                    EXPECT_EQ(names->SampleDesc()->text(), QStringLiteral("Sheet 005"));
-                }
-                EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-mapping")));
-                QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
-                finished = true;
+                act(sheet);
             });
         });
-        ASSERT_TRUE(WaitFor([&] { return finished && FindImpMgr() && FindImpMgr()->IsActive(); }));
     }
-    // The mapping picked from the wizard's list with the keyboard.
-    static void ChooseMapping(CPPgImpWzNmMap& names, const QString& mapping)
+    // An entry of a drop-down list picked with the keyboard.
+    static void ChooseEntry(QComboBox* combo, const QString& text)
     {
-        QComboBox* combo = names.MapCombo();
-        ASSERT_GE(combo->findText(mapping), 0) << qPrintable(mapping);
+        ASSERT_GE(combo->findText(text), 0) << qPrintable(text);
         combo->setFocus();
-        const int up = combo->findText(mapping) < combo->currentIndex();
-        for (int i = 0; i < combo->count() && combo->currentText() != mapping; ++i)
+        const int up = combo->findText(text) < combo->currentIndex();
+        for (int i = 0; i < combo->count() && combo->currentText() != text; ++i)
             QTest::keyClick(combo, up ? Qt::Key_Up : Qt::Key_Down);
-        ASSERT_EQ(combo->currentText(), mapping);
+        ASSERT_EQ(combo->currentText(), text);
     }
+    static void ChooseMapping(CPPgImpWzNmMap& names, const QString& mapping) { ChooseEntry(names.MapCombo(), mapping); }
     // Select Folder with the sources folder, every file taken: rows come to that many.
     void AddSourcesFolder(CVrnoDlgDwgList& list, int rows = 5)
     {
@@ -724,24 +733,20 @@ TEST_F(ProgramImportTest, ANameFormulaWithoutUserInputOrASequenceIsRefusedByTheM
     old.FmlaDesc = QStringLiteral("Name");
     ASSERT_TRUE(CSbvStdsDBMgr::Get().AddNmMap(old));
     bool finished = false;
-    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Import and Rename Drawings..."), [&] {
-        vrnotest::WhenModalShows([&](QWidget* w) {
-            auto* sheet = dynamic_cast<CPShtImpWz*>(w);
-            ASSERT_NE(sheet, nullptr) << w->metaObject()->className();
-            QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
-            CPPgImpWzNmMap* names = sheet->NmMapPage();
-            ASSERT_EQ(sheet->currentPage(), names);
-            ASSERT_NO_FATAL_FAILURE(ChooseMapping(*names, QStringLiteral("Same name")));
-            m_boxes->Clear();
-            QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
-            EXPECT_EQ(m_boxes->Texts(), QStringList{sameName});
-            ASSERT_TRUE(sheet->isVisible());
-            ASSERT_NO_FATAL_FAILURE(ChooseMapping(*names, QStringLiteral("Numbered sheets")));
-            TypeOver(names->SeqEdit(), QStringLiteral("5"));
-            EXPECT_EQ(names->SampleName()->text(), QStringLiteral("Sheet5"));
-            QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
-            finished = true;
-        });
+    WithWizard([&](CPShtImpWz* sheet) {
+        QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+        CPPgImpWzNmMap* names = sheet->NmMapPage();
+        ASSERT_EQ(sheet->currentPage(), names);
+        ASSERT_NO_FATAL_FAILURE(ChooseMapping(*names, QStringLiteral("Same name")));
+        m_boxes->Clear();
+        QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+        EXPECT_EQ(m_boxes->Texts(), QStringList{sameName});
+        ASSERT_TRUE(sheet->isVisible());
+        ASSERT_NO_FATAL_FAILURE(ChooseMapping(*names, QStringLiteral("Numbered sheets")));
+        TypeOver(names->SeqEdit(), QStringLiteral("5"));
+        EXPECT_EQ(names->SampleName()->text(), QStringLiteral("Sheet5"));
+        QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+        finished = true;
     });
     ASSERT_TRUE(WaitFor([&] { return finished && FindImpMgr() && FindImpMgr()->IsActive(); }));
     EXPECT_EQ(FindImpMgr()->GetNmMap().Desc, QStringLiteral("Numbered sheets"));
@@ -1155,4 +1160,54 @@ TEST_F(ProgramImportTest, ChosenFilesJoinInByteOrderAndARowsPageCanBeViewed)
     EXPECT_EQ(shown->GetCurPage(), 1);
     EXPECT_EQ(Wnds().MainWnd()->Viewer()->Mgr().GetImage(), shown);
     EXPECT_TRUE(SaveScreenshot(Wnds().MainWnd()->grab().toImage(), QStringLiteral("import-view-drawing")));
+}
+
+TEST_F(ProgramImportTest, ANewProjectNamedInTheWizardIsAddedOnceThroughBackAndNext)
+{
+    // The system's folder browser stands in for the choice of the new project's folder.
+    GetAppPrefs()->WriteInt(QString(RPref::UseDirPick), 1);
+    const QString folder = vrnotest::MakeTempFolder(QStringLiteral("riverside"));
+    FolderBrowseService() = [folder](const QString&, const QString&, const QString&, const QString&, QString& chosen) {
+        chosen = folder;
+        return true;
+    };
+    // The fixture stored its project as ID 1 without taking that number from the project
+    // counter; it is taken here so the new project gets the next one.
+    CSbvProj taken;
+    ASSERT_EQ(CSbvProjDBMgr::Get()->SetNewProjId(taken), 1);
+    CSbvProjPtrArray before;
+    CSbvProjDBMgr::Get()->ListProjs(before, true);
+    bool finished = false;
+    WithWizard([&](CPShtImpWz* sheet) {
+        CPPgImpWzProj* proj = sheet->ProjPage();
+        // " <new>", named, its folder browsed for, then Next, Back and Next again.
+        for (const QString& desc : {QStringLiteral("Riverside"), QStringLiteral("Riverside North")}) {
+            ASSERT_EQ(sheet->currentPage(), proj);
+            ASSERT_NO_FATAL_FAILURE(ChooseEntry(proj->ProjCombo(), QStringLiteral(" <new>")));
+            EXPECT_TRUE(proj->BrowseButton()->isEnabled());
+            TypeOver(proj->DescEdit(), desc);
+            QTest::mouseClick(proj->BrowseButton(), Qt::LeftButton);
+            EXPECT_EQ(proj->FolderTree()->GetShownPath(), folder);
+            if (desc == QStringLiteral("Riverside"))
+                EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("import-wizard-new-project")));
+            m_boxes->Clear();
+            QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+            if (sheet->currentPage() != sheet->NmMapPage()) {
+                ADD_FAILURE() << qPrintable(desc) << ": " << qPrintable(m_boxes->Texts().join(QLatin1Char('|')));
+                sheet->reject();
+                return;
+            }
+            if (desc == QStringLiteral("Riverside"))
+                QTest::mouseClick(sheet->button(QWizard::BackButton), Qt::LeftButton);
+        }
+        QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+        finished = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return finished && FindImpMgr() && FindImpMgr()->IsActive(); }));
+    FolderBrowseService() = nullptr;
+    CSbvProjPtrArray after;
+    CSbvProjDBMgr::Get()->ListProjs(after, true);
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(FindImpMgr()->GetProject().Desc, QStringLiteral("Riverside North"));
+    EXPECT_EQ(FindImpMgr()->GetOutputRoot(), folder);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/ImageList.h"
+#include "foundation/widgets/WndImgLst.h"
 #include "guikit/GuiXCtrls.h"
 
 #include <memory>
@@ -36,4 +37,14 @@ private:
     const RImageList* m_images;
     mutable int m_itemHeight = -1;
     std::vector<std::unique_ptr<Item>> m_items;
+};
+
+// One image-list item in a window of its own, the whole text as a tip when it does not fit: the
+// program's image-and-text label, whose code it shares.
+class CRXWndImgLst : public CRWndImgLst {
+public:
+    using CRWndImgLst::CRWndImgLst;
+    using CRWndImgLst::Create;
+    // A child of the parent at the rectangle (client coordinates of the parent).
+    BOOL Create(const RECT& rect, QWidget* parent, int id) { return CRWndImgLst::Create(parent, rect, id); }
 };

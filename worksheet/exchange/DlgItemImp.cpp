@@ -12,9 +12,52 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The links' pictures by state: a worksheet item (two sheets for one with items under it) with
+// the state's mark in its corner; an item the project already has is greyed, with "=".
+RImageList ItemLinkImages()
+{
+    RImageList images;
+    for (int state = CRXTreeSel::LeafOff; state <= CRXTreeSel::Leaf2On; ++state) {
+        QPixmap pic(16, 16);
+        pic.fill(Qt::transparent);
+        QPainter dc(&pic);
+        const bool fixed = state == CRXTreeSel::Fixed;
+        const bool parent = state == CRXTreeSel::FolderOff || state == CRXTreeSel::FolderOn;
+        const QColor ink = fixed ? QColor(150, 150, 150) : QColor(40, 40, 40);
+        dc.setPen(ink);
+        if (parent) {
+            dc.setBrush(QColor(235, 235, 235));
+            dc.drawRect(3, 0, 8, 10);
+        }
+        dc.setBrush(fixed ? QColor(225, 225, 225) : state >= CRXTreeSel::Leaf2Off ? QColor(220, 235, 255) : QColor(Qt::white));
+        dc.drawRect(1, 2, 8, 10);
+        dc.drawLine(3, 5, 7, 5);
+        dc.drawLine(3, 8, 7, 8);
+        dc.setBrush(Qt::white);
+        dc.drawRect(8, 8, 7, 7);
+        dc.setPen(QPen(ink, 1.6));
+        if (CRXTreeSel::StateOfImage(state) == 1) {
+            dc.drawLine(9, 12, 11, 14);
+            dc.drawLine(11, 14, 14, 9);
+        } else if (state == CRXTreeSel::Partly) {
+            dc.fillRect(10, 10, 4, 4, ink);
+        } else if (fixed) {
+            dc.drawLine(10, 11, 13, 11);
+            dc.drawLine(10, 13, 13, 13);
+        }
+        images << pic;
+    }
+    return images;
+}
+
+}  // namespace
 
 CDlgItemImp::CDlgItemImp(std::unique_ptr<CSbvItemNodeLink> incoming, const QString& selectedId, const QString& projId,
                          QWidget* parent)
@@ -29,7 +72,7 @@ CDlgItemImp::CDlgItemImp(std::unique_ptr<CSbvItemNodeLink> incoming, const QStri
     layout->addWidget(m_relProject);
     layout->addWidget(m_relNode);
     m_tree = new CRXTreeSel;
-    m_tree->SetImages(CRXTreeSel::StateImages());
+    m_tree->SetImages(ItemLinkImages());
     m_tree->setHeaderHidden(true);
     layout->addWidget(m_tree, 1);
     auto* bottom = new QHBoxLayout;

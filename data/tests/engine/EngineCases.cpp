@@ -367,6 +367,43 @@ TEST_P(EngineTest, LocksEndWithUnlockAndFailedLockedFinds)
     EXPECT_EQ(m_parts->RecordCount(), 0);
 }
 
+TEST_P(EngineTest, ALockedFindAgainHoldsTheRowItsKeyNamesNow)
+{
+    OpenParts();
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("first"), 1), DataOk);
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 1), DataOk);
+    ASSERT_EQ(m_parts->Unlock(), DataOk);
+    // Between two locked finds of P001 the other user changes, moves, deletes and adds rows.
+    struct Step {
+        std::vector<QStringList> theirs;
+        int found;
+        const char* desc;
+    };
+    const Step steps[] = {
+        {{}, DataOk, "first"},
+        {{Cmd({"change", "Parts", "P001", "Desc", "changed"})}, DataOk, "changed"},
+        {{Cmd({"change", "Parts", "P001", "PartID", "P009"}), Cmd({"add", "Parts", "P001", "Desc", "new"})},
+         DataOk, "new"},
+        {{Cmd({"delete", "Parts", "P001"})}, DataNotFound, nullptr},
+        {{Cmd({"add", "Parts", "P001", "Desc", "again"})}, DataOk, "again"},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        for (const QStringList& command : steps[i].theirs)
+            ASSERT_EQ(peer.Run(command), DataOk);
+        ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 1), steps[i].found);
+        if (steps[i].desc) {
+            EXPECT_EQ(Text(*m_parts, "Desc"), QLatin1String(steps[i].desc));
+            // The row found is the one held.
+            EXPECT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "Desc", "late"})), DataChanged);
+        }
+        EXPECT_EQ(m_parts->Unlock(), DataOk);
+    }
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P009"), 0), DataOk);
+    EXPECT_EQ(Text(*m_parts, "Desc"), QLatin1String("changed"));
+}
+
 TEST_P(EngineTest, ALongVariableRecordIsReadWhole)
 {
     OpenParts();

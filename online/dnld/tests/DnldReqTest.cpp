@@ -82,6 +82,12 @@ TEST(DnldReqTest, SubHubListCarriesItsTextsAsPreferencesAndItsRfis)
     ASSERT_NE(req.FindImportRfi(), nullptr);
     EXPECT_EQ(req.FindImportRfi()->ID, "12");
 
+    // An FTP information export hands over its scrambled text as it stands.
+    CSbvDnldReq ftp;
+    ASSERT_TRUE(ftp.ReadLinkText("<VrnoFtpExport>\r\n  0A1B2C\r\n</VrnoFtpExport>", error));
+    EXPECT_EQ(ftp.FtpInfoText, "0A1B2C");
+    EXPECT_TRUE(ftp.Docs().empty());
+
     // Another document element reads well and yields nothing.
     CSbvDnldReq other;
     EXPECT_TRUE(other.ReadLinkText("<unknown><dwg/></unknown>", error));

@@ -86,3 +86,20 @@ TEST(ListImgTip, ATextOnePixelTooWideShowsItsTip)
     }
     list.GetTip().Hide();
 }
+
+TEST(ListImgTip, TheSingleItemWindowShowsItsImageAndTipsPastIt)
+{
+    const RImageList images = Images();
+    QWidget parent;
+    parent.resize(300, 100);
+    CRXWndImgLst item(&images);
+    ASSERT_TRUE(item.Create(RECT{10, 20, 210, 42}, &parent, 7));
+    EXPECT_EQ(item.parentWidget(), &parent);
+    EXPECT_EQ(item.geometry(), QRect(10, 20, 200, 22));
+    EXPECT_EQ(item.objectName(), QLatin1String("7"));
+    item.SetImage(1);
+    item.SetText(QStringLiteral("Site"));
+    EXPECT_EQ(item.TextArea(), QRect(21, 1, 176, 20)) << "after the 20-wide square, 1 down, the rest less 4";
+    const QImage shot = item.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(10, 11), QColor(Qt::green)) << "image 1, centred in its square";
+}
