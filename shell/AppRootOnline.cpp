@@ -1,6 +1,10 @@
 // The online services as the composition root fills them.
 #include "shell/AppRootOnline.h"
 
+#include "foundation/Strm.h"
+#include "model/projects/SbvDwgTag.h"
+#include "online/box/DlgBoxAuth.h"
+#include "online/dnld/DnldDoc.h"
 #include "online/ftp/FtpSiteOps.h"
 #include "online/ftpdlg/DlgFtpSite.h"
 #include "online/http/ProxySet.h"
@@ -17,6 +21,8 @@
 #include "shell/NtfyCheck.h"
 #include "shell/PlanroomHooks.h"
 #include "shell/ShellHooks.h"
+#include "online/svc/DnldDocProps.h"
+#include "stores/xfer/SbvProjXfer.h"
 
 #include <QGuiApplication>
 
@@ -62,6 +68,27 @@ void InstallOnlineServices()
         CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
         return mgr ? mgr->RefreshFromFtp(force, openFirst) : 0;
     };
+    // A plan-room drawing is fetched when it is opened, then copied into the project.
+    GetPlanroomHooks().downloadDwg = [](CSbvDwgTag& record) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+        return mgr ? mgr->DownloadDwg(record) : 0;
+    };
+    GetPlanroomHooks().copyDwgIntoProj = [](CSbvDwgTag& record) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+        return mgr ? mgr->CopyDwgIntoProj(record) : 0;
+    };
+    // A transferred drawing brings the plan-room document it keeps.
+    RProjXferHooks xfer = GetProjXferHooks();
+    xfer.readDnld = [](CRStrmIn& in, CSbvDwgTag& dwg, CSbvStrmMgrImp&) {
+        std::unique_ptr<CSbvDnldDoc> doc = CreateDnldDocFromProps(in);
+        if (!doc)
+            return false;
+        dwg.SetSource(std::move(doc));
+        return true;
+    };
+    SetProjXferHooks(std::move(xfer));
+    // Box links sign in through the desktop's browser.
+    CBoxDlgAuth::Install([]() -> QWidget* { return GetMainFrame(); });
     // A project's FTP site: the dialog edits the full text form, the project keeps it.
     CDlgProject::Services& project = CDlgProject::GetServices();
     project.readProjFtpSite = [](const QString& projId, RProjFtpSite& site) {

@@ -364,6 +364,26 @@ public:
     int ListDwgsToDownload(std::vector<std::unique_ptr<CSbvDnldDoc>>* docs) const;
     // A fetched drawing was stored: the open project's list takes it.
     void DnldDwgRegistered(const CSbvDwgTag& record);
+    // Plan-room drawings fetched on demand (CmdMgrDnldDwgs.cpp). The record's file is fetched
+    // into a temporary file on a worker under a progress window; 1 when it became the record's
+    // (temporary) file. The error is shown, a cancel is not.
+    int DownloadDwg(CSbvDwgTag& record);
+    // A record with a source and no file is downloaded first (and, asked and with its row, copied
+    // into the project); 0 when that failed.
+    int FetchPlanroomDwg(CSbvDwgTag& record, bool copyIntoProj);
+    // The fetched file copied into the project folder (the source's sub-folder, a free name):
+    // the record names it, takes the source's name, keeps no source and is written back.
+    int CopyDwgIntoProj(CSbvDwgTag& record);
+    // 1 when the project of that remote ID is (now) open, with its folder; else the open
+    // project becomes a new unsaved one of that remote ID and description, without drawings.
+    int SelectProjForRemoteId(const QString& remoteId, const QString& desc, QString* folder);
+    // A shown plan-room drawing that is not yet a drawing of the project; hasProj says whether
+    // its record names a project.
+    bool CanSaveCurDwg(bool* hasProj) const;
+    int SaveCurDwgToProj();
+    // The project made first when it is new (the wizard), then the shown download saved.
+    int AddDnldDwgToProj(CSbvDwgTag& record);
+    int SaveDnldDwgToProj(CSbvDwgTag& record);
     // A shared-information file (".vnxxml", CmdMgrShare.cpp): read, then OpenShareInfo; false
     // with the reader's error when it cannot be read.
     bool OpenShareFile(const QString& path, QString& error);

@@ -204,8 +204,22 @@ void CSbvCmdMgr::ReloadDwgList()
     m_curDwg = FindDwgById(curId);
 }
 
+int CSbvCmdMgr::FetchPlanroomDwg(CSbvDwgTag& record, bool copyIntoProj)
+{
+    if (!record.DocFile.isEmpty() || !record.GetSource())
+        return 1;
+    if (!DownloadDwg(record))
+        return 0;
+    // A drawing that has its row already goes into the project folder at once.
+    if (copyIntoProj && !record.DocID.isEmpty())
+        CopyDwgIntoProj(record);
+    return 1;
+}
+
 int CSbvCmdMgr::OpenDwgTag(CSbvDwgTag& record, bool copyIntoProj)
 {
+    if (!FetchPlanroomDwg(record, copyIntoProj))
+        return 0;
     if (QFileInfo(record.DocFile).suffix().compare(QLatin1String("tsx"), Qt::CaseInsensitive) == 0 &&
         RMessageBox(QString::asprintf("Do you want to import the standards in this file:\n    %s",
                                       record.DocFile.toUtf8().constData()),
@@ -226,8 +240,9 @@ int CSbvCmdMgr::OpenDwgRecord(CSbvDwgTag& record)
 {
     const bool copy = m_proj->AutoSave && record.MaySave();
     const QString docId = record.DocID;
+    const int fetched = FetchPlanroomDwg(record, copy);
     const QString file = record.DocFile;
-    const int opened = OpenDwgTag(record, copy);
+    const int opened = fetched ? OpenDwgTag(record, copy) : 0;
     if (!GetCurProjId().isEmpty()) {
         m_projOpen = 1;
         SetProjLabel(m_proj->Desc);
@@ -235,6 +250,9 @@ int CSbvCmdMgr::OpenDwgRecord(CSbvDwgTag& record)
     if (opened) {
         CSbvDwgTag* listed = docId.isEmpty() ? FindDwgByFile(file) : FindDwgById(docId);
         SetCurDwgRec(listed);
+        // A download the project keeps becomes one of its drawings.
+        if (listed && docId.isEmpty() && copy && listed->GetSource())
+            AddDnldDwgToProj(*listed);
         return opened;
     }
     CSorbelDwg* dwg = OpenDwg();

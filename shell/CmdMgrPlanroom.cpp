@@ -9,7 +9,9 @@
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
 #include "online/dnld/DnldDoc.h"
+#include "online/box/BoxLink.h"
 #include "online/dnld/DnldReq.h"
+#include "online/dnld/PWell.h"
 #include "online/ftp/DnldDocFtp.h"
 #include "online/ftp/FtpSiteOps.h"
 #include "online/ftpdlg/DlgFtpSite.h"
@@ -49,6 +51,14 @@ bool CSbvCmdMgr::OpenDnldLink(const QString& path, QString& error)
     CSbvDnldReq request;
     if (!request.ReadLinkFile(path, error))
         return false;
+    // A Box link names one file: its folder's files come from Box.
+    if (request.HasBoxLink)
+        BoxReadLink(request);
+    // A plan-well start document is read and has no further use.
+    if (request.HasPlanWellData()) {
+        request.TakePlanWellData();
+        return true;
+    }
     if (!request.FtpInfoText.isEmpty())
         return OpenFtpInfoText(path, request.FtpInfoText, error);
     std::vector<std::unique_ptr<CSbvDnldDoc>> docs = request.TakeDocs();
@@ -56,34 +66,37 @@ bool CSbvCmdMgr::OpenDnldLink(const QString& path, QString& error)
         return true;
     QString projName;
     docs.front()->GetProjectName(projName);
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
-    QString projId;
-    if (!db || !db->IsOpen() || docs.front()->RemoteProjectID.isEmpty() ||
-        !db->FindProjByRemoteId(docs.front()->RemoteProjectID, &projId, 0)) {
-        error = QString::asprintf("Unable to find or create project \"%s\"", projName.toUtf8().constData());
-        return false;
-    }
-    if (!(IsProjOpen() && GetCurProjId() == projId) && !OpenProject(projId, true, false, true, true))
-        return false;
+    const bool found = SelectProjForRemoteId(docs.front()->RemoteProjectID, projName, nullptr) != 0;
+    const QString projId = GetCurProjId();
+    CSbvDwgTag* toOpen = nullptr;
+    bool marked = false;
     for (std::unique_ptr<CSbvDnldDoc>& doc : docs) {
-        CSbvDwgTag* record = FindDwgByRemoteId(doc->RemoteFileID);
+        CSbvDwgTag* record = nullptr;
+        for (const auto& listed : m_dwgs)
+            if (found && !record && !doc->RemoteFileID.isEmpty() && listed->RemoteURL == doc->RemoteFileID)
+                record = listed.get();
         if (!record) {
             auto added = std::make_unique<CSbvDwgTag>();
             added->ProjID = projId;
-            added->Desc = doc->Title;
-            added->RemoteURL = doc->RemoteFileID;
-            added->Source = doc->GetServiceName();
-            added->DocType = doc->GetFileType();
-            added->DrawingNum = doc->DrawingNum;
+            SetDwgTagFromDnld(*added, *doc);
             record = added.get();
             InsertDwgTagSorted(m_dwgs, std::move(added));
         }
+        const bool preselected = doc->Preselected != 0;
         doc->DrawingID = record->DocID;
         record->SetSource(std::move(doc));
+        if (preselected || !toOpen)
+            toOpen = record;
+        marked = marked || preselected;
     }
     NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+    // An offered RFI is imported; otherwise the drawing the plan room marked opens (fetched
+    // first), or for a project still to be made the first one; else the list waits for the
+    // download queue.
     if (const CSbvDnldRfi* rfi = request.FindImportRfi())
         ImportRfiFromLink(rfi->ID);
+    else if (toOpen && (marked || !found))
+        OpenDwgRecord(*toOpen);
     return true;
 }
 
@@ -191,10 +204,7 @@ int CSbvCmdMgr::RefreshFromFtp(bool force, bool openFirst)
         }
         auto added = std::make_unique<CSbvDwgTag>();
         added->ProjID = projId;
-        added->Desc = doc->Title;
-        added->RemoteURL = doc->RemoteFileID;
-        added->Source = doc->GetServiceName();
-        added->DocType = doc->GetFileType();
+        SetDwgTagFromDnld(*added, *doc);
         if (!db->AddDwgTag(*added, nullptr, &error))
             continue;
         doc->DrawingID = added->DocID;

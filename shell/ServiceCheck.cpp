@@ -6,7 +6,6 @@
 namespace {
 
 constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
-constexpr char kDnld[] = "plan rooms: drawing downloads";
 
 }  // namespace
 
@@ -23,11 +22,6 @@ std::vector<RServiceSlots::Waiting> WaitingServices()
         {"RPlanroomHooks.labelSync", kLabelSync},
         {"RPlanroomHooks.labelRebuildFolders", kLabelSync},
         {"RPlanroomHooks.labelCompleteUpdate", kLabelSync},
-        {"RPlanroomHooks.downloadDwg", kDnld},
-        {"RPlanroomHooks.copyDwgIntoProj", kDnld},
-
-
-        {"RProjXferHooks.readDnld", "plan rooms: download sources"},
     };
 }
 

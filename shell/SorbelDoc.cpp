@@ -254,6 +254,14 @@ BOOL CSorbelDoc::OnSaveDocument(const QString& path)
 {
     if (!m_dwg || !m_dwg->GetMaySave() || (!m_dwg->GetID().isEmpty() && !m_dwg->GetVals().NoFile))
         return FALSE;
+    // A plan-room download goes into the project as the plan room describes it.
+    if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find(); mgr && mgr->CanSaveCurDwg(nullptr)) {
+        if (!mgr->SaveCurDwgToProj())
+            return FALSE;
+        if (CSbvProjDBMgr* db = OpenDb(); db && m_dwg && !m_dwg->GetID().isEmpty())
+            db->SetProjPref(m_dwg->GetVals().ProjID, RProjPref::LastDwgID, m_dwg->GetID(), true);
+        return TRUE;
+    }
     CDlgDocument dialog(&m_frame);
     dialog.SetSaveForm(true);
     dialog.LoadFromDwg(m_dwg.get());

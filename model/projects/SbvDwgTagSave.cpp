@@ -1,5 +1,6 @@
 // Saving a drawing downloaded from a plan room into its project's folder.
 #include "model/projects/SbvDwgTag.h"
+#include "model/projects/ProjFileCopy.h"
 
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
@@ -8,13 +9,11 @@
 #include <QDir>
 #include <QFile>
 
-int CSbvDwgTag::SaveToProject(const CSbvProj& proj)
+int CopyFileIntoProjFolder(const CSbvProj& proj, const QString& subFolder, const QString& name, const QString& from,
+                           QString& target)
 {
-    if (DocFile.isEmpty() || !DocID.isEmpty() || !m_source || !m_source->MaySave())
-        return 0;
-    const QString name = GetPathFileName(DocFile);
-    const QString folder = proj.GetFolder(m_source->GetSubFolder());
-    QString target = folder;
+    const QString folder = proj.GetFolder(subFolder);
+    target = folder;
     AppendPathPart(target, name);
     auto copyFailed = [&] {
         RMessageBox(QString::asprintf("Unable to copy to \"%s\"", QDir::toNativeSeparators(target).toUtf8().constData()),
@@ -31,8 +30,18 @@ int CSbvDwgTag::SaveToProject(const CSbvProj& proj)
     }
     MakeNumberedFileName(target);
     // QFile::copy never overwrites: a file that appeared meanwhile makes the copy fail.
-    if (!QFile::copy(DocFile, target))
+    if (!QFile::copy(from, target))
         return copyFailed();
+    return 1;
+}
+
+int CSbvDwgTag::SaveToProject(const CSbvProj& proj)
+{
+    if (DocFile.isEmpty() || !DocID.isEmpty() || !m_source || !m_source->MaySave())
+        return 0;
+    QString target;
+    if (!CopyFileIntoProjFolder(proj, m_source->GetSubFolder(), GetPathFileName(DocFile), DocFile, target))
+        return 0;
     Desc = m_source->GetName();
     ProjID = proj.ProjID;
     Temporary = 0;

@@ -2,6 +2,8 @@
 #include "online/dnld/DnldDoc.h"
 
 #include "foundation/PathFns.h"
+#include "foundation/Strm.h"
+#include "foundation/StrmProps.h"
 #include "model/records/ProjPrefStore.h"
 
 #include <QFile>
@@ -110,6 +112,63 @@ QString CSbvDnldDoc::GetFileType() const
     return dot < 0 ? QString() : FileName.mid(dot);
 }
 
+bool CSbvDnldDoc::ReadProps(CRStrmIn& in)
+{
+    if (!CanStore())
+        return false;
+    const std::vector<RDnldProp> props = StoredProps();
+    while (in.Next()) {
+        if (in.IsObject()) {
+            in.LeaveLevels(-1);
+            continue;
+        }
+        const QString name = in.GetName();
+        for (const RDnldProp& prop : props) {
+            if (name != QLatin1String(prop.name))
+                continue;
+            if (prop.text)
+                *prop.text = in.GetStr();
+            else if (prop.number)
+                *prop.number = in.GetInt();
+            else if (prop.time)
+                *prop.time = GetInt64(in);
+            OnPropRead(name);
+            break;
+        }
+    }
+    return true;
+}
+
+void CSbvDnldDoc::WriteProps(CRStrmOut& out) const
+{
+    if (!CanStore())
+        return;
+    out.WriteStr(QStringLiteral("Type"), GetStoreType());
+    // The table lends the fields for reading; writing only looks at them.
+    for (const RDnldProp& prop : const_cast<CSbvDnldDoc*>(this)->StoredProps()) {
+        const QString name = QLatin1String(prop.name);
+        if (prop.text)
+            out.WriteStr(name, *prop.text);
+        else if (prop.number)
+            out.WriteInt(name, *prop.number);
+        else if (prop.time)
+            WriteInt64(out, name, *prop.time);
+    }
+}
+
+QString CSbvDnldDoc::GetProjName() const
+{
+    QString name;
+    GetProjectName(name);
+    return name;
+}
+
+QString CSbvDnldDoc::GetProjPath() const
+{
+    QString folder;
+    return GetProjectFolder(folder) ? folder : QString();
+}
+
 QString CSbvDnldDoc::GetSubFolder() const
 {
     QString folder;
@@ -196,6 +255,21 @@ std::unique_ptr<CSbvDnldDoc> CSbvDnldDocSH::Clone() const
     auto copy = std::make_unique<CSbvDnldDocSH>();
     CopyIsfTo(*copy);
     return copy;
+}
+
+void SetDwgTagFromDnld(CSbvDwgTag& record, const CSbvDnldDoc& doc)
+{
+    record.Desc = doc.Title;
+    record.RemoteURL = doc.RemoteFileID;
+    record.Source = doc.GetServiceName();
+    record.DocType = doc.GetFileType();
+    record.DrawingNum = doc.DrawingNum;
+    record.CurrVersRemID = doc.CurrentID;
+    record.NextVersRemID = doc.NextID;
+    record.PrevVersRemID = doc.PrevID;
+    record.Version = doc.Version;
+    record.Formats = doc.Formats;
+    record.PostDate = doc.GetPostDate();
 }
 
 QString CleanRemoteFolder(const QString& path)

@@ -8,11 +8,22 @@
 #include <QByteArray>
 #include <QString>
 
+class CRStrmIn;
+class CRStrmOut;
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
+
+// One stored property of a document: its name and the field that keeps it.
+struct RDnldProp {
+    const char* name;
+    QString* text = nullptr;
+    int* number = nullptr;
+    std::int64_t* time = nullptr;
+};
 
 class CSbvDnldDoc : public CSbvDwgSource {
 public:
@@ -46,12 +57,22 @@ public:
     virtual bool GetRemoteDir(QString& text) const;
     virtual int CheckErrorReply(const QByteArray& head, QString& error) const;
     // The extension with its dot, or empty.
-    QString GetFileType() const;
+    virtual QString GetFileType() const;
     virtual QString BuildUrl() const = 0;
 
     void AddPref(const QString& name, const QString& value) { Prefs.emplace_back(name, value); }
     // Every preference, in order, as a project preference of the project.
     void SavePrefs(const QString& projId) const;
+
+    // Documents kept with their drawing record: the "Type" text, then the properties in order.
+    // Classes that keep none answer an empty type.
+    virtual QString GetStoreType() const { return {}; }
+    bool CanStore() const { return !GetStoreType().isEmpty(); }
+    // The properties of the object the reader is in, to its end; unknown ones are passed over.
+    // False for a class that keeps none.
+    virtual bool ReadProps(CRStrmIn& in);
+    void WriteProps(CRStrmOut& out) const override;
+    bool AsksToSave() const override { return CanStore(); }
 
     // The drawing record's view of its source.
     QString GetIdentifier() const override { return RemoteFileID; }
@@ -59,6 +80,10 @@ public:
     void OnDocFile(const QString&) override {}
     QString GetName() const override { return Title; }
     QString GetSubFolder() const override;
+    // The project the new-project wizard proposes: its name, its folder and the folders below.
+    QString GetProjName() const override;
+    QString GetProjPath() const override;
+    QString GetHier() const override { return GetSubFolder(); }
 
     int FirstNumber = 0;
     int Size = 0;
@@ -84,6 +109,10 @@ public:
 protected:
     // The base fields into a copy.
     void CopyBaseTo(CSbvDnldDoc& target) const;
+    // The stored properties with the fields they keep.
+    virtual std::vector<RDnldProp> StoredProps() { return {}; }
+    // After a property was read.
+    virtual void OnPropRead(const QString&) {}
 };
 
 // A document fetched by URL over HTTP(S) from an iSqFt plan room.
@@ -114,6 +143,19 @@ public:
     std::unique_ptr<CSbvDnldDoc> Clone() const override;
     QString GetServiceName() const override { return QStringLiteral("Sub-Hub"); }
 };
+
+// A copy of a document of its own class without the preferences.
+template <class Doc>
+std::unique_ptr<CSbvDnldDoc> CopyDnldDoc(const Doc& doc)
+{
+    auto copy = std::make_unique<Doc>(doc);
+    copy->Prefs.clear();
+    return copy;
+}
+
+// A drawing record's values from a document: name, remote ID, service, type, drawing number,
+// version links, formats and post date.
+void SetDwgTagFromDnld(CSbvDwgTag& record, const CSbvDnldDoc& doc);
 
 // A folder path from a plan room cut to its plain names: no root, drive, "." or "..", each
 // name made a valid file name; '/' between them.

@@ -4,7 +4,8 @@
 #include "foundation/TextFile.h"
 #include "online/dnld/DnldDoc.h"
 #include "online/dnld/IsfNodes.h"
-#include "online/xml/SbvXmlNode.h"
+#include "online/dnld/PWell.h"
+#include "online/dnld/SvcNodes.h"
 #include "online/http/HttpRequests.h"
 
 #include <QFileInfo>
@@ -43,6 +44,10 @@ QString LinkFilePayload(const QString& text, const QString& marker)
 
 CSbvDnldReq::CSbvDnldReq() = default;
 CSbvDnldReq::~CSbvDnldReq() = default;
+
+void CSbvDnldReq::SetPlanWellData(std::unique_ptr<CPWellData> data) { m_planWell = std::move(data); }
+
+std::unique_ptr<CPWellData> CSbvDnldReq::TakePlanWellData() { return std::move(m_planWell); }
 
 void CSbvDnldReq::AddDoc(std::unique_ptr<CSbvDnldDoc> doc) { m_docs.push_back(std::move(doc)); }
 
@@ -117,7 +122,19 @@ void CSbvNodeRoot::OnChildElement(const QString& name, const RXmlDomNode& node)
     if (lower == QLatin1String("isqft") || lower == QLatin1String("veltrano") || lower == QLatin1String("subhub")) {
         CIsfNodeISqFt reader(m_request, node, lower == QLatin1String("subhub"));
         reader.Walk();
-    } else if (name == QLatin1String("VrnoFtpExport")) {
-        m_request.FtpInfoText = CSbvXmlNode::ReadChildText(node).trimmed();
+    } else if (lower == QLatin1String("planwell")) {
+        CArcNodePW(m_request, node).Walk();
+    } else if (lower == QLatin1String("project")) {
+        COsxNodeProj(m_request, node).Walk();
+    } else if (lower == QLatin1String("pwinit")) {
+        auto data = std::make_unique<CPWellData>();
+        CPWNodePwinit(*data, node).Walk();
+        m_request.SetPlanWellData(std::move(data));
+    } else if (lower == QLatin1String("payload") || lower == QLatin1String("pwencode")) {
+        CPWNodePwencode(m_request, node).Walk();
+    } else if (lower == QLatin1String("vrnoftpexport")) {
+        CFtpNodeExport(m_request, node).Walk();
+    } else if (lower == QLatin1String("boxdnld")) {
+        CBoxNodeDnld(m_request, node).Walk();
     }
 }

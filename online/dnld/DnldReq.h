@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class CPWellData;
 class CSbvDnldDoc;
 
 // An RFI a Sub-Hub document offers.
@@ -40,17 +41,30 @@ public:
     // The Sub-Hub texts that are set, as the document's preferences.
     void CopySubHubPrefs(CSbvDnldDoc& doc) const;
 
+    // The plan-well data of a "pwinit" document; the caller owns them afterwards.
+    void SetPlanWellData(std::unique_ptr<CPWellData> data);
+    std::unique_ptr<CPWellData> TakePlanWellData();
+    bool HasPlanWellData() const { return m_planWell != nullptr; }
+    // Enciphered payloads read inside payloads: how deep the reader is; a link nested deeper
+    // than MaxPayloadDepth is not read.
+    enum : int { MaxPayloadDepth = 4 };
+    int PayloadDepth = 0;
+
     QString CreatorName;
     QString CreatorUser;
     QString RfiDnldUrl;
     QString RfiUpldUrl;
     QString SessionID;
-    // The text of a "VrnoFtpExport" document: a project's FTP information, scrambled.
+    // The scrambled FTP information of a "VrnoFtpExport" document, as the hexadecimal text.
     QString FtpInfoText;
+    // A Box link: the file it names; its documents come from Box once the link was read.
+    bool HasBoxLink = false;
+    QString BoxFileID;
 
 private:
     std::vector<std::unique_ptr<CSbvDnldDoc>> m_docs;
     std::vector<CSbvDnldRfi> m_rfis;
+    std::unique_ptr<CPWellData> m_planWell;
 };
 
 // The payload between the six-character marker and the first "-->" after it, trimmed; empty

@@ -61,20 +61,10 @@ std::unique_ptr<CSbvDwgTag> CSbvDnldMgr::RegisterDownload(const CSbvDnldDoc& doc
         return nullptr;
     auto record = std::make_unique<CSbvDwgTag>();
     const QString path = doc.GetLocalPath();
-    record->Desc = doc.Title;
+    SetDwgTagFromDnld(*record, doc);
     MakeDwgDescForFile(folder, path, record->Desc, record->ProjRelPath);
     record->DocFile = path;
     record->ProjID = projId;
-    record->RemoteURL = doc.RemoteFileID;
-    record->Source = doc.GetServiceName();
-    record->DocType = doc.GetFileType();
-    record->DrawingNum = doc.DrawingNum;
-    record->CurrVersRemID = doc.CurrentID;
-    record->NextVersRemID = doc.NextID;
-    record->PrevVersRemID = doc.PrevID;
-    record->Version = doc.Version;
-    record->Formats = doc.Formats;
-    record->PostDate = doc.GetPostDate();
     record->DocID = doc.DrawingID;
     const int written = record->DocID.isEmpty() ? db->AddDwgTag(*record, &record->ProjRelPath, &error)
                                                 : db->UpdateDwgTag(*record, &record->ProjRelPath, error);

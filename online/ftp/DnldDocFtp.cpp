@@ -115,6 +115,32 @@ int CSbvDnldDocFtp::Download(const RNetProxy& proxy, const RNetProgress& progres
     return ok ? DnldOk : DnldFailed;
 }
 
+void CSbvDnldDocFtp::WriteProps(CRStrmOut& out) const
+{
+    Site.WithoutPasswords().WriteText(m_siteText, true);
+    CSbvDnldDoc::WriteProps(out);
+}
+
+std::vector<RDnldProp> CSbvDnldDocFtp::StoredProps()
+{
+    return {{"LMd", nullptr, nullptr, &Time},   {"Sz", nullptr, &Size},     {"Fname", &FileName},
+            {"FRID", &RemoteFileID},            {"FRDr", &FileRemoteFolder}, {"PRID", &RemoteProjectID},
+            {"PRDr", &ProjRemoteFolder},        {"Site", &m_siteText}};
+}
+
+void CSbvDnldDocFtp::OnPropRead(const QString& name)
+{
+    if (name == QLatin1String("Fname")) {
+        Title = FileName;
+        StripPathExt(Title);
+    } else if (name == QLatin1String("Site")) {
+        // A text that still holds a password in the clear is taken as it is.
+        Site = CSbvFtpSite();
+        Site.ReadText(m_siteText);
+        FillFtpPasswords(Site);
+    }
+}
+
 std::vector<std::unique_ptr<CSbvDnldDoc>> MakeFtpDocs(const CSbvFtpSite& site, const std::vector<RFtpListedFile>& files)
 {
     std::vector<std::unique_ptr<CSbvDnldDoc>> docs;

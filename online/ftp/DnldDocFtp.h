@@ -22,6 +22,9 @@ public:
     bool GetProjectFolder(QString& text) const override;
     bool GetRemoteDir(QString& text) const override;
     QString BuildUrl() const override { return {}; }
+    QString GetStoreType() const override { return QStringLiteral("Ftp"); }
+    // The site is kept without its passwords; they come back from the secret store.
+    void WriteProps(CRStrmOut& out) const override;
 
     // From one file of the site's listing: the remote file ID is the folder joined with the
     // name, the remote project ID "FTP-" and the site's project ID, the file remote folder
@@ -33,6 +36,13 @@ public:
     QString FileRemoteFolder;
     // The site with its logins; kept in memory only.
     CSbvFtpSite Site;
+
+protected:
+    std::vector<RDnldProp> StoredProps() override;
+    void OnPropRead(const QString& name) override;
+
+private:
+    mutable QString m_siteText;
 };
 
 // The listed files as FTP documents of the site.

@@ -61,8 +61,7 @@ bool SaveFtpSite(const CSbvFtpSite& site, const QString& projId)
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
     if (!db || !db->IsOpen() || projId.isEmpty())
         return false;
-    KeepSecret(site, site.User, site.Password);
-    KeepSecret(site, site.UploadUser, site.UploadPassword);
+    KeepFtpPasswords(site);
     QString text;
     site.WithoutPasswords().WriteText(text, true);
     db->SetProjPref(projId, QString(RProjPref::FtpSite), text, false);
@@ -88,12 +87,23 @@ bool LoadFtpSite(const QString& projId, CSbvFtpSite& site)
     read.ReadText(text);
     read.LastRefresh = refreshed;
     read.ProjID = projId;
-    if (read.Password.isEmpty())
-        read.Password = RSecrets::Read(SecretKey(read, read.User)).value_or(QString());
-    if (read.UploadPassword.isEmpty())
-        read.UploadPassword = RSecrets::Read(SecretKey(read, read.UploadUser)).value_or(QString());
+    FillFtpPasswords(read);
     site = read;
     return true;
+}
+
+void KeepFtpPasswords(const CSbvFtpSite& site)
+{
+    KeepSecret(site, site.User, site.Password);
+    KeepSecret(site, site.UploadUser, site.UploadPassword);
+}
+
+void FillFtpPasswords(CSbvFtpSite& site)
+{
+    if (site.Password.isEmpty())
+        site.Password = RSecrets::Read(SecretKey(site, site.User)).value_or(QString());
+    if (site.UploadPassword.isEmpty())
+        site.UploadPassword = RSecrets::Read(SecretKey(site, site.UploadUser)).value_or(QString());
 }
 
 bool TakeFtpAddressApart(const QString& typed, CSbvFtpSite& site)

@@ -23,6 +23,9 @@ bool SaveFtpSite(const CSbvFtpSite& site, const QString& projId);
 // The reverse; a stored text that still holds a password in the clear is taken as it is.
 // The site's project ID becomes projId. False when the project has no settings.
 bool LoadFtpSite(const QString& projId, CSbvFtpSite& site);
+// The passwords a text leaves out: kept in the secret store of this computer, and back.
+void KeepFtpPasswords(const CSbvFtpSite& site);
+void FillFtpPasswords(CSbvFtpSite& site);
 // Writes "FtpLastRfr" only.
 bool SaveFtpLastRefresh(const CSbvFtpSite& site, const QString& projId);
 

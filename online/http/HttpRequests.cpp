@@ -24,13 +24,13 @@ enum class RSent { Cancelled, NoReply, ProxyRefused, Reply };
 
 // Sends the request through the program's proxy; a proxy that refuses the login leaves the
 // proxy message in the text.
-RSent Send(const QString& url, const QByteArray& method, const QString& body, const RHttpTextHeaders& headers,
+RSent Send(const QString& url, const QByteArray& method, const QByteArray& body, const RHttpTextHeaders& headers,
            CSbvHttpProgDlg* progress, RHttpReply& reply, QString& text, QString& error)
 {
     RHttpRequest request;
     request.url = url;
     request.method = method;
-    request.body = body.toUtf8();
+    request.body = body;
     request.headers = Headers(headers);
     RUrlFetchLimits limits;
     if (!GetProxySet().ApplyToHttp(limits.proxy, nullptr))
@@ -127,7 +127,7 @@ bool HttpPostForm(const QString& url, const QString& body, QString& text, const 
         return false;
     RHttpReply reply;
     QString error;
-    switch (Send(url, "POST", body, headers, progress, reply, text, error)) {
+    switch (Send(url, "POST", body.toUtf8(), headers, progress, reply, text, error)) {
     case RSent::Cancelled:
     case RSent::ProxyRefused:
         return false;
@@ -138,6 +138,35 @@ bool HttpPostForm(const QString& url, const QString& body, QString& text, const 
         break;
     }
     text = QString::fromUtf8(reply.body);
+    return true;
+}
+
+bool IsSecureOrLoopbackUrl(const QString& url)
+{
+    const QString scheme = UrlPart(url, UrlScheme).toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    const QString host = UrlPart(url, UrlHost).toLower();
+    return scheme == QLatin1String("http") && (host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost"));
+}
+
+bool HttpPostReply(const QString& url, const QByteArray& body, const RHttpTextHeaders& headers,
+                   CSbvHttpProgDlg* progress, RHttpReply& reply, QString& error)
+{
+    if (!SplitHttpUrl(url, nullptr, nullptr, nullptr, nullptr, &error))
+        return false;
+    QString text;
+    switch (Send(url, "POST", body, headers, progress, reply, text, error)) {
+    case RSent::Cancelled:
+        return false;
+    case RSent::ProxyRefused:
+        error = text;
+        return false;
+    case RSent::NoReply:
+        return false;
+    case RSent::Reply:
+        break;
+    }
     return true;
 }
 

@@ -41,6 +41,14 @@ bool HttpGetText(const QString& url, QString& text, const RHttpTextHeaders& head
 bool HttpPostForm(const QString& url, const QString& body, QString& text, const RHttpTextHeaders& headers = {},
                   CSbvHttpProgDlg* progress = nullptr);
 
+// POST of the body as it is, answered by the whole reply (status, headers, body) of any status;
+// false with the error text when none came (the proxy's login refused: its message).
+bool HttpPostReply(const QString& url, const QByteArray& body, const RHttpTextHeaders& headers,
+                   CSbvHttpProgDlg* progress, RHttpReply& reply, QString& error);
+
+// Whether a URL may carry a login or key: https, or http to this computer.
+bool IsSecureOrLoopbackUrl(const QString& url);
+
 // The parts of scheme://host[:port]/path[?query]; each out argument may be null. The port
 // keeps the caller's preset when the URL names none. False with "URL \"%s\" has no service",
 // "... no domain" or "... no path".

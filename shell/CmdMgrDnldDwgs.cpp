@@ -1,0 +1,201 @@
+// Plan-room drawings fetched when they are opened: the download under a progress window, the
+// copy into the project folder, the project chosen by the plan room's project ID, and the
+// shown download saved into the project.
+#include "shell/CmdMgr.h"
+
+#include "foundation/DwgDesc.h"
+#include "foundation/MsgBox.h"
+#include "foundation/PathFns.h"
+#include "foundation/widgets/ProgDlg.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/projects/ProjFileCopy.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
+#include "online/dnld/DnldDoc.h"
+#include "online/http/ProxySet.h"
+#include "shell/DwgHistory.h"
+#include "shell/MainFrame.h"
+#include "shell/SorbelDoc.h"
+#include "shell/ViewNotify.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+CSbvDnldDoc* DnldSource(const CSbvDwgTag& record) { return dynamic_cast<CSbvDnldDoc*>(record.GetSource()); }
+
+constexpr int kProgTemplate = 206;
+constexpr int kProgBar = 1144;
+constexpr int kProgName = 1145;
+constexpr int kProgStatus = 1146;
+
+}  // namespace
+
+int CSbvCmdMgr::DownloadDwg(CSbvDwgTag& record)
+{
+    const CSbvDnldDoc* source = DnldSource(record);
+    if (!source)
+        return 0;
+    const QString temp = MakeTempFile(source->GetFileType());
+    if (temp.isEmpty())
+        return 0;
+    // The proxy's password is asked here, never by the worker.
+    RNetProxy proxy;
+    if (!GetProxySet().ApplyToHttp(proxy, nullptr))
+        return 0;
+    CRProgDlg progress(kProgTemplate, kProgBar, QStringLiteral("Downloading Drawing"), true);
+    progress.SetItemText(kProgName, QStringLiteral("%1 (%2)").arg(source->Title, source->FileName));
+    progress.SetItemText(kProgStatus, QStringLiteral("Sending URL..."));
+    // The worker fetches with a copy of its own; the record's source stays on this thread.
+    std::shared_ptr<CSbvDnldDoc> copy = source->Clone();
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::atomic<int> percent{-1};
+    int result = CSbvDnldDoc::DnldFailed;
+    QString error;
+    std::thread worker([&, copy] {
+        const RNetProgress sink = [&](qint64 got, qint64 total) {
+            if (total > 0)
+                percent = int(got * 100 / total);
+            return !cancel.load();
+        };
+        result = copy->Download(proxy, sink, &cancel, temp, error);
+        // A server's error page is not a drawing.
+        if (result == CSbvDnldDoc::DnldOk && copy->CheckFileHead(temp, error))
+            result = CSbvDnldDoc::DnldFailed;
+        done = true;
+    });
+    while (!done.load()) {
+        if (const int now = percent.load(); now >= 0) {
+            progress.SetPercent(now);
+            progress.SetItemText(kProgStatus, QStringLiteral("Receiving Data..."));
+        }
+        if (!progress.PumpMessages())
+            cancel = true;
+        QThread::msleep(15);
+    }
+    worker.join();
+    progress.Hide();
+    if (result != CSbvDnldDoc::DnldOk) {
+        if (!cancel.load() && !error.isEmpty())
+            RMessageBox(QString::asprintf("Error downloading drawing \"%s\":\n    %s", record.Desc.toUtf8().constData(),
+                                          error.toUtf8().constData()),
+                        MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    record.Temporary = 1;
+    record.SetDocFile(temp);
+    return 1;
+}
+
+int CSbvCmdMgr::CopyDwgIntoProj(CSbvDwgTag& record)
+{
+    const CSbvDnldDoc* source = DnldSource(record);
+    if (!source || record.DocFile.isEmpty() || !IsProjOpen())
+        return 0;
+    // The name from the plan room, made a plain file name in its cleaned sub-folder.
+    QString target;
+    if (!CopyFileIntoProjFolder(*m_proj, source->GetSubFolder(), GetPathFileName(source->GetLocalPath()),
+                                record.DocFile, target))
+        return 0;
+    record.Temporary = 0;
+    record.Desc = source->Title;
+    MakeDwgDescForFile(m_proj->Folder, target, record.Desc, record.ProjRelPath);
+    record.SetDocFile(target);
+    record.SetSource(nullptr);
+    if (record.DocID.isEmpty())
+        return 1;
+    QString error;
+    if (CSbvProjDBMgr* db = CSbvProjDBMgr::Find(); !db || !db->UpdateDwgTag(record, &record.ProjRelPath, error))
+        RMessageBox(error.isEmpty() ? CSbvProjDBMgr::ServerNotResponding() : error, MB_OK | MB_ICONERROR);
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+    return 1;
+}
+
+int CSbvCmdMgr::SelectProjForRemoteId(const QString& remoteId, const QString& desc, QString* folder)
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    QString projId, projFolder;
+    if (db && db->IsOpen() && !remoteId.isEmpty() && db->FindProjByRemoteId(remoteId, &projId, 0, &projFolder)) {
+        if ((IsProjOpen() && GetCurProjId() == projId) || OpenProject(projId, true, false, true, false)) {
+            if (folder)
+                *folder = projFolder;
+            return 1;
+        }
+    }
+    // A project to be: it gets its folder and row when a drawing is saved into it.
+    if (IsProjOpen())
+        CloseProject();
+    ClearCurDwgRec();
+    FreeDwgs();
+    m_proj->ResetTo(desc, remoteId);
+    SetProjLabel(desc);
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+    return 0;
+}
+
+bool CSbvCmdMgr::CanSaveCurDwg(bool* hasProj) const
+{
+    const CSorbelDoc* doc = GetSorbelDoc();
+    if (!doc || !doc->GetDwg() || !m_curDwg || !m_curDwg->GetSource())
+        return false;
+    if (!m_curDwg->DocID.isEmpty() && !m_curDwg->Temporary)
+        return false;
+    if (hasProj)
+        *hasProj = !m_curDwg->ProjID.isEmpty();
+    return true;
+}
+
+int CSbvCmdMgr::SaveCurDwgToProj()
+{
+    const CSorbelDoc* doc = GetSorbelDoc();
+    if (!doc || !doc->GetDwg() || !m_curDwg || !m_curDwg->GetSource() || !m_curDwg->MaySave())
+        return 0;
+    return AddDnldDwgToProj(*m_curDwg);
+}
+
+int CSbvCmdMgr::AddDnldDwgToProj(CSbvDwgTag& record)
+{
+    if (GetCurProjId().isEmpty() && !MakeProjForDwg(record))
+        return 0;
+    return SaveDnldDwgToProj(record);
+}
+
+int CSbvCmdMgr::SaveDnldDwgToProj(CSbvDwgTag& record)
+{
+    CSorbelDoc* doc = GetSorbelDoc();
+    CSorbelDwg* dwg = doc ? doc->GetDwg() : nullptr;
+    const CSbvDnldDoc* source = DnldSource(record);
+    if (!dwg || !source || !dwg->GetID().isEmpty() || record.DocFile.isEmpty() || GetCurProjId().isEmpty())
+        return 0;
+    QString target;
+    if (!CopyFileIntoProjFolder(*m_proj, source->GetSubFolder(), GetPathFileName(source->GetLocalPath()),
+                                record.DocFile, target))
+        return 0;
+    RDwgVals& vals = dwg->Vals();
+    vals.File = target;
+    vals.Desc = source->Title;
+    vals.RemUrl = source->RemoteFileID;
+    vals.Source = source->GetServiceName();
+    vals.Type = source->GetFileType();
+    vals.DwgNum = source->DrawingNum;
+    vals.PostDate = source->GetPostDate();
+    MakeDwgDescForFile(m_proj->Folder, target, vals.Desc, vals.RelPath);
+    // The plan room's settings of the download belong to the project now.
+    source->SavePrefs(m_proj->ProjID);
+    const CSbvProj proj = *m_proj;
+    if (!doc->StoreIntoProj(proj)) {
+        QFile::remove(target);
+        vals.File = record.DocFile;
+        return 0;
+    }
+    if (CSbvDwgTag* stored = FindDwgByFile(target))
+        SetCurDwgRec(stored);
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+    return 1;
+}
