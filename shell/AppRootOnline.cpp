@@ -1,6 +1,7 @@
 // The online services as the composition root fills them.
 #include "shell/AppRootOnline.h"
 
+#include "foundation/MsgBox.h"
 #include "foundation/Strm.h"
 #include "model/projects/SbvDwgTag.h"
 #include "online/box/DlgBoxAuth.h"
@@ -42,6 +43,34 @@ void InstallOnlineServices()
         return mgr && mgr->OpenDnldLink(path, error);
     };
     GetShellHooks().dnldMultQueryClose = DnldMultQueryClose;
+    GetLinkFileHooks().openPlanLink = [](const QString& path) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+        QString error;
+        if (mgr && !mgr->OpenPlanLinkFile(path, error) && !error.isEmpty())
+            RMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    };
+    // The open project's folder synchroniser.
+    RPlanroomHooks& labels = GetPlanroomHooks();
+    labels.hasLabelMgr = [] {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+        return mgr && mgr->GetLabelMgr();
+    };
+    labels.labelPrepare = [] {
+        if (CSbvCmdMgr* mgr = CSbvCmdMgr::Get())
+            mgr->GetLabelMgr();
+    };
+    labels.labelSync = [](QString& error) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+        return mgr && mgr->SyncLabelMgr(error);
+    };
+    labels.labelRebuildFolders = [] {
+        if (CSbvCmdMgr* mgr = CSbvCmdMgr::Get())
+            mgr->RebuildLabelFolders();
+    };
+    labels.labelCompleteUpdate = [] {
+        if (CSbvCmdMgr* mgr = CSbvCmdMgr::Get())
+            mgr->CompleteLabelUpdate();
+    };
     // An issue of a linked project goes to its web site; the stored copy, stamped, comes back.
     GetIssueHooks().upload = [](const QString&, CSbvIssue& issue, QString& error) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -7,6 +7,7 @@
 #include "foundation/Layer.h"
 #include "platform/app/CmdTarget.h"
 #include "model/projects/SbvDwgTag.h"
+#include "online/labels/SbvLabelMgr.h"
 
 #include <QString>
 #include <QStringList>
@@ -338,6 +339,17 @@ public:
     // project that carries the plan room's project ID, to be fetched by the download queue;
     // false with the reason when the link cannot be read or no project carries that ID.
     bool OpenDnldLink(const QString& path, QString& error);
+    // A PlanLink link file: its folder synchroniser brings the project's folders and drawings.
+    bool OpenPlanLinkFile(const QString& path, QString& error);
+    // Synchronises the new synchroniser; on success it replaces the installed one and its start
+    // drawing (else the first record) opens. On failure the installed one stays.
+    bool InstallLabelMgr(std::unique_ptr<CSbvLabelMgr> mgr, QString& error);
+    // The open project's synchroniser, made from the project's preferences when needed.
+    CSbvLabelMgr* GetLabelMgr();
+    bool SyncLabelMgr(QString& error);
+    void RebuildLabelFolders();
+    // The tree and the new records go into the project database.
+    void CompleteLabelUpdate();
     // The scrambled FTP information of a link file opened with OpenFtpInfo; false with
     // "Invalid data in ..." when it does not read.
     bool OpenFtpInfoText(const QString& path, const QString& hex, QString& error);
@@ -428,6 +440,9 @@ private:
     void OpenLastDwg();
 
     CSbvDwgTagArray m_dwgs;
+    std::unique_ptr<CSbvLabelMgr> m_labelMgr;
+    QString m_labelMgrAsked;  // the project whose preferences named no synchroniser
+    void BindLabelMgr(CSbvLabelMgr& mgr);
     CSbvDwgTag* m_curDwg = nullptr;
     std::unique_ptr<CSbvDwgTag> m_keptDwg;
     std::unique_ptr<CSbvDwgTag> m_cmpOld;

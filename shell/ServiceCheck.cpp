@@ -3,25 +3,11 @@
 
 #include <QtGlobal>
 
-namespace {
-
-constexpr char kLabelSync[] = "plan rooms: the folder synchronisers";
-
-}  // namespace
-
 std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
-
-        {"RLinkFileHooks.openPlanLink", "plan rooms: PlanLink links"},
         {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
         {"RLinkFileHooks.openPanteraLink", "plan rooms: Pantera links"},
-
-        {"RPlanroomHooks.hasLabelMgr", kLabelSync},
-        {"RPlanroomHooks.labelPrepare", kLabelSync},
-        {"RPlanroomHooks.labelSync", kLabelSync},
-        {"RPlanroomHooks.labelRebuildFolders", kLabelSync},
-        {"RPlanroomHooks.labelCompleteUpdate", kLabelSync},
     };
 }
 

@@ -29,7 +29,6 @@ protected:
         // The readers of these kinds belong to parts of the program that install their own.
         RLinkFileHooks& links = GetLinkFileHooks();
         m_saved = links;
-        links.openPlanLink = nullptr;
         links.openMhcLaunch = nullptr;
         links.openPanteraLink = nullptr;
     }
@@ -60,6 +59,8 @@ protected:
 TEST_F(ProgramLinkKindsTest, AKindWithoutItsReaderIsAnsweredAndTheFileStays)
 {
     ASSERT_TRUE(StartProgram());
+    // The start requires the PlanLink reader; it goes afterwards so that its kind is missing too.
+    GetLinkFileHooks().openPlanLink = nullptr;
     struct Case {
         QString folder;
         const char* name;

@@ -230,3 +230,68 @@ TEST_F(ProgramPlanroomTest, ABoxLinkSignsInOnceAndShowsTheLinkedFileOfItsFolder)
     WaitFor([] { return false; }, 200);
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-planroom-box")));
 }
+
+namespace {
+
+// A PlanLink link names the plan room's folder document; each folder lists its drawings.
+class ProgramPlanLinkTest : public ProgramPlanroomTest {
+protected:
+    void ServeRoom()
+    {
+        const QString sheet = vrnotest::MakeTempFolder() + QStringLiteral("/pl.tif");
+        WritePagesTiff(sheet, 1);
+        m_server.Route("/pl", {200,
+                               "<PlnLnkProject><Documents><Name>Dock Yard</Name><ID>PL7</ID></Documents>"
+                               "<Folder><Folder ID=\"f2\" Name=\"Struct\"/>"
+                               "<Folder ID=\"f1\" Name=\"Arch\" URL=\"" +
+                                   m_server.Url("/arch").toUtf8() +
+                                   "\"/></Folder></PlnLnkProject>",
+                               {}});
+        m_server.Route("/arch", {200,
+                                 "<PlnLnkFolder><File ID=\"d1\" Title=\"Level 3\" Filename=\"A301.tif\" Drawing=\"A301\" "
+                                 "URL=\"" +
+                                     m_server.Url("/files/A301.tif").toUtf8() + "\"/></PlnLnkFolder>",
+                                 {}});
+        m_server.Route("/files/A301.tif", {200, vrnotest::ReadFile(sheet), {}});
+    }
+    void HandPlanLink(const QByteArray& route)
+    {
+        const QString path = vrnotest::MakeTempFolder() + QStringLiteral("/dock.plnlnk");
+        ASSERT_TRUE(vrnotest::WriteFile(path, "<html><!--PLNLNK " + m_server.Url(QString::fromLatin1(route)).toUtf8() + " --></html>"));
+        Frame().SetOpenPath(path);
+        Frame().OnCommand(RCmd::OpenLinkFile);
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramPlanLinkTest, APlanLinkLinkListsTheFoldersDrawingsAndShowsTheFirst)
+{
+    ServeRoom();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HandPlanLink("/pl");
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    EXPECT_EQ(Mgr().GetCurProj().RemoteID, "PL7");
+    EXPECT_EQ(Mgr().GetCurProj().Desc, "Dock Yard");
+    ASSERT_EQ(Mgr().GetDwgs().size(), 1u);
+    const CSbvDwgTag& record = *Mgr().GetDwgs().front();
+    EXPECT_EQ(record.Desc, "Level 3");
+    EXPECT_EQ(record.RemoteURL, "d1");
+    EXPECT_EQ(record.DrawingNum, "A301");
+    ASSERT_TRUE(WaitFor([&] { return Dwg() && Mgr().GetCurDwgRec() == &record; }, 5000));
+    EXPECT_TRUE(GetPlanroomHooks().hasLabelMgr());
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-planlink")));
+}
+
+TEST_F(ProgramPlanLinkTest, AnUnreadableFolderDocumentIsReportedAndInstallsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QString before = Mgr().GetCurProjId();
+    HandPlanLink("/missing");
+    const QStringList texts = m_boxes->Texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join("|").toStdString();
+    EXPECT_EQ(texts.front(), "Unable to read URL:\n    " + m_server.Url("/missing"));
+    EXPECT_EQ(Mgr().GetCurProjId(), before);
+    EXPECT_FALSE(GetPlanroomHooks().hasLabelMgr());
+}

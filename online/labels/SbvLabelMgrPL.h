@@ -1,0 +1,40 @@
+// The PlanLink folder synchroniser: the folder document at the link's URL gives the project and
+// its folder tree, each folder's own URL its drawing list.
+#pragma once
+
+#include "online/labels/SbvLabelMgr.h"
+
+#include <functional>
+
+class CSbvDnldDocPL;
+
+class CSbvLabelMgrPL : public CSbvLabelMgr {
+public:
+    // Opens the project of the remote number (a new unsaved one when there is none): true when
+    // an existing project was opened; its ID goes to projId.
+    using OpenProjFn = std::function<bool(const QString& remoteId, const QString& name, QString& projId)>;
+
+    explicit CSbvLabelMgrPL(const QString& url, CSbvProjDBMgr* db = nullptr);
+
+    bool SyncFolders(CSbvDwgTagArray& dwgs, QString& error) override;
+    void LoadProjPrefs() override;
+    void SaveProjPrefs() override;
+
+    // The project document's reader fills the project and the folder tree.
+    void SetProjectName(const QString& name) { Title = name; }
+    void SetProjectNumber(const QString& id) { RemoteProjNum = id; }
+    void UpdatePLDwg(CSbvDwgTag& record, const CSbvDnldDocPL& doc);
+
+    QString Url;
+    OpenProjFn OpenProject;
+
+private:
+    bool DownloadFolder(CSbvLabelLink& link, CSbvDwgTagArray& dwgs, const QString& parentPath, int depth, QString& error);
+};
+
+// A drawing list: its "File" entries, also of nested lists.
+bool ReadPlnLnkDwgs(const QString& text, std::vector<std::unique_ptr<CSbvDnldDocPL>>& docs, QString& error);
+// The project document into the synchroniser.
+bool ReadPlnLnkProject(const QString& text, CSbvLabelMgrPL& mgr, QString& error);
+// The synchroniser a project's preferences name; none for a project of no plan room.
+std::unique_ptr<CSbvLabelMgr> CreateLabelMgr(const QString& projId, CSbvProjDBMgr* db = nullptr);
