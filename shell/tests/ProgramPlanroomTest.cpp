@@ -1,12 +1,14 @@
 // Plan-room drawings in the running program: a link whose project no project carries yet makes
 // the open project a new one of the plan room, the marked drawing is fetched from a local plan
 // room under a progress window and shown; Save makes the project through the wizard and copies
-// the drawing into its folder. A Box link signs in once when its token is refused.
+// the drawing into its folder. A Box link signs in once when its token is refused. A PlanLink
+// link lists its folders' drawings; a refresh of its project stores the folders.
 #include "foundation/AppCmds.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "model/drawing/SorbelDwg.h"
+#include "model/online/SbvIssue.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
 #include "online/box/BoxLink.h"
@@ -294,4 +296,35 @@ TEST_F(ProgramPlanLinkTest, AnUnreadableFolderDocumentIsReportedAndInstallsNothi
     EXPECT_EQ(texts.front(), "Unable to read URL:\n    " + m_server.Url("/missing"));
     EXPECT_EQ(Mgr().GetCurProjId(), before);
     EXPECT_FALSE(GetPlanroomHooks().hasLabelMgr());
+}
+
+TEST_F(ProgramPlanLinkTest, ARefreshOfAPlanLinkProjectStoresItsFoldersAndNewDrawings)
+{
+    ServeRoom();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    CSbvProj proj = Mgr().GetCurProj();
+    proj.RemoteID = QStringLiteral("PL7");
+    QString error;
+    ASSERT_TRUE(db->UpdateProj(proj, nullptr, error)) << error.toStdString();
+    db->SetProjPref(m_projId, QStringLiteral("PlanLinkUrl"), m_server.Url("/pl"), false);
+    Frame().OnIdleUpdate();
+    ASSERT_TRUE(Frame().UpdateCmdUI(RCmd::RefreshPlanroom).IsEnabled());
+    Frame().OnCommand(RCmd::RefreshPlanroom);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    EXPECT_EQ(Mgr().GetCurProjId(), m_projId);
+    CSbvLabelPtrArray labels;
+    db->ListLabels(m_projId, labels);
+    QStringList names;
+    for (const auto& label : labels)
+        names << label->Name + QLatin1Char('/') + label->RemoteID;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Arch/f1", "Struct/f2"}));
+    const CSbvDwgTag* added = nullptr;
+    for (const auto& record : Mgr().GetDwgs())
+        if (record->RemoteURL == QLatin1String("d1"))
+            added = record.get();
+    ASSERT_NE(added, nullptr);
+    EXPECT_FALSE(added->DocID.isEmpty());
+    EXPECT_EQ(added->ProjID, m_projId);
 }
