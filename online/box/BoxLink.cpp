@@ -92,6 +92,28 @@ private:
 
 std::int64_t Seconds(const QString& text) { return text.trimmed().toLongLong(); }
 
+// The fields a file's element and a tree's file element both carry; false for other names.
+bool SetBoxFileField(RBoxFile& file, const QString& name, const QString& text)
+{
+    if (name == QLatin1String("file_name"))
+        file.FileName = text;
+    else if (name == QLatin1String("shared"))
+        file.Shared = text;
+    else if (name == QLatin1String("shared_name"))
+        file.SharedName = text;
+    else if (name == QLatin1String("size"))
+        file.Size = text.trimmed().toInt();
+    else if (name == QLatin1String("sha1"))
+        file.Sha1 = text;
+    else if (name == QLatin1String("created"))
+        file.Created = Seconds(text);
+    else if (name == QLatin1String("updated"))
+        file.Updated = Seconds(text);
+    else
+        return false;
+    return true;
+}
+
 class CBoxNodeFile : public CBoxNode {
 public:
     CBoxNodeFile(RBoxFile& file, const RXmlDomNode& node = {}) : CBoxNode(0, 1, node), m_file(file) {}
@@ -113,24 +135,12 @@ public:
             Ok = text == QLatin1String("s_get_file_info");
         } else if (name == QLatin1String("file_id"))
             m_file.FileID = text;
-        else if (name == QLatin1String("file_name"))
-            m_file.FileName = text;
         else if (name == QLatin1String("folder_id"))
             m_file.FolderID = text;
-        else if (name == QLatin1String("shared"))
-            m_file.Shared = text;
-        else if (name == QLatin1String("shared_name"))
-            m_file.SharedName = text;
-        else if (name == QLatin1String("size"))
-            m_file.Size = text.trimmed().toInt();
         else if (name == QLatin1String("description"))
             m_file.Description = text;
-        else if (name == QLatin1String("sha1"))
-            m_file.Sha1 = text;
-        else if (name == QLatin1String("created"))
-            m_file.Created = Seconds(text);
-        else if (name == QLatin1String("updated"))
-            m_file.Updated = Seconds(text);
+        else
+            SetBoxFileField(m_file, name, text);
     }
 
 private:
@@ -145,20 +155,8 @@ public:
         const QString text = Value(value);
         if (name == QLatin1String("id"))
             m_file.FileID = text;
-        else if (name == QLatin1String("file_name"))
-            m_file.FileName = text;
-        else if (name == QLatin1String("shared"))
-            m_file.Shared = text;
-        else if (name == QLatin1String("shared_name"))
-            m_file.SharedName = text;
-        else if (name == QLatin1String("sha1"))
-            m_file.Sha1 = text;
-        else if (name == QLatin1String("size"))
-            m_file.Size = text.trimmed().toInt();
-        else if (name == QLatin1String("created"))
-            m_file.Created = Seconds(text);
-        else if (name == QLatin1String("updated"))
-            m_file.Updated = Seconds(text);
+        else
+            SetBoxFileField(m_file, name, text);
     }
 
 private:
