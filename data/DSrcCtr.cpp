@@ -223,7 +223,11 @@ std::unique_ptr<CRDataKey> CRDSrcCtr::NewKeyFromCur(int index)
     return key;
 }
 
-int CRDSrcCtr::Add(CRDataRec& record)
+int CRDSrcCtr::Add(CRDataRec& record) { return Insert(record, false); }
+
+int CRDSrcCtr::AddToWork(CRDataRec& record) { return Insert(record, m_db->WorkDepth() == 1); }
+
+int CRDSrcCtr::Insert(CRDataRec& record, bool toWork)
 {
     auto& rec = static_cast<CRDRecCtr&>(record);
     m_db->SetLockMode(CRDBaseCtr::LockRecords);
@@ -232,7 +236,8 @@ int CRDSrcCtr::Add(CRDataRec& record)
         bytes = bytes.left(m_fixedLength);
         bytes.resize(m_fixedLength, '\0');
     }
-    int r = m_member ? MapCTreeResult(m_member->Add(bytes)) : MapCTreeResult(DbFileMissing);
+    int r = !m_member ? MapCTreeResult(DbFileMissing)
+                      : MapCTreeResult(toWork ? m_member->AddToUnit(bytes) : m_member->Add(bytes));
     if (r == DataOk) {
         Place(bytes);
         m_state = Current;
@@ -244,6 +249,16 @@ int CRDSrcCtr::Add(CRDataRec& record)
     }
     m_db->SetLockMode(CRDBaseCtr::LockWait);
     return r;
+}
+
+int CRDSrcCtr::TakeNumber(const CRDataKey& key, const CRDataFld& field, std::int64_t* number)
+{
+    const CRDFldCtr* f = Own(field);
+    Fail(NoCurrent);
+    if (!m_member || !f || key.GetIndex()->GetSource() != this)
+        return MapCTreeResult(DbBadDefinition);
+    const int index = static_cast<const CRDIdxCtr*>(key.GetIndex())->GetNumber();
+    return MapCTreeResult(m_member->TakeNumber(index, KeyBytes(key), f->GetOffset(), f->StoredSize(), number));
 }
 
 std::int64_t CRDSrcCtr::RecordCount()
