@@ -120,7 +120,9 @@ public:
 
     // The field's bytes (StoredSize of them) to a value and back.
     void DecodeValue(const char* bytes, CRVar& value) const;
-    void EncodeValue(const CRVar& value, char* bytes) const;
+    // False when the value did not convert to the field's kind; the bytes then hold what the
+    // conversion gave.
+    bool EncodeValue(const CRVar& value, char* bytes) const;
 
     Type GetType() const { return m_type; }
     const QString& GetDesc() const { return m_desc; }
@@ -229,21 +231,21 @@ public:
     int GoToPercent(double percent, int index) override;
     int Prev(BOOL lock, int index) override;
     double GetPercent(int index) override;
-    int Add(CRDataRec& record) override;
+    int Add(CRDataRec& record, CRErrorSet* refusal = nullptr) override;
     // Add inside a unit of work that no other encloses, its answer where the store allows it
     // left for EndWork (which then answers DataDuplicate for a duplicate key, the unit thrown
     // away); elsewhere it is Add.
-    int AddToWork(CRDataRec& record);
+    int AddToWork(CRDataRec& record, CRErrorSet* refusal = nullptr);
     // The number text field of the record of the key raised by one in one step of the store,
     // *number its new value; DataEngineBase + DbNoCounter, the record unchanged, when the field
     // holds other text. The table has no current record afterwards.
     int TakeNumber(const CRDataKey& key, const CRDataFld& field, std::int64_t* number);
     std::int64_t RecordCount() override;
     std::unique_ptr<CRDataRec> NewRec() override;
-    int DeleteCur() override;
+    int DeleteCur(CRErrorSet* refusal = nullptr) override;
     bool GetCurRec(CRDataRec& record) override;
     using CRDataSrc::GetCurRec;
-    int Update(const CRDataRec& record, const CRDataRec* old) override;
+    int Update(const CRDataRec& record, const CRDataRec* old, CRErrorSet* refusal = nullptr) override;
     void WriteCurRec(CRStrmOut& out) override;
     int Unlock() override;
     int OwnFieldCount() const override { return int(m_fields.size()); }
@@ -270,12 +272,14 @@ public:
 
 private:
     int Read(RDbRead op, int index, const QByteArray& key, BOOL lock, bool walk);
-    int Insert(CRDataRec& record, bool toWork);
+    int Insert(CRDataRec& record, CRErrorSet* refusal, bool toWork);
     int Find(RDbRead op, const CRDataKey& key, BOOL lock);
     void Place(const QByteArray& bytes);
     // Reads the rest of a variable-length record whose fixed part alone was delivered.
     int Complete(int length);
     void Fail(int state);
+    // A rewrite or delete the helper refused.
+    void Refuse();
     const CRDFldCtr* Own(const CRDataFld& field) const;
 
     CRDBaseCtr* m_db;

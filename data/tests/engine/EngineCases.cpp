@@ -3,6 +3,7 @@
 // in another process, what one user sees of the other's writes, units of writes, a worker
 // thread's session, and long variable-length records.
 #include "data/tests/engine/EngineEnv.h"
+#include "data/tests/engine/PartsRows.h"
 
 #include "data/DbEnv.h"
 #include "foundation/ErrorSet.h"
@@ -38,32 +39,9 @@ SrcCtr {
 }
 )";
 
-QString Text(CRDataSrc& t, const char* field)
+int AddPartToWork(CRDataSrc& t, const QString& id, const QString& desc, double qty)
 {
-    CRVar v;
-    t.GetFieldValue(*t.FindField(QString::fromLatin1(field)), v);
-    v.ChangeType(CRVar::Text);
-    return v.GetStr();
-}
-
-void Set(CRDataSrc& t, CRDataRec& rec, const char* field, const CRVar& v)
-{
-    CRErrorSet errors;
-    ASSERT_EQ(rec.SetFieldValue(*t.FindField(QString::fromLatin1(field)), v, errors), 0);
-}
-
-int AddPart(CRDataSrc& t, const QString& id, const QString& desc, double qty, bool toWork = false)
-{
-    std::unique_ptr<CRDataRec> rec = t.NewRec();
-    t.NewRecClear(*rec);
-    CRVar v;
-    v.SetStr(id);
-    Set(t, *rec, "PartID", v);
-    v.SetStr(desc);
-    Set(t, *rec, "Desc", v);
-    v.SetDouble(qty);
-    Set(t, *rec, "Qty", v);
-    return toWork ? static_cast<CRDSrcCtr&>(t).AddToWork(*rec) : t.Add(*rec);
+    return static_cast<CRDSrcCtr&>(t).AddToWork(*NewPart(t, id, desc, qty));
 }
 
 int AddProject(CRDataSrc& t, const QString& id, const QString& desc)
@@ -638,16 +616,16 @@ TEST_P(EngineTest, AddsWhoseAnswerComesWithTheUnitsEndAreStoredTogetherOrNotAtAl
     CRTestPeer peer(Engine(), m_path, PartsSchema());
     // Stored with the unit, and read inside it.
     m_db->BeginWork();
-    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P002"), QStringLiteral("B"), 2, true), DataOk);
-    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P003"), QStringLiteral("C"), 3, true), DataOk);
+    ASSERT_EQ(AddPartToWork(*m_parts, QStringLiteral("P002"), QStringLiteral("B"), 2), DataOk);
+    ASSERT_EQ(AddPartToWork(*m_parts, QStringLiteral("P003"), QStringLiteral("C"), 3), DataOk);
     EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P003"), 0), DataOk);
     EXPECT_EQ(m_db->EndWork(true), DataOk);
     EXPECT_EQ(peer.Run(Cmd({"add", "Parts", "P003"})), DataDuplicate);
     // A duplicate among them: nothing of the unit is stored, and the unit's end says why.
     m_db->BeginWork();
-    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P004"), QStringLiteral("D"), 4, true), DataOk);
-    const int dup = AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("again"), 5, true);
-    const int more = AddPart(*m_parts, QStringLiteral("P005"), QStringLiteral("E"), 6, true);
+    ASSERT_EQ(AddPartToWork(*m_parts, QStringLiteral("P004"), QStringLiteral("D"), 4), DataOk);
+    const int dup = AddPartToWork(*m_parts, QStringLiteral("P001"), QStringLiteral("again"), 5);
+    const int more = AddPartToWork(*m_parts, QStringLiteral("P005"), QStringLiteral("E"), 6);
     const int end = m_db->EndWork(dup == DataOk && more == DataOk);
     EXPECT_EQ(dup == DataOk ? end : dup, DataDuplicate);
     EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P004"), 0), DataNotFound);
@@ -657,17 +635,17 @@ TEST_P(EngineTest, AddsWhoseAnswerComesWithTheUnitsEndAreStoredTogetherOrNotAtAl
     EXPECT_EQ(m_parts->RecordCount(), 3);
     // The session goes on: a later unit stores its rows.
     m_db->BeginWork();
-    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P004"), QStringLiteral("D"), 4, true), DataOk);
+    ASSERT_EQ(AddPartToWork(*m_parts, QStringLiteral("P004"), QStringLiteral("D"), 4), DataOk);
     EXPECT_EQ(m_db->EndWork(true), DataOk);
     EXPECT_EQ(peer.Run(Cmd({"add", "Parts", "P004"})), DataDuplicate);
     // Inside an enclosing unit, and outside any, the answer comes at once.
     m_db->BeginWork();
     m_db->BeginWork();
-    EXPECT_EQ(AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("again"), 5, true), DataDuplicate);
+    EXPECT_EQ(AddPartToWork(*m_parts, QStringLiteral("P001"), QStringLiteral("again"), 5), DataDuplicate);
     EXPECT_EQ(m_db->EndWork(true), DataOk);
-    EXPECT_EQ(AddPart(*m_parts, QStringLiteral("P006"), QStringLiteral("F"), 6, true), DataOk);
+    EXPECT_EQ(AddPartToWork(*m_parts, QStringLiteral("P006"), QStringLiteral("F"), 6), DataOk);
     EXPECT_EQ(m_db->EndWork(true), DataOk);
-    EXPECT_EQ(AddPart(*m_parts, QStringLiteral("P006"), QStringLiteral("F"), 6, true), DataDuplicate);
+    EXPECT_EQ(AddPartToWork(*m_parts, QStringLiteral("P006"), QStringLiteral("F"), 6), DataDuplicate);
     EXPECT_EQ(m_parts->RecordCount(), 5);
 }
 

@@ -2,6 +2,7 @@
 // counter may hold, waiting for another user's lock on its record, and several sessions taking
 // numbers at once beside one that reads and rewrites the text under the record's lock.
 #include "data/tests/engine/EngineEnv.h"
+#include "data/tests/engine/PartsRows.h"
 
 #include "foundation/ErrorSet.h"
 #include "foundation/Var.h"
@@ -24,15 +25,6 @@ SrcCtr {
 )";
 
 QByteArray CounterSchema() { return QByteArray(kCounterSchema); }
-
-// Without assertions: usable on a worker thread.
-QString Text(CRDataSrc& t, const char* field)
-{
-    CRVar v;
-    t.GetFieldValue(*t.FindField(QString::fromLatin1(field)), v);
-    v.ChangeType(CRVar::Text);
-    return v.GetStr();
-}
 
 int AddCounter(CRDataSrc& t, const QString& key, const char* field, const QString& text)
 {
