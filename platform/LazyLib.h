@@ -36,14 +36,14 @@ F LazySymbol(void* handle, const char* soname, const char* name)
 }  // namespace rplat
 
 // Defines `name` with its declared parameters, forwarding to the library `lib()` loads; `fallback`
-// is its answer when the library cannot be loaded (only the calls that open a session or handle
-// can meet that: every other call needs what they returned).
+// is its answer when the library cannot be loaded (met by the calls that take no handle: every
+// other call needs a handle that an opening call could not have made).
 #define VRNO_LAZY_CALL(lib, soname, ret, name, params, args, fallback)                          \
     extern "C" ret name params                                                                  \
     {                                                                                           \
-        static void* const handle = lib();                                                      \
-        if (!handle)                                                                            \
+        static void* const loaded = lib();                                                      \
+        if (!loaded)                                                                            \
             return fallback;                                                                    \
-        static const auto real = rplat::LazySymbol<ret(*) params>(handle, soname, #name);       \
+        static const auto real = rplat::LazySymbol<ret(*) params>(loaded, soname, #name);       \
         return real args;                                                                       \
     }
