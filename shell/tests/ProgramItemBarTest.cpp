@@ -3,9 +3,11 @@
 // some), refuses an item that takes none, keeps its expanded items for the next opening, and
 // picking an item makes it current; with Auto-Assign on, a new measurement goes to that item,
 // and Assign Selected Measurement gives the selected one to it (undone in one step), as does
-// "Assign to" in the drawing's menu.
+// "Assign to" in the drawing's menu; the drawing menu's submenu of an item selects it for
+// assignment while the assignment mode is on and goes to the item's other measurements.
 #include "editing/editor/SbvDoxEd.h"
 #include "foundation/MsgBox.h"
+#include "model/doxels/SbvDox.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/projects/SbvItemNode.h"
 #include "model/records/Trace.h"
@@ -13,6 +15,7 @@
 #include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/PopupWalk.h"
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 #include "worksheet/items/ItemTypes.h"
@@ -37,6 +40,16 @@ protected:
         AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
     }
     static CSbvProjDBMgr& Db() { return *CSbvProjDBMgr::Get(); }
+    // The program on its drawing, scaled, new measurements drawn as areas; null when it failed.
+    CMainFrame* StartWithAreaTrace()
+    {
+        CMainFrame* frame = StartOnDwg();
+        if (frame) {
+            AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
+            ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+        }
+        return frame;
+    }
     static QString AddItem(const QString& projId, const QString& parentId, int level, const QString& code,
                            const QString& desc, bool assignable)
     {
@@ -88,10 +101,8 @@ protected:
 
 TEST_F(ProgramItemBarTest, TheDropDownTreePicksTheCurrentItemAndAutoAssignSendsNewMeasurementsToIt)
 {
-    CMainFrame* frame = StartOnDwg();
+    CMainFrame* frame = StartWithAreaTrace();
     ASSERT_NE(frame, nullptr);
-    AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
-    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
     CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
     const QString projId = mgr->GetCurProjId();
     const QString floors = AddItem(projId, projId, 0, QStringLiteral("A"), QStringLiteral("Floors"), true);
@@ -233,4 +244,81 @@ TEST_F(ProgramItemBarTest, TheDropDownTreePicksTheCurrentItemAndAutoAssignSendsN
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, EntryCentre(tree, tree->FindEntry({})));
     EXPECT_TRUE(mgr->GetCurItemId().isEmpty());
     EXPECT_FALSE(tree->isVisible());
+}
+
+TEST_F(ProgramItemBarTest, TheDrawingMenusItemSubmenuSelectsItsItemForAssignmentAndGoesToItsOtherMeasurements)
+{
+    CMainFrame* frame = StartWithAreaTrace();
+    ASSERT_NE(frame, nullptr);
+    CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+    const QString projId = mgr->GetCurProjId();
+    const QString floors = AddItem(projId, projId, 0, QStringLiteral("A"), QStringLiteral("Floors"), true);
+    const QString walls = AddItem(projId, projId, 0, QStringLiteral("C"), QStringLiteral("Walls"), true);
+    CRToolBarItem* bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("&Quantity Worksheet Toolbar"));
+    ASSERT_TRUE(WaitFor([bar] { return bar->isVisible(); }));
+    frame->OnIdleUpdate();
+    CRItemTreeCtrl* tree = bar->GetTree();
+    const auto pick = [&](const QString& itemId) {
+        OpenTree(bar);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, EntryCentre(tree, tree->FindEntry(itemId)));
+        ASSERT_EQ(mgr->GetCurItemId(), itemId);
+        frame->OnIdleUpdate();
+    };
+    const auto autoAssign = [&] {
+        QTest::mouseClick(bar->GetAutoAssign(), Qt::LeftButton, {}, QPoint(6, bar->GetAutoAssign()->height() / 2));
+        frame->OnIdleUpdate();
+    };
+    // Auto-Assign on A: the hall and the room go to A.
+    pick(floors);
+    autoAssign();
+    ASSERT_TRUE(mgr->IsAutoAssign(false));
+    CSbvDoxTko* hall = DrawArea({{100, 100}, {300, 100}, {300, 200}, {100, 200}});
+    ASSERT_NE(hall, nullptr);
+    const QString hallId = hall->GetOwnID();
+    CSbvDoxTko* room = DrawArea({{400, 100}, {500, 100}, {500, 200}, {400, 200}});
+    ASSERT_NE(room, nullptr);
+    const QString roomId = room->GetOwnID();
+    ASSERT_TRUE(WaitFor([&] {
+        QStringList items;
+        Db().ListDoxAsnNodeIds(roomId, &items);
+        return items == QStringList{floors};
+    }));
+    pick(walls);
+
+    // The hall's menu, its submenu of A: the row chosen and the rows beside it.
+    const auto choose = [&](int command) {
+        frame->activateWindow();
+        ClickThroughWindow(View(), QPoint(200, 150));
+        EXPECT_TRUE(WaitFor([&] { return Editor().GetEditDox() && Editor().GetEditDox()->GetOwnID() == hallId; }));
+        QStringList rows;
+        WhenPopupShowsChoose(QStringLiteral("A Floors"), command, &rows);
+        ClickThroughWindow(View(), QPoint(200, 150), Qt::RightButton);
+        return rows;
+    };
+    QStringList rows = choose(1101);
+    ASSERT_TRUE(WaitFor([&] { return mgr->GetCurItemId() == floors; })) << qPrintable(rows.join(u'|'));
+    ASSERT_EQ(rows.size(), 3) << qPrintable(rows.join(u'|'));
+    EXPECT_EQ(rows[0], QStringLiteral("Show in Quantity Worksheet"));
+    EXPECT_EQ(rows[1], QStringLiteral("Select for Item Assignment"));
+    // The room, by its drawing and its tip.
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("Ground Floor"))) << qPrintable(rows[2]);
+    EXPECT_TRUE(rows[2].contains(QStringLiteral(", "))) << qPrintable(rows[2]);
+    ASSERT_TRUE(WaitFor([bar] { return bar->GetDisplay()->text().endsWith(QLatin1String("A Floors")); }))
+        << qPrintable(bar->GetDisplay()->text());
+    bar->repaint();
+    EXPECT_TRUE(SaveScreenshot(bar->grab().toImage(), QStringLiteral("ProgramItemBar_SelectedFromMenu")));
+
+    // The room's row goes to the room.
+    choose(1102);
+    ASSERT_TRUE(WaitFor([&] { return Editor().GetEditDox() && Editor().GetEditDox()->GetOwnID() == roomId; }));
+
+    // With Auto-Assign off there is no assignment mode to select for.
+    autoAssign();
+    ASSERT_FALSE(mgr->IsAutoAssign(false));
+    rows = choose(1100);
+    EXPECT_EQ(rows.size(), 2) << qPrintable(rows.join(u'|'));
+    EXPECT_FALSE(rows.contains(QStringLiteral("Select for Item Assignment")));
 }
