@@ -27,9 +27,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -486,9 +488,14 @@ void CSbvDoxEd::AddItemAsnMenu(QMenu& menu, RMenuState& state)
             QString desc;
             QString file;
             db->GetDocDescAndFile(dwgId, &desc, &file);
-            QString text = file.isEmpty() ? desc : QStringLiteral("%1 (%2)").arg(desc, file);
-            if (const QString tip = other->GetTipText(nullptr, nullptr, 0); !tip.isEmpty())
-                text += QStringLiteral(", ") + tip;
+            // The file's name: its folder would crowd the menu.
+            const QString name = QFileInfo(file).fileName();
+            QString text = name.isEmpty() ? desc : QStringLiteral("%1 (%2)").arg(desc, name);
+            // A menu row has one line: the tip's lines go on it one after another.
+            static const QRegularExpression kBreaks(QStringLiteral("[\r\n]+"));
+            const QStringList tip = other->GetTipText(nullptr, nullptr, 0).split(kBreaks, Qt::SkipEmptyParts);
+            if (!tip.isEmpty())
+                text += QStringLiteral(", ") + tip.join(QStringLiteral(", "));
             addRow(text, {RItemRow::Dox, asn->DoxelID, dwgId});
         }
     }
