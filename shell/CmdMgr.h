@@ -284,6 +284,8 @@ public:
     void DeleteCurDwg(bool deleteFile);
     // Deletes the drawing of that ID from the project (the open one or another); 1 when done.
     int DeleteDwg(const QString& docId, bool deleteFile);
+    // A drawing record changes or goes: the pattern search drops what it holds of it.
+    void OnDwgTagChanged(const QString& docId);
     // The next page, else the next visible drawing; 1 when it moved.
     int StepToNextPage();
     // The next visible drawing in the direction; nothing past either end.
