@@ -90,6 +90,7 @@ protected:
     bool HoldsRow(std::int64_t id) const override { return Session()->Holds(LockOf(id)); }
     bool InUnit() const override { return Session()->InUnit(); }
     int RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number) override;
+    int HoldRow(int index, const QByteArray& key) override;
     int InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
                   std::int64_t* id) override;
     int InsertToUnit(const QByteArray& record, const std::vector<QByteArray>& keys) override
@@ -129,16 +130,18 @@ private:
     // statement (for the rest of a unit), waiting as a locked read would.
     int WriteRow(std::int64_t id, const QString& sql, std::vector<RPgParam> params);
 
-    // The row a counter's key named last time, so that a taking needs no look-up first.
+    // The row a key named last time (a counter's, a held row's), so that the lock of its row
+    // needs no look-up first.
     int RowOfKey(int index, const QByteArray& key, std::int64_t* id);
+    void ForgetRowOfKey() { m_keyIndex = -1; }
 
     CRPgFile* m_file;
     QString m_table;
     QString m_lockName;
     std::uint64_t* m_epoch;
-    int m_counterIndex = -1;
-    QByteArray m_counterKey;
-    std::int64_t m_counterId = 0;
+    int m_keyIndex = -1;
+    QByteArray m_keyBytes;
+    std::int64_t m_keyRowId = 0;
 };
 
 int CRPgFile::InOwnUnit(const std::function<int()>& work)
@@ -314,8 +317,8 @@ int CRPgMember::WriteRow(std::int64_t id, const QString& sql, std::vector<RPgPar
 
 int CRPgMember::RowOfKey(int index, const QByteArray& key, std::int64_t* id)
 {
-    if (index == m_counterIndex && key == m_counterKey) {
-        *id = m_counterId;
+    if (index == m_keyIndex && key == m_keyBytes) {
+        *id = m_keyRowId;
         return DbOk;
     }
     Rows rows;
@@ -324,10 +327,45 @@ int CRPgMember::RowOfKey(int index, const QByteArray& key, std::int64_t* id)
         return err;
     if (rows.empty())
         return DbKeyNotFound;
-    m_counterIndex = index;
-    m_counterKey = key;
-    m_counterId = *id = rows.Id(0);
+    m_keyIndex = index;
+    m_keyBytes = key;
+    m_keyRowId = *id = rows.Id(0);
     return DbOk;
+}
+
+int CRPgMember::HoldRow(int index, const QByteArray& key)
+{
+    if (!InUnit())
+        return CRDbSqlMember::HoldRow(index, key);
+    // The shared form of the row's record lock, to the transaction's end: locks and writes of
+    // the row wait for it, other holders do not. The row is read after the lock is granted.
+    const QString sql =
+        QStringLiteral("SELECT 1 FROM %1 WHERE id = $1 AND %2 = $2").arg(m_table, DbSql::KeyColumn(index));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::int64_t id = 0;
+        if (const int err = RowOfKey(index, key, &id); err != DbOk)
+            return err;
+        const CRPgSession::LockId lock = LockOf(id);
+        std::vector<RPgStep> steps(2);
+        steps[0].sql = QStringLiteral("SELECT pg_advisory_xact_lock_shared($1, $2)");
+        steps[0].params = {PgInt4(lock.high), PgInt4(lock.low)};
+        steps[0].guard = true;
+        steps[1].sql = sql;
+        steps[1].params = {PgInt8(id), PgBytes(key)};
+        if (const int err = Session()->RunSteps(steps); err != DbOk)
+            return err;
+        if (PQntuples(steps[1].result.get()) == 1)
+            return DbOk;
+        // The row the key named last time holds another key now, or is gone. (Its hold lasts
+        // to the unit's end: a shared hold cannot be given back before.)
+        ForgetRowOfKey();
+        std::int64_t now = 0;
+        if (const int found = RowOfKey(index, key, &now); found != DbOk)
+            return found;
+        if (now == id)
+            return DbKeyNotFound;
+    }
+    return DbKeyNotFound;
 }
 
 int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number)
@@ -367,7 +405,7 @@ int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int l
             return ok ? int(DbOk) : int(DbIoError);
         }
         // The row the key named last time holds another key now, or its bytes are no counter.
-        m_counterIndex = -1;
+        ForgetRowOfKey();
         std::int64_t now = 0;
         if (const int found = RowOfKey(index, key, &now); found != DbOk)
             return found;
