@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 // Rows of a page read ahead: a walk of the server's rows takes few round trips.
@@ -134,6 +136,10 @@ private:
     // needs no look-up first.
     int RowOfKey(int index, const QByteArray& key, std::int64_t* id);
     void ForgetRowOfKey() { m_keyIndex = -1; }
+    // Runs a statement on the row the key names, run telling whether it found the row there;
+    // when the row the key named last time holds another key now, once more on the row it
+    // names now. missing when it was not found either time.
+    int OnRowOfKey(int index, const QByteArray& key, int missing, const std::function<int(std::int64_t, bool*)>& run);
 
     CRPgFile* m_file;
     QString m_table;
@@ -341,10 +347,9 @@ int CRPgMember::HoldRow(int index, const QByteArray& key)
     // the row wait for it, other holders do not. The row is read after the lock is granted.
     const QString sql =
         QStringLiteral("SELECT 1 FROM %1 WHERE id = $1 AND %2 = $2").arg(m_table, DbSql::KeyColumn(index));
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::int64_t id = 0;
-        if (const int err = RowOfKey(index, key, &id); err != DbOk)
-            return err;
+    // (A hold of a row the key no longer names lasts to the unit's end: a shared hold cannot
+    // be given back before.)
+    return OnRowOfKey(index, key, DbKeyNotFound, [&](std::int64_t id, bool* found) {
         const CRPgSession::LockId lock = LockOf(id);
         std::vector<RPgStep> steps(2);
         steps[0].sql = QStringLiteral("SELECT pg_advisory_xact_lock_shared($1, $2)");
@@ -352,20 +357,10 @@ int CRPgMember::HoldRow(int index, const QByteArray& key)
         steps[0].guard = true;
         steps[1].sql = sql;
         steps[1].params = {PgInt8(id), PgBytes(key)};
-        if (const int err = Session()->RunSteps(steps); err != DbOk)
-            return err;
-        if (PQntuples(steps[1].result.get()) == 1)
-            return DbOk;
-        // The row the key named last time holds another key now, or is gone. (Its hold lasts
-        // to the unit's end: a shared hold cannot be given back before.)
-        ForgetRowOfKey();
-        std::int64_t now = 0;
-        if (const int found = RowOfKey(index, key, &now); found != DbOk)
-            return found;
-        if (now == id)
-            return DbKeyNotFound;
-    }
-    return DbKeyNotFound;
+        const int err = Session()->RunSteps(steps);
+        *found = err == DbOk && PQntuples(steps[1].result.get()) == 1;
+        return err;
+    });
 }
 
 int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number)
@@ -386,33 +381,43 @@ int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int l
                        "PLACING substring(convert_to(%3::text, 'UTF8') || $7 FOR $6) FROM $5 FOR $6) FROM l "
                        "WHERE t.id = $3 AND t.%2 = $4 AND length(%3::text) <= $6 RETURNING %4")
             .arg(m_table, DbSql::KeyColumn(index), next, text);
+    return OnRowOfKey(index, key, DbNoCounter, [&](std::int64_t id, bool* found) {
+        const CRPgSession::LockId lock = LockOf(id);
+        RPgResult res;
+        int err = Session()->Run(sql,
+                                 {PgInt4(lock.high), PgInt4(lock.low), PgInt8(id), PgBytes(key), PgInt4(offset + 1),
+                                  PgInt4(length), PgBytes(QByteArray(length, '\0'))},
+                                 &res, true);
+        ++*m_epoch;
+        *found = err == DbOk && PQntuples(res.get()) == 1;
+        if (*found) {
+            bool ok = false;
+            *number = QByteArray(PQgetvalue(res.get(), 0, 0)).toLongLong(&ok);
+            err = ok ? int(DbOk) : int(DbIoError);
+        }
+        return err;
+    });
+}
+
+int CRPgMember::OnRowOfKey(int index, const QByteArray& key, int missing,
+                           const std::function<int(std::int64_t, bool*)>& run)
+{
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::int64_t id = 0;
         if (const int err = RowOfKey(index, key, &id); err != DbOk)
             return err;
-        const CRPgSession::LockId lock = LockOf(id);
-        RPgResult res;
-        const int err = Session()->Run(sql,
-                                       {PgInt4(lock.high), PgInt4(lock.low), PgInt8(id), PgBytes(key),
-                                        PgInt4(offset + 1), PgInt4(length), PgBytes(QByteArray(length, '\0'))},
-                                       &res, true);
-        ++*m_epoch;
-        if (err != DbOk)
+        bool found = false;
+        if (const int err = run(id, &found); err != DbOk || found)
             return err;
-        if (PQntuples(res.get()) == 1) {
-            bool ok = false;
-            *number = QByteArray(PQgetvalue(res.get(), 0, 0)).toLongLong(&ok);
-            return ok ? int(DbOk) : int(DbIoError);
-        }
-        // The row the key named last time holds another key now, or its bytes are no counter.
+        // The row the key named last time may hold another key now.
         ForgetRowOfKey();
         std::int64_t now = 0;
-        if (const int found = RowOfKey(index, key, &now); found != DbOk)
-            return found;
+        if (const int err = RowOfKey(index, key, &now); err != DbOk)
+            return err;
         if (now == id)
-            return DbNoCounter;
+            return missing;
     }
-    return DbNoCounter;
+    return missing;
 }
 
 int CRPgMember::UpdateRow(std::int64_t id, const QByteArray& record, const std::vector<QByteArray>& keys)
