@@ -341,6 +341,11 @@ public:
     bool OpenDnldLink(const QString& path, QString& error);
     // A PlanLink link file: its folder synchroniser brings the project's folders and drawings.
     bool OpenPlanLinkFile(const QString& path, QString& error);
+    // A Pantera launch file (".vnxptr"): its folder synchroniser brings the project's folders
+    // and drawings from the project document it names.
+    bool OpenPntraLink(const QString& path, QString& error);
+    // The open project's page at its plan room in the browser, when its synchroniser has one.
+    void OpenLabelMgrUrl();
     // Synchronises the new synchroniser; on success it replaces the installed one and its start
     // drawing (else the first record) opens. On failure the installed one stays.
     bool InstallLabelMgr(std::unique_ptr<CSbvLabelMgr> mgr, QString& error);

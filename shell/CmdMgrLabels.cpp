@@ -1,11 +1,15 @@
-// The open project's plan-room folder synchroniser: installed from a PlanLink link file or made
-// from the project's preferences, synchronised on a refresh, its tree stored in the project.
+// The open project's plan-room folder synchroniser: installed from a PlanLink link file or a
+// Pantera launch file, or made from the project's preferences, synchronised on a refresh, its tree stored in the project.
 #include "shell/CmdMgr.h"
 
 #include "foundation/MsgBox.h"
 #include "foundation/TextFile.h"
 #include "model/projects/SbvProj.h"
+#include "foundation/UrlUtil.h"
+#include "foundation/widgets/ProgDlg.h"
 #include "online/labels/SbvLabelMgrPL.h"
+#include "online/labels/SbvLabelMgrPntra.h"
+#include "online/pntra/PntraMgr.h"
 #include "shell/ViewNotify.h"
 
 #include <QCursor>
@@ -33,9 +37,12 @@ bool g_labelSyncing = false;
 bool RunSync(CSbvLabelMgr& mgr, CSbvDwgTagArray& dwgs, QString& error)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    CRProgDlg progress(206, 1144, QString(), true);
+    mgr.Progress = &progress;
     g_labelSyncing = true;
     const bool synced = mgr.SyncFolders(dwgs, error);
     g_labelSyncing = false;
+    mgr.Progress = nullptr;
     QGuiApplication::restoreOverrideCursor();
     return synced;
 }
@@ -57,15 +64,33 @@ bool CSbvCmdMgr::OpenPlanLinkFile(const QString& path, QString& error)
     return InstallLabelMgr(std::make_unique<CSbvLabelMgrPL>(url), error);
 }
 
-// The synchroniser opens its plan-room project as a link does.
+bool CSbvCmdMgr::OpenPntraLink(const QString& path, QString& error)
+{
+    CSbvPntraMgr client;
+    if (!client.ParseLaunchFile(path, error))
+        return false;
+    auto mgr = std::make_unique<CSbvLabelMgrPntra>();
+    mgr->SetClient(client);
+    return InstallLabelMgr(std::move(mgr), error);
+}
+
+void CSbvCmdMgr::OpenLabelMgrUrl()
+{
+    QString url;
+    if (CSbvLabelMgr* mgr = GetLabelMgr(); mgr && mgr->GetProjUrl(url))
+        OpenUrl(url);
+}
+
+// The synchroniser opens its plan-room project as a link does, and gives that project the plan
+// room's information.
 void CSbvCmdMgr::BindLabelMgr(CSbvLabelMgr& mgr)
 {
-    if (auto* planLink = dynamic_cast<CSbvLabelMgrPL*>(&mgr))
-        planLink->OpenProject = [this](const QString& remoteId, const QString& name, QString& projId) {
-            const bool found = SelectProjForRemoteId(remoteId, name, nullptr) != 0;
-            projId = GetCurProjId();
-            return found;
-        };
+    mgr.OpenProject = [this](const QString& remoteId, const QString& name, QString& projId) {
+        const bool found = SelectProjForRemoteId(remoteId, name, nullptr) != 0;
+        projId = GetCurProjId();
+        return found;
+    };
+    mgr.CurProject = [this] { return m_proj.get(); };
 }
 
 bool CSbvCmdMgr::InstallLabelMgr(std::unique_ptr<CSbvLabelMgr> mgr, QString& error)

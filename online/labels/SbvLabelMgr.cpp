@@ -296,6 +296,26 @@ void CSbvLabelMgr::ShowSummary() const
         RMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
+void CSbvLabelMgr::OnDwgRemoved(const CSbvDwgTag& record)
+{
+    const std::function<void(CSbvLabelLink&, int)> drop = [&](CSbvLabelLink& link, int depth) {
+        std::erase(link.Dwgs, &record);
+        if (depth < kMaxTreeDepth)
+            for (const auto& child : link.Children)
+                drop(*child, depth + 1);
+    };
+    if (m_top)
+        drop(*m_top, 0);
+    m_seen.erase(&record);
+    std::erase_if(m_dwgMap, [&](const auto& entry) { return entry.second == &record; });
+}
+
+void CSbvLabelMgr::SetProject(const QString& projId)
+{
+    ProjID = projId;
+    SaveProjPrefs();
+}
+
 CSbvDwgTag* CSbvLabelMgr::FindStartDwg() const
 {
     return m_top && !StartDwg.isEmpty() ? m_top->FindDwgByRemoteUrl(StartDwg) : nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CRTreeNode;
+class RProgress;
 class CSbvDnldDoc;
 class CSbvDwgTag;
 class CSbvLabelLink;
@@ -62,6 +63,13 @@ public:
     QString SummaryText() const;
     void ShowSummary() const;
     CSbvDwgTag* FindStartDwg() const;
+    // The command manager's news of the open project's records. The folders hold the records
+    // themselves, so a change (a new ID once stored) needs nothing; a record that goes leaves
+    // every folder.
+    void OnDwgChanged(const CSbvDwgTag&) {}
+    void OnDwgRemoved(const CSbvDwgTag& record);
+    // A new project was saved for the plan room's drawings: it keeps the plan room's settings.
+    void SetProject(const QString& projId);
     // The drawing list's tree: the root name and flag, a node per top folder; each drawing shows
     // its list icon.
     void BuildTree(CRTreeNode& node, const std::function<int(const CSbvDwgTag&)>& icon) const;
@@ -79,6 +87,16 @@ public:
     QString StartDwg;  // the remote URL of the drawing to open after a synchronisation
     // What the storing steps could not write, for the caller to show.
     QStringList StoreErrors;
+
+    // Opens the project of the remote number (a new unsaved one when there is none): true when
+    // an existing project was opened; its ID goes to projId.
+    using OpenProjFn = std::function<bool(const QString& remoteId, const QString& name, QString& projId)>;
+    OpenProjFn OpenProject;
+    // The open project's record, which takes the plan room's project information; none without.
+    std::function<CSbvProj*()> CurProject;
+    // The window a running synchronisation shows its steps in and polls for a cancel; set by the
+    // caller for the run.
+    RProgress* Progress = nullptr;
 
 protected:
     // Saved through the database; a failure is kept for the caller's message.

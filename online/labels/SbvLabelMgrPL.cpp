@@ -2,6 +2,7 @@
 #include "online/labels/SbvLabelMgrPL.h"
 
 #include "online/labels/SbvLabelLink.h"
+#include "online/labels/SbvLabelMgrPntra.h"
 
 #include "foundation/PathFns.h"
 #include "model/online/SbvIssue.h"
@@ -281,9 +282,14 @@ std::unique_ptr<CSbvLabelMgr> CreateLabelMgr(const QString& projId, CSbvProjDBMg
     if (!store || projId.isEmpty())
         return nullptr;
     QString url;
-    if (!store->GetProjPref(projId, kPrefUrl, url, false) || url.isEmpty())
+    QString pntra;
+    std::unique_ptr<CSbvLabelMgr> mgr;
+    if (store->GetProjPref(projId, kPrefUrl, url, false) && !url.isEmpty())
+        mgr = std::make_unique<CSbvLabelMgrPL>(url, store);
+    else if (store->GetProjPref(projId, QStringLiteral("PntraInfcInfo"), pntra, false) && !pntra.isEmpty())
+        mgr = std::make_unique<CSbvLabelMgrPntra>(store);
+    if (!mgr)
         return nullptr;
-    auto mgr = std::make_unique<CSbvLabelMgrPL>(url, store);
     mgr->ProjID = projId;
     mgr->LoadProjPrefs();
     return mgr;

@@ -4,16 +4,10 @@
 
 #include "online/labels/SbvLabelMgr.h"
 
-#include <functional>
-
 class CSbvDnldDocPL;
 
 class CSbvLabelMgrPL : public CSbvLabelMgr {
 public:
-    // Opens the project of the remote number (a new unsaved one when there is none): true when
-    // an existing project was opened; its ID goes to projId.
-    using OpenProjFn = std::function<bool(const QString& remoteId, const QString& name, QString& projId)>;
-
     explicit CSbvLabelMgrPL(const QString& url, CSbvProjDBMgr* db = nullptr);
 
     bool SyncFolders(CSbvDwgTagArray& dwgs, QString& error) override;
@@ -26,7 +20,6 @@ public:
     void UpdatePLDwg(CSbvDwgTag& record, const CSbvDnldDocPL& doc);
 
     QString Url;
-    OpenProjFn OpenProject;
 
 private:
     bool DownloadFolder(CSbvLabelLink& link, CSbvDwgTagArray& dwgs, const QString& parentPath, int depth, QString& error);
