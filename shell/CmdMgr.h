@@ -346,6 +346,9 @@ public:
     bool OpenPntraLink(const QString& path, QString& error);
     // The open project's page at its plan room in the browser, when its synchroniser has one.
     void OpenLabelMgrUrl();
+    // An MHC launch file (".mhctl"): its drawing room's project is synchronised by the MHC
+    // folder synchroniser; false with the reason (empty when the user stopped).
+    bool OpenMhcLaunch(const QString& path, QString& error);
     // Synchronises the new synchroniser; on success it replaces the installed one and its start
     // drawing (else the first record) opens. On failure the installed one stays.
     bool InstallLabelMgr(std::unique_ptr<CSbvLabelMgr> mgr, QString& error);

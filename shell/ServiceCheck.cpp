@@ -5,9 +5,7 @@
 
 std::vector<RServiceSlots::Waiting> WaitingServices()
 {
-    return {
-        {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
-    };
+    return {};
 }
 
 bool CheckAppServices()

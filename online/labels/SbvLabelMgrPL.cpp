@@ -2,7 +2,6 @@
 #include "online/labels/SbvLabelMgrPL.h"
 
 #include "online/labels/SbvLabelLink.h"
-#include "online/labels/SbvLabelMgrPntra.h"
 
 #include "foundation/PathFns.h"
 #include "model/online/SbvIssue.h"
@@ -276,21 +275,10 @@ bool CSbvLabelMgrPL::DownloadFolder(CSbvLabelLink& link, CSbvDwgTagArray& dwgs, 
     return true;
 }
 
-std::unique_ptr<CSbvLabelMgr> CreateLabelMgr(const QString& projId, CSbvProjDBMgr* db)
+std::unique_ptr<CSbvLabelMgr> CreatePlanLinkMgr(const QString& projId, CSbvProjDBMgr& db)
 {
-    CSbvProjDBMgr* store = db ? db : CSbvProjDBMgr::Get();
-    if (!store || projId.isEmpty())
-        return nullptr;
     QString url;
-    QString pntra;
-    std::unique_ptr<CSbvLabelMgr> mgr;
-    if (store->GetProjPref(projId, kPrefUrl, url, false) && !url.isEmpty())
-        mgr = std::make_unique<CSbvLabelMgrPL>(url, store);
-    else if (store->GetProjPref(projId, QStringLiteral("PntraInfcInfo"), pntra, false) && !pntra.isEmpty())
-        mgr = std::make_unique<CSbvLabelMgrPntra>(store);
-    if (!mgr)
+    if (!db.GetProjPref(projId, kPrefUrl, url, false) || url.isEmpty())
         return nullptr;
-    mgr->ProjID = projId;
-    mgr->LoadProjPrefs();
-    return mgr;
+    return std::make_unique<CSbvLabelMgrPL>(url, &db);
 }

@@ -29,5 +29,5 @@ private:
 bool ReadPlnLnkDwgs(const QString& text, std::vector<std::unique_ptr<CSbvDnldDocPL>>& docs, QString& error);
 // The project document into the synchroniser.
 bool ReadPlnLnkProject(const QString& text, CSbvLabelMgrPL& mgr, QString& error);
-// The synchroniser a project's preferences name; none for a project of no plan room.
-std::unique_ptr<CSbvLabelMgr> CreateLabelMgr(const QString& projId, CSbvProjDBMgr* db = nullptr);
+// The PlanLink synchroniser of a project whose preferences keep its URL; none otherwise.
+std::unique_ptr<CSbvLabelMgr> CreatePlanLinkMgr(const QString& projId, CSbvProjDBMgr& db);

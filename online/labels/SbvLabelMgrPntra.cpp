@@ -14,9 +14,19 @@
 namespace {
 
 const QString kPrefInfo = QStringLiteral("PntraInfcInfo");
+constexpr int kProgTemplate = 206;
+constexpr int kProgBar = 1144;
 constexpr int kStepLine = 1145;
 
 }  // namespace
+
+std::unique_ptr<CSbvLabelMgr> CreatePntraLabelMgr(const QString& projId, CSbvProjDBMgr& db)
+{
+    QString text;
+    if (!db.GetProjPref(projId, kPrefInfo, text, false) || text.isEmpty())
+        return nullptr;
+    return std::make_unique<CSbvLabelMgrPntra>(&db);
+}
 
 CSbvLabelMgrPntra::CSbvLabelMgrPntra(CSbvProjDBMgr* db) : CSbvLabelMgr(db), m_client(std::make_unique<CSbvPntraMgr>()) {}
 
@@ -47,18 +57,19 @@ void CSbvLabelMgrPntra::SaveProjPrefs()
 
 bool CSbvLabelMgrPntra::SyncFolders(CSbvDwgTagArray& dwgs, QString& error)
 {
+    std::unique_ptr<RProgress> progress = MakeProgress ? MakeProgress(kProgTemplate, kProgBar) : nullptr;
     Reset();
-    if (Progress)
-        Progress->SetItemText(kStepLine, QStringLiteral("Downloading Project Information"));
+    if (progress)
+        progress->SetItemText(kStepLine, QStringLiteral("Downloading Project Information"));
     const QString url = m_client->ProjectUrl;
     QString reply;
-    CSbvHttpProgDlg sink(Progress);
+    CSbvHttpProgDlg sink(progress.get());
     // The document is read before the project is opened: a link that fails changes nothing.
-    if (!IsSecureOrLoopbackUrl(url) || !HttpGetText(url, reply, {}, &sink)) {
+    if (!IsSecureOrLoopbackUrl(url) || !HttpGetText(url, reply, {}, progress ? &sink : nullptr)) {
         error = QStringLiteral("Unable to read URL:\n    %1").arg(url);
         return false;
     }
-    if (Progress && !Progress->PumpMessages())
+    if (progress && !progress->PumpMessages())
         return false;
     CPntraNodeRoot root(*this, dwgs);
     if (!root.LoadText(reply, error))
@@ -69,7 +80,7 @@ bool CSbvLabelMgrPntra::SyncFolders(CSbvDwgTagArray& dwgs, QString& error)
     if (existing)
         FillDwgMap(dwgs, true, true);
     root.Walk();
-    if (CSbvProj* proj = CurProject ? CurProject() : nullptr) {
+    if (CSbvProj* proj = CurProj ? CurProj() : nullptr) {
         proj->BidDate = BidDate;
         proj->Customer = Owner;
         proj->Desc = Title;

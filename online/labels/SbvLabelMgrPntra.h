@@ -29,3 +29,6 @@ public:
 private:
     std::unique_ptr<CSbvPntraMgr> m_client;
 };
+
+// The Pantera synchroniser of a project whose preferences hold the launch's settings; none else.
+std::unique_ptr<CSbvLabelMgr> CreatePntraLabelMgr(const QString& projId, CSbvProjDBMgr& db);

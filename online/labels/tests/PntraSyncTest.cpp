@@ -51,7 +51,7 @@ protected:
             projId = QStringLiteral("5");
             return true;
         };
-        room->CurProject = [this] { return &m_proj; };
+        room->CurProj = [this] { return &m_proj; };
         return room;
     }
     CSbvDwgTagArray Stored()
