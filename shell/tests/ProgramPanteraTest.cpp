@@ -28,6 +28,7 @@
 #include "stores/SbvProjDBMgr.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QTest>
 #include <QWizard>
@@ -42,15 +43,15 @@ protected:
         m_projId = AddProject(QString(), QStringLiteral("Harbour"));
         AddDrawing(m_projId, QStringLiteral("Ground Floor"));
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_projId);
-        const QString sheet = vrnotest::MakeTempFolder() + QStringLiteral("/pantera.tif");
-        WritePagesTiff(sheet, 1);
+        // The plan room serves a sheet with lines on it, so that the shown drawing can be seen.
+        const QString sheet = DrawingFile(m_projId, QStringLiteral("Ground Floor"));
         const QByteArray files = m_server.Url(QStringLiteral("/files/")).toUtf8();
         m_server.Route("/p9", {200,
                                "<PanteraProject><Identifier>P9</Identifier><Description>Dock Yard</Description>"
                                "<Customer>Port Trust</Customer><Location>Pier 4</Location><Size>40</Size>"
                                "<Folder Name='Struct'><File Identifier='s1' Description='Footings' Filename='S101.tif'>" +
                                    files + "S101.tif</File></Folder>"
-                                           "<Folder Name='Arch'><Folder Name='Upper'>"
+                                           "<Folder Name='Arch'><Folder Name='..'>"
                                            "<File Identifier='a2' Description='Level 2' Filename='A201.tif' Type='Drawing'>" +
                                    files + "A201.tif</File></Folder></Folder></PanteraProject>",
                                {}});
@@ -135,7 +136,7 @@ TEST_F(ProgramPanteraTest, ALaunchFileAtTheStartShowsThePlanroomsProjectAndItsSt
     EXPECT_EQ(start->Desc, "Level 2");
     EXPECT_EQ(start->Source, "Pantera");
     ASSERT_NE(start->GetSource(), nullptr);
-    EXPECT_EQ(start->GetSource()->GetSubFolder(), "Arch/Upper");
+    EXPECT_EQ(start->GetSource()->GetSubFolder(), "Arch");  // the folder ".." is no place of its own
     EXPECT_TRUE(GetPlanroomHooks().hasLabelMgr());
     EXPECT_TRUE(m_opened.isEmpty());
     WaitFor([] { return false; }, 200);
@@ -153,6 +154,10 @@ TEST_F(ProgramPanteraTest, ALaunchFileAtTheStartShowsThePlanroomsProjectAndItsSt
         << m_boxes->Texts().join("|").toStdString();
     const QString saved = Mgr().GetCurProjId();
     EXPECT_EQ(Mgr().GetCurProj().Desc, "Dock Yard");
+    // The reply's ".." folder stays out of the path: the file lands inside the project's folder.
+    const QString file = Dwg()->GetVals().File;
+    EXPECT_TRUE(file.startsWith(Mgr().GetCurProj().Folder + "/")) << file.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file));
     QString stored;
     ASSERT_TRUE(CSbvProjDBMgr::Get()->GetProjPref(saved, QStringLiteral("PntraInfcInfo"), stored, false));
     EXPECT_FALSE(stored.contains(QLatin1String("K-7"))) << stored.toStdString();
@@ -160,6 +165,8 @@ TEST_F(ProgramPanteraTest, ALaunchFileAtTheStartShowsThePlanroomsProjectAndItsSt
     kept.Load(stored);
     EXPECT_EQ(kept.ProjectUrl, m_server.Url(QStringLiteral("/p9")));
     EXPECT_EQ(kept.AccessKey, "K-7");
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera-saved")));
 }
 
 TEST_F(ProgramPanteraTest, ARefreshFromTheMenuFilesThePlanroomsDrawingsIntoTheProjectsFolders)
@@ -179,7 +186,7 @@ TEST_F(ProgramPanteraTest, ARefreshFromTheMenuFilesThePlanroomsDrawingsIntoThePr
     for (const auto& label : labels)
         names << label->RemoteID;
     names.sort();
-    EXPECT_EQ(names, (QStringList{"Arch", "Arch/Upper", "Struct"}));
+    EXPECT_EQ(names, (QStringList{"Arch", "Arch/..", "Struct"}));
     const CSbvDwgTag* added = ByRemote(QStringLiteral("s1"));
     ASSERT_NE(added, nullptr);
     EXPECT_FALSE(added->DocID.isEmpty());
@@ -206,6 +213,35 @@ TEST_F(ProgramPanteraTest, ARefreshFromTheMenuFilesThePlanroomsDrawingsIntoThePr
     EXPECT_TRUE(m_opened.isEmpty()) << m_opened.join("|").toStdString();
     WaitFor([] { return false; }, 200);
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera-refresh")));
+}
+
+TEST_F(ProgramPanteraTest, ALaunchOfAProjectThatIsStoredOpensItAndKeepsTheLaunchWithIt)
+{
+    const QString quay = AddProject(QString(), QStringLiteral("Quay"));
+    ASSERT_NE(StartProgramShown(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg(); }));
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    CSbvProj stored;
+    ASSERT_EQ(db->GetProj(quay, stored), 1);
+    stored.RemoteID = QStringLiteral("P9");
+    QString error;
+    ASSERT_TRUE(db->UpdateProj(stored, nullptr, error)) << error.toStdString();
+
+    Frame().SetOpenPath(Launch("<Version>1</Version>", m_server.Url(QStringLiteral("/p9"))));
+    Frame().OnCommand(RCmd::OpenLinkFile);
+    EXPECT_EQ(m_boxes->Texts(), QStringList{"   2 New drawings were added to the planroom\n"});
+    EXPECT_EQ(Mgr().GetCurProjId(), quay);
+    EXPECT_EQ(Mgr().GetCurProj().Desc, "Dock Yard");
+    CSbvLabelPtrArray labels;
+    db->ListLabels(quay, labels);
+    EXPECT_EQ(labels.size(), 3u);
+    QString info;
+    ASSERT_TRUE(db->GetProjPref(quay, QStringLiteral("PntraInfcInfo"), info, false));
+    CSbvPntraMgr kept;
+    kept.Load(info);
+    EXPECT_EQ(kept.ProjectID, "P9");
+    EXPECT_EQ(kept.AccessKey, "K-7");
+    ASSERT_TRUE(WaitFor([] { return Mgr().GetCurDwgRec() && Mgr().GetCurDwgRec()->RemoteURL == "a2"; }));
 }
 
 namespace {
