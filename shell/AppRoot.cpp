@@ -471,6 +471,15 @@ void InstallBchPrtClose()
 
 }  // namespace
 
+void SetUpProgram()
+{
+    QApplication::setApplicationName(QStringLiteral("Veltrano"));
+    QApplication::setOrganizationName(QStringLiteral("Veltrano"));
+    // The main window's closing ends the program, after it asked what it needs to ask.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallAppServices();
+}
+
 void InstallAppServices()
 {
     for (RServiceSlot* slot : RServiceSlots::All())
