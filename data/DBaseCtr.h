@@ -68,6 +68,8 @@ public:
     void BeginWork();
     int EndWork(bool commit);
     bool InWork() const { return m_workDepth > 0; }
+    // How many BeginWork calls wait for their EndWork.
+    int WorkDepth() const { return m_workDepth; }
     // DataOk when the database's store answers, DataNoServer while the server does not. A
     // lost connection is made again first, waiting no more than a moment, so that this can
     // be asked again and again until the server is back.
@@ -230,6 +232,14 @@ public:
     int Prev(BOOL lock, int index) override;
     double GetPercent(int index) override;
     int Add(CRDataRec& record, CRErrorSet* refusal = nullptr) override;
+    // Add inside a unit of work that no other encloses, its answer where the store allows it
+    // left for EndWork (which then answers DataDuplicate for a duplicate key, the unit thrown
+    // away); elsewhere it is Add.
+    int AddToWork(CRDataRec& record, CRErrorSet* refusal = nullptr);
+    // The number text field of the record of the key raised by one in one step of the store,
+    // *number its new value; DataEngineBase + DbNoCounter, the record unchanged, when the field
+    // holds other text. The table has no current record afterwards.
+    int TakeNumber(const CRDataKey& key, const CRDataFld& field, std::int64_t* number);
     std::int64_t RecordCount() override;
     std::unique_ptr<CRDataRec> NewRec() override;
     int DeleteCur(CRErrorSet* refusal = nullptr) override;
@@ -262,6 +272,7 @@ public:
 
 private:
     int Read(RDbRead op, int index, const QByteArray& key, BOOL lock, bool walk);
+    int Insert(CRDataRec& record, CRErrorSet* refusal, bool toWork);
     int Find(RDbRead op, const CRDataKey& key, BOOL lock);
     void Place(const QByteArray& bytes);
     // Reads the rest of a variable-length record whose fixed part alone was delivered.

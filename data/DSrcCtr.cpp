@@ -230,7 +230,14 @@ std::unique_ptr<CRDataKey> CRDSrcCtr::NewKeyFromCur(int index)
     return key;
 }
 
-int CRDSrcCtr::Add(CRDataRec& record, CRErrorSet* refusal)
+int CRDSrcCtr::Add(CRDataRec& record, CRErrorSet* refusal) { return Insert(record, refusal, false); }
+
+int CRDSrcCtr::AddToWork(CRDataRec& record, CRErrorSet* refusal)
+{
+    return Insert(record, refusal, m_db->WorkDepth() == 1);
+}
+
+int CRDSrcCtr::Insert(CRDataRec& record, CRErrorSet* refusal, bool toWork)
 {
     if (m_helper && AskAdd(record, refusal) != DataOk) {
         Fail(NoCurrent);
@@ -243,7 +250,8 @@ int CRDSrcCtr::Add(CRDataRec& record, CRErrorSet* refusal)
         bytes = bytes.left(m_fixedLength);
         bytes.resize(m_fixedLength, '\0');
     }
-    int r = m_member ? MapCTreeResult(m_member->Add(bytes)) : MapCTreeResult(DbFileMissing);
+    int r = !m_member ? MapCTreeResult(DbFileMissing)
+                      : MapCTreeResult(toWork ? m_member->AddToUnit(bytes) : m_member->Add(bytes));
     if (r == DataOk) {
         Place(bytes);
         m_state = Current;
@@ -255,6 +263,16 @@ int CRDSrcCtr::Add(CRDataRec& record, CRErrorSet* refusal)
     }
     m_db->SetLockMode(CRDBaseCtr::LockWait);
     return r;
+}
+
+int CRDSrcCtr::TakeNumber(const CRDataKey& key, const CRDataFld& field, std::int64_t* number)
+{
+    const CRDFldCtr* f = Own(field);
+    Fail(NoCurrent);
+    if (!m_member || !f || key.GetIndex()->GetSource() != this)
+        return MapCTreeResult(DbBadDefinition);
+    const int index = static_cast<const CRDIdxCtr*>(key.GetIndex())->GetNumber();
+    return MapCTreeResult(m_member->TakeNumber(index, KeyBytes(key), f->GetOffset(), f->StoredSize(), number));
 }
 
 std::int64_t CRDSrcCtr::RecordCount()

@@ -112,11 +112,15 @@ int CSbvProjDBMgr::AddDox(CSbvDox& dox, QString& error)
     // refuses it.
     db->BeginWork();
     const int r = AddDoxRows(dox, error);
+    // A unit of its own sends the two rows with its end: their answers come with EndWork.
     const int stored = db->EndWork(r == DataOk);
     if (r != DataOk)
         return 0;
     if (stored != DataOk) {
-        error = stored == DataNoServer ? ServerNotResponding() : QString::asprintf("Unable to add doxel (%d)", stored);
+        error = stored == DataNoServer ? ServerNotResponding()
+                : stored == DataDuplicate
+                    ? FormatMsg("A doxel with ID \"%s\" already exists", {dox.GetOwnID()})
+                    : QString::asprintf("Unable to add doxel (%d)", stored);
         return 0;
     }
     Report(dox.GetOwnID());
@@ -141,7 +145,7 @@ int CSbvProjDBMgr::AddDoxRows(CSbvDox& dox, QString& error)
         DeleteGuid(dox.GetVals().Guid);
     std::unique_ptr<CRDataRec> rec = NewClearRec(Doxels);
     WriteDoxRow(dox, *rec);
-    int r = T(Doxels)->Add(*rec);
+    int r = static_cast<CRDSrcCtr*>(T(Doxels))->AddToWork(*rec);
     if (r != DataOk) {
         // A measurement the user sees must not be taken for stored.
         error = AddFailText(r, FormatMsg("A doxel with ID \"%s\" already exists", {id}));
@@ -150,7 +154,11 @@ int CSbvProjDBMgr::AddDoxRows(CSbvDox& dox, QString& error)
         return r;
     }
     dox.SetRowVersion(CurRowVersion(Doxels));
-    r = AddGuid(dox.GetVals().Guid, QStringLiteral("D"), id);
+    std::unique_ptr<CRDataRec> guid = NewClearRec(Guids);
+    Put(*guid, Guids_Guid, dox.GetVals().Guid);
+    Put(*guid, Guids_GuidType, QStringLiteral("D"));
+    Put(*guid, Guids_ID, id);
+    r = static_cast<CRDSrcCtr*>(T(Guids))->AddToWork(*guid);
     if (r != DataOk) {
         error = r == DataNoServer ? ServerNotResponding()
                                   : FormatMsg("Unable to register the GUID of doxel \"%s\" (%d)", {id, r});

@@ -88,8 +88,16 @@ protected:
     static int RowById(const RPgResult& res, std::int64_t id, Row* row);
     void UnlockRow(std::int64_t id) override { Session()->Unlock(LockOf(id)); }
     bool HoldsRow(std::int64_t id) const override { return Session()->Holds(LockOf(id)); }
+    bool InUnit() const override { return Session()->InUnit(); }
+    int RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number) override;
     int InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
                   std::int64_t* id) override;
+    int InsertToUnit(const QByteArray& record, const std::vector<QByteArray>& keys) override
+    {
+        const int err = Session()->RunLater(DbSql::InsertOrFail(m_table, int(keys.size())), RecordParams(record, keys));
+        ++*m_epoch;
+        return err;
+    }
     int UpdateRow(std::int64_t id, const QByteArray& record,
                   const std::vector<QByteArray>& keys) override;
     int DeleteRow(std::int64_t id) override;
@@ -121,10 +129,16 @@ private:
     // statement (for the rest of a unit), waiting as a locked read would.
     int WriteRow(std::int64_t id, const QString& sql, std::vector<RPgParam> params);
 
+    // The row a counter's key named last time, so that a taking needs no look-up first.
+    int RowOfKey(int index, const QByteArray& key, std::int64_t* id);
+
     CRPgFile* m_file;
     QString m_table;
     QString m_lockName;
     std::uint64_t* m_epoch;
+    int m_counterIndex = -1;
+    QByteArray m_counterKey;
+    std::int64_t m_counterId = 0;
 };
 
 int CRPgFile::InOwnUnit(const std::function<int()>& work)
@@ -296,6 +310,71 @@ int CRPgMember::WriteRow(std::int64_t id, const QString& sql, std::vector<RPgPar
     if (err != DbOk)
         return err;
     return qstrcmp(PQcmdTuples(res.get()), "1") == 0 ? int(DbOk) : int(DbKeyNotFound);
+}
+
+int CRPgMember::RowOfKey(int index, const QByteArray& key, std::int64_t* id)
+{
+    if (index == m_counterIndex && key == m_counterKey) {
+        *id = m_counterId;
+        return DbOk;
+    }
+    Rows rows;
+    const int err = SelectRows(RDbSelect::Equal, index, key, 1, &rows);
+    if (err != DbOk)
+        return err;
+    if (rows.empty())
+        return DbKeyNotFound;
+    m_counterIndex = index;
+    m_counterKey = key;
+    m_counterId = *id = rows.Id(0);
+    return DbOk;
+}
+
+int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number)
+{
+    // One statement: the row's record lock waited for as a locked read waits (so a locked
+    // read and rewrite of the row by another session cannot come between), then the digits
+    // raised in place. The update works on the row as it is once the lock is granted: a
+    // newer version committed meanwhile is the one the server raises.
+    const QString digits = QStringLiteral("substring(t.rec FROM $5 FOR coalesce(nullif(position('\\x00'::bytea IN "
+                                          "substring(t.rec FROM $5 FOR $6)), 0) - 1, $6))");
+    const QString text = QStringLiteral("encode(%1, 'escape')").arg(digits);
+    // NULL unless the bytes hold digits alone: nothing else is cast.
+    const QString next =
+        QStringLiteral("(CASE WHEN %1 ~ '^[0-9]{0,18}$' THEN (CASE WHEN %1 = '' THEN 0 ELSE %1::bigint END) + 1 END)")
+            .arg(text);
+    const QString sql =
+        QStringLiteral("WITH l AS (SELECT pg_advisory_xact_lock($1, $2)) UPDATE %1 AS t SET rec = overlay(t.rec "
+                       "PLACING substring(convert_to(%3::text, 'UTF8') || $7 FOR $6) FROM $5 FOR $6) FROM l "
+                       "WHERE t.id = $3 AND t.%2 = $4 AND length(%3::text) <= $6 RETURNING %4")
+            .arg(m_table, DbSql::KeyColumn(index), next, text);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::int64_t id = 0;
+        if (const int err = RowOfKey(index, key, &id); err != DbOk)
+            return err;
+        const CRPgSession::LockId lock = LockOf(id);
+        RPgResult res;
+        const int err = Session()->Run(sql,
+                                       {PgInt4(lock.high), PgInt4(lock.low), PgInt8(id), PgBytes(key),
+                                        PgInt4(offset + 1), PgInt4(length), PgBytes(QByteArray(length, '\0'))},
+                                       &res, true);
+        ++*m_epoch;
+        if (err != DbOk)
+            return err;
+        if (PQntuples(res.get()) == 1) {
+            bool ok = false;
+            *number = QByteArray(PQgetvalue(res.get(), 0, 0)).toLongLong(&ok);
+            return ok ? int(DbOk) : int(DbIoError);
+        }
+        // The row the key named last time holds another key now, or its bytes are no counter.
+        m_counterIndex = -1;
+        std::int64_t now = 0;
+        if (const int found = RowOfKey(index, key, &now); found != DbOk)
+            return found;
+        if (now == id)
+            return DbNoCounter;
+    }
+    return DbNoCounter;
 }
 
 int CRPgMember::UpdateRow(std::int64_t id, const QByteArray& record, const std::vector<QByteArray>& keys)
