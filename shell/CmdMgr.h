@@ -447,6 +447,7 @@ private:
     CSbvDwgTagArray m_dwgs;
     std::unique_ptr<CSbvLabelMgr> m_labelMgr;
     QString m_labelMgrAsked;  // the project whose preferences named no synchroniser
+    QString m_labelMgrRemoteId;  // the plan room's project the synchroniser opened last
     void BindLabelMgr(CSbvLabelMgr& mgr);
     CSbvDwgTag* m_curDwg = nullptr;
     std::unique_ptr<CSbvDwgTag> m_keptDwg;
