@@ -12,6 +12,7 @@
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
 #include "online/dnld/DnldDoc.h"
+#include "online/labels/SbvLabelMgr.h"
 #include "online/http/ProxySet.h"
 #include "shell/DwgHistory.h"
 #include "shell/MainFrame.h"
@@ -50,38 +51,46 @@ int CSbvCmdMgr::DownloadDwg(CSbvDwgTag& record)
         return 0;
     CRProgDlg progress(kProgTemplate, kProgBar, QStringLiteral("Downloading Drawing"), true);
     progress.SetItemText(kProgName, QStringLiteral("%1 (%2)").arg(source->Title, source->FileName));
-    progress.SetItemText(kProgStatus, QStringLiteral("Sending URL..."));
-    // The worker fetches with a copy of its own; the record's source stays on this thread.
-    std::shared_ptr<CSbvDnldDoc> copy = source->Clone();
     std::atomic<bool> cancel{false};
-    std::atomic<bool> done{false};
-    std::atomic<int> percent{-1};
-    int result = CSbvDnldDoc::DnldFailed;
-    QString error;
-    std::thread worker([&, copy] {
-        const RNetProgress sink = [&](qint64 got, qint64 total) {
-            if (total > 0)
-                percent = int(got * 100 / total);
-            return !cancel.load();
-        };
-        result = copy->Download(proxy, sink, &cancel, temp, error);
-        // A server's error page is not a drawing.
-        if (result == CSbvDnldDoc::DnldOk && copy->CheckFileHead(temp, error))
-            result = CSbvDnldDoc::DnldFailed;
-        done = true;
-    });
-    while (!done.load()) {
-        if (const int now = percent.load(); now >= 0) {
-            progress.SetPercent(now);
-            progress.SetItemText(kProgStatus, QStringLiteral("Receiving Data..."));
+    // One run of the drawing's own download: on a worker with a copy of its own (the record's
+    // source stays on this thread) while this thread keeps the progress window going.
+    const CSbvLabelMgr::FetchFn fetch = [&](QString& error) {
+        progress.SetItemText(kProgStatus, QStringLiteral("Sending URL..."));
+        std::shared_ptr<CSbvDnldDoc> copy = source->Clone();
+        std::atomic<bool> done{false};
+        std::atomic<int> percent{-1};
+        int result = CSbvDnldDoc::DnldFailed;
+        std::thread worker([&, copy] {
+            const RNetProgress sink = [&](qint64 got, qint64 total) {
+                if (total > 0)
+                    percent = int(got * 100 / total);
+                return !cancel.load();
+            };
+            result = copy->Download(proxy, sink, &cancel, temp, error);
+            // A server's error page is not a drawing.
+            if (result == CSbvDnldDoc::DnldOk && copy->CheckFileHead(temp, error))
+                result = CSbvDnldDoc::DnldFailed;
+            done = true;
+        });
+        while (!done.load()) {
+            if (const int now = percent.load(); now >= 0) {
+                progress.SetPercent(now);
+                progress.SetItemText(kProgStatus, QStringLiteral("Receiving Data..."));
+            }
+            if (!progress.PumpMessages())
+                cancel = true;
+            QThread::msleep(15);
         }
-        if (!progress.PumpMessages())
-            cancel = true;
-        QThread::msleep(15);
-    }
-    worker.join();
+        worker.join();
+        // A cancel ends the download, whatever the service answered.
+        return cancel.load() ? int(CSbvDnldDoc::DnldFailed) : result;
+    };
+    QString error;
+    // A plan room with a session of its own signs in around the download.
+    CSbvLabelMgr* labels = GetLabelMgr();
+    const bool fetched = labels ? labels->Download(fetch, error) : fetch(error) == CSbvDnldDoc::DnldOk;
     progress.Hide();
-    if (result != CSbvDnldDoc::DnldOk) {
+    if (!fetched) {
         if (!cancel.load() && !error.isEmpty())
             RMessageBox(QString::asprintf("Error downloading drawing \"%s\":\n    %s", record.Desc.toUtf8().constData(),
                                           error.toUtf8().constData()),

@@ -4,16 +4,10 @@
 
 #include "online/labels/SbvLabelMgr.h"
 
-#include <functional>
-
 class CSbvDnldDocPL;
 
 class CSbvLabelMgrPL : public CSbvLabelMgr {
 public:
-    // Opens the project of the remote number (a new unsaved one when there is none): true when
-    // an existing project was opened; its ID goes to projId.
-    using OpenProjFn = std::function<bool(const QString& remoteId, const QString& name, QString& projId)>;
-
     explicit CSbvLabelMgrPL(const QString& url, CSbvProjDBMgr* db = nullptr);
 
     bool SyncFolders(CSbvDwgTagArray& dwgs, QString& error) override;
@@ -26,7 +20,6 @@ public:
     void UpdatePLDwg(CSbvDwgTag& record, const CSbvDnldDocPL& doc);
 
     QString Url;
-    OpenProjFn OpenProject;
 
 private:
     bool DownloadFolder(CSbvLabelLink& link, CSbvDwgTagArray& dwgs, const QString& parentPath, int depth, QString& error);
@@ -36,5 +29,5 @@ private:
 bool ReadPlnLnkDwgs(const QString& text, std::vector<std::unique_ptr<CSbvDnldDocPL>>& docs, QString& error);
 // The project document into the synchroniser.
 bool ReadPlnLnkProject(const QString& text, CSbvLabelMgrPL& mgr, QString& error);
-// The synchroniser a project's preferences name; none for a project of no plan room.
-std::unique_ptr<CSbvLabelMgr> CreateLabelMgr(const QString& projId, CSbvProjDBMgr* db = nullptr);
+// The PlanLink synchroniser of a project whose preferences keep its URL; none otherwise.
+std::unique_ptr<CSbvLabelMgr> CreatePlanLinkMgr(const QString& projId, CSbvProjDBMgr& db);
