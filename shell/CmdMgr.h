@@ -284,6 +284,8 @@ public:
     void DeleteCurDwg(bool deleteFile);
     // Deletes the drawing of that ID from the project (the open one or another); 1 when done.
     int DeleteDwg(const QString& docId, bool deleteFile);
+    // A drawing record changes or goes: the pattern search drops what it holds of it.
+    void OnDwgTagChanged(const QString& docId);
     // The next page, else the next visible drawing; 1 when it moved.
     int StepToNextPage();
     // The next visible drawing in the direction; nothing past either end.
@@ -445,6 +447,7 @@ private:
     CSbvDwgTagArray m_dwgs;
     std::unique_ptr<CSbvLabelMgr> m_labelMgr;
     QString m_labelMgrAsked;  // the project whose preferences named no synchroniser
+    QString m_labelMgrRemoteId;  // the plan room's project the synchroniser opened last
     void BindLabelMgr(CSbvLabelMgr& mgr);
     CSbvDwgTag* m_curDwg = nullptr;
     std::unique_ptr<CSbvDwgTag> m_keptDwg;

@@ -170,9 +170,14 @@ int CSbvCmdMgr::SaveCurDwgToProj()
 
 int CSbvCmdMgr::AddDnldDwgToProj(CSbvDwgTag& record)
 {
-    if (GetCurProjId().isEmpty() && !MakeProjForDwg(record))
+    const bool made = GetCurProjId().isEmpty();
+    if (made && !MakeProjForDwg(record))
         return 0;
-    return SaveDnldDwgToProj(record);
+    const int saved = SaveDnldDwgToProj(record);
+    // The folder synchroniser learns of the project now saved.
+    if (made)
+        GetLabelMgr();
+    return saved;
 }
 
 int CSbvCmdMgr::SaveDnldDwgToProj(CSbvDwgTag& record)

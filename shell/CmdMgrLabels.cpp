@@ -109,6 +109,7 @@ bool CSbvCmdMgr::OpenPlanLinkFile(const QString& path, QString& error)
 void CSbvCmdMgr::BindLabelMgr(CSbvLabelMgr& mgr)
 {
     mgr.OpenProject = [this](const QString& remoteId, const QString& name, QString& projId) {
+        m_labelMgrRemoteId = remoteId;
         const bool found = SelectProjForRemoteId(remoteId, name, nullptr) != 0;
         projId = GetCurProjId();
         return found;
@@ -146,6 +147,14 @@ CSbvLabelMgr* CSbvCmdMgr::GetLabelMgr()
     const QString projId = GetCurProjId();
     if (g_labelSyncing || (m_labelMgr && m_labelMgr->ProjID == projId))
         return m_labelMgr.get();
+    // The plan room's project still to be made was saved: its synchroniser takes it and keeps
+    // its settings there, so that the project stays bound to the plan room.
+    if (m_labelMgr && m_labelMgr->ProjID.isEmpty() && !projId.isEmpty() && !m_labelMgrRemoteId.isEmpty() &&
+        m_proj->RemoteID == m_labelMgrRemoteId) {
+        m_labelMgr->ProjID = projId;
+        m_labelMgr->SaveProjPrefs();
+        return m_labelMgr.get();
+    }
     // Another project: its own preferences say which synchroniser it has (asked once).
     if (!projId.isEmpty() && (m_labelMgr || m_labelMgrAsked != projId)) {
         m_labelMgr = CreateLabelMgr(projId);
