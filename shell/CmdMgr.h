@@ -343,6 +343,11 @@ public:
     bool OpenDnldLink(const QString& path, QString& error);
     // A PlanLink link file: its folder synchroniser brings the project's folders and drawings.
     bool OpenPlanLinkFile(const QString& path, QString& error);
+    // A Pantera launch file (".vnxptr"): its folder synchroniser brings the project's folders
+    // and drawings from the project document it names.
+    bool OpenPntraLink(const QString& path, QString& error);
+    // The open project's page at its plan room in the browser, when its synchroniser has one.
+    void OpenLabelMgrUrl();
     // An MHC launch file (".mhctl"): its drawing room's project is synchronised by the MHC
     // folder synchroniser; false with the reason (empty when the user stopped).
     bool OpenMhcLaunch(const QString& path, QString& error);

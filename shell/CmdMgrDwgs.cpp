@@ -317,6 +317,10 @@ int CSbvCmdMgr::DeleteDwg(const QString& docId, bool deleteFile)
     if (const auto& selector = GetShellHooks().selectorDwgDeleted)
         selector(docId);
     const bool wasCurrent = m_curDwg && m_curDwg->DocID == docId;
+    // The folders hold the records: they let go of the one that goes first.
+    for (const auto& listed : m_dwgs)
+        if (m_labelMgr && listed->DocID == docId)
+            m_labelMgr->OnDwgRemoved(*listed);
     std::erase_if(m_dwgs, [&](const std::unique_ptr<CSbvDwgTag>& dwg) { return dwg->DocID == docId; });
     if (wasCurrent)
         m_curDwg = nullptr;
