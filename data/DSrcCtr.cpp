@@ -2,6 +2,7 @@
 // compared rewrites, deletes and positions.
 #include "data/DBaseCtr.h"
 
+#include "foundation/ErrorSet.h"
 #include "foundation/Strm.h"
 #include "foundation/Var.h"
 #include "platform/db/DbKey.h"
@@ -265,14 +266,32 @@ int CRDSrcCtr::Insert(CRDataRec& record, CRErrorSet* refusal, bool toWork)
     return r;
 }
 
-int CRDSrcCtr::TakeNumber(const CRDataKey& key, const CRDataFld& field, std::int64_t* number)
+QByteArray CRDSrcCtr::KeyOfText(int index, const QString& text)
+{
+    std::unique_ptr<CRDataKey> key = NewKey(index);
+    CRVar v;
+    v.SetStr(text);
+    CRErrorSet errors;
+    key->SetValue(*Idx(index).Segments().front().field, v, errors);
+    return KeyBytes(*key);
+}
+
+int CRDSrcCtr::TakeNumber(int index, const QString& keyText, const CRDataFld& field, std::int64_t* number)
 {
     const CRDFldCtr* f = Own(field);
     Fail(NoCurrent);
-    if (!m_member || !f || key.GetIndex()->GetSource() != this)
+    if (!m_member || !f)
         return MapCTreeResult(DbBadDefinition);
-    const int index = static_cast<const CRDIdxCtr*>(key.GetIndex())->GetNumber();
-    return MapCTreeResult(m_member->TakeNumber(index, KeyBytes(key), f->GetOffset(), f->StoredSize(), number));
+    return MapCTreeResult(
+        m_member->TakeNumber(index, KeyOfText(index, keyText), f->GetOffset(), f->StoredSize(), number));
+}
+
+int CRDSrcCtr::HoldForWork(int index, const QString& keyText)
+{
+    Fail(NoCurrent);
+    if (!m_member)
+        return MapCTreeResult(DbFileMissing);
+    return MapCTreeResult(m_member->HoldShared(index, KeyOfText(index, keyText)));
 }
 
 std::int64_t CRDSrcCtr::RecordCount()

@@ -284,6 +284,8 @@ public:
     void DeleteCurDwg(bool deleteFile);
     // Deletes the drawing of that ID from the project (the open one or another); 1 when done.
     int DeleteDwg(const QString& docId, bool deleteFile);
+    // A drawing record changes or goes: the pattern search drops what it holds of it.
+    void OnDwgTagChanged(const QString& docId);
     // The next page, else the next visible drawing; 1 when it moved.
     int StepToNextPage();
     // The next visible drawing in the direction; nothing past either end.
@@ -341,6 +343,11 @@ public:
     bool OpenDnldLink(const QString& path, QString& error);
     // A PlanLink link file: its folder synchroniser brings the project's folders and drawings.
     bool OpenPlanLinkFile(const QString& path, QString& error);
+    // A Pantera launch file (".vnxptr"): its folder synchroniser brings the project's folders
+    // and drawings from the project document it names.
+    bool OpenPntraLink(const QString& path, QString& error);
+    // The open project's page at its plan room in the browser, when its synchroniser has one.
+    void OpenLabelMgrUrl();
     // An MHC launch file (".mhctl"): its drawing room's project is synchronised by the MHC
     // folder synchroniser; false with the reason (empty when the user stopped).
     bool OpenMhcLaunch(const QString& path, QString& error);

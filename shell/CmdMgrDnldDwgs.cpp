@@ -42,7 +42,8 @@ int CSbvCmdMgr::DownloadDwg(CSbvDwgTag& record)
     const CSbvDnldDoc* source = DnldSource(record);
     if (!source)
         return 0;
-    const QString temp = MakeTempFile(source->GetFileType());
+    // The file name's own extension: the type some plan rooms give is a kind ("spec"), not one.
+    const QString temp = MakeTempFile(source->CSbvDnldDoc::GetFileType());
     if (temp.isEmpty())
         return 0;
     // The proxy's password is asked here, never by the worker.
@@ -208,8 +209,11 @@ int CSbvCmdMgr::SaveDnldDwgToProj(CSbvDwgTag& record)
         vals.File = record.DocFile;
         return 0;
     }
-    if (CSbvDwgTag* stored = FindDwgByFile(target))
+    if (CSbvDwgTag* stored = FindDwgByFile(target)) {
+        if (m_labelMgr)
+            m_labelMgr->OnDwgChanged(*stored);
         SetCurDwgRec(stored);
+    }
     NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
     return 1;
 }

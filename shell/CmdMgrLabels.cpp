@@ -1,14 +1,17 @@
-// The open project's plan-room folder synchroniser: installed from a PlanLink link file or an
-// MHC launch file or made from the project's preferences, synchronised on a refresh, its tree
-// stored in the project.
+// The open project's plan-room folder synchroniser: installed from a PlanLink link file, an MHC
+// launch file or a Pantera launch file, or made from the project's preferences, synchronised on
+// a refresh, its tree stored in the project.
 #include "shell/CmdMgr.h"
 
 #include "foundation/MsgBox.h"
 #include "foundation/TextFile.h"
 #include "foundation/widgets/ProgDlg.h"
 #include "model/projects/SbvProj.h"
+#include "foundation/UrlUtil.h"
 #include "online/labels/SbvLabelMgrMHC.h"
 #include "online/labels/SbvLabelMgrPL.h"
+#include "online/labels/SbvLabelMgrPntra.h"
+#include "online/pntra/PntraMgr.h"
 #include "shell/ViewNotify.h"
 #include "stores/SbvProjDBMgr.h"
 
@@ -105,7 +108,25 @@ bool CSbvCmdMgr::OpenPlanLinkFile(const QString& path, QString& error)
     return InstallLabelMgr(std::make_unique<CSbvLabelMgrPL>(url), error);
 }
 
-// The synchroniser opens its plan-room project as a link does.
+bool CSbvCmdMgr::OpenPntraLink(const QString& path, QString& error)
+{
+    CSbvPntraMgr client;
+    if (!client.ParseLaunchFile(path, error))
+        return false;
+    auto mgr = std::make_unique<CSbvLabelMgrPntra>();
+    mgr->SetClient(client);
+    return InstallLabelMgr(std::move(mgr), error);
+}
+
+void CSbvCmdMgr::OpenLabelMgrUrl()
+{
+    QString url;
+    if (CSbvLabelMgr* mgr = GetLabelMgr(); mgr && mgr->GetProjUrl(url))
+        OpenUrl(url);
+}
+
+// The synchroniser opens its plan-room project as a link does, and gives that project the plan
+// room's information.
 void CSbvCmdMgr::BindLabelMgr(CSbvLabelMgr& mgr)
 {
     mgr.OpenProject = [this](const QString& remoteId, const QString& name, QString& projId) {

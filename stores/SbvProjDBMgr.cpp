@@ -198,13 +198,8 @@ int CSbvProjDBMgr::NewProjItemId(const QString& projId, QString& id, bool withPr
     auto* projects = static_cast<CRDSrcCtr*>(T(Projects));
     // The store raises the counter in one step; a counter text that is not plain digits is
     // read and rewritten here as it always was.
-    std::unique_ptr<CRDataKey> key = projects->NewKey(0);
-    CRVar keyText;
-    keyText.SetStr(projId);
-    CRErrorSet errors;
-    key->SetValue(*projects->GetIndex(0)->Segments()[0].field, keyText, errors);
     std::int64_t taken = 0;
-    const int took = projects->TakeNumber(*key, *C(Projects_LastProjSpecID), &taken);
+    const int took = projects->TakeNumber(0, projId, *C(Projects_LastProjSpecID), &taken);
     if (took == DataOk) {
         id = withProject ? FormatMsg("%s.%ld", {projId, long(taken)}) : QString::number(taken);
         return 1;

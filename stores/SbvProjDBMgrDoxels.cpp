@@ -130,7 +130,9 @@ int CSbvProjDBMgr::AddDox(CSbvDox& dox, QString& error)
 int CSbvProjDBMgr::AddDoxRows(CSbvDox& dox, QString& error)
 {
     const QString dwgId = dox.GetVals().DwgID;
-    if (const int found = SeekRow(Documents, 0, {dwgId}, 1); found != DataOk) {
+    // Adds of others to the same drawing need not wait for this one: the row is held only
+    // against a change or deletion of the drawing.
+    if (const int found = static_cast<CRDSrcCtr*>(T(Documents))->HoldForWork(0, dwgId); found != DataOk) {
         error = SeekFailText(found, QStringLiteral("Drawing has been deleted by another user"));
         return found;
     }

@@ -138,6 +138,15 @@ public:
     virtual int TakeNumber(int index, const QByteArray& key, int offset, int length,
                            std::int64_t* number) = 0;
 
+    // Inside a unit: the record of the index's key is held until the unit ends, so that no
+    // other session locks it (a locked read waits as LockWait waits, and is refused past the
+    // wait) nor rewrites or deletes it meanwhile; other sessions may hold it so at the same
+    // time (a store may hold it for this session alone instead). A record that another
+    // session holds locked is waited for; DbLocked past the wait, DbKeyNotFound when there is
+    // none. Outside a unit it only tells whether the record is there. The member has no
+    // current record afterwards.
+    virtual int HoldShared(int index, const QByteArray& key) = 0;
+
     // -1 when the engine could not count (see LastError).
     virtual std::int64_t RecordCount() = 0;
     virtual std::int64_t IndexEntries(int index) = 0;

@@ -620,6 +620,26 @@ int CRDbSqlMember::TakeNumber(int index, const QByteArray& key, int offset, int 
     return err;
 }
 
+int CRDbSqlMember::HoldShared(int index, const QByteArray& key)
+{
+    if (index < 0 || index >= int(m_def.indexes.size()))
+        return m_lastError = DbBadDefinition;
+    m_hasCurrent = false;
+    m_pagePos = -1;
+    return m_lastError = HoldRow(index, key);
+}
+
+int CRDbSqlMember::HoldRow(int index, const QByteArray& key)
+{
+    if (!InUnit()) {
+        Rows rows;
+        const int err = SelectRows(RDbSelect::Equal, index, key, 1, &rows);
+        return err != DbOk ? err : rows.empty() ? int(DbKeyNotFound) : int(DbOk);
+    }
+    Row row;
+    return ReadLocked(RDbSelect::Equal, index, key, &row, RDbLockMode::LockWait);
+}
+
 int CRDbSqlMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number)
 {
     Row row;

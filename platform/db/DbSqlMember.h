@@ -51,6 +51,7 @@ public:
     int DeleteCurrent() override;
     int TakeNumber(int index, const QByteArray& key, int offset, int length,
                    std::int64_t* number) override;
+    int HoldShared(int index, const QByteArray& key) override;
     std::int64_t RecordCount() override;
     std::int64_t IndexEntries(int index) override;
     std::int64_t EstimateKeysBetween(int index, const QByteArray& low,
@@ -105,6 +106,9 @@ protected:
     // TakeNumber once its arguments are checked: the counter raised in the row of the key.
     // This form reads the row locked and rewrites it; a store may do it in one statement.
     virtual int RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number);
+    // HoldShared once its arguments are checked. This form takes the session's own lock, kept
+    // to the unit's end.
+    virtual int HoldRow(int index, const QByteArray& key);
     // Gives back one lock that LockRow took just now.
     virtual void UnlockRow(std::int64_t id) = 0;
     virtual bool HoldsRow(std::int64_t id) const = 0;

@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 // Rows of a page read ahead: a walk of the server's rows takes few round trips.
@@ -90,6 +92,7 @@ protected:
     bool HoldsRow(std::int64_t id) const override { return Session()->Holds(LockOf(id)); }
     bool InUnit() const override { return Session()->InUnit(); }
     int RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number) override;
+    int HoldRow(int index, const QByteArray& key) override;
     int InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
                   std::int64_t* id) override;
     int InsertToUnit(const QByteArray& record, const std::vector<QByteArray>& keys) override
@@ -129,16 +132,22 @@ private:
     // statement (for the rest of a unit), waiting as a locked read would.
     int WriteRow(std::int64_t id, const QString& sql, std::vector<RPgParam> params);
 
-    // The row a counter's key named last time, so that a taking needs no look-up first.
+    // The row a key named last time (a counter's, a held row's), so that the lock of its row
+    // needs no look-up first.
     int RowOfKey(int index, const QByteArray& key, std::int64_t* id);
+    void ForgetRowOfKey() { m_keyIndex = -1; }
+    // Runs a statement on the row the key names, run telling whether it found the row there;
+    // when the row the key named last time holds another key now, once more on the row it
+    // names now. missing when it was not found either time.
+    int OnRowOfKey(int index, const QByteArray& key, int missing, const std::function<int(std::int64_t, bool*)>& run);
 
     CRPgFile* m_file;
     QString m_table;
     QString m_lockName;
     std::uint64_t* m_epoch;
-    int m_counterIndex = -1;
-    QByteArray m_counterKey;
-    std::int64_t m_counterId = 0;
+    int m_keyIndex = -1;
+    QByteArray m_keyBytes;
+    std::int64_t m_keyRowId = 0;
 };
 
 int CRPgFile::InOwnUnit(const std::function<int()>& work)
@@ -314,8 +323,8 @@ int CRPgMember::WriteRow(std::int64_t id, const QString& sql, std::vector<RPgPar
 
 int CRPgMember::RowOfKey(int index, const QByteArray& key, std::int64_t* id)
 {
-    if (index == m_counterIndex && key == m_counterKey) {
-        *id = m_counterId;
+    if (index == m_keyIndex && key == m_keyBytes) {
+        *id = m_keyRowId;
         return DbOk;
     }
     Rows rows;
@@ -324,10 +333,34 @@ int CRPgMember::RowOfKey(int index, const QByteArray& key, std::int64_t* id)
         return err;
     if (rows.empty())
         return DbKeyNotFound;
-    m_counterIndex = index;
-    m_counterKey = key;
-    m_counterId = *id = rows.Id(0);
+    m_keyIndex = index;
+    m_keyBytes = key;
+    m_keyRowId = *id = rows.Id(0);
     return DbOk;
+}
+
+int CRPgMember::HoldRow(int index, const QByteArray& key)
+{
+    if (!InUnit())
+        return CRDbSqlMember::HoldRow(index, key);
+    // The shared form of the row's record lock, to the transaction's end: locks and writes of
+    // the row wait for it, other holders do not. The row is read after the lock is granted.
+    const QString sql =
+        QStringLiteral("SELECT 1 FROM %1 WHERE id = $1 AND %2 = $2").arg(m_table, DbSql::KeyColumn(index));
+    // (A hold of a row the key no longer names lasts to the unit's end: a shared hold cannot
+    // be given back before.)
+    return OnRowOfKey(index, key, DbKeyNotFound, [&](std::int64_t id, bool* found) {
+        const CRPgSession::LockId lock = LockOf(id);
+        std::vector<RPgStep> steps(2);
+        steps[0].sql = QStringLiteral("SELECT pg_advisory_xact_lock_shared($1, $2)");
+        steps[0].params = {PgInt4(lock.high), PgInt4(lock.low)};
+        steps[0].guard = true;
+        steps[1].sql = sql;
+        steps[1].params = {PgInt8(id), PgBytes(key)};
+        const int err = Session()->RunSteps(steps);
+        *found = err == DbOk && PQntuples(steps[1].result.get()) == 1;
+        return err;
+    });
 }
 
 int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number)
@@ -348,33 +381,43 @@ int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int l
                        "PLACING substring(convert_to(%3::text, 'UTF8') || $7 FOR $6) FROM $5 FOR $6) FROM l "
                        "WHERE t.id = $3 AND t.%2 = $4 AND length(%3::text) <= $6 RETURNING %4")
             .arg(m_table, DbSql::KeyColumn(index), next, text);
+    return OnRowOfKey(index, key, DbNoCounter, [&](std::int64_t id, bool* found) {
+        const CRPgSession::LockId lock = LockOf(id);
+        RPgResult res;
+        int err = Session()->Run(sql,
+                                 {PgInt4(lock.high), PgInt4(lock.low), PgInt8(id), PgBytes(key), PgInt4(offset + 1),
+                                  PgInt4(length), PgBytes(QByteArray(length, '\0'))},
+                                 &res, true);
+        ++*m_epoch;
+        *found = err == DbOk && PQntuples(res.get()) == 1;
+        if (*found) {
+            bool ok = false;
+            *number = QByteArray(PQgetvalue(res.get(), 0, 0)).toLongLong(&ok);
+            err = ok ? int(DbOk) : int(DbIoError);
+        }
+        return err;
+    });
+}
+
+int CRPgMember::OnRowOfKey(int index, const QByteArray& key, int missing,
+                           const std::function<int(std::int64_t, bool*)>& run)
+{
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::int64_t id = 0;
         if (const int err = RowOfKey(index, key, &id); err != DbOk)
             return err;
-        const CRPgSession::LockId lock = LockOf(id);
-        RPgResult res;
-        const int err = Session()->Run(sql,
-                                       {PgInt4(lock.high), PgInt4(lock.low), PgInt8(id), PgBytes(key),
-                                        PgInt4(offset + 1), PgInt4(length), PgBytes(QByteArray(length, '\0'))},
-                                       &res, true);
-        ++*m_epoch;
-        if (err != DbOk)
+        bool found = false;
+        if (const int err = run(id, &found); err != DbOk || found)
             return err;
-        if (PQntuples(res.get()) == 1) {
-            bool ok = false;
-            *number = QByteArray(PQgetvalue(res.get(), 0, 0)).toLongLong(&ok);
-            return ok ? int(DbOk) : int(DbIoError);
-        }
-        // The row the key named last time holds another key now, or its bytes are no counter.
-        m_counterIndex = -1;
+        // The row the key named last time may hold another key now.
+        ForgetRowOfKey();
         std::int64_t now = 0;
-        if (const int found = RowOfKey(index, key, &now); found != DbOk)
-            return found;
+        if (const int err = RowOfKey(index, key, &now); err != DbOk)
+            return err;
         if (now == id)
-            return DbNoCounter;
+            return missing;
     }
-    return DbNoCounter;
+    return missing;
 }
 
 int CRPgMember::UpdateRow(std::int64_t id, const QByteArray& record, const std::vector<QByteArray>& keys)

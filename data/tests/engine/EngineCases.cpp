@@ -649,6 +649,55 @@ TEST_P(EngineTest, AddsWhoseAnswerComesWithTheUnitsEndAreStoredTogetherOrNotAtAl
     EXPECT_EQ(m_parts->RecordCount(), 5);
 }
 
+TEST_P(EngineTest, ARowHeldForAUnitKeepsOutOtherUsersChangesUntilItEnds)
+{
+    OpenParts();
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("A"), 1), DataOk);
+    auto* parts = static_cast<CRDSrcCtr*>(m_parts);
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    m_db->BeginWork();
+    ASSERT_EQ(parts->HoldForWork(0, QStringLiteral("P001")), DataOk);
+    EXPECT_EQ(parts->HoldForWork(0, QStringLiteral("P009")), DataNotFound);
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P002"), QStringLiteral("B"), 2), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "Desc", "theirs"})), DataChanged);
+    EXPECT_EQ(peer.Run(Cmd({"delete", "Parts", "P001"})), DataChanged);
+    if (Engine() == RTestEngine::Pg) {
+        // Another holder is let be: adds to one drawing do not wait for each other.
+        std::unique_ptr<CRDBaseCtr> other = TestDatabase(TestSession(Engine()), PartsSchema());
+        QString error;
+        ASSERT_EQ(other->Open(m_path, 0, &error), 1) << qPrintable(error);
+        other->BeginWork();
+        EXPECT_EQ(static_cast<CRDSrcCtr*>(other->GetSource(QStringLiteral("Parts")))->HoldForWork(0, QStringLiteral("P001")),
+                  DataOk);
+        EXPECT_EQ(other->EndWork(true), DataOk);
+    }
+    EXPECT_EQ(m_db->EndWork(true), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "Desc", "theirs"})), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"add", "Parts", "P002"})), DataDuplicate);
+
+    // A row the other user holds locked is waited for, and then held as they left it.
+    ASSERT_TRUE(peer.StartHold({QStringLiteral("hold"), QStringLiteral("Parts"), QStringLiteral("P001"),
+                                QStringLiteral("Desc"), QStringLiteral("moved"), QStringLiteral("400")}));
+    m_db->BeginWork();
+    EXPECT_EQ(parts->HoldForWork(0, QStringLiteral("P001")), DataOk);
+    EXPECT_EQ(peer.FinishHold(), DataOk);
+    EXPECT_EQ(m_db->EndWork(true), DataOk);
+    // Moved to another key, with a new row under the old one: the new row is the one held.
+    ASSERT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "PartID", "P009"})), DataOk);
+    ASSERT_EQ(peer.Run(Cmd({"add", "Parts", "P001", "Desc", "new"})), DataOk);
+    m_db->BeginWork();
+    EXPECT_EQ(parts->HoldForWork(0, QStringLiteral("P001")), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "Desc", "late"})), DataChanged);
+    EXPECT_EQ(m_db->EndWork(true), DataOk);
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 0), DataOk);
+    EXPECT_EQ(Text(*m_parts, "Desc"), QLatin1String("new"));
+    // Deleted by the other user: not there to hold.
+    ASSERT_EQ(peer.Run(Cmd({"delete", "Parts", "P001"})), DataOk);
+    m_db->BeginWork();
+    EXPECT_EQ(parts->HoldForWork(0, QStringLiteral("P001")), DataNotFound);
+    EXPECT_EQ(m_db->EndWork(false), DataOk);
+}
+
 TEST_P(EngineTest, AWorkerThreadWritesThroughASessionOfItsOwn)
 {
     const QString path = TestDbPath(Engine(), QStringLiteral("ProjData.ctr"));

@@ -33,12 +33,7 @@ int AddCounter(CRDataSrc& t, const QString& key, const char* field, const QStrin
 
 int Take(CRDataSrc& t, const QString& key, const char* field, std::int64_t* number)
 {
-    std::unique_ptr<CRDataKey> k = t.NewKey(0);
-    CRVar v;
-    v.SetStr(key);
-    CRErrorSet errors;
-    k->SetValue(*t.FindField(QStringLiteral("Key")), v, errors);
-    return static_cast<CRDSrcCtr&>(t).TakeNumber(*k, *t.FindField(QString::fromLatin1(field)), number);
+    return static_cast<CRDSrcCtr&>(t).TakeNumber(0, key, *t.FindField(QString::fromLatin1(field)), number);
 }
 
 // A number the way a client without the store's step takes it: the record read locked, the
