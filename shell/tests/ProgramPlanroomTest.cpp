@@ -2,7 +2,8 @@
 // the open project a new one of the plan room, the marked drawing is fetched from a local plan
 // room under a progress window and shown; Save makes the project through the wizard and copies
 // the drawing into its folder. A Box link signs in once when its token is refused. A PlanLink
-// link lists its folders' drawings; a refresh of its project stores the folders.
+// link lists its folders' drawings; a refresh of its project stores the folders; a new project
+// saved with its drawing keeps the link.
 #include "foundation/AppCmds.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -327,4 +328,27 @@ TEST_F(ProgramPlanLinkTest, ARefreshOfAPlanLinkProjectStoresItsFoldersAndNewDraw
     ASSERT_NE(added, nullptr);
     EXPECT_FALSE(added->DocID.isEmpty());
     EXPECT_EQ(added->ProjID, m_projId);
+}
+
+TEST_F(ProgramPlanLinkTest, ANewPlanLinkProjectSavedWithItsDrawingKeepsItsLink)
+{
+    ServeRoom();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HandPlanLink("/pl");
+    ASSERT_TRUE(WaitFor([&] { return Dwg() && Mgr().GetCurDwgRec() && Mgr().GetCurDwgRec()->Temporary; }, 5000));
+    WhenOver<CPShtPrjWz>([](CPShtPrjWz* sheet) {
+        QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    Frame().activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return Frame().isActiveWindow(); }));
+    Frame().OnIdleUpdate();
+    QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg() && !Dwg()->GetID().isEmpty(); }, 5000))
+        << m_boxes->Texts().join("|").toStdString();
+    // The project made for the drawing stays the plan room's: a refresh finds its link.
+    QString url;
+    EXPECT_TRUE(CSbvProjDBMgr::Get()->GetProjPref(Mgr().GetCurProjId(), QStringLiteral("PlanLinkUrl"), url, false));
+    EXPECT_EQ(url, m_server.Url("/pl"));
+    EXPECT_TRUE(GetPlanroomHooks().hasLabelMgr());
 }
