@@ -45,6 +45,11 @@ class QSlider;
 class QToolBar;
 class QWidget;
 class RCtrlPanel;
+class CSbvDwgCmp;
+
+// Lays the newer drawing of the record over the open one, to be aligned, and repaints the
+// drawing window; the comparison subsystem's alignment dialog follows when it is installed.
+bool StartDwgCmp(const CSbvDwgCmp& record);
 
 class CSbvCmdMgr {
 public:
@@ -262,6 +267,8 @@ public:
     bool IsDwgShown() const { return m_dwgShown != 0; }
     CSbvDwgTag* FindDwgByFile(const QString& path) const;
     CSbvDwgTag* FindDwgById(const QString& docId) const;
+    // The record of the plan room's drawing ID (its RemoteURL); the version links name their
+    // versions so.
     CSbvDwgTag* FindDwgByRemoteId(const QString& remoteId) const;
     int IndexOfCurDwg() const;
     void SetDwgFileById(const QString& docId, const QString& file);
@@ -386,6 +393,11 @@ public:
     // The fetched file copied into the project folder (the source's sub-folder, a free name):
     // the record names it, takes the source's name, keeps no source and is written back.
     int CopyDwgIntoProj(CSbvDwgTag& record);
+    // A stored plan-room drawing the plan room posted again (a new post date, its file, its
+    // download): the re-posted drawing dialog keeps both posts, the new one is fetched into the
+    // project, the chosen one opened and, when asked, compared with the new one.
+    static bool IsRepostedDwg(const CSbvDwgTag& record);
+    int OpenRepostedDwg(CSbvDwgTag& record);
     // 1 when the project of that remote ID is (now) open, with its folder; else the open
     // project becomes a new unsaved one of that remote ID and description, without drawings.
     int SelectProjForRemoteId(const QString& remoteId, const QString& desc, QString* folder);

@@ -190,16 +190,9 @@ void CSbvCmdMgr::ImportRfi(CSbvMemDnldRfi& rfi)
     CSbvDwgTag* show = nullptr;
     RIssDwgRefArray dwgs;
     const RPlanroomHooks& planroom = GetPlanroomHooks();
-    // A sheet is named by the drawing's plan-room reference, as the upload names it.
-    const auto bySheet = [this](const QString& sheetId) -> CSbvDwgTag* {
-        for (const auto& record : m_dwgs) {
-            if (!sheetId.isEmpty() && record->RemoteURL == sheetId)
-                return record.get();
-        }
-        return FindDwgByRemoteId(sheetId);
-    };
     for (auto& sheet : rfi.Sheets) {
-        CSbvDwgTag* record = bySheet(sheet->SheetID);
+        // A sheet is named by the drawing's plan-room reference, as the upload names it.
+        CSbvDwgTag* record = FindDwgByRemoteId(sheet->SheetID);
         if (!record)
             continue;
         if (!show)
@@ -235,7 +228,7 @@ void CSbvCmdMgr::ImportRfi(CSbvMemDnldRfi& rfi)
                     if (FindOwnGuid(*db, in.GetStr(), QString(), projId, id))
                         added->AddTarget(id);
                 } else if (in.GetName() == QLatin1String("DwgAsn")) {
-                    if (const CSbvDwgTag* record = bySheet(in.GetStr()); record && !record->DocID.isEmpty())
+                    if (const CSbvDwgTag* record = FindDwgByRemoteId(in.GetStr()); record && !record->DocID.isEmpty())
                         added->AddTarget(record->DocID);
                 }
             }

@@ -14,6 +14,10 @@ public:
     // an existing project was opened; its ID goes to projId.
     using OpenProjFn = std::function<bool(const QString& remoteId, const QString& name, QString& projId)>;
 
+    // Fetches a URL as text while the folder and the step of the walk are shown; false when it
+    // failed or was cancelled.
+    using FetchFn = std::function<bool(const QString& url, const QString& folder, const QString& step, QString& reply)>;
+
     explicit CSbvLabelMgrPL(const QString& url, CSbvProjDBMgr* db = nullptr);
 
     bool SyncFolders(CSbvDwgTagArray& dwgs, QString& error) override;
@@ -27,8 +31,11 @@ public:
 
     QString Url;
     OpenProjFn OpenProject;
+    // Unset: fetched here, on the calling thread.
+    FetchFn Fetch;
 
 private:
+    bool FetchText(const QString& url, const QString& folder, const QString& step, QString& reply) const;
     bool DownloadFolder(CSbvLabelLink& link, CSbvDwgTagArray& dwgs, const QString& parentPath, int depth, QString& error);
 };
 
