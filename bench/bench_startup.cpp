@@ -1,14 +1,11 @@
-// Start-up speed: this program started as a new process to the program's idle main window, on an
-// installation with one project, as a ratio against a plain Qt program (bare_qt_window, which
+// Start-up speed: the program's start (startup_child, linked as the program is) started as a new
+// process to its idle main window, on an installation with one project, as a ratio against a plain Qt program (bare_qt_window, which
 // loads none of the project's libraries) started as a new process to its idle main window, the
 // two started in turn in each run and timed on the wall clock.
 #include "bench/BenchRatio.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "platform/testing/TestEnv.h"
-#include "shell/AppRoot.h"
-#include "shell/MainFrame.h"
-#include "shell/SorbelApp.h"
 #include "shell/tests/ShellEnv.h"
 
 #include <QApplication>
@@ -21,15 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace vrnotest {
 QString g_testRoot;
 }
 
 namespace {
-
-constexpr char kProgram[] = "--program";
 
 // The installation the shell's tests prepare: a data folder with its databases and one project
 // that the start opens.
@@ -44,8 +38,8 @@ public:
     }
 };
 
-// The plain Qt program built beside this one.
-QString BareProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/bare_qt_window"); }
+// The plain Qt program and the program's side, built beside this one.
+QString BesideThis(const char* name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name); }
 
 // Seconds from starting the program with the arguments to its word that the window is up and
 // idle.
@@ -64,36 +58,11 @@ double StartSeconds(const QString& program, const QStringList& arguments)
 
 void BM_StartToIdleWindow(benchmark::State& state)
 {
-    const QString self = QCoreApplication::applicationFilePath();
-    bench::RunPaired(state, [] { StartSeconds(BareProgram(), {}); }, "vs_plain_qt",
-                     [&] { StartSeconds(self, {QString::fromLatin1(kProgram)}); });
+    bench::RunPaired(state, [] { StartSeconds(BesideThis("bare_qt_window"), {}); }, "vs_plain_qt",
+                     [] { StartSeconds(BesideThis("startup_child"), {}); });
 }
 // The parent only waits: its CPU time says nothing of the runs.
 BENCHMARK(BM_StartToIdleWindow)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
-
-// Tells the waiting bench the window is up once the start's events are handled, then leaves
-// without the end's work.
-[[noreturn]] void SayIdle()
-{
-    QCoreApplication::processEvents();
-    std::fputs("idle\n", stdout);
-    std::fflush(stdout);
-    _exit(0);
-}
-
-int RunChild(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    // As the program's own main sets it up.
-    QApplication::setApplicationName(QStringLiteral("Veltrano"));
-    QApplication::setOrganizationName(QStringLiteral("Veltrano"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    InstallAppServices();
-    CSorbelApp program;
-    if (!program.InitInstance({}))
-        return 1;
-    SayIdle();
-}
 
 // Private home, config and runtime folders under the root, as the tests have them: no run
 // touches a real user's settings; the children take them over from the environment.
@@ -123,8 +92,6 @@ void UsePrivateFolders(const QString& rootPath)
 // environment that starts the program's side on it, for a profile of one start.
 int main(int argc, char** argv)
 {
-    if (argc > 1 && (std::strcmp(argv[1], kProgram) == 0))
-        return RunChild(argc, argv);
     const bool prepareOnly = argc > 2 && std::strcmp(argv[1], "--prepare") == 0;
     QTemporaryDir temporary;
     const QString rootPath = prepareOnly ? QDir(QFile::decodeName(argv[2])).absolutePath() : temporary.path();

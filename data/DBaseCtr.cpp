@@ -393,12 +393,26 @@ int CRDRecCtr::GetValue(const CRDataFld& field, CRVar& value) const
     return 1;
 }
 
-int CRDRecCtr::SetValue(const CRDataFld& field, const CRVar& value, CRErrorSet&)
+int CRDRecCtr::SetValue(const CRDataFld& field, const CRVar& value, CRErrorSet& errors)
 {
     if (field.GetSource() != m_source)
         return 1;
     const auto& f = static_cast<const CRDFldCtr&>(field);
-    f.EncodeValue(value, m_bytes.data() + f.GetOffset());
+    char* at = m_bytes.data() + f.GetOffset();
+    CRDHelper* helper = m_source->GetHelper();
+    if (!helper) {
+        f.EncodeValue(value, at);
+        return 0;
+    }
+    const QByteArray before(at, f.StoredSize());
+    if (f.EncodeValue(value, at))
+        return 0;
+    // The helper judges the record as it was before this value.
+    QByteArray given(at, f.StoredSize());
+    std::memcpy(at, before.constData(), size_t(before.size()));
+    if (helper->BadValue(*this, field, value, errors) != 1)
+        return DataRefused;
+    std::memcpy(at, given.constData(), size_t(given.size()));
     return 0;
 }
 

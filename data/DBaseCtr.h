@@ -118,7 +118,9 @@ public:
 
     // The field's bytes (StoredSize of them) to a value and back.
     void DecodeValue(const char* bytes, CRVar& value) const;
-    void EncodeValue(const CRVar& value, char* bytes) const;
+    // False when the value did not convert to the field's kind; the bytes then hold what the
+    // conversion gave.
+    bool EncodeValue(const CRVar& value, char* bytes) const;
 
     Type GetType() const { return m_type; }
     const QString& GetDesc() const { return m_desc; }
@@ -227,13 +229,13 @@ public:
     int GoToPercent(double percent, int index) override;
     int Prev(BOOL lock, int index) override;
     double GetPercent(int index) override;
-    int Add(CRDataRec& record) override;
+    int Add(CRDataRec& record, CRErrorSet* refusal = nullptr) override;
     std::int64_t RecordCount() override;
     std::unique_ptr<CRDataRec> NewRec() override;
-    int DeleteCur() override;
+    int DeleteCur(CRErrorSet* refusal = nullptr) override;
     bool GetCurRec(CRDataRec& record) override;
     using CRDataSrc::GetCurRec;
-    int Update(const CRDataRec& record, const CRDataRec* old) override;
+    int Update(const CRDataRec& record, const CRDataRec* old, CRErrorSet* refusal = nullptr) override;
     void WriteCurRec(CRStrmOut& out) override;
     int Unlock() override;
     int OwnFieldCount() const override { return int(m_fields.size()); }
@@ -265,6 +267,8 @@ private:
     // Reads the rest of a variable-length record whose fixed part alone was delivered.
     int Complete(int length);
     void Fail(int state);
+    // A rewrite or delete the helper refused.
+    void Refuse();
     const CRDFldCtr* Own(const CRDataFld& field) const;
 
     CRDBaseCtr* m_db;

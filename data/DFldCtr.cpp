@@ -27,12 +27,12 @@ void Fail(CRErrorSet& errors, const QString& message)
     errors.AddError(1, message, CRError::FlagError, QString());
 }
 
-// A copy of the value in the field's kind.
-CRVar As(const CRVar& value, int kind)
+// A copy of the value in the field's kind; *converted becomes false when it did not convert.
+CRVar As(const CRVar& value, int kind, bool* converted = nullptr)
 {
     CRVar v(value);
-    if (v.GetKind() != kind && v.GetKind() != CRVar::Empty)
-        v.ChangeType(kind);
+    if (v.GetKind() != kind && v.GetKind() != CRVar::Empty && !v.ChangeType(kind) && converted)
+        *converted = false;
     return v;
 }
 
@@ -124,17 +124,18 @@ void CRDFldCtr::DecodeValue(const char* b, CRVar& value) const
     }
 }
 
-void CRDFldCtr::EncodeValue(const CRVar& value, char* b) const
+bool CRDFldCtr::EncodeValue(const CRVar& value, char* b) const
 {
+    bool converted = true;
     std::memset(b, 0, size_t(m_size));
     const bool empty = value.GetKind() == CRVar::Empty;
     switch (m_type) {
-    case Flag: b[0] = !empty && As(value, CRVar::Flag).GetDate() != 0 ? 1 : 0; break;
+    case Flag: b[0] = !empty && As(value, CRVar::Flag, &converted).GetDate() != 0 ? 1 : 0; break;
     case Date:
     case DateTime: {
         if (empty)
             break;
-        const CRVar v = As(value, m_type == Date ? CRVar::Date : CRVar::DateTime);
+        const CRVar v = As(value, m_type == Date ? CRVar::Date : CRVar::DateTime, &converted);
         if (v.GetDate() < 19000101)
             break;
         int y, mo, d, h = 0, mi = 0;
@@ -147,7 +148,7 @@ void CRDFldCtr::EncodeValue(const CRVar& value, char* b) const
         break;
     }
     case Number: {
-        const double d = empty ? 0.0 : As(value, CRVar::Number).GetDouble();
+        const double d = empty ? 0.0 : As(value, CRVar::Number, &converted).GetDouble();
         std::uint64_t bits;
         std::memcpy(&bits, &d, 8);
         for (int i = 0; i < 8; ++i, bits >>= 8)
@@ -157,7 +158,7 @@ void CRDFldCtr::EncodeValue(const CRVar& value, char* b) const
     case String: {
         if (empty)
             break;
-        const QByteArray text = Utf8Left(As(value, CRVar::Text).GetStr().toUtf8(), m_size);
+        const QByteArray text = Utf8Left(As(value, CRVar::Text, &converted).GetStr().toUtf8(), m_size);
         std::memcpy(b, text.constData(), size_t(text.size()));
         break;
     }
@@ -165,7 +166,7 @@ void CRDFldCtr::EncodeValue(const CRVar& value, char* b) const
         std::int32_t n = -1;
         if (!empty) {
             int h, mi;
-            As(value, CRVar::Time).SplitHms(&h, &mi, nullptr);
+            As(value, CRVar::Time, &converted).SplitHms(&h, &mi, nullptr);
             n = h * 100 + mi;
         }
         const std::uint32_t u = std::uint32_t(n);
@@ -174,6 +175,7 @@ void CRDFldCtr::EncodeValue(const CRVar& value, char* b) const
         break;
     }
     }
+    return converted;
 }
 
 int CRDFldCtr::Format(const CRVar& value, QString& text, const QString* format) const

@@ -88,6 +88,13 @@ void CRDSrcCtr::Fail(int state)
     m_hasCurrent = false;
 }
 
+void CRDSrcCtr::Refuse()
+{
+    // As a failed rewrite or delete: no current record, and no lock kept on the row.
+    m_db->SetLockMode(CRDBaseCtr::LockFree);
+    Fail(NoCurrent);
+}
+
 int CRDSrcCtr::Complete(int length)
 {
     QByteArray whole;
@@ -223,8 +230,12 @@ std::unique_ptr<CRDataKey> CRDSrcCtr::NewKeyFromCur(int index)
     return key;
 }
 
-int CRDSrcCtr::Add(CRDataRec& record)
+int CRDSrcCtr::Add(CRDataRec& record, CRErrorSet* refusal)
 {
+    if (m_helper && AskAdd(record, refusal) != DataOk) {
+        Fail(NoCurrent);
+        return DataRefused;
+    }
     auto& rec = static_cast<CRDRecCtr&>(record);
     m_db->SetLockMode(CRDBaseCtr::LockRecords);
     QByteArray bytes = rec.Bytes();
@@ -274,11 +285,15 @@ int CRDSrcCtr::ReFind(const CRDataKey* key, BOOL lock)
     return DataOk;
 }
 
-int CRDSrcCtr::DeleteCur()
+int CRDSrcCtr::DeleteCur(CRErrorSet* refusal)
 {
     if (m_state != Current) {
         Fail(NoCurrent);
         return DataNotFound;
+    }
+    if (m_helper && AskDelete(*GetCurRec(), refusal) != DataOk) {
+        Refuse();
+        return DataRefused;
     }
     int r = ReFind(nullptr, 1);
     if (r == DataOk) {
@@ -299,8 +314,12 @@ bool CRDSrcCtr::GetCurRec(CRDataRec& record)
     return true;
 }
 
-int CRDSrcCtr::Update(const CRDataRec& record, const CRDataRec* old)
+int CRDSrcCtr::Update(const CRDataRec& record, const CRDataRec* old, CRErrorSet* refusal)
 {
+    if (m_helper && AskUpdate(record, refusal) != DataOk) {
+        Refuse();
+        return DataRefused;
+    }
     const auto& rec = static_cast<const CRDRecCtr&>(record);
     if (old) {
         int r = ReFind(old->GetKey(), 1);

@@ -9,12 +9,6 @@
 
 #include <stdexcept>
 
-CRDHelper::~CRDHelper() = default;
-
-void CRDHelper::NewRecord(CRDataRec&) {}
-
-CRDHelperFactory::~CRDHelperFactory() = default;
-
 CRDataBase::CRDataBase() = default;
 
 CRDataBase::~CRDataBase() = default;
@@ -253,4 +247,9 @@ CRDataIdx* CRDataSrc::GetIndex(int index) const
     return m_indexes[size_t(index)].get();
 }
 
-void CRDataSrc::SetHelper(std::unique_ptr<CRDHelper> helper) { m_helper = std::move(helper); }
+void CRDataSrc::SetHelper(std::unique_ptr<CRDHelper> helper)
+{
+    m_helper = std::move(helper);
+    if (m_helper)
+        m_helper->m_source = this;
+}

@@ -30,6 +30,7 @@ enum RDataResult : int {
     DataDuplicate = 1,
     DataNotFound = 2,     // not found, or deleted by another user meanwhile
     DataChanged = 3,      // changed by another user since it was read
+    DataRefused = 4,      // a hook of the table's helper refused it
     DataNoServer = 5,     // shown as "Server not responding"
     DataEngineBase = 1000 // plus the engine's own error number
 };
@@ -38,16 +39,34 @@ enum RDataResult : int {
 enum RDataVarType : int { DataVarFlag = 1, DataVarDate = 2, DataVarDateTime = 3, DataVarNumber = 4,
                           DataVarText = 5, DataVarTime = 6 };
 
-// Attached to a table by the database's helper factory while the schema is read.
+// A table's helper: hooks its writes ask before they act. Each asked hook answers 1 to allow;
+// any other answer refuses, the operation then fails with DataRefused (the table's failure
+// state, nothing written) and the hook's reasons are in errors. Tables without a helper ask
+// nothing. Attached by the database's helper factory while the schema is read.
 class CRDHelper {
 public:
     virtual ~CRDHelper();
+    // Asked by CRDataRec::SetValue when the value does not convert to the field's kind: 1
+    // stores what the conversion gave, as without a helper; a refusal keeps the field as it was.
+    virtual int BadValue(const CRDataRec& record, const CRDataFld& field, const CRVar& value,
+                         CRErrorSet& errors);
     // Given the new, cleared record of a single-record table before it is first added.
     virtual void NewRecord(CRDataRec& record);
-    // Asked by CRDataRec::UpdateField before it writes, then CheckRecord with flag 0; either
-    // refuses with 0 and its reasons in errors.
-    virtual int BeforeUpdate(CRDataRec& record, CRErrorSet& errors);
-    virtual int CheckRecord(CRDataRec& record, int flag, CRErrorSet& errors);
+    // Asked by CRDataSrc::Add, then CheckRecord with flag 1.
+    virtual int BeforeAdd(const CRDataRec& record, CRErrorSet& errors);
+    // Flag 0 before a rewrite, 1 before an add.
+    virtual int CheckRecord(const CRDataRec& record, int flag, CRErrorSet& errors);
+    // Asked by CRDataSrc::DeleteCur with the current record.
+    virtual int BeforeDelete(const CRDataRec& record, CRErrorSet& errors);
+    // Asked by CRDataSrc::Update (and so by CRDataRec::UpdateField), then CheckRecord with flag 0.
+    virtual int BeforeUpdate(const CRDataRec& record, CRErrorSet& errors);
+
+    // The table the helper is attached to (CRDataSrc::SetHelper), or null.
+    CRDataSrc* GetSource() const { return m_source; }
+
+private:
+    friend class CRDataSrc;
+    CRDataSrc* m_source = nullptr;
 };
 
 class CRDHelperFactory {
@@ -180,6 +199,8 @@ public:
     virtual void Clear() = 0;
     virtual std::unique_ptr<CRDataRec> Clone() const = 0;
     virtual int GetValue(const CRDataFld& field, CRVar& value) const = 0;
+    // 0; 1 for a field of another table; DataRefused when the value does not convert and the
+    // table's helper refused it (CRDHelper::BadValue).
     virtual int SetValue(const CRDataFld& field, const CRVar& value, CRErrorSet& errors) = 0;
     // Places bytes right after the fixed part; the record's length becomes fixed + size.
     virtual void SetVarData(const QByteArray& bytes) = 0;
@@ -237,12 +258,13 @@ public:
     virtual int Prev(BOOL lock, int index) = 0;
     // 0 without a current record, 100 past the end.
     virtual double GetPercent(int index) = 0;
-    // On success the record becomes current and its key is formed.
-    virtual int Add(CRDataRec& record) = 0;
+    // On success the record becomes current and its key is formed. A helper's refusal gives
+    // DataRefused with its reasons in *refusal when given (so for Update and DeleteCur).
+    virtual int Add(CRDataRec& record, CRErrorSet* refusal = nullptr) = 0;
     virtual std::int64_t RecordCount() = 0;
     virtual std::unique_ptr<CRDataRec> NewRec() = 0;
     // Always ends without a current record.
-    virtual int DeleteCur() = 0;
+    virtual int DeleteCur(CRErrorSet* refusal = nullptr) = 0;
     // Copies the current record into the buffer; false without a current record.
     virtual bool GetCurRec(CRDataRec& record) = 0;
     // A new buffer holding the current record, or null.
@@ -250,7 +272,7 @@ public:
     virtual void NewRecClear(CRDataRec& record);
     // Rewrites the current row; with an old record it must still be stored unchanged
     // (3 when another user changed it, 2 when it was deleted).
-    virtual int Update(const CRDataRec& record, const CRDataRec* old) = 0;
+    virtual int Update(const CRDataRec& record, const CRDataRec* old, CRErrorSet* refusal = nullptr) = 0;
     // Dumps the whole table: "RDataSrc" with "Name" and one "Rec" object per record.
     virtual void WriteToStream(CRStrmOut& out);
     virtual void WriteCurRec(CRStrmOut& out);
@@ -285,6 +307,11 @@ public:
     const QString& GetName() const { return m_name; }
 
 protected:
+    // The helper's hooks before a write (there must be a helper): DataOk or DataRefused.
+    int AskAdd(const CRDataRec& record, CRErrorSet* refusal) const;
+    int AskUpdate(const CRDataRec& record, CRErrorSet* refusal) const;
+    int AskDelete(const CRDataRec& record, CRErrorSet* refusal) const;
+
     bool m_hasCurrent = false;
     bool m_singleRecord = false;
     CRDataBase* m_database;

@@ -1,12 +1,8 @@
-// Rewriting one field of a stored record, and the helper hooks that may refuse it.
+// Rewriting one field of a stored record under a lock.
 #include "data/DataLayer.h"
 
 #include "foundation/ErrorSet.h"
 #include "foundation/Var.h"
-
-int CRDHelper::BeforeUpdate(CRDataRec&, CRErrorSet&) { return 1; }
-
-int CRDHelper::CheckRecord(CRDataRec&, int, CRErrorSet&) { return 1; }
 
 namespace {
 
@@ -34,20 +30,16 @@ bool CRDataRec::UpdateField(const CRDataFld& field, QString& error)
         return false;
     }
     CRErrorSet errors;
-    bool ok = SetFieldValue(field, value, errors) == 0;
-    if (ok) {
-        if (CRDHelper* helper = m_source->GetHelper())
-            ok = helper->BeforeUpdate(*this, errors) == 1 && helper->CheckRecord(*this, 0, errors) == 1;
-    }
-    if (!ok) {
+    if (SetFieldValue(field, value, errors) != 0) {
         m_source->Unlock();
         error = FirstError(errors);
         return false;
     }
-    if (m_source->Update(*this, nullptr) != DataOk) {
-        m_source->Unlock();
-        error = QStringLiteral("Can't update record");
-        return false;
-    }
-    return true;
+    // The table's update asks its helper's hooks first; a refusal brings their reasons.
+    const int r = m_source->Update(*this, nullptr, &errors);
+    if (r == DataOk)
+        return true;
+    m_source->Unlock();
+    error = r == DataRefused ? FirstError(errors) : QStringLiteral("Can't update record");
+    return false;
 }

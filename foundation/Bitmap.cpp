@@ -33,7 +33,8 @@ int Luminance(const BYTE* quad)
     return quad[0] + quad[1] * 2 + quad[2];
 }
 
-QByteArray MakeBlock(int width, int height, int bits, int stride, QByteArray rows)
+// The header, the colour table (RGBQUADs) and the rows.
+QByteArray MakeBlock(int width, int height, int bits, int stride, const QByteArray& palette, const QByteArray& rows)
 {
     BITMAPINFOHEADER header;
     header.biWidth = width;
@@ -42,15 +43,21 @@ QByteArray MakeBlock(int width, int height, int bits, int stride, QByteArray row
     header.biBitCount = WORD(bits);
     header.biCompression = BI_RGB;
     header.biSizeImage = DWORD(height * stride);
-    header.biClrUsed = bits == 1 ? 2 : 0;
+    header.biClrUsed = DWORD(palette.size() / 4);
     QByteArray block(reinterpret_cast<const char*>(&header), sizeof(header));
-    if (bits == 1) {
-        const RGBQUAD palette[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-        block.append(reinterpret_cast<const char*>(palette), sizeof(palette));
-    }
+    block.append(palette);
     block.append(rows);
     return block;
 }
+
+// Black then white.
+QByteArray MonoPalette()
+{
+    const RGBQUAD palette[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    return QByteArray(reinterpret_cast<const char*>(palette), sizeof(palette));
+}
+
+constexpr int kCoreHeader = 12;
 
 // Where the rows of a bitmap file lie and how they are laid out.
 struct RBmpLayout {
@@ -61,27 +68,43 @@ struct RBmpLayout {
     int stride;
     DWORD pixelsAt;
     DWORD infoSize;
+    int colours;       // entries of the colour table after the header
+    int colourSize;    // 3 after a core header, else 4
 };
 
-// The layout of a bitmap file of 1, 24 or 32 bits per pixel whose rows are all there; nothing,
-// with the reason, otherwise.
-std::optional<RBmpLayout> ParseBmp(const QByteArray& bytes, QString& why)
+// The layout of a bitmap file of 1, 24 or 32 bits per pixel, and with palettes also of 4 or 8
+// bits per pixel, whose colour table and rows are all there; nothing, with the reason,
+// otherwise.
+std::optional<RBmpLayout> ParseBmp(const QByteArray& bytes, QString& why, bool palettes = false)
 {
     why = QStringLiteral("Could not load resource");
-    if (bytes.size() < kFileHeader + kInfoHeader || bytes.at(0) != 'B' || bytes.at(1) != 'M')
+    if (bytes.size() < kFileHeader + 4 || bytes.at(0) != 'B' || bytes.at(1) != 'M')
         return std::nullopt;
     const DWORD pixelsAt = ReadAt<DWORD>(bytes, 10);
     const DWORD infoSize = ReadAt<DWORD>(bytes, kFileHeader);
-    const LONG width = ReadAt<LONG>(bytes, kFileHeader + 4);
-    const LONG rawHeight = ReadAt<LONG>(bytes, kFileHeader + 8);
-    const WORD bits = ReadAt<WORD>(bytes, kFileHeader + 14);
-    const DWORD compression = ReadAt<DWORD>(bytes, kFileHeader + 16);
-    if (infoSize < DWORD(kInfoHeader) || width <= 0 || rawHeight == 0 || compression != BI_RGB)
+    const bool core = palettes && infoSize == DWORD(kCoreHeader);
+    if (core ? bytes.size() < kFileHeader + kCoreHeader
+             : infoSize < DWORD(kInfoHeader) || bytes.size() < kFileHeader + kInfoHeader)
         return std::nullopt;
-    if (bits != 1 && bits != 24 && bits != 32) {
+    const LONG width = core ? ReadAt<WORD>(bytes, kFileHeader + 4) : ReadAt<LONG>(bytes, kFileHeader + 4);
+    const LONG rawHeight = core ? ReadAt<WORD>(bytes, kFileHeader + 6) : ReadAt<LONG>(bytes, kFileHeader + 8);
+    const WORD bits = ReadAt<WORD>(bytes, kFileHeader + (core ? 10 : 14));
+    const DWORD compression = core ? DWORD(BI_RGB) : ReadAt<DWORD>(bytes, kFileHeader + 16);
+    if (width <= 0 || rawHeight == 0 || compression != BI_RGB)
+        return std::nullopt;
+    const bool paletted = bits == 4 || bits == 8;
+    if (bits != 1 && bits != 24 && bits != 32 && !(palettes && paletted)) {
         why = QString::asprintf("%d bits per pixel not supported", int(bits));
         return std::nullopt;
     }
+    // A colour table beyond what the bits can index, or reaching past the rows, is not believed.
+    const qint64 colourSize = core ? 3 : 4;
+    const qint64 maxColours = bits <= 8 ? qint64(1) << bits : 256;
+    const qint64 used = core ? 0 : ReadAt<DWORD>(bytes, kFileHeader + 32);
+    const qint64 colours = used != 0 ? used : (bits <= 8 ? maxColours : 0);
+    const qint64 tableEnd = kFileHeader + qint64(infoSize) + colours * colourSize;
+    if (colours > maxColours || tableEnd > bytes.size() || (pixelsAt != 0 && tableEnd > qint64(pixelsAt)))
+        return std::nullopt;
     const int height = rawHeight < 0 ? -rawHeight : rawHeight;
     const int stride = StrideOf(width, bits);
     const qint64 expected = qint64(height) * stride;
@@ -90,7 +113,18 @@ std::optional<RBmpLayout> ParseBmp(const QByteArray& bytes, QString& why)
         why = QString::asprintf("Bit transfer failed (%d transferred vs. %d expected", int(available), int(expected));
         return std::nullopt;
     }
-    return RBmpLayout{int(width), height, rawHeight < 0, int(bits), stride, pixelsAt, infoSize};
+    return RBmpLayout{int(width), height, rawHeight < 0, int(bits), stride, pixelsAt, infoSize,
+                      int(colours), int(colourSize)};
+}
+
+// The file's colour table as RGBQUADs.
+QByteArray PaletteOf(const QByteArray& bytes, const RBmpLayout& layout)
+{
+    QByteArray quads(layout.colours * 4, '\0');
+    const char* from = bytes.constData() + kFileHeader + layout.infoSize;
+    for (int i = 0; i < layout.colours; ++i)
+        std::memcpy(quads.data() + i * 4, from + i * layout.colourSize, 3);
+    return quads;
 }
 
 }  // namespace
@@ -105,7 +139,7 @@ bool CRBitmap::LoadResource(int resourceId, QString* message)
     QFile file(QStringLiteral(":/Veltrano/BITMAP/%1").arg(resourceId));
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Could not load resource"));
-    return LoadBytes(file.readAll(), message);
+    return LoadBytes(file.readAll(), message, false);
 }
 
 bool CRBitmap::LoadFile(const QString& path, QString& error)
@@ -133,14 +167,14 @@ bool CRBitmap::LoadFile(const QString& path, QString& error)
         return false;
     }
     QString why;
-    if (!LoadBytes(head + rest, &why)) {
+    if (!LoadBytes(head + rest, &why, true)) {
         error = QString::asprintf("\"%s\" isn't a valid bitmap file", qPrintable(path)) + QStringLiteral(": ") + why;
         return false;
     }
     return true;
 }
 
-bool CRBitmap::LoadBytes(const QByteArray& bytes, QString* message)
+bool CRBitmap::LoadBytes(const QByteArray& bytes, QString* message, bool palettes)
 {
     auto fail = [message](const QString& text) {
         if (message)
@@ -148,10 +182,10 @@ bool CRBitmap::LoadBytes(const QByteArray& bytes, QString* message)
         return false;
     };
     QString why;
-    const std::optional<RBmpLayout> layout = ParseBmp(bytes, why);
+    const std::optional<RBmpLayout> layout = ParseBmp(bytes, why, palettes);
     if (!layout)
         return fail(why);
-    const auto [width, height, topDown, bits, stride, pixelsAt, infoSize] = *layout;
+    const auto [width, height, topDown, bits, stride, pixelsAt, infoSize, colours, colourSize] = *layout;
     const qint64 expected = qint64(height) * stride;
     QByteArray rows = bytes.mid(int(pixelsAt), int(expected));
     // The block keeps the bottom row first, as the file does unless its height is negative.
@@ -161,19 +195,21 @@ bool CRBitmap::LoadBytes(const QByteArray& bytes, QString* message)
             std::memcpy(flipped.data() + y * stride, rows.constData() + (height - 1 - y) * stride, size_t(stride));
         rows = flipped;
     }
+    QByteArray palette;
     if (bits == 1) {
         // The block's palette is black then white; a file with the two the other way round keeps
         // its look by inverting its bits.
-        const int paletteAt = kFileHeader + int(infoSize);
-        if (paletteAt + 8 <= int(pixelsAt)) {
-            const auto* palette = reinterpret_cast<const BYTE*>(bytes.constData() + paletteAt);
-            if (Luminance(palette) > Luminance(palette + 4)) {
-                for (char& c : rows)
-                    c = char(~c);
-            }
+        const QByteArray given = PaletteOf(bytes, *layout);
+        const auto* quads = reinterpret_cast<const BYTE*>(given.constData());
+        if (given.size() >= 8 && Luminance(quads) > Luminance(quads + 4)) {
+            for (char& c : rows)
+                c = char(~c);
         }
+        palette = MonoPalette();
+    } else if (bits <= 8) {
+        palette = PaletteOf(bytes, *layout);
     }
-    m_block = MakeBlock(width, height, bits, stride, rows);
+    m_block = MakeBlock(width, height, bits, stride, palette, rows);
     m_nBitsOffset = int(m_block.size() - rows.size());
     m_nWidth = width;
     m_nHeight = height;
@@ -224,7 +260,7 @@ void CRBitmap::SetMono(int width, int height, const BYTE* rows, int byteCount)
         // Rows come top row first; the block keeps the bottom row first.
         std::memcpy(bits.data() + (height - 1 - y) * stride, rows + from, size_t(count));
     }
-    m_block = MakeBlock(width, height, 1, stride, bits);
+    m_block = MakeBlock(width, height, 1, stride, MonoPalette(), bits);
     m_nBitsOffset = int(m_block.size() - bits.size());
     m_nWidth = width;
     m_nHeight = height;
@@ -252,8 +288,11 @@ QImage CRBitmap::ToImage() const
         return {};
     const auto* bits = reinterpret_cast<const uchar*>(m_block.constData() + m_nBitsOffset);
     const int stride = RowBytes();
+    const int bitCount = GetBitCount();
+    if (bitCount == 4 || bitCount == 8)
+        return PalettedImage(bits, stride, bitCount);
     QImage::Format format;
-    switch (GetBitCount()) {
+    switch (bitCount) {
     case 1: format = QImage::Format_Mono; break;
     case 24: format = QImage::Format_BGR888; break;
     default: format = QImage::Format_RGB32; break;
@@ -263,6 +302,29 @@ QImage CRBitmap::ToImage() const
         view.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     // The view shares the block; the mirrored copy owns its pixels and stands top row first.
     return view.mirrored(false, true);
+}
+
+QImage CRBitmap::PalettedImage(const uchar* bits, int stride, int bitCount) const
+{
+    // Every index the bits can hold has a colour; those beyond the block's table are black.
+    QList<QRgb> table(1 << bitCount, qRgb(0, 0, 0));
+    const int colours = std::min<int>(int(Header()->biClrUsed), int(table.size()));
+    const auto* quads = reinterpret_cast<const RGBQUAD*>(m_block.constData() + sizeof(BITMAPINFOHEADER));
+    for (int i = 0; i < colours; ++i)
+        table[i] = qRgb(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue);
+    QImage image(m_nWidth, m_nHeight, QImage::Format_Indexed8);
+    image.setColorTable(table);
+    for (int y = 0; y < m_nHeight; ++y) {
+        const uchar* src = bits + qint64(m_nHeight - 1 - y) * stride;
+        uchar* line = image.scanLine(y);
+        if (bitCount == 8) {
+            std::memcpy(line, src, size_t(m_nWidth));
+        } else {
+            for (int x = 0; x < m_nWidth; ++x)
+                line[x] = x % 2 ? src[x / 2] & 0x0F : src[x / 2] >> 4;
+        }
+    }
+    return image;
 }
 
 void CRBitmap::Draw(QPainter& painter, const RECT& dest, const RECT* source) const

@@ -17,7 +17,8 @@ public:
     // Loads ":/Veltrano/BITMAP/<id>" (a bitmap file); 1, 24 and 32 bits per pixel only. On
     // failure the earlier image stays and message (when given) says why.
     bool LoadResource(int resourceId, QString* message);
-    // Loads a ".bmp" file of the same kinds; every size in it is checked against the file. On
+    // Loads a ".bmp" file of those kinds or of 4 or 8 bits per pixel with a colour table, after
+    // an info header or a core (12-byte) one; every size in it is checked against the file. On
     // failure the earlier image stays and error says why.
     bool LoadFile(const QString& path, QString& error);
     // A 1-bit image (0 black, 1 white) from rows given top row first, each width / 8 bytes.
@@ -36,13 +37,14 @@ public:
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
     int GetBitCount() const;
-    // The header, the colour table of a 1-bit image and the rows, bottom row first.
+    // The header, the colour table (of 1-, 4- and 8-bit images) and the rows, bottom row first.
     const QByteArray& GetBlock() const { return m_block; }
     // The pixels as an image (top row first); null when empty.
     QImage ToImage() const;
 
 private:
-    bool LoadBytes(const QByteArray& bytes, QString* message);
+    bool LoadBytes(const QByteArray& bytes, QString* message, bool palettes);
+    QImage PalettedImage(const uchar* bits, int stride, int bitCount) const;
     const BITMAPINFOHEADER* Header() const;
     int RowBytes() const;
 

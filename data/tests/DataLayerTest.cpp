@@ -335,8 +335,8 @@ namespace {
 class RRefusingHelper : public CRDHelper {
 public:
     explicit RRefusingHelper(bool inBefore) : m_inBefore(inBefore) {}
-    int BeforeUpdate(CRDataRec&, CRErrorSet& errors) override { return Answer(errors, true); }
-    int CheckRecord(CRDataRec&, int flag, CRErrorSet& errors) override
+    int BeforeUpdate(const CRDataRec&, CRErrorSet& errors) override { return Answer(errors, true); }
+    int CheckRecord(const CRDataRec&, int flag, CRErrorSet& errors) override
     {
         m_flag = flag;
         return Answer(errors, false);
@@ -416,4 +416,91 @@ TEST_F(DataLayerTest, BindFieldsLooksUpSourcesAndFieldsByName)
     std::vector<CRDataFld*> fields;
     QString error;
     EXPECT_THROW(m_db->BindFields(sources, {"Cats"}, fields, {{1, 0, "Cat"}}, error), std::invalid_argument);
+}
+
+namespace {
+
+// Answers the value hook as told and logs what it was asked, with the field as it stood.
+class RValueHelper : public CRDHelper {
+public:
+    explicit RValueHelper(int answer) : m_answer(answer) {}
+    int BadValue(const CRDataRec& record, const CRDataFld& field, const CRVar& value, CRErrorSet& errors) override
+    {
+        CRVar before;
+        record.GetValue(field, before);
+        before.ChangeType(CRVar::Text);
+        CRVar given(value);
+        given.ChangeType(CRVar::Text);
+        m_asked << QStringLiteral("%1=%2 (was %3)").arg(field.GetName(), given.GetStr(), before.GetStr());
+        if (m_answer != 1)
+            errors.AddError(1, QStringLiteral("Not a value for ") + field.GetName(), 0);
+        return m_answer;
+    }
+    QStringList m_asked;
+
+private:
+    int m_answer;
+};
+
+}  // namespace
+
+TEST_F(DataLayerTest, AValueThatDoesNotConvertIsPutToTheHelper)
+{
+    CRVar soon;
+    soon.SetStr(QStringLiteral("soon"));
+    CRVar half;
+    half.SetDouble(0.5);  // half a day past midnight: no time of day
+    CRVar dayNumber;
+    dayNumber.SetDouble(20250301);
+    CRVar letters;
+    letters.SetStr(QStringLiteral("abc"));
+    enum Helper { None, Allows, Refuses };
+    const struct {
+        const char* field;
+        const CRVar* value;
+        Helper helper;
+        int result;
+        const char* asked;  // null: not asked
+        const char* stored;
+    } cases[] = {
+        {"Day", &soon, None, 0, nullptr, ""},
+        {"Day", &soon, Allows, 0, "Day=soon (was 20240105)", ""},
+        {"Day", &soon, Refuses, DataRefused, "Day=soon (was 20240105)", "20240105"},
+        {"Day", &dayNumber, Refuses, 0, nullptr, "20250301"},
+        {"At", &half, None, 0, nullptr, ".000000"},
+        {"At", &half, Refuses, DataRefused, "At=0.5 (was .103000)", ".103000"},
+        {"Qty", &letters, Refuses, 0, nullptr, "0"},  // a text reads as a number
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " helper " + std::to_string(c.helper));
+        std::unique_ptr<CRDataRec> rec = m_items->NewRec();
+        m_items->NewRecClear(*rec);
+        CRErrorSet errors;
+        CRVar v;
+        v.SetDate(2024, 1, 5);
+        ASSERT_EQ(rec->SetFieldValue(F(m_items, "Day"), v, errors), 0);
+        v.SetTime(10, 30, 0);
+        ASSERT_EQ(rec->SetFieldValue(F(m_items, "At"), v, errors), 0);
+        v.SetDouble(2);
+        ASSERT_EQ(rec->SetFieldValue(F(m_items, "Qty"), v, errors), 0);
+
+        RValueHelper* helper = nullptr;
+        if (c.helper != None) {
+            auto owned = std::make_unique<RValueHelper>(c.helper == Allows ? 1 : 0);
+            helper = owned.get();
+            m_items->SetHelper(std::move(owned));
+        }
+        EXPECT_EQ(rec->SetFieldValue(F(m_items, c.field), *c.value, errors), c.result);
+        if (helper) {
+            EXPECT_EQ(helper->m_asked, c.asked ? QStringList{QString::fromLatin1(c.asked)} : QStringList());
+        }
+        const QString* why = errors.GetError(0);
+        EXPECT_EQ(why ? *why : QString(),
+                  c.result == DataRefused ? QStringLiteral("Not a value for ") + QLatin1String(c.field) : QString());
+        CRVar stored;
+        rec->GetFieldValue(F(m_items, c.field), stored);
+        stored.ChangeType(CRVar::Text);
+        EXPECT_EQ(stored.GetStr(), QLatin1String(c.stored));
+        m_items->SetHelper(nullptr);
+    }
 }

@@ -3,6 +3,7 @@
 // in another process, what one user sees of the other's writes, units of writes, a worker
 // thread's session, and long variable-length records.
 #include "data/tests/engine/EngineEnv.h"
+#include "data/tests/engine/PartsRows.h"
 
 #include "data/DbEnv.h"
 #include "foundation/ErrorSet.h"
@@ -37,34 +38,6 @@ SrcCtr {
  Index { FldAscend("Key") }
 }
 )";
-
-QString Text(CRDataSrc& t, const char* field)
-{
-    CRVar v;
-    t.GetFieldValue(*t.FindField(QString::fromLatin1(field)), v);
-    v.ChangeType(CRVar::Text);
-    return v.GetStr();
-}
-
-void Set(CRDataSrc& t, CRDataRec& rec, const char* field, const CRVar& v)
-{
-    CRErrorSet errors;
-    ASSERT_EQ(rec.SetFieldValue(*t.FindField(QString::fromLatin1(field)), v, errors), 0);
-}
-
-int AddPart(CRDataSrc& t, const QString& id, const QString& desc, double qty)
-{
-    std::unique_ptr<CRDataRec> rec = t.NewRec();
-    t.NewRecClear(*rec);
-    CRVar v;
-    v.SetStr(id);
-    Set(t, *rec, "PartID", v);
-    v.SetStr(desc);
-    Set(t, *rec, "Desc", v);
-    v.SetDouble(qty);
-    Set(t, *rec, "Qty", v);
-    return t.Add(*rec);
-}
 
 // Without assertions: usable on a worker thread.
 int AddProject(CRDataSrc& t, const QString& id, const QString& desc)
