@@ -97,13 +97,14 @@ std::optional<RBmpLayout> ParseBmp(const QByteArray& bytes, QString& why, bool p
         why = QString::asprintf("%d bits per pixel not supported", int(bits));
         return std::nullopt;
     }
-    // A colour table beyond what the bits can index, or reaching past the rows, is not believed.
+    // A colour table beyond what the bits can index, or reaching past the file or into the
+    // rows, is not believed. Above 8 bits a table is only a hint for showing, and is skipped.
     const qint64 colourSize = core ? 3 : 4;
-    const qint64 maxColours = bits <= 8 ? qint64(1) << bits : 256;
+    const qint64 indexed = bits <= 8 ? qint64(1) << bits : 0;
     const qint64 used = core ? 0 : ReadAt<DWORD>(bytes, kFileHeader + 32);
-    const qint64 colours = used != 0 ? used : (bits <= 8 ? maxColours : 0);
+    const qint64 colours = used != 0 ? used : indexed;
     const qint64 tableEnd = kFileHeader + qint64(infoSize) + colours * colourSize;
-    if (colours > maxColours || tableEnd > bytes.size() || (pixelsAt != 0 && tableEnd > qint64(pixelsAt)))
+    if ((bits <= 8 && colours > indexed) || tableEnd > bytes.size() || (pixelsAt != 0 && tableEnd > qint64(pixelsAt)))
         return std::nullopt;
     const int height = rawHeight < 0 ? -rawHeight : rawHeight;
     const int stride = StrideOf(width, bits);

@@ -1,5 +1,6 @@
 // The add-in's exports: the host's entry points, the worksheet functions and the commands.
 #include "vrnoExcel/XlFrame.h"
+#include "vrnoExcel/XlName.h"
 #include "vrnoExcel/XlWkbk.h"
 #include "vrnoExcel/value/XlValue.h"
 
@@ -127,10 +128,10 @@ VRNO_XL_EXPORT int xlAutoOpen()
         return 1;
     vrnoxl::ProbeExcelVersion();
     if (!g_recordsFreed) {
-        for (const vrnoxl::RFuncReg& reg : vrnoxl::FunctionRecords())
-            vrnoxl::RegisterFunction(reg);
-        for (const vrnoxl::RCmdReg& reg : vrnoxl::CommandRecords())
-            vrnoxl::RegisterCommand(reg);
+        for (const vrnoxl::CRXlFuncReg& reg : vrnoxl::FunctionRecords())
+            reg.Register();
+        for (const vrnoxl::CRXlCmdReg& reg : vrnoxl::CommandRecords())
+            reg.Register();
     }
     InstallXlUi(true);
     CVrnoXlWkbkList::Get();
@@ -145,6 +146,7 @@ VRNO_XL_EXPORT int xlAutoClose()
     CVrnoXlWkbkList::Free();
     g_recordsFreed = true;
     InstallXlUi(false);
+    CRXlNameMap::Clear();
     vrnoxl::UnlinkExcelApi();
     g_open = false;
     return 1;

@@ -120,9 +120,9 @@ void Alert(const QString& text, int type)
     message.Alert(type);
 }
 
-const std::vector<RFuncReg>& FunctionRecords()
+const std::vector<CRXlFuncReg>& FunctionRecords()
 {
-    static const std::vector<RFuncReg> records = {
+    static const std::vector<CRXlFuncReg> records = {
         {"VRnoWksQty", "RP#!", "VRnoWksQty", "WksItemID", "Veltrano",
          "Returns value of a Quantity Worksheet item in a specific project",
          {"String: \"PPP.III\". PPP=project num. III=Qty Worksheet item num  "}},
@@ -139,9 +139,9 @@ const std::vector<RFuncReg>& FunctionRecords()
     return records;
 }
 
-const std::vector<RCmdReg>& CommandRecords()
+const std::vector<CRXlCmdReg>& CommandRecords()
 {
-    static const std::vector<RCmdReg> records = {
+    static const std::vector<CRXlCmdReg> records = {
         {"VrnoCmdAbout", "VrnoCmdAbout"},
         {"VrnoCmdDrillDown", "VrnoCmdDrillDown"},
         {"VrnoCmdFindLostProj", "VrnoCmdFindLostProj"},
@@ -177,9 +177,9 @@ bool CheckRegTypeText(const QByteArray& typeText, const QByteArray& argText, con
     return true;
 }
 
-bool RegisterFunction(const RFuncReg& reg)
+bool CRXlFuncReg::Register() const
 {
-    if (!CheckRegTypeText(reg.typeText, reg.argumentText, QString::fromLatin1(reg.functionText)))
+    if (!CheckRegTypeText(typeText, argumentText, QString::fromLatin1(functionText)))
         return false;
     CRXlOper path;
     if (Call(xlGetName, &path, {}) != xlretSuccess || !path.IsType(xltypeStr)) {
@@ -187,17 +187,17 @@ bool RegisterFunction(const RFuncReg& reg)
         return false;
     }
     std::vector<CRXlOper> args;
-    args.reserve(12 + reg.argumentHelps.size());
+    args.reserve(12 + argumentHelps.size());
     args.push_back(path);
-    for (const char* text : {reg.procedure, reg.typeText, reg.functionText, reg.argumentText})
+    for (const char* text : {procedure, typeText, functionText, argumentText})
         args.push_back(Text(QString::fromLatin1(text)));
     args.emplace_back(1);
-    args.push_back(Text(QString::fromLatin1(reg.category)));
+    args.push_back(Text(QString::fromLatin1(category)));
     args.emplace_back().SetType(xltypeMissing);
     args.emplace_back();
-    args.push_back(Text(QString::fromLatin1(reg.functionHelp)));
+    args.push_back(Text(QString::fromLatin1(functionHelp)));
     const size_t limit = XlExcel12Mode() ? 255 : 30;
-    for (const char* help : reg.argumentHelps) {
+    for (const char* help : argumentHelps) {
         if (!help || !*help || args.size() >= limit)
             break;
         args.push_back(Text(QString::fromLatin1(help)));
@@ -207,25 +207,25 @@ bool RegisterFunction(const RFuncReg& reg)
         pointers.push_back(&a);
     CRXlOper id;
     if (Call(xlfRegister, &id, pointers) != xlretSuccess || id.IsError()) {
-        Alert(QStringLiteral("Could not register function ") + QString::fromLatin1(reg.functionText), 3);
+        Alert(QStringLiteral("Could not register function ") + QString::fromLatin1(functionText), 3);
         return false;
     }
     return true;
 }
 
-bool RegisterCommand(const RCmdReg& reg)
+bool CRXlCmdReg::Register() const
 {
     CRXlOper module;
     if (Call(xlGetName, &module, {}) != xlretSuccess || !module.IsType(xltypeStr))
         return false;
-    CRXlOper procedure = Text(QString::fromLatin1(reg.procedure));
+    CRXlOper proc = Text(QString::fromLatin1(procedure));
     CRXlOper type = Text(QStringLiteral("J"));
-    CRXlOper function = Text(QString::fromLatin1(reg.functionText));
+    CRXlOper function = Text(QString::fromLatin1(functionText));
     CRXlOper noArgs;
     CRXlOper macroType(2);
     CRXlOper id;
-    if (Call(xlfRegister, &id, {&module, &procedure, &type, &function, &noArgs, &macroType}) != xlretSuccess || id.IsError()) {
-        Alert(QStringLiteral("Could not register command ") + QString::fromLatin1(reg.functionText), 3);
+    if (Call(xlfRegister, &id, {&module, &proc, &type, &function, &noArgs, &macroType}) != xlretSuccess || id.IsError()) {
+        Alert(QStringLiteral("Could not register command ") + QString::fromLatin1(functionText), 3);
         return false;
     }
     return true;

@@ -31,8 +31,12 @@ int Call(int xlfn, CRXlOper* result, std::vector<CRXlOper*> args);
 // An alert of the host: 2 information, 3 error.
 void Alert(const QString& text, int type);
 
-// Registration.
-struct RFuncReg {
+// The registration record of one worksheet function; an empty text is a field not given.
+struct CRXlFuncReg {
+    // Checks the type text against the arguments and registers the function with the host;
+    // false (after an error alert) when either fails.
+    bool Register() const;
+
     const char* procedure;
     const char* typeText;
     const char* functionText;
@@ -41,15 +45,16 @@ struct RFuncReg {
     const char* functionHelp;
     std::vector<const char*> argumentHelps;
 };
-struct RCmdReg {
+// The registration record of one command.
+struct CRXlCmdReg {
+    bool Register() const;
+
     const char* procedure;
     const char* functionText;
 };
-const std::vector<RFuncReg>& FunctionRecords();
-const std::vector<RCmdReg>& CommandRecords();
+const std::vector<CRXlFuncReg>& FunctionRecords();
+const std::vector<CRXlCmdReg>& CommandRecords();
 bool CheckRegTypeText(const QByteArray& typeText, const QByteArray& argText, const QString& functionText);
-bool RegisterFunction(const RFuncReg& reg);
-bool RegisterCommand(const RCmdReg& reg);
 
 // Start (settings, debug log, database session, project database) and end of the add-in.
 bool InitInstance();

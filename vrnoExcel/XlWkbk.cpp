@@ -9,6 +9,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "vrnoExcel/DlgProjSel.h"
 #include "vrnoExcel/XlFrame.h"
+#include "vrnoExcel/XlName.h"
 #include "vrnoInfc/qty/VrnoMainLink.h"
 
 #include <QMap>
@@ -123,12 +124,8 @@ bool XlStoreRead(const QString& key, QString& value, bool fromFunction)
 bool XlStoreWrite(const QString& key, const QString& value)
 {
     QString text;
-    if (!XlStoreCellText(kDataSheet, 1, 1, text)) {
-        CRXlOper name = vrnoxl::Text(key);
-        CRXlOper definition = vrnoxl::Text(value);
-        CRXlOper result;
-        return vrnoxl::Call(xlcDefineName, &result, {&name, &definition}) == xlretSuccess && !result.IsError();
-    }
+    if (!XlStoreCellText(kDataSheet, 1, 1, text))
+        return XlNameWrite(key, value);
     const auto set = [](int row, int column, const QString& cellText) {
         CRXlOper ref;
         if (!XlEvalCellRef(kDataSheet, row, column, ref))

@@ -166,9 +166,9 @@ TEST(CRBitmapFile, ABitmapFileLoadsAndBadFilesAreRefusedWithTheirReason)
 
 namespace {
 
-// A bitmap file of 1, 4 or 8 bits per pixel: a header of infoSize bytes (12: a core header),
-// its colour table (3-byte entries after a core header) and the pixels' indices, given top row
-// first and stored bottom row first. clrUsed goes into an info header's colours-used count, as
+// A bitmap file of 1, 4, 8 or 24 bits per pixel: a header of infoSize bytes (12: a core
+// header), its colour table (3-byte entries after a core header) and the pixels' indices (24
+// bits: 0xRRGGBB), given top row first and stored bottom row first. clrUsed goes into an info header's colours-used count, as
 // compression does (1: run-length coded 8-bit rows).
 QByteArray PalettedFile(int infoSize, int bits, const QList<QRgb>& table, DWORD clrUsed,
                         const QList<QList<int>>& pixels, DWORD compression = BI_RGB)
@@ -207,7 +207,14 @@ QByteArray PalettedFile(int infoSize, int bits, const QList<QRgb>& table, DWORD 
         char* row = rows.data() + (height - 1 - y) * stride;
         for (int x = 0; x < width; ++x) {
             const int bit = x * bits;
-            row[bit / 8] = char(row[bit / 8] | (pixels[y][x] << (8 - bits - bit % 8)));
+            if (bits == 24) {
+                const QRgb c = QRgb(pixels[y][x]);
+                row[bit / 8] = char(qBlue(c));
+                row[bit / 8 + 1] = char(qGreen(c));
+                row[bit / 8 + 2] = char(qRed(c));
+            } else {
+                row[bit / 8] = char(row[bit / 8] | (pixels[y][x] << (8 - bits - bit % 8)));
+            }
         }
     }
     QByteArray file("BM");
@@ -249,6 +256,8 @@ TEST(CRBitmapFile, FilesWithAColourTableLoadWithTheirColours)
          {{red, blue, qRgb(0, 0, 0)}, {blue, qRgb(0, 0, 0), red}}},
         {"8 bits after a core header", PalettedFile(12, 8, core256, 0, {{200, 7}}), 8, {{green, qRgb(7, 7, 7)}}},
         {"4 bits after a core header", PalettedFile(12, 4, sixteen, 0, {{15, 1, 1}}), 4, {{blue, red, red}}},
+        {"24 bits with 300 colours as a hint", PalettedFile(40, 24, Greys(300), 300, {{int(red & 0xFFFFFF), 0x000096}}), 24,
+         {{red, qRgb(0, 0, 150)}}},
         {"1 bit after a core header, white first", PalettedFile(12, 1, {qRgb(255, 255, 255), qRgb(0, 0, 0)}, 0, {{0, 1}}), 1,
          {{qRgb(255, 255, 255), qRgb(0, 0, 0)}}},
     };

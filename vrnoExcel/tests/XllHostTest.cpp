@@ -50,6 +50,7 @@ struct RHost {
     QStringList alerts;
     QStringList keys;
     QStringList menus;  // the menu calls, in order
+    QMap<QString, QString> hidden;  // the add-in's hidden names, kept by the host, not a workbook
     int recalcs = 0;
     void* addin = nullptr;
 };
@@ -95,6 +96,7 @@ XLOPER12 Evaluate(const QString& text)
 {
     static const QRegularExpression cell(QStringLiteral("^VeltranoData!([A-Z]+)([0-9]+)$"));
     static const QRegularExpression name(QStringLiteral("^='\\[(.+)\\](.+)'!(\\w+)$"));
+    static const QRegularExpression plainName(QStringLiteral("^\\w+$"));
     RWorkbook& book = g_host.books[g_host.active];
     if (const auto m = cell.match(text); m.hasMatch())
         return book.hasDataSheet ? Ref12(kDataSheet, m.captured(2).toInt(), ColumnOf(m.captured(1))) : XlMakeErr12(xlerrRef);
@@ -103,6 +105,9 @@ XLOPER12 Evaluate(const QString& text)
         if (named.names.contains(m.captured(3)))
             return Text12(named.names.value(m.captured(3)));
     }
+    // A name without '!' is one of the add-in's hidden names.
+    if (plainName.match(text).hasMatch() && g_host.hidden.contains(text))
+        return Text12(g_host.hidden.value(text));
     return XlMakeErr12(xlerrName);
 }
 
@@ -170,6 +175,15 @@ extern "C" __attribute__((visibility("default"))) int MdCallBack12(int xlfn, int
         }
         break;
     case xlcDefineName: g_host.books[g_host.active].names[TextOf(opers[0])] = TextOf(opers[1]); break;
+    case xlcDeleteName: g_host.books[g_host.active].names.remove(TextOf(opers[0])); break;
+    case xlfSetName:
+        if (count > 1)
+            g_host.hidden[TextOf(opers[0])] = TextOf(opers[1]);
+        else
+            g_host.hidden.remove(TextOf(opers[0]));
+        out.xltype = xltypeBool;
+        out.val.xbool = 1;
+        break;
     case xlfCaller:
         out.xltype = xltypeRef;
         out.val.mref.lpmref = &g_callerRef;
@@ -768,6 +782,24 @@ TEST_F(XllHostTest, SelectingTheCurrentProjectStoresItInTheSheetOrAsNamesAndClea
     const RWorkbook& named = g_host.books[QStringLiteral("PickNamed.xlsx")];
     EXPECT_EQ(named.names.value(QStringLiteral("VrnoProjCurr")), s_seed.projGuid);
     EXPECT_EQ(named.names.value(QStringLiteral("VrnoProjName")), QStringLiteral("Mall"));
+}
+
+// A workbook name is written over a hidden name of the add-in with the same text, which goes;
+// the add-in's other hidden names stay.
+TEST_F(XllHostTest, ANameWriteReplacesTheAddInsHiddenNameOfTheSameText)
+{
+    const QString name = QStringLiteral("HiddenNamed.xlsx");
+    const RWorkbook& book = g_host.books[name];
+    g_host.hidden[QStringLiteral("VrnoProjCurr")] = QStringLiteral("stale");
+    g_host.hidden[QStringLiteral("VrnoOther")] = QStringLiteral("kept");
+    g_host.active = name;
+    ChooseProject(QStringLiteral("Mall"));
+    EXPECT_EQ(reinterpret_cast<XlAutoFn>(dlsym(g_host.addin, "VrnoCmdSelectProject"))(), 1);
+    EXPECT_FALSE(g_host.hidden.contains(QStringLiteral("VrnoProjCurr")));
+    EXPECT_EQ(g_host.hidden.value(QStringLiteral("VrnoOther")), QStringLiteral("kept"));
+    EXPECT_EQ(book.names.value(QStringLiteral("VrnoProjCurr")), s_seed.projGuid);
+    EXPECT_EQ(book.names.value(QStringLiteral("VrnoProjName")), QStringLiteral("Mall"));
+    g_host.hidden.clear();
 }
 
 // With the data sheet, the found project's mapping goes into its first empty row, key and
