@@ -362,7 +362,7 @@ public:
     bool OpenFtpInfoText(const QString& path, const QString& hex, QString& error);
     // An RFI of the open project's web site (CmdMgrRfi.cpp): fetched with the download texts of
     // the first plan-room drawing, then imported; the site's error is shown when it fails.
-    void ImportRfiFromLink(const QString& rfiId);
+    void ImportRfiFromLink(const QString& rfiId, bool projectKnown);
     // The issue (overwriting the one of the same GUID when the user agrees), the measurements
     // and detail scales of its drawings and its assignments; the log is offered at the end.
     void ImportRfi(CSbvMemDnldRfi& rfi);

@@ -261,20 +261,35 @@ void CSbvCmdMgr::ImportRfi(CSbvMemDnldRfi& rfi)
         OpenDwgFromList(*show);
     if (changed)
         NotifyDoxChanged(nullptr, QString(), false);
+    if (saved)
+        OnIssuesImported(projId, issue.GetID(), changed);
 }
 
-void CSbvCmdMgr::ImportRfiFromLink(const QString& rfiId)
+void CSbvCmdMgr::ImportRfiFromLink(const QString& rfiId, bool projectKnown)
 {
+    const auto firstSourced = [this]() -> CSbvDwgTag* {
+        for (const auto& record : m_dwgs) {
+            if (dynamic_cast<const CSbvDnldDoc*>(record->GetSource()))
+                return record.get();
+        }
+        return nullptr;
+    };
+    CSbvDwgTag* first = firstSourced();
+    if (!first)
+        return;
+    // A plan-room project no project carries yet is made for its first drawing; the folder
+    // synchroniser hears of it.
+    if (!projectKnown) {
+        if (!MakeProjForDwg(*first))
+            return;
+        GetLabelMgr();
+        // Making the project may have read the list again.
+        first = firstSourced();
+    }
     CSbvProjDBMgr* db = Db();
     const QString projId = GetCurProjId();
-    if (!db || projId.isEmpty())
-        return;
-    const CSbvDnldDoc* source = nullptr;
-    for (const auto& record : m_dwgs) {
-        if ((source = dynamic_cast<const CSbvDnldDoc*>(record->GetSource())))
-            break;
-    }
-    if (!source)
+    const auto* source = first ? dynamic_cast<const CSbvDnldDoc*>(first->GetSource()) : nullptr;
+    if (!db || projId.isEmpty() || !source)
         return;
     source->SavePrefs(projId);
     CSbvRfiUpld exchange(db);
