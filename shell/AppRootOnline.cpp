@@ -10,6 +10,8 @@
 #include "online/ftpdlg/DlgFtpSite.h"
 #include "online/http/ProxySet.h"
 #include "online/httpdlg/DlgProxy.h"
+#include "online/mhc/MhcMgr.h"
+#include "online/mhcdlg/DlgMHCUser.h"
 #include "online/rfi/SbvRfiUpld.h"
 #include "model/online/SbvIssue.h"
 #include "panels/dialogs/IssueHooks.h"
@@ -49,6 +51,13 @@ void InstallOnlineServices()
         if (mgr && !mgr->OpenPlanLinkFile(path, error) && !error.isEmpty())
             RMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     };
+    GetLinkFileHooks().openMhcLaunch = [](const QString& path) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+        QString error;
+        if (mgr && !mgr->OpenMhcLaunch(path, error) && !error.isEmpty())
+            RMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    };
+    GetMhcHooks().login = RunMhcLogin;
     // The open project's folder synchroniser.
     RPlanroomHooks& labels = GetPlanroomHooks();
     labels.hasLabelMgr = [] {

@@ -348,6 +348,9 @@ public:
     bool OpenDnldLink(const QString& path, QString& error);
     // A PlanLink link file: its folder synchroniser brings the project's folders and drawings.
     bool OpenPlanLinkFile(const QString& path, QString& error);
+    // An MHC launch file (".mhctl"): its drawing room's project is synchronised by the MHC
+    // folder synchroniser; false with the reason (empty when the user stopped).
+    bool OpenMhcLaunch(const QString& path, QString& error);
     // Synchronises the new synchroniser; on success it replaces the installed one and its start
     // drawing (else the first record) opens. On failure the installed one stays.
     bool InstallLabelMgr(std::unique_ptr<CSbvLabelMgr> mgr, QString& error);

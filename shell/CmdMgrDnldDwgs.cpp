@@ -14,6 +14,7 @@
 #include "model/projects/SbvProj.h"
 #include "online/dnld/DnldDoc.h"
 #include "online/dnlddlg/DlgDocObs.h"
+#include "online/labels/SbvLabelMgr.h"
 #include "online/http/ProxySet.h"
 #include "shell/DwgHistory.h"
 #include "shell/MainFrame.h"
@@ -50,28 +51,36 @@ int CSbvCmdMgr::DownloadDwg(CSbvDwgTag& record)
         return 0;
     CRProgDlg progress(kProgTemplate, kProgBar, QStringLiteral("Downloading Drawing"), true);
     progress.SetItemText(kProgName, QStringLiteral("%1 (%2)").arg(source->Title, source->FileName));
-    progress.SetItemText(kProgStatus, QStringLiteral("Sending URL..."));
-    // The worker fetches with a copy of its own; the record's source stays on this thread.
-    std::shared_ptr<CSbvDnldDoc> copy = source->Clone();
+    // One run of the drawing's own download: on a worker with a copy of its own (the record's
+    // source stays on this thread) while this thread keeps the progress window going.
     RWorkerProgress state;
-    int result = CSbvDnldDoc::DnldFailed;
+    const CSbvLabelMgr::FetchFn fetch = [&](QString& error) {
+        progress.SetItemText(kProgStatus, QStringLiteral("Sending URL..."));
+        std::shared_ptr<CSbvDnldDoc> copy = source->Clone();
+        int result = CSbvDnldDoc::DnldFailed;
+        RunWithProgress(
+            progress, state,
+            [&, copy] {
+                const RNetProgress sink = [&](qint64 got, qint64 total) {
+                    if (total > 0)
+                        state.percent = int(got * 100 / total);
+                    return !state.cancel.load();
+                };
+                result = copy->Download(proxy, sink, &state.cancel, temp, error);
+                // A server's error page is not a drawing.
+                if (result == CSbvDnldDoc::DnldOk && copy->CheckFileHead(temp, error))
+                    result = CSbvDnldDoc::DnldFailed;
+            },
+            [&](int) { progress.SetItemText(kProgStatus, QStringLiteral("Receiving Data...")); });
+        // A cancel ends the download, whatever the service answered.
+        return state.cancel.load() ? int(CSbvDnldDoc::DnldFailed) : result;
+    };
     QString error;
-    RunWithProgress(
-        progress, state,
-        [&, copy] {
-            const RNetProgress sink = [&](qint64 got, qint64 total) {
-                if (total > 0)
-                    state.percent = int(got * 100 / total);
-                return !state.cancel.load();
-            };
-            result = copy->Download(proxy, sink, &state.cancel, temp, error);
-            // A server's error page is not a drawing.
-            if (result == CSbvDnldDoc::DnldOk && copy->CheckFileHead(temp, error))
-                result = CSbvDnldDoc::DnldFailed;
-        },
-        [&](int) { progress.SetItemText(kProgStatus, QStringLiteral("Receiving Data...")); });
+    // A plan room with a session of its own signs in around the download.
+    CSbvLabelMgr* labels = GetLabelMgr();
+    const bool fetched = labels ? labels->Download(fetch, error) : fetch(error) == CSbvDnldDoc::DnldOk;
     progress.Hide();
-    if (result != CSbvDnldDoc::DnldOk) {
+    if (!fetched) {
         if (!state.cancel.load() && !error.isEmpty())
             RMessageBox(QString::asprintf("Error downloading drawing \"%s\":\n    %s", record.Desc.toUtf8().constData(),
                                           error.toUtf8().constData()),

@@ -1,5 +1,6 @@
-// The open project's plan-room folder synchroniser: installed from a PlanLink link file or made
-// from the project's preferences, synchronised on a refresh, its tree stored in the project.
+// The open project's plan-room folder synchroniser: installed from a PlanLink link file or an
+// MHC launch file or made from the project's preferences, synchronised on a refresh, its tree
+// stored in the project.
 #include "shell/CmdMgr.h"
 
 #include "foundation/MsgBox.h"
@@ -9,8 +10,10 @@
 #include "model/projects/SbvProj.h"
 #include "online/http/HttpRequests.h"
 #include "online/http/ProxySet.h"
+#include "online/labels/SbvLabelMgrMHC.h"
 #include "online/labels/SbvLabelMgrPL.h"
 #include "shell/ViewNotify.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <memory>
 
@@ -70,11 +73,11 @@ bool RunSync(CSbvLabelMgr& mgr, CSbvDwgTagArray& dwgs, QString& error)
     bool cancelled = false;
     auto* planLink = dynamic_cast<CSbvLabelMgrPL*>(&mgr);
     if (planLink)
-        planLink->Fetch = [&](const QString& url, const QString& folder, const QString& step, QString& reply) {
+        planLink->ReadUrl = [&](const QString& url, const QString& folder, const QString& step, QString& reply) {
             if (cancelled)
                 return false;
             if (!progress)
-                progress = std::make_unique<CRProgDlg>(kSyncTemplate, kSyncBar, QString(), true);
+                progress = std::make_unique<CRProgDlg>(kSyncTemplate, kSyncBar, QStringLiteral("Planroom"), true);
             progress->SetItemText(kSyncFolder, folder);
             progress->SetItemText(kSyncStep, step);
             return FetchOnWorker(*progress, url, reply, cancelled);
@@ -83,13 +86,57 @@ bool RunSync(CSbvLabelMgr& mgr, CSbvDwgTagArray& dwgs, QString& error)
     const bool synced = mgr.SyncFolders(dwgs, error);
     g_labelSyncing = false;
     if (planLink)
-        planLink->Fetch = nullptr;
+        planLink->ReadUrl = nullptr;
     if (cancelled)
         error.clear();
     return synced && !cancelled;
 }
 
+// A project last synchronised under another MHC account takes the launch's account only when
+// the user agrees; false when the user declined.
+bool ConfirmMhcAccount(const CSbvMHCMgr& launch)
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    QString projId;
+    if (launch.DrNumber.isEmpty() || launch.Requestor.isEmpty() || !db || !db->IsOpen() ||
+        !db->FindProjByRemoteId(launch.DrNumber, &projId, 0) || !IsMHCProject(projId, *db))
+        return true;
+    CSbvLabelMgrMHC stored(db);
+    stored.ProjID = projId;
+    stored.LoadProjPrefs();
+    CSbvMHCMgr& account = stored.Client;
+    if (account.Requestor.isEmpty() || account.Requestor == launch.Requestor)
+        return true;
+    const QString named = account.SavedUser.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(account.SavedUser);
+    const QString question = QString::asprintf(
+        "The account last used for this project%s\nis not the same as the MHC login account\n\nDo you want to change "
+        "the account for\nthis project to the MHC login account\n(Press \"No\" to cancel the refresh from MHC.)",
+        named.toUtf8().constData());
+    if (RMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    // The old account's login goes with it.
+    account.Requestor = launch.Requestor;
+    account.SavedUser.clear();
+    account.SavedPassword.clear();
+    stored.SaveProjPrefs();
+    return true;
+}
+
 }  // namespace
+
+bool CSbvCmdMgr::OpenMhcLaunch(const QString& path, QString& error)
+{
+    CSbvMHCMgr launch;
+    if (!launch.LoadLaunchFile(path, error))
+        return false;
+    // A parameter the file leaves out is noted by the reader, not a failure.
+    error.clear();
+    if (!ConfirmMhcAccount(launch))
+        return false;
+    auto mgr = std::make_unique<CSbvLabelMgrMHC>();
+    mgr->SetClient(launch);
+    return InstallLabelMgr(std::move(mgr), error);
+}
 
 bool CSbvCmdMgr::OpenPlanLinkFile(const QString& path, QString& error)
 {
@@ -109,12 +156,15 @@ bool CSbvCmdMgr::OpenPlanLinkFile(const QString& path, QString& error)
 // The synchroniser opens its plan-room project as a link does.
 void CSbvCmdMgr::BindLabelMgr(CSbvLabelMgr& mgr)
 {
-    if (auto* planLink = dynamic_cast<CSbvLabelMgrPL*>(&mgr))
-        planLink->OpenProject = [this](const QString& remoteId, const QString& name, QString& projId) {
-            const bool found = SelectProjForRemoteId(remoteId, name, nullptr) != 0;
-            projId = GetCurProjId();
-            return found;
-        };
+    mgr.OpenProject = [this](const QString& remoteId, const QString& name, QString& projId) {
+        const bool found = SelectProjForRemoteId(remoteId, name, nullptr) != 0;
+        projId = GetCurProjId();
+        return found;
+    };
+    mgr.CurProj = [this] { return m_proj.get(); };
+    mgr.MakeProgress = [](int templateId, int progressId) -> std::unique_ptr<RProgress> {
+        return std::make_unique<CRProgDlg>(templateId, progressId, QStringLiteral("Planroom"), true);
+    };
 }
 
 bool CSbvCmdMgr::InstallLabelMgr(std::unique_ptr<CSbvLabelMgr> mgr, QString& error)
@@ -125,6 +175,9 @@ bool CSbvCmdMgr::InstallLabelMgr(std::unique_ptr<CSbvLabelMgr> mgr, QString& err
     if (!synced)
         return false;
     m_labelMgr = std::move(mgr);
+    // A project still to be made shows the name the plan room gave it.
+    if (!IsProjOpen())
+        SetProjLabel(m_proj->Desc);
     // An existing project keeps the tree it was given.
     if (!GetCurProjId().isEmpty())
         CompleteLabelUpdate();

@@ -6,7 +6,6 @@
 std::vector<RServiceSlots::Waiting> WaitingServices()
 {
     return {
-        {"RLinkFileHooks.openMhcLaunch", "plan rooms: MHC launch files"},
         {"RLinkFileHooks.openPanteraLink", "plan rooms: Pantera links"},
     };
 }

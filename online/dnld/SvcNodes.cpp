@@ -13,14 +13,6 @@ namespace {
 QString Value(const QString* value) { return value ? *value : QString(); }
 int BeginsWithOne(const QString* value) { return value && value->startsWith(QLatin1Char('1')) ? 1 : 0; }
 
-int LeadingNumber(const QString& text)
-{
-    qsizetype end = 0;
-    while (end < text.size() && text[end].isDigit())
-        ++end;
-    return text.left(end).toInt();
-}
-
 // A filled document: its derived fields, the Sub-Hub texts, then into the request.
 template <class Doc>
 void Finish(CSbvDnldReq& request, std::unique_ptr<Doc> doc)
@@ -31,6 +23,14 @@ void Finish(CSbvDnldReq& request, std::unique_ptr<Doc> doc)
 }
 
 }  // namespace
+
+int LeadingNumber(const QString& text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    return text.left(end).toInt();
+}
 
 CArcNodePW::CArcNodePW(CSbvDnldReq& request, const RXmlDomNode& node) : CSbvXmlNode(1, 1, node), m_request(request) {}
 

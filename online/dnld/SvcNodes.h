@@ -8,6 +8,9 @@ class CSbvDnldDocArc;
 class CSbvDnldDocOsx;
 class CSbvDnldReq;
 
+// A decimal field of a reply: its leading digits, 0 when there are none.
+int LeadingNumber(const QString& text);
+
 // "planwell": "download"/"view", "downloadid", "urlbase", "sessionid", "expiration",
 // "project" and "sheet".
 class CArcNodePW : public CSbvXmlNode {

@@ -90,6 +90,8 @@ QString ProxyAuthRequiredText()
 
 CSbvHttpProgDlg::CSbvHttpProgDlg(RProgress* progress) : m_progress(progress) { Status(QStringLiteral("Initializing...")); }
 
+CSbvHttpProgDlg::CSbvHttpProgDlg(RNetProgress sink) : m_sink(std::move(sink)) {}
+
 void CSbvHttpProgDlg::Status(const QString& text)
 {
     if (!m_progress)
@@ -113,6 +115,8 @@ void CSbvHttpProgDlg::OnReceiveEnd(bool succeeded)
 
 RNetProgress CSbvHttpProgDlg::Sink()
 {
+    if (!m_progress)
+        return m_sink;
     return [this](qint64 done, qint64 total) {
         if (!m_progress)
             return true;

@@ -16,6 +16,8 @@ QString HttpAgentName();
 class CSbvHttpProgDlg {
 public:
     explicit CSbvHttpProgDlg(RProgress* progress);
+    // A worker's request: no window, the transfer's progress goes to the sink (which may stop it).
+    explicit CSbvHttpProgDlg(RNetProgress sink);
 
     void OnSendBegin();
     void OnReceiveBegin();
@@ -26,7 +28,8 @@ public:
 private:
     void Status(const QString& text);
 
-    RProgress* m_progress;
+    RProgress* m_progress = nullptr;
+    RNetProgress m_sink;
     bool m_receiving = false;
 };
 

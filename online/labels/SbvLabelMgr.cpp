@@ -2,6 +2,8 @@
 #include "online/labels/SbvLabelMgr.h"
 
 #include "online/labels/SbvLabelLink.h"
+#include "online/labels/SbvLabelMgrMHC.h"
+#include "online/labels/SbvLabelMgrPL.h"
 
 #include "foundation/MsgBox.h"
 #include "foundation/TreeNode.h"
@@ -23,6 +25,8 @@ bool IsSpecType(const QString& type) { return type.compare(QLatin1String("spec")
 CSbvLabelMgr::CSbvLabelMgr(CSbvProjDBMgr* db) : m_db(db ? db : CSbvProjDBMgr::Get()) {}
 
 CSbvLabelMgr::~CSbvLabelMgr() = default;
+
+bool CSbvLabelMgr::Download(const FetchFn& fetch, QString& error) { return fetch(error) == CSbvDnldDoc::DnldOk; }
 
 void CSbvLabelMgr::Reset()
 {
@@ -312,4 +316,19 @@ void CSbvLabelMgr::BuildTree(CRTreeNode& node, const std::function<int(const CSb
         node.children.push_back(std::make_unique<CRTreeNode>());
         child->FillTreeNode(*node.children.back(), icon);
     }
+}
+
+std::unique_ptr<CSbvLabelMgr> CreateLabelMgr(const QString& projId, CSbvProjDBMgr* db)
+{
+    CSbvProjDBMgr* store = db ? db : CSbvProjDBMgr::Get();
+    if (!store || projId.isEmpty())
+        return nullptr;
+    std::unique_ptr<CSbvLabelMgr> mgr = CreateMhcLabelMgr(projId, *store);
+    if (!mgr)
+        mgr = CreatePlanLinkMgr(projId, *store);
+    if (!mgr)
+        return nullptr;
+    mgr->ProjID = projId;
+    mgr->LoadProjPrefs();
+    return mgr;
 }

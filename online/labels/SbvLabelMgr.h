@@ -14,6 +14,7 @@
 #include <vector>
 
 class CRTreeNode;
+class RProgress;
 class CSbvDnldDoc;
 class CSbvDwgTag;
 class CSbvLabelLink;
@@ -24,6 +25,15 @@ using CSbvDwgTagArray = std::vector<std::unique_ptr<CSbvDwgTag>>;
 
 class CSbvLabelMgr {
 public:
+    // Opens the project of the remote number (a new unsaved one when there is none): true when
+    // an existing project was opened; its ID goes to projId.
+    using OpenProjFn = std::function<bool(const QString& remoteId, const QString& name, QString& projId)>;
+    // One run of a drawing's own download: 0 fetched, 1 the service wants a new sign-in, 2 failed
+    // with the error.
+    using FetchFn = std::function<int(QString& error)>;
+    // A progress window of the layout and bar control; none when the owner shows none.
+    using ProgressFn = std::function<std::unique_ptr<RProgress>(int templateId, int progressId)>;
+
     explicit CSbvLabelMgr(CSbvProjDBMgr* db = nullptr);
     virtual ~CSbvLabelMgr();
     CSbvLabelMgr(const CSbvLabelMgr&) = delete;
@@ -32,6 +42,8 @@ public:
     // The drawing records of the open project are the caller's; a synchronisation appends the
     // plan room's new drawings to them. False with the reason (empty for a cancel).
     virtual bool SyncFolders(CSbvDwgTagArray& dwgs, QString& error) = 0;
+    // A plan-room drawing fetched through the plan room's session; false with the reason.
+    virtual bool Download(const FetchFn& fetch, QString& error);
     virtual void LoadProjPrefs() = 0;
     virtual void SaveProjPrefs() = 0;
     virtual QString GetRootName() const { return QStringLiteral("Planroom Folders"); }
@@ -77,6 +89,11 @@ public:
     QString RemoteProjNum;
     QString ProjID;
     QString StartDwg;  // the remote URL of the drawing to open after a synchronisation
+    // What the owner lends a synchronisation: the project opener, the open project's record
+    // (its plan-room information is filled in) and progress windows.
+    OpenProjFn OpenProject;
+    std::function<CSbvProj*()> CurProj;
+    ProgressFn MakeProgress;
     // What the storing steps could not write, for the caller to show.
     QStringList StoreErrors;
 
@@ -96,3 +113,7 @@ private:
     void SaveLinkDwgs(CSbvLabelLink& link);
     void StoreNewLink(CSbvLabelLink& link, const QString& parentId, const QString& projId, int depth);
 };
+
+// The synchroniser a project's preferences name, the MHC one first; none for a project of no
+// plan room.
+std::unique_ptr<CSbvLabelMgr> CreateLabelMgr(const QString& projId, CSbvProjDBMgr* db = nullptr);

@@ -210,7 +210,7 @@ bool CSbvLabelMgrPL::FetchText(const QString& url, const QString& folder, const 
 {
     if (!IsWebUrl(url))
         return false;
-    return Fetch ? Fetch(url, folder, step, reply) : HttpGetText(url, reply);
+    return ReadUrl ? ReadUrl(url, folder, step, reply) : HttpGetText(url, reply);
 }
 
 bool CSbvLabelMgrPL::SyncFolders(CSbvDwgTagArray& dwgs, QString& error)
@@ -282,16 +282,10 @@ bool CSbvLabelMgrPL::DownloadFolder(CSbvLabelLink& link, CSbvDwgTagArray& dwgs, 
     return true;
 }
 
-std::unique_ptr<CSbvLabelMgr> CreateLabelMgr(const QString& projId, CSbvProjDBMgr* db)
+std::unique_ptr<CSbvLabelMgr> CreatePlanLinkMgr(const QString& projId, CSbvProjDBMgr& db)
 {
-    CSbvProjDBMgr* store = db ? db : CSbvProjDBMgr::Get();
-    if (!store || projId.isEmpty())
-        return nullptr;
     QString url;
-    if (!store->GetProjPref(projId, kPrefUrl, url, false) || url.isEmpty())
+    if (!db.GetProjPref(projId, kPrefUrl, url, false) || url.isEmpty())
         return nullptr;
-    auto mgr = std::make_unique<CSbvLabelMgrPL>(url, store);
-    mgr->ProjID = projId;
-    mgr->LoadProjPrefs();
-    return mgr;
+    return std::make_unique<CSbvLabelMgrPL>(url, &db);
 }

@@ -4,19 +4,13 @@
 
 #include "online/labels/SbvLabelMgr.h"
 
-#include <functional>
-
 class CSbvDnldDocPL;
 
 class CSbvLabelMgrPL : public CSbvLabelMgr {
 public:
-    // Opens the project of the remote number (a new unsaved one when there is none): true when
-    // an existing project was opened; its ID goes to projId.
-    using OpenProjFn = std::function<bool(const QString& remoteId, const QString& name, QString& projId)>;
-
-    // Fetches a URL as text while the folder and the step of the walk are shown; false when it
+    // Reads a URL as text while the folder and the step of the walk are shown; false when it
     // failed or was cancelled.
-    using FetchFn = std::function<bool(const QString& url, const QString& folder, const QString& step, QString& reply)>;
+    using ReadUrlFn = std::function<bool(const QString& url, const QString& folder, const QString& step, QString& reply)>;
 
     explicit CSbvLabelMgrPL(const QString& url, CSbvProjDBMgr* db = nullptr);
 
@@ -30,9 +24,8 @@ public:
     void UpdatePLDwg(CSbvDwgTag& record, const CSbvDnldDocPL& doc);
 
     QString Url;
-    OpenProjFn OpenProject;
-    // Unset: fetched here, on the calling thread.
-    FetchFn Fetch;
+    // Unset: read here, on the calling thread.
+    ReadUrlFn ReadUrl;
 
 private:
     bool FetchText(const QString& url, const QString& folder, const QString& step, QString& reply) const;
@@ -43,5 +36,5 @@ private:
 bool ReadPlnLnkDwgs(const QString& text, std::vector<std::unique_ptr<CSbvDnldDocPL>>& docs, QString& error);
 // The project document into the synchroniser.
 bool ReadPlnLnkProject(const QString& text, CSbvLabelMgrPL& mgr, QString& error);
-// The synchroniser a project's preferences name; none for a project of no plan room.
-std::unique_ptr<CSbvLabelMgr> CreateLabelMgr(const QString& projId, CSbvProjDBMgr* db = nullptr);
+// The PlanLink synchroniser of a project whose preferences keep its URL; none otherwise.
+std::unique_ptr<CSbvLabelMgr> CreatePlanLinkMgr(const QString& projId, CSbvProjDBMgr& db);

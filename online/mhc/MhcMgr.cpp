@@ -9,7 +9,6 @@
 #include "foundation/TextEsc.h"
 #include "foundation/ValueList.h"
 #include "online/http/HttpRequests.h"
-#include "online/mhc/DlgMHCUser.h"
 #include "platform/secrets/Secrets.h"
 
 #include <QFile>
@@ -138,6 +137,8 @@ bool HasHeader(const RHttpReply& reply, const QByteArray& name)
 
 QString Utf8Arg(const char* format, const QString& text) { return QString::asprintf(format, text.toUtf8().constData()); }
 
+QString NotSecureText(const QString& url) { return QStringLiteral("\"%1\" is not an https address").arg(url); }
+
 }  // namespace
 
 QString MhcSaveModeText(int mode)
@@ -151,6 +152,8 @@ QString MhcSaveModeText(int mode)
     default: return {};
     }
 }
+
+RMhcHooks& GetMhcHooks() { return RSlotTableOf<RMhcHooks>::Get(); }
 
 RMhcSession& MhcSession()
 {
@@ -335,16 +338,16 @@ bool CSbvMHCMgr::SignIn()
     LoadSavedLogin();
     RMhcSession& session = MhcSession();
     for (int shown = 0; shown < 4; ++shown) {
-        CDlgMHCUser dialog(SavedUser.isEmpty() ? session.User : SavedUser,
-                           SavedPassword.isEmpty() ? session.Password : SavedPassword, SaveMode());
-        if (dialog.exec() != QDialog::Accepted)
+        RMhcLogin login{SavedUser.isEmpty() ? session.User : SavedUser,
+                        SavedPassword.isEmpty() ? session.Password : SavedPassword, SaveMode()};
+        if (!GetMhcHooks().login(login))
             return false;
-        const int mode = dialog.GetSaveMode();
+        const int mode = login.saveMode;
         SetSaveMode(mode);
         QString error;
-        if (Authenticate(dialog.GetUser(), dialog.GetPassword(), error)) {
-            session.User = dialog.GetUser();
-            session.Password = dialog.GetPassword();
+        if (Authenticate(login.user, login.password, error)) {
+            session.User = login.user;
+            session.Password = login.password;
             if (Requestor.isEmpty())
                 Requestor = session.Requestor;
             if (Requestor == session.Requestor) {
@@ -418,6 +421,11 @@ bool CSbvMHCMgr::VfnRequest(CSbvHttpProgDlg* progress, QString& replyText, QStri
 {
     if (!EnsureSession(QStringLiteral("project"), error))
         return false;
+    // The ticket goes only where it cannot be read on the way.
+    if (!IsSecureOrLoopbackUrl(ServiceUrl)) {
+        error = Utf8Arg("VFN download failed:\n Last Error: %s", NotSecureText(ServiceUrl));
+        return false;
+    }
     for (;;) {
         const RMhcSession& session = MhcSession();
         RHttpReply reply;
@@ -453,16 +461,21 @@ bool CSbvMHCMgr::VfnRequest(CSbvHttpProgDlg* progress, QString& replyText, QStri
 }
 
 int MhcDownloadDrawing(const QString& url, const QString& fileName, const QString& fileType, const QString& path,
-                       const RNetProgress&, QString& error)
+                       const RNetProgress& progress, QString& error)
 {
     const RMhcSession& session = MhcSession();
     if (session.Ticket.isEmpty())
         return CSbvDnldDoc::DnldFailed;
+    if (!IsSecureOrLoopbackUrl(url)) {
+        error = Utf8Arg("Drawing download failed:\n Last Error: %s", NotSecureText(url));
+        return CSbvDnldDoc::DnldFailed;
+    }
     const QString body = FormBody(
         {{"ticket", session.Ticket}, {"fileName", fileName}, {"fileType", fileType}, {"requestor", session.Requestor}});
     RHttpReply reply;
     QString why;
-    if (!HttpPostReply(url, body.toUtf8(), kFormHeaders, nullptr, reply, why)) {
+    CSbvHttpProgDlg transfer(progress);
+    if (!HttpPostReply(url, body.toUtf8(), kFormHeaders, &transfer, reply, why)) {
         error = Utf8Arg("Drawing download failed:\n Last Error: %s", why);
         return CSbvDnldDoc::DnldFailed;
     }

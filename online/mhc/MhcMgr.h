@@ -3,6 +3,7 @@
 // request and the download of one drawing.
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "online/dnld/DnldDoc.h"
 #include "online/xml/SbvXmlNode.h"
 
@@ -20,6 +21,19 @@ enum RMhcSaveMode : int {
     MhcSaveBothAlways = 4,
 };
 QString MhcSaveModeText(int mode);
+
+// What the login dialog offers and, once confirmed, what the user typed and chose.
+struct RMhcLogin {
+    QString user;
+    QString password;
+    int saveMode = MhcSaveBothSession;
+};
+
+struct RMhcHooks {
+    // "Dodge Data & Analytics Login"; false for Cancel.
+    RSlot<bool(RMhcLogin& login)> login{"RMhcHooks.login"};
+};
+RMhcHooks& GetMhcHooks();
 
 // The session of the run, shared by every client.
 struct RMhcSession {

@@ -13,7 +13,8 @@ int Progress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t up
     if (options->cancel && options->cancel->load())
         return 1;
     if (options->progress && *options->progress) {
-        const bool up = upTotal > 0 || (upNow > 0 && downNow == 0);
+        // A request's body while it goes out; the reply once any of it is known.
+        const bool up = downTotal == 0 && downNow == 0 && (upTotal > 0 || upNow > 0);
         if (!(*options->progress)(up ? upNow : downNow, up ? upTotal : downTotal)) {
             options->stopped = true;
             return 1;

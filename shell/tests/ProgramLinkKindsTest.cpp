@@ -29,7 +29,6 @@ protected:
         // The readers of these kinds belong to parts of the program that install their own.
         RLinkFileHooks& links = GetLinkFileHooks();
         m_saved = links;
-        links.openMhcLaunch = nullptr;
         links.openPanteraLink = nullptr;
     }
     void TearDown() override
@@ -59,8 +58,10 @@ protected:
 TEST_F(ProgramLinkKindsTest, AKindWithoutItsReaderIsAnsweredAndTheFileStays)
 {
     ASSERT_TRUE(StartProgram());
-    // The start requires the PlanLink reader; it goes afterwards so that its kind is missing too.
+    // The start requires the PlanLink and MHC readers; they go afterwards so that their kinds
+    // are missing too.
     GetLinkFileHooks().openPlanLink = nullptr;
+    GetLinkFileHooks().openMhcLaunch = nullptr;
     struct Case {
         QString folder;
         const char* name;

@@ -79,8 +79,8 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
     // trace layers, the comparison opener, the clipboard quantity, the custom colours, the
     // pattern search's rectangles, the message window, the conversion progress, the breakdown
     // categories' and point symbols' stores, the transfers' questions, the trace tree's grid, the
-    // drag session of doxels dragged out, the extension templates' store and hooks, and drawing
-    // import's).
+    // drag session of doxels dragged out, the extension templates' store and hooks, drawing
+    // import's, and the MHC login's).
     QStringList tables;
     for (const RServiceSlot* slot : RServiceSlots::All()) {
         const QString table = QString::fromLatin1(slot->Name()).section(QLatin1Char('.'), 0, 0);
@@ -107,7 +107,7 @@ TEST_F(ProgramServicesTest, StartingTheProgramLeavesNoRequiredServiceUnset)
                                    QStringLiteral("RExtHooks"), QStringLiteral("RExtStdHooks"), QStringLiteral("RExtStdServices"),
                                    QStringLiteral("RHelpServices"), QStringLiteral("RImpHooks"),
                                    QStringLiteral("RIssueHooks"), QStringLiteral("RItemTreeHooks"),
-                                   QStringLiteral("RLinkFileHooks"),
+                                   QStringLiteral("RLinkFileHooks"), QStringLiteral("RMhcHooks"),
                                    QStringLiteral("RMsgBoxServices"),
                                    QStringLiteral("RPSrchRectServices"),
                                    QStringLiteral("RPdfPswdServices"), QStringLiteral("RPlanroomHooks"),

@@ -6,7 +6,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "online/mhc/DlgMHCUser.h"
+#include "online/mhcdlg/DlgMHCUser.h"
 #include "platform/secrets/Secrets.h"
 #include "platform/testing/LocalHttpServer.h"
 #include "platform/testing/TestEnv.h"
@@ -47,10 +47,15 @@ protected:
     void SetUp() override
     {
         MhcSession() = {};
+        GetMhcHooks().login = RunMhcLogin;
         GetAppPrefs()->WriteStr(QLatin1String("Web/MhcAuthQa"), server.Url(QStringLiteral("/auth")));
         mgr.Environment = QStringLiteral("qa");
     }
-    void TearDown() override { SetMessageBoxResponder({}); }
+    void TearDown() override
+    {
+        SetMessageBoxResponder({});
+        GetMhcHooks().login = nullptr;
+    }
 
     LocalHttpServer server;
     CSbvMHCMgr mgr;
@@ -241,4 +246,41 @@ TEST(MhcDocs, DrawingNumbersComeFromTheNameAfterItsLastUnderscore)
         EXPECT_EQ(doc.DrawingNum, c.number);
         EXPECT_EQ(doc.DownloadName, c.file);
     }
+}
+
+TEST_F(MhcTest, TheTicketGoesOnlyToHttpsOrThisComputer)
+{
+    MhcSession().Ticket = QStringLiteral("TKT");
+    MhcSession().Requestor = QStringLiteral("U7");
+    mgr.Requestor = QStringLiteral("U7");
+    const QString elsewhere = QStringLiteral("http://vfn.invalid/svc");
+    mgr.ServiceUrl = elsewhere;
+    QString reply, error;
+    EXPECT_FALSE(mgr.VfnRequest(nullptr, reply, error));
+    EXPECT_EQ(error, "VFN download failed:\n Last Error: \"http://vfn.invalid/svc\" is not an https address");
+    const QString path = QDir(vrnotest::MakeTempFolder()).filePath(QStringLiteral("d.pdf"));
+    EXPECT_EQ(MhcDownloadDrawing(elsewhere, QStringLiteral("A.pdf"), {}, path, {}, error), 2);
+    EXPECT_EQ(error, "Drawing download failed:\n Last Error: \"http://vfn.invalid/svc\" is not an https address");
+    EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+TEST_F(MhcTest, ADrawingDownloadReportsItsProgressAndStopsWhenTold)
+{
+    MhcSession().Ticket = QStringLiteral("TKT");
+    const QString url = server.Url(QStringLiteral("/dwg"));
+    server.Route("/dwg", {200, QByteArray(200000, 'x'), {{"rc", "0"}}});
+    const QString path = QDir(vrnotest::MakeTempFolder()).filePath(QStringLiteral("d.pdf"));
+    qint64 seen = 0;
+    QString error;
+    EXPECT_EQ(MhcDownloadDrawing(url, QStringLiteral("A.pdf"), {}, path,
+                                 [&seen](qint64 done, qint64) {
+                                     seen = std::max(seen, done);
+                                     return true;
+                                 },
+                                 error),
+              0)
+        << error.toStdString();
+    EXPECT_EQ(seen, 200000);
+    EXPECT_EQ(MhcDownloadDrawing(url, QStringLiteral("A.pdf"), {}, path, [](qint64, qint64) { return false; }, error), 2);
+    EXPECT_TRUE(error.startsWith("Drawing download failed:\n Last Error: ")) << error.toStdString();
 }

@@ -84,6 +84,12 @@ TEST(HttpSendTest, ProgressSeesTheBodyAndCanStopIt)
     ASSERT_TRUE(HttpSend("a", {server.Url("/big")}, reply, nullptr, limits));
     EXPECT_EQ(last, 200000);
     EXPECT_EQ(total, 200000);
+    // A form posted for a file: the file's progress, not the form's, once the reply comes.
+    RHttpRequest post{server.Url("/big"), "POST", "ticket=T&fileName=A.pdf"};
+    last = total = 0;
+    ASSERT_TRUE(HttpSend("a", post, reply, nullptr, limits));
+    EXPECT_EQ(last, 200000);
+    EXPECT_EQ(total, 200000);
     limits.progress = [](qint64, qint64) { return false; };
     QString error;
     EXPECT_FALSE(HttpSend("a", {server.Url("/big")}, reply, &error, limits));

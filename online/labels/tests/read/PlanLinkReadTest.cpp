@@ -5,7 +5,7 @@
 
 #include "model/online/SbvIssue.h"
 #include "online/dnld/SvcDocs.h"
-#include "stores/SbvProjDBMgr.h"
+#include "online/labels/tests/read/LabelReadEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +26,7 @@ QStringList FolderNames(const CSbvLabelLink& link)
     return names;
 }
 
-// The synchroniser takes the program's database manager; these readers need none open, and the
-// one made for them goes again so that it does not stand in for a later test's database.
-class PlanLinkRead : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        if (!m_had)
-            CSbvProjDBMgr::Release();
-    }
-    bool m_had = CSbvProjDBMgr::Find() != nullptr;
-};
+class PlanLinkRead : public LabelReadTest {};
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // The MHC login dialog.
-#include "online/mhc/DlgMHCUser.h"
+#include "online/mhcdlg/DlgMHCUser.h"
 
 #include "online/mhc/MhcMgr.h"
 
@@ -54,3 +54,14 @@ void CDlgMHCUser::showEvent(QShowEvent* event)
 QString CDlgMHCUser::GetUser() const { return m_user->text(); }
 QString CDlgMHCUser::GetPassword() const { return m_password->text(); }
 int CDlgMHCUser::GetSaveMode() const { return m_mode->currentIndex(); }
+
+bool RunMhcLogin(RMhcLogin& login)
+{
+    CDlgMHCUser dialog(login.user, login.password, login.saveMode);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    login.user = dialog.GetUser();
+    login.password = dialog.GetPassword();
+    login.saveMode = dialog.GetSaveMode();
+    return true;
+}

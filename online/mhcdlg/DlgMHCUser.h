@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+struct RMhcLogin;
+
 class QComboBox;
 class QLineEdit;
 
@@ -22,3 +24,6 @@ private:
     QLineEdit* m_password;
     QComboBox* m_mode;
 };
+
+// The dialog over the login's values; false for Cancel, else the values as typed and chosen.
+bool RunMhcLogin(RMhcLogin& login);
