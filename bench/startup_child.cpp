@@ -12,11 +12,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // As the program's own main sets it up.
-    QApplication::setApplicationName(QStringLiteral("Veltrano"));
-    QApplication::setOrganizationName(QStringLiteral("Veltrano"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    InstallAppServices();
+    SetUpProgram();
     CSorbelApp program;
     if (!program.InitInstance({}))
         return 1;

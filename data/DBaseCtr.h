@@ -68,6 +68,8 @@ public:
     void BeginWork();
     int EndWork(bool commit);
     bool InWork() const { return m_workDepth > 0; }
+    // How many BeginWork calls wait for their EndWork.
+    int WorkDepth() const { return m_workDepth; }
     // DataOk when the database's store answers, DataNoServer while the server does not. A
     // lost connection is made again first, waiting no more than a moment, so that this can
     // be asked again and again until the server is back.
@@ -230,6 +232,20 @@ public:
     int Prev(BOOL lock, int index) override;
     double GetPercent(int index) override;
     int Add(CRDataRec& record, CRErrorSet* refusal = nullptr) override;
+    // Add inside a unit of work that no other encloses, its answer where the store allows it
+    // left for EndWork (which then answers DataDuplicate for a duplicate key, the unit thrown
+    // away); elsewhere it is Add.
+    int AddToWork(CRDataRec& record, CRErrorSet* refusal = nullptr);
+    // The record whose key of the index starts with that text: its number text field raised by
+    // one in one step of the store, *number its new value; DataEngineBase + DbNoCounter, the
+    // record unchanged, when the field holds other text. The table has no current record
+    // afterwards.
+    int TakeNumber(int index, const QString& keyText, const CRDataFld& field, std::int64_t* number);
+    // Inside a unit of work: that record held against other users' locks and changes until
+    // EndWork, other holders of it let be (see CRDbMember::HoldShared); DataNotFound when it is
+    // not there, DataChanged when another user holds it locked past the wait. The table has
+    // no current record afterwards.
+    int HoldForWork(int index, const QString& keyText);
     std::int64_t RecordCount() override;
     std::unique_ptr<CRDataRec> NewRec() override;
     int DeleteCur(CRErrorSet* refusal = nullptr) override;
@@ -262,6 +278,9 @@ public:
 
 private:
     int Read(RDbRead op, int index, const QByteArray& key, BOOL lock, bool walk);
+    int Insert(CRDataRec& record, CRErrorSet* refusal, bool toWork);
+    // The engine's key of the index whose first field holds the text.
+    QByteArray KeyOfText(int index, const QString& text);
     int Find(RDbRead op, const CRDataKey& key, BOOL lock);
     void Place(const QByteArray& bytes);
     // Reads the rest of a variable-length record whose fixed part alone was delivered.

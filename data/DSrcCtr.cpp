@@ -2,6 +2,7 @@
 // compared rewrites, deletes and positions.
 #include "data/DBaseCtr.h"
 
+#include "foundation/ErrorSet.h"
 #include "foundation/Strm.h"
 #include "foundation/Var.h"
 #include "platform/db/DbKey.h"
@@ -230,7 +231,14 @@ std::unique_ptr<CRDataKey> CRDSrcCtr::NewKeyFromCur(int index)
     return key;
 }
 
-int CRDSrcCtr::Add(CRDataRec& record, CRErrorSet* refusal)
+int CRDSrcCtr::Add(CRDataRec& record, CRErrorSet* refusal) { return Insert(record, refusal, false); }
+
+int CRDSrcCtr::AddToWork(CRDataRec& record, CRErrorSet* refusal)
+{
+    return Insert(record, refusal, m_db->WorkDepth() == 1);
+}
+
+int CRDSrcCtr::Insert(CRDataRec& record, CRErrorSet* refusal, bool toWork)
 {
     if (m_helper && AskAdd(record, refusal) != DataOk) {
         Fail(NoCurrent);
@@ -243,7 +251,8 @@ int CRDSrcCtr::Add(CRDataRec& record, CRErrorSet* refusal)
         bytes = bytes.left(m_fixedLength);
         bytes.resize(m_fixedLength, '\0');
     }
-    int r = m_member ? MapCTreeResult(m_member->Add(bytes)) : MapCTreeResult(DbFileMissing);
+    int r = !m_member ? MapCTreeResult(DbFileMissing)
+                      : MapCTreeResult(toWork ? m_member->AddToUnit(bytes) : m_member->Add(bytes));
     if (r == DataOk) {
         Place(bytes);
         m_state = Current;
@@ -255,6 +264,34 @@ int CRDSrcCtr::Add(CRDataRec& record, CRErrorSet* refusal)
     }
     m_db->SetLockMode(CRDBaseCtr::LockWait);
     return r;
+}
+
+QByteArray CRDSrcCtr::KeyOfText(int index, const QString& text)
+{
+    std::unique_ptr<CRDataKey> key = NewKey(index);
+    CRVar v;
+    v.SetStr(text);
+    CRErrorSet errors;
+    key->SetValue(*Idx(index).Segments().front().field, v, errors);
+    return KeyBytes(*key);
+}
+
+int CRDSrcCtr::TakeNumber(int index, const QString& keyText, const CRDataFld& field, std::int64_t* number)
+{
+    const CRDFldCtr* f = Own(field);
+    Fail(NoCurrent);
+    if (!m_member || !f)
+        return MapCTreeResult(DbBadDefinition);
+    return MapCTreeResult(
+        m_member->TakeNumber(index, KeyOfText(index, keyText), f->GetOffset(), f->StoredSize(), number));
+}
+
+int CRDSrcCtr::HoldForWork(int index, const QString& keyText)
+{
+    Fail(NoCurrent);
+    if (!m_member)
+        return MapCTreeResult(DbFileMissing);
+    return MapCTreeResult(m_member->HoldShared(index, KeyOfText(index, keyText)));
 }
 
 std::int64_t CRDSrcCtr::RecordCount()

@@ -4,7 +4,19 @@
 
 #include "foundation/ErrorSet.h"
 
-CRDHelper::~CRDHelper() = default;
+CRDHelper::CRDHelper(CRDataSrc* source) { Attach(source); }
+
+CRDHelper::~CRDHelper()
+{
+    if (m_source && m_source->m_helper == this)
+        m_source->m_helper = nullptr;
+}
+
+void CRDHelper::Attach(CRDataSrc* source)
+{
+    if (source)
+        source->UseHelper(nullptr, this);
+}
 
 int CRDHelper::BadValue(const CRDataRec&, const CRDataFld&, const CRVar&, CRErrorSet&) { return 1; }
 

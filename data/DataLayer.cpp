@@ -145,7 +145,14 @@ void CRDataRec::SetJoined(std::unique_ptr<CRDataRec> joined)
 
 CRDataSrc::CRDataSrc(CRDataBase* database) : m_database(database) {}
 
-CRDataSrc::~CRDataSrc() = default;
+CRDataSrc::~CRDataSrc()
+{
+    // A helper that outlives its table forgets it; an owned one is deleted with the table.
+    if (m_helper && m_helper != m_ownedHelper.get())
+        m_helper->m_source = nullptr;
+    m_helper = nullptr;
+    m_ownedHelper.reset();
+}
 
 int CRDataSrc::FieldCount() const { return OwnFieldCount() + (m_joined ? m_joined->FieldCount() : 0); }
 
@@ -249,7 +256,31 @@ CRDataIdx* CRDataSrc::GetIndex(int index) const
 
 void CRDataSrc::SetHelper(std::unique_ptr<CRDHelper> helper)
 {
-    m_helper = std::move(helper);
-    if (m_helper)
-        m_helper->m_source = this;
+    CRDHelper* given = helper.get();
+    UseHelper(std::move(helper), given);
+}
+
+void CRDataSrc::UseHelper(std::unique_ptr<CRDHelper> owned, CRDHelper* helper)
+{
+    // A helper that moves from another table leaves it; one that table owned is handed on.
+    if (helper && helper->m_source && helper->m_source != this) {
+        CRDataSrc* other = helper->m_source;
+        if (other->m_ownedHelper.get() == helper)
+            owned.reset(other->m_ownedHelper.release());
+        other->m_helper = nullptr;
+    }
+    if (helper && helper == m_helper) {
+        if (owned)
+            m_ownedHelper = std::move(owned);
+        return;
+    }
+    CRDHelper* previous = m_helper;
+    std::unique_ptr<CRDHelper> replaced = std::move(m_ownedHelper);
+    m_ownedHelper = std::move(owned);
+    m_helper = helper;
+    if (helper)
+        helper->m_source = this;
+    if (previous && previous != replaced.get())
+        previous->m_source = nullptr;
+    // A replaced owned helper is deleted here, after the table stopped using it.
 }

@@ -45,7 +45,18 @@ enum RDataVarType : int { DataVarFlag = 1, DataVarDate = 2, DataVarDateTime = 3,
 // nothing. Attached by the database's helper factory while the schema is read.
 class CRDHelper {
 public:
+    CRDHelper() = default;
+    // Attaches to the table when one is given (Attach).
+    explicit CRDHelper(CRDataSrc* source);
+    // Leaves the table it is attached to without a helper.
     virtual ~CRDHelper();
+    CRDHelper(const CRDHelper&) = delete;
+    CRDHelper& operator=(const CRDHelper&) = delete;
+
+    // Becomes the table's helper (null: nothing). The maker keeps the helper, which leaves the
+    // table when it goes; a helper the table owned before is deleted. A helper that another
+    // table owned moves with its ownership.
+    void Attach(CRDataSrc* source);
     // Asked by CRDataRec::SetValue when the value does not convert to the field's kind: 1
     // stores what the conversion gave, as without a helper; a refusal keeps the field as it was.
     virtual int BadValue(const CRDataRec& record, const CRDataFld& field, const CRVar& value,
@@ -61,7 +72,7 @@ public:
     // Asked by CRDataSrc::Update (and so by CRDataRec::UpdateField), then CheckRecord with flag 0.
     virtual int BeforeUpdate(const CRDataRec& record, CRErrorSet& errors);
 
-    // The table the helper is attached to (CRDataSrc::SetHelper), or null.
+    // The table the helper is attached to (Attach or CRDataSrc::SetHelper), or null.
     CRDataSrc* GetSource() const { return m_source; }
 
 private:
@@ -302,7 +313,8 @@ public:
     void SetJoined(CRDataSrc* joined) { m_joined = joined; }
     int GetIndexCount() const { return int(m_indexes.size()); }
     CRDataIdx* GetIndex(int index) const;
-    CRDHelper* GetHelper() const { return m_helper.get(); }
+    CRDHelper* GetHelper() const { return m_helper; }
+    // The table owns the helper; a helper attached by its maker (CRDHelper::Attach) is left.
     void SetHelper(std::unique_ptr<CRDHelper> helper);
     const QString& GetName() const { return m_name; }
 
@@ -317,6 +329,13 @@ protected:
     CRDataBase* m_database;
     CRDataSrc* m_joined = nullptr;
     std::vector<std::unique_ptr<CRDataIdx>> m_indexes;
-    std::unique_ptr<CRDHelper> m_helper;
+    std::unique_ptr<CRDHelper> m_ownedHelper;
+    CRDHelper* m_helper = nullptr;  // m_ownedHelper, or one attached by its maker
     QString m_name;
+
+private:
+    friend class CRDHelper;
+    // The helper in use becomes the given one (owned when given as owned); the one it replaces is
+    // deleted when the table owned it, else told it has no table.
+    void UseHelper(std::unique_ptr<CRDHelper> owned, CRDHelper* helper);
 };

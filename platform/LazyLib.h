@@ -10,13 +10,20 @@
 
 namespace rplat {
 
-// The handle of `soname`, loaded once by the caller's static; null (the loader's error printed)
-// when the library cannot be loaded.
+// The handle of `soname`; null (the loader's error printed) when the library cannot be loaded.
 inline void* OpenLazyLib(const char* soname)
 {
     void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         std::fprintf(stderr, "%s could not be loaded: %s\n", soname, dlerror());
+    return handle;
+}
+
+// The handle of the library `Soname` names, loaded on the first call.
+template <const char* Soname>
+void* LazyLib()
+{
+    static void* const handle = OpenLazyLib(Soname);
     return handle;
 }
 

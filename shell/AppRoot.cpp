@@ -325,7 +325,10 @@ void InstallShare()
 void InstallDoxList()
 {
     ConnectDoxList([] { return GetMainDwgWnd(); });
-    const auto list = []() { return FindDoxList(GetMainDwgWnd()); };
+    const auto list = []() -> CDlgDoxList* {
+        const CRWndDwg* wnd = GetMainDwgWnd();
+        return wnd ? wnd->GetDoxListDlg() : nullptr;
+    };
     RViewCompanions& windows = GetViewCompanions();
     windows.doxListSelect = [list](const QString& doxId) {
         if (CDlgDoxList* l = list())
@@ -344,7 +347,10 @@ void InstallDoxList()
             l->OnDoxDeleted(doxId);
     };
     RWksHooks& wks = GetWksHooks();
-    wks.isDoxListVisible = [] { return IsDoxListVisible(GetMainDwgWnd()); };
+    wks.isDoxListVisible = [] {
+        const CRWndDwg* wnd = GetMainDwgWnd();
+        return wnd && wnd->IsDoxListVisible();
+    };
     wks.filterOnBidCode = [list](const QString& bidCode) {
         if (CDlgDoxList* l = list())
             l->ShowBidCode(bidCode);
@@ -464,6 +470,15 @@ void InstallBchPrtClose()
 }
 
 }  // namespace
+
+void SetUpProgram()
+{
+    QApplication::setApplicationName(QStringLiteral("Veltrano"));
+    QApplication::setOrganizationName(QStringLiteral("Veltrano"));
+    // The main window's closing ends the program, after it asked what it needs to ask.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallAppServices();
+}
 
 void InstallAppServices()
 {

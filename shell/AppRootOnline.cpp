@@ -51,6 +51,12 @@ void InstallOnlineServices()
         if (mgr && !mgr->OpenPlanLinkFile(path, error) && !error.isEmpty())
             RMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     };
+    GetLinkFileHooks().openPanteraLink = [](const QString& path) {
+        CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+        QString error;
+        if (mgr && !mgr->OpenPntraLink(path, error) && !error.isEmpty())
+            RMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    };
     GetLinkFileHooks().openMhcLaunch = [](const QString& path) {
         CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
         QString error;

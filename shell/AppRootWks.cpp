@@ -20,7 +20,17 @@
 
 namespace {
 
-CDlgItemTree* Tree() { return FindItemTree(GetMainDwgWnd()); }
+CDlgItemTree* Tree()
+{
+    const CRWndDwg* wnd = GetMainDwgWnd();
+    return wnd ? wnd->GetItemTreeDlg() : nullptr;
+}
+
+bool TreeShown()
+{
+    const CRWndDwg* wnd = GetMainDwgWnd();
+    return wnd && wnd->IsItemTreeVisible();
+}
 
 // The quantity record of an item for the program that asked.
 QString ItemQtyText(const QString& itemId)
@@ -104,7 +114,7 @@ void InstallItemTree()
 {
     ConnectItemTree([] { return GetMainDwgWnd(); });
     RViewCompanions& windows = GetViewCompanions();
-    windows.itemTreeShown = [] { return IsItemTreeVisible(GetMainDwgWnd()); };
+    windows.itemTreeShown = &TreeShown;
     windows.itemTreeCanLeave = [] {
         CDlgItemTree* tree = Tree();
         return !tree || !tree->isVisible() || tree->EndEdit();
@@ -135,14 +145,14 @@ void InstallItemTree()
     };
 
     RWksHooks& wks = GetWksHooks();
-    wks.isItemTreeVisible = [] { return IsItemTreeVisible(GetMainDwgWnd()); };
+    wks.isItemTreeVisible = &TreeShown;
     wks.selectItem = [](const QString& itemId) {
-        CDlgItemTree* tree = Tree();
-        if (!tree || !tree->isVisible()) {
-            if (CRWndDwg* wnd = GetMainDwgWnd())
-                tree = ShowItemTree(*wnd);
-        }
-        if (tree)
+        CRWndDwg* wnd = GetMainDwgWnd();
+        if (!wnd)
+            return;
+        if (!wnd->IsItemTreeVisible())
+            wnd->ShowItemTree();
+        if (CDlgItemTree* tree = wnd->GetItemTreeDlg())
             tree->SelectItem(itemId);
     };
 

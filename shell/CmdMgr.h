@@ -291,6 +291,8 @@ public:
     void DeleteCurDwg(bool deleteFile);
     // Deletes the drawing of that ID from the project (the open one or another); 1 when done.
     int DeleteDwg(const QString& docId, bool deleteFile);
+    // A drawing record changes or goes: the pattern search drops what it holds of it.
+    void OnDwgTagChanged(const QString& docId);
     // The next page, else the next visible drawing; 1 when it moved.
     int StepToNextPage();
     // The next visible drawing in the direction; nothing past either end.
@@ -348,6 +350,11 @@ public:
     bool OpenDnldLink(const QString& path, QString& error);
     // A PlanLink link file: its folder synchroniser brings the project's folders and drawings.
     bool OpenPlanLinkFile(const QString& path, QString& error);
+    // A Pantera launch file (".vnxptr"): its folder synchroniser brings the project's folders
+    // and drawings from the project document it names.
+    bool OpenPntraLink(const QString& path, QString& error);
+    // The open project's page at its plan room in the browser, when its synchroniser has one.
+    void OpenLabelMgrUrl();
     // An MHC launch file (".mhctl"): its drawing room's project is synchronised by the MHC
     // folder synchroniser; false with the reason (empty when the user stopped).
     bool OpenMhcLaunch(const QString& path, QString& error);
@@ -457,6 +464,7 @@ private:
     CSbvDwgTagArray m_dwgs;
     std::unique_ptr<CSbvLabelMgr> m_labelMgr;
     QString m_labelMgrAsked;  // the project whose preferences named no synchroniser
+    QString m_labelMgrRemoteId;  // the plan room's project the synchroniser opened last
     void BindLabelMgr(CSbvLabelMgr& mgr);
     CSbvDwgTag* m_curDwg = nullptr;
     std::unique_ptr<CSbvDwgTag> m_keptDwg;

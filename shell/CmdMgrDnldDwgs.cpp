@@ -42,7 +42,8 @@ int CSbvCmdMgr::DownloadDwg(CSbvDwgTag& record)
     const CSbvDnldDoc* source = DnldSource(record);
     if (!source)
         return 0;
-    const QString temp = MakeTempFile(source->GetFileType());
+    // The file name's own extension: the type some plan rooms give is a kind ("spec"), not one.
+    const QString temp = MakeTempFile(source->CSbvDnldDoc::GetFileType());
     if (temp.isEmpty())
         return 0;
     // The proxy's password is asked here, never by the worker.
@@ -192,12 +193,12 @@ int CSbvCmdMgr::SaveCurDwgToProj()
 
 int CSbvCmdMgr::AddDnldDwgToProj(CSbvDwgTag& record)
 {
-    const bool isNew = GetCurProjId().isEmpty();
-    if (isNew && !MakeProjForDwg(record))
+    const bool made = GetCurProjId().isEmpty();
+    if (made && !MakeProjForDwg(record))
         return 0;
     const int saved = SaveDnldDwgToProj(record);
-    // The folder synchroniser hears of the now saved project.
-    if (isNew)
+    // The folder synchroniser learns of the project now saved.
+    if (made)
         GetLabelMgr();
     return saved;
 }
@@ -230,8 +231,11 @@ int CSbvCmdMgr::SaveDnldDwgToProj(CSbvDwgTag& record)
         vals.File = record.DocFile;
         return 0;
     }
-    if (CSbvDwgTag* stored = FindDwgByFile(target))
+    if (CSbvDwgTag* stored = FindDwgByFile(target)) {
+        if (m_labelMgr)
+            m_labelMgr->OnDwgChanged(*stored);
         SetCurDwgRec(stored);
+    }
     NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
     return 1;
 }

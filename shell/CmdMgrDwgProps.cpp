@@ -39,8 +39,10 @@ void CSbvCmdMgr::FollowStoredDwg(const QString& projId, const QString& docId, bo
         OpenProject(projId, true, false, true, true);
     }
     ClearTreeCaches(true, false);
-    if (CSbvDwgTag* record = FindDwgById(docId); record && record != m_curDwg && OpenDwgOfDoc() &&
-                                                  OpenDwgOfDoc()->GetID() == docId)
+    CSbvDwgTag* record = FindDwgById(docId);
+    if (record && m_labelMgr)
+        m_labelMgr->OnDwgChanged(*record);
+    if (record && record != m_curDwg && OpenDwgOfDoc() && OpenDwgOfDoc()->GetID() == docId)
         SetCurDwgRec(record);
     RefreshPanes();
     NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);

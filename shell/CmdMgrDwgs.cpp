@@ -17,6 +17,7 @@
 #include "model/projects/SbvProj.h"
 #include "projects/dialogs/DlgZipImport.h"
 #include "projects/widgets/DlgDocScan.h"
+#include "search/mgr/PSrchMgr.h"
 #include "shell/DwgHistory.h"
 #include "shell/DwgViewWnd.h"
 #include "shell/MainFrame.h"
@@ -283,6 +284,12 @@ void CSbvCmdMgr::CloseCurDwg()
     ClearCurDwgRec();
 }
 
+void CSbvCmdMgr::OnDwgTagChanged(const QString& docId)
+{
+    if (CPSrchMgr* psrch = CPSrchMgr::Get(false))
+        psrch->DropDrawing(docId);
+}
+
 void CSbvCmdMgr::DeleteCurDwg(bool deleteFile)
 {
     if (CSorbelDwg* dwg = OpenDwg(); dwg && !dwg->GetID().isEmpty())
@@ -300,6 +307,8 @@ int CSbvCmdMgr::DeleteDwg(const QString& docId, bool deleteFile)
     else if (CSbvDwgTag stored; db->LoadDwgTag(docId, stored))
         file = stored.DocFile;
     const bool hadDoxes = db->HasDoxes(docId);
+    // Before the rows go: a search still running on the drawing would store its row again.
+    OnDwgTagChanged(docId);
     QString error;
     if (!db->DeleteDwg(docId, error, true)) {
         RMessageBox(error, MB_OK | MB_ICONERROR);
@@ -308,6 +317,10 @@ int CSbvCmdMgr::DeleteDwg(const QString& docId, bool deleteFile)
     if (const auto& selector = GetShellHooks().selectorDwgDeleted)
         selector(docId);
     const bool wasCurrent = m_curDwg && m_curDwg->DocID == docId;
+    // The folders hold the records: they let go of the one that goes first.
+    for (const auto& listed : m_dwgs)
+        if (m_labelMgr && listed->DocID == docId)
+            m_labelMgr->OnDwgRemoved(*listed);
     std::erase_if(m_dwgs, [&](const std::unique_ptr<CSbvDwgTag>& dwg) { return dwg->DocID == docId; });
     if (wasCurrent)
         m_curDwg = nullptr;

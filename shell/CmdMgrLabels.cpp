@@ -1,10 +1,11 @@
-// The open project's plan-room folder synchroniser: installed from a PlanLink link file or an
-// MHC launch file or made from the project's preferences, synchronised on a refresh, its tree
-// stored in the project.
+// The open project's plan-room folder synchroniser: installed from a PlanLink link file, an MHC
+// launch file or a Pantera launch file, or made from the project's preferences, synchronised on
+// a refresh, its tree stored in the project.
 #include "shell/CmdMgr.h"
 
 #include "foundation/MsgBox.h"
 #include "foundation/TextFile.h"
+#include "foundation/UrlUtil.h"
 #include "foundation/widgets/ProgDlg.h"
 #include "foundation/widgets/ProgWorker.h"
 #include "model/projects/SbvProj.h"
@@ -12,6 +13,8 @@
 #include "online/http/ProxySet.h"
 #include "online/labels/SbvLabelMgrMHC.h"
 #include "online/labels/SbvLabelMgrPL.h"
+#include "online/labels/SbvLabelMgrPntra.h"
+#include "online/pntra/PntraMgr.h"
 #include "shell/ViewNotify.h"
 #include "stores/SbvProjDBMgr.h"
 
@@ -153,10 +156,29 @@ bool CSbvCmdMgr::OpenPlanLinkFile(const QString& path, QString& error)
     return InstallLabelMgr(std::make_unique<CSbvLabelMgrPL>(url), error);
 }
 
-// The synchroniser opens its plan-room project as a link does.
+bool CSbvCmdMgr::OpenPntraLink(const QString& path, QString& error)
+{
+    CSbvPntraMgr client;
+    if (!client.ParseLaunchFile(path, error))
+        return false;
+    auto mgr = std::make_unique<CSbvLabelMgrPntra>();
+    mgr->SetClient(client);
+    return InstallLabelMgr(std::move(mgr), error);
+}
+
+void CSbvCmdMgr::OpenLabelMgrUrl()
+{
+    QString url;
+    if (CSbvLabelMgr* mgr = GetLabelMgr(); mgr && mgr->GetProjUrl(url))
+        OpenUrl(url);
+}
+
+// The synchroniser opens its plan-room project as a link does, and gives that project the plan
+// room's information.
 void CSbvCmdMgr::BindLabelMgr(CSbvLabelMgr& mgr)
 {
     mgr.OpenProject = [this](const QString& remoteId, const QString& name, QString& projId) {
+        m_labelMgrRemoteId = remoteId;
         const bool found = SelectProjForRemoteId(remoteId, name, nullptr) != 0;
         projId = GetCurProjId();
         return found;
@@ -194,13 +216,12 @@ CSbvLabelMgr* CSbvCmdMgr::GetLabelMgr()
     const QString projId = GetCurProjId();
     if (g_labelSyncing || (m_labelMgr && m_labelMgr->ProjID == projId))
         return m_labelMgr.get();
-    // The plan room's project, new when the link was opened, has been saved since: the
-    // synchroniser is its own and keeps its settings with it.
-    if (m_labelMgr && m_labelMgr->ProjID.isEmpty() && !projId.isEmpty() && !m_labelMgr->RemoteProjNum.isEmpty() &&
-        m_proj->RemoteID == m_labelMgr->RemoteProjNum) {
+    // The plan room's project still to be made was saved: its synchroniser takes it and keeps
+    // its settings there, so that the project stays bound to the plan room.
+    if (m_labelMgr && m_labelMgr->ProjID.isEmpty() && !projId.isEmpty() && !m_labelMgrRemoteId.isEmpty() &&
+        m_proj->RemoteID == m_labelMgrRemoteId) {
         m_labelMgr->ProjID = projId;
         m_labelMgr->SaveProjPrefs();
-        m_labelMgrAsked.clear();
         return m_labelMgr.get();
     }
     // Another project: its own preferences say which synchroniser it has (asked once).

@@ -155,6 +155,11 @@ public:
         mgr->BuildDwgTree(tree, onlyWithDoxes, nullptr, nullptr);
         ToPanelKinds(tree);
     }
+    void OpenLabelMgrUrl() override
+    {
+        if (CSbvCmdMgr* mgr = Mgr())
+            mgr->OpenLabelMgrUrl();
+    }
     void OpenDwg(const QString& docId) override
     {
         CSbvCmdMgr* mgr = Mgr();

@@ -309,6 +309,11 @@ void CSbvCmdMgr::BuildDwgTree(CRTreeNode& node, bool doxOnly, QString* outName, 
         items.push_back(std::make_unique<CRTreeItem>(GetDwgTagIcon(record->GetStatus()), record->Desc, record.get(), path));
     }
     node.BuildFromItems(items, kTreeSep);
+    // The plan room's folder of a project with a synchroniser leads to the plan room's page.
+    if (m_labelMgr && m_labelMgr->ProjID == GetCurProjId())
+        for (const auto& child : node.children)
+            if (child->name == planroom)
+                child->userValue |= 1;
 }
 
 // --- the command manager's picker commands ------------------------------------------------------

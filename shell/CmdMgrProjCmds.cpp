@@ -12,6 +12,7 @@
 #include "foundation/SbvPrefs.h"
 #include "projects/dialogs/DlgProjDlt.h"
 #include "projects/dialogs/DlgProject.h"
+#include "search/mgr/PSrchMgr.h"
 #include "model/projects/SbvProj.h"
 #include "projects/widgets/DlgDocScan.h"
 #include "shell/DwgHistory.h"
@@ -216,6 +217,8 @@ void CSbvCmdMgr::RefreshAll()
     if (!projId.isEmpty() && OpenProject(projId, true, false, true, false)) {
         if (doc && !docId.isEmpty() && doc->GetHistory().GoToDwg(docId, QString(), QString(), false) && !view.isEmpty())
             doc->GetView().SetViewText(view);
+        if (CPSrchMgr* psrch = CPSrchMgr::Get(false))
+            psrch->Refresh();
     } else {
         CloseProject();
         CloseCurDwg();

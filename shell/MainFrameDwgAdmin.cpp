@@ -81,6 +81,7 @@ void PurgeUnusedDwgs(CMainFrame& frame)
     CPShtDocPrg::RHost host;
     // A purged drawing that is open closes first; the lists follow with "Refresh all".
     host.dwgDeleting = [mgr](const QString& docId) {
+        mgr->OnDwgTagChanged(docId);
         if (const CSorbelDwg* dwg = OpenDwg(); dwg && dwg->GetID() == docId)
             mgr->CloseCurDwg();
     };

@@ -5,9 +5,7 @@
 
 std::vector<RServiceSlots::Waiting> WaitingServices()
 {
-    return {
-        {"RLinkFileHooks.openPanteraLink", "plan rooms: Pantera links"},
-    };
+    return {};
 }
 
 bool CheckAppServices()

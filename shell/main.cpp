@@ -7,11 +7,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Veltrano"));
-    QApplication::setOrganizationName(QStringLiteral("Veltrano"));
-    // The main window's closing ends the program, after it asked what it needs to ask.
-    QApplication::setQuitOnLastWindowClosed(false);
-    InstallAppServices();
+    SetUpProgram();
     CSorbelApp program;
     return program.Run(QApplication::arguments().mid(1));
 }

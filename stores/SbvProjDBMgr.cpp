@@ -3,6 +3,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "stores/SbvProjMsg.h"
 
+#include "data/DBaseCtr.h"
 #include "data/DbEnv.h"
 #include "foundation/ErrorSet.h"
 #include "foundation/CNum.h"
@@ -194,7 +195,17 @@ int CSbvProjDBMgr::NextProjId(QString& id)
 
 int CSbvProjDBMgr::NewProjItemId(const QString& projId, QString& id, bool withProject)
 {
-    CRDataSrc* projects = T(Projects);
+    auto* projects = static_cast<CRDSrcCtr*>(T(Projects));
+    // The store raises the counter in one step; a counter text that is not plain digits is
+    // read and rewritten here as it always was.
+    std::int64_t taken = 0;
+    const int took = projects->TakeNumber(0, projId, *C(Projects_LastProjSpecID), &taken);
+    if (took == DataOk) {
+        id = withProject ? FormatMsg("%s.%ld", {projId, long(taken)}) : QString::number(taken);
+        return 1;
+    }
+    if (took != DataEngineBase + DbNoCounter)
+        return 0;
     if (!SeekKey(Projects, 0, {projId}, 1) || !projects->GetCurRec(*m_projRec)) {
         projects->Unlock();
         return 0;

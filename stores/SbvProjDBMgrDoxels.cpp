@@ -112,11 +112,15 @@ int CSbvProjDBMgr::AddDox(CSbvDox& dox, QString& error)
     // refuses it.
     db->BeginWork();
     const int r = AddDoxRows(dox, error);
+    // A unit of its own sends the two rows with its end: their answers come with EndWork.
     const int stored = db->EndWork(r == DataOk);
     if (r != DataOk)
         return 0;
     if (stored != DataOk) {
-        error = stored == DataNoServer ? ServerNotResponding() : QString::asprintf("Unable to add doxel (%d)", stored);
+        error = stored == DataNoServer ? ServerNotResponding()
+                : stored == DataDuplicate
+                    ? FormatMsg("A doxel with ID \"%s\" already exists", {dox.GetOwnID()})
+                    : QString::asprintf("Unable to add doxel (%d)", stored);
         return 0;
     }
     Report(dox.GetOwnID());
@@ -126,7 +130,9 @@ int CSbvProjDBMgr::AddDox(CSbvDox& dox, QString& error)
 int CSbvProjDBMgr::AddDoxRows(CSbvDox& dox, QString& error)
 {
     const QString dwgId = dox.GetVals().DwgID;
-    if (const int found = SeekRow(Documents, 0, {dwgId}, 1); found != DataOk) {
+    // Adds of others to the same drawing need not wait for this one: the row is held only
+    // against a change or deletion of the drawing.
+    if (const int found = static_cast<CRDSrcCtr*>(T(Documents))->HoldForWork(0, dwgId); found != DataOk) {
         error = SeekFailText(found, QStringLiteral("Drawing has been deleted by another user"));
         return found;
     }
@@ -141,7 +147,7 @@ int CSbvProjDBMgr::AddDoxRows(CSbvDox& dox, QString& error)
         DeleteGuid(dox.GetVals().Guid);
     std::unique_ptr<CRDataRec> rec = NewClearRec(Doxels);
     WriteDoxRow(dox, *rec);
-    int r = T(Doxels)->Add(*rec);
+    int r = static_cast<CRDSrcCtr*>(T(Doxels))->AddToWork(*rec);
     if (r != DataOk) {
         // A measurement the user sees must not be taken for stored.
         error = AddFailText(r, FormatMsg("A doxel with ID \"%s\" already exists", {id}));
@@ -150,7 +156,11 @@ int CSbvProjDBMgr::AddDoxRows(CSbvDox& dox, QString& error)
         return r;
     }
     dox.SetRowVersion(CurRowVersion(Doxels));
-    r = AddGuid(dox.GetVals().Guid, QStringLiteral("D"), id);
+    std::unique_ptr<CRDataRec> guid = NewClearRec(Guids);
+    Put(*guid, Guids_Guid, dox.GetVals().Guid);
+    Put(*guid, Guids_GuidType, QStringLiteral("D"));
+    Put(*guid, Guids_ID, id);
+    r = static_cast<CRDSrcCtr*>(T(Guids))->AddToWork(*guid);
     if (r != DataOk) {
         error = r == DataNoServer ? ServerNotResponding()
                                   : FormatMsg("Unable to register the GUID of doxel \"%s\" (%d)", {id, r});

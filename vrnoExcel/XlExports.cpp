@@ -1,6 +1,6 @@
 // The add-in's exports: the host's entry points, the worksheet functions and the commands.
 #include "vrnoExcel/XlFrame.h"
-#include "vrnoExcel/XlName.h"
+#include "vrnoExcel/names/XlName.h"
 #include "vrnoExcel/XlWkbk.h"
 #include "vrnoExcel/value/XlValue.h"
 

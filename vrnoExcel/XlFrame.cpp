@@ -90,28 +90,11 @@ void ProbeExcelVersion()
     g_link.oldVersion = g_link.version < 12;
 }
 
-CRXlOper Text(const QString& text) { return CRXlOper(reinterpret_cast<const XCHAR*>(text.utf16())); }
-
-bool TextOf(const CRXlOper& value, QString& text)
-{
-    text.clear();
-    if ((value.GetType() & ~(xlbitXLFree | xlbitDLLFree)) != xltypeStr)
-        return false;
-    XCHAR* wide = value.ToWideText();
-    if (!wide)
-        return false;
-    text = QString::fromUtf16(wide);
-    std::free(wide);
-    return true;
-}
-
 int Call(int xlfn, CRXlOper* result, std::vector<CRXlOper*> args)
 {
     if (!XlExcel12Mode() && !g_link.excel4v)
         return xlretFailed;
-    CRXlOper dropped;
-    const int rc = (result ? result : &dropped)->Excel(xlfn, int(args.size()), args.data());
-    return rc < 0 ? xlretInvCount : rc;
+    return CallHost(xlfn, result, std::move(args));
 }
 
 void Alert(const QString& text, int type)

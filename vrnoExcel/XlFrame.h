@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/xll/XlOper.h"
+#include "vrnoExcel/names/XlName.h"
 #include "vrnoExcel/value/XlValue.h"
 
 #include <QString>
@@ -21,12 +22,7 @@ void UnlinkExcelApi();
 void ProbeExcelVersion();
 int ExcelVersion();
 bool Excel12Mode();
-// A text value; an empty text is nil, which the host reads as no text.
-CRXlOper Text(const QString& text);
-// The text of a text value (no coercion); false for any other type.
-bool TextOf(const CRXlOper& value, QString& text);
-// One call of the host, through the interface of the mode, its result into result (or
-// dropped); the host's return code.
+// CallHost once the host's interfaces are linked; xlretFailed before.
 int Call(int xlfn, CRXlOper* result, std::vector<CRXlOper*> args);
 // An alert of the host: 2 information, 3 error.
 void Alert(const QString& text, int type);

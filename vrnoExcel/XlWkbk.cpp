@@ -9,7 +9,7 @@
 #include "stores/SbvProjDBMgr.h"
 #include "vrnoExcel/DlgProjSel.h"
 #include "vrnoExcel/XlFrame.h"
-#include "vrnoExcel/XlName.h"
+#include "vrnoExcel/names/XlName.h"
 #include "vrnoInfc/qty/VrnoMainLink.h"
 
 #include <QMap>

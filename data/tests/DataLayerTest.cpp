@@ -504,3 +504,83 @@ TEST_F(DataLayerTest, AValueThatDoesNotConvertIsPutToTheHelper)
         m_items->SetHelper(nullptr);
     }
 }
+
+namespace {
+
+// Refuses every value that does not convert, and tells when it goes.
+class RAttachedHelper : public CRDHelper {
+public:
+    RAttachedHelper(CRDataSrc* source, bool* gone) : CRDHelper(source), m_gone(gone) {}
+    ~RAttachedHelper() override
+    {
+        if (m_gone)
+            *m_gone = true;
+    }
+    int BadValue(const CRDataRec&, const CRDataFld&, const CRVar&, CRErrorSet&) override { return 0; }
+
+private:
+    bool* m_gone;
+};
+
+}  // namespace
+
+TEST_F(DataLayerTest, AHelperMadeWithItsTableIsItsHelperUntilEitherGoes)
+{
+    CRVar soon;
+    soon.SetStr(QStringLiteral("soon"));
+    // The result of a value that does not convert: refused only while a refusing helper is in use.
+    auto setDay = [&] {
+        std::unique_ptr<CRDataRec> rec = m_items->NewRec();
+        m_items->NewRecClear(*rec);
+        CRErrorSet errors;
+        return rec->SetFieldValue(F(m_items, "Day"), soon, errors);
+    };
+    {
+        RAttachedHelper helper(m_items, nullptr);
+        EXPECT_EQ(m_items->GetHelper(), &helper);
+        EXPECT_EQ(helper.GetSource(), m_items);
+        EXPECT_EQ(setDay(), DataRefused);
+        RAttachedHelper none(nullptr, nullptr);
+        EXPECT_EQ(none.GetSource(), nullptr);
+        EXPECT_EQ(m_items->GetHelper(), &helper);
+    }
+    EXPECT_EQ(m_items->GetHelper(), nullptr) << "a helper that goes leaves its table";
+    EXPECT_EQ(setDay(), 0);
+
+    // Over a helper the table owns: the owned one is deleted, the attached one is used.
+    bool ownedGone = false;
+    m_items->SetHelper(std::make_unique<RAttachedHelper>(nullptr, &ownedGone));
+    bool keptGone = false;
+    auto kept = std::make_unique<RAttachedHelper>(m_items, &keptGone);
+    EXPECT_TRUE(ownedGone);
+    EXPECT_EQ(m_items->GetHelper(), kept.get());
+
+    // Moving to another table leaves the first without a helper.
+    kept->Attach(m_cats);
+    EXPECT_EQ(m_items->GetHelper(), nullptr);
+    EXPECT_EQ(m_cats->GetHelper(), kept.get());
+    EXPECT_EQ(kept->GetSource(), m_cats);
+
+    // An owned helper over the attached one: the attached one is told, not deleted.
+    bool secondGone = false;
+    m_cats->SetHelper(std::make_unique<RAttachedHelper>(nullptr, &secondGone));
+    EXPECT_FALSE(keptGone);
+    EXPECT_EQ(kept->GetSource(), nullptr);
+    CRDHelper* second = m_cats->GetHelper();
+    ASSERT_NE(second, nullptr);
+
+    // An owned helper that moves keeps being owned: the new table deletes it.
+    second->Attach(m_items);
+    EXPECT_FALSE(secondGone);
+    EXPECT_EQ(m_cats->GetHelper(), nullptr);
+    EXPECT_EQ(m_items->GetHelper(), second);
+    m_items->SetHelper(nullptr);
+    EXPECT_TRUE(secondGone);
+
+    // A table that goes first leaves its helper without a table.
+    kept->Attach(m_items);
+    m_db.reset();
+    EXPECT_EQ(kept->GetSource(), nullptr);
+    kept.reset();
+    EXPECT_TRUE(keptGone);
+}

@@ -107,6 +107,32 @@ bool CRWndDwg::CanLeave()
     return true;
 }
 
+CDlgDoxList* CRWndDwg::GetDoxListDlg() const { return GetDwgToolWndHooks().doxListDlg(*this); }
+
+CDlgItemTree* CRWndDwg::GetItemTreeDlg() const { return GetDwgToolWndHooks().itemTreeDlg(*this); }
+
+bool CRWndDwg::IsDoxListVisible() const { return GetDwgToolWndHooks().doxListShown(*this); }
+
+bool CRWndDwg::IsItemTreeVisible() const { return GetDwgToolWndHooks().itemTreeShown(*this); }
+
+void CRWndDwg::ShowDoxList() { GetDwgToolWndHooks().toggleDoxList(*this); }
+
+void CRWndDwg::ShowItemTree() { GetDwgToolWndHooks().toggleItemTree(*this); }
+
+void CRWndDwg::ShowInMeasList()
+{
+    if (!IsDoxListVisible())
+        ShowDoxList();
+    GetDwgToolWndHooks().syncDoxList(*this);
+}
+
+void CRWndDwg::ShowInWorksheet()
+{
+    if (!IsItemTreeVisible())
+        ShowItemTree();
+    GetDwgToolWndHooks().syncItemTree(*this);
+}
+
 bool CRWndDwg::CanLeaveDwg() { return CanLeave() && (!m_editor || m_editor->AgreeToLeaveDwg()); }
 
 int CRWndDwg::OnDblClk(int x, int y)
@@ -460,6 +486,18 @@ void CRWndDwg::AddCommands(RCmdTable& table)
             });
     }
     table.On(CmdScaleText, {}, [](RCmdUI& ui) { ui.Enable(TRUE); });
+    table.On(
+        CmdDoxList, [this](UINT) { ShowDoxList(); },
+        [this, projDwg](RCmdUI& ui) {
+            ui.Enable(projDwg());
+            ui.SetCheck(IsDoxListVisible() ? 1 : 0);
+        });
+    table.On(
+        CmdItemTree, [this](UINT) { ShowItemTree(); },
+        [this, projDwg](RCmdUI& ui) {
+            ui.Enable(projDwg());
+            ui.SetCheck(IsItemTreeVisible() ? 1 : 0);
+        });
     table.On(
         CmdBirdsEye, [this](UINT) { ToggleBirdsEye(); },
         [this](RCmdUI& ui) {

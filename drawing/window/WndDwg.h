@@ -11,7 +11,10 @@
 #include <QPointer>
 
 class CDlgBirdVw;
+class CDlgDoxList;
 class CDlgImgEnh;
+class CDlgItemTree;
+class CRWndDwg;
 class CSbvDropTarget;
 class CStdScaleStoreDB;
 
@@ -37,6 +40,20 @@ struct RDwgToolWndHooks {
     RSlot<void()> endDwgCmpPick{"RDwgToolWndHooks.endDwgCmpPick"};
     // The document's close permission, cleared when the window refuses to be left.
     RSlot<void()> refuseDocClose{"RDwgToolWndHooks.refuseDocClose"};
+    // The measurement list and the quantity worksheet of the window, made by their own
+    // subsystem on the first 33080 and 33023; null while the window has none.
+    RSlot<CDlgDoxList*(const CRWndDwg& wnd)> doxListDlg{"RDwgToolWndHooks.doxListDlg"};
+    RSlot<CDlgItemTree*(const CRWndDwg& wnd)> itemTreeDlg{"RDwgToolWndHooks.itemTreeDlg"};
+    RSlot<bool(const CRWndDwg& wnd)> doxListShown{"RDwgToolWndHooks.doxListShown"};
+    RSlot<bool(const CRWndDwg& wnd)> itemTreeShown{"RDwgToolWndHooks.itemTreeShown"};
+    // Commands 33080 and 33023: the window made for the project of the drawing, hidden when
+    // it shows (once its pending edit ends) or shown again.
+    RSlot<void(CRWndDwg& wnd)> toggleDoxList{"RDwgToolWndHooks.toggleDoxList"};
+    RSlot<void(CRWndDwg& wnd)> toggleItemTree{"RDwgToolWndHooks.toggleItemTree"};
+    // The shown window ends its pending edit and is then posted the command that shows the
+    // editor's measurement in it (33081, 33076); false when it refused or does not show.
+    RSlot<bool(CRWndDwg& wnd)> syncDoxList{"RDwgToolWndHooks.syncDoxList"};
+    RSlot<bool(CRWndDwg& wnd)> syncItemTree{"RDwgToolWndHooks.syncItemTree"};
 };
 
 void SetDwgToolWndHooks(RDwgToolWndHooks hooks);
@@ -66,6 +83,8 @@ public:
         CmdEdSelectTrace = RDoxEdCmd::SelectStdTrace,
         CmdPlaceFav = RCmd::PlaceFav,
         CmdImgEnh = RCmd::ImgEnh,
+        CmdDoxList = RCmd::DoxListWnd,
+        CmdItemTree = RCmd::ItemTreeWnd,
     };
     enum : UINT { MsgPanes = 1135 };
 
@@ -92,6 +111,20 @@ public:
     // Ends the editor's tool and the tool windows' pending edits before a dialog opens; false
     // at the first refusal.
     bool EndOtherEdits(QWidget* skip);
+    // The measurement list and the quantity worksheet the window owns; null while it has none.
+    CDlgDoxList* GetDoxListDlg() const;
+    CDlgItemTree* GetItemTreeDlg() const;
+    bool IsDoxListVisible() const;
+    bool IsItemTreeVisible() const;
+    // Commands 33080 and 33023: the window opened for the drawing's project, hidden when it
+    // shows (once its pending edit ends), shown again when hidden.
+    void ShowDoxList();
+    void ShowItemTree();
+    // The window shown when it is missing or hidden; once it has ended its pending edit it
+    // shows the editor's measurement (the list's row; the row under the editor's worksheet
+    // entry in the worksheet).
+    void ShowInMeasList();
+    void ShowInWorksheet();
     // Another part moved the view (true: the bird's-eye view did not move it).
     void AfterScrollBy(bool fromNavigator);
     // The window that asked for the navigation in progress; while set the window keeps away

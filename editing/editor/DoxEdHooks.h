@@ -55,6 +55,10 @@ struct RDoxEdHooks {
     // The current item as the assignment bar names it: code prefix, code and description.
     RSlot<QString()> curItemText{"RDoxEdHooks.curItemText"};
     RSlot<bool(const QString& id)> canAssignTo{"RDoxEdHooks.canAssignTo"};
+    // The panes' item-assignment mode is on; an item chosen in the drawing's menu becomes the
+    // current item (the panes and the assignment bar show it).
+    RSlot<bool()> isAssignMode{"RDoxEdHooks.isAssignMode"};
+    RSlot<void(const QString& nodeId)> selectItemForAsn{"RDoxEdHooks.selectItemForAsn"};
     RSlot<void(const QString& doxId, const QString& itemId)> unassignFromItem{"RDoxEdHooks.unassignFromItem"};
     // The trace of the current worksheet item; false when there is none or it has no trace.
     RSlot<bool(CRTrace& trace)> curItemTrace{"RDoxEdHooks.curItemTrace"};

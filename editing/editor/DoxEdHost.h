@@ -95,6 +95,10 @@ public:
     // whether something took the drop (not for a release inside the rectangle or Escape).
     virtual void DragOut(std::unique_ptr<QMimeData> data, const RECT& startDwg,
                          std::function<void(bool dropped)> done) = 0;
+    // The full window shows the working doxel in its quantity worksheet (under the editor's
+    // worksheet entry) or in its measurement list; other windows have neither.
+    virtual void ShowInWorksheet() {}
+    virtual void ShowInMeasList() {}
     // Opens the drawing and selects the doxel there; false when it could not.
     virtual bool GotoDox(const QString& dwgId, const QString& doxId) = 0;
     // The factory type of the window's top mouse tool (0 the bottom tool).

@@ -120,6 +120,18 @@ void CSbvDwgDoxEd::PopTracker(RDoxEdTracker* tracker)
 
 void CSbvDwgDoxEd::PostCommand(int command) { m_wnd.PostWndCommand(UINT(command)); }
 
+void CSbvDwgDoxEd::ShowInWorksheet()
+{
+    if (auto* full = dynamic_cast<CRWndDwg*>(&m_wnd))
+        full->ShowInWorksheet();
+}
+
+void CSbvDwgDoxEd::ShowInMeasList()
+{
+    if (auto* full = dynamic_cast<CRWndDwg*>(&m_wnd))
+        full->ShowInMeasList();
+}
+
 std::unique_ptr<RExtMoveTool> CSbvDwgDoxEd::StartExtMoveTool(CSbvExtInstMvRt& inst)
 {
     const auto& start = GetDoxEdTrackerHooks().startExtMove;

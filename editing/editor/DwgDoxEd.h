@@ -80,6 +80,8 @@ public:
     RDoxEdTracker* PushTracker(CSbvDoxEd& editor) override;
     void PopTracker(RDoxEdTracker* tracker) override;
     void PostCommand(int command) override;
+    void ShowInWorksheet() override;
+    void ShowInMeasList() override;
     void OpenScaleDlg(UINT command) override;
     std::unique_ptr<RExtMoveTool> StartExtMoveTool(CSbvExtInstMvRt& inst) override;
     bool ShowsLegend() const override;

@@ -156,6 +156,9 @@ int CSbvDoxEd::GetCmdState(UINT id, bool& enable, bool& check)
     case RDoxEdCmd::AssignSel:
         enable = CanAssignSel();
         break;
+    case RDoxEdCmd::ShowInMeasList:
+        enable = tko && !tko->GetID().isEmpty();
+        break;
     case RDoxEdCmd::PolarMode:
         enable = (OpenDlgBits() & ~(8 | 16)) == 0;
         check = m_snapOn != 0;

@@ -19,6 +19,7 @@
 #include "model/doxels/SbvDoxAno.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvTkoQty.h"
+#include "model/projects/SbvDoxAsn.h"
 #include "model/projects/SbvItemNode.h"
 #include "model/records/Trace.h"
 #include "standards/dialogs/SelectStdTrace.h"
@@ -26,9 +27,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -42,16 +45,20 @@ struct CSbvDoxEd::RMenuState {
     CSbvTkoQtyArray qtys;
     // The measurement the one-point-lines row draws to.
     RDoxRef oneLine;
-    // Rows from kItemRows: "N" and the NodeID of an item to show in the worksheet.
-    QStringList itemRows;
+    // Rows from kItemRows: an item to show in the worksheet or to select for assignment, or
+    // another doxel assigned to it.
+    struct RItemRow {
+        enum Kind { Show, Select, Dox } kind;
+        QString id;
+        QString dwgId;
+    };
+    std::vector<RItemRow> itemRows;
 };
 
 namespace {
 
 constexpr int kQtyRows = 1000;
 constexpr int kItemRows = 1100;
-// The drawing window's command that shows the editor's worksheet entry in the worksheet.
-constexpr int kCmdShowInWks = 33076;
 
 QAction* AddRow(QMenu& menu, int id, const QString& text)
 {
@@ -230,6 +237,10 @@ void CSbvDoxEd::BuildMenu(QMenu& menu, RMenuState& state)
                 uncounted->setCheckable(true);
                 uncounted->setChecked(tko->GetPtUncounted(state.number));
                 AddRow(menu, RDoxEdCmd::Leader, QString::asprintf("Draw leader to point %d", shown));
+            }
+            if (full && tko && StoredDwg()) {
+                menu.addSeparator();
+                AddMenuItem(menu, RDoxEdCmd::ShowInMeasList, QStringLiteral("Show in Measurement List"));
             }
             if (m_tool == ToolSelect && tko && state.number >= 0) {
                 menu.addSeparator();
@@ -457,8 +468,36 @@ void CSbvDoxEd::AddItemAsnMenu(QMenu& menu, RMenuState& state)
         if (!caption.isEmpty())
             caption += QLatin1Char(' ');
         QMenu* sub = menu.addMenu(caption + item.Desc);
-        AddRow(*sub, kItemRows + int(state.itemRows.size()), QStringLiteral("Show in Quantity Worksheet"));
-        state.itemRows << QLatin1Char('N') + nodeId;
+        using RItemRow = RMenuState::RItemRow;
+        const auto addRow = [&](const QString& text, RItemRow row) {
+            AddRow(*sub, kItemRows + int(state.itemRows.size()), text);
+            state.itemRows.push_back(std::move(row));
+        };
+        addRow(QStringLiteral("Show in Quantity Worksheet"), {RItemRow::Show, nodeId, {}});
+        if (const auto& assigning = GetDoxEdHooks().isAssignMode; assigning && assigning())
+            addRow(QStringLiteral("Select for Item Assignment"), {RItemRow::Select, nodeId, {}});
+        std::vector<std::unique_ptr<CSbvDoxAsn>> asns;
+        db->ListItemDoxAsns(nodeId, asns);
+        for (const auto& asn : asns) {
+            if (asn->DoxelID == id)
+                continue;
+            const std::unique_ptr<CSbvDox> other = db->LoadDox(asn->DoxelID, 0, 0);
+            if (!other)
+                continue;
+            const QString dwgId = other->GetVals().DwgID;
+            QString desc;
+            QString file;
+            db->GetDocDescAndFile(dwgId, &desc, &file);
+            // The file's name: its folder would crowd the menu.
+            const QString name = QFileInfo(file).fileName();
+            QString text = name.isEmpty() ? desc : QStringLiteral("%1 (%2)").arg(desc, name);
+            // A menu row has one line: the tip's lines go on it one after another.
+            static const QRegularExpression kBreaks(QStringLiteral("[\r\n]+"));
+            const QStringList tip = other->GetTipText(nullptr, nullptr, 0).split(kBreaks, Qt::SkipEmptyParts);
+            if (!tip.isEmpty())
+                text += QStringLiteral(", ") + tip.join(QStringLiteral(", "));
+            addRow(text, {RItemRow::Dox, asn->DoxelID, dwgId});
+        }
     }
 }
 
@@ -473,8 +512,20 @@ void CSbvDoxEd::RunMenuChoice(int id, const RMenuState& state)
         return;
     }
     if (id >= kItemRows && id < kItemRows + int(state.itemRows.size())) {
-        m_wksEntry = state.itemRows[id - kItemRows].mid(1);
-        m_window.PostCommand(kCmdShowInWks);
+        const RMenuState::RItemRow& row = state.itemRows[size_t(id - kItemRows)];
+        switch (row.kind) {
+        case RMenuState::RItemRow::Show:
+            m_wksEntry = row.id;
+            m_window.ShowInWorksheet();
+            break;
+        case RMenuState::RItemRow::Select:
+            if (const auto& select = GetDoxEdHooks().selectItemForAsn)
+                select(row.id);
+            break;
+        case RMenuState::RItemRow::Dox:
+            m_window.GotoDox(row.dwgId, row.id);
+            break;
+        }
         return;
     }
     if (const int op = FlipRotOf(id); op >= 0) {
@@ -506,6 +557,10 @@ void CSbvDoxEd::RunMenuChoice(int id, const RMenuState& state)
     }
     const bool atPoint = tko && state.number >= 0 && state.number < tko->GetPtCount();
     switch (id) {
+    case RDoxEdCmd::ShowInMeasList:
+        m_wksEntry.clear();
+        m_window.ShowInMeasList();
+        return;
     case RDoxEdCmd::ReturnQty:
         if (const auto& reply = GetDoxEdHooks().replyQty; tko && reply && !reply(*tko))
             RMessageBox(QStringLiteral("The quantity could not be returned to the estimating program."),

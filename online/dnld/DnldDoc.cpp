@@ -16,6 +16,7 @@ void CSbvDnldDoc::CopyBaseTo(CSbvDnldDoc& target) const
     target.FirstNumber = FirstNumber;
     target.Size = Size;
     target.QueueStat = QueueStat;
+    target.QueueSignIns = QueueSignIns;
     target.DownloadFlag = DownloadFlag;
     target.Preselected = Preselected;
     target.Time = Time;

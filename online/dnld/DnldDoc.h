@@ -88,6 +88,7 @@ public:
     int FirstNumber = 0;
     int Size = 0;
     int QueueStat = StEmpty;
+    int QueueSignIns = 0;  // the times the queue sent it back for a new sign-in
     int DownloadFlag = 0;
     int Preselected = 0;
     std::int64_t Time = 0;

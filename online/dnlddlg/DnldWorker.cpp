@@ -4,6 +4,9 @@
 #include "foundation/PathFns.h"
 #include "online/dnld/DnldDoc.h"
 #include "online/http/ProxySet.h"
+#include "online/labels/SbvLabelMgrMHC.h"
+#include "online/mhc/MhcMgr.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,11 +43,34 @@ bool CSbvHttpProgDnldMult::Start(CSbvDnldDoc& doc)
         doc.ErrorText = QStringLiteral("The proxy password was not given");
         return false;
     }
+    if (doc.RemoteProjectID != m_remoteProjId) {
+        m_remoteProjId = doc.RemoteProjectID;
+        m_mhc.reset();
+        CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+        QString projId, text;
+        if (db && db->IsOpen() && !m_remoteProjId.isEmpty() && db->FindProjByRemoteId(m_remoteProjId, &projId, 0) &&
+            IsMHCProject(projId, *db, &text)) {
+            m_mhc = std::make_unique<CSbvMHCMgr>();
+            m_mhc->LoadPrefText(text);
+        }
+    }
+    doc.QueueStat = CSbvDnldDoc::StInProgress;
+    if (m_mhc) {
+        if (m_host.status)
+            m_host.status(QStringLiteral("Authenticating..."));
+        QString error;
+        if (!m_mhc->EnsureSession(QStringLiteral("download"), error)) {
+            doc.QueueStat = CSbvDnldDoc::StError;
+            doc.ErrorText = error;
+            if (m_host.status)
+                m_host.status(QString());
+            return false;
+        }
+    }
     m_current = &doc;
     m_busy = true;
     m_abort = false;
     m_requeue = false;
-    doc.QueueStat = CSbvDnldDoc::StInProgress;
     if (m_host.status)
         m_host.status(QStringLiteral("Initializing..."));
     if (!m_tempPath.isEmpty())
@@ -129,6 +155,7 @@ void CSbvHttpProgDnldMult::Run(CSbvDnldDoc* doc, RNetProxy proxy)
         }
     } else if (result == CSbvDnldDoc::DnldSignIn) {
         outcome.ok = true;
+        outcome.error = error;
     } else {
         outcome.error = error;
     }
@@ -139,10 +166,15 @@ void CSbvHttpProgDnldMult::Run(CSbvDnldDoc* doc, RNetProxy proxy)
             doc->FileName = GetPathFileName(done.path);
         // What the user did meanwhile (pause, delete) wins over the worker's result.
         if (!w.m_abort) {
-            if (result == CSbvDnldDoc::DnldSignIn)
+            // One new sign-in per document: a service that refuses the new session too ends it.
+            if (result == CSbvDnldDoc::DnldSignIn && doc->QueueSignIns++ > 0) {
+                done.ok = false;
+                doc->QueueStat = CSbvDnldDoc::StError;
+            } else if (result == CSbvDnldDoc::DnldSignIn) {
                 doc->QueueStat = CSbvDnldDoc::StQueued;
-            else if (doc->QueueStat == CSbvDnldDoc::StInProgress)
+            } else if (doc->QueueStat == CSbvDnldDoc::StInProgress) {
                 doc->QueueStat = done.ok ? CSbvDnldDoc::StDownloaded : CSbvDnldDoc::StError;
+            }
             if (!done.ok)
                 doc->ErrorText = done.error;
         } else if (done.copied && w.m_requeue) {

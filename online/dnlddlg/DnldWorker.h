@@ -10,9 +10,11 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 class CSbvDnldDoc;
+class CSbvMHCMgr;
 
 class CSbvHttpProgDnldMult : public QObject {
 public:
@@ -35,8 +37,10 @@ public:
     // Stops a download still running and waits for it; the temporary file goes.
     ~CSbvHttpProgDnldMult() override;
 
-    // Starts fetching the document, which stays the caller's and alive until finished runs.
-    // False when nothing was started (the proxy prompt cancelled: the document's error says so).
+    // Starts fetching the document, which stays the caller's and alive until finished runs. A
+    // drawing of an MHC project is fetched in a signed-in session, asked for here.
+    // False when nothing was started (the proxy prompt or the sign-in cancelled: the document's
+    // error says so).
     bool Start(CSbvDnldDoc& doc);
     // Stops the running download; with requeue the document goes back to Queued.
     void Abort(bool requeue);
@@ -55,4 +59,8 @@ private:
     CSbvDnldDoc* m_current = nullptr;
     QString m_tempPath;
     std::thread m_thread;
+    // The MHC client of the project of the remote ID the last document named; none for a
+    // project of another plan room.
+    QString m_remoteProjId;
+    std::unique_ptr<CSbvMHCMgr> m_mhc;
 };

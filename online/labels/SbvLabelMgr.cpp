@@ -4,6 +4,7 @@
 #include "online/labels/SbvLabelLink.h"
 #include "online/labels/SbvLabelMgrMHC.h"
 #include "online/labels/SbvLabelMgrPL.h"
+#include "online/labels/SbvLabelMgrPntra.h"
 
 #include "foundation/MsgBox.h"
 #include "foundation/TreeNode.h"
@@ -300,6 +301,26 @@ void CSbvLabelMgr::ShowSummary() const
         RMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
+void CSbvLabelMgr::OnDwgRemoved(const CSbvDwgTag& record)
+{
+    const std::function<void(CSbvLabelLink&, int)> drop = [&](CSbvLabelLink& link, int depth) {
+        std::erase(link.Dwgs, &record);
+        if (depth < kMaxTreeDepth)
+            for (const auto& child : link.Children)
+                drop(*child, depth + 1);
+    };
+    if (m_top)
+        drop(*m_top, 0);
+    m_seen.erase(&record);
+    std::erase_if(m_dwgMap, [&](const auto& entry) { return entry.second == &record; });
+}
+
+void CSbvLabelMgr::SetProject(const QString& projId)
+{
+    ProjID = projId;
+    SaveProjPrefs();
+}
+
 CSbvDwgTag* CSbvLabelMgr::FindStartDwg() const
 {
     return m_top && !StartDwg.isEmpty() ? m_top->FindDwgByRemoteUrl(StartDwg) : nullptr;
@@ -326,6 +347,8 @@ std::unique_ptr<CSbvLabelMgr> CreateLabelMgr(const QString& projId, CSbvProjDBMg
     std::unique_ptr<CSbvLabelMgr> mgr = CreateMhcLabelMgr(projId, *store);
     if (!mgr)
         mgr = CreatePlanLinkMgr(projId, *store);
+    if (!mgr)
+        mgr = CreatePntraLabelMgr(projId, *store);
     if (!mgr)
         return nullptr;
     mgr->ProjID = projId;

@@ -74,6 +74,13 @@ public:
     QString SummaryText() const;
     void ShowSummary() const;
     CSbvDwgTag* FindStartDwg() const;
+    // The command manager's news of the open project's records. The folders hold the records
+    // themselves, so a change (a new ID once stored) needs nothing; a record that goes leaves
+    // every folder.
+    void OnDwgChanged(const CSbvDwgTag&) {}
+    void OnDwgRemoved(const CSbvDwgTag& record);
+    // A new project was saved for the plan room's drawings: it keeps the plan room's settings.
+    void SetProject(const QString& projId);
     // The drawing list's tree: the root name and flag, a node per top folder; each drawing shows
     // its list icon.
     void BuildTree(CRTreeNode& node, const std::function<int(const CSbvDwgTag&)>& icon) const;

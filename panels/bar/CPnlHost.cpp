@@ -157,6 +157,8 @@ void RCPnlHost::PostFocusCommand(int id)
 
 void RCPnlHost::FocusBack() {}
 
+void RCPnlHost::OpenLabelMgrUrl() {}
+
 void RCPnlHost::ReapplyDoxFilter()
 {
     if (CSorbelDwg* dwg = GetActiveDwg())

@@ -89,6 +89,8 @@ public:
     virtual void ShowObsoleteDwgMenu(CRGuiRoot& root, const CSbvDwgTag& dwg, POINT at);
     // Fills the drawing tree of the open project (label folders or flat).
     virtual void BuildDwgTree(CRTreeNode& tree, bool onlyWithDoxes) const;
+    // The project's page at its plan room in the browser (the plan room's folder of the tree).
+    virtual void OpenLabelMgrUrl();
     // No blocking dialog is open.
     virtual bool CanEdit() const;
     virtual bool IsShiftDown() const;

@@ -118,10 +118,14 @@ void CRGuiLRowDwgTree::Activate()
 bool CRGuiLRowDwgTree::OnMouse(int type, int flags, int x, int y)
 {
     if (type == RGM_LDBLCLK) {
-        if (IsBranch())
+        if (IsBranch()) {
+            // The plan room's folder: its page opens as the folder toggles.
+            if (m_pNode->userValue & 1)
+                GetCPnlHost().OpenLabelMgrUrl();
             ToggleExpand();
-        else
+        } else {
             Activate();
+        }
         GetCPnlHost().FocusBack();
         return true;
     }

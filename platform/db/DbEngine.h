@@ -19,6 +19,7 @@ enum RDbError : int {
     DbFileExists = 17,     // create refused: already there
     DbIoError = 36,        // the store refused or failed a statement
     DbLocked = 42,         // record held by another user (or the file by another writer)
+    DbNoCounter = 47,      // the bytes of a counter hold no plain number, or its next one does not fit
     DbBadDefinition = 48,  // member definition the engine cannot hold
     DbNoCurrent = 100,     // operation needs a current record
     DbKeyNotFound = 101,
@@ -34,6 +35,8 @@ enum RDbError : int {
 enum class RDbLockMode : int { Free = 0, Lock = 2, LockWait = 3 };
 // How long LockWait waits for a record that another session holds locked.
 constexpr int kDbLockWaitMs = 2000;
+// The most bytes a counter of TakeNumber may span.
+constexpr int kDbCounterDigits = 18;
 
 // Segment modes: bytes compared as they are, a little-endian double, a little-endian signed
 // 32-bit integer; DbSegDescending reverses the order of any of them.
@@ -117,8 +120,32 @@ public:
     // when it returns (in a unit, when the unit ends); one of a record that another session
     // holds locked answers DbLocked after the short wait of LockWait.
     virtual int Add(const QByteArray& record) = 0;
+    // Add inside a unit, without waiting for the store's answer where the store can: that
+    // answer then comes with the unit's end, where a failure (a duplicate key too) throws the
+    // unit's writes away and EndUnit answers it. A failure answered at once is the caller's
+    // to act on. Outside a unit it is Add. The member has no current record afterwards.
+    virtual int AddToUnit(const QByteArray& record) = 0;
     virtual int RewriteCurrent(const QByteArray& record) = 0;
     virtual int DeleteCurrent() = 0;
+    // The record of the index's key holds a counter in bytes [offset, offset + length): decimal
+    // digits, the rest NUL (no digits counts as 0). Raises it by one and gives the new number,
+    // stored when it returns (in a unit, with the unit). No other session's taking, nor a
+    // rewrite under another session's lock, comes between its read and its write; a session
+    // that holds the record locked is waited for as LockWait waits. DbNoCounter, the record
+    // unchanged, when the bytes hold anything else or the next number has more digits than
+    // fit; DbBadDefinition when the bytes lie outside the fixed part or in a key. The member
+    // has no current record afterwards.
+    virtual int TakeNumber(int index, const QByteArray& key, int offset, int length,
+                           std::int64_t* number) = 0;
+
+    // Inside a unit: the record of the index's key is held until the unit ends, so that no
+    // other session locks it (a locked read waits as LockWait waits, and is refused past the
+    // wait) nor rewrites or deletes it meanwhile; other sessions may hold it so at the same
+    // time (a store may hold it for this session alone instead). A record that another
+    // session holds locked is waited for; DbLocked past the wait, DbKeyNotFound when there is
+    // none. Outside a unit it only tells whether the record is there. The member has no
+    // current record afterwards.
+    virtual int HoldShared(int index, const QByteArray& key) = 0;
 
     // -1 when the engine could not count (see LastError).
     virtual std::int64_t RecordCount() = 0;

@@ -49,7 +49,7 @@ QString Select(const QString& table, RDbSelect how, int index)
 
 QString SelectById(const QString& table) { return QStringLiteral("SELECT id, rec FROM %1 WHERE id = $1").arg(table); }
 
-QString Insert(const QString& table, int indexCount)
+QString InsertOrFail(const QString& table, int indexCount)
 {
     QString cols = QStringLiteral("rec");
     QString vals = QStringLiteral("$1");
@@ -57,8 +57,13 @@ QString Insert(const QString& table, int indexCount)
         cols += QStringLiteral(", ") + KeyColumn(i);
         vals += QStringLiteral(", $%1").arg(i + 2);
     }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, vals);
+}
+
+QString Insert(const QString& table, int indexCount)
+{
     // A duplicate key gives no row back instead of an error, which would end a unit's work.
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING RETURNING id").arg(table, cols, vals);
+    return InsertOrFail(table, indexCount) + QStringLiteral(" ON CONFLICT DO NOTHING RETURNING id");
 }
 
 QString Update(const QString& table, int indexCount)
@@ -98,6 +103,22 @@ QByteArray EncodeDefinition(const RDbMemberDef& def)
         text += " ]";
     }
     return text;
+}
+
+std::int64_t NextCounter(const char* bytes, int length)
+{
+    int n = 0;
+    while (n < length && bytes[n] >= '0' && bytes[n] <= '9')
+        ++n;
+    for (int i = n; i < length; ++i) {
+        if (bytes[i] != 0)
+            return -1;
+    }
+    std::int64_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v = v * 10 + (bytes[i] - '0');
+    ++v;
+    return QByteArray::number(qlonglong(v)).size() <= length ? v : -1;
 }
 
 std::uint64_t LockKey(const QString& table, std::int64_t id)
@@ -208,9 +229,9 @@ std::vector<QByteArray> CRDbSqlMember::Keys(const QByteArray& record) const
     return keys;
 }
 
-int CRDbSqlMember::ReadLocked(RDbSelect how, int index, const QByteArray& from, Row* row)
+int CRDbSqlMember::ReadLocked(RDbSelect how, int index, const QByteArray& from, Row* row, RDbLockMode mode,
+                              bool* took)
 {
-    const RDbLockMode mode = LockMode();
     std::int64_t refused = -1;  // the row whose lock was refused just now
     if (how == RDbSelect::Equal && index == m_lockedIndex && from == m_lockedKey && !HoldsRow(m_lockedId)) {
         const std::int64_t id = m_lockedId;
@@ -220,6 +241,8 @@ int CRDbSqlMember::ReadLocked(RDbSelect how, int index, const QByteArray& from, 
             m_lockedIndex = index;
             m_lockedKey = from;
             m_lockedId = id;
+            if (took)
+                *took = true;
             return DbOk;
         }
         if (HoldsRow(id))
@@ -252,6 +275,8 @@ int CRDbSqlMember::ReadLocked(RDbSelect how, int index, const QByteArray& from, 
                 m_lockedKey = from;
                 m_lockedId = id;
             }
+            if (took)
+                *took = true;
             return DbOk;
         }
         if (!HoldsRow(id))
@@ -445,7 +470,7 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
     } else if (LockMode() != RDbLockMode::Free) {
         // A locked read always asks the store: the lock must be taken on the row as it is.
         Row row;
-        err = ReadLocked(how, index, from, &row);
+        err = ReadLocked(how, index, from, &row, LockMode());
         found = err == DbOk;
         if (found)
             Serve(row);
@@ -536,6 +561,18 @@ int CRDbSqlMember::Add(const QByteArray& record)
     return DbOk;
 }
 
+int CRDbSqlMember::AddToUnit(const QByteArray& record)
+{
+    if (!InUnit())
+        return Add(record);
+    const QByteArray stored = Stored(record);
+    const int err = InsertToUnit(stored, Keys(stored));
+    m_lastError = err;
+    Wrote();
+    m_hasCurrent = false;
+    return err;
+}
+
 int CRDbSqlMember::RewriteCurrent(const QByteArray& record)
 {
     if (!m_hasCurrent)
@@ -561,6 +598,70 @@ int CRDbSqlMember::DeleteCurrent()
     m_lastError = err;
     Wrote();
     m_hasCurrent = false;
+    return err;
+}
+
+int CRDbSqlMember::TakeNumber(int index, const QByteArray& key, int offset, int length, std::int64_t* number)
+{
+    if (index < 0 || index >= int(m_def.indexes.size()) || offset < 0 || length < 1 || length > kDbCounterDigits ||
+        offset + length > m_def.recordLength)
+        return m_lastError = DbBadDefinition;
+    // A counter inside a key would move its record in the index.
+    for (const RDbIndexDef& idx : m_def.indexes) {
+        for (const RDbSegDef& s : idx.segments) {
+            if (s.offset < offset + length && offset < s.offset + s.length)
+                return m_lastError = DbBadDefinition;
+        }
+    }
+    const int err = RaiseCounter(index, key, offset, length, number);
+    m_lastError = err;
+    Wrote();
+    m_hasCurrent = false;
+    return err;
+}
+
+int CRDbSqlMember::HoldShared(int index, const QByteArray& key)
+{
+    if (index < 0 || index >= int(m_def.indexes.size()))
+        return m_lastError = DbBadDefinition;
+    m_hasCurrent = false;
+    m_pagePos = -1;
+    return m_lastError = HoldRow(index, key);
+}
+
+int CRDbSqlMember::HoldRow(int index, const QByteArray& key)
+{
+    if (!InUnit()) {
+        Rows rows;
+        const int err = SelectRows(RDbSelect::Equal, index, key, 1, &rows);
+        return err != DbOk ? err : rows.empty() ? int(DbKeyNotFound) : int(DbOk);
+    }
+    Row row;
+    return ReadLocked(RDbSelect::Equal, index, key, &row, RDbLockMode::LockWait);
+}
+
+int CRDbSqlMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number)
+{
+    Row row;
+    bool took = false;
+    int err = ReadLocked(RDbSelect::Equal, index, key, &row, RDbLockMode::LockWait, &took);
+    if (err != DbOk)
+        return err;
+    QByteArray bytes(row.record.constData(), row.record.size());
+    const std::int64_t next = DbSql::NextCounter(bytes.constData() + offset, length);
+    if (next < 0) {
+        err = DbNoCounter;
+    } else {
+        const QByteArray digits = QByteArray::number(qlonglong(next));
+        std::memset(bytes.data() + offset, 0, size_t(length));
+        std::memcpy(bytes.data() + offset, digits.constData(), size_t(digits.size()));
+        err = UpdateRow(row.id, bytes, Keys(bytes));
+        if (err == DbOk)
+            *number = next;
+    }
+    // A lock of the caller's stays; one taken here goes with the write, or with the unit.
+    if (took && !InUnit())
+        UnlockRow(row.id);
     return err;
 }
 

@@ -19,6 +19,8 @@ QString KeyColumn(int index);
 QString Select(const QString& table, RDbSelect how, int index);
 QString SelectById(const QString& table);
 QString Insert(const QString& table, int indexCount);
+// An insert whose duplicate key is an error, which ends a unit's work.
+QString InsertOrFail(const QString& table, int indexCount);
 QString Update(const QString& table, int indexCount);
 QString Delete(const QString& table);
 QString CountAll(const QString& table);
@@ -27,6 +29,9 @@ QString CountBetween(const QString& table, int index);
 QString MemberColumns(int indexCount, const QString& bytesType);
 // The member definition as stored beside the table, to refuse a file of another layout.
 QByteArray EncodeDefinition(const RDbMemberDef& def);
+// The next number of a counter's bytes (digits, the rest NUL), -1 when they hold anything else
+// or it would not fit.
+std::int64_t NextCounter(const char* bytes, int length);
 // A lock's number for a row of a table, the same in every process.
 std::uint64_t LockKey(const QString& table, std::int64_t id);
 }  // namespace DbSql
@@ -41,8 +46,12 @@ public:
     int CurrentLength() override;
     int ReReadCurrent(QByteArray* record) override;
     int Add(const QByteArray& record) override;
+    int AddToUnit(const QByteArray& record) override;
     int RewriteCurrent(const QByteArray& record) override;
     int DeleteCurrent() override;
+    int TakeNumber(int index, const QByteArray& key, int offset, int length,
+                   std::int64_t* number) override;
+    int HoldShared(int index, const QByteArray& key) override;
     std::int64_t RecordCount() override;
     std::int64_t IndexEntries(int index) override;
     std::int64_t EstimateKeysBetween(int index, const QByteArray& low,
@@ -94,11 +103,26 @@ protected:
         const int err = LockRow(id, mode);
         return err != DbOk ? err : SelectById(id, row);
     }
+    // TakeNumber once its arguments are checked: the counter raised in the row of the key.
+    // This form reads the row locked and rewrites it; a store may do it in one statement.
+    virtual int RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number);
+    // HoldShared once its arguments are checked. This form takes the session's own lock, kept
+    // to the unit's end.
+    virtual int HoldRow(int index, const QByteArray& key);
     // Gives back one lock that LockRow took just now.
     virtual void UnlockRow(std::int64_t id) = 0;
     virtual bool HoldsRow(std::int64_t id) const = 0;
+    // Inside a unit locks are kept to its end.
+    virtual bool InUnit() const = 0;
     virtual int InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
                           std::int64_t* id) = 0;
+    // InsertRow inside a unit; a store may send it without waiting for the answer (see
+    // AddToUnit).
+    virtual int InsertToUnit(const QByteArray& record, const std::vector<QByteArray>& keys)
+    {
+        std::int64_t id = 0;
+        return InsertRow(record, keys, &id);
+    }
     // DbKeyNotFound when the row is gone, DbLocked when another session holds it.
     virtual int UpdateRow(std::int64_t id, const QByteArray& record,
                           const std::vector<QByteArray>& keys) = 0;
@@ -139,8 +163,10 @@ private:
     QByteArray Stored(const QByteArray& record) const;
     std::vector<QByteArray> Keys(const QByteArray& record) const;
     void Wrote();
-    // A read that locks: the row found, locked, and read again under the lock.
-    int ReadLocked(RDbSelect how, int index, const QByteArray& from, Row* row);
+    // A read that locks with the mode: the row found, locked, and read again under the lock;
+    // *took tells whether this read took the lock (else the session held it before).
+    int ReadLocked(RDbSelect how, int index, const QByteArray& from, Row* row, RDbLockMode mode,
+                   bool* took = nullptr);
     // A read from the page when the page can answer it: 1 found (*pos set), 0 none, -1 unknown.
     int FromPage(RDbSelect how, const QByteArray& from, std::ptrdiff_t* pos);
     int FillPage(RDbSelect how, int index, const QByteArray& from, const Token& token, bool stepped);

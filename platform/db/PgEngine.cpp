@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 // Rows of a page read ahead: a walk of the server's rows takes few round trips.
@@ -88,8 +90,17 @@ protected:
     static int RowById(const RPgResult& res, std::int64_t id, Row* row);
     void UnlockRow(std::int64_t id) override { Session()->Unlock(LockOf(id)); }
     bool HoldsRow(std::int64_t id) const override { return Session()->Holds(LockOf(id)); }
+    bool InUnit() const override { return Session()->InUnit(); }
+    int RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number) override;
+    int HoldRow(int index, const QByteArray& key) override;
     int InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
                   std::int64_t* id) override;
+    int InsertToUnit(const QByteArray& record, const std::vector<QByteArray>& keys) override
+    {
+        const int err = Session()->RunLater(DbSql::InsertOrFail(m_table, int(keys.size())), RecordParams(record, keys));
+        ++*m_epoch;
+        return err;
+    }
     int UpdateRow(std::int64_t id, const QByteArray& record,
                   const std::vector<QByteArray>& keys) override;
     int DeleteRow(std::int64_t id) override;
@@ -121,10 +132,22 @@ private:
     // statement (for the rest of a unit), waiting as a locked read would.
     int WriteRow(std::int64_t id, const QString& sql, std::vector<RPgParam> params);
 
+    // The row a key named last time (a counter's, a held row's), so that the lock of its row
+    // needs no look-up first.
+    int RowOfKey(int index, const QByteArray& key, std::int64_t* id);
+    void ForgetRowOfKey() { m_keyIndex = -1; }
+    // Runs a statement on the row the key names, run telling whether it found the row there;
+    // when the row the key named last time holds another key now, once more on the row it
+    // names now. missing when it was not found either time.
+    int OnRowOfKey(int index, const QByteArray& key, int missing, const std::function<int(std::int64_t, bool*)>& run);
+
     CRPgFile* m_file;
     QString m_table;
     QString m_lockName;
     std::uint64_t* m_epoch;
+    int m_keyIndex = -1;
+    QByteArray m_keyBytes;
+    std::int64_t m_keyRowId = 0;
 };
 
 int CRPgFile::InOwnUnit(const std::function<int()>& work)
@@ -296,6 +319,105 @@ int CRPgMember::WriteRow(std::int64_t id, const QString& sql, std::vector<RPgPar
     if (err != DbOk)
         return err;
     return qstrcmp(PQcmdTuples(res.get()), "1") == 0 ? int(DbOk) : int(DbKeyNotFound);
+}
+
+int CRPgMember::RowOfKey(int index, const QByteArray& key, std::int64_t* id)
+{
+    if (index == m_keyIndex && key == m_keyBytes) {
+        *id = m_keyRowId;
+        return DbOk;
+    }
+    Rows rows;
+    const int err = SelectRows(RDbSelect::Equal, index, key, 1, &rows);
+    if (err != DbOk)
+        return err;
+    if (rows.empty())
+        return DbKeyNotFound;
+    m_keyIndex = index;
+    m_keyBytes = key;
+    m_keyRowId = *id = rows.Id(0);
+    return DbOk;
+}
+
+int CRPgMember::HoldRow(int index, const QByteArray& key)
+{
+    if (!InUnit())
+        return CRDbSqlMember::HoldRow(index, key);
+    // The shared form of the row's record lock, to the transaction's end: locks and writes of
+    // the row wait for it, other holders do not. The row is read after the lock is granted.
+    const QString sql =
+        QStringLiteral("SELECT 1 FROM %1 WHERE id = $1 AND %2 = $2").arg(m_table, DbSql::KeyColumn(index));
+    // (A hold of a row the key no longer names lasts to the unit's end: a shared hold cannot
+    // be given back before.)
+    return OnRowOfKey(index, key, DbKeyNotFound, [&](std::int64_t id, bool* found) {
+        const CRPgSession::LockId lock = LockOf(id);
+        std::vector<RPgStep> steps(2);
+        steps[0].sql = QStringLiteral("SELECT pg_advisory_xact_lock_shared($1, $2)");
+        steps[0].params = {PgInt4(lock.high), PgInt4(lock.low)};
+        steps[0].guard = true;
+        steps[1].sql = sql;
+        steps[1].params = {PgInt8(id), PgBytes(key)};
+        const int err = Session()->RunSteps(steps);
+        *found = err == DbOk && PQntuples(steps[1].result.get()) == 1;
+        return err;
+    });
+}
+
+int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number)
+{
+    // One statement: the row's record lock waited for as a locked read waits (so a locked
+    // read and rewrite of the row by another session cannot come between), then the digits
+    // raised in place. The update works on the row as it is once the lock is granted: a
+    // newer version committed meanwhile is the one the server raises.
+    const QString digits = QStringLiteral("substring(t.rec FROM $5 FOR coalesce(nullif(position('\\x00'::bytea IN "
+                                          "substring(t.rec FROM $5 FOR $6)), 0) - 1, $6))");
+    const QString text = QStringLiteral("encode(%1, 'escape')").arg(digits);
+    // NULL unless the bytes hold digits alone: nothing else is cast.
+    const QString next =
+        QStringLiteral("(CASE WHEN %1 ~ '^[0-9]{0,18}$' THEN (CASE WHEN %1 = '' THEN 0 ELSE %1::bigint END) + 1 END)")
+            .arg(text);
+    const QString sql =
+        QStringLiteral("WITH l AS (SELECT pg_advisory_xact_lock($1, $2)) UPDATE %1 AS t SET rec = overlay(t.rec "
+                       "PLACING substring(convert_to(%3::text, 'UTF8') || $7 FOR $6) FROM $5 FOR $6) FROM l "
+                       "WHERE t.id = $3 AND t.%2 = $4 AND length(%3::text) <= $6 RETURNING %4")
+            .arg(m_table, DbSql::KeyColumn(index), next, text);
+    return OnRowOfKey(index, key, DbNoCounter, [&](std::int64_t id, bool* found) {
+        const CRPgSession::LockId lock = LockOf(id);
+        RPgResult res;
+        int err = Session()->Run(sql,
+                                 {PgInt4(lock.high), PgInt4(lock.low), PgInt8(id), PgBytes(key), PgInt4(offset + 1),
+                                  PgInt4(length), PgBytes(QByteArray(length, '\0'))},
+                                 &res, true);
+        ++*m_epoch;
+        *found = err == DbOk && PQntuples(res.get()) == 1;
+        if (*found) {
+            bool ok = false;
+            *number = QByteArray(PQgetvalue(res.get(), 0, 0)).toLongLong(&ok);
+            err = ok ? int(DbOk) : int(DbIoError);
+        }
+        return err;
+    });
+}
+
+int CRPgMember::OnRowOfKey(int index, const QByteArray& key, int missing,
+                           const std::function<int(std::int64_t, bool*)>& run)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::int64_t id = 0;
+        if (const int err = RowOfKey(index, key, &id); err != DbOk)
+            return err;
+        bool found = false;
+        if (const int err = run(id, &found); err != DbOk || found)
+            return err;
+        // The row the key named last time may hold another key now.
+        ForgetRowOfKey();
+        std::int64_t now = 0;
+        if (const int err = RowOfKey(index, key, &now); err != DbOk)
+            return err;
+        if (now == id)
+            return missing;
+    }
+    return missing;
 }
 
 int CRPgMember::UpdateRow(std::int64_t id, const QByteArray& record, const std::vector<QByteArray>& keys)

@@ -8,11 +8,7 @@ namespace {
 
 constexpr char kLib[] = "libpq.so.5";
 
-void* Lib()
-{
-    static void* const handle = rplat::OpenLazyLib(kLib);
-    return handle;
-}
+void* Lib() { return rplat::LazyLib<kLib>(); }
 
 }  // namespace
 

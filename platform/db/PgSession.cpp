@@ -158,8 +158,11 @@ bool CRPgSession::SkipUnanswered()
             continue;
         }
         empty = 0;
-        if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
+        const ExecStatusType st = PQresultStatus(r.get());
+        if (st == PGRES_PIPELINE_SYNC)
             --m_unanswered;
+        else if (st == PGRES_FATAL_ERROR && m_inTx && m_unitFailure == DbOk)
+            m_unitFailure = Map(r.get());
     }
     if (m_unanswered == 0)
         return true;
@@ -472,9 +475,11 @@ int CRPgSession::RunSteps(std::vector<RPgStep>& steps)
         return first != DbOk ? first : int(DbIoError);
     if (began)
         m_inTx = true;
+    // A failure of a statement sent earlier without waiting stays the unit's answer.
+    const int earlier = m_unitFailure;
     if (savepointFailed)
-        return m_unitFailure = first;
-    if (guardedFailure >= 0 && !m_broken) {
+        m_unitFailure = first;
+    else if (guardedFailure >= 0 && !m_broken) {
         if (const int after = Simple("ROLLBACK TO SAVEPOINT vrno_stmt"); after != DbOk)
             m_unitFailure = after;
     } else if (first != DbOk && m_inTx) {
@@ -482,7 +487,36 @@ int CRPgSession::RunSteps(std::vector<RPgStep>& steps)
     }
     if (releaseFailure != DbOk)
         m_unitFailure = releaseFailure;
+    if (earlier != DbOk)
+        m_unitFailure = earlier;
     return first;
+}
+
+int CRPgSession::RunLater(const QString& sql, const std::vector<RPgParam>& params)
+{
+    if (!m_unit)
+        return Run(sql, params, nullptr);
+    bool beginLater = false;
+    QByteArray name;
+    int err = Ready(&beginLater);
+    if (err == DbOk && (err = Prepared(sql, params, &name)) != DbOk && (m_inTx || beginLater))
+        m_unitFailure = err;
+    if (err != DbOk)
+        return err;
+    bool ok = m_unanswered > 0 || PQenterPipelineMode(m_conn) == 1;
+    if (ok && beginLater)
+        ok = PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 1) == 1;
+    ok = ok && Send(name, params) && PQpipelineSync(m_conn) == 1;
+    if (!ok) {
+        m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        m_inTx = m_inTx || beginLater;
+        Lost();
+        return DbServerGone;
+    }
+    // A BEGIN that fails is found with the answers, as a failure of the unit.
+    m_inTx = true;
+    ++m_unanswered;
+    return DbOk;
 }
 
 RPgStep CRPgSession::LockStep(const LockId& id, RDbLockMode mode) const
@@ -573,9 +607,48 @@ int CRPgSession::Release(const QString& sql, const std::vector<RPgParam>& params
     return DbOk;
 }
 
+int CRPgSession::CommitUnanswered()
+{
+    // The statements sent without waiting and the COMMIT go out together: one round trip. A
+    // failure among them left the transaction aborted, and the COMMIT then rolls it back.
+    bool ok = PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 1) == 1 &&
+              PQpipelineSync(m_conn) == 1 && SkipUnanswered();
+    const int failure = m_unitFailure;
+    m_unitFailure = DbOk;
+    RPgResult res;
+    if (ok) {
+        res.reset(PQgetResult(m_conn));
+        while (PGresult* more = PQgetResult(m_conn))
+            PQclear(more);
+        RPgResult sync(PQgetResult(m_conn));
+        ok = res && sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+    }
+    ok = ok && PQexitPipelineMode(m_conn) == 1;
+    m_inTx = false;
+    if (!ok || PQstatus(m_conn) == CONNECTION_BAD) {
+        m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        Lost();
+        return DbServerGone;
+    }
+    if (failure != DbOk)
+        return failure;
+    if (const int err = Map(res.get()); err != DbOk)
+        return err;
+    if (qstrcmp(PQcmdStatus(res.get()), "COMMIT") != 0) {
+        m_text = QStringLiteral("transaction rolled back");
+        return DbIoError;
+    }
+    return DbOk;
+}
+
 int CRPgSession::EndUnit(bool commit)
 {
     m_unit = false;
+    if (commit && m_inTx && m_unitFailure == DbOk && m_unanswered > 0) {
+        for (auto& [table, epoch] : m_epochs)
+            ++epoch;
+        return CommitUnanswered();
+    }
     const int failure = m_unitFailure;
     m_unitFailure = DbOk;
     if (!m_inTx)

@@ -81,6 +81,10 @@ public:
     // after a failed one is not run. Outside a unit the steps are stored together or not at all.
     // The first failure, or DbOk.
     int RunSteps(std::vector<RPgStep>& steps);
+    // Inside a unit: sends the statement without waiting for its answer, which is taken in
+    // with the next statement's or with the unit's end; its failure fails the unit. Outside a
+    // unit it is Run.
+    int RunLater(const QString& sql, const std::vector<RPgParam>& params);
     // Record locks, by the pair of numbers of a lock key.
     struct LockId {
         std::int32_t high = 0;
@@ -121,13 +125,16 @@ private:
     // with its statement).
     int Ready(bool* beginLater = nullptr);
     // Takes in the answers of statements sent without waiting (false when the connection
-    // failed meanwhile); Drain also leaves pipeline mode.
+    // failed meanwhile); a failure among them inside a unit fails the unit. Drain also
+    // leaves pipeline mode.
     bool SkipUnanswered();
     void Drain();
     RPgStep LockStep(const LockId& id, RDbLockMode mode) const;
     int TookLock(const RPgStep& step, const LockId& id);
     // Gives locks back without waiting for the answer outside a unit.
     int Release(const QString& sql, const std::vector<RPgParam>& params);
+    // EndUnit's COMMIT sent after statements still unanswered, all answers taken in at once.
+    int CommitUnanswered();
     // Makes a lost connection again, waiting at most waitMs for the server to answer.
     int Reconnect(int waitMs);
     void Connected();

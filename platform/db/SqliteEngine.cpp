@@ -180,6 +180,7 @@ protected:
     int LockRow(std::int64_t id, RDbLockMode mode) override;
     void UnlockRow(std::int64_t id) override;
     bool HoldsRow(std::int64_t id) const override;
+    bool InUnit() const override;
     int InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
                   std::int64_t* id) override;
     int UpdateRow(std::int64_t id, const QByteArray& record,
@@ -621,6 +622,8 @@ int CRSqliteMember::SelectById(std::int64_t id, Row* row)
     }
     return rc == SQLITE_DONE ? int(DbKeyNotFound) : m_file->Fail(rc);
 }
+
+bool CRSqliteMember::InUnit() const { return m_file->Session().InUnit(); }
 
 bool CRSqliteMember::HoldsRow(std::int64_t id) const
 {

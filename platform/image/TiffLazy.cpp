@@ -11,11 +11,7 @@ namespace {
 
 constexpr char kLib[] = "libtiff.so.6";
 
-void* Lib()
-{
-    static void* const handle = rplat::OpenLazyLib(kLib);
-    return handle;
-}
+void* Lib() { return rplat::LazyLib<kLib>(); }
 
 }  // namespace
 

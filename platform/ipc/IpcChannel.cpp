@@ -4,17 +4,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -71,6 +74,49 @@ std::optional<QByteArray> RequestText(const QByteArray& payload)
     return payload.left(end);
 }
 
+// The socket address of a path; false when it does not fit.
+bool SocketAddress(const QString& path, sockaddr_un& addr)
+{
+    addr = {};
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || size_t(name.size()) >= sizeof(addr.sun_path))
+        return false;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+// Waits for the events on the socket for at most the time; false on a time-out.
+bool WaitFor(int fd, short events, qint64 timeoutMs)
+{
+    pollfd one{fd, events, 0};
+    for (;;) {
+        const int ready = ::poll(&one, 1, int(std::clamp<qint64>(timeoutMs, 0, 1 << 30)));
+        if (ready >= 0)
+            return ready > 0;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// What the socket holds now, appended: false when the other end closed or the socket failed.
+bool ReadAvailable(int fd, QByteArray& into)
+{
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got > 0) {
+            into.append(chunk, qsizetype(got));
+            continue;
+        }
+        if (got == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
 }  // namespace
 
 QString IpcPrivateFolder()
@@ -107,9 +153,19 @@ QByteArray IpcRequestFrame(DWORD code, const QByteArray& text)
 }
 
 struct RIpcServer::RPeer {
-    QLocalSocket* socket = nullptr;  // owned through its Qt parent, the server object
-    QByteArray buffer;
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> readable, writable;
+    QByteArray buffer;   // bytes read that make no whole frame yet
+    QByteArray out;      // bytes the socket did not take yet
     QTimer partial;
+
+    ~RPeer()
+    {
+        readable.reset();
+        writable.reset();
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 
 RIpcServer::RIpcServer(QObject* parent) : QObject(parent) {}
@@ -126,16 +182,13 @@ bool RIpcServer::ListenAt(const QString& path)
 {
     Close();
     sockaddr_un addr{};
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty() || size_t(name.size()) >= sizeof(addr.sun_path))
+    if (!SocketAddress(path, addr))
         return false;
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
     const auto* where = reinterpret_cast<const sockaddr*>(&addr);
     // A live server must be recognised before its socket is replaced; one that refuses is a
     // socket left behind.
     struct stat st {};
-    if (lstat(name.constData(), &st) == 0) {
+    if (lstat(addr.sun_path, &st) == 0) {
         const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         const bool live =
             probe >= 0 && (::connect(probe, where, sizeof(addr)) == 0 || errno == EAGAIN || errno == EINPROGRESS);
@@ -143,64 +196,70 @@ bool RIpcServer::ListenAt(const QString& path)
             ::close(probe);
         if (live)
             return false;
-        ::unlink(name.constData());
+        ::unlink(addr.sun_path);
     }
     // The socket is the user's alone from its creation (on top of its private folder).
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
     if (::fchmod(fd, 0600) != 0 || ::bind(fd, where, sizeof(addr)) != 0) {
         ::close(fd);
         return false;
     }
-    auto server = std::make_unique<QLocalServer>();
-    if (::listen(fd, SOMAXCONN) != 0 || !server->listen(qintptr(fd))) {
+    if (::listen(fd, SOMAXCONN) != 0) {
         ::close(fd);
-        ::unlink(name.constData());
+        ::unlink(addr.sun_path);
         return false;
     }
-    connect(server.get(), &QLocalServer::newConnection, this, &RIpcServer::OnNewConnection);
-    m_server = std::move(server);
+    m_fd = fd;
+    m_path = path;
+    m_accept = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
+    connect(m_accept.get(), &QSocketNotifier::activated, this, &RIpcServer::OnNewConnection);
     return true;
 }
 
 void RIpcServer::Close()
 {
-    for (auto& [id, peer] : m_peers) {
-        peer->socket->disconnect(this);
-        peer->socket->abort();
-        peer->socket->deleteLater();
-    }
     m_peers.clear();
-    if (m_server) {
-        m_server->close();
-        m_server.reset();
+    if (m_fd >= 0) {
+        m_accept.reset();
+        ::close(m_fd);
+        m_fd = -1;
+        // The socket goes with its server.
+        ::unlink(QFile::encodeName(m_path).constData());
+        m_path.clear();
     }
 }
 
-QString RIpcServer::Path() const { return m_server ? m_server->fullServerName() : QString(); }
+QString RIpcServer::Path() const { return m_path; }
 
 void RIpcServer::OnNewConnection()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        socket->setParent(this);
-        if (IpcPeerUid(socket->socketDescriptor()) != long(geteuid())) {
+    for (;;) {
+        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (IpcPeerUid(fd) != long(geteuid())) {
             // Another user's program: nothing it sends is read.
-            socket->abort();
-            socket->deleteLater();
+            ::close(fd);
             continue;
         }
         const quint64 id = m_nextId++;
         auto peer = std::make_unique<RPeer>();
-        peer->socket = socket;
+        peer->fd = fd;
         peer->partial.setSingleShot(true);
         peer->partial.setInterval(kPartialFrameMs);
         connect(&peer->partial, &QTimer::timeout, this, [this, id] { Drop(id); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, id] { OnReadyRead(id); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, id] { Drop(id); });
+        peer->readable = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
+        connect(peer->readable.get(), &QSocketNotifier::activated, this, [this, id] { OnReadyRead(id); });
+        peer->writable = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Write);
+        peer->writable->setEnabled(false);
+        connect(peer->writable.get(), &QSocketNotifier::activated, this, [this, id] { OnWritable(id); });
         m_peers.emplace(id, std::move(peer));
-        if (socket->bytesAvailable() > 0)
-            OnReadyRead(id);
+        OnReadyRead(id);
     }
 }
 
@@ -210,8 +269,9 @@ void RIpcServer::OnReadyRead(quint64 id)
     if (it == m_peers.end())
         return;
     RPeer& peer = *it->second;
-    peer.buffer += peer.socket->readAll();
+    const bool open = ReadAvailable(peer.fd, peer.buffer);
     std::vector<RIpcMessage> received;
+    bool gone = !open;
     for (;;) {
         DWORD code = 0;
         QByteArray payload;
@@ -225,19 +285,48 @@ void RIpcServer::OnReadyRead(quint64 id)
         if (code == 0)
             continue;
         // The sender waits for the answer only; the work happens after it is released.
-        peer.socket->write(AnswerFrame(0));
+        if (!Write(peer, AnswerFrame(0)))
+            gone = true;
         if (std::optional<QByteArray> text = RequestText(payload))
             received.push_back({code, *text, id});
     }
-    peer.socket->flush();
     if (peer.buffer.isEmpty())
         peer.partial.stop();
     else if (!peer.partial.isActive())
         peer.partial.start();
+    // A peer that closed is dropped after what it sent before is handled.
+    if (gone)
+        Drop(id);
     for (const RIpcMessage& message : received) {
         if (m_handler)
             m_handler(message);
     }
+}
+
+bool RIpcServer::Write(RPeer& peer, const QByteArray& bytes)
+{
+    peer.out += bytes;
+    while (!peer.out.isEmpty()) {
+        const ssize_t sent = ::send(peer.fd, peer.out.constData(), size_t(peer.out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            peer.out.remove(0, qsizetype(sent));
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        return false;
+    }
+    peer.writable->setEnabled(!peer.out.isEmpty());
+    return true;
+}
+
+void RIpcServer::OnWritable(quint64 id)
+{
+    auto it = m_peers.find(id);
+    if (it != m_peers.end() && !Write(*it->second, {}))
+        Drop(id);
 }
 
 void RIpcServer::Drop(quint64 id)
@@ -245,34 +334,40 @@ void RIpcServer::Drop(quint64 id)
     auto it = m_peers.find(id);
     if (it == m_peers.end())
         return;
-    std::unique_ptr<RPeer> peer = std::move(it->second);
+    // Its notifier or timer may be the one being handled: the peer goes once the event is
+    // over, even when the server goes first.
+    RPeer* peer = it->second.release();
     m_peers.erase(it);
-    peer->socket->disconnect(this);
-    peer->socket->abort();
-    peer->socket->deleteLater();
+    peer->readable->setEnabled(false);
+    peer->writable->setEnabled(false);
+    peer->partial.stop();
+    QTimer::singleShot(0, [peer] { delete peer; });
 }
 
 bool RIpcServer::Send(quint64 connection, DWORD code, const QByteArray& text)
 {
     auto it = m_peers.find(connection);
-    if (code == 0 || it == m_peers.end() || it->second->socket->state() != QLocalSocket::ConnectedState)
+    if (code == 0 || it == m_peers.end())
         return false;
-    QLocalSocket* socket = it->second->socket;
-    if (socket->write(IpcRequestFrame(code, text)) < 0)
+    if (!Write(*it->second, IpcRequestFrame(code, text))) {
+        Drop(connection);
         return false;
-    socket->flush();
+    }
     return true;
 }
 
-bool RIpcServer::IsConnected(quint64 connection) const
+bool RIpcServer::IsConnected(quint64 connection) const { return m_peers.count(connection) != 0; }
+
+RIpcClient::RIpcClient() = default;
+
+RIpcClient::~RIpcClient() { Abort(); }
+
+void RIpcClient::Abort()
 {
-    auto it = m_peers.find(connection);
-    return it != m_peers.end() && it->second->socket->state() == QLocalSocket::ConnectedState;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
-
-RIpcClient::RIpcClient() : m_socket(std::make_unique<QLocalSocket>()) {}
-
-RIpcClient::~RIpcClient() = default;
 
 bool RIpcClient::Connect(const QString& name, int timeoutMs)
 {
@@ -282,13 +377,33 @@ bool RIpcClient::Connect(const QString& name, int timeoutMs)
 
 bool RIpcClient::ConnectAt(const QString& path, int timeoutMs)
 {
-    m_socket->abort();
+    Abort();
     m_buffer.clear();
-    m_socket->connectToServer(path);
-    return m_socket->waitForConnected(timeoutMs);
+    sockaddr_un addr{};
+    if (!SocketAddress(path, addr))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    // A full backlog refuses for now: the server may take the connection within the time.
+    while (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+        if (errno != EAGAIN && errno != EINTR) {
+            ::close(fd);
+            return false;
+        }
+        if (clock.elapsed() >= timeoutMs) {
+            ::close(fd);
+            return false;
+        }
+        WaitFor(fd, POLLOUT, 5);
+    }
+    m_fd = fd;
+    return true;
 }
 
-bool RIpcClient::IsConnected() const { return m_socket->state() == QLocalSocket::ConnectedState; }
+bool RIpcClient::IsConnected() const { return m_fd >= 0; }
 
 bool RIpcClient::Send(DWORD code, const QByteArray& text, int timeoutMs)
 {
@@ -299,13 +414,23 @@ bool RIpcClient::Send(DWORD code, const QByteArray& text, int timeoutMs)
 
 bool RIpcClient::SendRaw(const QByteArray& bytes, int timeoutMs)
 {
-    if (!IsConnected() || m_socket->write(bytes) != bytes.size())
+    if (!IsConnected())
         return false;
     QElapsedTimer clock;
     clock.start();
-    while (m_socket->bytesToWrite() > 0) {
-        if (!m_socket->waitForBytesWritten(int(std::max<qint64>(1, timeoutMs - clock.elapsed()))))
-            return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t sent = ::send(m_fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            done += qsizetype(sent);
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+            WaitFor(m_fd, POLLOUT, timeoutMs - clock.elapsed()))
+            continue;
+        return false;
     }
     for (;;) {
         const qint64 left = timeoutMs - clock.elapsed();
@@ -350,7 +475,7 @@ std::optional<RIpcMessage> RIpcClient::ReadFrame(int timeoutMs)
         QByteArray payload;
         const int taken = TakeFrame(m_buffer, code, payload);
         if (taken < 0) {
-            m_socket->abort();
+            Abort();
             return std::nullopt;
         }
         if (taken > 0) {
@@ -360,15 +485,21 @@ std::optional<RIpcMessage> RIpcClient::ReadFrame(int timeoutMs)
                 return RIpcMessage{code, *text, 0};
             continue;
         }
-        // An event loop of the thread may have read bytes into the socket already; waiting
-        // would not see them.
-        if (m_socket->bytesAvailable() > 0) {
-            m_buffer += m_socket->readAll();
-            continue;
-        }
-        const qint64 left = timeoutMs - clock.elapsed();
-        if (left <= 0 || !m_socket->waitForReadyRead(int(left)))
+        if (m_fd < 0)
             return std::nullopt;
-        m_buffer += m_socket->readAll();
+        // Bytes already waiting are taken before any wait.
+        const qsizetype before = m_buffer.size();
+        if (!ReadAvailable(m_fd, m_buffer)) {
+            // The server closed: what it sent before still counts.
+            Abort();
+            if (m_buffer.size() > before)
+                continue;
+            return std::nullopt;
+        }
+        if (m_buffer.size() > before)
+            continue;
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0 || !WaitFor(m_fd, POLLIN, left))
+            return std::nullopt;
     }
 }

@@ -15,8 +15,7 @@
 #include <memory>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // A frame is the code and the payload size (each 32 bits, little-endian), then the payload.
 // Requests carry a text ended by a zero byte inside the payload; the answer to a request is a
@@ -71,8 +70,13 @@ private:
     void OnNewConnection();
     void OnReadyRead(quint64 id);
     void Drop(quint64 id);
+    // Queues bytes for the peer and writes what the socket takes now; false when it is gone.
+    bool Write(RPeer& peer, const QByteArray& bytes);
+    void OnWritable(quint64 id);
 
-    std::unique_ptr<QLocalServer> m_server;
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_accept;
+    QString m_path;
     std::map<quint64, std::unique_ptr<RPeer>> m_peers;
     quint64 m_nextId = 1;
     Handler m_handler;
@@ -100,8 +104,9 @@ public:
 private:
     // The next complete frame, or none within the time or on a malformed one.
     std::optional<RIpcMessage> ReadFrame(int timeoutMs);
+    void Abort();
 
-    std::unique_ptr<QLocalSocket> m_socket;
+    int m_fd = -1;
     QByteArray m_buffer;
     // Messages that arrived while a request waited for its answer.
     std::deque<RIpcMessage> m_pending;

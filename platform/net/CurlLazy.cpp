@@ -10,11 +10,7 @@ namespace {
 
 constexpr char kLib[] = "libcurl.so.4";
 
-void* Lib()
-{
-    static void* const handle = rplat::OpenLazyLib(kLib);
-    return handle;
-}
+void* Lib() { return rplat::LazyLib<kLib>(); }
 
 }  // namespace
 

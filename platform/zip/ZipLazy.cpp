@@ -10,11 +10,7 @@ namespace {
 
 constexpr char kLib[] = "libzip.so.4";
 
-void* Lib()
-{
-    static void* const handle = rplat::OpenLazyLib(kLib);
-    return handle;
-}
+void* Lib() { return rplat::LazyLib<kLib>(); }
 
 const char kNotLoaded[] = "libzip.so.4 could not be loaded";
 

@@ -3,6 +3,9 @@
 
 #include "search/mgr/PSrchAreaList.h"
 
+#include "foundation/PrefNames.h"
+#include "foundation/widgets/WndPlacement.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -27,6 +30,7 @@ CDlgPSrchCurrDwg::CDlgPSrchCurrDwg(const std::vector<CPSrchPatDef*>& patterns, C
     layout->addWidget(m_areas, 1);
     layout->addWidget(buttons);
     resize(360, 280);
+    KeepWndPlacement(*this, QString(RPref::PSrchDlgCurrDwgPos), 0, 0);
     m_areas->setFocus();
 }
 

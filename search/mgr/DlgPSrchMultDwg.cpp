@@ -6,6 +6,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/widgets/WndPlacement.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -54,6 +55,7 @@ CDlgPSrchMultDwg::CDlgPSrchMultDwg(const std::vector<CPSrchPatDef*>& patterns, Q
     layout->addWidget(m_hideAll);
     layout->addWidget(buttons);
     resize(560, 360);
+    KeepWndPlacement(*this, QString(RPref::PSrchDlgMultDwgPos), 0, 0);
 }
 
 int CDlgPSrchMultDwg::Run(CSbvProjDBMgr& db, const QString& projId)

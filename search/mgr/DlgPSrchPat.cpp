@@ -11,6 +11,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/widgets/WndPlacement.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -117,6 +118,7 @@ CDlgPSrchPat::CDlgPSrchPat(CPSrchPatDef& pattern, CSorbelDwg* dwg, QWidget* pare
     layout->addLayout(body, 1);
     layout->addWidget(buttons);
     resize(720, 420);
+    KeepWndPlacement(*this, QString(RPref::PSrchDlgPatPos), 7.5, 4.0);
     if (!m_editOnly) {
         m_areaList = std::make_unique<CPSrchAreaList>(*m_areas, *dwg);
         m_areaList->Fill();

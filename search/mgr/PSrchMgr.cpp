@@ -346,6 +346,9 @@ void CPSrchMgr::DeletePatDef(CPSrchPatDef* pattern)
 
 void CPSrchMgr::DropDrawing(const QString& drawingId)
 {
+    // The review dialog holds its search: it goes first, the search with it.
+    if (m_review && m_reviewed && m_reviewed->GetDwgSrch().DrawingID == drawingId)
+        m_review->Discard();
     for (size_t i = m_searches.size(); i-- > 0;)
         if (m_searches[i]->GetDwgSrch().DrawingID == drawingId)
             RemoveSearch(m_searches[i].get(), true);
@@ -423,6 +426,19 @@ void CPSrchMgr::DiscardNew()
     m_newPatterns.clear();
 }
 
+int CPSrchMgr::AdoptPatDef(std::unique_ptr<CPSrchPatDef> owned)
+{
+    CPSrchPatDef* pattern = owned.get();
+    InsertPatDef(std::move(owned));
+    int added = 0;
+    for (const auto& s : pattern->Searches)
+        if (s->Status != 2) {
+            m_searches.push_back(std::make_unique<CPSrchSearch>(*pattern, *s));
+            ++added;
+        }
+    return added;
+}
+
 void CPSrchMgr::LoadPatDefs(const QString& projId)
 {
     m_patterns.clear();
@@ -431,13 +447,8 @@ void CPSrchMgr::LoadPatDefs(const QString& projId)
         return;
     CPSrchPatDefArray patterns;
     db->ListPatDefs(projId, m_userId, patterns);
-    for (auto& p : patterns) {
-        CPSrchPatDef* pattern = p.get();
-        InsertPatDef(std::move(p));
-        for (const auto& s : pattern->Searches)
-            if (s->Status != 2)
-                m_searches.push_back(std::make_unique<CPSrchSearch>(*pattern, *s));
-    }
+    for (auto& p : patterns)
+        AdoptPatDef(std::move(p));
 }
 
 void CPSrchMgr::SetProject(const QString& projId)
@@ -456,6 +467,31 @@ void CPSrchMgr::SetProject(const QString& projId)
         Notify(Empty, nullptr, nullptr);
     Notify(Reloaded, nullptr, nullptr);
     StartWaiting();
+}
+
+void CPSrchMgr::Refresh()
+{
+    CSbvProjDBMgr* db = Db();
+    if (!db || m_projId.isEmpty())
+        return;
+    CPSrchPatDefArray patterns;
+    db->ListPatDefs(m_projId, m_userId, patterns);
+    bool added = false;
+    for (auto& p : patterns) {
+        const bool known = std::any_of(m_patterns.begin(), m_patterns.end(),
+                                       [&](const auto& have) { return have->PatDefID == p->PatDefID; });
+        if (known)
+            continue;
+        CPSrchPatDef* pattern = p.get();
+        added = AdoptPatDef(std::move(p)) > 0 || added;
+        if (!pattern->Searches.empty())
+            ShowPanel();
+        Notify(PatAdded, pattern, nullptr);
+    }
+    // The panels were emptied when the project opened again: they list the whole set anew.
+    Notify(Reloaded, nullptr, nullptr);
+    if (added)
+        StartWaiting();
 }
 
 bool CPSrchMgr::ConfirmLeaveProject(const QString& newId)

@@ -106,12 +106,17 @@ public:
     void Clear();
     void InsertPatDef(std::unique_ptr<CPSrchPatDef> pattern);
     void DeletePatDef(CPSrchPatDef* pattern);
+    // A drawing going from the project: its searches (a review of one closes unsaved) and its
+    // pages are dropped.
     void DropDrawing(const QString& drawingId);
     void DropFinished(CPSrchPatDef* pattern);
     void QueueNew();
     void DiscardNew();
     void LoadPatDefs(const QString& projId);
     void SetProject(const QString& projId);
+    // The project's patterns read again: those stored since they were loaded (by another user
+    // or program) join the list with their searches.
+    void Refresh();
     const QString& GetProjectId() const { return m_projId; }
     // Whether the project may be left (asks while searches wait, run or need a review).
     bool ConfirmLeaveProject(const QString& newId);
@@ -164,6 +169,8 @@ private:
     void QueueAndStart();
     void ExcludePrevious(CPSrchSearch& search);
     void SaveRows(CPSrchPatDef& pattern, CPSrchDwgSrch* search);
+    // Into the list, with a search for each drawing search not complete; the searches added.
+    int AdoptPatDef(std::unique_ptr<CPSrchPatDef> pattern);
 
     int m_settingsCount = -1;
     int m_threadLimit = 1;

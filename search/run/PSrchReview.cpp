@@ -37,6 +37,37 @@ void CPSrchSearch::CaptureExpanded(int index)
     }
 }
 
+bool CPSrchSearch::CaptureAround(int index, int padX, int padY, CPSrchBitmap& out) const
+{
+    const std::vector<CPSrchMch>& matches = m_search.Matches;
+    if (index < 0 || index >= int(matches.size()) || !m_page || !m_page->IsLoaded())
+        return false;
+    const CPSrchMch& m = matches[size_t(index)];
+    if (m.Rot & 1)
+        std::swap(padX, padY);
+    const CPSrchBitmap& box = GetTurned(m.Rot);
+    CaptureImage(out, std::max(0, m.Left - padX), std::max(0, m.Top - padY), box.GetWidth() + 2 * padX,
+                 box.GetHeight() + 2 * padY, m_page->GetRotCode());
+    return true;
+}
+
+void CPSrchSearch::ExpandMatches(int padX, int padY)
+{
+    m_search.ClearExpanded();
+    if (padX == 0 && padY == 0)
+        return;
+    for (size_t i = 0; i < m_search.Matches.size(); ++i)
+        CaptureAround(int(i), padX, padY, m_search.Matches[i].Expanded);
+}
+
+void CPSrchSearch::KeepExpandSize(int index)
+{
+    if (m_search.Matches.empty())
+        return;
+    const SIZE size = m_search.Matches.front().GetExpandedSize();
+    m_pattern.SetExpand(index, int(size.cx), int(size.cy));
+}
+
 namespace {
 
 int RankMatch(CPSrchInfcRef& ref, const CPSrchMch& m)

@@ -75,6 +75,15 @@ public:
 
     // Refinement.
     void CaptureExpanded(int index);
+    // The page round match index, its box grown on every side by the pads, which go along the
+    // pattern's own width and height (so a turned match grows along its own sides), turned as
+    // the page is shown; false without a loaded page or for an index out of range.
+    bool CaptureAround(int index, int padX, int padY, CPSrchBitmap& out) const;
+    // Every match's larger capture made again with the pads, or dropped when both are 0.
+    void ExpandMatches(int padX, int padY);
+    // The first match's larger capture's size becomes the expansion of the pattern (index -1)
+    // or of refinement index.
+    void KeepExpandSize(int index);
     void RankRefine(int index);
     // False when the pattern has its ten refinements.
     bool AddRefine(const CPSrchBitmap& mask, const RECT& rect, int expWd, int expHt, int selPcnt);

@@ -73,9 +73,7 @@ CPSrchPatBar::CPSrchPatBar(CWndPSrchPat& wnd, bool large, QWidget* parent) : QTo
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(large ? 11 : 9);
     m_zoom->setFont(font);
-    for (int zoom = CWndPSrch::MinZoom; zoom <= CWndPSrch::MaxZoom; ++zoom)
-        m_zoom->addItem(QString::asprintf("%d%%", zoom * 100), zoom);
-    m_zoom->setCurrentIndex(m_wnd.GetZoom() - CWndPSrch::MinZoom);
+    FillPSrchZoomCombo(*m_zoom, m_wnd.GetZoom());
     addWidget(m_zoom);
     connect(m_zoom, &QComboBox::activated, this, [this](int index) {
         m_wnd.SetMode(m_zoom->itemData(index).toInt());

@@ -2,10 +2,13 @@
 #include "search/wnd/WndPSrch.h"
 
 #include "foundation/ScreenFns.h"
+#include "model/search/PSrchBitmap.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -19,6 +22,31 @@ namespace {
 int Clamp(int offset, int content, int client) { return std::clamp(offset, 0, std::max(content - client, 0)); }
 
 }  // namespace
+
+void PaintPSrchMask(QPainter& painter, const CPSrchBitmap& mask, int left, int top, int zoom, const QColor& clear,
+                    const QColor& set)
+{
+    painter.fillRect(left, top, mask.GetWidth() * zoom, mask.GetHeight() * zoom, clear);
+    for (int y = 0; y < mask.GetHeight(); ++y) {
+        for (int x = 0; x < mask.GetWidth();) {
+            if (!mask.IsOn(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < mask.GetWidth() && mask.IsOn(x, y))
+                ++x;
+            painter.fillRect(left + start * zoom, top + y * zoom, (x - start) * zoom, zoom, set);
+        }
+    }
+}
+
+void FillPSrchZoomCombo(QComboBox& combo, int zoom)
+{
+    for (int z = CWndPSrch::MinZoom; z <= CWndPSrch::MaxZoom; ++z)
+        combo.addItem(QString::asprintf("%d%%", z * 100), z);
+    combo.setCurrentIndex(CWndPSrch::ValidZoom(zoom) - CWndPSrch::MinZoom);
+}
 
 CWndPSrch::CWndPSrch(QWidget* parent) : QAbstractScrollArea(parent)
 {

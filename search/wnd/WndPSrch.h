@@ -7,6 +7,19 @@
 #include <QSize>
 #include <QString>
 
+class CPSrchBitmap;
+class QColor;
+class QComboBox;
+class QPainter;
+
+// The mask enlarged by zoom at (left, top): clear pixels in one colour, each run of set pixels
+// of a row as one rectangle of the other.
+void PaintPSrchMask(QPainter& painter, const CPSrchBitmap& mask, int left, int top, int zoom, const QColor& clear,
+                    const QColor& set);
+
+// "100%" to "1600%" with the zooms 1 to 16 as their data, that zoom chosen.
+void FillPSrchZoomCombo(QComboBox& combo, int zoom);
+
 class CWndPSrch : public QAbstractScrollArea {
 public:
     enum : int { MinZoom = 1, MaxZoom = 16 };

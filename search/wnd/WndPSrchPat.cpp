@@ -13,24 +13,6 @@ const QColor kHandleColour(0, 0, 128);
 const QColor kPickedOn(0, 0, 255);
 const QColor kPickedOff(192, 192, 255);
 
-// The mask enlarged: white, then each run of set pixels of a row as one black rectangle.
-void PaintMask(QPainter& painter, const CPSrchBitmap& mask, int left, int top, int zoom)
-{
-    painter.fillRect(left, top, mask.GetWidth() * zoom, mask.GetHeight() * zoom, Qt::white);
-    for (int y = 0; y < mask.GetHeight(); ++y) {
-        for (int x = 0; x < mask.GetWidth();) {
-            if (!mask.IsOn(x, y)) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < mask.GetWidth() && mask.IsOn(x, y))
-                ++x;
-            painter.fillRect(left + start * zoom, top + y * zoom, (x - start) * zoom, zoom, Qt::black);
-        }
-    }
-}
-
 }  // namespace
 
 CWndPSrchPat::CWndPSrchPat(bool editable, QWidget* parent) : CWndPSrch(parent), m_editable(editable)
@@ -266,7 +248,7 @@ void CWndPSrchPat::paintEvent(QPaintEvent*)
     // The margin's colour wherever the pattern is not.
     painter.fillRect(client, kMarginColour);
     const int left = m_margin - m_offX, top = m_margin - m_offY;
-    PaintMask(painter, m_pattern, left, top, m_zoom);
+    PaintPSrchMask(painter, m_pattern, left, top, m_zoom, Qt::white, Qt::black);
     if (m_pickX >= 0 && m_pickY >= 0 && m_pickX < m_pattern.GetWidth() && m_pickY < m_pattern.GetHeight())
         painter.fillRect(left + m_pickX * m_zoom, top + m_pickY * m_zoom, m_zoom, m_zoom,
                          m_pattern.IsOn(m_pickX, m_pickY) ? kPickedOn : kPickedOff);

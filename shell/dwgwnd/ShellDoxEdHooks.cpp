@@ -107,6 +107,15 @@ void InstallShellDoxEdHooks()
         CSbvCmdMgr* mgr = Mgr();
         return mgr && mgr->CanAssignTo(id);
     };
+    hooks.isAssignMode = [] {
+        const CSbvCmdMgr* mgr = Mgr();
+        return mgr && mgr->GetAssignMode() != 0;
+    };
+    hooks.selectItemForAsn = [](const QString& nodeId) {
+        // -2: every pane and the assignment bar are told.
+        if (CSbvCmdMgr* mgr = Mgr())
+            mgr->SetCurItem(nodeId, -2);
+    };
     hooks.unassignFromItem = [](const QString& doxId, const QString& itemId) { UnassignDox(doxId, itemId); };
     hooks.curItemTrace = [](CRTrace& trace) {
         CSbvCmdMgr* mgr = Mgr();

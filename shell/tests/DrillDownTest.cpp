@@ -28,23 +28,22 @@ protected:
     void TearDown() override
     {
         GetWksHooks() = {};
-        // The program's own chain of tool-window commands is joined once per process: put it back.
-        GetDwgToolWndHooks().commands = std::move(m_programCommands);
+        // The program's own tool windows are installed once per process: put them back.
+        GetDwgToolWndHooks().toggleItemTree = std::move(m_programTree);
+        GetDwgToolWndHooks().toggleDoxList = std::move(m_programList);
         ShellTest::TearDown();
     }
     void Start()
     {
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Mgr().GetCurDwgRec(); }));
-        // The drawing window's worksheet windows, as far as the drill-down sees them.
-        m_programCommands = GetDwgToolWndHooks().commands;
-        GetDwgToolWndHooks().commands = [this](UINT id, int code, RCmdUI*) -> BOOL {
-            if (id != 33023 && id != 33080)
-                return FALSE;
-            if (code == CN_COMMAND)
-                m_commands.push_back(id);
-            return TRUE;
-        };
+        // The drawing window's worksheet windows, as far as the drill-down sees them: its
+        // commands 33023 and 33080 show them.
+        RDwgToolWndHooks& tools = GetDwgToolWndHooks();
+        m_programTree = tools.toggleItemTree;
+        m_programList = tools.toggleDoxList;
+        tools.toggleItemTree = [this](CRWndDwg&) { m_commands.push_back(33023); };
+        tools.toggleDoxList = [this](CRWndDwg&) { m_commands.push_back(33080); };
         RWksHooks& wks = GetWksHooks();
         wks.isItemTreeVisible = [this] { return m_treeShown; };
         wks.isDoxListVisible = [this] { return m_listShown; };
@@ -68,7 +67,8 @@ protected:
     }
 
     QString m_proj, m_other;
-    std::function<BOOL(UINT, int, RCmdUI*)> m_programCommands;
+    std::function<void(CRWndDwg&)> m_programTree;
+    std::function<void(CRWndDwg&)> m_programList;
     bool m_treeShown = false;
     bool m_listShown = false;
     std::vector<UINT> m_commands;

@@ -62,27 +62,6 @@ protected:
         m_server.Route("/files/P77/A102.pdf", {200, "%PDF-two", {}});
         m_server.Route("/files/P77/A103.pdf", {200, "error: the sheet was withdrawn", {}});
     }
-    static CSbvRibbonBar* Ribbon()
-    {
-        auto* mgr = dynamic_cast<CSbvCmdMgrRibbon*>(CSbvCmdMgr::Get());
-        return mgr ? mgr->GetRibbon() : nullptr;
-    }
-    // The ribbon's button, on its page.
-    void ClickRibbonButton(UINT id)
-    {
-        ASSERT_NE(Ribbon(), nullptr);
-        QWidget* button = Ribbon()->FindButton(id);
-        ASSERT_NE(button, nullptr);
-        QTabBar* tabs = Ribbon()->GetTabBar();
-        for (int page = 0; page < tabs->count() && !button->isVisible(); ++page) {
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
-            WaitFor([] { return false; }, 30);
-        }
-        ASSERT_TRUE(button->isVisible());
-        Frame().OnIdleUpdate();
-        ASSERT_TRUE(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton, {}, {button->width() / 3, button->height() / 3});
-    }
     // The project carries the plan room's project ID; a file of the second drawing's name is
     // in its folder already.
     void LinkProject()

@@ -21,7 +21,6 @@
 #include "shell/dwgwnd/ShellDwgWnd.h"
 #include "shell/tests/ShellEnv.h"
 #include "worksheet/doxlist/DlgDoxList.h"
-#include "worksheet/doxlist/DoxListOwner.h"
 #include "worksheet/doxlist/GuiGRecMgrDox.h"
 
 #include <QAction>
@@ -41,7 +40,7 @@ protected:
         ShellTest::SetUp();
         AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
     }
-    static CDlgDoxList* List() { return FindDoxList(GetMainDwgWnd()); }
+    static CDlgDoxList* List() { return GetMainDwgWnd()->GetDoxListDlg(); }
     // A formula template with one number, "Blocking", stored in the standards.
     static QString AddBlockingStd()
     {

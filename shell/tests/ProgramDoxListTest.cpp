@@ -1,18 +1,21 @@
 // The measurement list in the running program: View > Measurement List Window opens it on the
 // project's measurements sorted by trace with totals, its tool bar changes the decimals with a
 // click, a measurement drawn meanwhile joins it, and the menu item hides it again; a picture of
-// the list is kept; its Print button writes the listing.
+// the list is kept; its Print button writes the listing; the drawing menu's "Show in
+// Measurement List" opens it at the measurement clicked.
 #include "drawing/window/WndDwg.h"
 #include "editing/editor/SbvDoxEd.h"
+#include "foundation/DoxEdCmds.h"
+#include "guikit/GuiGrid.h"
 #include "guikit/GuiRoot.h"
 #include "model/doxels/SbvDox.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/records/Trace.h"
 #include "shell/MainFrame.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/PopupWalk.h"
 #include "shell/tests/ShellEnv.h"
 #include "worksheet/doxlist/DlgDoxList.h"
-#include "worksheet/doxlist/DoxListOwner.h"
 #include "worksheet/doxlist/GuiGRecMgrDox.h"
 #include "worksheet/doxlist/PrtDoxList.h"
 #include "foundation/widgets/PrtBase.h"
@@ -36,7 +39,7 @@ protected:
         ShellTest::SetUp();
         AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
     }
-    static CDlgDoxList* List() { return FindDoxList(GetMainDwgWnd()); }
+    static CDlgDoxList* List() { return GetMainDwgWnd()->GetDoxListDlg(); }
     static QStringList Column(int kind)
     {
         QStringList out;
@@ -44,6 +47,13 @@ protected:
         for (int i = 0; i < recs.GetRecordCount(); ++i)
             out << recs.Rows().CellText(*recs.GetShown(i), kind).trimmed();
         return out;
+    }
+    // The record of the list's focused cell; -1 without one.
+    static int FocusRecord()
+    {
+        CRGuiGrid::FocusCell cell;
+        List()->GetGrid()->GetFocusCell(cell);
+        return cell.record;
     }
 };
 
@@ -174,4 +184,40 @@ TEST_F(ProgramDoxListTest, SetTracePropertiesOnTheSelectedRowsChangesTheMeasurem
     // The drawing's measurements carry it too.
     for (const auto& dox : Dwg()->GetDoxs())
         EXPECT_EQ(dox->GetTrace()->Desc, QStringLiteral("Slab"));
+}
+
+TEST_F(ProgramDoxListTest, ShowInMeasurementListFromTheDrawingsMenuOpensTheListAtTheMeasurementClicked)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
+    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    QStringList ids;
+    for (const int x : {100, 250, 400}) {
+        ASSERT_NE(DrawArea({{x, 100}, {x + 100, 100}, {x + 100, 150}, {x, 150}}), nullptr);
+        ids << Dwg()->GetDoxs().back()->GetOwnID();
+    }
+    // Each time from a list missing or hidden: the third measurement, then the first.
+    for (const int which : {2, 0}) {
+        SCOPED_TRACE(which);
+        const QPoint at(150 + 150 * which, 125);
+        frame->activateWindow();
+        ClickThroughWindow(View(), at);
+        ASSERT_TRUE(WaitFor([&] { return Editor().GetEditDox() && Editor().GetEditDox()->GetOwnID() == ids[which]; }));
+        QStringList rows;
+        WhenPopupShowsChoose({}, RDoxEdCmd::ShowInMeasList, &rows);
+        ClickThroughWindow(View(), at, Qt::RightButton);
+        ASSERT_TRUE(WaitFor([] { return List() && List()->isVisible(); }));
+        EXPECT_TRUE(rows.contains(QStringLiteral("Show in Measurement List"))) << qPrintable(rows.join(u'|'));
+        const int row = List()->GetRecMgr()->Rows().FindShownRow(ids[which]);
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(WaitFor([row] { return FocusRecord() == row; })) << FocusRecord() << " for " << row;
+        if (which == 2) {
+            List()->GetRoot()->repaint();
+            EXPECT_TRUE(SaveScreenshot(List()->grab().toImage(), QStringLiteral("ProgramDoxList_ShowInList")));
+            frame->OnIdleUpdate();
+            ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Measurement List Window"));
+            ASSERT_TRUE(WaitFor([] { return !List()->isVisible(); }));
+        }
+    }
 }

@@ -36,6 +36,7 @@
 #include "shell/ShellIds.h"
 #include "shell/ViewNotify.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/ExtValueCells.h"
 #include "shell/tests/ShellEnv.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgTrace.h"
@@ -306,36 +307,6 @@ TEST_F(ProgramExtensionsTest, ReopeningTheProjectAfterItsTemplateChangedRewrites
 }
 
 namespace {
-
-// The value cell of a row of an extension value dialog, in its root's coordinates.
-QPoint ValueCell(CDlgExtItemVal& dlg, const QString& name)
-{
-    const int row = dlg.FindRow(name);
-    CRGui* element = row >= 0 ? dlg.GetRowElement(row) : nullptr;
-    if (!element)
-        return {};
-    const RECT r = element->GetRect();
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-// A click on the row's value, the text typed over it and Tab; false when the row has no cell or
-// no editor opened.
-bool TypeInCell(CDlgExtItemVal& dlg, const QString& name, const QString& text)
-{
-    const QPoint cell = ValueCell(dlg, name);
-    if (cell.isNull())
-        return false;
-    QTest::mouseClick(dlg.GetRoot(), Qt::LeftButton, {}, cell);
-    QApplication::processEvents();
-    QWidget* editor = QApplication::focusWidget();
-    if (!editor)
-        return false;
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Tab);
-    QApplication::processEvents();
-    return true;
-}
 
 // The popup menu that opens over a modal dialog gets the action.
 void WhenPopupShows(std::function<void(QMenu*)> act)

@@ -29,7 +29,6 @@
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 #include "worksheet/tree/DlgItemTree.h"
-#include "worksheet/tree/ItemTreeOwner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,8 +146,8 @@ TEST_F(ProgramIssuesTest, TheIssuesAuditAndTheWorksheetsAuditEndEachOther)
     const auto filterKind = [] { return Dwg()->GetDoxFilter().GetKind(); };
 
     ClickMenuItem(Frame().menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
-    ASSERT_TRUE(WaitFor([] { return FindItemTree(GetMainDwgWnd()) && FindItemTree(GetMainDwgWnd())->isVisible(); }));
-    CDlgItemTree* tree = FindItemTree(GetMainDwgWnd());
+    ASSERT_TRUE(WaitFor([] { return GetMainDwgWnd()->GetItemTreeDlg() && GetMainDwgWnd()->GetItemTreeDlg()->isVisible(); }));
+    CDlgItemTree* tree = GetMainDwgWnd()->GetItemTreeDlg();
     auto* treeAudit = tree->findChild<QCheckBox*>(QString::number(CDlgItemTree::CmdAudit));
     ASSERT_NE(treeAudit, nullptr);
     QTest::mouseClick(treeAudit, Qt::LeftButton);

@@ -3,16 +3,23 @@
 // some), refuses an item that takes none, keeps its expanded items for the next opening, and
 // picking an item makes it current; with Auto-Assign on, a new measurement goes to that item,
 // and Assign Selected Measurement gives the selected one to it (undone in one step), as does
-// "Assign to" in the drawing's menu.
+// "Assign to" in the drawing's menu; the drawing menu's submenu of an item selects it for
+// assignment while the assignment mode is on and goes to the item's other measurements, on this
+// drawing or another.
 #include "editing/editor/SbvDoxEd.h"
 #include "foundation/MsgBox.h"
+#include "model/doxels/SbvDox.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/projects/SbvDoxAsn.h"
+#include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvItemNode.h"
 #include "model/records/Trace.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
 #include "shell/MainFrame.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
+#include "shell/tests/PopupWalk.h"
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 #include "worksheet/items/ItemTypes.h"
@@ -34,9 +41,28 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
+        m_proj = AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"), &m_ground);
     }
     static CSbvProjDBMgr& Db() { return *CSbvProjDBMgr::Get(); }
+    // The drawing shown in the program, at the view the measurements were drawn in.
+    static void ShowDwg(const QString& docId)
+    {
+        CSbvDwgTag* record = Mgr().FindDwgById(docId);
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(Mgr().OpenDwgRecord(*record));
+        ASSERT_TRUE(WaitFor([&] { return Dwg() && Dwg()->GetID() == docId; }));
+        ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+    }
+    // The program on its drawing, scaled, new measurements drawn as areas; null when it failed.
+    CMainFrame* StartWithAreaTrace()
+    {
+        CMainFrame* frame = StartOnDwg();
+        if (frame) {
+            AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
+            ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
+        }
+        return frame;
+    }
     static QString AddItem(const QString& projId, const QString& parentId, int level, const QString& code,
                            const QString& desc, bool assignable)
     {
@@ -82,16 +108,17 @@ protected:
         QTest::mouseClick(select, Qt::LeftButton);
         ASSERT_TRUE(WaitFor([bar] { return bar->GetTree()->isVisible(); }));
     }
+
+    QString m_proj;
+    QString m_ground;
 };
 
 }  // namespace
 
 TEST_F(ProgramItemBarTest, TheDropDownTreePicksTheCurrentItemAndAutoAssignSendsNewMeasurementsToIt)
 {
-    CMainFrame* frame = StartOnDwg();
+    CMainFrame* frame = StartWithAreaTrace();
     ASSERT_NE(frame, nullptr);
-    AddEditTrace(SolidAreaTrace(QStringLiteral("Floor area")));
-    ScaleOpenDwg(4.0, QStringLiteral("1000;0;0"));
     CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
     const QString projId = mgr->GetCurProjId();
     const QString floors = AddItem(projId, projId, 0, QStringLiteral("A"), QStringLiteral("Floors"), true);
@@ -233,4 +260,107 @@ TEST_F(ProgramItemBarTest, TheDropDownTreePicksTheCurrentItemAndAutoAssignSendsN
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, EntryCentre(tree, tree->FindEntry({})));
     EXPECT_TRUE(mgr->GetCurItemId().isEmpty());
     EXPECT_FALSE(tree->isVisible());
+}
+
+TEST_F(ProgramItemBarTest, TheDrawingMenusItemSubmenuSelectsItsItemForAssignmentAndGoesToItsOtherMeasurements)
+{
+    const QString upper = AddDrawing(m_proj, QStringLiteral("First Floor"));
+    CMainFrame* frame = StartWithAreaTrace();
+    ASSERT_NE(frame, nullptr);
+    ShowDwg(m_ground);
+    CSbvCmdMgr* mgr = CSbvCmdMgr::Get();
+    const QString floors = AddItem(m_proj, m_proj, 0, QStringLiteral("A"), QStringLiteral("Floors"), true);
+    const QString walls = AddItem(m_proj, m_proj, 0, QStringLiteral("C"), QStringLiteral("Walls"), true);
+    CRToolBarItem* bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    frame->OnIdleUpdate();
+    ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("&Quantity Worksheet Toolbar"));
+    ASSERT_TRUE(WaitFor([bar] { return bar->isVisible(); }));
+    frame->OnIdleUpdate();
+    CRItemTreeCtrl* tree = bar->GetTree();
+    const auto pick = [&](const QString& itemId) {
+        OpenTree(bar);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, EntryCentre(tree, tree->FindEntry(itemId)));
+        ASSERT_EQ(mgr->GetCurItemId(), itemId);
+        frame->OnIdleUpdate();
+    };
+    const auto autoAssign = [&] {
+        QTest::mouseClick(bar->GetAutoAssign(), Qt::LeftButton, {}, QPoint(6, bar->GetAutoAssign()->height() / 2));
+        frame->OnIdleUpdate();
+    };
+    const auto assignedToFloors = [&](const QString& doxId) {
+        return WaitFor([&] {
+            QStringList items;
+            Db().ListDoxAsnNodeIds(doxId, &items);
+            return items == QStringList{floors};
+        });
+    };
+    // Auto-Assign on A: the hall and the room on this drawing, the stair on the first floor go
+    // to A.
+    pick(floors);
+    autoAssign();
+    ASSERT_TRUE(mgr->IsAutoAssign(false));
+    CSbvDoxTko* hall = DrawArea({{100, 100}, {300, 100}, {300, 200}, {100, 200}});
+    ASSERT_NE(hall, nullptr);
+    const QString hallId = hall->GetOwnID();
+    CSbvDoxTko* room = DrawArea({{400, 100}, {500, 100}, {500, 200}, {400, 200}});
+    ASSERT_NE(room, nullptr);
+    const QString roomId = room->GetOwnID();
+    ASSERT_TRUE(assignedToFloors(roomId));
+    ShowDwg(upper);
+    CSbvDoxTko* stair = DrawArea({{150, 300}, {250, 300}, {250, 400}, {150, 400}});
+    ASSERT_NE(stair, nullptr);
+    const QString stairId = stair->GetOwnID();
+    ASSERT_TRUE(assignedToFloors(stairId));
+    ShowDwg(m_ground);
+    pick(walls);
+    // The rows of A's other measurements, in the order the project lists them.
+    std::vector<std::unique_ptr<CSbvDoxAsn>> asns;
+    Db().ListItemDoxAsns(floors, asns);
+    QStringList others;
+    for (const auto& asn : asns)
+        if (asn->DoxelID != hallId)
+            others << asn->DoxelID;
+    ASSERT_EQ(others.size(), 2);
+
+    // The hall's menu, its submenu of A: the row chosen and the rows beside it.
+    const auto choose = [&](int command) {
+        frame->activateWindow();
+        ClickThroughWindow(View(), QPoint(200, 150));
+        EXPECT_TRUE(WaitFor([&] { return Editor().GetEditDox() && Editor().GetEditDox()->GetOwnID() == hallId; }));
+        QStringList rows;
+        WhenPopupShowsChoose(QStringLiteral("A Floors"), command, &rows);
+        ClickThroughWindow(View(), QPoint(200, 150), Qt::RightButton);
+        return rows;
+    };
+    QStringList rows = choose(1101);
+    ASSERT_TRUE(WaitFor([&] { return mgr->GetCurItemId() == floors; })) << qPrintable(rows.join(u'|'));
+    ASSERT_EQ(rows.size(), 4) << qPrintable(rows.join(u'|'));
+    EXPECT_EQ(rows[0], QStringLiteral("Show in Quantity Worksheet"));
+    EXPECT_EQ(rows[1], QStringLiteral("Select for Item Assignment"));
+    // The others by their drawing and their tip's lines.
+    const int roomRow = int(others.indexOf(roomId));
+    const int stairRow = int(others.indexOf(stairId));
+    EXPECT_EQ(rows[2 + roomRow], QStringLiteral("Ground Floor (Ground Floor.tif), Floor area, Total Area = 0.00"));
+    EXPECT_TRUE(rows[2 + stairRow].startsWith(QStringLiteral("First Floor (First Floor.tif), Floor area")))
+        << qPrintable(rows[2 + stairRow]);
+    ASSERT_TRUE(WaitFor([bar] { return bar->GetDisplay()->text().endsWith(QLatin1String("A Floors")); }))
+        << qPrintable(bar->GetDisplay()->text());
+    bar->repaint();
+    EXPECT_TRUE(SaveScreenshot(bar->grab().toImage(), QStringLiteral("ProgramItemBar_SelectedFromMenu")));
+
+    // The room's row selects the room here; the stair's opens the first floor at the stair.
+    choose(1102 + roomRow);
+    ASSERT_TRUE(WaitFor([&] { return Editor().GetEditDox() && Editor().GetEditDox()->GetOwnID() == roomId; }));
+    choose(1102 + stairRow);
+    ASSERT_TRUE(WaitFor([&] { return Dwg() && Dwg()->GetID() == upper; }));
+    ASSERT_TRUE(WaitFor([&] { return Editor().GetEditDox() && Editor().GetEditDox()->GetOwnID() == stairId; }));
+    ShowDwg(m_ground);
+
+    // With Auto-Assign off there is no assignment mode to select for.
+    autoAssign();
+    ASSERT_FALSE(mgr->IsAutoAssign(false));
+    rows = choose(1100);
+    EXPECT_EQ(rows.size(), 3) << qPrintable(rows.join(u'|'));
+    EXPECT_FALSE(rows.contains(QStringLiteral("Select for Item Assignment")));
 }

@@ -23,7 +23,6 @@
 #include "worksheet/exchange/UdaExchange.h"
 #include "worksheet/tree/DlgItemTree.h"
 #include "worksheet/tree/GTNodeItem.h"
-#include "worksheet/tree/ItemTreeOwner.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -65,8 +64,8 @@ protected:
     CDlgItemTree* OpenWorksheet(CMainFrame* frame)
     {
         ClickMenuItem(frame->menuBar(), QStringLiteral("&View"), QStringLiteral("Quantity Worksheet Window"));
-        EXPECT_TRUE(WaitFor([] { return FindItemTree(GetMainDwgWnd()) && FindItemTree(GetMainDwgWnd())->isVisible(); }));
-        return FindItemTree(GetMainDwgWnd());
+        EXPECT_TRUE(WaitFor([] { return GetMainDwgWnd()->GetItemTreeDlg() && GetMainDwgWnd()->GetItemTreeDlg()->isVisible(); }));
+        return GetMainDwgWnd()->GetItemTreeDlg();
     }
     // A right click on the code cell of the record's row (the project's first), the command
     // chosen from its menu; the dialog the command opens goes to then.
@@ -83,6 +82,21 @@ protected:
         // The command runs from the event loop once the menu is closed.
         if (then)
             vrnotest::WhenModalShows(std::move(then));
+    }
+
+    // The rows put on the clipboard as CSV and pasted on the project row; the import dialog
+    // goes to steps. The flag is set once the dialog showed.
+    static void PasteRows(CDlgItemTree* tree, const QString& rows, bool& shown, std::function<void(CDlgItemImp*)> steps)
+    {
+        CRCsvClip csv;
+        csv.SetText(rows);
+        csv.WriteClipboard();
+        RowMenu(tree, {}, RWksCode::PasteItems, [&shown, steps](QWidget* w) {
+            auto* dlg = qobject_cast<CDlgItemImp*>(w);
+            ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+            shown = true;
+            steps(dlg);
+        });
     }
 
     // The file dialog's name typed, then its accept button clicked.
@@ -180,14 +194,8 @@ TEST_F(ProgramItemExchangeTest, PastedRowsOpenTheImportDialogAndTheChosenItemsAr
     EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("There's no CSV data on the clipboard")});
     m_boxes->Clear();
 
-    CRCsvClip csv;
-    csv.SetText(QStringLiteral("P,Paving\r\n,P1,Kerbs\r\n,P2,Gullies\r\n"));
-    csv.WriteClipboard();
     bool shown = false;
-    RowMenu(tree, {}, RWksCode::PasteItems, [&](QWidget* w) {
-        auto* dlg = qobject_cast<CDlgItemImp*>(w);
-        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
-        shown = true;
+    PasteRows(tree, QStringLiteral("P,Paving\r\n,P1,Kerbs\r\n,P2,Gullies\r\n"), shown, [&](CDlgItemImp* dlg) {
         CRXTreeSel* sel = dlg->GetTree();
         QTreeWidgetItem* paving = sel->topLevelItem(0)->child(0);
         ASSERT_NE(paving, nullptr);
@@ -326,4 +334,56 @@ TEST_F(ProgramItemExchangeTest, ImportTemplateReadsAnEstimatingWorkbookIntoThePr
     }
     EXPECT_EQ(chain, (QStringList{"Site", "Walls", "North"}));
     EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("ProgramItemExchange_ImportCsWorksheet")));
+}
+
+TEST_F(ProgramItemExchangeTest, PastedItemsGetTheirRowsAtTheirSortedPlacesAndTheShownRowsStay)
+{
+    CMainFrame* frame = StartOnDwg();
+    ASSERT_NE(frame, nullptr);
+    const QString a = AddItem(m_proj, "A", ItemTypeNone, 0);
+    const QString a2 = AddItem(a, "A2", ItemTypeArea, 1);
+    const QString c = AddItem(m_proj, "C", ItemTypeNone, 0);
+    const QString c1 = AddItem(c, "C1", ItemTypeArea, 1);
+    CDlgItemTree* tree = OpenWorksheet(frame);
+    ASSERT_NE(tree, nullptr);
+    // A open, C closed.
+    if (!tree->GetRecMgr()->GetNode(tree->FindItemRecord(a))->IsExpanded())
+        tree->ToggleRecord(tree->FindItemRecord(a));
+    if (tree->GetRecMgr()->GetNode(tree->FindItemRecord(c))->IsExpanded())
+        tree->ToggleRecord(tree->FindItemRecord(c));
+    ASSERT_GE(tree->FindItemRecord(a2), 0);
+    ASSERT_LT(tree->FindItemRecord(c1), 0);
+    const CRGridTreeNode* a2Row = tree->GetRecMgr()->GetNode(tree->FindItemRecord(a2));
+
+    // A and C are the project's already; A1, B, C2, D and D1 are new.
+    bool shown = false;
+    PasteRows(tree, QStringLiteral("A,A\r\n,A1,A1\r\nB,B\r\nC,C\r\n,C2,C2\r\nD,D\r\n,D1,D1\r\n"), shown, [](CDlgItemImp* dlg) {
+        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ASSERT_TRUE(WaitFor([&] { return shown && tree->GetRecMgr()->GetRecordCount() == 7; }))
+        << tree->GetRecMgr()->GetRecordCount();
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join(u'|'));
+
+    QStringList codes;
+    for (int i = 1; i < tree->GetRecMgr()->GetRecordCount(); ++i)
+        codes << static_cast<CRGTNodeItem*>(tree->GetRecMgr()->GetNode(i))->GetItem()->BrkdnCode;
+    // A new item with items of its own shows closed.
+    EXPECT_EQ(codes, (QStringList{"A", "A1", "A2", "B", "C", "D"}));
+    // The rows shown before are the same rows: the window was not filled again.
+    EXPECT_EQ(tree->GetRecMgr()->GetNode(tree->FindItemRecord(a2)), a2Row);
+    for (const int record : {tree->FindItemRecord(c), tree->GetRecMgr()->GetRecordCount() - 1}) {
+        EXPECT_TRUE(tree->GetRecMgr()->GetNode(record)->HasChildren()) << record;
+        EXPECT_FALSE(tree->GetRecMgr()->GetNode(record)->IsExpanded()) << record;
+    }
+    EXPECT_TRUE(SaveScreenshot(tree->grab().toImage(), QStringLiteral("ProgramItemExchange_PastedRows")));
+
+    // Opened, C shows its old and its new item.
+    tree->ToggleRecord(tree->FindItemRecord(c));
+    ASSERT_GE(tree->FindItemRecord(c1), 0);
+    CSbvItemNodePtrArray below;
+    CSbvProjDBMgr::Get()->ListChildNodes(c, below);
+    ASSERT_EQ(below.size(), 2u);
+    for (const auto& item : below)
+        EXPECT_EQ(tree->FindItemRecord(item->NodeID), tree->FindItemRecord(c) + (item->NodeID == c1 ? 1 : 2))
+            << qPrintable(item->BrkdnCode);
 }

@@ -26,10 +26,7 @@ protected:
         const QString proj = AddProject(QString(), QStringLiteral("Mall"));
         AddDrawing(proj, QStringLiteral("A Ground Floor"));
         GetAppPrefs()->WriteStr(RPref::LastProjID, proj);
-        // The readers of these kinds belong to parts of the program that install their own.
-        RLinkFileHooks& links = GetLinkFileHooks();
-        m_saved = links;
-        links.openPanteraLink = nullptr;
+        m_saved = GetLinkFileHooks();
     }
     void TearDown() override
     {
@@ -58,10 +55,11 @@ protected:
 TEST_F(ProgramLinkKindsTest, AKindWithoutItsReaderIsAnsweredAndTheFileStays)
 {
     ASSERT_TRUE(StartProgram());
-    // The start requires the PlanLink and MHC readers; they go afterwards so that their kinds
-    // are missing too.
+    // The start requires the PlanLink, MHC and Pantera readers; they go afterwards so that their
+    // kinds are missing too.
     GetLinkFileHooks().openPlanLink = nullptr;
     GetLinkFileHooks().openMhcLaunch = nullptr;
+    GetLinkFileHooks().openPanteraLink = nullptr;
     struct Case {
         QString folder;
         const char* name;

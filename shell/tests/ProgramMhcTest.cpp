@@ -2,7 +2,8 @@
 // handed over as the desktop does signs in through the login window, the drawing room's folders
 // and drawings become the project's list and the start drawing is fetched and shown; a refresh
 // of a stored MHC project stores its folders and tells what came; a project last used under
-// another account asks before the launch's account takes it over.
+// another account asks before the launch's account takes it over; the download queue signs in
+// again when the plan room finds the session expired.
 #include "foundation/AppCmds.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -13,19 +14,25 @@
 #include "model/projects/SbvProj.h"
 #include "online/labels/SbvLabelMgrMHC.h"
 #include "online/mhc/MhcMgr.h"
+#include "online/dnlddlg/DlgDnldMult.h"
+#include "online/dnlddlg/DlgDnldSel.h"
 #include "online/mhcdlg/DlgMHCUser.h"
 #include "platform/ipc/IpcChannel.h"
 #include "platform/testing/LocalHttpServer.h"
 #include "platform/testing/TestEnv.h"
+#include "projects/dialogs/PShtPrjWz.h"
 #include "shell/CmdMgr.h"
+#include "shell/DnldMultOwner.h"
 #include "shell/MainFrame.h"
 #include "shell/PlanroomHooks.h"
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWizard>
 
 #include <atomic>
 #include <thread>
@@ -100,6 +107,20 @@ protected:
         sender.join();
         ASSERT_EQ(sent, 1);
     }
+    // The login window answered as a user does: the name and password typed, OK clicked.
+    void SignInWhenAsked(int& logins, const QString& shot = {})
+    {
+        WhenOver<CDlgMHCUser>([&logins, shot](CDlgMHCUser* dlg) {
+            ++logins;
+            TypeOver(dlg->findChild<QLineEdit*>(QStringLiteral("user")), QStringLiteral("ann"));
+            TypeOver(dlg->findChild<QLineEdit*>(QStringLiteral("password")), QStringLiteral("s3cret"));
+            if (!shot.isEmpty()) {
+                WaitFor([] { return false; }, 100);
+                EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), shot));
+            }
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        });
+    }
     // A stored project of the drawing room, last used under the account.
     void MakeMhcProject(const QString& requestor, const QString& user)
     {
@@ -137,14 +158,7 @@ TEST_F(ProgramMhcTest, ALaunchSignsInListsTheDrawingRoomAndShowsTheStartDrawing)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     int logins = 0;
-    WhenOver<CDlgMHCUser>([&](CDlgMHCUser* dlg) {
-        ++logins;
-        TypeOver(dlg->findChild<QLineEdit*>(QStringLiteral("user")), QStringLiteral("ann"));
-        TypeOver(dlg->findChild<QLineEdit*>(QStringLiteral("password")), QStringLiteral("s3cret"));
-        WaitFor([] { return false; }, 100);
-        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("program-mhc-login")));
-        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
-    });
+    SignInWhenAsked(logins, QStringLiteral("program-mhc-login"));
     HandOver(WriteLaunch("file=P1_A_201.tif\r\n"));
     ASSERT_TRUE(WaitFor([&] { return Mgr().GetCurDwgRec() && Mgr().GetCurDwgRec()->RemoteURL == "P1_A_201"; }, 10000))
         << m_boxes->Texts().join("|").toStdString();
@@ -174,6 +188,41 @@ TEST_F(ProgramMhcTest, ALaunchSignsInListsTheDrawingRoomAndShowsTheStartDrawing)
     EXPECT_EQ(requests[2].body.toStdString(), "ticket=NEW&fileName=P1%5FA%5F201%2Etif&fileType=%2Etif&requestor=U7");
     WaitFor([] { return false; }, 200);
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-mhc")));
+}
+
+TEST_F(ProgramMhcTest, ANewMhcProjectSavedWithItsDrawingStaysBoundToThePlanRoom)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    int logins = 0;
+    SignInWhenAsked(logins);
+    HandOver(WriteLaunch("file=P1_A_201.tif\r\n"));
+    ASSERT_TRUE(WaitFor([&] { return Dwg() && Mgr().GetCurDwgRec() && Mgr().GetCurDwgRec()->Temporary; }, 10000))
+        << m_boxes->Texts().join("|").toStdString();
+    // Save: the wizard makes the project, the drawing goes into it.
+    WhenOver<CPShtPrjWz>([](CPShtPrjWz* sheet) {
+        QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    Frame().activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return Frame().isActiveWindow(); }));
+    Frame().OnIdleUpdate();
+    QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg() && !Dwg()->GetID().isEmpty(); }, 5000))
+        << m_boxes->Texts().join("|").toStdString();
+    const QString projId = Mgr().GetCurProjId();
+    EXPECT_NE(projId, m_projId);
+    EXPECT_EQ(Mgr().GetCurProj().RemoteID, "D77");
+    // Its plan room's settings went with it: the project has its synchroniser from now on.
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    QString info;
+    ASSERT_TRUE(IsMHCProject(projId, *db, &info));
+    std::unique_ptr<CSbvLabelMgr> made = CreateLabelMgr(projId, db);
+    auto* mhc = dynamic_cast<CSbvLabelMgrMHC*>(made.get());
+    ASSERT_NE(mhc, nullptr);
+    EXPECT_EQ(mhc->Client.DrNumber, "D77");
+    EXPECT_EQ(mhc->Client.ServiceUrl, m_server.Url(QStringLiteral("/dwg")));
+    EXPECT_FALSE(info.contains("s3cret"));
+    EXPECT_TRUE(GetPlanroomHooks().hasLabelMgr());
 }
 
 TEST_F(ProgramMhcTest, ARefreshOfAnMhcProjectStoresItsFoldersAndTellsWhatCame)
@@ -239,4 +288,79 @@ TEST_F(ProgramMhcTest, ALaunchOverAProjectOfAnotherAccountAsksFirst)
     stored.LoadProjPrefs();
     EXPECT_EQ(stored.Client.Requestor, "U7");
     EXPECT_EQ(stored.Client.SavedUser, "") << "the other account's login went with it";
+}
+
+namespace {
+
+// The download queue of the ribbon front end.
+class ProgramMhcQueueTest : public ProgramMhcTest {
+protected:
+    void SetUp() override
+    {
+        ProgramMhcTest::SetUp();
+        GetAppPrefs()->WriteInt(RPref::Look_RibbonBar, 1);
+        GetAppPrefs()->WriteInt(RPref::HelpTip_AtStartup, 0);
+        // The look is read when the settings are made.
+        FreeAppPrefs();
+    }
+    QStringList FetchedFiles() const
+    {
+        QStringList names;
+        for (QDirIterator it(ProjectFolder(m_projId), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            it.next();
+            if (vrnotest::ReadFile(it.filePath()) == m_sheet)
+                names << it.fileName();
+        }
+        names.sort();
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramMhcQueueTest, QueuedDrawingsSignInAgainWhenTheSessionExpired)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NE(Ribbon(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(MakeMhcProject(QStringLiteral("U7"), QStringLiteral("ann")));
+    MhcSession() = {QStringLiteral("TKT"), QStringLiteral("U7"), QStringLiteral("ann"), {}};
+    // The drawing room's drawings come in with a refresh, none of them fetched yet.
+    ClickRibbonButton(RCmd::RefreshPlanroom);
+    ASSERT_TRUE(WaitFor([&] { return !m_boxes->Texts().isEmpty(); }, 10000));
+    m_boxes->Clear();
+    ASSERT_EQ(Mgr().ListDwgsToDownload(nullptr), 2);
+
+    // The plan room finds the session expired; after a new sign-in it serves the files.
+    m_server.Route("/dwg", {200, "", {{"rc", "-1"}, {"message", "expired"}}});
+    int logins = 0;
+    WhenOver<CDlgMHCUser>([&](CDlgMHCUser* dlg) {
+        ++logins;
+        m_server.Route("/dwg", {200, m_sheet, {{"rc", "0"}}});
+        TypeOver(dlg->findChild<QLineEdit*>(QStringLiteral("password")), QStringLiteral("s3cret"));
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    });
+    bool chosen = false;
+    WhenOver<CDlgDnldSel>([&](CDlgDnldSel* sel) {
+        QTest::mouseClick(sel->findChild<QPushButton*>(QStringLiteral("selectAll")), Qt::LeftButton);
+        ClickDlgButton(sel);
+        chosen = true;
+    });
+    ClickRibbonButton(RCmd::DnldMultDwgs);
+    ASSERT_TRUE(WaitFor([&] { return chosen; }));
+    CDlgDnldMult* dlg = FindDnldMult();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return dlg->StatusText().startsWith("Complete"); }, 15000))
+        << dlg->StatusText().toStdString();
+    EXPECT_EQ(dlg->StatusText(), "Complete - 2 Downloaded, 0 Errors");
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    EXPECT_EQ(FetchedFiles(), (QStringList{"P1_A_201.tif", "P1_C_001.tif"}));
+    int auths = 0, files = 0;
+    for (const auto& request : m_server.Requests()) {
+        auths += request.path == "/auth";
+        files += request.path == "/dwg";
+    }
+    EXPECT_EQ(auths, 1);
+    EXPECT_EQ(files, 3);
+    EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("program-mhc-queue")));
 }

@@ -22,15 +22,19 @@
 #include "panels/bar/GuiCPnlPSrch.h"
 #include "panels/meas/GuiCPnlQtyLst.h"
 #include "panels/meas/QtyList.h"
+#include "platform/testing/MouseDrag.h"
 #include "platform/testing/TestEnv.h"
 #include "search/mgr/DlgPSrchCurrDwg.h"
 #include "search/mgr/DlgPSrchMultDwg.h"
 #include "search/mgr/DlgPSrchPat.h"
+#include "search/mgr/BtnPSrchRefine.h"
+#include "search/mgr/DlgPSrchRef.h"
 #include "search/mgr/DlgPSrchRename.h"
 #include "search/mgr/DlgPSrchRvw.h"
 #include "search/mgr/PSrchMgr.h"
 #include "search/run/PSrchSearch.h"
 #include "search/wnd/WndPSrchPat.h"
+#include "search/wnd/WndPSrchRef.h"
 #include "search/wnd/WndPSrchRvw.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
@@ -41,6 +45,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHelpEvent>
 #include <QImage>
@@ -136,15 +141,8 @@ protected:
     }
     static void DragOnView(QPoint from, QPoint to)
     {
-        QWidget* view = View();
-        QTest::mouseMove(view, from);
-        QTest::mousePress(view, Qt::LeftButton, {}, from);
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint at = from + (to - from) * step / 4;
-            QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
-            QApplication::sendEvent(view, &move);
-        }
-        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+        QTest::mouseMove(View(), from);
+        vrnotest::DragMouse(View(), from, to);
     }
     // The pattern search bar shown from the View menu and its button of the command clicked.
     void ClickPSrchButton(UINT id)
@@ -303,6 +301,45 @@ protected:
             if (b->text() == text)
                 return qobject_cast<QPushButton*>(b);
         return nullptr;
+    }
+
+    // In the refine dialog: the zoom chosen with the keyboard, then a rectangle dragged from one
+    // mask pixel to another.
+    static void DragRefineRect(CDlgPSrchRef& dlg, int zoomSteps, QPoint fromPx, QPoint toPx)
+    {
+        QComboBox& zoom = dlg.GetZoomCombo();
+        zoom.setFocus();
+        for (int k = 0; k < zoomSteps; ++k)
+            QTest::keyClick(&zoom, Qt::Key_Down);
+        CWndPSrchRef& wnd = dlg.GetWnd();
+        const auto at = [&wnd](QPoint px) {
+            const int z = wnd.GetZoom(), b = CWndPSrchRef::Border;
+            return QPoint(b + px.x() * z + z / 2, b + px.y() * z + z / 2) - wnd.GetOffset();
+        };
+        vrnotest::DragMouse(wnd.viewport(), at(fromPx), at(toPx));
+    }
+    // The review of a search to review at once, with its six matches.
+    void ReviewSixMatches(CDlgPSrchRvw*& review, CPSrchSearch*& search)
+    {
+        ASSERT_NO_FATAL_FAILURE(review = SearchToReview());
+        ASSERT_NE(review, nullptr);
+        search = CPSrchMgr::Get(false)->GetReviewed();
+        ASSERT_NE(search, nullptr);
+        ASSERT_EQ(search->GetDwgSrch().Matches.size(), 6u);
+    }
+    // The pattern's refinements as stored.
+    QString StoredRefines() const
+    {
+        CPSrchPatDefArray stored;
+        QString user;
+        GetAppPrefs()->ReadStr(RPref::UserID, user);
+        CSbvProjDBMgr::Get()->ListPatDefs(m_proj, user, stored);
+        if (stored.size() != 1)
+            return QStringLiteral("%1 patterns").arg(stored.size());
+        QStringList refines;
+        for (const CPSrchRefine& r : stored.front()->Refines)
+            refines << QStringLiteral("%1x%2 sel %3").arg(r.Mask.GetWidth()).arg(r.Mask.GetHeight()).arg(r.SelPcnt);
+        return refines.join(u';');
     }
 
     QString m_proj;
@@ -821,4 +858,283 @@ TEST_F(ProgramPSrchTest, ADraggedSearchAreaTakesTheEditorsAreaToolAndLimitsTheSe
     std::sort(found.begin(), found.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
     EXPECT_EQ(found, (std::vector<QPoint>{{kCopies[1].left, kCopies[1].top}, {kCopies[4].left, kCopies[4].top},
                                           {kCopies[3].left, kCopies[3].top}}));
+}
+
+TEST_F(ProgramPSrchTest, DeletingADrawingDropsItsSearchesFromTheManagerAndThePanel)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    // No worker may start: the search stays waiting on the drawing.
+    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 0);
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, true, &dlgSeen));
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 1; }));
+    CPSrchSearch* search = mgr->GetSearches().front().get();
+    const QString searchId = search->GetDwgSrch().DwgSrchID;
+    ASSERT_FALSE(searchId.isEmpty());
+    ASSERT_TRUE(WaitFor([search] { return SearchPanel() && SearchPanel()->FindRow(nullptr, search) >= 1; }));
+
+    // Drawing Properties, "Delete Drawing", then the confirmation's Delete.
+    vrnotest::WhenModalShows([](QWidget* w) {
+        auto* props = qobject_cast<QDialog*>(w);
+        ASSERT_NE(props, nullptr) << w->metaObject()->className();
+        vrnotest::WhenModalShows([](QWidget* next) {
+            auto* confirm = qobject_cast<QDialog*>(next);
+            ASSERT_NE(confirm, nullptr);
+            EXPECT_TRUE(SaveScreenshot(confirm->grab().toImage(), QStringLiteral("psrch-delete-dwg")));
+            QPushButton* del = ButtonOf(*confirm, QStringLiteral("Delete"));
+            ASSERT_NE(del, nullptr);
+            QTest::mouseClick(del, Qt::LeftButton);
+        });
+        QPushButton* del = nullptr;
+        for (QPushButton* b : props->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("Delete Drawing"))
+                del = b;
+        ASSERT_NE(del, nullptr);
+        QTest::mouseClick(del, Qt::LeftButton);
+    });
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Drawing Properties"));
+    ASSERT_TRUE(WaitFor([this] { return !CSbvProjDBMgr::Get()->FetchDwgTag(m_dwg); }));
+
+    // The search went with its drawing: from the list, the panel and the database, without a word.
+    EXPECT_TRUE(mgr->GetSearches().empty());
+    EXPECT_TRUE(mgr->GetPages().empty());
+    ASSERT_NE(SearchPanel(), nullptr);
+    EXPECT_LT(SearchPanel()->FindRow(nullptr, search), 1);
+    EXPECT_EQ(CSbvProjDBMgr::Get()->SeekDwgSearch(searchId, 0), 0);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-dwg-deleted")));
+}
+
+TEST_F(ProgramPSrchTest, RefreshAllTakesInAPatternStoredMeanwhileWithItsWaitingSearch)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 0);
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    ASSERT_NE(mgr, nullptr);
+    ASSERT_TRUE(mgr->GetPatDefs().empty());
+
+    // Another user stores a pattern with a search of this drawing waiting, and one finished.
+    CPSrchPatDef stored;
+    stored.Desc = QStringLiteral("Outlets");
+    stored.DpiX = stored.DpiY = 300;
+    stored.Pattern.Resize(kSymW, kSymH);
+    for (int y = 0; y < kSymH; ++y)
+        for (int x = 0; x < kSymW; ++x)
+            stored.Pattern.SetPixel(x, y, SymbolOn(x, y, false));
+    QString user;
+    GetAppPrefs()->ReadStr(RPref::UserID, user);
+    for (int status : {0, 2}) {
+        auto dwgSrch = std::make_unique<CPSrchDwgSrch>();
+        dwgSrch->UserID = user;
+        dwgSrch->DrawingID = m_dwg;
+        dwgSrch->AreaID = QStringLiteral("All");
+        dwgSrch->Desc = QStringLiteral("A Symbols");
+        dwgSrch->Status = status;
+        stored.AddDwgSrch(std::move(dwgSrch));
+    }
+    QString error;
+    ASSERT_EQ(CSbvProjDBMgr::Get()->AddPatDef(m_proj, stored, &error), 1) << qPrintable(error);
+    EXPECT_TRUE(mgr->GetPatDefs().empty()) << "nothing reads it until asked";
+
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Refresh All"));
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetPatDefs().size() == 1; }));
+    const CPSrchPatDef& pattern = *mgr->GetPatDefs().front();
+    EXPECT_EQ(pattern.PatDefID, stored.PatDefID);
+    EXPECT_EQ(pattern.Desc, QStringLiteral("Outlets"));
+    // The complete one is not searched again.
+    ASSERT_EQ(mgr->GetSearches().size(), 1u);
+    EXPECT_EQ(mgr->GetSearches().front()->GetDwgSrch().Status, 0);
+    ASSERT_TRUE(WaitFor([&] { return SearchPanel() && SearchPanel()->FindRow(&pattern, nullptr) >= 0; }));
+    EXPECT_GE(SearchPanel()->FindRow(nullptr, mgr->GetSearches().front().get()), 1);
+
+    // A second refresh finds it known: nothing doubles, and the panel, emptied as the project
+    // opens again, lists it still.
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Refresh All"));
+    IdleUpdate();
+    EXPECT_EQ(mgr->GetPatDefs().size(), 1u);
+    EXPECT_EQ(mgr->GetSearches().size(), 1u);
+    EXPECT_GE(SearchPanel()->FindRow(&pattern, nullptr), 0);
+    EXPECT_GE(SearchPanel()->FindRow(nullptr, mgr->GetSearches().front().get()), 1);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-refreshed")));
+}
+
+TEST_F(ProgramPSrchTest, ARefinementDraggedOnAMatchRanksEveryMatchAgainstThatDetail)
+{
+    CDlgPSrchRvw* review = nullptr;
+    CPSrchSearch* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReviewSixMatches(review, search));
+    CWndPSrchRvw& grid = review->GetGrid();
+    const auto& matches = search->GetDwgSrch().Matches;
+    EXPECT_EQ(review->GetRefineCaption().text(), QStringLiteral("Refine 0 of 0"));
+    EXPECT_FALSE(review->GetRefineSearch().isEnabled()) << "no refinement to view";
+    EXPECT_TRUE(review->GetRefineNew().isEnabled());
+
+    // The second match's menu: "Refine search based on this match". The refine dialog shows its
+    // image; OK waits for a rectangle, here round the middle bar the look-alike lacks.
+    bool refineSeen = false;
+    AnswerMenu(101, [&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchRef*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        refineSeen = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Refine Pattern Search - Drag Refine Area"));
+        EXPECT_FALSE(dlg->GetOk().isEnabled());
+        // The pattern was cut 6 pixels round the symbol: from the top bar's last row down past the
+        // middle bar (cells 7 to 12 of rows 4 and 5), which the look-alike lacks.
+        DragRefineRect(*dlg, 3, {13, 9}, {49, 25});
+        EXPECT_EQ(dlg->GetWnd().GetZoom(), 4);
+        ASSERT_TRUE(dlg->GetRect().has_value());
+        const RECT r = *dlg->GetRect();
+        EXPECT_EQ(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)), QRect(QPoint(13, 9), QPoint(50, 26)));
+        EXPECT_TRUE(dlg->GetOk().isEnabled());
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("psrch-refine-dialog")));
+        QTest::mouseClick(&dlg->GetOk(), Qt::LeftButton);
+    });
+    const QPoint second = grid.CellRect(1).center();
+    QTest::mousePress(grid.viewport(), Qt::RightButton, {}, second);
+    QTest::mouseRelease(grid.viewport(), Qt::RightButton, {}, second);
+    ASSERT_TRUE(WaitFor([&] { return refineSeen && search->GetCurRefine() == 0; }));
+
+    // Every match ranked against the detail: the copies in full, the look-alike far below and
+    // now last, out of the selection.
+    ASSERT_EQ(search->GetPattern().Refines.size(), 1u);
+    EXPECT_EQ(search->GetPattern().Refines.front().Mask.GetWidth(), 37);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(matches[i].RefRanks[0], 10000) << i;
+    EXPECT_LT(matches[5].RefRanks[0], 7000);
+    EXPECT_FALSE(matches[5].Kept);
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 6 Reviewed, 5 Selected, 1 NOT Selected"));
+    EXPECT_EQ(review->GetRefineCaption().text(), QStringLiteral("Refine 1 of 1"));
+    EXPECT_EQ(review->GetRefineNew().text(), QStringLiteral("Cancel New"));
+    EXPECT_TRUE(review->GetRefineNew().isEnabled());
+    for (QPushButton* b : {&review->GetRefineSearch(), &review->GetPrevious(), &review->GetNext()})
+        EXPECT_FALSE(b->isEnabled()) << qPrintable(b->text());
+    EXPECT_TRUE(review->GetRefineButton().IsInUse());
+    EXPECT_EQ(review->GetRefineButton().GetMask(), &search->GetPattern().Refines.front().Mask);
+    const QString tip = [&] {
+        QString text;
+        search->FormatRank(5, text);
+        return text;
+    }();
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("Refine Rank="))) << qPrintable(tip);
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-refined-review")));
+
+    // "Cancel New" takes it back: the pattern's ranks and order again.
+    QTest::mouseClick(&review->GetRefineNew(), Qt::LeftButton);
+    EXPECT_TRUE(search->GetPattern().Refines.empty());
+    EXPECT_EQ(search->GetCurRefine(), -1);
+    EXPECT_EQ(review->GetRefineCaption().text(), QStringLiteral("Refine 0 of 0"));
+    EXPECT_EQ(review->GetRefineNew().text(), QStringLiteral("New..."));
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 6 Reviewed, 6 Selected, 0 NOT Selected"));
+
+    // "New..." on the current match, a refinement again; Save keeps it with the pattern and the
+    // five copies as the count.
+    refineSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchRef*>(w);
+        ASSERT_NE(dlg, nullptr);
+        refineSeen = true;
+        EXPECT_EQ(dlg->GetWnd().GetZoom(), 4) << "the zoom chosen last time";
+        DragRefineRect(*dlg, 0, {13, 9}, {49, 25});
+        QTest::mouseClick(&dlg->GetOk(), Qt::LeftButton);
+    });
+    QTest::mouseClick(&review->GetRefineNew(), Qt::LeftButton);
+    ASSERT_TRUE(refineSeen);
+    ASSERT_EQ(search->GetCurRefine(), 0);
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 6 Reviewed, 5 Selected, 1 NOT Selected"));
+    QTest::mouseClick(&review->GetSave(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr && !Counts().empty(); }));
+    EXPECT_EQ(Counts().front()->GetTotalPts(), 5);
+    EXPECT_EQ(StoredRefines(), QStringLiteral("37x17 sel 70"));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+}
+
+TEST_F(ProgramPSrchTest, TheExpandButtonGrowsEveryCaptureAndThePatternKeepsTheSize)
+{
+    CDlgPSrchRvw* review = nullptr;
+    CPSrchSearch* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReviewSixMatches(review, search));
+    CWndPSrchRvw& grid = review->GetGrid();
+    const auto& matches = search->GetDwgSrch().Matches;
+    ASSERT_EQ(matches.front().Expanded.GetWidth(), 0);
+    const QSize image(matches.front().Image.GetWidth(), matches.front().Image.GetHeight());
+
+    // The button rests on the first cell's corner and says what it does.
+    const QRect button = grid.ExpandButtonRect();
+    ASSERT_FALSE(button.isEmpty());
+    QHelpEvent help(QEvent::ToolTip, button.center(), grid.viewport()->mapToGlobal(button.center()));
+    QApplication::sendEvent(grid.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Drag button to expand display area"));
+    // At zoom 3, 24 pixels right and 12 down grow the first capture by 4 and 2 on each side.
+    QWidget* view = grid.viewport();
+    const QPoint to = button.center() + QPoint(24, 12);
+    QTest::mousePress(view, Qt::LeftButton, {}, button.center());
+    QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-expanding")));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    ASSERT_EQ(QSize(matches.front().Expanded.GetWidth(), matches.front().Expanded.GetHeight()), image + QSize(8, 4));
+    // Every match grows along its own sides: the same size in the pattern's orientation.
+    for (const CPSrchMch& m : matches) {
+        EXPECT_EQ(m.GetExpandedSize().cx, matches.front().GetExpandedSize().cx);
+        EXPECT_EQ(m.GetExpandedSize().cy, matches.front().GetExpandedSize().cy);
+    }
+    // The pattern keeps the size for its later reviews; the column list follows the grid.
+    EXPECT_EQ(search->GetPattern().ExpWd, matches.front().GetExpandedSize().cx);
+    EXPECT_EQ(search->GetPattern().ExpHt, matches.front().GetExpandedSize().cy);
+    EXPECT_EQ(review->GetColumns().currentIndex() + 1, grid.GetColumns());
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-expanded")));
+
+    // A refinement is cut from the larger capture; Cancel in the refine dialog changes nothing.
+    bool refineSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchRef*>(w);
+        ASSERT_NE(dlg, nullptr);
+        refineSeen = true;
+        ASSERT_NE(dlg->GetWnd().GetMask(), nullptr);
+        EXPECT_EQ(QSize(dlg->GetWnd().GetMask()->GetWidth(), dlg->GetWnd().GetMask()->GetHeight()),
+                  QSize(image.width() + 8, image.height() + 4));
+        DragRefineRect(*dlg, 0, {1, 1}, {10, 10});
+        for (QAbstractButton* b : dlg->findChild<QDialogButtonBox*>()->buttons())
+            if (b->text() == QLatin1String("Cancel"))
+                QTest::mouseClick(b, Qt::LeftButton);
+    });
+    QTest::mouseClick(&review->GetRefineNew(), Qt::LeftButton);
+    ASSERT_TRUE(refineSeen);
+    EXPECT_TRUE(search->GetPattern().Refines.empty());
+    EXPECT_EQ(search->GetCurRefine(), -1);
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 6 Reviewed, 6 Selected, 0 NOT Selected"));
+}
+
+TEST_F(ProgramPSrchTest, TheReviewDialogsKeepTheirPlacementZoomAndColumns)
+{
+    CDlgPSrchRvw* review = nullptr;
+    ASSERT_NO_FATAL_FAILURE(review = SearchToReview());
+    ASSERT_NE(review, nullptr);
+    // Zoom and columns chosen from their lists with the keyboard; the window moved and sized as
+    // the window manager would.
+    review->GetZoom().setFocus();
+    QTest::keyClick(&review->GetZoom(), Qt::Key_Up);
+    ASSERT_EQ(review->GetGrid().GetZoom(), 2);
+    review->GetColumns().setFocus();
+    QTest::keyClick(&review->GetColumns(), Qt::Key_Home);
+    ASSERT_EQ(review->GetGrid().GetColumns(), 1);
+    review->move(130, 90);
+    review->resize(820, 560);
+    const QRect placed = review->geometry();
+    QTest::mouseClick(&review->GetSave(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr; }));
+
+    // The next review comes up where this one was left, zoomed as it was.
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(true, true, &dlgSeen));
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }, 20000));
+    review = ReviewShown();
+    EXPECT_EQ(review->geometry(), placed);
+    EXPECT_EQ(review->GetGrid().GetZoom(), 2);
+    EXPECT_EQ(review->GetZoom().currentText(), QStringLiteral("200%"));
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-review-placed")));
 }

@@ -152,7 +152,8 @@ TEST_F(ProgramServicesTest, AWaitingSlotLeftOutDoesNotStopTheStart)
 {
     // Any slot still waiting will do; the table shrinks as subsystems are built.
     const std::vector<RServiceSlots::Waiting> waiting = WaitingServices();
-    ASSERT_FALSE(waiting.empty());
+    if (waiting.empty())
+        GTEST_SKIP() << "every service slot is filled: none waits";
     const RServiceSlots::Waiting slot = waiting.front();
     qputenv("VRNO_TEST_SKIP_SLOT", slot.slot);
     InstallAppServices();

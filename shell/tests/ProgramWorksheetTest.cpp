@@ -31,7 +31,6 @@
 #include "worksheet/items/DlgItemProp.h"
 #include "worksheet/tree/DlgItemTree.h"
 #include "worksheet/tree/FmlaEditINode.h"
-#include "worksheet/tree/ItemTreeOwner.h"
 #include "worksheet/tree/PrtItem.h"
 #include "drawing/print/tests/PrtFixtures.h"
 #include "foundation/widgets/PrtBase.h"
@@ -72,7 +71,7 @@ protected:
         ShellTest::SetUp();
         AddOpeningProject(QStringLiteral("Harbour"), QStringLiteral("Ground Floor"));
     }
-    static CDlgItemTree* Tree() { return FindItemTree(GetMainDwgWnd()); }
+    static CDlgItemTree* Tree() { return GetMainDwgWnd()->GetItemTreeDlg(); }
     CMainFrame* Start()
     {
         CMainFrame* frame = StartOnDwg();

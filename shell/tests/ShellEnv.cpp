@@ -13,6 +13,8 @@
 #include "guikit/GuiRoot.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
+#include "shell/CmdMgrRibbon.h"
+#include "shell/SbvRibbonBar.h"
 #include "shell/MainFrame.h"
 #include "shell/SorbelDoc.h"
 #include "shell/SorbelVw.h"
@@ -49,6 +51,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QThread>
 #include <QToolBar>
@@ -374,6 +377,28 @@ void ShellTest::ClickTko(UINT id)
     ASSERT_TRUE(button->isEnabled()) << id;
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
+}
+
+CSbvRibbonBar* ShellTest::Ribbon()
+{
+    auto* mgr = dynamic_cast<CSbvCmdMgrRibbon*>(CSbvCmdMgr::Get());
+    return mgr ? mgr->GetRibbon() : nullptr;
+}
+
+void ShellTest::ClickRibbonButton(UINT id)
+{
+    ASSERT_NE(Ribbon(), nullptr);
+    QWidget* button = Ribbon()->FindButton(id);
+    ASSERT_NE(button, nullptr);
+    QTabBar* tabs = Ribbon()->GetTabBar();
+    for (int page = 0; page < tabs->count() && !button->isVisible(); ++page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        WaitFor([] { return false; }, 30);
+    }
+    ASSERT_TRUE(button->isVisible());
+    Frame().OnIdleUpdate();
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton, {}, {button->width() / 3, button->height() / 3});
 }
 
 QString ShellTest::AddOpeningProject(const QString& projDesc, const QString& dwgDesc, QString* dwgId)

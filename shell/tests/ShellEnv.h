@@ -71,6 +71,7 @@ class CRTrace;
 class CSbvDoxEd;
 class CSbvDoxTko;
 class CSorbelDwg;
+class CSbvRibbonBar;
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -192,6 +193,10 @@ protected:
                                  const std::function<void()>& arm, const QString& itemText);
     // The enabled button of the command on the takeoff tool bar clicked after an idle update.
     void ClickTko(UINT id);
+    // The ribbon of the ribbon front end; null in the menu-and-bar one.
+    static CSbvRibbonBar* Ribbon();
+    // The ribbon's button of the command, on its page, clicked as a user does; it must be enabled.
+    void ClickRibbonButton(UINT id);
 
     // From now to the end of the case, what the program hands to the desktop's opener (web
     // pages, files) is noted in m_opened and not launched.

@@ -271,12 +271,12 @@ void CDlgDoxList::Load(const QString& projId)
 
 void CDlgDoxList::Refresh()
 {
-    // The cells' new texts keep the user's selection (rebuilding the rows moves the focus).
+    // The cells' new texts keep the user's selection and the focused row.
     RGridRange range;
     const bool selected = m_grid->GetSelectedRange(range);
     setUpdatesEnabled(false);
     m_root->Relayout();
-    m_grid->Rebuild(0);
+    m_grid->Rebuild(std::max(0, m_grid->GetFocusRow()));
     if (selected && range.lastRec < m_recMgr->GetRecordCount()) {
         m_grid->m_bSelActive = 1;
         m_grid->SetSelectedRange(range);

@@ -2,16 +2,17 @@
 #include "worksheet/doxlist/DoxListOwner.h"
 
 #include "drawing/window/WndDwg.h"
+#include "editing/editor/DwgDoxEd.h"
+#include "editing/editor/SbvDoxEd.h"
+#include "model/doxels/SbvDox.h"
 #include "model/drawing/SorbelDwg.h"
 #include "worksheet/doxlist/DlgDoxList.h"
-#include "foundation/AppCmds.h"
 #include "worksheet/tree/ToolWndHolder.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace {
-
-constexpr UINT kCmdDoxList = RCmd::DoxListWnd;
 
 const QString kHolder = QStringLiteral("DoxListHolder");
 using RDoxListHolder = RToolWndHolder<CDlgDoxList>;
@@ -22,17 +23,10 @@ QString ProjectOf(const CRWndDwg& wnd)
     return dwg ? dwg->GetProjID() : QString();
 }
 
-}  // namespace
-
 CDlgDoxList* FindDoxList(const QWidget* dwgWnd) { return RDoxListHolder::FindWnd(dwgWnd, kHolder); }
 
-bool IsDoxListVisible(const QWidget* dwgWnd)
-{
-    const CDlgDoxList* list = FindDoxList(dwgWnd);
-    return list && list->isVisible();
-}
-
-CDlgDoxList* ShowDoxList(CRWndDwg& dwgWnd)
+// Command 33080.
+void ToggleDoxList(CRWndDwg& dwgWnd)
 {
     if (CDlgDoxList* list = FindDoxList(&dwgWnd)) {
         if (list->isVisible()) {
@@ -43,33 +37,45 @@ CDlgDoxList* ShowDoxList(CRWndDwg& dwgWnd)
             list->raise();
             list->activateWindow();
         }
-        return list;
+        return;
     }
     const QString projId = ProjectOf(dwgWnd);
     if (projId.isEmpty())
-        return nullptr;
+        return;
     RDoxListHolder& holder = RDoxListHolder::Of(dwgWnd, kHolder);
     holder.wnd = new CDlgDoxList(&dwgWnd);
     holder.wnd->Open(projId);
-    return holder.wnd.data();
 }
+
+// The measurement the window's editor works on; empty when none.
+QString EditorDoxId(const CRWndDwg& wnd)
+{
+    const auto* editor = dynamic_cast<const CSbvDwgDoxEd*>(wnd.PeekDoxEd());
+    const CSbvDox* dox = editor ? editor->GetEditor().GetEditDox() : nullptr;
+    return dox ? dox->GetOwnID() : QString();
+}
+
+}  // namespace
 
 void ConnectDoxList(std::function<CRWndDwg*()> find)
 {
     RDwgToolWndHooks& hooks = GetDwgToolWndHooks();
-    hooks.commands = [find, before = std::move(hooks.commands)](UINT id, int code, RCmdUI* ui) -> BOOL {
-        CRWndDwg* wnd = find();
-        if (id != kCmdDoxList || !wnd)
-            return before ? before(id, code, ui) : FALSE;
-        if (code == CN_UPDATE_COMMAND_UI) {
-            if (ui) {
-                ui->Enable(!ProjectOf(*wnd).isEmpty());
-                ui->SetCheck(IsDoxListVisible(wnd));
-            }
-        } else if (code == CN_COMMAND) {
-            ShowDoxList(*wnd);
-        }
-        return TRUE;
+    hooks.doxListDlg = [](const CRWndDwg& wnd) { return FindDoxList(&wnd); };
+    hooks.doxListShown = [](const CRWndDwg& wnd) {
+        const CDlgDoxList* list = FindDoxList(&wnd);
+        return list && list->isVisible();
+    };
+    hooks.toggleDoxList = &ToggleDoxList;
+    // Command 33081, posted: the editor's measurement is read when it runs.
+    hooks.syncDoxList = [](CRWndDwg& wnd) {
+        CDlgDoxList* list = FindDoxList(&wnd);
+        if (!list || !list->isVisible() || !list->EndEdit())
+            return false;
+        QTimer::singleShot(0, list, [list, dwgWnd = QPointer<CRWndDwg>(&wnd)] {
+            if (dwgWnd)
+                list->SelectDox(EditorDoxId(*dwgWnd));
+        });
+        return true;
     };
     hooks.finishEdits = [find, before = std::move(hooks.finishEdits)](QWidget* skip) {
         if (before && !before(skip))

@@ -6,6 +6,7 @@
 #include "model/projects/SbvItemNode.h"
 #include "model/projects/SbvProj.h"
 #include "stores/SbvProjDBMgr.h"
+#include "worksheet/tree/DlgItemTree.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -227,11 +228,13 @@ int CDlgItemImp::AddChosen()
     return added;
 }
 
-int CDlgItemImp::Run(std::unique_ptr<CSbvItemNodeLink> incoming, const QString& selectedId, const QString& projId,
-                     QWidget* parent)
+int CDlgItemImp::Run(std::unique_ptr<CSbvItemNodeLink> incoming, const QString& selectedId, CDlgItemTree& wnd)
 {
-    CDlgItemImp dlg(std::move(incoming), selectedId, projId, parent);
+    CDlgItemImp dlg(std::move(incoming), selectedId, wnd.GetProjId(), &wnd);
     if (dlg.exec() != QDialog::Accepted)
         return -1;
-    return dlg.AddChosen();
+    const int added = dlg.AddChosen();
+    if (added > 0)
+        wnd.InsertImported(dlg.ShownRoot(), [&dlg](const CSbvItemNodeLink& link) { return dlg.m_states.Get(&link); });
+    return added;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+class CDlgItemTree;
 class CRXTreeSel;
 class CSbvItemNode;
 class CSbvItemNodeLink;
@@ -25,10 +26,9 @@ public:
                 QWidget* parent);
     ~CDlgItemImp() override;
 
-    // Shows the dialog and adds the chosen items: their number, or -1 when cancelled. Failed
-    // additions are told.
-    static int Run(std::unique_ptr<CSbvItemNodeLink> incoming, const QString& selectedId, const QString& projId,
-                   QWidget* parent);
+    // Shows the dialog over the worksheet window and adds the chosen items to its project, each
+    // with its row in the window: their number, or -1 when cancelled. Failed additions are told.
+    static int Run(std::unique_ptr<CSbvItemNodeLink> incoming, const QString& selectedId, CDlgItemTree& wnd);
 
     CRXTreeSel* GetTree() const { return m_tree; }
     QRadioButton* GetRelProject() const { return m_relProject; }

@@ -45,15 +45,15 @@ void Tell(CDlgItemTree& wnd, const QString& text)
     RMessageBox(text, MB_OK | MB_ICONEXCLAMATION, {}, &wnd);
 }
 
-// The import dialog over the incoming tree, then the worksheet recalculated and every window
-// told; whether items were added.
+// The import dialog over the incoming tree, the added items' rows in the window, then the
+// worksheet recalculated, its rows read again and every window told; whether items were added.
 bool ImportTree(CDlgItemTree& wnd, std::unique_ptr<CSbvItemNodeLink> tree, const QString& selectedId)
 {
-    const QString projId = wnd.GetProjId();
-    if (CDlgItemImp::Run(std::move(tree), selectedId, projId, &wnd) <= 0)
+    if (CDlgItemImp::Run(std::move(tree), selectedId, wnd) <= 0)
         return false;
     if (CSbvProjDBMgr* db = CSbvProjDBMgr::Get())
-        db->RecalcItemTree(projId);
+        db->RecalcItemTree(wnd.GetProjId());
+    wnd.Rebuild();
     if (const auto& changed = GetItemTreeHooks().itemsChanged)
         changed();
     return true;

@@ -10,9 +10,11 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
 #include <map>
 
 class CRFmlaEditINode;
+class CSbvItemNodeLink;
 class CRGuiGrid;
 class CRGuiRoot;
 class QAction;
@@ -53,6 +55,12 @@ public:
     void OnDoxChanged(const QString& doxId);
     // Audit mode ends without telling the drawing (another window set its filter).
     void AuditOff();
+    // Rows for the items an import added below the record's item (the project row first):
+    // links the project had already (state 3) lead into their expanded rows, added ones
+    // (states 1, 2 and 5) get a row at their sorted place; a collapsed row shows them when it
+    // opens. stateOf gives each link's state; whether a row was inserted.
+    bool InsertImported(const CSbvItemNodeLink& link, const std::function<int(const CSbvItemNodeLink&)>& stateOf,
+                        int record = 0);
     // Expands the rows down to the measurement's row under the item and focuses it.
     void ShowDoxUnderItem(const QString& itemId, const QString& doxId);
 
@@ -135,6 +143,8 @@ private:
     void OnGridNotify(int code, RGuiArg arg);
     int RecordOfArg(RGuiArg arg) const;
     CRGTNodeItem* ItemAt(int record) const;
+    // The row of the item directly under the record's row; -1 when it is not shown there.
+    int FindChildRecord(int record, const QString& nodeId) const;
 
     QPointer<QWidget> m_dwgWnd;
     QString m_projId;

@@ -102,6 +102,55 @@ void CDlgItemTree::AddItem(int parentRecord, const CSbvItemNode* source)
     m_root->setFocus();
 }
 
+bool CDlgItemTree::InsertImported(const CSbvItemNodeLink& link,
+                                  const std::function<int(const CSbvItemNodeLink&)>& stateOf, int record)
+{
+    // The link states of an import: 0 and 4 stay out, 3 the project has already.
+    constexpr int kExists = 3;
+    constexpr int kOffKids = 4;
+    CRGTNodeItem* row = ItemAt(record);
+    CSbvProjDBMgr* db = Db();
+    if (!row || !db)
+        return false;
+    bool inserted = false;
+    for (const auto& child : link.Children()) {
+        const CSbvItemNode* node = child->GetNode();
+        const int state = stateOf(*child);
+        // An item whose addition failed has no NodeID.
+        if (!node || node->NodeID.isEmpty() || state == 0 || state == kOffKids)
+            continue;
+        if (state == kExists) {
+            if (const int shown = FindChildRecord(record, node->NodeID); shown >= 0) {
+                if (!child->Children().empty())
+                    inserted = InsertImported(*child, stateOf, shown) || inserted;
+                continue;
+            }
+        }
+        if (!row->IsExpanded()) {
+            row->m_bHasChildren = 1;
+            continue;
+        }
+        auto item = std::make_unique<CSbvItemNode>();
+        if (!db->GetItemNode(node->NodeID, 0, item.get()))
+            continue;
+        m_recMgr->InsertChildSorted(record, std::make_unique<CRGTNodeItem>(*this, std::move(item)));
+        row->m_bHasChildren = 1;
+        inserted = true;
+    }
+    return inserted;
+}
+
+int CDlgItemTree::FindChildRecord(int record, const QString& nodeId) const
+{
+    const int level = m_recMgr->GetNode(record)->m_nLevel;
+    for (int i = record + 1; i < m_recMgr->GetRecordCount() && m_recMgr->GetNode(i)->m_nLevel > level; ++i) {
+        const CRGTNodeItem* item = ItemAt(i);
+        if (item && item->m_nLevel == level + 1 && item->GetNodeId() == nodeId)
+            return i;
+    }
+    return -1;
+}
+
 bool CDlgItemTree::ReadItem(const QString& nodeId, CSbvItemNode& item)
 {
     CSbvProjDBMgr* db = Db();
@@ -475,11 +524,9 @@ void CDlgItemTree::RunRowCode(int code, int record)
     case RWksCode::SaveProjCs: {
         const auto& exchange = GetItemTreeHooks().exchange;
         CRGTNodeItem* item = ItemAt(record);
-        if (exchange && item && m_root->CanLeave()) {
-            SaveOpenState();
-            if (exchange(*this, code, item->GetNodeId()))
-                Fill();
-        }
+        // An import gives the added items their rows itself.
+        if (exchange && item && m_root->CanLeave())
+            exchange(*this, code, item->GetNodeId());
         return;
     }
     case RWksCode::Rebuild: Rebuild(); return;

@@ -23,8 +23,8 @@ struct RItemTreeHooks {
     RSlot<void(const QString& itemId)> replyQty{"RItemTreeHooks.replyQty"};
     // The worksheet exchange: the window's commands 33025 (save branch as template), 33026 and
     // 33244 (import template), 33052 (paste items) and 33245 (save project as template) on the
-    // item nodeId (the project ID for the project row). Answers whether the command ran; the
-    // window rebuilds afterwards. Empty: those menu entries show disabled.
+    // item nodeId (the project ID for the project row). Answers whether items were added; an
+    // import gives them their rows in the window itself. Empty: those menu entries show disabled.
     RSlot<bool(CDlgItemTree& wnd, int command, const QString& nodeId)> exchange{"RItemTreeHooks.exchange"};
 };
 

@@ -14,13 +14,12 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
-constexpr UINT kCmdItemTree = RCmd::ItemTreeWnd;
 constexpr UINT kCmdFloat = 33202;
 constexpr UINT kCmdBrkdn = RCmd::EditItemBrkdn;
-constexpr UINT kCmdShowInWks = CDlgItemTree::CmdShowSelected;
 
 const QString kHolder = QStringLiteral("ItemTreeHolder");
 using RItemTreeHolder = RToolWndHolder<CDlgItemTree>;
@@ -37,21 +36,42 @@ bool IsProjDbOpen()
     return db && db->IsOpen();
 }
 
-// Command 33076: the worksheet, opened when it is not shown, shows the editor's working doxel
-// under the item the editor's menu chose.
-void ShowInWorksheet(CRWndDwg& wnd)
+CDlgItemTree* FindItemTree(const QWidget* dwgWnd) { return RItemTreeHolder::FindWnd(dwgWnd, kHolder); }
+
+bool IsShown(const CDlgItemTree* tree) { return tree && tree->isVisible(); }
+
+// Command 33023: recalculated first when the project asks for it.
+void ToggleItemTree(CRWndDwg& dwgWnd)
 {
-    auto* editor = dynamic_cast<CSbvDwgDoxEd*>(wnd.GetDoxEd());
-    const CSbvDox* dox = editor ? editor->GetEditor().GetEditDox() : nullptr;
-    if (!dox || editor->GetEditor().GetWksEntry().isEmpty())
+    CDlgItemTree* tree = FindItemTree(&dwgWnd);
+    if (IsShown(tree)) {
+        if (tree->EndEdit())
+            tree->ShowToggle(false, false);
         return;
-    const QString doxId = dox->GetOwnID();
-    const QString itemId = editor->GetEditor().GetWksEntry();
-    CDlgItemTree* tree = FindItemTree(&wnd);
-    if (!tree || !tree->isVisible())
-        tree = ShowItemTree(wnd);
-    if (tree && tree->isVisible() && tree->EndEdit())
-        tree->ShowDoxUnderItem(itemId, doxId);
+    }
+    const QString projId = ProjectOf(dwgWnd);
+    if (projId.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    const bool recalculated = db && db->IsOpen() && db->RecalcItemTreeIfFlagged(projId);
+    QApplication::restoreOverrideCursor();
+    if (tree) {
+        tree->ShowToggle(true, recalculated);
+        return;
+    }
+    RItemTreeHolder& holder = RItemTreeHolder::Of(dwgWnd, kHolder);
+    holder.wnd = new CDlgItemTree(&dwgWnd);
+    holder.wnd->Open(projId);
+}
+
+// Command 33076: the editor's working doxel under the item its menu chose.
+void ShowEditorDox(CDlgItemTree& tree, const CRWndDwg& wnd)
+{
+    const auto* editor = dynamic_cast<const CSbvDwgDoxEd*>(wnd.PeekDoxEd());
+    const CSbvDox* dox = editor ? editor->GetEditor().GetEditDox() : nullptr;
+    if (dox && !editor->GetEditor().GetWksEntry().isEmpty())
+        tree.ShowDoxUnderItem(editor->GetEditor().GetWksEntry(), dox->GetOwnID());
 }
 
 // Command 33022: the worksheet's edit ends first; new levels re-form the shown codes.
@@ -67,42 +87,23 @@ void EditItemBrkdn(CRWndDwg& wnd)
 
 }  // namespace
 
-CDlgItemTree* FindItemTree(const QWidget* dwgWnd) { return RItemTreeHolder::FindWnd(dwgWnd, kHolder); }
-
-bool IsItemTreeVisible(const QWidget* dwgWnd)
-{
-    const CDlgItemTree* tree = FindItemTree(dwgWnd);
-    return tree && tree->isVisible();
-}
-
-CDlgItemTree* ShowItemTree(CRWndDwg& dwgWnd)
-{
-    CDlgItemTree* tree = FindItemTree(&dwgWnd);
-    if (tree && tree->isVisible()) {
-        if (tree->EndEdit())
-            tree->ShowToggle(false, false);
-        return tree;
-    }
-    const QString projId = ProjectOf(dwgWnd);
-    if (projId.isEmpty())
-        return nullptr;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
-    const bool recalculated = db && db->IsOpen() && db->RecalcItemTreeIfFlagged(projId);
-    QApplication::restoreOverrideCursor();
-    if (tree) {
-        tree->ShowToggle(true, recalculated);
-        return tree;
-    }
-    RItemTreeHolder& holder = RItemTreeHolder::Of(dwgWnd, kHolder);
-    holder.wnd = new CDlgItemTree(&dwgWnd);
-    holder.wnd->Open(projId);
-    return holder.wnd.data();
-}
-
 void ConnectItemTree(std::function<CRWndDwg*()> find)
 {
     RDwgToolWndHooks& hooks = GetDwgToolWndHooks();
+    hooks.itemTreeDlg = [](const CRWndDwg& wnd) { return FindItemTree(&wnd); };
+    hooks.itemTreeShown = [](const CRWndDwg& wnd) { return IsShown(FindItemTree(&wnd)); };
+    hooks.toggleItemTree = &ToggleItemTree;
+    // Posted: the editor's doxel and entry are read when it runs.
+    hooks.syncItemTree = [](CRWndDwg& wnd) {
+        CDlgItemTree* tree = FindItemTree(&wnd);
+        if (!IsShown(tree) || !tree->EndEdit())
+            return false;
+        QTimer::singleShot(0, tree, [tree, dwgWnd = QPointer<CRWndDwg>(&wnd)] {
+            if (dwgWnd)
+                ShowEditorDox(*tree, *dwgWnd);
+        });
+        return true;
+    };
     hooks.commands = [find, before = std::move(hooks.commands)](UINT id, int code, RCmdUI* ui) -> BOOL {
         CRWndDwg* wnd = find();
         if (id == kCmdBrkdn && wnd) {
@@ -112,30 +113,17 @@ void ConnectItemTree(std::function<CRWndDwg*()> find)
                 EditItemBrkdn(*wnd);
             return TRUE;
         }
-        if (id == kCmdShowInWks && wnd) {
-            if (code == CN_UPDATE_COMMAND_UI && ui)
-                ui->Enable(!ProjectOf(*wnd).isEmpty());
-            else if (code == CN_COMMAND)
-                ShowInWorksheet(*wnd);
-            return TRUE;
-        }
-        if ((id != kCmdItemTree && id != kCmdFloat) || !wnd)
-            return before ? before(id, code, ui) : FALSE;
-        CDlgItemTree* tree = FindItemTree(wnd);
-        if (id == kCmdFloat && !(tree && tree->isVisible()))
+        CDlgItemTree* tree = wnd && id == kCmdFloat ? FindItemTree(wnd) : nullptr;
+        if (!IsShown(tree))
             return before ? before(id, code, ui) : FALSE;
         if (code == CN_UPDATE_COMMAND_UI) {
             if (ui) {
                 ui->Enable(!ProjectOf(*wnd).isEmpty());
-                ui->SetCheck(id == kCmdFloat ? tree->IsFloating() : IsItemTreeVisible(wnd));
+                ui->SetCheck(tree->IsFloating());
             }
         } else if (code == CN_COMMAND) {
-            if (id == kCmdFloat) {
-                tree->ToggleFloat();
-                tree->activateWindow();
-            } else {
-                ShowItemTree(*wnd);
-            }
+            tree->ToggleFloat();
+            tree->activateWindow();
         }
         return TRUE;
     };

@@ -39,18 +39,14 @@ SrcCtr {
 }
 )";
 
-// Without assertions: usable on a worker thread.
+int AddPartToWork(CRDataSrc& t, const QString& id, const QString& desc, double qty)
+{
+    return static_cast<CRDSrcCtr&>(t).AddToWork(*NewPart(t, id, desc, qty));
+}
+
 int AddProject(CRDataSrc& t, const QString& id, const QString& desc)
 {
-    std::unique_ptr<CRDataRec> rec = t.NewRec();
-    t.NewRecClear(*rec);
-    CRErrorSet errors;
-    CRVar v;
-    v.SetStr(id);
-    rec->SetFieldValue(*t.FindField(QStringLiteral("ProjID")), v, errors);
-    v.SetStr(desc);
-    rec->SetFieldValue(*t.FindField(QStringLiteral("ProjDesc")), v, errors);
-    return t.Add(*rec);
+    return AddTextRecord(t, {{"ProjID", id}, {"ProjDesc", desc}});
 }
 
 QStringList Cmd(std::initializer_list<const char*> words)
@@ -611,6 +607,95 @@ TEST_P(EngineTest, AUnitStoresItsWritesTogetherOrNotAtAll)
     EXPECT_EQ(m_db->EndWork(true), DataOk);
     EXPECT_EQ(peer.Run(Cmd({"add", "Parts", "P002"})), DataDuplicate);
     EXPECT_EQ(peer.Run(Cmd({"add", "Parts", "P001"})), DataOk);
+}
+
+TEST_P(EngineTest, AddsWhoseAnswerComesWithTheUnitsEndAreStoredTogetherOrNotAtAll)
+{
+    OpenParts();
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("A"), 1), DataOk);
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    // Stored with the unit, and read inside it.
+    m_db->BeginWork();
+    ASSERT_EQ(AddPartToWork(*m_parts, QStringLiteral("P002"), QStringLiteral("B"), 2), DataOk);
+    ASSERT_EQ(AddPartToWork(*m_parts, QStringLiteral("P003"), QStringLiteral("C"), 3), DataOk);
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P003"), 0), DataOk);
+    EXPECT_EQ(m_db->EndWork(true), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"add", "Parts", "P003"})), DataDuplicate);
+    // A duplicate among them: nothing of the unit is stored, and the unit's end says why.
+    m_db->BeginWork();
+    ASSERT_EQ(AddPartToWork(*m_parts, QStringLiteral("P004"), QStringLiteral("D"), 4), DataOk);
+    const int dup = AddPartToWork(*m_parts, QStringLiteral("P001"), QStringLiteral("again"), 5);
+    const int more = AddPartToWork(*m_parts, QStringLiteral("P005"), QStringLiteral("E"), 6);
+    const int end = m_db->EndWork(dup == DataOk && more == DataOk);
+    EXPECT_EQ(dup == DataOk ? end : dup, DataDuplicate);
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P004"), 0), DataNotFound);
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P005"), 0), DataNotFound);
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 0), DataOk);
+    EXPECT_EQ(Text(*m_parts, "Desc"), QLatin1String("A"));
+    EXPECT_EQ(m_parts->RecordCount(), 3);
+    // The session goes on: a later unit stores its rows.
+    m_db->BeginWork();
+    ASSERT_EQ(AddPartToWork(*m_parts, QStringLiteral("P004"), QStringLiteral("D"), 4), DataOk);
+    EXPECT_EQ(m_db->EndWork(true), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"add", "Parts", "P004"})), DataDuplicate);
+    // Inside an enclosing unit, and outside any, the answer comes at once.
+    m_db->BeginWork();
+    m_db->BeginWork();
+    EXPECT_EQ(AddPartToWork(*m_parts, QStringLiteral("P001"), QStringLiteral("again"), 5), DataDuplicate);
+    EXPECT_EQ(m_db->EndWork(true), DataOk);
+    EXPECT_EQ(AddPartToWork(*m_parts, QStringLiteral("P006"), QStringLiteral("F"), 6), DataOk);
+    EXPECT_EQ(m_db->EndWork(true), DataOk);
+    EXPECT_EQ(AddPartToWork(*m_parts, QStringLiteral("P006"), QStringLiteral("F"), 6), DataDuplicate);
+    EXPECT_EQ(m_parts->RecordCount(), 5);
+}
+
+TEST_P(EngineTest, ARowHeldForAUnitKeepsOutOtherUsersChangesUntilItEnds)
+{
+    OpenParts();
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("A"), 1), DataOk);
+    auto* parts = static_cast<CRDSrcCtr*>(m_parts);
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    m_db->BeginWork();
+    ASSERT_EQ(parts->HoldForWork(0, QStringLiteral("P001")), DataOk);
+    EXPECT_EQ(parts->HoldForWork(0, QStringLiteral("P009")), DataNotFound);
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P002"), QStringLiteral("B"), 2), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "Desc", "theirs"})), DataChanged);
+    EXPECT_EQ(peer.Run(Cmd({"delete", "Parts", "P001"})), DataChanged);
+    if (Engine() == RTestEngine::Pg) {
+        // Another holder is let be: adds to one drawing do not wait for each other.
+        std::unique_ptr<CRDBaseCtr> other = TestDatabase(TestSession(Engine()), PartsSchema());
+        QString error;
+        ASSERT_EQ(other->Open(m_path, 0, &error), 1) << qPrintable(error);
+        other->BeginWork();
+        EXPECT_EQ(static_cast<CRDSrcCtr*>(other->GetSource(QStringLiteral("Parts")))->HoldForWork(0, QStringLiteral("P001")),
+                  DataOk);
+        EXPECT_EQ(other->EndWork(true), DataOk);
+    }
+    EXPECT_EQ(m_db->EndWork(true), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "Desc", "theirs"})), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"add", "Parts", "P002"})), DataDuplicate);
+
+    // A row the other user holds locked is waited for, and then held as they left it.
+    ASSERT_TRUE(peer.StartHold({QStringLiteral("hold"), QStringLiteral("Parts"), QStringLiteral("P001"),
+                                QStringLiteral("Desc"), QStringLiteral("moved"), QStringLiteral("400")}));
+    m_db->BeginWork();
+    EXPECT_EQ(parts->HoldForWork(0, QStringLiteral("P001")), DataOk);
+    EXPECT_EQ(peer.FinishHold(), DataOk);
+    EXPECT_EQ(m_db->EndWork(true), DataOk);
+    // Moved to another key, with a new row under the old one: the new row is the one held.
+    ASSERT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "PartID", "P009"})), DataOk);
+    ASSERT_EQ(peer.Run(Cmd({"add", "Parts", "P001", "Desc", "new"})), DataOk);
+    m_db->BeginWork();
+    EXPECT_EQ(parts->HoldForWork(0, QStringLiteral("P001")), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "Desc", "late"})), DataChanged);
+    EXPECT_EQ(m_db->EndWork(true), DataOk);
+    ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 0), DataOk);
+    EXPECT_EQ(Text(*m_parts, "Desc"), QLatin1String("new"));
+    // Deleted by the other user: not there to hold.
+    ASSERT_EQ(peer.Run(Cmd({"delete", "Parts", "P001"})), DataOk);
+    m_db->BeginWork();
+    EXPECT_EQ(parts->HoldForWork(0, QStringLiteral("P001")), DataNotFound);
+    EXPECT_EQ(m_db->EndWork(false), DataOk);
 }
 
 TEST_P(EngineTest, AWorkerThreadWritesThroughASessionOfItsOwn)

@@ -1,7 +1,9 @@
 // Sessions, database paths and the peer process for the shared engine cases.
 #include "data/tests/engine/EngineEnv.h"
 
+#include "foundation/ErrorSet.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/Var.h"
 #include "foundation/StrmTxt.h"
 #include "platform/testing/TestEnv.h"
 
@@ -144,6 +146,19 @@ int CRTestPeer::FinishHold()
         return -1;
     const QList<QByteArray> lines = m_hold.readAllStandardOutput().trimmed().split('\n');
     return lines.isEmpty() ? -1 : lines.last().trimmed().toInt();
+}
+
+int AddTextRecord(CRDataSrc& table, std::initializer_list<std::pair<const char*, QString>> fields)
+{
+    std::unique_ptr<CRDataRec> rec = table.NewRec();
+    table.NewRecClear(*rec);
+    CRErrorSet errors;
+    for (const auto& [field, text] : fields) {
+        CRVar v;
+        v.SetStr(text);
+        rec->SetFieldValue(*table.FindField(QString::fromLatin1(field)), v, errors);
+    }
+    return table.Add(*rec);
 }
 
 void EngineTest::SetUp()

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <ostream>
 
 enum class RTestEngine { Sqlite, Pg };
@@ -31,6 +33,9 @@ std::shared_ptr<CRDbSession> TestSession(RTestEngine engine, const QString& clus
 QString TestDbPath(RTestEngine engine, const QString& name);
 // A database object read from a brace-text schema.
 std::unique_ptr<CRDBaseCtr> TestDatabase(std::shared_ptr<CRDbSession> session, const QByteArray& schema);
+// Adds a record with those fields set from texts, the rest cleared; without assertions, so
+// usable on a worker thread.
+int AddTextRecord(CRDataSrc& table, std::initializer_list<std::pair<const char*, QString>> fields);
 // A stream of the shipped stream library (the settings object's), by name.
 std::unique_ptr<class CRStrmIn> ShippedStream(const QString& name);
 

@@ -1,6 +1,6 @@
 // A table's helper on every engine: the hooks a write asks, in order; a refusal fails the write
 // with nothing stored, no current record and no lock kept; the helper factory and the new record
-// of a single-record table.
+// of a single-record table; the update of one field beside another user's writes.
 #include "data/tests/engine/EngineEnv.h"
 #include "data/tests/engine/PartsRows.h"
 
@@ -188,5 +188,52 @@ TEST_P(EngineTest, TheHelperFactoryGivesEachTableItsHelperAndStartsASingleRecord
         QString error;
         ASSERT_EQ(plain->Open(path, 0, &error), 1) << qPrintable(error);
         EXPECT_EQ(Text(*plain->GetSource(QStringLiteral("Info")), "Count"), QLatin1String("7"));
+    }
+}
+
+TEST_P(EngineTest, UpdatingOneFieldKeepsTheOtherUsersChangeAndLeavesNoLock)
+{
+    enum Other { Changes, Deletes, Nothing };
+    const struct {
+        Other other;
+        const char* refuseAt;  // empty: no helper
+        const char* error;     // empty: updated
+        const char* qty;       // afterwards, before the other user's last change
+    } cases[] = {
+        {Changes, "", "", "5"},
+        {Deletes, "", "Record has been deleted", "0"},
+        {Nothing, "CheckRecord 0", "Refused by CheckRecord 0", "1"},
+        {Nothing, "BeforeUpdate", "Refused by BeforeUpdate", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.other) + " " + c.refuseAt);
+        OpenParts();
+        ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("first"), 1), DataOk);
+        ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 0), DataOk);
+        std::unique_ptr<CRDataRec> mine = m_parts->GetCurRec();
+        CRVar v;
+        v.SetDouble(5);
+        Set(*m_parts, *mine, "Qty", v);
+        CRTestPeer peer(Engine(), m_path, PartsSchema());
+        if (c.other == Changes) {
+            ASSERT_EQ(peer.Run({"change", "Parts", "P001", "Desc", "theirs"}), DataOk);
+        } else if (c.other == Deletes) {
+            ASSERT_EQ(peer.Run({"delete", "Parts", "P001"}), DataOk);
+        }
+        if (*c.refuseAt)
+            m_parts->SetHelper(std::make_unique<RScriptedHelper>(QString::fromLatin1(c.refuseAt)));
+
+        QString error;
+        EXPECT_EQ(mine->UpdateField(*m_parts->FindField(QStringLiteral("Qty")), error), !*c.error);
+        EXPECT_EQ(error, QLatin1String(c.error));
+        // No lock is left behind: the other user adds the deleted row again and changes it at once.
+        if (c.other == Deletes) {
+            EXPECT_EQ(peer.Run({"add", "Parts", "P001"}), DataOk);
+        }
+        ASSERT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 0), DataOk);
+        EXPECT_EQ(Text(*m_parts, "Qty"), QLatin1String(c.qty));
+        EXPECT_EQ(Text(*m_parts, "Desc"), c.other == Changes ? "theirs" : (c.other == Deletes ? "" : "first"));
+        EXPECT_EQ(peer.Run({"change", "Parts", "P001", "Desc", "again"}), DataOk);
+        m_db.reset();
     }
 }

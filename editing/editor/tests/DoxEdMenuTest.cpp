@@ -95,7 +95,8 @@ TEST_P(DoxEdMenuTest, ARightClickOnAMeasurementSelectsItAndOffersItsRows)
             expected.push_back(QStringLiteral("Copy Measurement>Copy %1\t%2")
                                    .arg(qty->GetLabel(), qty->Format(ed->GetEditTko())));
     for (const char* row : {"Edit Description...", "Edit Trace...", "Delete Measurement", "Delete Point 2",
-                            "Point 2 Uncounted", "Draw leader to point 2", "Display Angle and Pitch...",
+                            "Point 2 Uncounted", "Draw leader to point 2", "Show in Measurement List",
+                            "Display Angle and Pitch...",
                             "Continue Measurement on Another Drawing",
                             "Create an Issue...",
                             "Select From List...", "Flip/Rotate Measurements>Flip Horzontally",

@@ -91,6 +91,54 @@ TEST(DnldQueueTest, ClosingWithDrawingsQueuedAsksFirst)
     EXPECT_TRUE(server.Requests().isEmpty());
 }
 
+// A plan room whose session has always just expired, or expires once.
+class RExpiringDoc : public CSbvDnldDocIsf {
+public:
+    explicit RExpiringDoc(int expiries) : m_expiries(expiries) { FileName = QStringLiteral("E.pdf"); }
+    std::unique_ptr<CSbvDnldDoc> Clone() const override { return std::make_unique<RExpiringDoc>(m_expiries); }
+    int Download(const RNetProxy&, const RNetProgress&, const std::atomic<bool>*, const QString& path,
+                 QString& error) override
+    {
+        ++Runs;
+        if (Runs > m_expiries)
+            return vrnotest::WriteFile(path, "%PDF-e") ? DnldOk : DnldFailed;
+        error = QStringLiteral("The download request failed:\n    expired\n\n");
+        return DnldSignIn;
+    }
+    int Runs = 0;
+
+private:
+    int m_expiries;
+};
+
+TEST(DnldQueueTest, ADrawingIsSentBackForANewSignInOnceThenEndsInError)
+{
+    struct Case {
+        int expiries;
+        int runs;
+        int status;
+        const char* text;
+    };
+    const Case cases[] = {{1, 2, CSbvDnldDoc::StDownloaded, "Complete - 1 Downloaded, 0 Errors"},
+                          {5, 2, CSbvDnldDoc::StError, "Complete - 0 Downloaded, 1 Errors"}};
+    for (const Case& c : cases) {
+        auto doc = std::make_unique<RExpiringDoc>(c.expiries);
+        doc->Title = QStringLiteral("E");
+        doc->LocalFolder = vrnotest::MakeTempFolder();
+        RExpiringDoc* fetched = doc.get();
+        std::vector<std::unique_ptr<CSbvDnldDoc>> docs;
+        docs.push_back(std::move(doc));
+        CDlgDnldMult dlg({}, nullptr);
+        dlg.QueueDocs(std::move(docs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.StatusText().startsWith("Complete"); }, 10000)) << c.expiries;
+        EXPECT_EQ(dlg.StatusText(), c.text);
+        EXPECT_EQ(fetched->Runs, c.runs) << c.expiries;
+        EXPECT_EQ(fetched->QueueStat, c.status) << c.expiries;
+        if (c.status == CSbvDnldDoc::StError)
+            EXPECT_EQ(fetched->ErrorText, "The download request failed:\n    expired\n\n");
+    }
+}
+
 TEST(DnldPauseTest, ParsedTimesAndTheTimedPauseAcrossMidnight)
 {
     const QDateTime at2300(QDate(2026, 3, 10), QTime(23, 0));

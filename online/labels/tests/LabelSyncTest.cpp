@@ -43,6 +43,7 @@ struct RRoomDwg {
 // A plan room of one folder whose reply is the drawing list set by the test.
 class RTestRoom : public CSbvLabelMgr {
 public:
+    using CSbvLabelMgr::CSbvLabelMgr;
     bool SyncFolders(CSbvDwgTagArray& dwgs, QString&) override
     {
         CountChanged = CountDeleted = CountNew = CountUnchanged = 0;
@@ -72,7 +73,9 @@ protected:
             return;
         AddProject(QStringLiteral("5"));
         ASSERT_EQ(m_mgr->GetProj(QStringLiteral("5"), m_proj), 1);
-        m_room.ProjID = QStringLiteral("5");
+        // Made on the case's database: one made before it would keep the manager it replaced.
+        m_room = std::make_unique<RTestRoom>(m_mgr);
+        m_room->ProjID = QStringLiteral("5");
     }
 
     CSbvDwgTagArray Stored()
@@ -103,7 +106,7 @@ protected:
     }
 
     CSbvProj m_proj;
-    RTestRoom m_room;
+    std::unique_ptr<RTestRoom> m_room;
 };
 
 }  // namespace
@@ -111,14 +114,14 @@ protected:
 TEST_P(LabelSyncTest, RemovedAndRePostedDrawingsAreCountedOnceAndStoredAsTheyAre)
 {
     // First visit: both drawings are new and go into the folder.
-    m_room.room = {{"R-A", "A-101", 100}, {"R-B", "A-102", 100}, {"R-C", "A-103", 100}};
+    m_room->room = {{"R-A", "A-101", 100}, {"R-B", "A-102", 100}, {"R-C", "A-103", 100}};
     CSbvDwgTagArray dwgs;
     QString error;
-    ASSERT_TRUE(m_room.SyncFolders(dwgs, error));
-    EXPECT_EQ(m_room.CountNew, 3);
-    EXPECT_EQ(m_room.SummaryText(), QLatin1String("   3 New drawings were added to the planroom\n"));
-    m_room.StoreNewDrawings(m_proj);
-    EXPECT_TRUE(m_room.StoreErrors.isEmpty()) << qPrintable(m_room.StoreErrors.join('|'));
+    ASSERT_TRUE(m_room->SyncFolders(dwgs, error));
+    EXPECT_EQ(m_room->CountNew, 3);
+    EXPECT_EQ(m_room->SummaryText(), QLatin1String("   3 New drawings were added to the planroom\n"));
+    m_room->StoreNewDrawings(m_proj);
+    EXPECT_TRUE(m_room->StoreErrors.isEmpty()) << qPrintable(m_room->StoreErrors.join('|'));
     ASSERT_EQ(Stored().size(), 3u);
     CSbvLabelPtrArray labels;
     m_mgr->ListLabels(QStringLiteral("5"), labels);
@@ -130,17 +133,17 @@ TEST_P(LabelSyncTest, RemovedAndRePostedDrawingsAreCountedOnceAndStoredAsTheyAre
     Download(QStringLiteral("R-B"));
 
     // A is re-posted, B and C are gone (C never downloaded).
-    m_room.room = {{"R-A", "A-101", 120}};
+    m_room->room = {{"R-A", "A-101", 120}};
     dwgs = Stored();
-    ASSERT_TRUE(m_room.SyncFolders(dwgs, error));
-    EXPECT_EQ(m_room.CountNew, 0);
-    EXPECT_EQ(m_room.CountChanged, 1);
-    EXPECT_EQ(m_room.CountDeleted, 2);
-    EXPECT_EQ(m_room.SummaryText(), QLatin1String("   2 Drawings stored locally were DELETED from the planroom\n"
+    ASSERT_TRUE(m_room->SyncFolders(dwgs, error));
+    EXPECT_EQ(m_room->CountNew, 0);
+    EXPECT_EQ(m_room->CountChanged, 1);
+    EXPECT_EQ(m_room->CountDeleted, 2);
+    EXPECT_EQ(m_room->SummaryText(), QLatin1String("   2 Drawings stored locally were DELETED from the planroom\n"
                                                   "   1 Drawings stored locally were CHANGED in the planroom\n"
                                                   "   0 Drawings stored locally were unchanged in the planroom\n"));
-    m_room.SaveFolders();
-    EXPECT_TRUE(m_room.StoreErrors.isEmpty()) << qPrintable(m_room.StoreErrors.join('|'));
+    m_room->SaveFolders();
+    EXPECT_TRUE(m_room->StoreErrors.isEmpty()) << qPrintable(m_room->StoreErrors.join('|'));
     dwgs = Stored();
     CSbvDwgTag* a = ByRemote(dwgs, QStringLiteral("R-A"));
     CSbvDwgTag* b = ByRemote(dwgs, QStringLiteral("R-B"));
@@ -156,31 +159,31 @@ TEST_P(LabelSyncTest, RemovedAndRePostedDrawingsAreCountedOnceAndStoredAsTheyAre
     EXPECT_EQ(filed, QStringList{a->DocID});
 
     // Nothing new since: the removed drawing is not counted again, A is unchanged.
-    ASSERT_TRUE(m_room.SyncFolders(dwgs, error));
-    EXPECT_EQ(m_room.CountDeleted, 0);
-    EXPECT_EQ(m_room.CountChanged, 0);
-    EXPECT_EQ(m_room.CountUnchanged, 1);
-    EXPECT_TRUE(m_room.SummaryText().isEmpty());
+    ASSERT_TRUE(m_room->SyncFolders(dwgs, error));
+    EXPECT_EQ(m_room->CountDeleted, 0);
+    EXPECT_EQ(m_room->CountChanged, 0);
+    EXPECT_EQ(m_room->CountUnchanged, 1);
+    EXPECT_TRUE(m_room->SummaryText().isEmpty());
 }
 
 TEST_P(LabelSyncTest, APostWithoutAFileMovesThePostDateAndTheTreeLoadsBack)
 {
-    m_room.room = {{"R-A", "A-101", 100}};
+    m_room->room = {{"R-A", "A-101", 100}};
     CSbvDwgTagArray dwgs;
     QString error;
-    ASSERT_TRUE(m_room.SyncFolders(dwgs, error));
-    m_room.StoreNewDrawings(m_proj);
-    m_room.room = {{"R-A", "A-101", 130}};
+    ASSERT_TRUE(m_room->SyncFolders(dwgs, error));
+    m_room->StoreNewDrawings(m_proj);
+    m_room->room = {{"R-A", "A-101", 130}};
     dwgs = Stored();
-    ASSERT_TRUE(m_room.SyncFolders(dwgs, error));
-    EXPECT_EQ(m_room.CountChanged, 0);
+    ASSERT_TRUE(m_room->SyncFolders(dwgs, error));
+    EXPECT_EQ(m_room->CountChanged, 0);
     dwgs = Stored();
     ASSERT_EQ(dwgs.size(), 1u);
     EXPECT_EQ(dwgs[0]->PostDate, 130);
     EXPECT_EQ(dwgs[0]->NewPostDate, 0);
 
     // The drawing list's tree from the database.
-    RTestRoom loaded;
+    RTestRoom loaded(m_mgr);
     loaded.ProjID = QStringLiteral("5");
     loaded.LoadFolders(dwgs);
     CRTreeNode node;

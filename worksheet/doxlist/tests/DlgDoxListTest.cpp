@@ -1,6 +1,7 @@
 // The measurement list window on a project database: the project's measurements sorted with
 // totals, the number commands and their limits, the CSV file of the selected cells (an
-// unwritable one is said), and a bulk edit without measurements.
+// unwritable one is said), a bulk edit without measurements, and the focus on a selected
+// measurement's row kept while the rows are read again.
 #include "worksheet/doxlist/DlgDoxList.h"
 #include "worksheet/doxlist/GuiGRecMgrDox.h"
 #include "worksheet/doxlist/PrtDoxList.h"
@@ -389,4 +390,23 @@ TEST_F(DlgDoxListTest, TracePropertiesOfTheSelectedRowsAreStoredForEachAndAMixed
     }
     // The rows show it at once: one trace now, with its total.
     EXPECT_EQ(Column(RDoxCol::Trace), (QStringList{"Slab", "Slab", "Slab"}));
+}
+
+TEST_F(DlgDoxListTest, TheRowOfASelectedMeasurementKeepsTheFocusWhenTheRowsAreReadAgain)
+{
+    AddArea(QStringLiteral("Wall"), QStringLiteral("North"), 10);
+    AddArea(QStringLiteral("Floor"), QStringLiteral("Hall"), 20);
+    const QString roof = AddArea(QStringLiteral("Roof"), QStringLiteral("Flat"), 30);
+    Open();
+    const int row = Recs().Rows().FindShownRow(roof);
+    ASSERT_GT(row, 0);
+    const auto focused = [this] {
+        CRGuiGrid::FocusCell focus;
+        dlg->GetGrid()->GetFocusCell(focus);
+        return focus.record;
+    };
+    dlg->SelectDox(roof);
+    EXPECT_EQ(focused(), row);
+    dlg->RefreshDox(QString());
+    EXPECT_EQ(focused(), row);
 }

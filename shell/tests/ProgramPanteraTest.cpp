@@ -1,0 +1,314 @@
+// Pantera plan rooms in the running program: a launch file handed to the program at its start
+// makes the plan room's project the open one with the folders' drawings and shows the drawing it
+// names, and saving it keeps the plan room with the new project; a refresh of a project bound to
+// the plan room from the menu files its drawings into its folders; a launch that cannot be used
+// is answered and changes nothing. The plan room's folder of the drawing tree opens the plan
+// room's page when the synchroniser has one.
+#include "foundation/AppCmds.h"
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "guikit/GuiList.h"
+#include "guikit/GuiRoot.h"
+#include "model/drawing/SorbelDwg.h"
+#include "model/online/SbvIssue.h"
+#include "model/projects/SbvDwgTag.h"
+#include "model/projects/SbvProj.h"
+#include "online/labels/SbvLabelMgr.h"
+#include "online/pntra/PntraMgr.h"
+#include "panels/bar/CPnlKinds.h"
+#include "panels/bar/CPnlSet.h"
+#include "panels/bar/GuiCPnlDwgTree.h"
+#include "platform/testing/LocalHttpServer.h"
+#include "platform/testing/TestEnv.h"
+#include "projects/dialogs/PShtPrjWz.h"
+#include "shell/CmdMgr.h"
+#include "shell/MainFrame.h"
+#include "shell/PlanroomHooks.h"
+#include "shell/tests/ShellEnv.h"
+#include "stores/SbvProjDBMgr.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QTest>
+#include <QWizard>
+
+namespace {
+
+class ProgramPanteraTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_projId = AddProject(QString(), QStringLiteral("Harbour"));
+        AddDrawing(m_projId, QStringLiteral("Ground Floor"));
+        GetAppPrefs()->WriteStr(RPref::LastProjID, m_projId);
+        // The plan room serves a sheet with lines on it, so that the shown drawing can be seen.
+        const QString sheet = DrawingFile(m_projId, QStringLiteral("Ground Floor"));
+        const QByteArray files = m_server.Url(QStringLiteral("/files/")).toUtf8();
+        m_server.Route("/p9", {200,
+                               "<PanteraProject><Identifier>P9</Identifier><Description>Dock Yard</Description>"
+                               "<Customer>Port Trust</Customer><Location>Pier 4</Location><Size>40</Size>"
+                               "<Folder Name='Struct'><File Identifier='s1' Description='Footings' Filename='S101.tif'>" +
+                                   files + "S101.tif</File></Folder>"
+                                           "<Folder Name='Arch'><Folder Name='..'>"
+                                           "<File Identifier='a2' Description='Level 2' Filename='A201.tif' Type='Drawing'>" +
+                                   files + "A201.tif</File></Folder></Folder></PanteraProject>",
+                               {}});
+        m_server.Route("/files/A201.tif", {200, vrnotest::ReadFile(sheet), {}});
+        m_server.Route("/files/S101.tif", {200, vrnotest::ReadFile(sheet), {}});
+        RecordDesktopOpens();
+        // The first bar shows the drawing tree.
+        GetAppPrefs()->WriteStr(FormatPrefName(RPref::CtrlPnlN_Cnfg, 0), QStringLiteral("1;2;7;5"));
+    }
+    QString Launch(const QByteArray& version, const QString& url)
+    {
+        const QString path = vrnotest::MakeTempFolder() + QStringLiteral("/dock.vnxptr");
+        EXPECT_TRUE(vrnotest::WriteFile(path, "<PanteraLaunch>" + version +
+                                                  "<Identifier>P9</Identifier><AccessKey>K-7</AccessKey>"
+                                                  "<URL>" + url.toUtf8() + "</URL><InitFile>a2</InitFile></PanteraLaunch>"));
+        return path;
+    }
+    void Show()
+    {
+        Frame().showNormal();
+        Frame().resize(1500, 900);
+        Frame().activateWindow();
+    }
+    static CRGuiCPnlDwgTree* Tree() { return GetBarCPnlSet(0)->GetPanelAs<CRGuiCPnlDwgTree>(RCPnlKind::DwgTree); }
+    static const CRGuiLRowDwgTree* TreeRow(const QString& text)
+    {
+        for (int i = 0; Tree() && i < Tree()->GetList()->GetCount(); ++i)
+            if (Tree()->GetRow(i)->GetRowText() == text)
+                return Tree()->GetRow(i);
+        return nullptr;
+    }
+    static int TreeRows() { return Tree() ? Tree()->GetList()->GetCount() : 0; }
+    // A bound project of the plan room: its remote ID and the launch's settings are stored.
+    void BindProject()
+    {
+        CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+        CSbvProj proj = Mgr().GetCurProj();
+        proj.RemoteID = QStringLiteral("P9");
+        QString error;
+        ASSERT_TRUE(db->UpdateProj(proj, nullptr, error)) << error.toStdString();
+        CSbvPntraMgr client;
+        client.Version = 1;
+        client.ProjectID = QStringLiteral("P9");
+        client.ProjectUrl = m_server.Url(QStringLiteral("/p9"));
+        client.AccessKey = QStringLiteral("K-7");
+        QString info;
+        client.Save(info);
+        db->SetProjPref(m_projId, QStringLiteral("PntraInfcInfo"), info, false);
+    }
+    static const CSbvDwgTag* ByRemote(const QString& id)
+    {
+        for (const auto& record : Mgr().GetDwgs())
+            if (record->RemoteURL == id)
+                return record.get();
+        return nullptr;
+    }
+
+    QString m_projId;
+    vrnotest::LocalHttpServer m_server;
+};
+
+}  // namespace
+
+TEST_F(ProgramPanteraTest, ALaunchFileAtTheStartShowsThePlanroomsProjectAndItsStartDrawing)
+{
+    ASSERT_TRUE(StartProgram({Launch("<Version>1</Version>", m_server.Url(QStringLiteral("/p9")))}));
+    Show();
+    ASSERT_TRUE(WaitFor([&] { return Mgr().GetCurProj().RemoteID == "P9" && Dwg(); }, 8000))
+        << m_boxes->Texts().join("|").toStdString();
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    // No project carries the plan room's ID: a new one takes the plan room's information.
+    EXPECT_FALSE(Mgr().IsProjOpen());
+    const CSbvProj& proj = Mgr().GetCurProj();
+    EXPECT_EQ(proj.Desc, "Dock Yard");
+    EXPECT_EQ(proj.Customer, "Port Trust");
+    EXPECT_EQ(proj.Location, "Pier 4");
+    EXPECT_DOUBLE_EQ(proj.ProjSize, 40.0);
+    ASSERT_EQ(Mgr().GetDwgs().size(), 2u);
+    const CSbvDwgTag* start = ByRemote(QStringLiteral("a2"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().GetCurDwgRec() == start; }));
+    EXPECT_EQ(start->Desc, "Level 2");
+    EXPECT_EQ(start->Source, "Pantera");
+    ASSERT_NE(start->GetSource(), nullptr);
+    EXPECT_EQ(start->GetSource()->GetSubFolder(), "Arch");  // the folder ".." is no place of its own
+    EXPECT_TRUE(GetPlanroomHooks().hasLabelMgr());
+    EXPECT_TRUE(m_opened.isEmpty());
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera")));
+
+    // Saved with the menu's key: the wizard makes the project, which keeps the plan room.
+    WhenOver<CPShtPrjWz>([&](CPShtPrjWz* sheet) {
+        QTest::mouseClick(sheet->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(sheet->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    Frame().activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return Frame().isActiveWindow(); }));
+    QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg() && !Dwg()->GetID().isEmpty(); }, 5000))
+        << m_boxes->Texts().join("|").toStdString();
+    const QString saved = Mgr().GetCurProjId();
+    EXPECT_EQ(Mgr().GetCurProj().Desc, "Dock Yard");
+    // The reply's ".." folder stays out of the path: the file lands inside the project's folder.
+    const QString file = Dwg()->GetVals().File;
+    EXPECT_TRUE(file.startsWith(Mgr().GetCurProj().Folder + "/")) << file.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    QString stored;
+    ASSERT_TRUE(CSbvProjDBMgr::Get()->GetProjPref(saved, QStringLiteral("PntraInfcInfo"), stored, false));
+    EXPECT_FALSE(stored.contains(QLatin1String("K-7"))) << stored.toStdString();
+    CSbvPntraMgr kept;
+    kept.Load(stored);
+    EXPECT_EQ(kept.ProjectUrl, m_server.Url(QStringLiteral("/p9")));
+    EXPECT_EQ(kept.AccessKey, "K-7");
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera-saved")));
+}
+
+TEST_F(ProgramPanteraTest, ARefreshFromTheMenuFilesThePlanroomsDrawingsIntoTheProjectsFolders)
+{
+    ASSERT_NE(StartProgramShown(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg(); }));
+    ASSERT_NO_FATAL_FAILURE(BindProject());
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Refresh from Planroom"));
+    ASSERT_TRUE(WaitFor([&] { return !m_boxes->Texts().isEmpty(); }));
+    EXPECT_EQ(m_boxes->Texts(), QStringList{"   2 New drawings were added to the planroom\n"});
+    EXPECT_EQ(Mgr().GetCurProjId(), m_projId);
+    CSbvLabelPtrArray labels;
+    db->ListLabels(m_projId, labels);
+    QStringList names;
+    for (const auto& label : labels)
+        names << label->RemoteID;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Arch", "Arch/..", "Struct"}));
+    const CSbvDwgTag* added = ByRemote(QStringLiteral("s1"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_FALSE(added->DocID.isEmpty());
+    EXPECT_EQ(added->ProjID, m_projId);
+    // The stored settings keep the key out of the project.
+    QString stored;
+    ASSERT_TRUE(db->GetProjPref(m_projId, QStringLiteral("PntraInfcInfo"), stored, false));
+    EXPECT_FALSE(stored.contains(QLatin1String("K-7"))) << stored.toStdString();
+
+    // Nothing new at the plan room: a second refresh tells nothing.
+    m_boxes->Clear();
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Refresh from Planroom"));
+    WaitFor([] { return false; }, 300);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    EXPECT_EQ(Mgr().GetDwgs().size(), 3u);
+
+    // The plan room's folder of the tree: Pantera has no page to open, the folder toggles.
+    ASSERT_TRUE(WaitFor([] { return TreeRow(QStringLiteral("Planroom Folders")) != nullptr; }));
+    const int rows = TreeRows();
+    const CRGuiLRowDwgTree* folder = TreeRow(QStringLiteral("Planroom Folders"));
+    const RECT r = folder->GetRect();
+    QTest::mouseDClick(folder->m_pRoot, Qt::LeftButton, {}, QPoint(r.right - 10, (r.top + r.bottom) / 2));
+    EXPECT_TRUE(WaitFor([&] { return TreeRows() != rows; })) << rows;
+    EXPECT_TRUE(m_opened.isEmpty()) << m_opened.join("|").toStdString();
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera-refresh")));
+}
+
+TEST_F(ProgramPanteraTest, ALaunchOfAProjectThatIsStoredOpensItAndKeepsTheLaunchWithIt)
+{
+    const QString quay = AddProject(QString(), QStringLiteral("Quay"));
+    ASSERT_NE(StartProgramShown(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg(); }));
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    CSbvProj stored;
+    ASSERT_EQ(db->GetProj(quay, stored), 1);
+    stored.RemoteID = QStringLiteral("P9");
+    QString error;
+    ASSERT_TRUE(db->UpdateProj(stored, nullptr, error)) << error.toStdString();
+
+    Frame().SetOpenPath(Launch("<Version>1</Version>", m_server.Url(QStringLiteral("/p9"))));
+    Frame().OnCommand(RCmd::OpenLinkFile);
+    EXPECT_EQ(m_boxes->Texts(), QStringList{"   2 New drawings were added to the planroom\n"});
+    EXPECT_EQ(Mgr().GetCurProjId(), quay);
+    EXPECT_EQ(Mgr().GetCurProj().Desc, "Dock Yard");
+    CSbvLabelPtrArray labels;
+    db->ListLabels(quay, labels);
+    EXPECT_EQ(labels.size(), 3u);
+    QString info;
+    ASSERT_TRUE(db->GetProjPref(quay, QStringLiteral("PntraInfcInfo"), info, false));
+    CSbvPntraMgr kept;
+    kept.Load(info);
+    EXPECT_EQ(kept.ProjectID, "P9");
+    EXPECT_EQ(kept.AccessKey, "K-7");
+    ASSERT_TRUE(WaitFor([] { return Mgr().GetCurDwgRec() && Mgr().GetCurDwgRec()->RemoteURL == "a2"; }));
+}
+
+namespace {
+
+// A plan room whose synchroniser knows the project's page.
+class RRoomWithPage : public CSbvLabelMgr {
+public:
+    bool SyncFolders(CSbvDwgTagArray&, QString&) override { return true; }
+    void LoadProjPrefs() override {}
+    void SaveProjPrefs() override {}
+    bool GetProjUrl(QString& url) const override
+    {
+        url = QStringLiteral("https://room.invalid/project/P9");
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramPanteraTest, ThePlanroomsFolderOfTheTreeOpensThePlanroomsPage)
+{
+    ASSERT_NE(StartProgramShown(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg(); }));
+    ASSERT_NO_FATAL_FAILURE(BindProject());
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Refresh from Planroom"));
+    ASSERT_TRUE(WaitFor([] { return TreeRow(QStringLiteral("Planroom Folders")) != nullptr; }));
+    auto room = std::make_unique<RRoomWithPage>();
+    room->ProjID = m_projId;
+    QString error;
+    ASSERT_TRUE(Mgr().InstallLabelMgr(std::move(room), error)) << error.toStdString();
+    ASSERT_TRUE(WaitFor([] { return TreeRow(QStringLiteral("Planroom Folders")) != nullptr; }));
+    const CRGuiLRowDwgTree* folder = TreeRow(QStringLiteral("Planroom Folders"));
+    const RECT r = folder->GetRect();
+    QTest::mouseDClick(folder->m_pRoot, Qt::LeftButton, {}, QPoint(r.right - 10, (r.top + r.bottom) / 2));
+    EXPECT_EQ(m_opened, QStringList{"https://room.invalid/project/P9"});
+    // Another folder of the tree is only a folder.
+    m_opened.clear();
+    const CRGuiLRowDwgTree* project = TreeRow(QStringLiteral(" Project Folder"));
+    ASSERT_NE(project, nullptr);
+    const RECT p = project->GetRect();
+    QTest::mouseDClick(project->m_pRoot, Qt::LeftButton, {}, QPoint(p.right - 10, (p.top + p.bottom) / 2));
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
+TEST_F(ProgramPanteraTest, ALaunchThatCannotBeUsedIsAnsweredAndChangesNothing)
+{
+    struct Case {
+        QByteArray version;
+        QString url;
+        QString message;
+    };
+    const QString missing = m_server.Url(QStringLiteral("/gone"));
+    const Case cases[] = {
+        {"<Version>2</Version>", m_server.Url(QStringLiteral("/p9")), "Software undate needed.  Data=2, Supported=1"},
+        {"<Version>1</Version>", missing, "Unable to read URL:\n    " + missing},
+        {"<Version>1</Version>", "http://pantera.invalid/p9", "Unable to read URL:\n    http://pantera.invalid/p9"},
+    };
+    ASSERT_NE(StartProgramShown(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg(); }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        m_boxes->Clear();
+        Frame().SetOpenPath(Launch(c.version, c.url));
+        Frame().OnCommand(RCmd::OpenLinkFile);
+        EXPECT_EQ(m_boxes->Texts(), QStringList{c.message});
+        EXPECT_EQ(Mgr().GetCurProjId(), m_projId);
+        EXPECT_EQ(Mgr().GetCurProj().Desc, "Harbour");
+        EXPECT_FALSE(GetPlanroomHooks().hasLabelMgr());
+    }
+}
