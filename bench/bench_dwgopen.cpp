@@ -1,7 +1,8 @@
 // A stored drawing with 10,000 area measurements on one page, and one with 99,856, painted by a
 // drawing window: opening each (the doxels read from the project database and the page painted
 // once) against a plain SQLite read of the same rows plus plain QPainter calls of the same
-// shapes, with the heap it keeps against the rows' and the page picture's bytes; the read alone;
+// shapes, with the heap it keeps against the rows' and the page picture's bytes; the read alone,
+// and the data layer's walk over the rows alone;
 // a full repaint against those QPainter calls; the frame of a pan step and of a zoom step
 // against the 16.7 ms frame, with the time until the window's sharp picture follows.
 #include "bench/BenchPlainRows.h"
@@ -10,6 +11,8 @@
 #include "bench/BenchRings.h"
 #include "bench/BenchWindow.h"
 #include "bench/ThrowawayHome.h"
+#include "data/DBaseCtr.h"
+#include "data/DataItr.h"
 #include "data/DataLayer.h"
 #include "data/DbEnv.h"
 #include "drawing/display/DwgPainter.h"
@@ -263,6 +266,28 @@ void BM_ReadDwgDoxels(benchmark::State& state)
     state.counters["doxels"] = double(read);
 }
 BENCHMARK(BM_ReadDwgDoxels)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The data layer's part of that read: the walk over the drawing's doxel rows in the order of
+// its index, every row's bytes reached, nothing made of them, against the same plain read.
+void BM_WalkDwgRows(benchmark::State& state)
+{
+    const bool big = state.range(0) > 10000;
+    const QString& docId = big ? kBigDocId : kDocId;
+    CRDataSrc* doxels = g_stored->mgr->GetDatabase()->GetSource(QStringLiteral("Doxels"));
+    size_t rows = 0;
+    size_t bytes = 0;
+    bench::RunPaired(state, [&] { benchmark::DoNotOptimize(g_stored->PlainRead(big)); }, "vs_plain_read", [&] {
+        rows = bytes = 0;
+        CRDataItrPar walk(*doxels, 1, true);
+        for (int found = walk.First(docId, 0); found; found = walk.Next(0)) {
+            ++rows;
+            bytes += size_t(static_cast<CRDSrcCtr*>(doxels)->CurView().size());
+        }
+    });
+    benchmark::DoNotOptimize(bytes);
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_WalkDwgRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A stored drawing, opened once and shown in the window.
 ROpenDwg& Opened(bool big = false)

@@ -283,8 +283,6 @@ private:
     QByteArray KeyOfText(int index, const QString& text);
     int Find(RDbRead op, const CRDataKey& key, BOOL lock);
     void Place(const QByteArray& bytes);
-    // Reads the rest of a variable-length record whose fixed part alone was delivered.
-    int Complete(int length);
     void Fail(int state);
     // A rewrite or delete the helper refused.
     void Refuse();
@@ -299,7 +297,6 @@ private:
     std::vector<std::unique_ptr<CRDFldCtr>> m_fields;
     QString m_memberName;
     QByteArray m_record;
-    QByteArray m_readBuf;  // what the engine delivered, before it goes to the record buffer
     std::unique_ptr<RDbMemberDef> m_definition;
     std::unique_ptr<CRDbMember> m_member;
 };

@@ -7,7 +7,9 @@
 #include "foundation/Var.h"
 #include "platform/db/DbKey.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -96,16 +98,6 @@ void CRDSrcCtr::Refuse()
     Fail(NoCurrent);
 }
 
-int CRDSrcCtr::Complete(int length)
-{
-    QByteArray whole;
-    const int err = m_member->CurrentLength() >= length ? m_member->ReReadCurrent(&whole) : int(DbNoCurrent);
-    if (err != DbOk)
-        return MapCTreeResult(err);
-    Place(whole);
-    return DataOk;
-}
-
 int CRDSrcCtr::Read(RDbRead op, int index, const QByteArray& key, BOOL lock, bool walk)
 {
     Idx(index);
@@ -119,20 +111,18 @@ int CRDSrcCtr::Read(RDbRead op, int index, const QByteArray& key, BOOL lock, boo
         Fail(NoCurrent);
         return MapCTreeResult(DbFileMissing);
     }
-    // On the server a variable-length row comes whole in one call when it fits the buffer.
-    const bool lengthForm = m_db->IsClientServer() && m_variable;
-    const int limit = lengthForm ? int(m_record.size()) : m_fixedLength;
-    int length = 0;
-    int r = MapCTreeResult(m_member->Read(op, index, key, limit, &m_readBuf, &length));
+    // Both stores hold a found row whole: it comes in one call, copied once, straight into the
+    // record buffer, which keeps the room of the longest record met.
+    const int limit = m_variable ? std::numeric_limits<int>::max() : m_fixedLength;
+    const qsizetype room = m_record.size();
+    const int r = MapCTreeResult(m_member->Read(op, index, key, limit, &m_record, nullptr));
     if (r != DataOk) {
         Fail(walk && r == DataNotFound && op != RDbRead::Prev ? PastEnd : NoCurrent);
         return r;
     }
-    Place(m_readBuf);
-    if (m_variable && m_readBuf.size() < length && (r = Complete(length)) != DataOk) {
-        Fail(NoCurrent);
-        return r;
-    }
+    m_curLength = int(m_record.size());
+    if (m_record.size() < room)
+        m_record.resize(room);
     m_state = Current;
     m_hasCurrent = true;
     return DataOk;
@@ -219,8 +209,11 @@ CRDataKey& CRDSrcCtr::KeyFromCur(CRDataKey& key)
 {
     auto& k = static_cast<CRDKeyCtr&>(key);
     k.SetState(m_state);
-    if (m_state == Current)
-        k.SetBytes(FormKey(static_cast<const CRDIdxCtr*>(k.GetIndex())->GetNumber(), m_record.left(m_fixedLength)));
+    if (m_state == Current) {
+        const qsizetype fixed = std::min<qsizetype>(m_record.size(), m_fixedLength);
+        const int index = static_cast<const CRDIdxCtr*>(k.GetIndex())->GetNumber();
+        k.SetBytes(FormKey(index, QByteArray::fromRawData(m_record.constData(), fixed)));
+    }
     return key;
 }
 

@@ -2,6 +2,8 @@
 // closing.
 #include "shell/SorbelDoc.h"
 
+#include "online/mhcdlg/DlgMHCPln.h"
+
 #include "stores/SbvProjDBMgr.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/MsgBox.h"
@@ -162,6 +164,9 @@ int CSorbelDoc::OpenTag(CSbvDwgTag& tag)
         if (CSbvProjDBMgr* db = CSbvProjDBMgr::Find(); db && db->IsOpen())
             db->SetProjPref(tag.ProjID, RProjPref::LastDwgID, tag.DocID, true);
     }
+    // A plan room's ".pln" sheet: this program may become the opener of the kind.
+    if (QFileInfo(tag.DocFile).suffix().compare(QLatin1String("pln"), Qt::CaseInsensitive) == 0)
+        ShowPlnFileDlg(&m_frame);
     return 1;
 }
 

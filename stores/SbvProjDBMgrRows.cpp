@@ -248,11 +248,11 @@ QByteArray CSbvProjDBMgr::CurRowVersion(Table table) const
     if (!t->HasCurrent())
         return {};
     // Versions are compared only with others this process took, to see whether a row changed
-    // since it was read; 128 bits of a fast keyed hash tell that as well as a digest would, at
-    // a small part of its cost per row read.
+    // since it was read; one pass of a fast keyed hash and the row's length tell that as well as
+    // a digest would, at a small part of its cost per row read.
     const QByteArrayView row = t->CurView();
     const std::array<quint64, 2> digest{quint64(qHashBits(row.data(), size_t(row.size()), 0x9E3779B97F4A7C15ull)),
-                                        quint64(qHashBits(row.data(), size_t(row.size()), 0xC2B2AE3D27D4EB4Full))};
+                                        quint64(row.size())};
     return QByteArray(reinterpret_cast<const char*>(digest.data()), sizeof digest);
 }
 

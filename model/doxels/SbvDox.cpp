@@ -147,7 +147,9 @@ bool CSbvDox::HasBody() const { return false; }
 
 QString CSbvDox::GetTipText(const RDoxViewMap*, const POINT*, int) const { return GetDesc(); }
 
-CRTrace* CSbvDox::GetTrace() const { return nullptr; }
+const CRTrace* CSbvDox::GetTrace() const { return nullptr; }
+
+CRTrace* CSbvDox::EditTrace() { return nullptr; }
 
 void CSbvDox::SetTrace(const CRTrace&, const CSbvExtInst*) {}
 

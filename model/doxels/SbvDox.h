@@ -107,7 +107,11 @@ public:
     virtual void WriteBody(CRStrmOut& out, RDoxStrmCtx* context) const;
     virtual bool HasBody() const;
     virtual QString GetTipText(const RDoxViewMap* view, const POINT* point, int flags) const;
-    virtual CRTrace* GetTrace() const;
+    // The trace as it is now, null for doxels without one; valid until the trace is changed.
+    virtual const CRTrace* GetTrace() const;
+    // The trace to change in place, this doxel's own (null without a trace); valid until the
+    // doxel's trace is next set, copied or read.
+    virtual CRTrace* EditTrace();
     virtual void SetTrace(const CRTrace& trace, const CSbvExtInst* inst);
     virtual bool GetTrFreeze() const;
     virtual void SetTrFreeze(bool freeze);

@@ -12,6 +12,7 @@
 #include "model/doxels/SbvMPTko.h"
 #include "model/doxels/SbvTkoQty.h"
 #include "model/records/CompoundId.h"
+#include "model/records/PtSymLib.h"
 #include "model/records/TkoBrkdn.h"
 #include "model/records/Trace.h"
 
@@ -26,11 +27,23 @@ namespace {
 
 std::int64_t Now() { return QDateTime::currentSecsSinceEpoch(); }
 
+// The trace of every new measurement made on this thread, until the point symbol library's first
+// symbol is another one.
+std::shared_ptr<const CRTrace> DefaultTrace()
+{
+    thread_local std::shared_ptr<const CRTrace> made;
+    if (!made || made->PtSymID != CSbvPtSymLib::Get().GetIdByIndex(0)) {
+        auto trace = std::make_shared<CRTrace>();
+        trace->SetDefaults();
+        made = std::move(trace);
+    }
+    return made;
+}
+
 }  // namespace
 
-CSbvDoxTko::CSbvDoxTko(RDoxDwg* dwg) : CSbvDox(dwg), m_trace(std::make_unique<CRTrace>())
+CSbvDoxTko::CSbvDoxTko(RDoxDwg* dwg) : CSbvDox(dwg), m_trace(DefaultTrace())
 {
-    m_trace->SetDefaults();
     m_tko.Items.emplace_back();
 }
 
@@ -61,7 +74,20 @@ bool CSbvDoxTko::GetTrFreeze() const { return m_tko.TrFreeze != 0; }
 
 void CSbvDoxTko::SetTrFreeze(bool freeze) { m_tko.TrFreeze = freeze ? 1 : 0; }
 
-CRTrace* CSbvDoxTko::GetTrace() const { return m_trace.get(); }
+const CRTrace* CSbvDoxTko::GetTrace() const { return m_trace.get(); }
+
+CRTrace* CSbvDoxTko::EditTrace()
+{
+    // Every record is made writable (make_shared<CRTrace>) and only held as const; one that
+    // nobody else holds is this measurement's own to change.
+    if (m_trace.use_count() > 1) {
+        auto own = std::make_shared<CRTrace>(*m_trace);
+        CRTrace* trace = own.get();
+        m_trace = std::move(own);
+        return trace;
+    }
+    return const_cast<CRTrace*>(m_trace.get());
+}
 
 CSbvExtInst* CSbvDoxTko::GetExtInst() const { return m_ext.get(); }
 
@@ -633,7 +659,7 @@ void CSbvDoxTko::CopyFrom(const CSbvDoxTko& other)
     } else {
         m_mpTko.reset();
     }
-    m_trace->Copy(*other.m_trace);
+    m_trace = other.m_trace;
     if (other.m_ext) {
         m_ext = other.m_ext->Copy();
         m_ext->Attach(this);
@@ -801,7 +827,7 @@ QString CSbvDoxTko::GetTipText(const RDoxViewMap* view, const POINT* point, int 
 
 void CSbvDoxTko::SetTextColor(COLORREF color)
 {
-    m_trace->TextColor = color;
+    EditTrace()->TextColor = color;
     Edited();
 }
 

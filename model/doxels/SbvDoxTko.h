@@ -89,7 +89,8 @@ public:
     void WriteBody(CRStrmOut& out, RDoxStrmCtx* context) const override;
     bool HasBody() const override;
     QString GetTipText(const RDoxViewMap* view, const POINT* point, int flags) const override;
-    CRTrace* GetTrace() const override;
+    const CRTrace* GetTrace() const override;
+    CRTrace* EditTrace() override;
     void SetTrace(const CRTrace& trace, const CSbvExtInst* inst) override;
     bool GetTrFreeze() const override;
     void SetTrFreeze(bool freeze) override;
@@ -331,7 +332,9 @@ private:
     CRScale* m_scale = nullptr;          // not owned: the drawing's
     CRScaleDet* m_detScale = nullptr;    // not owned: the drawing's
     std::unique_ptr<CRFont> m_font;
-    std::unique_ptr<CRTrace> m_trace;
+    // Shared with the measurements whose trace was read from the same text or copied from this
+    // one, and never changed while shared: a change goes through EditTrace, which copies it first.
+    std::shared_ptr<const CRTrace> m_trace;
     std::unique_ptr<CSbvExtInst> m_ext;
     std::unique_ptr<CSbvMPTko> m_mpTko;
     CSbvTkoBrkdnArray m_brkdns;

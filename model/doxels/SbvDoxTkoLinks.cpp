@@ -20,7 +20,11 @@
 void CSbvDoxTko::SetTrace(const CRTrace& trace, const CSbvExtInst* inst)
 {
     const QString oldExt = m_trace->GetExtID();
-    m_trace->Copy(trace);
+    // In place when the record is this measurement's own, so that it is not copied first.
+    if (m_trace.use_count() > 1)
+        m_trace = std::make_shared<CRTrace>(trace);
+    else
+        EditTrace()->Copy(trace);
     InvalidateDesc();
     Edited();
     if (!inst && m_trace->GetExtID() == oldExt)
@@ -36,7 +40,7 @@ void CSbvDoxTko::SetTrace(const CRTrace& trace, const CSbvExtInst* inst)
     if (made)
         SetExtInstOwned(std::move(made));
     else
-        m_trace->SetExtID(QString());
+        EditTrace()->SetExtID(QString());
 }
 
 void CSbvDoxTko::SetExtInstOwned(std::unique_ptr<CSbvExtInst> inst)
@@ -64,7 +68,7 @@ QString CSbvDoxTko::GetDataTypeName(int slot) const
 
 QString CSbvDoxTko::GetLayerID() const { return m_trace->IsUnset() ? QString() : m_trace->LayerID; }
 
-void CSbvDoxTko::SetLayerID(const QString& id) { m_trace->SetLayerID(id); }
+void CSbvDoxTko::SetLayerID(const QString& id) { EditTrace()->SetLayerID(id); }
 
 // Extension.
 
@@ -119,7 +123,7 @@ void CSbvDoxTko::SetExtID(const QString& id)
     if (!m_ext)
         return;
     m_ext->ExtID = id;
-    m_trace->SetExtID(id);
+    EditTrace()->SetExtID(id);
 }
 
 CSbvExtStdFmla* CSbvDoxTko::GetExtStdFmla() const
@@ -286,7 +290,7 @@ void CSbvDoxTko::CopyCommonFrom(const CSbvDoxTko& other)
     m_tko.TrFreeze = other.m_tko.TrFreeze;
     m_tko.Created = other.m_tko.Created;
     m_tko.ExtAsn = other.m_tko.ExtAsn;
-    m_trace->Copy(*other.m_trace);
+    m_trace = other.m_trace;
     if (!other.m_ext) {
         m_ext.reset();
         return;

@@ -13,6 +13,8 @@
 #include "model/records/TkoBrkdn.h"
 #include "model/records/Trace.h"
 
+#include <QHash>
+
 namespace {
 
 enum : int { KwItem, KwTrace, KwTrFreeze, KwScaleID, KwXPerPix, KwYPerPix, KwUomLn, KwDescLf, KwDescTp, KwLayer,
@@ -28,6 +30,30 @@ const RKwdEntry kTkoKeys[] = {
 };
 
 QString Key(int id) { return QString::fromLatin1(FindKwdById(kTkoKeys, id)->name); }
+
+// The measurements of one trace read on a thread share one record: what the trace text makes
+// of the same record is kept for the next measurement that reads that text into it (a new
+// measurement's record is the one all new measurements share). The entries hold their records,
+// so none is ever changed; a measurement changing its trace copies it first.
+struct RTraceRead {
+    std::shared_ptr<const CRTrace> from;
+    std::shared_ptr<const CRTrace> made;
+};
+constexpr qsizetype kMaxTraceReads = 256;
+
+std::shared_ptr<const CRTrace> SharedTraceRead(const std::shared_ptr<const CRTrace>& from, const QString& text)
+{
+    thread_local QHash<QString, RTraceRead> reads;
+    auto found = reads.find(text);
+    if (found != reads.end() && found->from == from)
+        return found->made;
+    auto made = std::make_shared<CRTrace>(*from);
+    made->FromStr(text, false);
+    if (found == reads.end() && reads.size() >= kMaxTraceReads)
+        reads.clear();
+    reads.insert(text, RTraceRead{from, made});
+    return made;
+}
 
 }  // namespace
 
@@ -91,32 +117,35 @@ CRTkoItem& CSbvDoxTko::FillItem()
 
 void CSbvDoxTko::ReadTrace(CRStrmIn& in, RDoxStrmCtx* context)
 {
-    m_trace->FromStr(in.GetStr(), context != nullptr);
     InvalidateDesc();
-    if (!context)
+    if (!context) {
+        m_trace = SharedTraceRead(m_trace, in.GetStr());
         return;
-    if (!m_trace->GetExtID().isEmpty())
-        m_trace->SetExtID(context->MapID(RDoxStrmCtx::IdExtStd, m_trace->GetExtID()));
+    }
+    CRTrace* trace = EditTrace();
+    trace->FromStr(in.GetStr(), true);
+    if (!trace->GetExtID().isEmpty())
+        trace->SetExtID(context->MapID(RDoxStrmCtx::IdExtStd, trace->GetExtID()));
     // The point symbol: a custom one travels by ID (the stream brought it ahead of the doxel,
     // so the manager maps it), a built-in style names its library symbol. The ID goes first:
     // the text form keeps no negative style, so a symbol added later reads as style 0.
     CSbvPtSymLib& lib = CSbvPtSymLib::Get();
     QString id;
-    if (!m_trace->GetPtSymID().isEmpty())
-        id = context->MapID(RDoxStrmCtx::IdPtSymbol, m_trace->GetPtSymID());
+    if (!trace->GetPtSymID().isEmpty())
+        id = context->MapID(RDoxStrmCtx::IdPtSymbol, trace->GetPtSymID());
     const CSbvPtSymbol* symbol = nullptr;
-    if (id.isEmpty() && m_trace->PtStyle >= 0 && m_trace->PtStyle <= 8)
-        symbol = lib.FindByIndex(m_trace->PtStyle);
+    if (id.isEmpty() && trace->PtStyle >= 0 && trace->PtStyle <= 8)
+        symbol = lib.FindByIndex(trace->PtStyle);
     if (symbol)
         id = symbol->ID;
     if (id.isEmpty()) {
-        symbol = lib.FindByIndex(m_trace->PtStyle);
+        symbol = lib.FindByIndex(trace->PtStyle);
         if (!symbol)
             symbol = lib.FindByIndex(4);
         if (symbol)
             id = symbol->ID;
     }
-    m_trace->PtSymID = id;
+    trace->PtSymID = id;
 }
 
 void CSbvDoxTko::ReadBrkdn(CRStrmIn& in, RDoxStrmCtx* context)
@@ -159,7 +188,7 @@ void CSbvDoxTko::ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context)
     case KwLayer: {
         const QString desc = in.GetStr();
         if (context && !desc.isEmpty())
-            context->GetLayerMap().SetTraceLayer(desc, *m_trace);
+            context->GetLayerMap().SetTraceLayer(desc, *EditTrace());
         break;
     }
     case KwExtInst: {

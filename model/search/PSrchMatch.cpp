@@ -1,12 +1,17 @@
-// The scan of a page image: a column-count filter over 16-pixel word columns, then every
-// placement of a candidate word compared row by row on 64-pixel reads of a copy of the scanned
-// rows, a turn and its half-turn partner on the same reads.
+// The scan of a page image: a column-count filter over 16-pixel word columns and a bound from
+// the page's 8 × 8 block counts, then every placement still able to pass compared row by row on
+// 64-pixel reads of a copy of the scanned rows, a turn and its half-turn partner on the same
+// reads.
 #include "model/search/PSrchMatch.h"
 
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -53,6 +58,50 @@ private:
     int m_left = 0, m_top = 0, m_words = 0;
 };
 
+// The black pixels of each 8 × 8 block of the page in the rows' copy: block rows from the
+// first page row that is a multiple of 8, block columns from the copy's left; rows outside the
+// copy count nothing.
+class RBlocks {
+public:
+    // pad: clear counts after each block row, so that a group of eight read from any block
+    // column stays inside.
+    RBlocks(const RRows& rows, const RECT& area, int pad) : m_top(area.top & ~7)
+    {
+        const int n = area.right - rows.Left();
+        m_cols = (n + 7) / 8;
+        m_stride = m_cols + pad;
+        const int words = (n + 63) / 64;
+        const int bands = ((area.bottom - 1) >> 3) - (m_top >> 3) + 1;
+        m_counts.assign(size_t(bands) * size_t(m_stride), 0);
+        for (int b = 0; b < bands; ++b) {
+            const int from = std::max(m_top + 8 * b, int(area.top)), to = std::min(m_top + 8 * b + 8, int(area.bottom));
+            for (int w = 0; w < words; ++w) {
+                // Eight bit counts, one a byte, added over the band's rows: at most 64 a byte.
+                Word sum = 0;
+                for (int y = from; y < to; ++y) {
+                    Word v = rows.Row(y)[w];
+                    v = v - ((v >> 1) & 0x5555555555555555ULL);
+                    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+                    sum += (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+                }
+                for (int k = 0; k < 8 && 8 * w + k < m_cols; ++k)
+                    m_counts[size_t(b) * size_t(m_stride) + size_t(8 * w + k)] = std::uint8_t(sum >> (56 - 8 * k));
+            }
+        }
+    }
+
+    // The counts of the block row of page row y, from block column c.
+    const std::uint8_t* At(int y, int c) const
+    {
+        return m_counts.data() + size_t((y - m_top) >> 3) * size_t(m_stride) + size_t(c);
+    }
+    size_t Stride() const { return size_t(m_stride); }
+
+private:
+    std::vector<std::uint8_t> m_counts;
+    int m_top = 0, m_cols = 0, m_stride = 0;
+};
+
 // 64 pixels of a row of RRows from pixel i (counted from its left).
 PSRCH_INLINE Word Read64(const Word* row, int i)
 {
@@ -82,6 +131,12 @@ struct RTurn {
     std::vector<int> bothNeeded;
     std::vector<std::int64_t> bestLeft;
     std::int64_t bothWeight = 0, windowWeight = 0;
+    // The pattern's black pixels in each 8 × 8 block of the page a placement covers, for each
+    // of the 64 places of the placement in its first block, (ax, ay): block (jx, jy) at
+    // [((ay × 8 + ax) × blockRows + jy) × blockVecs × 8 + jx], each block row padded with
+    // zeros to whole groups of eight.
+    int blockRows = 0, blockVecs = 0;
+    std::vector<std::int16_t> blockBlack;
 
     void Build(const CPSrchBitmap& mask, int t)
     {
@@ -100,7 +155,21 @@ struct RTurn {
                     bits[size_t(r) * size_t(chunks) + size_t(x / 64)] |= Word(1) << (63 - x % 64);
                     ++black[size_t(r)];
                 }
+        blockRows = (rows + 14) / 8;
+        blockVecs = BlockVecs(pw);
+        const size_t line = size_t(blockVecs) * 8, per = size_t(blockRows) * line;
+        blockBlack.assign(64 * per, 0);
+        for (int ay = 0; ay < 8; ++ay)
+            for (int ax = 0; ax < 8; ++ax) {
+                std::int16_t* at = blockBlack.data() + size_t(ay * 8 + ax) * per;
+                for (int r = 0; r < rows; ++r)
+                    for (int x = 0; x < pw; ++x)
+                        if (mask.IsOn(x, r))
+                            ++at[size_t((ay + r) >> 3) * line + size_t((ax + x) >> 3)];
+            }
     }
+    // Groups of eight block columns that a placement of that width covers.
+    static int BlockVecs(int width) { return ((width + 14) / 8 + 7) / 8; }
     // The rank of a placement as a whole number: the percentage times white × black, whose
     // gap to the review percentage is at least 1 when below it, far above the rounding of the
     // ranks' doubles while white × black stays below 2^40; past that only the black count
@@ -127,6 +196,7 @@ struct RTurn {
 struct RPass {
     CPSrchInfc* infc = nullptr;
     const RRows* rows = nullptr;
+    const RBlocks* blocks = nullptr;
     RECT area{};
     int pw = 0, ph = 0;
     int pass = 0;
@@ -198,12 +268,18 @@ PSRCH_INLINE unsigned CompareRows(const RPass& p, const int* which, int i, int y
 // turn's bit is cleared in the answer as soon as it can no longer pass. Once one of two turns
 // is out, the other goes on alone.
 template <int NT>
-PSRCH_INLINE unsigned Compare(const RPass& p, int i, int y, RPSrchCounts* out)
+PSRCH_INLINE unsigned Compare(const RPass& p, int i, int y, unsigned alive, RPSrchCounts* out)
 {
     const RLimits& lim = p.limits;
     int k = 0, window = 0, both[NT] = {};
     constexpr int pair[2] = {0, 1};
-    unsigned live = CompareRows<NT>(p, pair, i, y, k, window, both);
+    unsigned live = 0;
+    if (NT == 1 || alive == 3) {
+        live = CompareRows<NT>(p, pair, i, y, k, window, both);
+    } else {
+        // One of the two turns was ruled out by its blocks: the other is compared alone.
+        live = alive;
+    }
     if constexpr (NT == 2) {
         if (live == 1 || live == 2) {
             const int t = live == 1 ? 0 : 1;
@@ -219,6 +295,59 @@ PSRCH_INLINE unsigned Compare(const RPass& p, int i, int y, RPSrchCounts* out)
     return live;
 }
 
+// The turns (by bit) that may still reach the minimum black count at pixel i of the rows'
+// copy, row y: the black pixels a placement has in common with the page are at most, in each
+// 8 × 8 block of the page it covers, the fewer of the pattern's there and the page's.
+template <int NT>
+PSRCH_INLINE unsigned BlocksAlive(const RPass& p, int i, int y)
+{
+    const RTurn& first = *p.turns[0];
+    const int vecs = first.blockVecs;
+    const size_t line = size_t(vecs) * 8;
+    const size_t place = size_t((y & 7) * 8 + (i & 7)) * size_t(first.blockRows) * line;
+    const std::int16_t* pat[NT];
+    for (int t = 0; t < NT; ++t)
+        pat[t] = p.turns[t]->blockBlack.data() + place;
+    const std::uint8_t* page = p.blocks->At(y, i >> 3);
+    const size_t stride = p.blocks->Stride();
+    const int lastRow = ((y + p.ph - 1) >> 3) - (y >> 3);
+    int most[NT] = {};
+#if defined(__SSE2__)
+    // Eight blocks at a time; the pattern has nothing in the padding, so what the page has
+    // there counts nothing.
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
+    const auto blocks = [&](const std::int16_t* own, __m128i have) {
+        return _mm_madd_epi16(_mm_min_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(own)), have), ones);
+    };
+    __m128i sum0 = zero, sum1 = zero;
+    for (int jy = 0; jy <= lastRow; ++jy, page += stride)
+        for (int v = 0; v < vecs; ++v) {
+            const __m128i have = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(page + 8 * v)), zero);
+            const size_t at = size_t(jy) * line + 8 * size_t(v);
+            sum0 = _mm_add_epi32(sum0, blocks(pat[0] + at, have));
+            if constexpr (NT == 2)
+                sum1 = _mm_add_epi32(sum1, blocks(pat[NT - 1] + at, have));
+        }
+    const auto total = [](__m128i x) {
+        x = _mm_add_epi32(x, _mm_shuffle_epi32(x, 0x4E));
+        return _mm_cvtsi128_si32(_mm_add_epi32(x, _mm_shuffle_epi32(x, 0xB1)));
+    };
+    most[0] = total(sum0);
+    if constexpr (NT == 2)
+        most[NT - 1] = total(sum1);
+#else
+    for (int jy = 0; jy <= lastRow; ++jy, page += stride)
+        for (size_t jx = 0; jx < line; ++jx)
+            for (int t = 0; t < NT; ++t)
+                most[t] += std::min<int>(pat[t][size_t(jy) * line + jx], page[jx]);
+#endif
+    unsigned alive = 0;
+    for (int t = 0; t < NT; ++t)
+        if (most[t] >= p.infc->minBlack)
+            alive |= 1u << t;
+    return alive;
+}
+
 // The best passing placement of the word column from x0, ties to the lower x and at one x
 // to the unpaired turn. sums: the running sums of the 8-pixel column counts (see ScanBody).
 template <int NT>
@@ -231,8 +360,11 @@ PSRCH_INLINE void MatchAt(const RPass& p, const RPSrchImage& image, int x0, int 
         const int i = x - left;
         if (sums[((i + p.pw - 1) >> 3) + 1] - sums[i >> 3] < needed)
             continue;
+        const unsigned alive = BlocksAlive<NT>(p, i, y);
+        if (!alive)
+            continue;
         RPSrchCounts counts[NT];
-        const unsigned live = Compare<NT>(p, i, y, counts);
+        const unsigned live = Compare<NT>(p, i, y, alive, counts);
         for (int k = 0; k < NT; ++k) {
             if (!(live & (1u << k)))
                 continue;
@@ -329,13 +461,14 @@ bool Scan(const RPass& p, const RPSrchImage& image)
 
 // One turn (paired with its half turn when asked) over the area; false when a row answer
 // stopped it.
-bool ScanTurn(CPSrchInfc& infc, const RPSrchImage& image, const RRows& rows, const RECT& area, int turn, bool paired,
-              int pass)
+bool ScanTurn(CPSrchInfc& infc, const RPSrchImage& image, const RRows& rows, const RBlocks& blocks, const RECT& area,
+              int turn, bool paired, int pass)
 {
     const CPSrchBitmap& pat = infc.GetPattern(turn);
     RPass p;
     p.infc = &infc;
     p.rows = &rows;
+    p.blocks = &blocks;
     p.area = area;
     p.pw = pat.GetWidth();
     p.ph = pat.GetHeight();
@@ -406,12 +539,14 @@ void CPSrchInfc::Run(const RPSrchImage& image, int turn)
     if (area.right <= area.left || area.bottom <= area.top)
         return;
     const RRows rows(image, area);
+    const CPSrchBitmap& pattern = GetPattern(0);
+    const RBlocks blocks(rows, area, 8 * RTurn::BlockVecs(std::max(pattern.GetWidth(), pattern.GetHeight())));
     if (allTurns) {
-        if (ScanTurn(*this, image, rows, area, 0, true, 0))
-            ScanTurn(*this, image, rows, area, 1, true, 1);
+        if (ScanTurn(*this, image, rows, blocks, area, 0, true, 0))
+            ScanTurn(*this, image, rows, blocks, area, 1, true, 1);
         return;
     }
-    ScanTurn(*this, image, rows, area, turn & 3, false, 0);
+    ScanTurn(*this, image, rows, blocks, area, turn & 3, false, 0);
 }
 
 CPSrchInfcRef::CPSrchInfcRef(const CPSrchBitmap& mask, int pcntRvw, int fgrd) : m_pcntRvw(pcntRvw)

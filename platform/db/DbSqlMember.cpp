@@ -366,10 +366,14 @@ int CRDbSqlMember::FillPage(RDbSelect how, int index, const QByteArray& from, co
     m_page = Page{};
     m_pagePos = -1;
     Rows rows;
-    rows.Reserve(limit, m_def.recordLength);
+    // Room for rows as long as the last page's were, so that a page of long rows is not moved
+    // again and again while it is read.
+    rows.Reserve(limit, std::max(m_def.recordLength, m_rowBytes + m_rowBytes / 8));
     const int err = SelectRows(how, index, from, limit, &rows);
     if (err != DbOk)
         return err;
+    if (!rows.empty())
+        m_rowBytes = int(rows.Bytes() / qsizetype(rows.size()));
     if (Descending(how))
         rows.Reverse();
     const bool full = int(rows.size()) >= limit;
@@ -457,9 +461,16 @@ int CRDbSqlMember::Read(RDbRead op, int index, const QByteArray& key, int limit,
         m_page.index = -1;
         m_pagePos = -1;
     }
-    // A step from a record of the page needs no key: the next one lies beside it.
-    const std::ptrdiff_t stepTo = step && m_pagePos >= 0 ? m_pagePos + (op == RDbRead::Next ? 1 : -1) : -1;
-    const bool quick = stepTo >= 0 && stepTo < std::ptrdiff_t(m_page.rows.size()) && LockMode() == RDbLockMode::Free;
+    // A step from a record of the page needs no key: the next one lies beside it. So does a find
+    // of the first key above the current record's, as a walk that saved its key asks.
+    std::ptrdiff_t stepTo = -1;
+    if (m_pagePos >= 0 && LockMode() == RDbLockMode::Free) {
+        if (step)
+            stepTo = m_pagePos + (op == RDbRead::Next ? 1 : -1);
+        else if (how == RDbSelect::Greater && PageKey(m_pagePos) == key)
+            stepTo = m_pagePos + 1;
+    }
+    const bool quick = stepTo >= 0 && stepTo < std::ptrdiff_t(m_page.rows.size());
     const QByteArray from = quick ? QByteArray() : step ? FormKey(index, m_current.record) : key;
     int err = DbOk;
     int found = 0;

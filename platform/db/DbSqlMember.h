@@ -72,6 +72,7 @@ protected:
         void Reserve(int rows, int length);
         void Add(std::int64_t id, const char* bytes, int length);
         size_t size() const { return m_ids.size(); }
+        qsizetype Bytes() const { return m_bytes.size(); }
         bool empty() const { return m_ids.empty(); }
         std::int64_t Id(size_t i) const { return m_ids[i]; }
         // The bytes of a row, valid as long as these rows are.
@@ -185,6 +186,8 @@ private:
     Page m_page;
     // Pages read one after the other in one direction grow.
     int m_pageRun = 0;
+    // The mean length of the last page's rows.
+    int m_rowBytes = 0;
     int m_runIndex = -1;
     QByteArray m_runHigh;  // the last ascending page's upper bound, empty when it had none
     // Position of the current record in the order of one index, while nothing changed.

@@ -3,12 +3,14 @@
 // and drawings become the project's list and the start drawing is fetched and shown; a refresh
 // of a stored MHC project stores its folders and tells what came; a project last used under
 // another account asks before the launch's account takes it over; the download queue signs in
-// again when the plan room finds the session expired.
+// again when the plan room finds the session expired; a ".pln" sheet offers to open its kind here.
 #include "foundation/AppCmds.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/SysUtil.h"
 #include "model/drawing/SorbelDwg.h"
+#include "model/online/PlnFile.h"
 #include "model/online/SbvIssue.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
@@ -16,6 +18,7 @@
 #include "online/mhc/MhcMgr.h"
 #include "online/dnlddlg/DlgDnldMult.h"
 #include "online/dnlddlg/DlgDnldSel.h"
+#include "online/mhcdlg/DlgMHCPln.h"
 #include "online/mhcdlg/DlgMHCUser.h"
 #include "platform/ipc/IpcChannel.h"
 #include "platform/testing/LocalHttpServer.h"
@@ -28,10 +31,15 @@
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 
+#include <QCheckBox>
 #include <QDirIterator>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWizard>
 
 #include <atomic>
@@ -363,4 +371,71 @@ TEST_F(ProgramMhcQueueTest, QueuedDrawingsSignInAgainWhenTheSessionExpired)
     EXPECT_EQ(auths, 1);
     EXPECT_EQ(files, 3);
     EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("program-mhc-queue")));
+}
+
+// A plan room's ".pln" sheet dropped on the main window: the program offers to open the kind
+// from then on; the answer and the check box are kept and the offer is not made again.
+TEST_F(ProgramMhcTest, APlnSheetOffersToOpenItsKindHere)
+{
+    struct Case {
+        int answer;
+        bool keepAsking;
+        int handled;
+    };
+    const Case cases[] = {{QDialogButtonBox::Yes, true, 1}, {QDialogButtonBox::No, false, 0}};
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Leaving the drawing shown asks nothing.
+    GetAppPrefs()->WriteInt(RPref::AskToSaveSkip, 1);
+    const QString sheet = vrnotest::MakeTempFolder() + QStringLiteral("/A-101.pln");
+    ASSERT_TRUE(vrnotest::WriteFile(sheet, m_sheet));
+    const auto drop = [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(sheet)});
+        const QPoint at = Frame().rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Frame(), &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Frame(), &dropped);
+    };
+    // Every offer is answered as the case says, clearing the check box by a click on it first.
+    const Case* current = nullptr;
+    int offers = 0;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* dlg = dynamic_cast<CDlgMHCPln*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible() || !current)
+            return;
+        ++offers;
+        if (!current->keepAsking) {
+            auto* box = dlg->findChild<QCheckBox*>(QStringLiteral("showAgain"));
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+        }
+        WaitFor([] { return false; }, 100);
+        EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("program-mhc-pln")));
+        ClickDlgButton(dlg, QDialogButtonBox::StandardButton(current->answer));
+    });
+    answerer.start(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        current = &c;
+        offers = 0;
+        GetAppPrefs()->WriteInt(RPref::PlnFile_Handle, 0);
+        GetAppPrefs()->WriteInt(RPref::PlnFile_ShowDlg, 1);
+        drop();
+        ASSERT_TRUE(WaitFor([&] { return offers == 1 && Dwg() && Dwg()->GetVals().File == sheet; }));
+        int handled = -1, showDlg = -1;
+        GetAppPrefs()->ReadInt(RPref::PlnFile_Handle, handled);
+        GetAppPrefs()->ReadInt(RPref::PlnFile_ShowDlg, showDlg);
+        EXPECT_EQ(handled, c.handled);
+        EXPECT_EQ(showDlg, c.keepAsking ? 1 : 0);
+        EXPECT_EQ(IsPlnHandled(), c.handled != 0);
+        QString opener;
+        RegReadStr(RegOpenCreateKey(HKEY_CLASSES_ROOT, QStringLiteral(".pln"), GetRegViewFlag()), QString(), &opener);
+        EXPECT_EQ(opener, c.handled ? "Veltrano.Document" : "");
+        // Asked once: the same sheet again opens without the offer.
+        drop();
+        WaitFor([] { return false; }, 300);
+        EXPECT_EQ(offers, 1);
+        SetPlnFileHandling(*GetAppPrefs(), false);
+    }
 }

@@ -541,6 +541,40 @@ TEST_P(EngineTest, AWalkSeesWhatTheOtherUserChangedAheadOfIt)
     EXPECT_EQ(Text(*m_parts, "PartID"), QLatin1String("Z000"));
 }
 
+TEST_P(EngineTest, AWalkByTheCurrentRecordsKeyMeetsWhatNextWould)
+{
+    OpenParts();
+    AddHundred();
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    std::unique_ptr<CRDataKey> saved = m_parts->NewKey(0);
+    QStringList met;
+    for (int r = m_parts->First(0, 0); r == DataOk; r = m_parts->FindGreater(*saved, 0)) {
+        m_parts->KeyFromCur(*saved);
+        met << Text(*m_parts, "PartID");
+        if (met.last() == QLatin1String("P010")) {
+            ASSERT_EQ(peer.Run(Cmd({"add", "Parts", "P0105"})), DataOk);
+            ASSERT_EQ(peer.Run(Cmd({"delete", "Parts", "P012"})), DataOk);
+            ASSERT_EQ(peer.Run(Cmd({"change", "Parts", "P013", "Desc", "theirs"})), DataOk);
+            EXPECT_EQ(m_parts->RecordCount(), 100);
+        }
+        if (met.last() == QLatin1String("P013"))
+            EXPECT_EQ(Text(*m_parts, "Desc"), QLatin1String("theirs"));
+        // A find of another key in between: the walk goes on from the key it saved.
+        if (met.last() == QLatin1String("P050"))
+            ASSERT_EQ(m_parts->FindEqual(*KeyOf(*m_parts, 0, "PartID", QStringLiteral("P090")), 0), DataOk);
+    }
+    ASSERT_EQ(met.size(), 100);
+    EXPECT_EQ(met.mid(9, 4), Cmd({"P009", "P010", "P0105", "P011"}));
+    EXPECT_EQ(met[13], QLatin1String("P013"));
+    EXPECT_EQ(met.mid(49, 3), Cmd({"P049", "P050", "P051"}));
+    EXPECT_EQ(met.last(), QLatin1String("P099"));
+    EXPECT_FALSE(m_parts->HasCurrent());
+    // A key that is not the current record's is found as asked, current or not.
+    ASSERT_EQ(m_parts->FindEqual(*KeyOf(*m_parts, 0, "PartID", QStringLiteral("P020")), 0), DataOk);
+    ASSERT_EQ(m_parts->FindGreater(*KeyOf(*m_parts, 0, "PartID", QStringLiteral("P070")), 0), DataOk);
+    EXPECT_EQ(Text(*m_parts, "PartID"), QLatin1String("P071"));
+}
+
 TEST_P(EngineTest, AWalkThatRewritesEachRecordMeetsEachOnce)
 {
     OpenParts();

@@ -175,8 +175,8 @@ TEST_F(SnapDrawing, ItemDrawerClosesTheOutlineOfAClosedLineAnAreaAndAPerimeter)
         // A triangle whose closing edge runs down the left from (20, 120) to (20, 20).
         CSbvDoxTko tko;
         ASSERT_NE(tko.GetTrace(), nullptr);
-        tko.GetTrace()->DataTypes[0] = c.dataType;
-        tko.GetTrace()->LineClosed = c.lineClosed;
+        tko.EditTrace()->DataTypes[0] = c.dataType;
+        tko.EditTrace()->LineClosed = c.lineClosed;
         tko.AddPt(20, 20, false);
         tko.AddPt(120, 20, false);
         tko.AddPt(20, 120, false);

@@ -266,6 +266,44 @@ TEST(PSrchMatch, EveryPatternSizeAreaWeightAndPaletteFindsWhatAPlainCountFinds)
     }
 }
 
+TEST(PSrchMatch, APlacementWithJustTheMinimumBlackCountPassesAndOneFewerDoesNot)
+{
+    std::mt19937 random(11);
+    const CPSrchBitmap pattern = RandomMask(24, 20, 40, random);
+    RTestInfc probe(pattern, 50);
+    probe.Prepare();
+    const int spare = pattern.CountOn() - probe.minBlack;
+    // Copies at every place in a page block, each with its first black pixels cleared: just
+    // enough left, or one fewer.
+    struct RCopy {
+        int left, top;
+        bool enough;
+    };
+    const RCopy copies[] = {{3, 5, true}, {61, 2, false}, {102, 37, true}, {147, 71, false}, {29, 90, true},
+                            {176, 44, true}, {86, 92, false}, {120, 3, true}};
+    CPSrchBitmap page;
+    page.Resize(210, 120);
+    for (const RCopy& c : copies) {
+        int cleared = 0;
+        for (int y = 0; y < pattern.GetHeight(); ++y)
+            for (int x = 0; x < pattern.GetWidth(); ++x)
+                if (pattern.IsOn(x, y) && cleared++ >= spare + (c.enough ? 0 : 1))
+                    page.SetOn(c.left + x, c.top + y);
+    }
+    const RPageImage img(page);
+    for (const int foreground : {75, 0}) {
+        RTestInfc scan(pattern, 50);
+        scan.allTurns = false;
+        scan.foreground = foreground;
+        scan.Run(img.image, 0);
+        const std::vector<std::array<int, 3>> found = Found(scan.matches);
+        EXPECT_EQ(found, Found(PlainSearch(page, pattern, 50, false, 0, foreground))) << foreground;
+        for (const RCopy& c : copies)
+            EXPECT_EQ(std::count(found.begin(), found.end(), std::array<int, 3>{c.left, c.top, 0}), c.enough ? 1 : 0)
+                << c.left << "," << c.top << " weight " << foreground;
+    }
+}
+
 TEST(PSrchMatch, ASearchRectangleLimitsThePlacementsAndPastThePageOnlyThePageIsScanned)
 {
     const RPageImage img(FivePage());

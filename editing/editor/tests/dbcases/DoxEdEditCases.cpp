@@ -265,7 +265,7 @@ TEST_P(DoxEdAnoTest, AFavouriteStartsItsMeasurementOrAnnotationAndRepeatsAnnotat
 {
     // A measurement favourite: a new measurement in its trace and description, no points.
     auto tko = MakeTko(&dwg, CRTrace::Perimeter, {{0, 0}, {10, 0}});
-    tko->GetTrace()->Desc = QStringLiteral("Curb");
+    tko->EditTrace()->Desc = QStringLiteral("Curb");
     tko->SetDesc(QStringLiteral("Curb line"));
     CSbvFav tkoFav;
     tkoFav.SetDoxel(*tko);
