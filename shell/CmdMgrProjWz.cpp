@@ -59,9 +59,6 @@ int CSbvCmdMgr::MakeProjForDwg(CSbvDwgTag& record)
     AddRecent(proj.ProjID);
     *m_proj = proj;
     m_projOpen = 1;
-    // The plan room's synchroniser of the new project keeps its settings with it.
-    if (m_labelMgr && m_labelMgr->ProjID.isEmpty())
-        m_labelMgr->SetProject(proj.ProjID);
     m_chgStamp.SetProject(proj.ProjID);
     if (const RShellHooks& hooks = GetShellHooks(); hooks.brkdnSetProject)
         hooks.brkdnSetProject(proj.ProjID);

@@ -315,12 +315,6 @@ void CSbvLabelMgr::OnDwgRemoved(const CSbvDwgTag& record)
     std::erase_if(m_dwgMap, [&](const auto& entry) { return entry.second == &record; });
 }
 
-void CSbvLabelMgr::SetProject(const QString& projId)
-{
-    ProjID = projId;
-    SaveProjPrefs();
-}
-
 CSbvDwgTag* CSbvLabelMgr::FindStartDwg() const
 {
     return m_top && !StartDwg.isEmpty() ? m_top->FindDwgByRemoteUrl(StartDwg) : nullptr;

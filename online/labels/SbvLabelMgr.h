@@ -79,8 +79,6 @@ public:
     // every folder.
     void OnDwgChanged(const CSbvDwgTag&) {}
     void OnDwgRemoved(const CSbvDwgTag& record);
-    // A new project was saved for the plan room's drawings: it keeps the plan room's settings.
-    void SetProject(const QString& projId);
     // The drawing list's tree: the root name and flag, a node per top folder; each drawing shows
     // its list icon.
     void BuildTree(CRTreeNode& node, const std::function<int(const CSbvDwgTag&)>& icon) const;
