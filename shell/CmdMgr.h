@@ -45,6 +45,11 @@ class QSlider;
 class QToolBar;
 class QWidget;
 class RCtrlPanel;
+class CSbvDwgCmp;
+
+// Lays the newer drawing of the record over the open one, to be aligned, and repaints the
+// drawing window; the comparison subsystem's alignment dialog follows when it is installed.
+bool StartDwgCmp(const CSbvDwgCmp& record);
 
 class CSbvCmdMgr {
 public:
@@ -262,6 +267,8 @@ public:
     bool IsDwgShown() const { return m_dwgShown != 0; }
     CSbvDwgTag* FindDwgByFile(const QString& path) const;
     CSbvDwgTag* FindDwgById(const QString& docId) const;
+    // The record of the plan room's drawing ID (its RemoteURL); the version links name their
+    // versions so.
     CSbvDwgTag* FindDwgByRemoteId(const QString& remoteId) const;
     int IndexOfCurDwg() const;
     void SetDwgFileById(const QString& docId, const QString& file);
@@ -365,7 +372,7 @@ public:
     bool OpenFtpInfoText(const QString& path, const QString& hex, QString& error);
     // An RFI of the open project's web site (CmdMgrRfi.cpp): fetched with the download texts of
     // the first plan-room drawing, then imported; the site's error is shown when it fails.
-    void ImportRfiFromLink(const QString& rfiId);
+    void ImportRfiFromLink(const QString& rfiId, bool projectKnown);
     // The issue (overwriting the one of the same GUID when the user agrees), the measurements
     // and detail scales of its drawings and its assignments; the log is offered at the end.
     void ImportRfi(CSbvMemDnldRfi& rfi);
@@ -396,6 +403,11 @@ public:
     // The fetched file copied into the project folder (the source's sub-folder, a free name):
     // the record names it, takes the source's name, keeps no source and is written back.
     int CopyDwgIntoProj(CSbvDwgTag& record);
+    // A stored plan-room drawing the plan room posted again (a new post date, its file, its
+    // download): the re-posted drawing dialog keeps both posts, the new one is fetched into the
+    // project, the chosen one opened and, when asked, compared with the new one.
+    static bool IsRepostedDwg(const CSbvDwgTag& record);
+    int OpenRepostedDwg(CSbvDwgTag& record);
     // 1 when the project of that remote ID is (now) open, with its folder; else the open
     // project becomes a new unsaved one of that remote ID and description, without drawings.
     int SelectProjForRemoteId(const QString& remoteId, const QString& desc, QString* folder);

@@ -7,11 +7,13 @@
 #include "foundation/MsgBox.h"
 #include "foundation/PathFns.h"
 #include "foundation/widgets/ProgDlg.h"
+#include "foundation/widgets/ProgWorker.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/projects/ProjFileCopy.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
 #include "online/dnld/DnldDoc.h"
+#include "online/dnlddlg/DlgDocObs.h"
 #include "online/labels/SbvLabelMgr.h"
 #include "online/http/ProxySet.h"
 #include "shell/DwgHistory.h"
@@ -21,10 +23,8 @@
 #include "stores/SbvProjDBMgr.h"
 
 #include <QFile>
-#include <QThread>
 
-#include <atomic>
-#include <thread>
+#include <algorithm>
 
 namespace {
 
@@ -52,39 +52,29 @@ int CSbvCmdMgr::DownloadDwg(CSbvDwgTag& record)
         return 0;
     CRProgDlg progress(kProgTemplate, kProgBar, QStringLiteral("Downloading Drawing"), true);
     progress.SetItemText(kProgName, QStringLiteral("%1 (%2)").arg(source->Title, source->FileName));
-    std::atomic<bool> cancel{false};
     // One run of the drawing's own download: on a worker with a copy of its own (the record's
     // source stays on this thread) while this thread keeps the progress window going.
+    RWorkerProgress state;
     const CSbvLabelMgr::FetchFn fetch = [&](QString& error) {
         progress.SetItemText(kProgStatus, QStringLiteral("Sending URL..."));
         std::shared_ptr<CSbvDnldDoc> copy = source->Clone();
-        std::atomic<bool> done{false};
-        std::atomic<int> percent{-1};
         int result = CSbvDnldDoc::DnldFailed;
-        std::thread worker([&, copy] {
-            const RNetProgress sink = [&](qint64 got, qint64 total) {
-                if (total > 0)
-                    percent = int(got * 100 / total);
-                return !cancel.load();
-            };
-            result = copy->Download(proxy, sink, &cancel, temp, error);
-            // A server's error page is not a drawing.
-            if (result == CSbvDnldDoc::DnldOk && copy->CheckFileHead(temp, error))
-                result = CSbvDnldDoc::DnldFailed;
-            done = true;
-        });
-        while (!done.load()) {
-            if (const int now = percent.load(); now >= 0) {
-                progress.SetPercent(now);
-                progress.SetItemText(kProgStatus, QStringLiteral("Receiving Data..."));
-            }
-            if (!progress.PumpMessages())
-                cancel = true;
-            QThread::msleep(15);
-        }
-        worker.join();
+        RunWithProgress(
+            progress, state,
+            [&, copy] {
+                const RNetProgress sink = [&](qint64 got, qint64 total) {
+                    if (total > 0)
+                        state.percent = int(got * 100 / total);
+                    return !state.cancel.load();
+                };
+                result = copy->Download(proxy, sink, &state.cancel, temp, error);
+                // A server's error page is not a drawing.
+                if (result == CSbvDnldDoc::DnldOk && copy->CheckFileHead(temp, error))
+                    result = CSbvDnldDoc::DnldFailed;
+            },
+            [&](int) { progress.SetItemText(kProgStatus, QStringLiteral("Receiving Data...")); });
         // A cancel ends the download, whatever the service answered.
-        return cancel.load() ? int(CSbvDnldDoc::DnldFailed) : result;
+        return state.cancel.load() ? int(CSbvDnldDoc::DnldFailed) : result;
     };
     QString error;
     // A plan room with a session of its own signs in around the download.
@@ -92,7 +82,7 @@ int CSbvCmdMgr::DownloadDwg(CSbvDwgTag& record)
     const bool fetched = labels ? labels->Download(fetch, error) : fetch(error) == CSbvDnldDoc::DnldOk;
     progress.Hide();
     if (!fetched) {
-        if (!cancel.load() && !error.isEmpty())
+        if (!state.cancel.load() && !error.isEmpty())
             RMessageBox(QString::asprintf("Error downloading drawing \"%s\":\n    %s", record.Desc.toUtf8().constData(),
                                           error.toUtf8().constData()),
                         MB_OK | MB_ICONERROR);
@@ -125,6 +115,38 @@ int CSbvCmdMgr::CopyDwgIntoProj(CSbvDwgTag& record)
         RMessageBox(error.isEmpty() ? CSbvProjDBMgr::ServerNotResponding() : error, MB_OK | MB_ICONERROR);
     NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
     return 1;
+}
+
+bool CSbvCmdMgr::IsRepostedDwg(const CSbvDwgTag& record)
+{
+    return record.NewPostDate != 0 && !record.RemoteURL.isEmpty() && !record.DocID.isEmpty() &&
+           !record.DocFile.isEmpty() && DnldSource(record);
+}
+
+int CSbvCmdMgr::OpenRepostedDwg(CSbvDwgTag& record)
+{
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    if (!db || !db->IsOpen())
+        return 0;
+    CDlgDocObs dlg(record, *db, GetMainFrame());
+    if (dlg.exec() != QDialog::Accepted)
+        return 0;
+    CSbvDwgTag* chosen = dlg.GetChosenDwg();
+    // The window showed the earlier post under the file name that is gone now.
+    if (const CSorbelDoc* doc = GetSorbelDoc(); doc && doc->GetDwg() && doc->GetDwg()->GetID() == dlg.GetKeptId())
+        CloseCurDwg();
+    m_dwgs.push_back(dlg.TakeKeptDwg());
+    // The new post is fetched whichever was chosen: the project keeps both. A failed fetch was
+    // told; the new post's row waits for the next try.
+    FetchPlanroomDwg(record, true);
+    std::stable_sort(m_dwgs.begin(), m_dwgs.end(), [](const auto& a, const auto& b) {
+        return a->Desc.compare(b->Desc, Qt::CaseInsensitive) < 0;
+    });
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+    const int opened = OpenDwgTag(*chosen, true);
+    if (const CSorbelDoc* doc = GetSorbelDoc(); opened && doc && doc->GetDwg())
+        dlg.StartCompare(doc->GetDwg()->GetVals().Desc, doc->GetDwg()->GetPageCount(), StartDwgCmp);
+    return opened;
 }
 
 int CSbvCmdMgr::SelectProjForRemoteId(const QString& remoteId, const QString& desc, QString* folder)

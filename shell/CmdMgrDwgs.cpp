@@ -69,8 +69,8 @@ QString DwgOpenFilter()
     return filters.join(QStringLiteral(";;"));
 }
 
-// Lays the newer drawing of the record over the open one, to be aligned, and repaints the
-// drawing window; the comparison subsystem's alignment dialog follows when it is installed.
+}  // namespace
+
 bool StartDwgCmp(const CSbvDwgCmp& record)
 {
     CSorbelDoc* doc = GetSorbelDoc();
@@ -88,8 +88,6 @@ bool StartDwgCmp(const CSbvDwgCmp& record)
         GetShellHooks().openDwgCmpAlign();
     return started != 0;
 }
-
-}  // namespace
 
 CSbvDwgTag* CSbvCmdMgr::FindDwgByFile(const QString& path) const
 {
@@ -117,7 +115,7 @@ CSbvDwgTag* CSbvCmdMgr::FindDwgById(const QString& docId) const
 CSbvDwgTag* CSbvCmdMgr::FindDwgByRemoteId(const QString& remoteId) const
 {
     return remoteId.isEmpty() ? nullptr
-                              : FindDwg([&](const CSbvDwgTag& dwg) { return dwg.CurrVersRemID == remoteId; });
+                              : FindDwg([&](const CSbvDwgTag& dwg) { return dwg.RemoteURL == remoteId; });
 }
 
 int CSbvCmdMgr::IndexOfCurDwg() const
@@ -273,6 +271,8 @@ int CSbvCmdMgr::OpenDwgFromList(CSbvDwgTag& record)
         return 0;
     if (CSorbelDoc* doc = GetSorbelDoc(); doc && !doc->SaveModified())
         return 0;
+    if (IsRepostedDwg(record))
+        return OpenRepostedDwg(record);
     return OpenDwgTag(record, m_proj->AutoSave && record.MaySave());
 }
 
@@ -541,7 +541,7 @@ void CSbvCmdMgr::CompareToLatest()
         return;
     // The list's own record where there is one, so that what a download changes stays there.
     const auto listed = [this](CSbvDwgTag& copy) -> CSbvDwgTag& {
-        CSbvDwgTag* found = copy.DocID.isEmpty() ? FindDwgByRemoteId(copy.CurrVersRemID) : FindDwgById(copy.DocID);
+        CSbvDwgTag* found = copy.DocID.isEmpty() ? FindDwgByRemoteId(copy.RemoteURL) : FindDwgById(copy.DocID);
         return found ? *found : copy;
     };
     CSbvDwgTag& selected = listed(*old);
@@ -574,7 +574,7 @@ void CSbvCmdMgr::RefreshFromPlanroom()
     }
     const bool projOpen = !GetCurProjId().isEmpty();
     const QString docId = m_curDwg ? m_curDwg->DocID : QString();
-    const QString remoteId = m_curDwg ? m_curDwg->CurrVersRemID : QString();
+    const QString remoteId = m_curDwg ? m_curDwg->RemoteURL : QString();
     if (planroom.labelPrepare)
         planroom.labelPrepare();
     QString error;
@@ -633,7 +633,7 @@ void CSbvCmdMgr::AddDwgCommands()
         if (!m_keptDwg)
             return;
         CSbvDwgTag* record =
-            !m_keptDwg->DocID.isEmpty() ? FindDwgById(m_keptDwg->DocID) : FindDwgByRemoteId(m_keptDwg->CurrVersRemID);
+            !m_keptDwg->DocID.isEmpty() ? FindDwgById(m_keptDwg->DocID) : FindDwgByRemoteId(m_keptDwg->RemoteURL);
         if (record)
             OpenDwgFromList(*record);
         if (CSorbelDoc* doc = GetSorbelDoc())

@@ -5,9 +5,12 @@
 
 #include "foundation/MsgBox.h"
 #include "foundation/TextFile.h"
-#include "foundation/widgets/ProgDlg.h"
-#include "model/projects/SbvProj.h"
 #include "foundation/UrlUtil.h"
+#include "foundation/widgets/ProgDlg.h"
+#include "foundation/widgets/ProgWorker.h"
+#include "model/projects/SbvProj.h"
+#include "online/http/HttpRequests.h"
+#include "online/http/ProxySet.h"
 #include "online/labels/SbvLabelMgrMHC.h"
 #include "online/labels/SbvLabelMgrPL.h"
 #include "online/labels/SbvLabelMgrPntra.h"
@@ -15,8 +18,7 @@
 #include "shell/ViewNotify.h"
 #include "stores/SbvProjDBMgr.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include <memory>
 
 namespace {
 
@@ -37,14 +39,60 @@ QString PlanLinkUrl(const QString& text)
 // A synchronisation opens projects: while it runs, the synchroniser stays as it is.
 bool g_labelSyncing = false;
 
+constexpr int kSyncTemplate = 443;
+constexpr int kSyncFolder = 1005;
+constexpr int kSyncStep = 1006;
+constexpr int kSyncBar = 1144;
+
+// The text of the URL fetched on a worker while the window stays live; cancelled says whether
+// the user stopped it.
+bool FetchOnWorker(CRProgDlg& progress, const QString& url, QString& reply, bool& cancelled)
+{
+    // The proxy's password is asked here, never by the worker.
+    RUrlFetchLimits limits;
+    if (!GetProxySet().ApplyToHttp(limits.proxy, nullptr)) {
+        cancelled = true;
+        return false;
+    }
+    RWorkerProgress state;
+    limits.cancel = &state.cancel;
+    limits.progress = [&state](qint64 got, qint64 total) {
+        if (total > 0)
+            state.percent = int(got * 100 / total);
+        return !state.cancel.load();
+    };
+    bool fetched = false;
+    QString text;
+    cancelled = !RunWithProgress(progress, state, [&] { fetched = HttpGetTextWith(url, limits, text); });
+    if (fetched && !cancelled)
+        reply = text;
+    return fetched && !cancelled;
+}
+
+// The plan room's documents come in under the window of the walk; a cancelled walk says nothing.
 bool RunSync(CSbvLabelMgr& mgr, CSbvDwgTagArray& dwgs, QString& error)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::unique_ptr<CRProgDlg> progress;
+    bool cancelled = false;
+    auto* planLink = dynamic_cast<CSbvLabelMgrPL*>(&mgr);
+    if (planLink)
+        planLink->ReadUrl = [&](const QString& url, const QString& folder, const QString& step, QString& reply) {
+            if (cancelled)
+                return false;
+            if (!progress)
+                progress = std::make_unique<CRProgDlg>(kSyncTemplate, kSyncBar, QStringLiteral("Planroom"), true);
+            progress->SetItemText(kSyncFolder, folder);
+            progress->SetItemText(kSyncStep, step);
+            return FetchOnWorker(*progress, url, reply, cancelled);
+        };
     g_labelSyncing = true;
     const bool synced = mgr.SyncFolders(dwgs, error);
     g_labelSyncing = false;
-    QGuiApplication::restoreOverrideCursor();
-    return synced;
+    if (planLink)
+        planLink->ReadUrl = nullptr;
+    if (cancelled)
+        error.clear();
+    return synced && !cancelled;
 }
 
 // A project last synchronised under another MHC account takes the launch's account only when

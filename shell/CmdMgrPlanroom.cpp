@@ -94,7 +94,7 @@ bool CSbvCmdMgr::OpenDnldLink(const QString& path, QString& error)
     // first), or for a project still to be made the first one; else the list waits for the
     // download queue.
     if (const CSbvDnldRfi* rfi = request.FindImportRfi())
-        ImportRfiFromLink(rfi->ID);
+        ImportRfiFromLink(rfi->ID, found);
     else if (toOpen && (marked || !found))
         OpenDwgRecord(*toOpen);
     return true;

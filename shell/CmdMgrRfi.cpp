@@ -190,16 +190,9 @@ void CSbvCmdMgr::ImportRfi(CSbvMemDnldRfi& rfi)
     CSbvDwgTag* show = nullptr;
     RIssDwgRefArray dwgs;
     const RPlanroomHooks& planroom = GetPlanroomHooks();
-    // A sheet is named by the drawing's plan-room reference, as the upload names it.
-    const auto bySheet = [this](const QString& sheetId) -> CSbvDwgTag* {
-        for (const auto& record : m_dwgs) {
-            if (!sheetId.isEmpty() && record->RemoteURL == sheetId)
-                return record.get();
-        }
-        return FindDwgByRemoteId(sheetId);
-    };
     for (auto& sheet : rfi.Sheets) {
-        CSbvDwgTag* record = bySheet(sheet->SheetID);
+        // A sheet is named by the drawing's plan-room reference, as the upload names it.
+        CSbvDwgTag* record = FindDwgByRemoteId(sheet->SheetID);
         if (!record)
             continue;
         if (!show)
@@ -235,7 +228,7 @@ void CSbvCmdMgr::ImportRfi(CSbvMemDnldRfi& rfi)
                     if (FindOwnGuid(*db, in.GetStr(), QString(), projId, id))
                         added->AddTarget(id);
                 } else if (in.GetName() == QLatin1String("DwgAsn")) {
-                    if (const CSbvDwgTag* record = bySheet(in.GetStr()); record && !record->DocID.isEmpty())
+                    if (const CSbvDwgTag* record = FindDwgByRemoteId(in.GetStr()); record && !record->DocID.isEmpty())
                         added->AddTarget(record->DocID);
                 }
             }
@@ -268,20 +261,35 @@ void CSbvCmdMgr::ImportRfi(CSbvMemDnldRfi& rfi)
         OpenDwgFromList(*show);
     if (changed)
         NotifyDoxChanged(nullptr, QString(), false);
+    if (saved)
+        OnIssuesImported(projId, issue.GetID(), changed);
 }
 
-void CSbvCmdMgr::ImportRfiFromLink(const QString& rfiId)
+void CSbvCmdMgr::ImportRfiFromLink(const QString& rfiId, bool projectKnown)
 {
+    const auto firstSourced = [this]() -> CSbvDwgTag* {
+        for (const auto& record : m_dwgs) {
+            if (dynamic_cast<const CSbvDnldDoc*>(record->GetSource()))
+                return record.get();
+        }
+        return nullptr;
+    };
+    CSbvDwgTag* first = firstSourced();
+    if (!first)
+        return;
+    // A plan-room project no project carries yet is made for its first drawing; the folder
+    // synchroniser hears of it.
+    if (!projectKnown) {
+        if (!MakeProjForDwg(*first))
+            return;
+        GetLabelMgr();
+        // Making the project may have read the list again.
+        first = firstSourced();
+    }
     CSbvProjDBMgr* db = Db();
     const QString projId = GetCurProjId();
-    if (!db || projId.isEmpty())
-        return;
-    const CSbvDnldDoc* source = nullptr;
-    for (const auto& record : m_dwgs) {
-        if ((source = dynamic_cast<const CSbvDnldDoc*>(record->GetSource())))
-            break;
-    }
-    if (!source)
+    const auto* source = first ? dynamic_cast<const CSbvDnldDoc*>(first->GetSource()) : nullptr;
+    if (!db || projId.isEmpty() || !source)
         return;
     source->SavePrefs(projId);
     CSbvRfiUpld exchange(db);

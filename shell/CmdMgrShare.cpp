@@ -62,7 +62,7 @@ void CSbvCmdMgr::OpenShareInfo(const CSbvShrInfo& share)
     const CSbvShrDwg& first = *share.GetDwgs().front();
     const CSbvDwgTag& tag = first.GetDwgTag();
     // The plan room's drawing by its remote ID; a drawing of this project by its own ID.
-    CSbvDwgTag* record = FindDwgByRemoteId(tag.CurrVersRemID);
+    CSbvDwgTag* record = FindDwgByRemoteId(tag.RemoteURL);
     if (!record && !tag.DocID.isEmpty())
         record = FindDwgById(tag.DocID);
     if (!record) {

@@ -460,6 +460,15 @@ void OnProjectChanged(const QString& projId)
         hooks.psrchSetProject(projId);
 }
 
+void OnIssuesImported(const QString& projId, const QString& issueId, bool rebuild)
+{
+    if (!g_head)
+        return;
+    if (rebuild)
+        Tell(GetViewCompanions().itemTreeRebuild);
+    IssueListIssuesImported(projId, issueId);
+}
+
 void LeaveForClose()
 {
     if (CSbvCmdMgr* mgr = CSbvCmdMgr::Find())

@@ -184,6 +184,8 @@ void NotifyBrkdnChanged();
 void NotifyDeactivated();
 // The command manager opened or closed a project: everyone that follows the project switches.
 void OnProjectChanged(const QString& projId);
+// An issue was imported: the worksheet window is rebuilt when asked, the issue list takes it.
+void OnIssuesImported(const QString& projId, const QString& issueId, bool rebuild);
 // Closing the frame: the command manager leaves the project.
 void LeaveForClose();
 

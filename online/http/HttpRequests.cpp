@@ -22,6 +22,19 @@ RHttpHeaders Headers(const RHttpTextHeaders& pairs)
 
 enum class RSent { Cancelled, NoReply, ProxyRefused, Reply };
 
+// The request as it is, under the limits (their proxy applied already).
+RSent SendWith(const RHttpRequest& request, const RUrlFetchLimits& limits, RHttpReply& reply, QString& text,
+               QString& error)
+{
+    if (!HttpSend(HttpAgentName(), request, reply, &error, limits))
+        return RSent::NoReply;
+    if (reply.status == 407) {
+        text = ProxyAuthRequiredText();
+        return RSent::ProxyRefused;
+    }
+    return RSent::Reply;
+}
+
 // Sends the request through the program's proxy; a proxy that refuses the login leaves the
 // proxy message in the text.
 RSent Send(const QString& url, const QByteArray& method, const QByteArray& body, const RHttpTextHeaders& headers,
@@ -39,16 +52,31 @@ RSent Send(const QString& url, const QByteArray& method, const QByteArray& body,
         limits.progress = progress->Sink();
         progress->OnSendBegin();
     }
-    const bool sent = HttpSend(HttpAgentName(), request, reply, &error, limits);
+    const RSent sent = SendWith(request, limits, reply, text, error);
     if (progress)
-        progress->OnReceiveEnd(sent && reply.status < 400);
-    if (!sent)
-        return RSent::NoReply;
-    if (reply.status == 407) {
-        text = ProxyAuthRequiredText();
-        return RSent::ProxyRefused;
+        progress->OnReceiveEnd(sent != RSent::NoReply && reply.status < 400);
+    return sent;
+}
+
+// The body of a GET as text, or the error text.
+bool GetTextResult(RSent sent, const RHttpReply& reply, QString& error, QString& text)
+{
+    switch (sent) {
+    case RSent::Cancelled:
+    case RSent::ProxyRefused:
+        return false;
+    case RSent::Reply:
+        if (reply.status < 400) {
+            text = QString::fromUtf8(reply.body);
+            return true;
+        }
+        error = QStringLiteral("The server answered with status %1").arg(reply.status);
+        break;
+    case RSent::NoReply:
+        break;
     }
-    return RSent::Reply;
+    text = QStringLiteral("HTTP Error:\n%1").arg(error);
+    return false;
 }
 
 }  // namespace
@@ -106,22 +134,19 @@ bool HttpGetText(const QString& url, QString& text, const RHttpTextHeaders& head
 {
     RHttpReply reply;
     QString error;
-    switch (Send(url, "GET", {}, headers, progress, reply, text, error)) {
-    case RSent::Cancelled:
-    case RSent::ProxyRefused:
-        return false;
-    case RSent::Reply:
-        if (reply.status < 400) {
-            text = QString::fromUtf8(reply.body);
-            return true;
-        }
-        error = QStringLiteral("The server answered with status %1").arg(reply.status);
-        break;
-    case RSent::NoReply:
-        break;
-    }
-    text = QStringLiteral("HTTP Error:\n%1").arg(error);
-    return false;
+    const RSent sent = Send(url, "GET", {}, headers, progress, reply, text, error);
+    return GetTextResult(sent, reply, error, text);
+}
+
+bool HttpGetTextWith(const QString& url, const RUrlFetchLimits& limits, QString& text)
+{
+    RHttpRequest request;
+    request.url = url;
+    request.method = "GET";
+    RHttpReply reply;
+    QString error;
+    const RSent sent = SendWith(request, limits, reply, text, error);
+    return GetTextResult(sent, reply, error, text);
 }
 
 bool HttpPostForm(const QString& url, const QString& body, QString& text, const RHttpTextHeaders& headers,

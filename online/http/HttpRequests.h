@@ -40,6 +40,9 @@ using RHttpTextHeaders = QList<QPair<QString, QString>>;
 // was when the user cancelled the proxy password prompt.
 bool HttpGetText(const QString& url, QString& text, const RHttpTextHeaders& headers = {},
                  CSbvHttpProgDlg* progress = nullptr);
+// The same on any thread: through the limits' proxy (applied beforehand on the interface
+// thread, where its password may be asked), stopped by their cancel flag and progress.
+bool HttpGetTextWith(const QString& url, const RUrlFetchLimits& limits, QString& text);
 // POST of the body as UTF-8; true with the reply's body.
 bool HttpPostForm(const QString& url, const QString& body, QString& text, const RHttpTextHeaders& headers = {},
                   CSbvHttpProgDlg* progress = nullptr);

@@ -206,11 +206,18 @@ void CSbvLabelMgrPL::UpdatePLDwg(CSbvDwgTag& record, const CSbvDnldDocPL& doc)
         SaveDwg(record);
 }
 
+bool CSbvLabelMgrPL::FetchText(const QString& url, const QString& folder, const QString& step, QString& reply) const
+{
+    if (!IsWebUrl(url))
+        return false;
+    return ReadUrl ? ReadUrl(url, folder, step, reply) : HttpGetText(url, reply);
+}
+
 bool CSbvLabelMgrPL::SyncFolders(CSbvDwgTagArray& dwgs, QString& error)
 {
     Reset();
     QString reply;
-    if (!IsWebUrl(Url) || !HttpGetText(Url, reply)) {
+    if (!FetchText(Url, QString(), QStringLiteral("Downloading Folder Information"), reply)) {
         error = QStringLiteral("Unable to read URL:\n    %1").arg(Url);
         return false;
     }
@@ -235,7 +242,7 @@ bool CSbvLabelMgrPL::DownloadFolder(CSbvLabelLink& link, CSbvDwgTagArray& dwgs, 
         AppendPathPart(path, link.Label->Name);
         const QString url = link.Label->DnldURL;
         QString reply;
-        if (!IsWebUrl(url) || !HttpGetText(url, reply)) {
+        if (!FetchText(url, path, QStringLiteral("Downloading Drawing List"), reply)) {
             error = QStringLiteral("Unable to read URL:\n    %1").arg(url);
             return false;
         }

@@ -8,6 +8,10 @@ class CSbvDnldDocPL;
 
 class CSbvLabelMgrPL : public CSbvLabelMgr {
 public:
+    // Reads a URL as text while the folder and the step of the walk are shown; false when it
+    // failed or was cancelled.
+    using ReadUrlFn = std::function<bool(const QString& url, const QString& folder, const QString& step, QString& reply)>;
+
     explicit CSbvLabelMgrPL(const QString& url, CSbvProjDBMgr* db = nullptr);
 
     bool SyncFolders(CSbvDwgTagArray& dwgs, QString& error) override;
@@ -20,8 +24,11 @@ public:
     void UpdatePLDwg(CSbvDwgTag& record, const CSbvDnldDocPL& doc);
 
     QString Url;
+    // Unset: read here, on the calling thread.
+    ReadUrlFn ReadUrl;
 
 private:
+    bool FetchText(const QString& url, const QString& folder, const QString& step, QString& reply) const;
     bool DownloadFolder(CSbvLabelLink& link, CSbvDwgTagArray& dwgs, const QString& parentPath, int depth, QString& error);
 };
 

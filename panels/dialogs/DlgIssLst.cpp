@@ -232,6 +232,17 @@ void CRGuiDlgMgrIssLst::OnTargetChanged(const QString& id)
         m_pProp->ReloadButtons();
 }
 
+void CRGuiDlgMgrIssLst::OnIssuesImported(const QString& projId, const QString& issueId)
+{
+    if (!m_pRecMgr || !GetDialog() || projId != m_strProjId)
+        return;
+    m_pRecMgr->Load(projId);
+    Refill();
+    if (const int row = m_pRecMgr->FindIssue(issueId); row >= 0)
+        FocusRow(row);
+    UpdateCommands();
+}
+
 void CRGuiDlgMgrIssLst::AuditModeOff()
 {
     if (!m_bAuditMode)

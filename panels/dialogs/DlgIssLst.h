@@ -55,6 +55,9 @@ public:
     void OnTargetDeleted(const QString& id);
     // A drawing or measurement changed: the properties' buttons show its new description.
     void OnTargetChanged(const QString& id);
+    // An issue was imported into the project: an open list of that project reads its issues
+    // again, the imported one in focus.
+    void OnIssuesImported(const QString& projId, const QString& issueId);
     void AuditModeOff();
 
     void SetProjId(const QString& projId) { m_strProjId = projId; }

@@ -124,6 +124,12 @@ void IssueListAuditModeOff()
         list->AuditModeOff();
 }
 
+void IssueListIssuesImported(const QString& projId, const QString& issueId)
+{
+    if (CRGuiDlgMgrIssLst* list = FoundList())
+        list->OnIssuesImported(projId, issueId);
+}
+
 bool IssueListQueryClose()
 {
     CRGuiDlgMgrIssLst* list = FoundList();

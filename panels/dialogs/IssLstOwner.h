@@ -26,5 +26,6 @@ void ConnectIssueList(std::function<CRWndDwg*()> find);
 void IssueListTargetDeleted(const QString& id);
 void IssueListTargetChanged(const QString& id);
 void IssueListAuditModeOff();
+void IssueListIssuesImported(const QString& projId, const QString& issueId);
 // Whether the program may close: the list's and the properties' questions; true without a list.
 bool IssueListQueryClose();

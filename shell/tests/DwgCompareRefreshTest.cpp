@@ -92,8 +92,10 @@ TEST_F(DwgCompareTest, ComparisonOfTheOpenDrawingLaysItsNewestVersionOverIt)
 TEST_F(DwgCompareTest, NewestVersionFollowsTheNewerVersionLinksOfTheList)
 {
     Start();
+    // Each version is named by its own plan-room ID; every one knows the latest's too.
     const auto link = [&](const QString& docId, const char* own, const char* next) {
-        Listed(docId).CurrVersRemID = QString::fromLatin1(own);
+        Listed(docId).RemoteURL = QString::fromLatin1(own);
+        Listed(docId).CurrVersRemID = QStringLiteral("R3");
         Listed(docId).NextVersRemID = QString::fromLatin1(next);
     };
     link(m_a, "R1", "R2");
@@ -112,9 +114,10 @@ TEST_F(DwgCompareTest, NewestVersionFollowsTheNewerVersionLinksOfTheList)
 TEST_F(DwgCompareTest, CompareMenuKeepsThePairAndStartsTheComparison)
 {
     Start();
-    Listed(m_a).CurrVersRemID = QStringLiteral("R1");
+    Listed(m_a).RemoteURL = QStringLiteral("R1");
     Listed(m_a).NextVersRemID = QStringLiteral("R2");
-    Listed(m_b).CurrVersRemID = QStringLiteral("R2");
+    Listed(m_b).RemoteURL = QStringLiteral("R2");
+    Listed(m_a).CurrVersRemID = Listed(m_b).CurrVersRemID = QStringLiteral("R2");
     const auto pick = [&](const QString& docId, bool choose) {
         bool enabled = false;
         vrnotest::WhenModalShows([&](QWidget* shown) {
@@ -148,9 +151,10 @@ TEST_F(DwgCompareTest, CompareMenuKeepsThePairAndStartsTheComparison)
 TEST_F(DwgCompareTest, TheDrawingPanelsObsoleteDrawingMenuIsTheCompareMenu)
 {
     Start();
-    Listed(m_a).CurrVersRemID = QStringLiteral("R1");
+    Listed(m_a).RemoteURL = QStringLiteral("R1");
     Listed(m_a).NextVersRemID = QStringLiteral("R2");
-    Listed(m_b).CurrVersRemID = QStringLiteral("R2");
+    Listed(m_b).RemoteURL = QStringLiteral("R2");
+    Listed(m_a).CurrVersRemID = Listed(m_b).CurrVersRemID = QStringLiteral("R2");
     QString shown;
     vrnotest::WhenModalShows([&](QWidget* popup) {
         auto* menu = qobject_cast<QMenu*>(popup);

@@ -2,12 +2,13 @@
 // the open project a new one of the plan room, the marked drawing is fetched from a local plan
 // room under a progress window and shown; Save makes the project through the wizard and copies
 // the drawing into its folder. A Box link signs in once when its token is refused. A PlanLink
-// link lists its folders' drawings; a refresh of its project stores the folders; a new project
-// saved with its drawing keeps the link.
+// link lists its folders' drawings under a progress window that can stop it; a refresh of its
+// project stores the folders; a new project saved with its drawing keeps the link.
 #include "foundation/AppCmds.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/widgets/ProgDlg.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/online/SbvIssue.h"
 #include "model/projects/SbvDwgTag.h"
@@ -27,8 +28,13 @@
 #include "stores/SbvProjDBMgr.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QWizard>
 
 namespace {
@@ -328,6 +334,43 @@ TEST_F(ProgramPlanLinkTest, ARefreshOfAPlanLinkProjectStoresItsFoldersAndNewDraw
     ASSERT_NE(added, nullptr);
     EXPECT_FALSE(added->DocID.isEmpty());
     EXPECT_EQ(added->ProjID, m_projId);
+}
+
+TEST_F(ProgramPlanLinkTest, TheFolderDocumentIsFetchedUnderAProgressWindowThatCancels)
+{
+    // A plan room that takes the request and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QString before = Mgr().GetCurProjId();
+    bool seen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<CRProgDlg*>(top);
+            if (seen || !progress || !progress->isVisible())
+                continue;
+            for (const QLabel* label : progress->findChildren<QLabel*>())
+                seen = seen || label->text() == QLatin1String("Downloading Folder Information");
+            if (!seen)
+                continue;
+            EXPECT_TRUE(SaveScreenshot(progress->grab().toImage(), QStringLiteral("program-planlink-progress")));
+            // The window answers while the plan room is read: the fetch is not on this thread.
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+    });
+    watch.start(50);
+    const QString path = vrnotest::MakeTempFolder() + QStringLiteral("/silent.plnlnk");
+    ASSERT_TRUE(vrnotest::WriteFile(
+        path, "<html><!--PLNLNK http://127.0.0.1:" + QByteArray::number(silent.serverPort()) + "/pl --></html>"));
+    Frame().SetOpenPath(path);
+    Frame().OnCommand(RCmd::OpenLinkFile);
+    watch.stop();
+    EXPECT_TRUE(seen);
+    // A cancel is no error: nothing is said and nothing installed.
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    EXPECT_EQ(Mgr().GetCurProjId(), before);
+    EXPECT_FALSE(GetPlanroomHooks().hasLabelMgr());
 }
 
 TEST_F(ProgramPlanLinkTest, ANewPlanLinkProjectSavedWithItsDrawingKeepsItsLink)

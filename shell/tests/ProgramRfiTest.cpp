@@ -1,10 +1,12 @@
 // Issues of a project linked to a project web site in the running program: Post Issue in the
 // issue list sends the RFI to the site (a server on 127.0.0.1) and, on its "1", the issue is
 // posted; a site that refuses leaves the issue unposted and says why. A Sub-Hub link that
-// offers an RFI imports it: a measurement partly over a detail scale is refused and logged.
+// offers an RFI imports it: a measurement partly over a detail scale is refused and logged; the
+// open issues window shows it, and a project no project carries yet is made for it first.
 #include "foundation/AppCmds.h"
 #include "foundation/DesktopOpen.h"
 #include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "foundation/Scale.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/TextFile.h"
@@ -20,6 +22,7 @@
 #include "panels/dialogs/IssLstOwner.h"
 #include "panels/dialogs/IssLstRecMgr.h"
 #include "platform/testing/LocalHttpServer.h"
+#include "projects/dialogs/PShtPrjWz.h"
 #include "drawing/window/WndDwg.h"
 #include "shell/MainFrame.h"
 #include "shell/dwgwnd/ShellDwgWnd.h"
@@ -33,6 +36,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWizard>
 
 namespace {
 
@@ -233,4 +237,76 @@ TEST_F(ProgramRfiTest, ASubHubLinkImportsItsRfiAndRefusesAMeasurementOverADetail
     EXPECT_EQ(Db().GetProjPref(projId, RProjPref::SHSessionID, session, false), 1);
     EXPECT_EQ(session, QLatin1String("S-9"));
     EXPECT_TRUE(SaveScreenshot(m_app->GetFrame()->grab().toImage(), QStringLiteral("rfi-imported")));
+}
+
+namespace {
+
+// A Sub-Hub link of the project "S1" or "S2" with one drawing and an RFI without sheets to import.
+QString RfiLink(const vrnotest::LocalHttpServer& site, const char* projId)
+{
+    const QString link = vrnotest::MakeTempFolder() + QStringLiteral("/rfi.shx");
+    EXPECT_TRUE(vrnotest::WriteFile(
+        link, "<subhub urlprefix=\"" + site.Url(QStringLiteral("/files/")).toUtf8() + "\" sessionid=\"S-9\" rfidnld=\"" +
+                  site.Url(QStringLiteral("/rfi?id={{rfiid}}")).toUtf8() + "\"><project desc=\"Quay Works\" projid=\"" +
+                  projId + "\"/><dwg dwgdesc=\"Level\" dwgfilename=\"level.tif\" dwgid=\"SH-5\" dwgurl=\"level.tif\"/>"
+                           "<rfi rfiid=\"13\" rfidesc=\"Stair rail\" import=\"1\"/></subhub>"));
+    return link;
+}
+
+}  // namespace
+
+TEST_F(ProgramRfiTest, AnRfiOfAProjectNoProjectCarriesMakesTheProjectFirst)
+{
+    // A project of the database's own counter, so that the new one takes the next ID.
+    const QString opening = AddProject(QString(), QStringLiteral("Depot"));
+    AddDrawing(opening, QStringLiteral("Ground"));
+    GetAppPrefs()->WriteStr(RPref::LastProjID, opening);
+    GetAppPrefs()->WriteStr(RPref::FolderProjNew, vrnotest::MakeTempFolder(QStringLiteral("new")));
+    ASSERT_NE(StartOnDwg(), nullptr);
+    const QString before = Mgr().GetCurProjId();
+    const QString sheet = vrnotest::MakeTempFolder() + QStringLiteral("/level.tif");
+    WritePagesTiff(sheet, 1);
+    m_site.Route("/files/level.tif", {200, vrnotest::ReadFile(sheet), {}});
+    m_site.Route("/rfi", {200, "<?xml version=\"1.0\"?>\n<rfi id=\"G-78\" name=\"Stair rail\" statuscurr=\"O\"><description>How high?</description></rfi>", {}});
+    bool wizard = false;
+    WhenOver<CPShtPrjWz>([&](CPShtPrjWz* wz) {
+        wizard = true;
+        QTest::mouseClick(wz->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wz->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    m_app->GetFrame()->SetOpenPath(RfiLink(m_site, "S2"));
+    m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
+    EXPECT_TRUE(wizard);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+    ASSERT_TRUE(Mgr().IsProjOpen());
+    const QString projId = Mgr().GetCurProjId();
+    EXPECT_NE(projId, before);
+    EXPECT_EQ(Mgr().GetCurProj().RemoteID, "S2");
+    const auto issues = StoredIssues(projId);
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0]->Desc, QLatin1String("Stair rail"));
+    EXPECT_TRUE(StoredIssues(before).empty());
+}
+
+TEST_F(ProgramRfiTest, TheIssuesWindowShowsTheImportedRfi)
+{
+    const QString projId = AddOpeningProject(QStringLiteral("Depot"), QStringLiteral("Ground"));
+    ASSERT_NE(StartOnDwg(), nullptr);
+    CSbvProj proj = Mgr().GetCurProj();
+    proj.RemoteID = QStringLiteral("S1");
+    QString error;
+    ASSERT_EQ(Db().UpdateProj(proj, nullptr, error), 1) << qPrintable(error);
+    m_site.Route("/rfi", {200, "<?xml version=\"1.0\"?>\n<rfi id=\"G-79\" name=\"Stair rail\" statuscurr=\"O\"><description>How high?</description></rfi>", {}});
+    ClickMenuItem(m_app->GetFrame()->menuBar(), QStringLiteral("&View"), QStringLiteral("Issues Window"));
+    ASSERT_TRUE(WaitFor([] { return List() && List()->GetListWindow() && List()->GetListWindow()->isVisible(); }));
+    ASSERT_TRUE(List()->Records().Records().empty());
+    m_app->GetFrame()->SetOpenPath(RfiLink(m_site, "S1"));
+    m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+    ASSERT_EQ(StoredIssues(projId).size(), 1u);
+    ASSERT_TRUE(List() && List()->GetListWindow()->isVisible());
+    ASSERT_EQ(List()->Records().Records().size(), 1u);
+    EXPECT_EQ(List()->Records().Records()[0]->Desc, QLatin1String("Stair rail"));
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(SaveScreenshot(List()->GetListWindow()->grab().toImage(), QStringLiteral("rfi-imported-list")));
 }
