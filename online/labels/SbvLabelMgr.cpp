@@ -262,6 +262,23 @@ void CSbvLabelMgr::UpdateDwgFromDoc(CSbvDwgTag& record, const CSbvDnldDoc& doc)
         SaveDwg(record);
 }
 
+void CSbvLabelMgr::FillCurProj()
+{
+    if (CSbvProj* proj = CurProj ? CurProj() : nullptr) {
+        proj->BidDate = BidDate;
+        proj->Customer = Owner;
+        proj->Desc = Title;
+        proj->Location = Location;
+    }
+}
+
+QString CSbvLabelMgr::FirstDwgOfFolder(const QString& folder) const
+{
+    const CSbvLabelLink* link = folder.isEmpty() || !m_top ? nullptr : m_top->FindLinkByName(folder);
+    const CSbvDwgTag* first = link ? link->FirstDwg() : nullptr;
+    return first ? first->RemoteURL : QString();
+}
+
 void CSbvLabelMgr::MarkRemoved(const CSbvDwgTagArray& dwgs)
 {
     for (const auto& dwg : dwgs) {

@@ -70,6 +70,10 @@ public:
     // Records not seen in this synchronisation, with a plan-room reference and not marked yet,
     // are marked removed (each counted once).
     void MarkRemoved(const CSbvDwgTagArray& dwgs);
+    // The plan room's project information (bid date, owner, title, location) onto the open project.
+    void FillCurProj();
+    // The plan-room reference of the first drawing in the named folder; empty without one.
+    QString FirstDwgOfFolder(const QString& folder) const;
     // The summary of the counters; empty when there is nothing to tell.
     QString SummaryText() const;
     void ShowSummary() const;

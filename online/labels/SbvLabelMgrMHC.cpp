@@ -242,12 +242,7 @@ bool CSbvLabelMgrMHC::SyncFolders(CSbvDwgTagArray& dwgs, QString& error)
     }
     if (synced) {
         Client.Requestor = MhcSession().Requestor;
-        if (CSbvProj* proj = CurProj ? CurProj() : nullptr) {
-            proj->BidDate = BidDate;
-            proj->Customer = Owner;
-            proj->Desc = Title;
-            proj->Location = Location;
-        }
+        FillCurProj();
         MarkRemoved(dwgs);
         if (existing)
             SaveProjPrefs();
@@ -255,11 +250,8 @@ bool CSbvLabelMgrMHC::SyncFolders(CSbvDwgTagArray& dwgs, QString& error)
     m_dwgMap.clear();
     StartDwg = Client.StartFile;
     StripPathExt(StartDwg);
-    if (StartDwg.isEmpty() && !Client.StartFolder.isEmpty() && m_top) {
-        const CSbvLabelLink* folder = m_top->FindLinkByName(Client.StartFolder);
-        if (const CSbvDwgTag* first = folder ? folder->FirstDwg() : nullptr)
-            StartDwg = first->RemoteURL;
-    }
+    if (StartDwg.isEmpty())
+        StartDwg = FirstDwgOfFolder(Client.StartFolder);
     return synced;
 }
 

@@ -80,11 +80,8 @@ bool CSbvLabelMgrPntra::SyncFolders(CSbvDwgTagArray& dwgs, QString& error)
     if (existing)
         FillDwgMap(dwgs, true, true);
     root.Walk();
+    FillCurProj();
     if (CSbvProj* proj = CurProj ? CurProj() : nullptr) {
-        proj->BidDate = BidDate;
-        proj->Customer = Owner;
-        proj->Desc = Title;
-        proj->Location = Location;
         proj->ProjSize = ProjSize;
         proj->ProjType = ProjType;
     }
@@ -94,10 +91,7 @@ bool CSbvLabelMgrPntra::SyncFolders(CSbvDwgTagArray& dwgs, QString& error)
     m_dwgMap.clear();
 
     StartDwg = m_client->StartFile;
-    if (StartDwg.isEmpty() && !m_client->StartFolder.isEmpty()) {
-        if (CSbvLabelLink* folder = GetRootLink(true)->FindLinkByName(m_client->StartFolder))
-            if (const CSbvDwgTag* first = folder->FirstDwg())
-                StartDwg = first->RemoteURL;
-    }
+    if (StartDwg.isEmpty())
+        StartDwg = FirstDwgOfFolder(m_client->StartFolder);
     return true;
 }
