@@ -306,7 +306,7 @@ void CDlgDnldMult::OnPause()
     m_pause = PausedManual;
     m_worker->Abort(true);
     Fill();
-    CDlgPause dlg(this);
+    CDlgPause dlg(this, m_host.now);
     if (dlg.exec() != QDialog::Accepted) {
         m_pause = Running;
         QTimer::singleShot(0, this, &CDlgDnldMult::StartNext);
