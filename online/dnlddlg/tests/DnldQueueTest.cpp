@@ -3,6 +3,7 @@
 // bar following a file on the worker, the clock arithmetic of a timed pause and the pause
 // dialog on the queue's clock, and the question before a queue is abandoned.
 #include "online/dnlddlg/DlgDnldMult.h"
+#include "online/dnlddlg/DlgDnldSel.h"
 #include "online/dnlddlg/DlgDocProp.h"
 #include "online/dnlddlg/DlgPause.h"
 
@@ -10,6 +11,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "online/dnld/DnldDoc.h"
+#include "online/dnld/SvcDocs.h"
 #include "online/http/ProxySet.h"
 #include "platform/testing/LocalHttpServer.h"
 #include "platform/testing/TestEnv.h"
@@ -105,6 +107,30 @@ TEST(DnldQueueTest, TheBarFollowsAFileFetchedOnTheWorker)
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(vrnotest::ReadFile(folder + "/H1.pdf").size(), 400005);
     FreeProxySet();
+}
+
+TEST(DnldQueueTest, TheQueueAndSelectionWindowsKeepTheirPlacement)
+{
+    std::vector<std::unique_ptr<CSbvDnldDoc>> none;
+    const auto placed = [](auto make, const QString& setting) {
+        {
+            auto first = make();
+            first->show();
+            first->resize(640, 470);
+            QApplication::processEvents();
+        }
+        QString stored;
+        EXPECT_TRUE(GetAppPrefs()->ReadStr(setting, stored)) << setting.toStdString();
+        auto again = make();
+        again->show();
+        QApplication::processEvents();
+        return again->size();
+    };
+    EXPECT_EQ(placed([] { return std::make_unique<CDlgDnldMult>(CDlgDnldMult::Host{}, nullptr); },
+                     RPref::DlgDnldMult_WndPlace),
+              QSize(640, 470));
+    EXPECT_EQ(placed([&none] { return std::make_unique<CDlgDnldSel>(none, nullptr); }, RPref::DlgDnldSel_WndPlace),
+              QSize(640, 470));
 }
 
 TEST(DnldQueueTest, ClosingWithDrawingsQueuedAsksFirst)
@@ -310,4 +336,11 @@ TEST(DocPropTest, ShownAddressesKeepTheirSecretsMasked)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MaskUrlSecrets(QString::fromLatin1(c.url)), QString::fromLatin1(c.shown)) << c.url;
+
+    // Box carries its token in the path: the properties show the path without it.
+    CSbvDnldDocBox box;
+    box.DownloadUrl = QStringLiteral("https://box.example/api/1.0/download/TOKEN9/F2");
+    CDlgDocProp dlg(box, nullptr);
+    EXPECT_EQ(dlg.findChild<QLineEdit*>("url")->text(), "https://box.example/api/1.0/download/***/F2");
+    EXPECT_EQ(box.BuildUrl(), "https://box.example/api/1.0/download/TOKEN9/F2");
 }
