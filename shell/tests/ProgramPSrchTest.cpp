@@ -31,6 +31,9 @@
 #include "search/mgr/DlgPSrchRef.h"
 #include "search/mgr/DlgPSrchRename.h"
 #include "search/mgr/DlgPSrchRvw.h"
+#include "standards/dialogs/DlgTrDoxList.h"
+#include "standards/dialogs/DlgTrace.h"
+#include "standards/dialogs/ListBoxTrace.h"
 #include "search/mgr/PSrchMgr.h"
 #include "search/run/PSrchSearch.h"
 #include "search/wnd/WndPSrchPat.h"
@@ -1137,4 +1140,186 @@ TEST_F(ProgramPSrchTest, TheReviewDialogsKeepTheirPlacementZoomAndColumns)
     EXPECT_EQ(review->GetGrid().GetZoom(), 2);
     EXPECT_EQ(review->GetZoom().currentText(), QStringLiteral("200%"));
     EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-review-placed")));
+}
+
+TEST_F(ProgramPSrchTest, ShowPatternComparisonPaintsEachMatchOverThePattern)
+{
+    CDlgPSrchRvw* review = nullptr;
+    CPSrchSearch* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReviewSixMatches(review, search));
+    CWndPSrchRvw& grid = review->GetGrid();
+    const auto& matches = search->GetDwgSrch().Matches;
+    // The look-alike ranks last; it lacks the pattern's middle bar.
+    ASSERT_LT(matches[5].Rank, 10000);
+    ASSERT_EQ(matches[0].Rank, 10000);
+    // At 100% every cell is in view.
+    review->GetZoom().setFocus();
+    QTest::keyClick(&review->GetZoom(), Qt::Key_Home);
+    ASSERT_EQ(grid.GetZoom(), 1);
+    IdleUpdate();
+    ASSERT_TRUE(grid.viewport()->rect().contains(grid.CellRect(5))) << grid.GetColumns();
+    // The pixels of a cell in one colour.
+    const auto count = [&](int index, QColor colour) {
+        const QImage shot = grid.viewport()->grab().toImage();
+        const QRect cell = grid.CellRect(index) & shot.rect();
+        int n = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                n += shot.pixelColor(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    const QColor patternOnly(255, 192, 192), matchOnly(0, 0, 255), both(128, 128, 128), keptBack(192, 255, 192);
+    // Plain: the kept matches' ink grey on light green, nothing of the pattern.
+    EXPECT_GT(count(5, keptBack), 0);
+    EXPECT_GT(count(5, both), 0);
+    EXPECT_EQ(count(5, patternOnly), 0);
+
+    QCheckBox& compare = review->GetShowCompare();
+    EXPECT_EQ(compare.text(), QStringLiteral("Show Pattern Comparison"));
+    QTest::mouseClick(&compare, Qt::LeftButton, {}, QPoint(8, compare.height() / 2));
+    ASSERT_TRUE(compare.isChecked());
+    EXPECT_TRUE(grid.GetShowCompare());
+    IdleUpdate();
+    // The look-alike's missing bar shows as the pattern's alone: 6 by 2 cells of 3 by 3 pixels;
+    // an exact copy shows nothing but both.
+    EXPECT_EQ(count(5, patternOnly), 6 * 2 * 9);
+    EXPECT_EQ(count(5, matchOnly), 0);
+    EXPECT_EQ(count(0, patternOnly), 0);
+    EXPECT_EQ(count(0, matchOnly), 0);
+    EXPECT_EQ(count(0, both), count(5, both) + 6 * 2 * 9);
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-compare")));
+
+    // Off again: the plain cells.
+    QTest::mouseClick(&compare, Qt::LeftButton, {}, QPoint(8, compare.height() / 2));
+    EXPECT_FALSE(grid.GetShowCompare());
+    IdleUpdate();
+    EXPECT_EQ(count(5, patternOnly), 0);
+}
+
+TEST_F(ProgramPSrchTest, TheReviewsTraceButtonsChangeTheTraceInViewWithoutKeepingTheLastPick)
+{
+    GetAppPrefs()->WriteInt(RPref::TraceUseTree, 0);
+    GetAppPrefs()->WriteStr(RPref::TraceLastPSrch, QStringLiteral("Earlier"));
+    CDlgPSrchRvw* review = nullptr;
+    CPSrchSearch* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReviewSixMatches(review, search));
+    const auto descInView = [search] {
+        CRTrace trace;
+        trace.FromStr(search->GetTraceInView(), true);
+        return trace.Desc;
+    };
+    ASSERT_EQ(descInView(), QStringLiteral("Pattern Search"));
+
+    // "Edit...": the trace editor on the pattern's trace, titled for it; OK renames the trace.
+    bool editSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* editor = qobject_cast<CDlgTrace*>(w);
+        ASSERT_NE(editor, nullptr) << w->metaObject()->className();
+        editSeen = true;
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Edit Pattern Search Trace"));
+        auto* desc = qobject_cast<QLineEdit*>(editor->GetCtrl(CDlgTrace::IdcDesc));
+        ASSERT_NE(desc, nullptr);
+        EXPECT_EQ(desc->text(), QStringLiteral("Pattern Search"));
+        TypeOver(desc, QStringLiteral("Outlets found"));
+        EXPECT_TRUE(SaveScreenshot(editor->grab().toImage(), QStringLiteral("psrch-review-edit-trace")));
+        QTest::mouseClick(editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(&review->GetEditTrace(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return editSeen; }));
+    EXPECT_EQ(descInView(), QStringLiteral("Outlets found"));
+    EXPECT_EQ(search->GetPattern().TraceDesc, QStringLiteral("Outlets found"));
+
+    // With a refinement in view, "Select..." picks the standard trace for the refinement alone;
+    // the last pick of new patterns stays.
+    bool refineSeen = false;
+    AnswerMenu(101, [&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchRef*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        refineSeen = true;
+        DragRefineRect(*dlg, 0, {13, 9}, {49, 25});
+        QTest::mouseClick(&dlg->GetOk(), Qt::LeftButton);
+    });
+    const QPoint first = review->GetGrid().CellRect(0).center();
+    QTest::mousePress(review->GetGrid().viewport(), Qt::RightButton, {}, first);
+    QTest::mouseRelease(review->GetGrid().viewport(), Qt::RightButton, {}, first);
+    ASSERT_TRUE(WaitFor([&] { return refineSeen && search->GetCurRefine() == 0; }));
+    bool pickSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* list = qobject_cast<CDlgTrDoxList*>(w);
+        ASSERT_NE(list, nullptr) << w->metaObject()->className();
+        pickSeen = true;
+        const int row = list->GetList()->FindDesc(QStringLiteral("Count"));
+        ASSERT_GE(row, 0);
+        QListWidgetItem* item = list->GetList()->item(row);
+        QTest::mouseClick(list->GetList()->viewport(), Qt::LeftButton, {}, list->GetList()->visualItemRect(item).center());
+        QTest::mouseClick(list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(&review->GetSelectTrace(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return pickSeen; }));
+    EXPECT_EQ(descInView(), QStringLiteral("Count"));
+    EXPECT_EQ(search->GetPattern().TraceDesc, QStringLiteral("Outlets found")) << "the pattern's own trace stays";
+    QString last;
+    GetAppPrefs()->ReadStr(RPref::TraceLastPSrch, last);
+    EXPECT_EQ(last, QStringLiteral("Earlier"));
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-review-trace-picked")));
+
+    // Saved, the kept matches take the trace in view.
+    QTest::mouseClick(&review->GetSave(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr && !Counts().empty(); }));
+    ASSERT_NE(Counts().front()->GetTrace(), nullptr);
+    EXPECT_EQ(Counts().front()->GetTrace()->Desc, QStringLiteral("Count"));
+}
+
+TEST_F(ProgramPSrchTest, ReviewOnDrawingMinimisesTheReviewUntilItIsRestored)
+{
+    CDlgPSrchRvw* review = nullptr;
+    CPSrchSearch* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReviewSixMatches(review, search));
+    const auto& matches = search->GetDwgSrch().Matches;
+    const void* owner = nullptr;
+
+    // "Review on Drawing": the matches highlighted on the drawing, its review tool on top, the
+    // hint beside it and the review minimised.
+    QTest::mouseClick(&review->GetOnDrawing(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return TopTool() == CSbvMsMgr::TypeXPSrchRvw; }));
+    EXPECT_TRUE(review->isMinimized());
+    EXPECT_TRUE(review->IsMinimisedForDrawing());
+    EXPECT_EQ(Dwg()->GetHighlights(&owner).size(), matches.size());
+    const QPointer<CDlgHint> hint = review->GetHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->windowTitle(), QStringLiteral("Pattern Search Review on Drawing"));
+    EXPECT_TRUE(SaveScreenshot(hint->grab().toImage(), QStringLiteral("psrch-review-hint")));
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-reviewing-on-drawing")));
+
+    // A double click on the second copy drops its match.
+    const auto second = std::find_if(matches.begin(), matches.end(), [](const CPSrchMch& m) {
+        return m.Left + 6 == kCopies[1].left && m.Top + 6 == kCopies[1].top;
+    });
+    ASSERT_NE(second, matches.end());
+    ASSERT_TRUE(second->Kept);
+    QTest::mouseDClick(View(), Qt::LeftButton, {}, SheetToWnd({kCopies[1].left + kSymW / 2, kCopies[1].top + kSymH / 2}));
+    EXPECT_TRUE(WaitFor([&] { return !second->Kept; }));
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 6 Reviewed, 5 Selected, 1 NOT Selected"));
+
+    // The user restores the review: the review on the drawing ends.
+    review->showNormal();
+    ASSERT_TRUE(WaitFor([review] { return !review->IsOnDrawing(); }));
+    EXPECT_FALSE(review->IsMinimisedForDrawing());
+    EXPECT_NE(TopTool(), int(CSbvMsMgr::TypeXPSrchRvw));
+    EXPECT_TRUE(Dwg()->GetHighlights(&owner).empty());
+    EXPECT_TRUE(WaitFor([hint] { return hint.isNull() || !hint->isVisible(); }));
+
+    // Again, ended by the hint's "End Review": the review comes back.
+    QTest::mouseClick(&review->GetOnDrawing(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return TopTool() == CSbvMsMgr::TypeXPSrchRvw; }));
+    ASSERT_NE(review->GetHint(), nullptr);
+    QPushButton* end = review->GetHint()->GetCancelButton();
+    EXPECT_EQ(end->text(), QStringLiteral("End Review"));
+    QTest::mouseClick(end, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([review] { return !review->IsOnDrawing(); }));
+    EXPECT_FALSE(review->isMinimized());
+    EXPECT_NE(TopTool(), int(CSbvMsMgr::TypeXPSrchRvw));
 }
