@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <typeinfo>
 #include <utility>
 
@@ -25,10 +26,15 @@ CRDoxBodyReaders::~CRDoxBodyReaders() { Finish(); }
 
 bool CRDoxBodyReaders::ReadsElsewhere(const CSbvDox& dox, const QByteArray& body)
 {
-    // An object in the body may be an extension instance, a multi-part measurement or a font,
-    // whose readers use shared libraries of the program: those bodies stay on this thread.
-    return !body.isEmpty() && typeid(dox) == typeid(CSbvDoxTko) &&
-           !std::memchr(body.constData(), '{', size_t(body.size()));
+    return !body.isEmpty() && typeid(dox) == typeid(CSbvDoxTko);
+}
+
+bool CRDoxBodyReaders::HasObject(const QByteArray& body)
+{
+    // An object in a body may be an extension instance, a multi-part measurement or a font,
+    // whose readers use shared libraries of the program: those bodies are read by the thread
+    // that gave them.
+    return std::memchr(body.constData(), '{', size_t(body.size())) != nullptr;
 }
 
 void CRDoxBodyReaders::Read(CSbvDox& dox, QByteArray body, int level)
@@ -45,7 +51,10 @@ void CRDoxBodyReaders::Read(CSbvDox& dox, QByteArray body, int level)
         // The walk keeps one core busy; more workers than three only wait for its rows.
         const unsigned workers = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
         for (unsigned i = 0; i < workers; ++i)
-            m_workers.emplace_back([this] { Work(); });
+            m_workers.emplace_back([this] {
+                CRStrmStrIn in;
+                Work(in);
+            });
     }
     Hand(std::exchange(m_batch, {}));
     m_batch.reserve(kBatch);
@@ -62,9 +71,8 @@ void CRDoxBodyReaders::Hand(RBatch batch)
     m_ready.notify_one();
 }
 
-void CRDoxBodyReaders::Work()
+void CRDoxBodyReaders::Work(CRStrmStrIn& in)
 {
-    CRStrmStrIn in;
     for (;;) {
         std::unique_ptr<RBatch> batch;
         {
@@ -75,10 +83,16 @@ void CRDoxBodyReaders::Work()
             batch = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        for (RTask& task : *batch)
-            ReadDoxBody(*task.dox, task.body, task.level, in);
+        RBatch objects;
+        for (RTask& task : *batch) {
+            if (&in != m_in.get() && HasObject(task.body))
+                objects.push_back(std::move(task));
+            else
+                ReadDoxBody(*task.dox, task.body, task.level, in);
+        }
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_done.push_back(std::move(batch));
+        std::move(objects.begin(), objects.end(), std::back_inserter(m_objects));
     }
 }
 
@@ -98,10 +112,13 @@ void CRDoxBodyReaders::Finish()
     }
     m_ready.notify_all();
     // This thread reads what is left too, rather than wait.
-    Work();
+    Work(*m_in);
     for (std::thread& worker : m_workers)
         worker.join();
     m_workers.clear();
     m_done.clear();
+    for (RTask& task : m_objects)
+        ReadDoxBody(*task.dox, task.body, task.level, *m_in);
+    m_objects.clear();
     m_closed = false;
 }

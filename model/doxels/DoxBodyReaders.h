@@ -1,6 +1,7 @@
 // Measurements' stored bodies read into them, on worker threads while their rows are still being
 // walked where a body allows it: a takeoff body of plain properties (no object in it) touches
-// nothing but its own measurement and the reading thread's own trace records.
+// nothing but its own measurement and the reading thread's own trace records; every other body
+// is read by the thread that gave it.
 #pragma once
 
 #include <QByteArray>
@@ -45,9 +46,11 @@ private:
     using RBatch = std::vector<RTask>;
 
     static bool ReadsElsewhere(const CSbvDox& dox, const QByteArray& body);
+    static bool HasObject(const QByteArray& body);
     void Hand(RBatch batch);
-    // Reads batches until none is left and no more will come.
-    void Work();
+    // Reads batches until none is left and no more will come; a worker (another reader than
+    // m_in) leaves the bodies with objects to m_objects.
+    void Work(CRStrmStrIn& in);
 
     std::unique_ptr<CRStrmStrIn> m_in;  // for the bodies read at once
     RBatch m_batch;
@@ -57,6 +60,8 @@ private:
     // Batches read, freed by the thread that made their bodies when it hands the next: a
     // worker freeing them would wait for that thread's heap.
     std::vector<std::unique_ptr<RBatch>> m_done;
+    // Bodies the workers left to this thread, read once they are joined.
+    RBatch m_objects;
     bool m_closed = false;
     std::vector<std::thread> m_workers;
 };
