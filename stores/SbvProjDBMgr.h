@@ -361,6 +361,8 @@ public:
     // None when no row has the ID; with lock the row stays locked.
     std::unique_ptr<CSbvDox> LoadDox(const QString& doxId, int lock, int level) override;
     void ReadDoxRow(CSbvDox& dox, int level, CRStrmStrIn* body = nullptr);
+    // The current row's columns into the measurement; its stored body, to be read into it.
+    QByteArray ReadDoxCols(CSbvDox& dox);
     void WriteDoxRow(const CSbvDox& dox, CRDataRec& record);
     // The project part of the doxel's drawing ID and the project's next number; 0, and the ID
     // untouched, for a drawing that is not stored in a project.
