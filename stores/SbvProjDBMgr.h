@@ -41,6 +41,7 @@ class CSbvItemTree;
 class CSbvItemNodeLink;
 class CSbvIssue;
 class CSbvIssAsn;
+class RIssStrmMap;
 class CSbvLabel;
 class CSbvDwgTag;
 class CPSrchPatDef;
@@ -526,8 +527,9 @@ public:
     // Every label link of the first drawing goes to the second, as one unit; the number
     // moved, or -1 when nothing was (the first drawing keeps its links).
     int MoveDwgLabels(const QString& fromDocId, const QString& toDocId);
-    // Every issue of the project as an object of that name in the full stream form.
-    void ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName);
+    // Every issue of the project as an object of that name in the full stream form, its IDs
+    // written through the map when one is given.
+    void ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName, RIssStrmMap* map);
 
     // Detail scales of drawing pages (SbvProjDBMgrScales.cpp). A scale's drawing is its
     // GetDwgID; changes are reported with it. Add, Update and Delete: 1 when done, else 0 with
