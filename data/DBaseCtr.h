@@ -237,10 +237,10 @@ public:
     // away); elsewhere it is Add.
     int AddToWork(CRDataRec& record, CRErrorSet* refusal = nullptr);
     // The record whose key of the index starts with that text: its number text field raised by
-    // one in one step of the store, *number its new value; DataEngineBase + DbNoCounter, the
-    // record unchanged, when the field holds other text. The table has no current record
-    // afterwards.
-    int TakeNumber(int index, const QString& keyText, const CRDataFld& field, std::int64_t* number);
+    // count in one step of the store, *number its new value (the numbers from *number - count
+    // + 1 on are the caller's); DataEngineBase + DbNoCounter, the record unchanged, when the
+    // field holds other text. The table has no current record afterwards.
+    int TakeNumber(int index, const QString& keyText, const CRDataFld& field, int count, std::int64_t* number);
     // Inside a unit of work: that record held against other users' locks and changes until
     // EndWork, other holders of it let be (see CRDbMember::HoldShared); DataNotFound when it is
     // not there, DataChanged when another user holds it locked past the wait. The table has

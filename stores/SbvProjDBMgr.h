@@ -173,9 +173,12 @@ public:
     // The same for a column that is not bound (the scale columns of DocScales).
     static int ColumnSize(Table table, const QString& field);
 
-    // Identifiers. NextProjId: 1 with the new project ID. NewProjItemId: 1 with the project's
-    // next record number (alone, or "%s.%ld" with the project); 0 and the text untouched when
-    // the project is missing or the counter could not be rewritten.
+    // Identifiers. NextProjId: 1 with the new project ID. NewProjItemId: 1 with a record number
+    // of the project that nobody else is given (alone, or "%s.%ld" with the project); 0 and the
+    // text untouched when the project is missing or the counter could not be rewritten. On the
+    // server numbers are taken from the counter a block at a time, so one session's numbers
+    // follow each other and another's may lie between blocks; the counter is always at least
+    // every number given out.
     int NextProjId(QString& id);
     int NewProjItemId(const QString& projId, QString& id, bool withProject);
     int SetProjLastSpecId(const QString& projId, long number);
@@ -795,6 +798,14 @@ private:
     std::unique_ptr<CRScaleFlds> m_scaleFlds;
     std::unique_ptr<CRDataRec> m_infoRec;
     std::unique_ptr<CRDataRec> m_projRec;
+    // Record numbers taken from a project's counter on the server ahead of use: the next one
+    // and the last one this manager holds. Nobody else is given them, and the counter never
+    // goes below them.
+    struct RNumberBlock {
+        std::int64_t next = 0;
+        std::int64_t last = -1;
+    };
+    QMap<QString, RNumberBlock> m_numberBlocks;
     CRDataSrc* m_tables[TableCount] = {};
     CSbvProjChgStamp* m_stamp = nullptr;
     std::vector<std::unique_ptr<CSbvItemBrkdn>> m_brkdns;

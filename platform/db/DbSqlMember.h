@@ -29,9 +29,9 @@ QString CountBetween(const QString& table, int index);
 QString MemberColumns(int indexCount, const QString& bytesType);
 // The member definition as stored beside the table, to refuse a file of another layout.
 QByteArray EncodeDefinition(const RDbMemberDef& def);
-// The next number of a counter's bytes (digits, the rest NUL), -1 when they hold anything else
-// or it would not fit.
-std::int64_t NextCounter(const char* bytes, int length);
+// A counter's bytes (digits, the rest NUL) raised by step, -1 when they hold anything else or
+// the new number would not fit.
+std::int64_t NextCounter(const char* bytes, int length, int step);
 // A lock's number for a row of a table, the same in every process.
 std::uint64_t LockKey(const QString& table, std::int64_t id);
 }  // namespace DbSql
@@ -49,7 +49,7 @@ public:
     int AddToUnit(const QByteArray& record) override;
     int RewriteCurrent(const QByteArray& record) override;
     int DeleteCurrent() override;
-    int TakeNumber(int index, const QByteArray& key, int offset, int length,
+    int TakeNumber(int index, const QByteArray& key, int offset, int length, int count,
                    std::int64_t* number) override;
     int HoldShared(int index, const QByteArray& key) override;
     std::int64_t RecordCount() override;
@@ -106,7 +106,8 @@ protected:
     }
     // TakeNumber once its arguments are checked: the counter raised in the row of the key.
     // This form reads the row locked and rewrites it; a store may do it in one statement.
-    virtual int RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number);
+    virtual int RaiseCounter(int index, const QByteArray& key, int offset, int length, int count,
+                             std::int64_t* number);
     // HoldShared once its arguments are checked. This form takes the session's own lock, kept
     // to the unit's end.
     virtual int HoldRow(int index, const QByteArray& key);

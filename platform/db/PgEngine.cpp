@@ -91,7 +91,8 @@ protected:
     void UnlockRow(std::int64_t id) override { Session()->Unlock(LockOf(id)); }
     bool HoldsRow(std::int64_t id) const override { return Session()->Holds(LockOf(id)); }
     bool InUnit() const override { return Session()->InUnit(); }
-    int RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number) override;
+    int RaiseCounter(int index, const QByteArray& key, int offset, int length, int count,
+                     std::int64_t* number) override;
     int HoldRow(int index, const QByteArray& key) override;
     int InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
                   std::int64_t* id) override;
@@ -363,7 +364,8 @@ int CRPgMember::HoldRow(int index, const QByteArray& key)
     });
 }
 
-int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number)
+int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, int count,
+                             std::int64_t* number)
 {
     // One statement: the row's record lock waited for as a locked read waits (so a locked
     // read and rewrite of the row by another session cannot come between), then the digits
@@ -374,7 +376,7 @@ int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int l
     const QString text = QStringLiteral("encode(%1, 'escape')").arg(digits);
     // NULL unless the bytes hold digits alone: nothing else is cast.
     const QString next =
-        QStringLiteral("(CASE WHEN %1 ~ '^[0-9]{0,18}$' THEN (CASE WHEN %1 = '' THEN 0 ELSE %1::bigint END) + 1 END)")
+        QStringLiteral("(CASE WHEN %1 ~ '^[0-9]{0,18}$' THEN (CASE WHEN %1 = '' THEN 0 ELSE %1::bigint END) + $8 END)")
             .arg(text);
     const QString sql =
         QStringLiteral("WITH l AS (SELECT pg_advisory_xact_lock($1, $2)) UPDATE %1 AS t SET rec = overlay(t.rec "
@@ -386,7 +388,7 @@ int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int l
         RPgResult res;
         int err = Session()->Run(sql,
                                  {PgInt4(lock.high), PgInt4(lock.low), PgInt8(id), PgBytes(key), PgInt4(offset + 1),
-                                  PgInt4(length), PgBytes(QByteArray(length, '\0'))},
+                                  PgInt4(length), PgBytes(QByteArray(length, '\0')), PgInt8(count)},
                                  &res, true);
         ++*m_epoch;
         *found = err == DbOk && PQntuples(res.get()) == 1;
