@@ -246,6 +246,11 @@ public:
     // not there, DataChanged when another user holds it locked past the wait. The table has
     // no current record afterwards.
     int HoldForWork(int index, const QString& keyText);
+    // HoldForWork in a unit of work that no other encloses with its refusal, where the store
+    // allows it, left for EndWork: DataNotFound when the record is not there or no longer where
+    // it was last held (HoldForWork then finds it), DataChanged when it was held locked past
+    // the wait, the unit thrown away; elsewhere it is HoldForWork.
+    int HoldForWorkToEnd(int index, const QString& keyText);
     std::int64_t RecordCount() override;
     std::unique_ptr<CRDataRec> NewRec() override;
     int DeleteCur(CRErrorSet* refusal = nullptr) override;

@@ -288,6 +288,16 @@ int CRDSrcCtr::HoldForWork(int index, const QString& keyText)
     return MapCTreeResult(m_member->HoldShared(index, KeyOfText(index, keyText)));
 }
 
+int CRDSrcCtr::HoldForWorkToEnd(int index, const QString& keyText)
+{
+    if (m_db->WorkDepth() != 1)
+        return HoldForWork(index, keyText);
+    Fail(NoCurrent);
+    if (!m_member)
+        return MapCTreeResult(DbFileMissing);
+    return MapCTreeResult(m_member->HoldSharedToUnit(index, KeyOfText(index, keyText)));
+}
+
 std::int64_t CRDSrcCtr::RecordCount()
 {
     const std::int64_t n = m_member ? m_member->RecordCount() : 0;

@@ -203,8 +203,13 @@ int CSbvProjDBMgr::NewProjItemId(const QString& projId, QString& id, bool withPr
         return 1;
     };
     auto block = m_numberBlocks.find(projId);
-    if (block != m_numberBlocks.end() && block->next <= block->last)
+    if (block != m_numberBlocks.end() && block->next <= block->last) {
+        // As when the number comes from the server: none while it is known not to answer, so
+        // that what is made meanwhile waits without an ID (looking costs no round trip).
+        if (m_database->CheckServer() != DataOk)
+            return 0;
         return format(block->next++);
+    }
     auto* projects = static_cast<CRDSrcCtr*>(T(Projects));
     // On the server every taking rewrites the one project row that all users' numbers come
     // from: a block of them keeps others from queueing there. A block taken inside a unit

@@ -698,8 +698,9 @@ private:
     // The same find, answering the data layer's result: DataNotFound for a row that is not
     // there, DataChanged for one another user holds locked past the wait, DataNoServer.
     int SeekRow(Table table, int index, const QStringList& values, int lock);
-    // The rows of AddDox inside its unit; the first failing result with its message.
-    int AddDoxRows(CSbvDox& dox, QString& error);
+    // The rows of AddDox inside its unit; the first failing result with its message. With
+    // holdToEnd the drawing's refusal may come from EndWork instead (HoldForWorkToEnd).
+    int AddDoxRows(CSbvDox& dox, QString& error, bool holdToEnd);
     // The message of a find that failed with that result: the table's missing (or deleted) text
     // only when the row is gone.
     static QString SeekFailText(int result, const QString& missing);

@@ -147,6 +147,11 @@ public:
     // none. Outside a unit it only tells whether the record is there. The member has no
     // current record afterwards.
     virtual int HoldShared(int index, const QByteArray& key) = 0;
+    // HoldShared inside a unit without waiting for the store's answer where the store can, as
+    // AddToUnit: a record that is not there (or no longer under that key), or one held locked
+    // past the wait, then throws the unit's writes away and EndUnit answers DbKeyNotFound or
+    // DbLocked; any failure fails the unit. Outside a unit it is HoldShared.
+    virtual int HoldSharedToUnit(int index, const QByteArray& key) = 0;
 
     // -1 when the engine could not count (see LastError).
     virtual std::int64_t RecordCount() = 0;

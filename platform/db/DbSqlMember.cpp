@@ -632,13 +632,17 @@ int CRDbSqlMember::TakeNumber(int index, const QByteArray& key, int offset, int 
     return err;
 }
 
-int CRDbSqlMember::HoldShared(int index, const QByteArray& key)
+int CRDbSqlMember::HoldShared(int index, const QByteArray& key) { return Hold(index, key, false); }
+
+int CRDbSqlMember::HoldSharedToUnit(int index, const QByteArray& key) { return Hold(index, key, true); }
+
+int CRDbSqlMember::Hold(int index, const QByteArray& key, bool toUnit)
 {
     if (index < 0 || index >= int(m_def.indexes.size()))
         return m_lastError = DbBadDefinition;
     m_hasCurrent = false;
     m_pagePos = -1;
-    return m_lastError = HoldRow(index, key);
+    return m_lastError = toUnit ? HoldRowToUnit(index, key) : HoldRow(index, key);
 }
 
 int CRDbSqlMember::HoldRow(int index, const QByteArray& key)

@@ -52,6 +52,7 @@ public:
     int TakeNumber(int index, const QByteArray& key, int offset, int length, int count,
                    std::int64_t* number) override;
     int HoldShared(int index, const QByteArray& key) override;
+    int HoldSharedToUnit(int index, const QByteArray& key) override;
     std::int64_t RecordCount() override;
     std::int64_t IndexEntries(int index) override;
     std::int64_t EstimateKeysBetween(int index, const QByteArray& low,
@@ -111,6 +112,8 @@ protected:
     // HoldShared once its arguments are checked. This form takes the session's own lock, kept
     // to the unit's end.
     virtual int HoldRow(int index, const QByteArray& key);
+    // HoldSharedToUnit once its arguments are checked; this form answers at once.
+    virtual int HoldRowToUnit(int index, const QByteArray& key) { return HoldRow(index, key); }
     // Gives back one lock that LockRow took just now.
     virtual void UnlockRow(std::int64_t id) = 0;
     virtual bool HoldsRow(std::int64_t id) const = 0;
@@ -165,6 +168,7 @@ private:
     QByteArray Stored(const QByteArray& record) const;
     std::vector<QByteArray> Keys(const QByteArray& record) const;
     void Wrote();
+    int Hold(int index, const QByteArray& key, bool toUnit);
     // A read that locks with the mode: the row found, locked, and read again under the lock;
     // *took tells whether this read took the lock (else the session held it before).
     int ReadLocked(RDbSelect how, int index, const QByteArray& from, Row* row, RDbLockMode mode,

@@ -94,6 +94,7 @@ protected:
     int RaiseCounter(int index, const QByteArray& key, int offset, int length, int count,
                      std::int64_t* number) override;
     int HoldRow(int index, const QByteArray& key) override;
+    int HoldRowToUnit(int index, const QByteArray& key) override;
     int InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
                   std::int64_t* id) override;
     int InsertToUnit(const QByteArray& record, const std::vector<QByteArray>& keys) override
@@ -362,6 +363,29 @@ int CRPgMember::HoldRow(int index, const QByteArray& key)
         *found = err == DbOk && PQntuples(steps[1].result.get()) == 1;
         return err;
     });
+}
+
+int CRPgMember::HoldRowToUnit(int index, const QByteArray& key)
+{
+    if (!InUnit())
+        return HoldRow(index, key);
+    std::int64_t id = 0;
+    if (const int err = RowOfKey(index, key, &id); err != DbOk)
+        return err;
+    // Both go out with the unit's next statements. The row is looked at by a statement of its
+    // own once the lock is granted, so that it sees a delete the lock waited for; a row that
+    // is gone, or holds another key now, makes it divide by zero, which fails the unit (see
+    // Map). No savepoint: the unit fails with it anyway.
+    const CRPgSession::LockId lock = LockOf(id);
+    int err = Session()->RunLater(QStringLiteral("SELECT pg_advisory_xact_lock_shared($1, $2)"),
+                                  {PgInt4(lock.high), PgInt4(lock.low)});
+    if (err == DbOk)
+        err = Session()->RunLater(QStringLiteral("SELECT 1 / (SELECT count(*)::int FROM %1 WHERE id = $1 AND %2 = $2)")
+                                      .arg(m_table, DbSql::KeyColumn(index)),
+                                  {PgInt8(id), PgBytes(key)});
+    // A failed unit says nothing of which key moved: the row the key named last time is tried
+    // again, and HoldRow finds the row it names now.
+    return err;
 }
 
 int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, int count,
