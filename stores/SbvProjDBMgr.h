@@ -174,9 +174,12 @@ public:
     // The same for a column that is not bound (the scale columns of DocScales).
     static int ColumnSize(Table table, const QString& field);
 
-    // Identifiers. NextProjId: 1 with the new project ID. NewProjItemId: 1 with the project's
-    // next record number (alone, or "%s.%ld" with the project); 0 and the text untouched when
-    // the project is missing or the counter could not be rewritten.
+    // Identifiers. NextProjId: 1 with the new project ID. NewProjItemId: 1 with a record number
+    // of the project that nobody else is given (alone, or "%s.%ld" with the project); 0 and the
+    // text untouched when the project is missing or the counter could not be rewritten. On the
+    // server numbers are taken from the counter a block at a time, so one session's numbers
+    // follow each other and another's may lie between blocks; the counter is always at least
+    // every number given out.
     int NextProjId(QString& id);
     int NewProjItemId(const QString& projId, QString& id, bool withProject);
     int SetProjLastSpecId(const QString& projId, long number);
@@ -699,8 +702,9 @@ private:
     // The same find, answering the data layer's result: DataNotFound for a row that is not
     // there, DataChanged for one another user holds locked past the wait, DataNoServer.
     int SeekRow(Table table, int index, const QStringList& values, int lock);
-    // The rows of AddDox inside its unit; the first failing result with its message.
-    int AddDoxRows(CSbvDox& dox, QString& error);
+    // The rows of AddDox inside its unit; the first failing result with its message. With
+    // holdToEnd the drawing's refusal may come from EndWork instead (HoldForWorkToEnd).
+    int AddDoxRows(CSbvDox& dox, QString& error, bool holdToEnd);
     // The message of a find that failed with that result: the table's missing (or deleted) text
     // only when the row is gone.
     static QString SeekFailText(int result, const QString& missing);
@@ -799,6 +803,14 @@ private:
     std::unique_ptr<CRScaleFlds> m_scaleFlds;
     std::unique_ptr<CRDataRec> m_infoRec;
     std::unique_ptr<CRDataRec> m_projRec;
+    // Record numbers taken from a project's counter on the server ahead of use: the next one
+    // and the last one this manager holds. Nobody else is given them, and the counter never
+    // goes below them.
+    struct RNumberBlock {
+        std::int64_t next = 0;
+        std::int64_t last = -1;
+    };
+    QMap<QString, RNumberBlock> m_numberBlocks;
     CRDataSrc* m_tables[TableCount] = {};
     CSbvProjChgStamp* m_stamp = nullptr;
     std::vector<std::unique_ptr<CSbvItemBrkdn>> m_brkdns;
