@@ -298,6 +298,8 @@ bool CDlgPSrchRvw::StartOnDrawing()
     return true;
 }
 
+CDlgHint* CDlgPSrchRvw::GetHint() const { return m_hint; }
+
 void CDlgPSrchRvw::ReviewOnDrawing()
 {
     if (!StartOnDrawing())
@@ -538,6 +540,11 @@ void CDlgPSrchRvw::accept()
 void CDlgPSrchRvw::reject()
 {
     StopOnDrawing();
+    // A search run at once was never queued for later: Cancel drops it without a question.
+    if (CPSrchMgr* mgr = Mgr(); mgr && mgr->IsImmediateReview()) {
+        Finish(true);
+        return;
+    }
     const int answer = RMessageBox(QStringLiteral("Save the drawing search to review it later?"), MB_YESNOCANCEL);
     if (answer == IDCANCEL)
         return;

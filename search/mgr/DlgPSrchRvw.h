@@ -57,7 +57,7 @@ public:
     QPushButton& GetSelectTrace() const { return *m_selectTrace; }
     CBtnPSrchTrace& GetTraceButton() const { return *m_trace; }
     // "Pattern Search Review on Drawing", shown while reviewing there (unless switched off).
-    CDlgHint* GetHint() const { return m_hint; }
+    CDlgHint* GetHint() const;
     // The dialog's refinements: indexes into the pattern's, and the one in hand (-1 none).
     const std::vector<int>& GetRefines() const { return m_refines; }
     int GetCurrentRefine() const { return m_current; }

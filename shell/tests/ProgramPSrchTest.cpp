@@ -35,6 +35,7 @@
 #include "standards/dialogs/DlgTrace.h"
 #include "standards/dialogs/ListBoxTrace.h"
 #include "search/mgr/PSrchMgr.h"
+#include "search/run/PSrchDwgPg.h"
 #include "search/run/PSrchSearch.h"
 #include "search/wnd/WndPSrchPat.h"
 #include "search/wnd/WndPSrchRef.h"
@@ -221,8 +222,24 @@ protected:
         ScaleOpenDwg(8.0, QStringLiteral("2000;0;0"));
         GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 2);
     }
-    // The program on the scaled drawing, the pattern picked and searched at once, in all turns:
-    // its review.
+    // The program on the scaled drawing (started when asked), the pattern searched in the
+    // background in all turns, the search finished and the pattern-search panel up: that search.
+    CPSrchSearch* SearchInBackground(bool start = true)
+    {
+        bool dlgSeen = false;
+        if (start)
+            StartScaled();
+        PickPatternAndSearch(false, true, &dlgSeen);
+        CPSrchMgr* mgr = CPSrchMgr::Get(false);
+        if (!mgr || !WaitFor([mgr] { return mgr->GetSearches().size() == 1; }))
+            return nullptr;
+        CPSrchSearch* search = mgr->GetSearches().front().get();
+        if (!WaitFor([search] { return search->GetStage() == CPSrchSearch::Done; }, 20000) ||
+            !WaitFor([] { return SearchPanel() != nullptr; }))
+            return nullptr;
+        return search;
+    }
+    // The pattern picked and searched at once, in all turns: its review.
     CDlgPSrchRvw* SearchToReview()
     {
         bool dlgSeen = false;
@@ -296,6 +313,14 @@ protected:
             menu->setActiveAction(entry);
             QTest::keyClick(menu, Qt::Key_Return);
         });
+    }
+    // The dialog's own push button of that text (the review has no button box).
+    static QPushButton* PushButtonOf(QWidget& dlg, const QString& text)
+    {
+        for (QPushButton* b : dlg.findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
     }
     static QPoint Centre(const RECT& r) { return {int(r.left + r.right) / 2, int(r.top + r.bottom) / 2}; }
     static QPushButton* ButtonOf(QDialog& dlg, const QString& text)
@@ -571,14 +596,10 @@ TEST_F(ProgramPSrchTest, ASecondSearchExcludingPreviousCountsOffersOnlyWhatWasNo
 
 TEST_F(ProgramPSrchTest, ThePanelSearchesACheckedPatternAgainAndItsRowMenuRenamesAndEditsIt)
 {
-    ASSERT_NO_FATAL_FAILURE(StartScaled());
-    bool dlgSeen = false;
-    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, true, &dlgSeen));
+    CPSrchSearch* first = nullptr;
+    ASSERT_NO_FATAL_FAILURE(first = SearchInBackground());
+    ASSERT_NE(first, nullptr);
     CPSrchMgr* mgr = CPSrchMgr::Get(false);
-    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 1; }));
-    CPSrchSearch* first = mgr->GetSearches().front().get();
-    ASSERT_TRUE(WaitFor([first] { return first->GetStage() == CPSrchSearch::Done; }, 20000));
-    ASSERT_TRUE(WaitFor([] { return SearchPanel() != nullptr; }));
     CRGuiCPnlPSrch* panel = SearchPanel();
     CRGuiRoot* root = panel->GetRoot();
     CPSrchPatDef& pattern = mgr->GetSearches().front()->GetPattern();
@@ -1322,4 +1343,187 @@ TEST_F(ProgramPSrchTest, ReviewOnDrawingMinimisesTheReviewUntilItIsRestored)
     ASSERT_TRUE(WaitFor([review] { return !review->IsOnDrawing(); }));
     EXPECT_FALSE(review->isMinimized());
     EXPECT_NE(TopTool(), int(CSbvMsMgr::TypeXPSrchRvw));
+}
+
+TEST_F(ProgramPSrchTest, ASearchAtOnceNeedsAnAreaRunsWithNoWorkersAllowedAndCancelDropsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 0);
+    ClickStart();
+    ASSERT_TRUE(WaitFor([] { return TopTool() == CSbvMsMgr::TypePSrchPat; }));
+    bool dlgSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchPat*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        dlgSeen = true;
+        // No area chosen: the dialog says so and stays.
+        m_boxes->Clear();
+        QTest::mouseClick(ButtonOf(*dlg, QStringLiteral("Search")), Qt::LeftButton);
+        EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("You must select at least one search area")});
+        EXPECT_TRUE(dlg->isVisible());
+        CheckArea(*dlg, QStringLiteral("<Entire Drawing>"));
+        QTest::mouseClick(&dlg->GetImmediate(), Qt::LeftButton, {}, QPoint(8, dlg->GetImmediate().height() / 2));
+        ASSERT_TRUE(dlg->GetImmediate().isChecked());
+        QTest::mouseClick(ButtonOf(*dlg, QStringLiteral("Search")), Qt::LeftButton);
+    });
+    const RPlace& first = kCopies[0];
+    DragOnView(SheetToWnd({first.left - 6, first.top - 6}), SheetToWnd({first.left + kSymW + 6, first.top + kSymH + 6}));
+    ASSERT_TRUE(WaitFor([&] { return dlgSeen; }, 10000));
+    // The search at once starts although no background search may.
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }, 20000));
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    EXPECT_EQ(mgr->GetThreadLimit(), 0);
+    ASSERT_NE(mgr->GetReviewed(), nullptr);
+    const QString searchId = mgr->GetReviewed()->GetDwgSrch().DwgSrchID;
+    ASSERT_FALSE(searchId.isEmpty());
+
+    // Cancel asks nothing: the search run at once goes, from the list and the database.
+    m_boxes->Clear();
+    CDlgPSrchRvw* review = ReviewShown();
+    ASSERT_NE(PushButtonOf(*review, QStringLiteral("Cancel")), nullptr);
+    QTest::mouseClick(PushButtonOf(*review, QStringLiteral("Cancel")), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr; }));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+    EXPECT_TRUE(mgr->GetSearches().empty());
+    EXPECT_EQ(CSbvProjDBMgr::Get()->SeekDwgSearch(searchId, 0), 0);
+    EXPECT_TRUE(Counts().empty());
+}
+
+TEST_F(ProgramPSrchTest, SaveAndContinueCountsTheSelectedMatchesAndEndsWhenNoneRemain)
+{
+    CDlgPSrchRvw* review = nullptr;
+    CPSrchSearch* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReviewSixMatches(review, search));
+    const QString searchId = search->GetDwgSrch().DwgSrchID;
+    SetSelectMin(*review, QStringLiteral("95"));
+    QPushButton* saveContinue = PushButtonOf(*review, QStringLiteral("Save && Continue"));
+    ASSERT_NE(saveContinue, nullptr);
+    // The five copies become a count; the look-alike stays to be reviewed.
+    QTest::mouseClick(saveContinue, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return Counts().size() == 1; }));
+    EXPECT_EQ(Counts().front()->GetTotalPts(), 5);
+    ASSERT_EQ(ReviewShown(), review);
+    ASSERT_EQ(search->GetDwgSrch().Matches.size(), 1u);
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 1 Reviewed, 0 Selected, 1 NOT Selected"));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-save-continue")));
+
+    // Kept by hand and saved too: nothing remains, the review says so and ends, the search is done.
+    QTest::mouseClick(review->GetGrid().viewport(), Qt::LeftButton, {}, review->GetGrid().CellRect(0).center());
+    QTest::mouseClick(saveContinue, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr; }));
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("No matches remain.  The pattern search is complete")});
+    ASSERT_EQ(Counts().size(), 2u);
+    EXPECT_EQ(Counts().back()->GetTotalPts() + Counts().front()->GetTotalPts(), 6);
+    EXPECT_TRUE(WaitFor([] { return CPSrchMgr::Get(false)->GetSearches().empty(); }));
+    EXPECT_NE(CSbvProjDBMgr::Get()->SeekDwgSearch(searchId, 0), 0) << "the drawing search is kept, as done";
+}
+
+TEST_F(ProgramPSrchTest, CancelOfALaterReviewAsksAndLeavingTheProjectCountsSearchesWaitingAndToReview)
+{
+    CPSrchSearch* toReview = nullptr;
+    ASSERT_NO_FATAL_FAILURE(toReview = SearchInBackground());
+    ASSERT_NE(toReview, nullptr);
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+
+    // Reviewed from the panel, the background search is not dropped by Cancel: it asks, and Yes
+    // keeps it for later.
+    CRGuiCPnlPSrch* panel = SearchPanel();
+    const int row = panel->FindRow(nullptr, toReview);
+    ASSERT_GE(row, 1);
+    IdleUpdate();
+    const RECT r = panel->GetRow(row)->GetRect();
+    QTest::mouseDClick(panel->GetRoot(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }));
+    EXPECT_FALSE(mgr->IsImmediateReview());
+    m_boxes->Clear();
+    m_boxes->QueueAnswer(IDYES);
+    ASSERT_NE(PushButtonOf(*ReviewShown(), QStringLiteral("Cancel")), nullptr);
+    QTest::mouseClick(PushButtonOf(*ReviewShown(), QStringLiteral("Cancel")), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr; }));
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("Save the drawing search to review it later?")});
+    ASSERT_EQ(mgr->GetSearches().size(), 1u);
+    EXPECT_GE(panel->FindRow(nullptr, toReview), 1);
+
+    // A second one that may not start; leaving the project names both, and No stays.
+    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 0);
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, true, &dlgSeen));
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 2; }));
+    m_boxes->Clear();
+    m_boxes->QueueAnswer(IDNO);
+    ClickSubMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Recent Projects"), {},
+                     QStringLiteral("Depot"));
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes->Texts().isEmpty(); }));
+    EXPECT_EQ(m_boxes->Texts().front(), QStringLiteral("You have 1 searches waiting to start.\n"
+                                                       "These will be re-queued when you return to the project\n\n"
+                                                       "You have 1 searches that need to be reviewed.\n"
+                                                       "These can be reviewed when you return to the project\n\n"
+                                                       "Do you still wish to leave the project?"));
+    EXPECT_EQ(Mgr().GetCurProjId(), m_proj);
+    EXPECT_EQ(mgr->GetSearches().size(), 2u);
+}
+
+TEST_F(ProgramPSrchTest, APageLimitUnloadsThePageReleasedLongestAgo)
+{
+    // Two more drawings of the same sheet, each with its scale.
+    const QString file = ProjectFolder(m_proj) + QStringLiteral("/Symbols.tif");
+    const QString second = AddDrawingFile(m_proj, QStringLiteral("B Copy"), file);
+    const QString third = AddDrawingFile(m_proj, QStringLiteral("C Copy"), file);
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    for (const QString& dwg : {second, third}) {
+        CRScaleDet scale;
+        scale.SetDwgID(dwg);
+        scale.Scale.Unset = 0;
+        scale.Scale.DwgDist = 1.0;
+        scale.Scale.ActDist = 8.0;
+        scale.Scale.CalcPerPixel(300, 300);
+        QString error;
+        ASSERT_TRUE(CSbvProjDBMgr::Find()->AddDetailScale(scale, error)) << qPrintable(error);
+    }
+    // Two pages kept.
+    GetAppPrefs()->WriteInt(RPref::PSrchBitmapMax, 2);
+    CPSrchSearch* first = nullptr;
+    ASSERT_NO_FATAL_FAILURE(first = SearchInBackground(false));
+    ASSERT_NE(first, nullptr);
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    CPSrchPatDef& pattern = first->GetPattern();
+    // One search at a time from here.
+    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 1);
+    IdleUpdate();
+
+    // B and C searched one after the other: when C's page comes, A's, released first, goes.
+    AnswerMenu(CRGuiLRowPSrch::CmdSearchMultiple, [&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchMultDwg*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        QTreeWidget& list = dlg->GetList();
+        ASSERT_EQ(list.topLevelItemCount(), 3);
+        for (int i = 1; i < 3; ++i) {
+            QTreeWidgetItem* item = list.topLevelItem(i);
+            const QRect row = list.visualItemRect(item);
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + row.height() / 2 + 2, row.center().y()));
+            if (item->checkState(0) != Qt::Checked)
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+            ASSERT_EQ(item->checkState(0), Qt::Checked);
+        }
+        QTest::mouseClick(ButtonOf(*dlg, QStringLiteral("Search")), Qt::LeftButton);
+    });
+    CRGuiCPnlPSrch* panel = SearchPanel();
+    ClickThroughWindow(panel->GetRoot(), Centre(panel->GetRow(panel->FindRow(&pattern, nullptr))->GetRect()), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([mgr] {
+        return mgr->GetSearches().size() == 3 &&
+               std::all_of(mgr->GetSearches().begin(), mgr->GetSearches().end(),
+                           [](const auto& s) { return s->GetStage() == CPSrchSearch::Done; });
+    }, 30000));
+    const auto loaded = [mgr](const QString& dwg) {
+        for (const auto& page : mgr->GetPages())
+            if (page->GetInfo().drawingId == dwg)
+                return page->IsLoaded();
+        return false;
+    };
+    EXPECT_EQ(mgr->GetPages().size(), 3u);
+    EXPECT_FALSE(loaded(m_dwg));
+    EXPECT_TRUE(loaded(second));
+    EXPECT_TRUE(loaded(third));
 }

@@ -258,3 +258,20 @@ TEST_F(WndPSrchPatTest, TheCompareButtonShowsTheEditedPatternOverTheCapturedOne)
     EXPECT_FALSE(wnd->GetCompare());
     EXPECT_EQ(shown(2, 2), QColor(Qt::black));
 }
+
+TEST_F(WndPSrchPatTest, AZoomOutside1To16IsTakenAs1AndTheZoomListShowsIt)
+{
+    struct RZoom {
+        int asked, taken;
+    };
+    for (const RZoom z : {RZoom{1, 1}, RZoom{16, 16}, RZoom{7, 7}, RZoom{0, 1}, RZoom{17, 1}, RZoom{-4, 1}}) {
+        CWndPSrchPat wnd(false);
+        wnd.SetMode(5);
+        wnd.SetMode(z.asked);
+        EXPECT_EQ(wnd.GetZoom(), z.taken) << z.asked;
+        QComboBox combo;
+        FillPSrchZoomCombo(combo, z.asked);
+        EXPECT_EQ(combo.currentData().toInt(), z.taken) << z.asked;
+        EXPECT_EQ(combo.currentText(), QString::asprintf("%d%%", z.taken * 100)) << z.asked;
+    }
+}
