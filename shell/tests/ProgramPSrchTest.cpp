@@ -858,6 +858,23 @@ TEST_F(ProgramPSrchTest, TheReviewGridTellsEachRankAndItsMenuShowsAMatchOnTheDra
     EXPECT_EQ(owner, CPSrchMgr::Get(false));
     IdleUpdate();
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-review-on-drawing")));
+
+    // Clicks in the grid meanwhile recolour the highlights: the current match dropped, then by a
+    // Shift-click the matches up to the fifth with it.
+    const auto colours = [] {
+        std::vector<COLORREF> c;
+        for (const auto& light : Dwg()->GetHighlights())
+            c.push_back(light->Color);
+        return c;
+    };
+    const COLORREF keptColour = 0x8000, dropped = 0x80;
+    ASSERT_TRUE(matches[2].Kept);
+    EXPECT_EQ(colours(), (std::vector<COLORREF>{keptColour, keptColour, keptColour, keptColour, keptColour, dropped}));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(2).center());
+    EXPECT_FALSE(matches[2].Kept);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, grid.CellRect(4).center());
+    EXPECT_EQ(colours(), (std::vector<COLORREF>{keptColour, keptColour, dropped, dropped, dropped, dropped}));
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 6 Reviewed, 2 Selected, 4 NOT Selected"));
 }
 
 TEST_F(ProgramPSrchTest, ADraggedSearchAreaTakesTheEditorsAreaToolAndLimitsTheSearch)

@@ -279,20 +279,28 @@ TEST(DnldPauseTest, APauseSetAt2300Until2200WaitsForTheNextDayAndThenFetches)
     CDlgDnldMult dlg(host, nullptr);
     dlg.show();
     RMsgBoxRecorder messages;
+    // Not tomorrow: the dialog stays open with the time; asked again, tomorrow it is.
+    messages.QueueAnswer(IDNO);
     messages.QueueAnswer(IDYES);
     bool pmFirst = false;
+    bool openAfterNo = false;
     vrnotest::WhenModalShows([&](QWidget* shown) {
         auto* pause = qobject_cast<QDialog*>(shown);
         ASSERT_NE(pause, nullptr);
         pmFirst = pause->findChild<QRadioButton*>("pm")->isChecked();
         QTest::mouseClick(pause->findChild<QRadioButton*>("timed"), Qt::LeftButton, {}, {6, 6});
         QTest::keyClicks(pause->findChild<QLineEdit*>("time"), "10:00");
-        QTest::mouseClick(pause->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QPushButton* ok = pause->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        openAfterNo = pause->isVisible();
+        QTest::mouseClick(ok, Qt::LeftButton);
     });
     QTest::mouseClick(dlg.findChild<QPushButton*>("pause"), Qt::LeftButton);
     EXPECT_TRUE(pmFirst) << "the half of the day is the queue clock's";
+    EXPECT_TRUE(openAfterNo);
     ASSERT_EQ(dlg.GetPauseState(), CDlgDnldMult::PausedTimed);
-    EXPECT_EQ(messages.Texts(), QStringList{"10:00 PM has passed today.  Wait until 10:00 PM tomorrow?"});
+    const QString asked = "10:00 PM has passed today.  Wait until 10:00 PM tomorrow?";
+    EXPECT_EQ(messages.Texts(), QStringList({asked, asked}));
     EXPECT_EQ(dlg.StatusText(), "Paused until 10:00 PM tomorrow");
     std::vector<std::unique_ptr<CSbvDnldDoc>> docs;
     docs.push_back(Doc(server, "T1", vrnotest::MakeTempFolder()));
