@@ -37,6 +37,7 @@
 #include "search/mgr/PSrchMgr.h"
 #include "search/run/PSrchDwgPg.h"
 #include "search/run/PSrchSearch.h"
+#include "search/wnd/PSrchPatBar.h"
 #include "search/wnd/WndPSrchPat.h"
 #include "search/wnd/WndPSrchRef.h"
 #include "search/wnd/WndPSrchRvw.h"
@@ -683,6 +684,14 @@ TEST_F(ProgramPSrchTest, ThePanelSearchesACheckedPatternAgainAndItsRowMenuRename
         QTest::mouseClick(wnd.viewport(), Qt::LeftButton, {},
                           QPoint(m + on.x() * z + z / 2 - wnd.GetOffset().x(), m + on.y() * z + z / 2 - wnd.GetOffset().y()));
         EXPECT_FALSE(wnd.GetPattern().IsOn(on.x(), on.y()));
+        // "Compare to Original Pattern": the cleared pixel shows as the captured pattern's alone.
+        const QPoint onPixel(m + on.x() * z + z / 2 - wnd.GetOffset().x(), m + on.y() * z + z / 2 - wnd.GetOffset().y());
+        CPSrchPatBar& bar = dlg->GetToolBar();
+        QWidget* compare = bar.widgetForAction(bar.GetAction(CPSrchPatBar::CmdCompare));
+        ASSERT_NE(compare, nullptr);
+        EXPECT_EQ(wnd.viewport()->grab().toImage().pixelColor(onPixel), QColor(Qt::white));
+        QTest::mouseClick(compare, Qt::LeftButton);
+        EXPECT_EQ(wnd.viewport()->grab().toImage().pixelColor(onPixel), QColor(255, 192, 192));
         EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("psrch-edit-pattern")));
         QTest::mouseClick(save, Qt::LeftButton);
     });
