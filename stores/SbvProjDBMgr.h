@@ -41,6 +41,7 @@ class CSbvItemTree;
 class CSbvItemNodeLink;
 class CSbvIssue;
 class CSbvIssAsn;
+class RIssStrmMap;
 class CSbvLabel;
 class CSbvDwgTag;
 class CPSrchPatDef;
@@ -364,6 +365,8 @@ public:
     // None when no row has the ID; with lock the row stays locked.
     std::unique_ptr<CSbvDox> LoadDox(const QString& doxId, int lock, int level) override;
     void ReadDoxRow(CSbvDox& dox, int level, CRStrmStrIn* body = nullptr);
+    // The current row's columns into the measurement; its stored body, to be read into it.
+    QByteArray ReadDoxCols(CSbvDox& dox);
     void WriteDoxRow(const CSbvDox& dox, CRDataRec& record);
     // The project part of the doxel's drawing ID and the project's next number; 0, and the ID
     // untouched, for a drawing that is not stored in a project.
@@ -527,8 +530,9 @@ public:
     // Every label link of the first drawing goes to the second, as one unit; the number
     // moved, or -1 when nothing was (the first drawing keeps its links).
     int MoveDwgLabels(const QString& fromDocId, const QString& toDocId);
-    // Every issue of the project as an object of that name in the full stream form.
-    void ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName);
+    // Every issue of the project as an object of that name in the full stream form, its IDs
+    // written through the map when one is given.
+    void ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName, RIssStrmMap* map);
 
     // Detail scales of drawing pages (SbvProjDBMgrScales.cpp). A scale's drawing is its
     // GetDwgID; changes are reported with it. Add, Update and Delete: 1 when done, else 0 with

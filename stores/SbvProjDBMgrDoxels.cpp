@@ -9,6 +9,7 @@
 #include "foundation/GuidText.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Units.h"
+#include "model/doxels/DoxBodyReaders.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxUpd.h"
 #include "model/doxels/SbvMPTko.h"
@@ -40,7 +41,7 @@ std::unique_ptr<CSbvDox> CSbvProjDBMgr::LoadDox(const QString& doxId, int lock, 
     return ReadDox(level);
 }
 
-void CSbvProjDBMgr::ReadDoxRow(CSbvDox& dox, int level, CRStrmStrIn* body)
+QByteArray CSbvProjDBMgr::ReadDoxCols(CSbvDox& dox)
 {
     dox.SetDesc(CurText(Doxels_DoxDesc));
     dox.SetID(CurText(Doxels_DoxID));
@@ -48,15 +49,18 @@ void CSbvProjDBMgr::ReadDoxRow(CSbvDox& dox, int level, CRStrmStrIn* body)
     dox.SetPage(CurInt(Doxels_DoxPage));
     dox.SetGuid(CurText(Doxels_DoxGuid));
     dox.SetRowVersion(CurRowVersion(Doxels));
-    const QByteArray bytes = CurVarBytesOf(*static_cast<const CRDSrcCtr*>(T(Doxels)));
-    if (!bytes.isEmpty()) {
+    return CurVarBytesOf(*static_cast<const CRDSrcCtr*>(T(Doxels)));
+}
+
+void CSbvProjDBMgr::ReadDoxRow(CSbvDox& dox, int level, CRStrmStrIn* body)
+{
+    const QByteArray bytes = ReadDoxCols(dox);
+    if (body) {
+        ReadDoxBody(dox, bytes, level, *body);
+    } else {
         CRStrmStrIn own;
-        CRStrmStrIn& in = body ? *body : own;
-        in.SetText(bytes);
-        dox.ReadProps(in, nullptr);
+        ReadDoxBody(dox, bytes, level, own);
     }
-    if (level != 0)
-        dox.Recalc(level);
 }
 
 void CSbvProjDBMgr::WriteDoxRow(const CSbvDox& dox, CRDataRec& record)

@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 std::unique_ptr<CSbvDnldDoc> Doc(const vrnotest::LocalHttpServer& server, const QString& name, const QString& folder)
@@ -202,6 +205,65 @@ TEST(DnldQueueTest, ADrawingIsSentBackForANewSignInOnceThenEndsInError)
         EXPECT_EQ(fetched->QueueStat, c.status) << c.expiries;
         if (c.status == CSbvDnldDoc::StError) {
             EXPECT_EQ(fetched->ErrorText, "The download request failed:\n    expired\n\n");
+        }
+    }
+}
+
+// A plan room that answers only when the test lets it, whatever the queue asks meanwhile.
+class RHeldDoc : public CSbvDnldDocIsf {
+public:
+    explicit RHeldDoc(std::atomic<bool>& release) : m_release(release) { FileName = QStringLiteral("H.pdf"); }
+    std::unique_ptr<CSbvDnldDoc> Clone() const override { return std::make_unique<RHeldDoc>(m_release); }
+    int Download(const RNetProxy&, const RNetProgress&, const std::atomic<bool>*, const QString& path,
+                 QString&) override
+    {
+        while (!m_release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return vrnotest::WriteFile(path, "%PDF-h") ? DnldOk : DnldFailed;
+    }
+
+private:
+    std::atomic<bool>& m_release;
+};
+
+TEST(DnldQueueTest, ADrawingDeletedWhileItIsFetchedLeavesNoFileBehind)
+{
+    const struct {
+        const char* how;
+        bool requeue;
+    } cases[] = {{"deleted", false}, {"paused", true}};
+    for (const auto& c : cases) {
+        std::atomic<bool> release{false};
+        auto doc = std::make_unique<RHeldDoc>(release);
+        doc->Title = QStringLiteral("H");
+        doc->LocalFolder = vrnotest::MakeTempFolder();
+        const QString folder = doc->LocalFolder;
+        std::vector<std::unique_ptr<CSbvDnldDoc>> docs;
+        docs.push_back(std::move(doc));
+        CDlgDnldMult dlg({}, nullptr);
+        dlg.show();
+        dlg.QueueDocs(std::move(docs));
+        ASSERT_EQ(dlg.Queue().At(0)->QueueStat, CSbvDnldDoc::StInProgress) << c.how;
+        RMsgBoxRecorder messages;
+        if (c.requeue) {
+            vrnotest::WhenModalShows([](QWidget* pause) { static_cast<QDialog*>(pause)->accept(); });
+            dlg.OnPause();
+        } else {
+            messages.QueueAnswer(IDYES);
+            dlg.List()->item(0)->setSelected(true);
+            QTest::mouseClick(dlg.findChild<QPushButton*>("delete"), Qt::LeftButton);
+            EXPECT_EQ(messages.Texts(), QStringList{"Selection includes 1 drawings not yet downloaded.  Are you sure you "
+                                                    "wish to delete them?"});
+            EXPECT_EQ(dlg.Queue().Count(), 0);
+        }
+        // The file comes after all, once the user has let the drawing go.
+        release = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(folder).isEmpty() && dlg.findChild<QLineEdit*>("current")->text().isEmpty(); }, 5000))
+            << c.how << ": " << QDir(folder).entryList(QDir::Files).join("|").toStdString();
+        QTest::qWait(50);
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << c.how;
+        if (c.requeue) {
+            EXPECT_EQ(dlg.Queue().At(0)->QueueStat, CSbvDnldDoc::StQueued);
         }
     }
 }
