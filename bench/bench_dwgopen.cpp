@@ -1,5 +1,5 @@
-// A stored drawing with 10,000 area measurements on one page, and one with 99,856, painted by a
-// drawing window: opening each (the doxels read from the project database and the page painted
+// A stored drawing with 10,000 area measurements on one page, and one with 99,856, each with a
+// page scale, painted by a drawing window: opening each (the doxels read from the project database and the page painted
 // once) against a plain SQLite read of the same rows plus plain QPainter calls of the same
 // shapes, with the heap it keeps against the rows' and the page picture's bytes; the read alone,
 // and the data layer's walk over the rows alone;
@@ -21,6 +21,7 @@
 #include "drawing/imaging/SorbelImgBmp.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/SbvPrefs.h"
+#include "foundation/Scale.h"
 #include "drawing/doxdraw/DoxDraw.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
@@ -86,7 +87,24 @@ struct RStoredPage {
         big.SetProjID(projId);
         if (!mgr->AddDwg(big, &error))
             return bench::StoreFailed("drawing", error);
-        return AddRings(kBigDocId, kBigGrid);
+        return AddRings(kBigDocId, kBigGrid) && AddPageScale(kDocId, projId) && AddPageScale(kBigDocId, projId);
+    }
+
+    // A drawing in use has a page scale, which every measurement's quantities follow on a read.
+    bool AddPageScale(const QString& docId, const QString& projId)
+    {
+        CSorbelDwg dwg(mgr);
+        dwg.SetID(docId);
+        dwg.SetProjID(projId);
+        CRScale scale;
+        scale.Unset = 0;
+        scale.DwgUom = ScaleInch;
+        scale.ActUom = ScaleFoot;
+        scale.DwgDist = 1.0;
+        scale.ActDist = 40.0;
+        dwg.SetPageScale(scale, 0);
+        CRScaleDet stored;
+        return mgr->GetPageScale(docId, 0, &stored) || bench::StoreFailed("page scale", {});
     }
 
     // Rings of the grid's size stored on the drawing, in one unit.

@@ -107,6 +107,12 @@ void CSbvDox::SetDwg(RDoxDwg* dwg)
     m_vals.DwgID = dwg ? dwg->GetID() : QString();
 }
 
+void CSbvDox::SetDwgUpdated(RDoxDwg* dwg)
+{
+    SetDwg(dwg);
+    Update();
+}
+
 CSbvExtInst* CSbvDox::GetExtInst() const { return nullptr; }
 
 void CSbvDox::SetExtID(const QString&) {}

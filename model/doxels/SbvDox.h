@@ -76,6 +76,8 @@ public:
     virtual void RemapToDwg(const RDoxRemap& xfm) = 0;
     // Attaches to the drawing (none detaches); the drawing ID follows it.
     virtual void SetDwg(RDoxDwg* dwg);
+    // SetDwg, then Update: what a drawing does with each doxel it reads.
+    virtual void SetDwgUpdated(RDoxDwg* dwg);
     virtual CSbvExtInst* GetExtInst() const;
     virtual void SetExtID(const QString& id);
     virtual void SetExtInst(const CSbvExtInst* inst);

@@ -67,6 +67,7 @@ public:
     void SetDesc(const QString& text) override;
     QString GetKindName(bool capital) const override;
     void SetDwg(RDoxDwg* dwg) override;
+    void SetDwgUpdated(RDoxDwg* dwg) override;
     CSbvExtInst* GetExtInst() const override;
     void SetExtID(const QString& id) override;
     void SetExtInst(const CSbvExtInst* inst) override;
@@ -244,6 +245,8 @@ public:
     // One group's values by the factors alone; its point count.
     int GetItemQtys(int group, double& length, double& perimeter, double& area, int& uncounted) const;
     void ApplyScale();
+    // The factors of the scale in force on the drawing; false when none is in force.
+    bool ApplyScaleFactors();
     // 1 when the measurement lies within one scale region; mode 1 takes that region's scale.
     int CheckDetailScaleOnly(bool prompt, int mode);
     int CheckPtDetailScale(int x, int y, bool prompt);

@@ -172,10 +172,16 @@ int CSbvDoxTko::GetGroupCount() const { return m_mpTko ? m_mpTko->Groups : GetIt
 
 void CSbvDoxTko::ApplyScale()
 {
+    if (ApplyScaleFactors())
+        Recalc(2);
+}
+
+bool CSbvDoxTko::ApplyScaleFactors()
+{
     if (!m_dwg) {
         m_scale = nullptr;
         m_detScale = nullptr;
-        return;
+        return false;
     }
     CRScale* scale = nullptr;
     if (!m_tko.ScaleID.isEmpty()) {
@@ -187,11 +193,11 @@ void CSbvDoxTko::ApplyScale()
     if (scale && scale->Unset)
         scale = nullptr;
     m_scale = scale;
-    if (scale) {
-        m_tko.XPerPix = scale->PerPixelX;
-        m_tko.YPerPix = scale->PerPixelY;
-        Recalc(2);
-    }
+    if (!scale)
+        return false;
+    m_tko.XPerPix = scale->PerPixelX;
+    m_tko.YPerPix = scale->PerPixelY;
+    return true;
 }
 
 void CSbvDoxTko::ApplyScaleRecalc(bool totals)
@@ -538,4 +544,19 @@ void CSbvDoxTko::SetDwg(RDoxDwg* dwg)
 {
     CSbvDox::SetDwg(dwg);
     ApplyScale();
+}
+
+void CSbvDoxTko::SetDwgUpdated(RDoxDwg* dwg)
+{
+    // Update works the quantities out under the scale it chooses, so the pass under the scale
+    // taken on attaching is left out; an extension or a multi-part measurement keeps it, as
+    // their own work may hang on it.
+    if (m_ext || m_mpTko) {
+        CSbvDox::SetDwgUpdated(dwg);
+        return;
+    }
+    CSbvDox::SetDwg(dwg);
+    if (ApplyScaleFactors())
+        RecalcBounds();  // the region choice looks at the bounds that pass gave
+    Update();
 }

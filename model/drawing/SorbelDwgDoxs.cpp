@@ -32,8 +32,7 @@ void CSorbelDwg::AddDox(std::unique_ptr<CSbvDox> dox)
 
 void CSorbelDwg::AddDoxUpdated(std::unique_ptr<CSbvDox> dox)
 {
-    dox->SetDwg(this);
-    dox->Update();
+    dox->SetDwgUpdated(this);
     m_filter->Apply(*dox);
     m_changes.Dox(dox->GetSerial());
     m_doxs.push_back(std::move(dox));
@@ -350,8 +349,7 @@ void CSorbelDwg::ReloadDoxsById(const QString& id, const std::function<void(cons
         if (dox->GetID() != id)
             continue;
         db->ReloadDox(*dox, false);
-        dox->SetDwg(this);
-        dox->Update();
+        dox->SetDwgUpdated(this);
         m_filter->Apply(*dox);
         m_changes.Dox(dox->GetSerial());
         if (invalidate) {

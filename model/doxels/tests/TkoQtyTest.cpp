@@ -254,3 +254,74 @@ TEST(TkoQty, ExtensionSizesComeInDrawingPixels)
     EXPECT_EQ(tko.GetPtWidth(), 0);
     EXPECT_EQ(tko.GetPtHeight(), 0);
 }
+
+TEST(TkoQty, AttachingUpdatedGivesWhatAttachingThenUpdatingGives)
+{
+    // Measurements as a read leaves them (factors and bounds as stored), attached to a drawing
+    // with a page scale and two detail regions, on the page and on another page.
+    struct Case {
+        const char* name;
+        std::vector<std::vector<POINT>> groups;
+        const char* scaleId;
+        RECT stored;  // bounds as stored: stale ones decide the region the old way too
+        int page;
+    };
+    const RECT stale{5000, 5000, 5001, 5001};
+    const Case cases[] = {
+        {"page region", {Square(0, 0, 100, true)}, "", kDoxEmptyBounds, 0},
+        {"inside detail A", {Square(1100, 1100, 100, true)}, "", kDoxEmptyBounds, 0},
+        {"stored in A, lies in B", {Square(3100, 3100, 50, false)}, "5.40", kDoxEmptyBounds, 0},
+        {"across A and B", {{{1500, 1500}, {3500, 3500}, {1500, 3500}}}, "", kDoxEmptyBounds, 0},
+        {"stale bounds inside A", {Square(0, 0, 100, true)}, "", {1200, 1200, 1300, 1300}, 0},
+        {"stale bounds far off", {Square(1100, 1100, 100, true)}, "", stale, 0},
+        {"two groups, one in A", {Square(0, 0, 10, true), Square(1100, 1100, 10, true)}, "", kDoxEmptyBounds, 0},
+        {"no points", {}, "", kDoxEmptyBounds, 0},
+        {"no points, detail scale", {}, "5.41", kDoxEmptyBounds, 0},
+        {"other page", {Square(1100, 1100, 100, true)}, "", kDoxEmptyBounds, 1},
+    };
+    RTestDwg dwg;
+    dwg.SetPageScale(0.5, 0.25, ScaleFoot);
+    dwg.AddDetScale(QStringLiteral("5.40"), QStringLiteral("A"), {1000, 1000, 2000, 2000}, 0.1, ScaleMeter);
+    dwg.AddDetScale(QStringLiteral("5.41"), QStringLiteral("B"), {3000, 3000, 4000, 4000}, 0.2);
+    RTestDwg details;  // detail regions but no page scale: stored bounds choose the region
+    details.AddDetScale(QStringLiteral("5.40"), QStringLiteral("A"), {1000, 1000, 2000, 2000}, 0.1, ScaleMeter);
+    details.AddDetScale(QStringLiteral("5.41"), QStringLiteral("B"), {3000, 3000, 4000, 4000}, 0.2);
+    RTestDwg bare;
+    RMsgBoxRecorder quiet;
+    for (RTestDwg* on : {&dwg, &details, &bare}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (on == &bare ? ", no scales" : on == &details ? ", no page scale" : ""));
+            auto read = [&c] {
+                auto tko = std::make_unique<CSbvDoxTko>();
+                Fill(*tko, c.groups);
+                tko->SetFactors(3.0, 3.0, 5);
+                tko->SetScaleID(QString::fromLatin1(c.scaleId));
+                tko->SetPage(c.page);
+                tko->SetBounds(c.stored);
+                return tko;
+            };
+            auto before = read();
+            before->SetDwg(on);
+            before->Update();
+            auto now = read();
+            now->SetDwgUpdated(on);
+            EXPECT_EQ(now->GetArea(), before->GetArea());
+            EXPECT_EQ(now->GetLength(), before->GetLength());
+            EXPECT_EQ(now->GetPerimeter(), before->GetPerimeter());
+            EXPECT_EQ(now->GetSegLen1(), before->GetSegLen1());
+            EXPECT_EQ(now->GetSegLen2(), before->GetSegLen2());
+            EXPECT_EQ(now->GetTotalPts(), before->GetTotalPts());
+            EXPECT_EQ(now->GetCount(), before->GetCount());
+            EXPECT_EQ(now->GetXPerPix(), before->GetXPerPix());
+            EXPECT_EQ(now->GetYPerPix(), before->GetYPerPix());
+            EXPECT_EQ(now->GetLengthUom(), before->GetLengthUom());
+            EXPECT_EQ(now->GetScaleID(), before->GetScaleID());
+            EXPECT_EQ(now->GetScaleInForce(), before->GetScaleInForce());
+            EXPECT_EQ(now->GetDetScaleInForce(), before->GetDetScaleInForce());
+            const RECT a = now->GetVals().Bounds, b = before->GetVals().Bounds;
+            EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom);
+            EXPECT_EQ(now->GetDisplayDesc(), before->GetDisplayDesc());
+        }
+    }
+    EXPECT_TRUE(quiet.Texts().isEmpty());
+}
