@@ -290,7 +290,9 @@ QString FtpInfoServicePref() { return QStringLiteral("Web/FtpInfo"); }
 
 QString FtpInfoServiceUrl()
 {
-    QString base = QStringLiteral("https://hosted.veltrano.com/");
+    // No built-in address: the posted form carries the download login, so it goes only where
+    // the installation says.
+    QString base;
     if (CSbvPrefs* prefs = GetAppPrefs())
         prefs->ReadStr(FtpInfoServicePref(), base);
     base = base.trimmed();
@@ -302,6 +304,11 @@ QString FtpInfoServiceUrl()
 bool PostNewFtpInfo(const QString& desc, const QString& guid, CSbvFtpSite& site, QString& error)
 {
     const QString url = FtpInfoServiceUrl();
+    if (url.isEmpty()) {
+        error = QStringLiteral("Unable to post data\n\nNo address is set for the hosted service (setting \"%1\")")
+                    .arg(FtpInfoServicePref());
+        return false;
+    }
     // The posted form carries the download login: never over a line others can read.
     if (!IsSecureOrLoopbackUrl(url)) {
         error = QStringLiteral("Unable to post data\n\n\"%1\" is not an https address").arg(url);

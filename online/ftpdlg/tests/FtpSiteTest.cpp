@@ -283,6 +283,7 @@ TEST_F(FtpSiteTest, GenerateAsksTheHostedServiceForTheBidUrl)
         {hosted.Url("/"), "", "Error from Orvistan: "},
         {"http://127.0.0.1:1/", "", "Unable to post data"},
         {"http://hosted.invalid/", "", "Unable to post data\n\n\"http://hosted.invalid/ftp/\" is not an https address"},
+        {"", "", "Unable to post data\n\nNo address is set for the hosted service (setting \"Web/FtpInfo\")"},
     };
     for (const auto& r : refusals) {
         GetAppPrefs()->WriteStr(FtpInfoServicePref(), r.service);
