@@ -1,7 +1,7 @@
 // Start-up speed: the program's start (startup_child, linked as the program is) started as a new
-// process to its idle main window, on an installation with one project, as a ratio against a plain Qt program (bare_qt_window, which
-// loads none of the project's libraries) started as a new process to its idle main window, the
-// two started in turn in each run and timed on the wall clock.
+// process to its idle main window, on an installation with one project, as a ratio against a plain Qt
+// program (bare_qt_window, which loads none of the project's libraries) started as a new process to
+// its idle main window, and against the same plain window showing a menu and a status text.
 #include "bench/BenchRatio.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
@@ -56,10 +56,32 @@ double StartSeconds(const QString& program, const QStringList& arguments)
     });
 }
 
+// Each iteration starts the plain window, the plain window with words and the program's side in
+// turn, so the three meet the same load. `vs_plain_qt` is the program's start against the plain
+// window; `text_vs_plain_qt` what a plain window pays for showing words at all (the font
+// configuration read, the first font and glyphs), the part of the program's start that no work of
+// its own can remove; `vs_plain_text` the program's start against the plain window with words.
 void BM_StartToIdleWindow(benchmark::State& state)
 {
-    bench::RunPaired(state, [] { StartSeconds(BesideThis("bare_qt_window"), {}); }, "vs_plain_qt",
-                     [] { StartSeconds(BesideThis("startup_child"), {}); });
+    const QString plain = BesideThis("bare_qt_window");
+    const QString program = BesideThis("startup_child");
+    const QStringList words{QStringLiteral("--text")};
+    StartSeconds(plain, {});
+    StartSeconds(plain, words);
+    StartSeconds(program, {});
+    double plainTotal = 0;
+    double wordsTotal = 0;
+    double programTotal = 0;
+    for (auto _ : state) {
+        plainTotal += StartSeconds(plain, {});
+        wordsTotal += StartSeconds(plain, words);
+        programTotal += StartSeconds(program, {});
+    }
+    if (plainTotal > 0 && wordsTotal > 0) {
+        state.counters["vs_plain_qt"] = programTotal / plainTotal;
+        state.counters["text_vs_plain_qt"] = wordsTotal / plainTotal;
+        state.counters["vs_plain_text"] = programTotal / wordsTotal;
+    }
 }
 // The parent only waits: its CPU time says nothing of the runs.
 BENCHMARK(BM_StartToIdleWindow)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();

@@ -3,6 +3,8 @@
 
 #include <QAnyStringView>
 
+#include <cstring>
+
 namespace {
 
 template <typename Match>
@@ -49,9 +51,70 @@ const RKwdEntry* FindKwdByName(const RKwdEntry* table, const QString& text, int*
     return FindKwd(table, index, [&text](const RKwdEntry& e) { return SameName(e.name, text); });
 }
 
+const RKwdEntry* FindKwdByName(const RKwdEntry* table, QByteArrayView name, int* index)
+{
+    return FindKwd(table, index, [name](const RKwdEntry& e) {
+        qsizetype i = 0;
+        for (; i < name.size(); ++i) {
+            if (!e.name[i] || e.name[i] != name[i])
+                return false;
+        }
+        return e.name[i] == '\0';
+    });
+}
+
 const RKwdEntry* FindKwdByNameNoCase(const RKwdEntry* table, const QString& text, int* index)
 {
     return FindKwd(table, index, [&text](const RKwdEntry& e) {
         return QAnyStringView::compare(QUtf8StringView(e.name), text, Qt::CaseInsensitive) == 0;
     });
 }
+
+CRKwdIndex::CRKwdIndex(const RKwdEntry* table) : m_table(table)
+{
+    while (table && table[m_count].name)
+        ++m_count;
+    std::uint32_t size = 8;
+    while (size < std::uint32_t(m_count) * 2)
+        size *= 2;
+    m_mask = size - 1;
+    m_slots.assign(size, 0);
+    m_lengths.resize(size_t(m_count));
+    for (int i = 0; i < m_count; ++i) {
+        const QByteArrayView name(table[i].name, qsizetype(std::strlen(table[i].name)));
+        m_lengths[size_t(i)] = std::int32_t(name.size());
+        // A name met again keeps its first entry, as the walk of the table would find it.
+        if (Find(name))
+            continue;
+        std::uint32_t slot = Hash(name) & m_mask;
+        while (m_slots[slot])
+            slot = (slot + 1) & m_mask;
+        m_slots[slot] = i + 1;
+    }
+}
+
+std::uint32_t CRKwdIndex::Hash(QByteArrayView name)
+{
+    std::uint32_t h = 2166136261u;
+    for (const char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+const RKwdEntry* CRKwdIndex::Find(QByteArrayView name, int* index) const
+{
+    for (std::uint32_t slot = Hash(name) & m_mask; m_slots[slot]; slot = (slot + 1) & m_mask) {
+        const int i = m_slots[slot] - 1;
+        if (m_lengths[size_t(i)] == name.size() &&
+            (name.isEmpty() || std::memcmp(m_table[i].name, name.data(), size_t(name.size())) == 0)) {
+            if (index)
+                *index = i;
+            return &m_table[i];
+        }
+    }
+    if (index)
+        *index = m_count;
+    return nullptr;
+}
+
+const RKwdEntry* CRKwdIndex::Find(const QString& text, int* index) const { return FindKwdByName(m_table, text, index); }

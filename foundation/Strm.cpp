@@ -2,7 +2,9 @@
 #include "foundation/Strm.h"
 
 #include "foundation/CNum.h"
+#include "foundation/TextDecode.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -38,8 +40,70 @@ void CRStrmIn::Restart()
     m_stop = 0;
     m_label.clear();
     m_name.clear();
+    m_asciiName = {};
+    m_asciiValue = {};
     m_value = CRStrmVal();
     m_errors.Clear();
+}
+
+void CRStrmIn::ClearItem()
+{
+    m_label.clear();
+    m_name.clear();
+    m_asciiName = {};
+    if (!m_asciiValue.isNull())
+        TakeAsciiValue();
+    m_object = 0;
+}
+
+void CRStrmIn::SetAsciiValue(std::int32_t kind, QByteArrayView bytes)
+{
+    m_value.kind = kind;
+    m_asciiValue = bytes.isNull() ? QByteArrayView("", 0) : bytes;
+}
+
+void CRStrmIn::TakeAsciiName() const
+{
+    AssignDecoded(m_name, m_asciiName);
+    m_asciiName = {};
+}
+
+void CRStrmIn::TakeAsciiValue() const
+{
+    AssignDecoded(m_value.text, m_asciiValue);
+    m_asciiValue = {};
+}
+
+void CRStrmIn::AssignDecoded(QString& text, QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (!text.isDetached()) {
+        // Shared or null: room of its own, kept for the items after this one.
+        text = QString();
+        text.reserve(std::max<qsizetype>(n, 64));
+    }
+    text.resize(n);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        high |= c;
+        out[i] = char16_t(c);
+    }
+    if (high & 0x80)
+        text = RDecodeText(bytes);
+}
+
+bool CRStrmIn::PeekAsciiStr(QByteArrayView& bytes) const
+{
+    if (m_asciiValue.isNull() || m_object || m_errors.GetCount())
+        return false;
+    switch (m_value.kind) {
+    case CRStrmVal::Ident:
+    case CRStrmVal::Str:
+    case CRStrmVal::Text: bytes = m_asciiValue; return true;
+    default: return false;
+    }
 }
 
 QString CRStrmIn::GetPosText() const { return {}; }
@@ -82,7 +146,7 @@ std::int32_t CRStrmIn::GetInt()
             return -2147483647 - 1;
         return std::int32_t(t);
     }
-    case CRStrmVal::Str: return RAtoL(m_value.text.toUtf8().constData());
+    case CRStrmVal::Str: return RAtoL(GetValue().text.toUtf8().constData());
     default: return 0;
     }
 }
@@ -96,7 +160,7 @@ double CRStrmIn::GetDouble()
     case CRStrmVal::Int: return m_value.integer;
     case CRStrmVal::Double: return m_value.number;
     case CRStrmVal::Str:
-    case CRStrmVal::Text: return RStrToD(m_value.text.toUtf8().constData());
+    case CRStrmVal::Text: return RStrToD(GetValue().text.toUtf8().constData());
     default: return 0.0;
     }
 }
@@ -105,7 +169,7 @@ QString CRStrmIn::GetIdent()
 {
     if (!CheckGet())
         return {};
-    return m_value.kind == CRStrmVal::Ident ? m_value.text : QString();
+    return m_value.kind == CRStrmVal::Ident ? GetValue().text : QString();
 }
 
 QString CRStrmIn::GetStr()
@@ -115,7 +179,7 @@ QString CRStrmIn::GetStr()
     switch (m_value.kind) {
     case CRStrmVal::Ident:
     case CRStrmVal::Str:
-    case CRStrmVal::Text: return m_value.text;
+    case CRStrmVal::Text: return GetValue().text;
     default: return {};
     }
 }
@@ -124,7 +188,16 @@ int CRStrmIn::MatchProp(const RKwdEntry* table, int* index)
 {
     if (m_errors.GetCount())
         return -1;
-    const RKwdEntry* e = FindKwdByName(table, m_name, index);
+    const RKwdEntry* e =
+        m_asciiName.isNull() ? FindKwdByName(table, m_name, index) : FindKwdByName(table, m_asciiName, index);
+    return e ? e->id : -2;
+}
+
+int CRStrmIn::MatchProp(const CRKwdIndex& table, int* index)
+{
+    if (m_errors.GetCount())
+        return -1;
+    const RKwdEntry* e = m_asciiName.isNull() ? table.Find(m_name, index) : table.Find(m_asciiName, index);
     return e ? e->id : -2;
 }
 

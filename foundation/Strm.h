@@ -6,6 +6,7 @@
 #include "foundation/Kwd.h"
 #include "platform/wintypes.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -51,8 +52,14 @@ public:
     QString GetIdent();
     QString GetStr();
 
+    // The value's bytes when it is a string, identifier or text that the reader holds as ASCII
+    // bytes of what it reads (valid until the next item); false otherwise, and on an object item
+    // or once an error was recorded, with nothing recorded: GetStr then gives the value.
+    bool PeekAsciiStr(QByteArrayView& bytes) const;
+
     // −1 once any error was recorded, −2 when no entry matches, else the entry's id.
     int MatchProp(const RKwdEntry* table, int* index = nullptr);
+    int MatchProp(const CRKwdIndex& table, int* index = nullptr);
     int MatchIdent(const RKwdEntry* table, int* index = nullptr);
     int MatchStr(const RKwdEntry* table, int* index = nullptr);
 
@@ -70,22 +77,52 @@ public:
     int GetDepth() const { return m_depth; }
     bool IsObject() const { return m_object != 0; }
     bool IsStopped() const { return m_stop != 0; }
-    const QString& GetName() const { return m_name; }
+    const QString& GetName() const
+    {
+        if (!m_asciiName.isNull())
+            TakeAsciiName();
+        return m_name;
+    }
     const QString& GetLabel() const { return m_label; }
-    const CRStrmVal& GetValue() const { return m_value; }
+    const CRStrmVal& GetValue() const
+    {
+        if (!m_asciiValue.isNull())
+            TakeAsciiValue();
+        return m_value;
+    }
 
 protected:
     bool CheckGet();
     // Back to the state of a new reader: no item, depth 0, no errors.
     void Restart();
+    // No label, name or object for the item about to be read; a value still held as bytes
+    // becomes its text, so that the item's setters may set the text.
+    void ClearItem();
+    // The item's name, and its string value of that kind, as ASCII bytes of the text being read
+    // that stay where they are until the reader is given another text: made into texts only
+    // when asked for.
+    void SetAsciiName(QByteArrayView name) { m_asciiName = name; }
+    void SetAsciiValue(std::int32_t kind, QByteArrayView bytes);
+    // Before the value's text is set anew.
+    void DropAsciiValue() { m_asciiValue = {}; }
+    // Writes the bytes as RDecodeText gives them into the text's own room where it can be kept.
+    static void AssignDecoded(QString& text, QByteArrayView bytes);
 
     std::int32_t m_depth = 0;
     std::int32_t m_object = 0;
     std::int32_t m_stop = 0;
     QString m_label;
-    QString m_name;
-    CRStrmVal m_value;
+    mutable QString m_name;
+    mutable CRStrmVal m_value;
     CRErrorSet m_errors;
+
+private:
+    void TakeAsciiName() const;
+    void TakeAsciiValue() const;
+
+    // Null when the name (value text) is m_name (m_value.text).
+    mutable QByteArrayView m_asciiName;
+    mutable QByteArrayView m_asciiValue;
 };
 
 class CRStrmOut {

@@ -22,26 +22,12 @@ QString LimitName(const QByteArray& text)
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The bytes as RDecodeText gives them, written into the text's own room where it can be kept:
-// names and values are mostly ASCII, read one after another.
-void AssignDecoded(QString& text, QByteArrayView bytes)
+bool IsAscii(QByteArrayView bytes)
 {
-    const qsizetype n = bytes.size();
-    if (!text.isDetached()) {
-        // Shared or null: room of its own, kept for the items after this one.
-        text = QString();
-        text.reserve(std::max<qsizetype>(n, 64));
-    }
-    text.resize(n);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
     unsigned char high = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        high |= c;
-        out[i] = char16_t(c);
-    }
-    if (high & 0x80)
-        text = RDecodeText(bytes);
+    for (const char c : bytes)
+        high |= static_cast<unsigned char>(c);
+    return !(high & 0x80);
 }
 
 // Copies the bytes rather than sharing them, so that the tokenizer's token keeps its room.
@@ -118,9 +104,7 @@ bool CRStrmChrIn::ParseItem()
             --m_depth;
         return false;
     }
-    m_label.clear();
-    m_name.clear();
-    m_object = 0;
+    ClearItem();
 
     enum { NameState, AfterName, ValueState, OneToken, TextState } state = NameState;
     int parens = 0;
@@ -338,6 +322,7 @@ bool CRStrmStrIn::ParsePlainItem(bool& result)
             return false;
         m_label.clear();
         m_name.clear();
+        SetAsciiName({});
         m_object = 0;
         --m_depth;
         m_pos = p + 1 - base;
@@ -371,7 +356,7 @@ bool CRStrmStrIn::ParsePlainItem(bool& result)
             AssignDecoded(m_label, limited(label));
         else
             m_label.clear();
-        AssignDecoded(m_name, limited(name));
+        SetAsciiName(limited(name));
         m_object = object ? 1 : 0;
         m_pos = p - base;
         result = true;
@@ -424,15 +409,20 @@ bool CRStrmStrIn::ParsePlainItem(bool& result)
     ++p;
 
     switch (kind) {
-    case Empty: m_value.SetStr(QString()); break;
+    case Empty:
+        DropAsciiValue();
+        m_value.SetStr(QString());
+        break;
     case String:
-        AssignDecoded(m_value.text, value);
-        m_value.kind = CRStrmVal::Str;
+        if (IsAscii(value)) {
+            SetAsciiValue(CRStrmVal::Str, value);
+        } else {
+            DropAsciiValue();
+            AssignDecoded(m_value.text, value);
+            m_value.kind = CRStrmVal::Str;
+        }
         break;
-    case Word:
-        AssignDecoded(m_value.text, value);
-        m_value.kind = CRStrmVal::Ident;
-        break;
+    case Word: SetAsciiValue(CRStrmVal::Ident, value); break;
     case Number:
         // The number is followed by blanks or the closing character, where strtod stops.
         if (numFlags & CRTxtTok::FlagFloat) {

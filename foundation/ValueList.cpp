@@ -26,18 +26,51 @@ void AppendEscaped(QString& list, QStringView text, QChar sep)
 
 bool IsDigit(QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); }
 
-void SkipPastComma(QStringView list, qsizetype& pos)
+// The ',' list readers read a text or its bytes alike: a byte stands for the character of its
+// number, so ASCII bytes read as their text does.
+char16_t Unit(QChar ch) { return ch.unicode(); }
+char16_t Unit(char c) { return static_cast<unsigned char>(c); }
+
+template <class View>
+void SkipPastComma(View list, qsizetype& pos)
 {
-    while (pos < list.size() && list[pos++] != kComma) {
+    while (pos < list.size() && Unit(list[pos++]) != u',') {
     }
 }
 
-std::uint32_t ReadDecimalDigits(QStringView list, qsizetype& pos)
+template <class View>
+std::uint32_t ReadDecimalDigits(View list, qsizetype& pos)
 {
     std::uint32_t value = 0;
-    for (; pos < list.size() && IsDigit(list[pos]); ++pos)
-        value = value * 10u + std::uint32_t(list[pos].unicode() - '0');
+    for (char16_t c; pos < list.size() && (c = Unit(list[pos])) >= u'0' && c <= u'9'; ++pos)
+        value = value * 10u + std::uint32_t(c - u'0');
     return value;
+}
+
+template <class View>
+unsigned ReadCommaUIntOf(View list, qsizetype& pos)
+{
+    std::uint32_t value = 0;
+    if (pos + 1 < list.size() && Unit(list[pos]) == u'0' && Unit(list[pos + 1]) == u'x') {
+        pos += 2;
+        for (int digit; pos < list.size() && (digit = RHexDigit(Unit(list[pos]))) >= 0; ++pos)
+            value = value * 16u + std::uint32_t(digit);
+    } else {
+        value = ReadDecimalDigits(list, pos);
+    }
+    SkipPastComma(list, pos);
+    return value;
+}
+
+template <class View>
+int ReadCommaIntOf(View list, qsizetype& pos)
+{
+    const bool negative = pos < list.size() && Unit(list[pos]) == u'-';
+    if (negative)
+        ++pos;
+    const std::uint32_t value = ReadDecimalDigits(list, pos);
+    SkipPastComma(list, pos);
+    return int(negative ? 0u - value : value);
 }
 
 
@@ -228,19 +261,9 @@ WINDOWPLACEMENT ParseWndPlace(QStringView text, bool noMinimize)
     return place;
 }
 
-unsigned ReadCommaUInt(QStringView list, qsizetype& pos)
-{
-    std::uint32_t value = 0;
-    if (pos + 1 < list.size() && list[pos] == u'0' && list[pos + 1] == u'x') {
-        pos += 2;
-        for (int digit; pos < list.size() && (digit = RHexDigit(list[pos].unicode())) >= 0; ++pos)
-            value = value * 16u + std::uint32_t(digit);
-    } else {
-        value = ReadDecimalDigits(list, pos);
-    }
-    SkipPastComma(list, pos);
-    return value;
-}
+unsigned ReadCommaUInt(QStringView list, qsizetype& pos) { return ReadCommaUIntOf(list, pos); }
+
+unsigned ReadCommaUInt(QByteArrayView list, qsizetype& pos) { return ReadCommaUIntOf(list, pos); }
 
 void AppendCommaUInt(QString& list, unsigned value, bool hexadecimal)
 {
@@ -250,15 +273,9 @@ void AppendCommaUInt(QString& list, unsigned value, bool hexadecimal)
     list += QString::number(value, hexadecimal ? 16 : 10);
 }
 
-int ReadCommaInt(QStringView list, qsizetype& pos)
-{
-    const bool negative = pos < list.size() && list[pos] == QLatin1Char('-');
-    if (negative)
-        ++pos;
-    const std::uint32_t value = ReadDecimalDigits(list, pos);
-    SkipPastComma(list, pos);
-    return int(negative ? 0u - value : value);
-}
+int ReadCommaInt(QStringView list, qsizetype& pos) { return ReadCommaIntOf(list, pos); }
+
+int ReadCommaInt(QByteArrayView list, qsizetype& pos) { return ReadCommaIntOf(list, pos); }
 
 void AppendCommaInt(QString& list, int value)
 {
@@ -267,6 +284,12 @@ void AppendCommaInt(QString& list, int value)
 }
 
 void ReadCommaPoint(QStringView list, qsizetype& pos, POINT& point)
+{
+    point.x = LONG(ReadCommaUInt(list, pos));
+    point.y = LONG(ReadCommaUInt(list, pos));
+}
+
+void ReadCommaPoint(QByteArrayView list, qsizetype& pos, POINT& point)
 {
     point.x = LONG(ReadCommaUInt(list, pos));
     point.y = LONG(ReadCommaUInt(list, pos));

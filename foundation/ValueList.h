@@ -5,6 +5,7 @@
 
 #include "platform/wintypes.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -39,18 +40,22 @@ void ReadListWndPlace(QStringView list, qsizetype& pos, WINDOWPLACEMENT& place, 
 QString FormatWndPlace(const WINDOWPLACEMENT& place);
 WINDOWPLACEMENT ParseWndPlace(QStringView text, bool noMinimize);
 
-// ',' lists. Readers skip everything up to and including the next ',' after the item.
+// ',' lists. Readers skip everything up to and including the next ',' after the item. The
+// readers of bytes read ASCII bytes as the readers of their text do.
 
 // "0x" and hexadecimal digits of either case, or decimal digits; wraps in 32 bits, so a
 // negative integer written as unsigned reads back as itself.
 unsigned ReadCommaUInt(QStringView list, qsizetype& pos);
+unsigned ReadCommaUInt(QByteArrayView list, qsizetype& pos);
 // "0x%lx" when hexadecimal, else "%lu".
 void AppendCommaUInt(QString& list, unsigned value, bool hexadecimal);
 // An optional '-' and decimal digits.
 int ReadCommaInt(QStringView list, qsizetype& pos);
+int ReadCommaInt(QByteArrayView list, qsizetype& pos);
 void AppendCommaInt(QString& list, int value);
 // x,y and left,top,right,bottom as unsigned decimal items.
 void ReadCommaPoint(QStringView list, qsizetype& pos, POINT& point);
+void ReadCommaPoint(QByteArrayView list, qsizetype& pos, POINT& point);
 void AppendCommaPoint(QString& list, const POINT& point);
 void ReadCommaRect(QStringView list, qsizetype& pos, RECT& rect);
 void AppendCommaRect(QString& list, const RECT& rect);

@@ -46,7 +46,12 @@ bool CSbvCmdMgr::OpenDnldLink(const QString& path, QString& error)
             error = QStringLiteral("Unable to read file \"%1\"").arg(path);
             return false;
         }
-        return OpenFtpInfoText(path, LinkFilePayload(text, QStringLiteral("VNXFTP")), error);
+        const QString hex = LinkFilePayload(text, QStringLiteral("VNXFTP"));
+        if (hex.isEmpty()) {
+            error = QStringLiteral("Invalid data in \"%1\":\n    %2").arg(path, text);
+            return false;
+        }
+        return OpenFtpInfoText(path, hex, error);
     }
     CSbvDnldReq request;
     if (!request.ReadLinkFile(path, error))

@@ -40,6 +40,9 @@ constexpr RHintTemplate kTemplates[] = {
      "Cancel"},
     {389, "Drag Search Area Rectangle",
      "Click down and drag a rectangle around the area to search.\nYou may zoom or scroll the drawing", nullptr, "Cancel"},
+    {401, "Pattern Search Review on Drawing",
+     "Double-click a match on the drawing to select or unselect it.\nYou may zoom or scroll the drawing", nullptr,
+     "End Review"},
     {463, "Two Point Alignment - First Point",
      "Click the first alignment point on the OLD (red) drawing\n\nThen click on the first alignment point on the NEW "
      "(blue) drawing.",

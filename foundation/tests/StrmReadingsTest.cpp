@@ -148,15 +148,17 @@ TEST(StrmReadings, MatchingAfterAnErrorRecordsNothingMore)
 
 namespace {
 
-// Every item with its label and depth, and the errors: what a reader gives of a text.
-std::vector<std::string> Trace(CRStrmIn& in)
+// Every item with its label and depth, and the errors: what a reader gives of a text. With
+// everyOther, the value of every other item alone is looked at: a value not asked for must not
+// change what the next items give.
+std::vector<std::string> Trace(CRStrmIn& in, bool everyOther = false)
 {
     std::vector<std::string> out;
     for (int guard = 0; guard < 1000; ++guard) {
         const bool more = in.Next();
         std::string item = std::to_string(in.GetDepth()) + (more ? "+" : "-") + in.GetLabel().toStdString() + "|" +
                            in.GetName().toStdString();
-        if (more && !in.IsObject()) {
+        if (more && !in.IsObject() && (!everyOther || guard % 2)) {
             const CRStrmVal& v = in.GetValue();
             item += "=" + std::to_string(v.kind) + ":" + std::to_string(v.integer) + ":" +
                     QByteArray::number(v.number, 'g', 17).toStdString() +
@@ -207,6 +209,9 @@ TEST(StrmReadings, StringAndFileReadersAgreeOnOneLine)
         "A(1) B(2) \x7f",
         "A(1.5L) B(1e5L) C(1e) D(0x) E(5l)",
         "Big(1e999) Tiny(1e-400) Sub(4.9e-324) Dot(1.) Exp(2.5E+3) Long(0.1000000000000000055511151231257827)",
+        // A string's value kept while number items follow, also across the hand-over.
+        "S(\"str\") N(1) W(word) T(12 ft) U(2) V(\"v\") X(3)",
+        "S(\"caf\xc3\xa9\") N(1) E() M(2) W(w) Lbl: O{ } P(1.5)",
     };
     const QString path = vrnotest::MakeTempFolder() + QStringLiteral("/line.txt");
     for (const char* text : texts) {
@@ -216,5 +221,9 @@ TEST(StrmReadings, StringAndFileReadersAgreeOnOneLine)
         ASSERT_EQ(file.Open(path), 1);
         CRStrmStrIn str(text);
         EXPECT_EQ(Trace(str), Trace(file));
+        CRStrmTxtIn fileAgain;
+        ASSERT_EQ(fileAgain.Open(path), 1);
+        CRStrmStrIn strAgain(text);
+        EXPECT_EQ(Trace(strAgain, true), Trace(fileAgain, true));
     }
 }

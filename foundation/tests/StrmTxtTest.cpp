@@ -288,6 +288,43 @@ TEST(StrmText, KeywordMatching)
     EXPECT_EQ(str.MatchStr(table), -1);
 }
 
+TEST(StrmText, AsciiStringValuesAreAtHandAsBytes)
+{
+    CRStrmStrIn in("A(\"a,b\") B(\"caf\xc3\xa9\") C(12) W(word) E() D{ } F(\"f\")");
+    const struct {
+        const char* name;
+        const char* bytes;  // null: not at hand as bytes
+        const char* text;
+    } items[] = {{"A", "a,b", "a,b"}, {"B", nullptr, "café"}, {"C", nullptr, ""}, {"W", "word", "word"}, {"E", nullptr, ""}};
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.name);
+        ASSERT_TRUE(in.Next());
+        EXPECT_EQ(in.GetName(), QLatin1String(item.name));
+        QByteArrayView bytes;
+        EXPECT_EQ(in.PeekAsciiStr(bytes), item.bytes != nullptr);
+        if (item.bytes)
+            EXPECT_EQ(bytes, QByteArrayView(item.bytes));
+        EXPECT_EQ(in.GetStr(), QString::fromUtf8(item.text));
+    }
+    // An object item gives no bytes and records nothing; the getter then records its error,
+    // after which no value is at hand.
+    ASSERT_TRUE(in.Next());
+    QByteArrayView bytes;
+    EXPECT_FALSE(in.PeekAsciiStr(bytes));
+    EXPECT_EQ(in.HasErrors(), 0);
+    EXPECT_EQ(in.GetStr(), QString());
+    EXPECT_EQ(in.HasErrors(), 1);
+    EXPECT_FALSE(in.Next());
+    ASSERT_TRUE(in.Next());
+    EXPECT_FALSE(in.PeekAsciiStr(bytes));
+
+    // The token reader holds texts only.
+    CRStrmStrIn tokens("/* c */ A(\"abc\")");
+    ASSERT_TRUE(tokens.Next());
+    EXPECT_FALSE(tokens.PeekAsciiStr(bytes));
+    EXPECT_EQ(tokens.GetStr(), QStringLiteral("abc"));
+}
+
 TEST(StrmText, LeaveLevels)
 {
     CRStrmStrIn in("A{ B(1) C{ D(2) } E(3) } F(4)");

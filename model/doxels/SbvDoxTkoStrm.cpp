@@ -31,6 +31,9 @@ const RKwdEntry kTkoKeys[] = {
 
 QString Key(int id) { return QString::fromLatin1(FindKwdById(kTkoKeys, id)->name); }
 
+// Matched once for every property of every measurement read.
+const CRKwdIndex kTkoIndex(kTkoKeys);
+
 // The measurements of one trace read on a thread share one record: what the trace text makes
 // of the same record is kept for the next measurement that reads that text into it (a new
 // measurement's record is the one all new measurements share). The entries hold their records,
@@ -41,17 +44,33 @@ struct RTraceRead {
 };
 constexpr qsizetype kMaxTraceReads = 256;
 
-std::shared_ptr<const CRTrace> SharedTraceRead(const std::shared_ptr<const CRTrace>& from, const QString& text)
+// The trace text is the key as its UTF-8 bytes: as the stream holds it, it needs no text made
+// of it when the record is known.
+std::shared_ptr<const CRTrace> SharedTraceRead(const std::shared_ptr<const CRTrace>& from, CRStrmIn& in)
 {
-    thread_local QHash<QString, RTraceRead> reads;
-    auto found = reads.find(text);
+    thread_local QHash<QByteArray, RTraceRead> reads;
+    QByteArrayView ascii;
+    const bool peeked = in.PeekAsciiStr(ascii);
+    QString text;
+    QByteArray key;
+    if (peeked) {
+        key = QByteArray::fromRawData(ascii.data(), ascii.size());
+    } else {
+        text = in.GetStr();
+        key = text.toUtf8();
+    }
+    auto found = reads.find(key);
     if (found != reads.end() && found->from == from)
         return found->made;
+    if (peeked) {
+        text = QString::fromLatin1(ascii.data(), ascii.size());
+        key = QByteArray(ascii.data(), ascii.size());
+    }
     auto made = std::make_shared<CRTrace>(*from);
     made->FromStr(text, false);
     if (found == reads.end() && reads.size() >= kMaxTraceReads)
         reads.clear();
-    reads.insert(text, RTraceRead{from, made});
+    reads.insert(key, RTraceRead{from, made});
     return made;
 }
 
@@ -119,7 +138,7 @@ void CSbvDoxTko::ReadTrace(CRStrmIn& in, RDoxStrmCtx* context)
 {
     InvalidateDesc();
     if (!context) {
-        m_trace = SharedTraceRead(m_trace, in.GetStr());
+        m_trace = SharedTraceRead(m_trace, in);
         return;
     }
     CRTrace* trace = EditTrace();
@@ -167,7 +186,7 @@ void CSbvDoxTko::ReadBrkdn(CRStrmIn& in, RDoxStrmCtx* context)
 
 void CSbvDoxTko::ReadBodyProp(CRStrmIn& in, RDoxStrmCtx* context)
 {
-    switch (in.MatchProp(kTkoKeys)) {
+    switch (in.MatchProp(kTkoIndex)) {
     case KwItem:
         if (!FillItem().ReadItem(in))
             in.AddError(0, QStringLiteral("Point coordinates out of range"), true);

@@ -208,26 +208,35 @@ QString CRTkoItem::FormatPts() const
     return text;
 }
 
-bool CRTkoItem::ParsePts(const QString& text)
+namespace {
+
+char16_t Unit(QChar ch) { return ch.unicode(); }
+char16_t Unit(char c) { return static_cast<unsigned char>(c); }
+qsizetype Commas(QStringView list) { return list.count(u','); }
+qsizetype Commas(QByteArrayView list) { return list.count(','); }
+
+}  // namespace
+
+template <class View>
+bool CRTkoItem::ParsePtsOf(View list)
 {
     Reset();
-    const QStringView list(text);
     // Two commas a point at most: the room is taken once.
-    Pts.reserve(size_t(list.count(QLatin1Char(',')) / 2 + 1));
+    Pts.reserve(size_t(Commas(list) / 2 + 1));
     qsizetype pos = 0;
     while (pos < list.size()) {
         bool uncounted = false;
         double value = 0.0;
         int arc = kArcAngleUnset;
-        if (list[pos] == QLatin1Char('U')) {
+        if (Unit(list[pos]) == u'U') {
             uncounted = true;
             ++pos;
         }
-        if (pos < list.size() && list[pos] == QLatin1Char('R')) {
+        if (pos < list.size() && Unit(list[pos]) == u'R') {
             ++pos;
             value = ReadCommaInt(list, pos) * 0.01;
         }
-        if (pos < list.size() && list[pos] == QLatin1Char('A')) {
+        if (pos < list.size() && Unit(list[pos]) == u'A') {
             ++pos;
             arc = ReadCommaInt(list, pos);
             // An arc of a full turn or more has no circle through its ends.
@@ -244,6 +253,10 @@ bool CRTkoItem::ParsePts(const QString& text)
     }
     return true;
 }
+
+bool CRTkoItem::ParsePts(const QString& text) { return ParsePtsOf(QStringView(text)); }
+
+bool CRTkoItem::ParsePts(QByteArrayView ascii) { return ParsePtsOf(ascii); }
 
 void CRTkoItem::WriteItem(CRStrmOut& out) const
 {
@@ -262,7 +275,8 @@ bool CRTkoItem::ReadItem(CRStrmIn& in)
     if (!in.IsObject()) {
         NtsText.clear();
         NtsLength = 0.0;
-        return ParsePts(in.GetStr());
+        QByteArrayView ascii;
+        return in.PeekAsciiStr(ascii) ? ParsePts(ascii) : ParsePts(in.GetStr());
     }
     static const RKwdEntry keys[] = {{0, "NTS"}, {1, "Pts"}, {0, nullptr}};
     bool ok = true;
@@ -275,7 +289,11 @@ bool CRTkoItem::ReadItem(CRStrmIn& in)
             NtsLength = ParseFeetInchSum(NtsText, feet, error) ? feet : 0.0;
             break;
         }
-        case 1: ok = ParsePts(in.GetStr()) && ok; break;
+        case 1: {
+            QByteArrayView ascii;
+            ok = (in.PeekAsciiStr(ascii) ? ParsePts(ascii) : ParsePts(in.GetStr())) && ok;
+            break;
+        }
         default:
             if (in.IsObject())
                 in.LeaveLevels(-1);

@@ -7,6 +7,7 @@
 #include "model/doxels/DoxDwg.h"
 #include "platform/wintypes.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -72,6 +73,8 @@ public:
     QString FormatPts() const;
     // Empties the group first; false, with the group emptied, for a coordinate out of range.
     bool ParsePts(const QString& text);
+    // The same list as ASCII bytes, read as their text would be.
+    bool ParsePts(QByteArrayView ascii);
     // The group as the property "Item": its point list, or an object with "NTS" and "Pts".
     void WriteItem(CRStrmOut& out) const;
     // The "Item" property as the stream stands on it; false for a malformed point list.
@@ -85,4 +88,8 @@ public:
     RECT Bounds = kDoxEmptyBounds;
     QString NtsText;
     std::vector<CRTkoPt> Pts;
+
+private:
+    template <class View>
+    bool ParsePtsOf(View list);
 };

@@ -139,6 +139,16 @@ const QString& CPSrchPatDef::GetTraceText(int index) const
     return TraceText;
 }
 
+void CPSrchPatDef::SetTraceText(int index, const QString& text, const QString& desc)
+{
+    if (index >= 0 && index < int(Refines.size())) {
+        Refines[size_t(index)].TraceText = text;
+        return;
+    }
+    TraceText = text;
+    TraceDesc = desc;
+}
+
 double CPSrchPatDef::GetSizeInches(double* height) const
 {
     if (height)

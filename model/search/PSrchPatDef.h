@@ -114,6 +114,9 @@ public:
     bool AddRefine(const CPSrchBitmap& mask, const QString& traceText, int expWd, int expHt, int selPcnt);
     void RemoveLastRefine();
     const QString& GetTraceText(int index) const;
+    // The trace of refinement index, else (index -1 or out of range) the pattern's own with its
+    // description.
+    void SetTraceText(int index, const QString& text, const QString& desc);
     int GetSizeSum() const { return Pattern.GetWidth() + Pattern.GetHeight(); }
     // Width and height in inches at the capture's resolution; 0 without one.
     double GetSizeInches(double* height) const;

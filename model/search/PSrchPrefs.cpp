@@ -1,5 +1,6 @@
 #include "model/search/PSrchPrefs.h"
 
+#include "foundation/PrefCache.h"
 #include "foundation/PrefNames.h"
 #include "foundation/Prefs.h"
 #include "foundation/SysUtil.h"
@@ -25,6 +26,21 @@ void WritePSrchColors(CRPrefs& prefs, const COLORREF colors[kPSrchColorCount])
     for (int i = 0; i < kPSrchColorCount; ++i)
         AppendListHex(text, colors[i]);
     prefs.WriteStr(RPref::PSrchColors, text);
+}
+
+const RPSrchColours& ReadMatchColours()
+{
+    static CRPrefCache<RPSrchColours> cache(std::to_array(kPSrchColorDefaults),
+                                            [](CRPrefs& prefs, RPSrchColours& colours) { ReadPSrchColors(prefs, colours.data()); });
+    return cache.Get();
+}
+
+COLORREF GetMatchColour(bool kept) { return ReadMatchColours()[kept ? 5 : 6]; }
+
+std::array<COLORREF, 4> GetMatchColourPair(bool selected)
+{
+    const RPSrchColours& c = ReadMatchColours();
+    return {selected ? c[1] : c[0], c[3], c[4], c[2]};
 }
 
 int GetPSrchThreadMax(CRPrefs& prefs)

@@ -59,6 +59,8 @@ public:
     // The extension with its dot, or empty.
     virtual QString GetFileType() const;
     virtual QString BuildUrl() const = 0;
+    // The address as it may be shown: a credential the service puts in its path is left out.
+    virtual QString GetShownUrl() const { return BuildUrl(); }
 
     void AddPref(const QString& name, const QString& value) { Prefs.emplace_back(name, value); }
     // Every preference, in order, as a project preference of the project.

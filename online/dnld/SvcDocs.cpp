@@ -130,6 +130,17 @@ void CSbvDnldDocBox::SetFromFile(const RBoxFile& file, const QString& folderPath
                                            PercentEncode(file.FileID.toUtf8(), false).constData());
 }
 
+QString CSbvDnldDocBox::GetShownUrl() const
+{
+    const QLatin1String path("/api/1.0/download/");
+    const qsizetype at = DownloadUrl.indexOf(path);
+    if (at < 0)
+        return DownloadUrl;
+    const qsizetype start = at + path.size();
+    const qsizetype end = DownloadUrl.indexOf(QLatin1Char('/'), start);
+    return DownloadUrl.left(start) + QStringLiteral("***") + (end < 0 ? QString() : DownloadUrl.mid(end));
+}
+
 std::unique_ptr<CSbvDnldDoc> CSbvDnldDocOsx::Clone() const { return CopyDnldDoc(*this); }
 
 int CSbvDnldDocOsx::Download(const RNetProxy& proxy, const RNetProgress& progress, const std::atomic<bool>* cancel,

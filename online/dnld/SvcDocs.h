@@ -53,6 +53,8 @@ public:
     bool GetProjectFolder(QString& text) const override;
     bool GetRemoteDir(QString& text) const override;
     QString BuildUrl() const override { return DownloadUrl; }
+    // The download path's sign-in token is shown as "***".
+    QString GetShownUrl() const override;
     // The download URL is the Box download path under the API base.
     void SetFromFile(const RBoxFile& file, const QString& folderPath, const QString& projName, const QString& projId,
                      const QString& token, const QString& apiBase);

@@ -2,6 +2,8 @@
 #include "online/dnlddlg/DlgDnldMult.h"
 
 #include "foundation/MsgBox.h"
+#include "foundation/PrefNames.h"
+#include "foundation/widgets/WndPlaceKeeper.h"
 #include "model/projects/SbvDwgTag.h"
 #include "online/dnld/DnldDoc.h"
 #include "online/dnlddlg/DlgDnldSel.h"
@@ -57,6 +59,7 @@ CDlgDnldMult::CDlgDnldMult(Host host, QWidget* parent) : QDialog(parent), m_host
     setObjectName(QStringLiteral("DlgDnldMult"));
     setWindowTitle(QStringLiteral("Download from Planroom"));
     setModal(false);
+    new CRWndPlaceKeeper(this, RPref::DlgDnldMult_WndPlace);
     m_worker = std::make_unique<CSbvHttpProgDnldMult>(CSbvHttpProgDnldMult::Host{
         [this](const QString& text) { SetStatus(text); },
         [this](double fraction) { m_bar->setValue(int(fraction * 100 + 0.5)); },
@@ -306,7 +309,7 @@ void CDlgDnldMult::OnPause()
     m_pause = PausedManual;
     m_worker->Abort(true);
     Fill();
-    CDlgPause dlg(this);
+    CDlgPause dlg(this, m_host.now);
     if (dlg.exec() != QDialog::Accepted) {
         m_pause = Running;
         QTimer::singleShot(0, this, &CDlgDnldMult::StartNext);

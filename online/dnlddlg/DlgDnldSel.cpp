@@ -2,6 +2,8 @@
 #include "online/dnlddlg/DlgDnldSel.h"
 
 #include "foundation/DwgDesc.h"
+#include "foundation/PrefNames.h"
+#include "foundation/widgets/WndPlaceKeeper.h"
 #include "online/dnld/DnldDoc.h"
 
 #include <QDialogButtonBox>
@@ -15,6 +17,7 @@ CDlgDnldSel::CDlgDnldSel(std::vector<std::unique_ptr<CSbvDnldDoc>>& docs, QWidge
 {
     setObjectName(QStringLiteral("DlgDnldSel"));
     setWindowTitle(QStringLiteral("Select Drawings to Download"));
+    new CRWndPlaceKeeper(this, RPref::DlgDnldSel_WndPlace);
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* all = new QPushButton(QStringLiteral("Select All"));

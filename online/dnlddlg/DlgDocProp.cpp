@@ -52,7 +52,7 @@ CDlgDocProp::CDlgDocProp(const CSbvDnldDoc& doc, QWidget* parent) : QDialog(pare
     const QDateTime when = doc.Time ? QDateTime::fromSecsSinceEpoch(doc.Time).toLocalTime() : QDateTime();
     field("Filename :", "fileName", doc.FileName);
     field("Folder :", "folder", doc.LocalFolder);
-    field("URL :", "url", MaskUrlSecrets(doc.BuildUrl()));
+    field("URL :", "url", MaskUrlSecrets(doc.GetShownUrl()));
     field("Error :", "error", doc.ErrorText);
     field("Status :", "status", DnldStatusName(doc.QueueStat));
     field("Size :", "size", QString::number(doc.Size));

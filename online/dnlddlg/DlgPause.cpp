@@ -76,7 +76,7 @@ QString PausedUntilText(const RPauseTime& pause, const QDateTime& now)
                              tomorrow ? "tomorrow" : "today");
 }
 
-CDlgPause::CDlgPause(QWidget* parent) : QDialog(parent)
+CDlgPause::CDlgPause(QWidget* parent, std::function<QDateTime()> now) : QDialog(parent), m_now(std::move(now))
 {
     setObjectName(QStringLiteral("DlgPause"));
     setWindowTitle(QStringLiteral("Pause Downloading"));
@@ -110,7 +110,7 @@ CDlgPause::CDlgPause(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgPause::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDlgPause::reject);
     m_manual->setChecked(true);
-    (QTime::currentTime().hour() >= 12 ? m_pm : m_am)->setChecked(true);
+    (m_now().time().hour() >= 12 ? m_pm : m_am)->setChecked(true);
     connect(m_manual, &QRadioButton::toggled, this, [this] { EnableTime(); });
     connect(m_timed, &QRadioButton::toggled, this, [this](bool on) {
         EnableTime();
@@ -133,7 +133,7 @@ int CDlgPause::Mode() const { return m_timed->isChecked() ? 1 : 0; }
 void CDlgPause::accept()
 {
     if (Mode() == 1) {
-        const std::optional<RPauseTime> time = ParsePauseTime(m_text->text(), m_pm->isChecked(), QDateTime::currentDateTime(), true);
+        const std::optional<RPauseTime> time = ParsePauseTime(m_text->text(), m_pm->isChecked(), m_now(), true);
         if (!time) {
             m_text->setFocus();
             return;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -27,7 +28,9 @@ QString PausedUntilText(const RPauseTime& pause, const QDateTime& now);
 
 class CDlgPause : public QDialog {
 public:
-    explicit CDlgPause(QWidget* parent = nullptr);
+    // The clock is the queue's, so that the restart time and the timer agree.
+    explicit CDlgPause(QWidget* parent = nullptr,
+                       std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); });
 
     void accept() override;
     // 0 until manually resumed, 1 until the time.
@@ -43,4 +46,5 @@ private:
     QRadioButton* m_am;
     QRadioButton* m_pm;
     RPauseTime m_time;
+    std::function<QDateTime()> m_now;
 };

@@ -1,13 +1,13 @@
 // Secrets through QtKeychain, or a private file of the user.
 #include "platform/secrets/Secrets.h"
 
+#include "platform/LazyLib.h"
+#include "platform/secrets/SecretsKeychain.h"
+
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QLockFile>
 #include <QMap>
-
-#include <qt6keychain/keychain.h>
 
 #include <cerrno>
 #include <cstring>
@@ -17,24 +17,15 @@
 
 namespace {
 
-const QString kService = QStringLiteral("Veltrano");
-
-// Runs a keychain job to its end; the job reports through queued signals.
-void RunJob(QKeychain::Job& job)
+// One job of the secret service, its library loaded by the first; without the library there is
+// no service to talk to and the private file takes over.
+RKeychainResult RunKeychain(RKeychainOp op, const QString& key, QString* secret, QString* error)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-}
-
-// Errors after which the private file takes over: no service to talk to.
-bool ServiceMissing(QKeychain::Error error)
-{
-    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
-           error == QKeychain::OtherError;
+    static void* const lib = rplat::LazyLib<kKeychainLib>();
+    if (!lib)
+        return RKeychainResult::NoService;
+    static const auto run = rplat::LazySymbol<RKeychainRunFn>(lib, kKeychainLib, kKeychainRunName);
+    return run(op, key, secret, error);
 }
 
 QString ConfigFolder()
@@ -130,18 +121,17 @@ bool Write(const QString& key, const QString& secret, QString* error)
 {
     QString reason;
     if (HasSecretService()) {
-        QKeychain::WritePasswordJob job(kService);
-        job.setKey(key);
-        job.setTextData(secret);
-        RunJob(job);
-        if (job.error() == QKeychain::NoError) {
+        QString text = secret;
+        QString failure;
+        const RKeychainResult result = RunKeychain(RKeychainOp::Write, key, &text, &failure);
+        if (result == RKeychainResult::Done) {
             // An older copy in the file must not outlive the new secret.
             ChangeFile([&key](QMap<QString, QString>& s) { s.remove(key); }, &reason);
             return true;
         }
-        if (!ServiceMissing(job.error())) {
+        if (result != RKeychainResult::NoService) {
             if (error)
-                *error = job.errorString();
+                *error = failure;
             return false;
         }
     }
@@ -154,11 +144,9 @@ bool Write(const QString& key, const QString& secret, QString* error)
 std::optional<QString> Read(const QString& key)
 {
     if (HasSecretService()) {
-        QKeychain::ReadPasswordJob job(kService);
-        job.setKey(key);
-        RunJob(job);
-        if (job.error() == QKeychain::NoError)
-            return job.textData();
+        QString secret;
+        if (RunKeychain(RKeychainOp::Read, key, &secret, nullptr) == RKeychainResult::Done)
+            return secret;
     }
     const QMap<QString, QString> secrets = LoadFile();
     const auto it = secrets.find(key);
@@ -170,13 +158,10 @@ std::optional<QString> Read(const QString& key)
 bool Remove(const QString& key, QString* error)
 {
     if (HasSecretService()) {
-        QKeychain::DeletePasswordJob job(kService);
-        job.setKey(key);
-        RunJob(job);
-        if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound &&
-            !ServiceMissing(job.error())) {
+        QString failure;
+        if (RunKeychain(RKeychainOp::Remove, key, nullptr, &failure) == RKeychainResult::Failed) {
             if (error)
-                *error = job.errorString();
+                *error = failure;
             return false;
         }
     }

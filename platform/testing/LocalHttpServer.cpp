@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 
 namespace vrnotest {
@@ -33,6 +34,8 @@ struct LocalHttpServer::Impl : LocalServerThread {
     QMap<QByteArray, Reply> routes;
     QList<Request> requests;
     QByteArray proxyLogin;
+    int held = 0;
+    int releases = 0;
 
 
     void Serve(QTcpSocket* socket) override
@@ -74,8 +77,40 @@ struct LocalHttpServer::Impl : LocalServerThread {
             head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n";
             for (const auto& h : reply.headers)
                 head += h.first + ": " + h.second + "\r\n";
-            socket->write(head + "\r\n" + reply.body);
-            socket->disconnectFromHost();
+            if (reply.holdAfter < 0 || reply.holdAfter >= reply.body.size()) {
+                socket->write(head + "\r\n" + reply.body);
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(head + "\r\n" + reply.body.left(reply.holdAfter));
+            int release = 0;
+            {
+                QMutexLocker hold(&lock);
+                ++held;
+                release = releases;
+            }
+            // The rest waits on the server's own loop until the test lets it go.
+            auto* poll = new QTimer(socket);
+            QObject::connect(poll, &QTimer::timeout, socket, [this, socket, poll, release, rest = reply.body.mid(reply.holdAfter)] {
+                {
+                    QMutexLocker hold(&lock);
+                    if (releases == release)
+                        return;
+                    --held;
+                }
+                poll->stop();
+                socket->write(rest);
+                socket->disconnectFromHost();
+            });
+            // A client that gives up is no longer held.
+            QObject::connect(socket, &QTcpSocket::disconnected, poll, [this, poll] {
+                if (!poll->isActive())
+                    return;
+                poll->stop();
+                QMutexLocker hold(&lock);
+                --held;
+            });
+            poll->start(20);
         });
     }
 };
@@ -113,6 +148,18 @@ QList<LocalHttpServer::Request> LocalHttpServer::Requests() const
 {
     QMutexLocker hold(&m->lock);
     return m->requests;
+}
+
+bool LocalHttpServer::Holding() const
+{
+    QMutexLocker hold(&m->lock);
+    return m->held > 0;
+}
+
+void LocalHttpServer::ReleaseHeld()
+{
+    QMutexLocker hold(&m->lock);
+    ++m->releases;
 }
 
 }  // namespace vrnotest

@@ -17,6 +17,8 @@ public:
         int status = 200;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
+        // When 0 or more: only that many bytes of the body go out until ReleaseHeld.
+        qsizetype holdAfter = -1;
     };
     struct Request {
         QByteArray method;
@@ -39,6 +41,9 @@ public:
     quint16 Port() const;
     QString Url(const QString& path) const;
     QList<Request> Requests() const;
+    // Whether a reply is held part way; ReleaseHeld sends the rest of every held reply.
+    bool Holding() const;
+    void ReleaseHeld();
 
 private:
     struct Impl;

@@ -59,6 +59,7 @@ CDlgPSrchPat::CDlgPSrchPat(CPSrchPatDef& pattern, CSorbelDwg* dwg, QWidget* pare
         prefs->ReadInt(RPref::PSrchDlgPatZoom, zoom);
     m_wnd->SetMode(CWndPSrchPat::ValidZoom(zoom));
     m_bar = new CPSrchPatBar(*m_wnd, false, this);
+    m_bar->ShowCompare(true);
 
     int percent = 60;
     if (CSbvPrefs* prefs = GetAppPrefs())

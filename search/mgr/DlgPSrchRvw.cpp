@@ -6,9 +6,11 @@
 #include "search/mgr/BtnPSrchTrace.h"
 #include "search/mgr/DlgPSrchRef.h"
 #include "search/mgr/PSrchMgr.h"
+#include "search/mgr/PSrchPatTrace.h"
 #include "search/run/PSrchSearch.h"
 #include "search/wnd/WndPSrchRvw.h"
 
+#include "drawing/hints/DlgHint.h"
 #include "drawing/window/WndDwg.h"
 #include "editing/tools/MsMgr.h"
 #include "editing/tools/WndToolStack.h"
@@ -20,6 +22,7 @@
 #include "model/search/PSrchBitmap.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,6 +35,8 @@
 namespace {
 
 CPSrchMgr* Mgr() { return CPSrchMgr::Get(false); }
+
+constexpr int kReviewHint = 401;
 
 // The refinement ranks take a while on many matches.
 class RWaitCursor {
@@ -75,6 +80,7 @@ CDlgPSrchRvw::CDlgPSrchRvw(CPSrchSearch& search, QWidget* parent) : QDialog(pare
         m_search.ExpandMatches(padX, padY);
         OnExpanded();
     });
+    m_grid->SetComparePattern([this](const CPSrchMch& m) { return &m_search.GetTurned(m.RotDsp); });
 
     // "PSrchDlgRvwCnfg": the column count, then the zoom.
     int columns = 4, zoom = 3;
@@ -135,13 +141,18 @@ CDlgPSrchRvw::CDlgPSrchRvw(CPSrchSearch& search, QWidget* parent) : QDialog(pare
     m_select->setRange(least, 100);
     m_select->setValue(std::max(select, least));
 
-    auto* onDrawing = new QPushButton(QStringLiteral("Review on Drawing"), this);
+    m_onDrawingBtn = new QPushButton(QStringLiteral("Review on Drawing"), this);
+    m_onDrawingBtn->setObjectName(QStringLiteral("1351"));
+    m_onDrawingBtn->setAutoDefault(false);
+    m_showCompare = new QCheckBox(QStringLiteral("Show Pattern Comparison"), this);
+    m_showCompare->setObjectName(QStringLiteral("1436"));
+    connect(m_showCompare, &QCheckBox::toggled, this, [this](bool on) { m_grid->SetShowCompare(on); });
     auto* purge = new QPushButton(QStringLiteral("Purge Unselected"), this);
     auto* saveContinue = new QPushButton(QStringLiteral("Save && Continue"), this);
     m_save = new QPushButton(QStringLiteral("Save"), this);
     m_save->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(onDrawing, &QPushButton::clicked, this, &CDlgPSrchRvw::StartOnDrawing);
+    connect(m_onDrawingBtn, &QPushButton::clicked, this, &CDlgPSrchRvw::ReviewOnDrawing);
     connect(purge, &QPushButton::clicked, this, &CDlgPSrchRvw::PurgeUnselected);
     connect(saveContinue, &QPushButton::clicked, this, &CDlgPSrchRvw::SaveAndContinue);
     connect(m_save, &QPushButton::clicked, this, &CDlgPSrchRvw::accept);
@@ -149,9 +160,17 @@ CDlgPSrchRvw::CDlgPSrchRvw(CPSrchSearch& search, QWidget* parent) : QDialog(pare
     connect(m_select, &QSpinBox::valueChanged, this, [this] { Reselect(); });
 
     // The trace the kept matches get: the refinement's in view, else the pattern's.
-    auto* trace = new CBtnPSrchTrace(this);
-    trace->setObjectName(QStringLiteral("Trace"));
-    trace->SetSearch(&search);
+    m_trace = new CBtnPSrchTrace(this);
+    m_trace->setObjectName(QStringLiteral("Trace"));
+    m_trace->SetSearch(&search);
+    m_editTrace = new QPushButton(QStringLiteral("Edit..."), this);
+    m_editTrace->setObjectName(QStringLiteral("1281"));
+    m_selectTrace = new QPushButton(QStringLiteral("Select..."), this);
+    m_selectTrace->setObjectName(QStringLiteral("1282"));
+    for (QPushButton* b : {m_editTrace, m_selectTrace}) {
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, b] { ChangeTrace(b == m_editTrace); });
+    }
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Column Count:"), this));
@@ -163,8 +182,11 @@ CDlgPSrchRvw::CDlgPSrchRvw(CPSrchSearch& search, QWidget* parent) : QDialog(pare
     top->addStretch(1);
     auto* traceRow = new QHBoxLayout;
     traceRow->addWidget(new QLabel(QStringLiteral("Trace:"), this));
-    traceRow->addWidget(trace, 1);
-    traceRow->addWidget(onDrawing);
+    traceRow->addWidget(m_trace, 1);
+    traceRow->addWidget(m_editTrace);
+    traceRow->addWidget(m_selectTrace);
+    traceRow->addWidget(m_onDrawingBtn);
+    traceRow->addWidget(m_showCompare);
     auto* refine = new QGridLayout;
     refine->addWidget(m_refineCaption, 0, 0, 1, 2);
     refine->addWidget(m_refineBtn, 1, 0, 1, 2);
@@ -241,7 +263,7 @@ void CDlgPSrchRvw::PurgeUnselected()
     UpdateButtons();
 }
 
-void CDlgPSrchRvw::StartOnDrawing()
+bool CDlgPSrchRvw::StartOnDrawing()
 {
     StopOnDrawing();
     CPSrchMgr* mgr = Mgr();
@@ -249,18 +271,60 @@ void CDlgPSrchRvw::StartOnDrawing()
     const std::vector<CPSrchMch>& matches = m_search.GetDwgSrch().Matches;
     const bool kept = current >= 0 && current < int(matches.size()) && matches[size_t(current)].Kept;
     if (!mgr || !mgr->ShowMatches(current, kept, false))
-        return;
+        return false;
     CRWndDwg* wnd = PSrchHost().dwgWnd ? PSrchHost().dwgWnd() : nullptr;
     if (!wnd)
-        return;
+        return false;
     wnd->SetDlgOpen(true, CPSrchMgr::DlgReview);
     wnd->PushMsMgr(CSbvMsMgr::TypeXPSrchRvw);
     if (auto* stack = dynamic_cast<CSbvWndToolStack*>(wnd->GetToolStack()))
         if (auto* tool = dynamic_cast<CSbvMsMgrXPSrchRvw*>(stack->GetStack().Top()))
             tool->SetReview(this);
     m_onDrawing = true;
+    if (CDlgHint::IsOn(RPref::HintUse_PSrchRvw)) {
+        // "End Review" ends the review on the drawing (command 32788).
+        QPointer<CDlgPSrchRvw> self(this);
+        m_hint = ShowHint(
+            [self](UINT, UINT command) {
+                if (!self || command != CDlgHint::CmdCancel)
+                    return;
+                self->m_hint = nullptr;
+                QMetaObject::invokeMethod(self, [self] { if (self) self->StopOnDrawing(); }, Qt::QueuedConnection);
+            },
+            kReviewHint, RPref::HintUse_PSrchRvw, wnd, CDlgHint::MsgCommand, CDlgHint::CmdCancel, CDlgHint::CmdButton, true);
+    }
     wnd->activateWindow();
     wnd->setFocus();
+    return true;
+}
+
+CDlgHint* CDlgPSrchRvw::GetHint() const { return m_hint; }
+
+void CDlgPSrchRvw::ReviewOnDrawing()
+{
+    if (!StartOnDrawing())
+        return;
+    m_minimisedForDrawing = true;
+    showMinimized();
+}
+
+void CDlgPSrchRvw::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || isMinimized() || !m_minimisedForDrawing)
+        return;
+    m_minimisedForDrawing = false;
+    // Command 33251: the review on the drawing ends once the restore is done.
+    QMetaObject::invokeMethod(this, [this] { StopOnDrawing(); }, Qt::QueuedConnection);
+}
+
+void CDlgPSrchRvw::ChangeTrace(bool edit)
+{
+    const int inView = m_search.GetCurRefine();
+    // The review's pick is not the one new patterns start from: "TraceLastPSrch" stays.
+    if (edit ? EditPatternTrace(m_search.GetPattern(), false, this, inView)
+             : SelectPatternTrace(m_search.GetPattern(), false, this, inView, false))
+        m_trace->update();
 }
 
 void CDlgPSrchRvw::StopOnDrawing()
@@ -268,6 +332,12 @@ void CDlgPSrchRvw::StopOnDrawing()
     if (!m_onDrawing)
         return;
     m_onDrawing = false;
+    if (CDlgHint* hint = m_hint) {
+        m_hint = nullptr;
+        hint->SetOwner({});
+        hint->hide();
+        hint->deleteLater();
+    }
     if (CRWndDwg* wnd = PSrchHost().dwgWnd ? PSrchHost().dwgWnd() : nullptr) {
         if (wnd->GetToolStack() && wnd->GetToolStack()->TopType() == CSbvMsMgr::TypeXPSrchRvw)
             wnd->PopMsMgr();
@@ -275,6 +345,7 @@ void CDlgPSrchRvw::StopOnDrawing()
     }
     if (CPSrchMgr* mgr = Mgr())
         mgr->ClearHighlights();
+    m_minimisedForDrawing = false;
     showNormal();
     m_grid->viewport()->update();
     UpdateTitle();
@@ -469,6 +540,11 @@ void CDlgPSrchRvw::accept()
 void CDlgPSrchRvw::reject()
 {
     StopOnDrawing();
+    // A search run at once was never queued for later: Cancel drops it without a question.
+    if (CPSrchMgr* mgr = Mgr(); mgr && mgr->IsImmediateReview()) {
+        Finish(true);
+        return;
+    }
     const int answer = RMessageBox(QStringLiteral("Save the drawing search to review it later?"), MB_YESNOCANCEL);
     if (answer == IDCANCEL)
         return;
@@ -485,6 +561,7 @@ void CDlgPSrchRvw::Finish(bool deleteSearch)
 {
     if (m_ended)
         return;
+    StopOnDrawing();
     m_ended = true;
     if (CSbvPrefs* prefs = GetAppPrefs())
         prefs->WriteInt(RPref::PSrchPcntSel, m_select->value());

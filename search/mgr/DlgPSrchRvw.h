@@ -6,12 +6,16 @@
 #include "editing/tools/MsMgrXPick.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <vector>
 
 class CBtnPSrchRefine;
+class CDlgHint;
+class CBtnPSrchTrace;
 class CPSrchSearch;
 class CWndPSrchRvw;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -25,7 +29,13 @@ public:
     // "Pattern Search Review: %d Reviewed, %d Selected, %d NOT Selected".
     void UpdateTitle();
     void StopOnDrawing();
-    void StartOnDrawing();
+    // The manager's highlights on the drawing from the current match, the drawing's review tool
+    // over it; false when the manager refused.
+    bool StartOnDrawing();
+    // "Review on Drawing": reviewing there, the dialog minimised until the user restores it.
+    void ReviewOnDrawing();
+    bool IsOnDrawing() const { return m_onDrawing; }
+    bool IsMinimisedForDrawing() const { return m_minimisedForDrawing; }
     bool ClickOnDrawing(POINT dwg) override;
     // Closes without a question, the drawing search deleted (its drawing is going).
     void Discard();
@@ -41,6 +51,13 @@ public:
     QPushButton& GetNext() const { return *m_next; }
     QPushButton& GetRefineSearch() const { return *m_refineSearch; }
     QPushButton& GetRefineNew() const { return *m_refineNew; }
+    QCheckBox& GetShowCompare() const { return *m_showCompare; }
+    QPushButton& GetOnDrawing() const { return *m_onDrawingBtn; }
+    QPushButton& GetEditTrace() const { return *m_editTrace; }
+    QPushButton& GetSelectTrace() const { return *m_selectTrace; }
+    CBtnPSrchTrace& GetTraceButton() const { return *m_trace; }
+    // "Pattern Search Review on Drawing", shown while reviewing there (unless switched off).
+    CDlgHint* GetHint() const;
     // The dialog's refinements: indexes into the pattern's, and the one in hand (-1 none).
     const std::vector<int>& GetRefines() const { return m_refines; }
     int GetCurrentRefine() const { return m_current; }
@@ -48,6 +65,8 @@ public:
 protected:
     void reject() override;
     void accept() override;
+    // Restored after "Review on Drawing" minimised it: the review on the drawing ends.
+    void changeEvent(QEvent* event) override;
 
 private:
     void Reselect();
@@ -69,6 +88,8 @@ private:
     // fitted to it.
     void OnExpanded();
     void FitColumns();
+    // The trace of the refinement in view (else the pattern's) edited or picked.
+    void ChangeTrace(bool edit);
 
     CPSrchSearch& m_search;
     CWndPSrchRvw* m_grid = nullptr;
@@ -82,10 +103,17 @@ private:
     QPushButton* m_next = nullptr;
     QPushButton* m_refineSearch = nullptr;
     QPushButton* m_refineNew = nullptr;
+    QCheckBox* m_showCompare = nullptr;
+    QPushButton* m_onDrawingBtn = nullptr;
+    QPushButton* m_editTrace = nullptr;
+    QPushButton* m_selectTrace = nullptr;
+    CBtnPSrchTrace* m_trace = nullptr;
+    QPointer<CDlgHint> m_hint;
     std::vector<int> m_refines;
     int m_current = -1;
     // A refinement made with "New..." is in view and not yet kept.
     bool m_newRefine = false;
     bool m_onDrawing = false;
+    bool m_minimisedForDrawing = false;
     bool m_ended = false;
 };

@@ -138,8 +138,10 @@ public:
     void SavePattern(CPSrchPatDef& pattern) { SaveRows(pattern, nullptr); }
 
     // Review.
-    void Review(CPSrchSearch* search);
+    // immediate: the search was run at once from the pattern dialog (Cancel then drops it).
+    void Review(CPSrchSearch* search, bool immediate = false);
     void EndReview(bool deleteSearch);
+    bool IsImmediateReview() const { return m_reviewed && m_reviewImmediate; }
     // Kept matches into count measurements of the search's drawing page, one per detail-scale
     // region; false with a message when the drawing is not open or the page has no scale.
     bool CreateCounts(CPSrchSearch& search, bool deleteKept);
@@ -187,6 +189,7 @@ private:
     QPointer<CDlgPSrchRvw> m_review;
     CPSrchSearch* m_foreground = nullptr;
     CPSrchSearch* m_reviewed = nullptr;
+    bool m_reviewImmediate = false;
     bool m_areaPicking = false;
     std::vector<std::shared_ptr<CPSrchDwgPg>> m_pages;
     std::vector<std::unique_ptr<CPSrchDwgSrch>> m_newSearches;

@@ -60,16 +60,6 @@ namespace {
 
 POINT Scaled(POINT p, double sx, double sy) { return {LONG(p.x * sx + 0.5), LONG(p.y * sy + 0.5)}; }
 
-COLORREF MatchColour(bool kept)
-{
-    COLORREF colours[kPSrchColorCount];
-    if (CSbvPrefs* prefs = GetAppPrefs())
-        ReadPSrchColors(*prefs, colours);
-    else
-        std::copy(std::begin(kPSrchColorDefaults), std::end(kPSrchColorDefaults), colours);
-    return kept ? colours[5] : colours[6];
-}
-
 }  // namespace
 
 void CPSrchMgr::ExcludePrevious(CPSrchSearch& search)
@@ -181,7 +171,7 @@ bool CPSrchMgr::ShowMatches(int current, bool kept, bool)
         auto item = std::make_unique<RDwgHilite>();
         item->Bold = int(i) == current ? 1 : 0;
         item->Rect = rects[i];
-        item->Color = MatchColour(int(i) == current ? kept : matches[i].Kept);
+        item->Color = GetMatchColour(int(i) == current ? kept : matches[i].Kept);
         item->Search = m_reviewed;
         items.push_back(std::move(item));
     }
@@ -217,7 +207,7 @@ int CPSrchMgr::ToggleMatchAt(POINT p)
             continue;
         matches[i].Kept = !matches[i].Kept;
         matches[i].Manual = true;
-        items[i]->Color = MatchColour(matches[i].Kept);
+        items[i]->Color = GetMatchColour(matches[i].Kept);
         if (CRWndDwg* wnd = PSrchHost().dwgWnd ? PSrchHost().dwgWnd() : nullptr)
             wnd->update();
         return int(i);

@@ -383,13 +383,13 @@ void CPSrchMgr::OnDone(CPSrchSearch* search)
         Notify(SearchChanged, &search->GetPattern(), search);
         if (wasForeground) {
             m_foreground = nullptr;
-            Review(search);
+            Review(search, true);
         }
     }
     StartWaiting();
 }
 
-void CPSrchMgr::Review(CPSrchSearch* search)
+void CPSrchMgr::Review(CPSrchSearch* search, bool immediate)
 {
     if (!search || m_reviewed)
         return;
@@ -399,6 +399,7 @@ void CPSrchMgr::Review(CPSrchSearch* search)
     }
     QString error;
     m_reviewed = search;
+    m_reviewImmediate = immediate;
     if (!search->PrepareReview(GetPage(search->GetDwgSrch(), search->GetPattern(), true), error)) {
         RMessageBox(error, MB_OK);
         // A failed preparation leaves nothing under review, so the commands stay free.

@@ -10,37 +10,38 @@
 
 namespace {
 
-CRTrace TraceOf(const CPSrchPatDef& pattern)
+CRTrace TraceOf(const CPSrchPatDef& pattern, int index)
 {
     CRTrace trace;
-    trace.FromStr(pattern.TraceText, true);
+    trace.FromStr(pattern.GetTraceText(index), true);
     return trace;
 }
 
-void SetTrace(CPSrchPatDef& pattern, const CRTrace& trace)
+void SetTrace(CPSrchPatDef& pattern, int index, const CRTrace& trace)
 {
-    trace.ToStr(pattern.TraceText);
-    pattern.TraceDesc = trace.Desc;
+    QString text;
+    trace.ToStr(text);
+    pattern.SetTraceText(index, text, trace.Desc);
 }
 
 }  // namespace
 
-bool EditPatternTrace(CPSrchPatDef& pattern, bool placeAtCursor, QWidget* parent)
+bool EditPatternTrace(CPSrchPatDef& pattern, bool placeAtCursor, QWidget* parent, int index)
 {
-    CRTrace trace = TraceOf(pattern);
+    CRTrace trace = TraceOf(pattern, index);
     if (!EditTraceModal(2, placeAtCursor, QStringLiteral("Edit Pattern Search Trace"), trace, true, true, parent))
         return false;
-    SetTrace(pattern, trace);
+    SetTrace(pattern, index, trace);
     return true;
 }
 
-bool SelectPatternTrace(CPSrchPatDef& pattern, bool placeAtCursor, QWidget* parent)
+bool SelectPatternTrace(CPSrchPatDef& pattern, bool placeAtCursor, QWidget* parent, int index, bool keepLast)
 {
-    CRTrace trace = TraceOf(pattern);
+    CRTrace trace = TraceOf(pattern, index);
     if (!SelectStdTrace(placeAtCursor, trace, -1, parent))
         return false;
-    if (CSbvPrefs* prefs = GetAppPrefs(); prefs && !trace.Desc.isEmpty())
+    if (CSbvPrefs* prefs = GetAppPrefs(); keepLast && prefs && !trace.Desc.isEmpty())
         prefs->WriteStr(RPref::TraceLastPSrch, trace.Desc);
-    SetTrace(pattern, trace);
+    SetTrace(pattern, index, trace);
     return true;
 }

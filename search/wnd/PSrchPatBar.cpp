@@ -66,6 +66,10 @@ CPSrchPatBar::CPSrchPatBar(CWndPSrchPat& wnd, bool large, QWidget* parent) : QTo
     addSeparator();
     AddCmd(CmdUndo, "Undo", "Undo last step\nUndo Last Step");
     addSeparator();
+    m_compare = AddCmd(CmdCompare, "Compare", "Compare to orginal pattern\nCompare to Original Pattern");
+    m_compare->setCheckable(true);
+    m_compareSep = addSeparator();
+    ShowCompare(false);
 
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(QString::number(CmdZoom));
@@ -124,6 +128,8 @@ void CPSrchPatBar::Run(int command)
         m_wnd.Smooth(command - kSmooth[0].command);
     else if (command == CmdUndo)
         m_wnd.Undo();
+    else if (command == CmdCompare)
+        m_wnd.SetCompare(!m_wnd.GetCompare());
     else if (const int tool = ToolOf(command); tool != CWndPSrchPat::ToolNone)
         m_wnd.SetTool(tool);
     UpdateStates();
@@ -137,6 +143,12 @@ void CPSrchPatBar::SetReadOnly(bool readOnly)
     UpdateStates();
 }
 
+void CPSrchPatBar::ShowCompare(bool show)
+{
+    m_compare->setVisible(show);
+    m_compareSep->setVisible(show);
+}
+
 void CPSrchPatBar::UpdateStates()
 {
     for (QAction* action : actions()) {
@@ -146,6 +158,8 @@ void CPSrchPatBar::UpdateStates()
         action->setEnabled(!m_readOnly && (command != CmdUndo || m_wnd.CanUndo()));
         if (command == CmdBlack || command == CmdWhite)
             action->setChecked(m_wnd.GetPaintValue() == (command == CmdBlack));
+        else if (command == CmdCompare)
+            action->setChecked(m_wnd.GetCompare());
         else if (action->isCheckable())
             action->setChecked(m_wnd.GetTool() == ToolOf(command));
     }

@@ -12,7 +12,7 @@ class CPSrchPatBar : public QToolBar {
 public:
     enum : int {
         CmdBlack = 33210, CmdWhite = 33211, CmdFill = 33212, CmdPen1 = 33213, CmdPen3 = 33214, CmdPen5 = 33215,
-        CmdSmooth1 = 33216, CmdSmooth4 = 33219, CmdUndo = 33221, CmdZoom = 33222, CmdPick = 33338,
+        CmdSmooth1 = 33216, CmdSmooth4 = 33219, CmdUndo = 33221, CmdZoom = 33222, CmdCompare = 33223, CmdPick = 33338,
         CmdPageUp = 33029, CmdPageDown = 33030, IdBar = 501
     };
 
@@ -24,6 +24,9 @@ public:
     // A bar of a pattern that may only be looked at: every tool disabled, the zoom and the page
     // keys still work.
     void SetReadOnly(bool readOnly);
+    // The button that paints the pattern over the pattern as captured (hidden unless shown: the
+    // point-symbol editors have no such button).
+    void ShowCompare(bool show);
     // The checks and the undo button after a change of the pattern window.
     void UpdateStates();
 
@@ -35,5 +38,7 @@ private:
 
     CWndPSrchPat& m_wnd;
     QComboBox* m_zoom = nullptr;
+    QAction* m_compare = nullptr;
+    QAction* m_compareSep = nullptr;
     bool m_readOnly = false;
 };

@@ -1,6 +1,7 @@
 // The scrolling and zooming of the pattern windows.
 #include "search/wnd/WndPSrch.h"
 
+#include "foundation/QtRect.h"
 #include "foundation/ScreenFns.h"
 #include "model/search/PSrchBitmap.h"
 
@@ -23,22 +24,45 @@ int Clamp(int offset, int content, int client) { return std::clamp(offset, 0, st
 
 }  // namespace
 
+namespace {
+
+// Every run of pixels of one class in a row as one rectangle of its colour, over the
+// background; a pixel's class is 1 set in the other mask only, 2 in this one only, 3 in both.
+// Without another mask the set pixels are class 3.
+void PaintRuns(QPainter& painter, const CPSrchBitmap& mask, const CPSrchBitmap* other, int left, int top, int zoom,
+               const std::array<QColor, 4>& colours)
+{
+    const int width = mask.GetWidth();
+    painter.fillRect(left, top, width * zoom, mask.GetHeight() * zoom, colours[0]);
+    const auto classAt = [&](int x, int y) {
+        const bool on = mask.IsOn(x, y);
+        return (on ? 2 : 0) | ((other ? other->IsOn(x, y) : on) ? 1 : 0);
+    };
+    for (int y = 0; y < mask.GetHeight(); ++y) {
+        for (int x = 0; x < width;) {
+            const int cls = classAt(x, y);
+            const int start = x;
+            while (++x < width && classAt(x, y) == cls) {
+            }
+            if (cls != 0)
+                painter.fillRect(left + start * zoom, top + y * zoom, (x - start) * zoom, zoom, colours[size_t(cls)]);
+        }
+    }
+}
+
+}  // namespace
+
 void PaintPSrchMask(QPainter& painter, const CPSrchBitmap& mask, int left, int top, int zoom, const QColor& clear,
                     const QColor& set)
 {
-    painter.fillRect(left, top, mask.GetWidth() * zoom, mask.GetHeight() * zoom, clear);
-    for (int y = 0; y < mask.GetHeight(); ++y) {
-        for (int x = 0; x < mask.GetWidth();) {
-            if (!mask.IsOn(x, y)) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < mask.GetWidth() && mask.IsOn(x, y))
-                ++x;
-            painter.fillRect(left + start * zoom, top + y * zoom, (x - start) * zoom, zoom, set);
-        }
-    }
+    PaintRuns(painter, mask, nullptr, left, top, zoom, {clear, set, set, set});
+}
+
+void PaintPSrchCompare(QPainter& painter, const CPSrchBitmap& mask, const CPSrchBitmap& other, int left, int top,
+                       int zoom, const std::array<COLORREF, 4>& colours)
+{
+    PaintRuns(painter, mask, &other, left, top, zoom,
+              {ToQColor(colours[0]), ToQColor(colours[1]), ToQColor(colours[2]), ToQColor(colours[3])});
 }
 
 void FillPSrchZoomCombo(QComboBox& combo, int zoom)

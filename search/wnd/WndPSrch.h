@@ -2,10 +2,14 @@
 // scrolling child window, with page keys, the mouse wheel and tool tips.
 #pragma once
 
+#include "platform/wintypes.h"
+
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+
+#include <array>
 
 class CPSrchBitmap;
 class QColor;
@@ -16,6 +20,12 @@ class QPainter;
 // of a row as one rectangle of the other.
 void PaintPSrchMask(QPainter& painter, const CPSrchBitmap& mask, int left, int top, int zoom, const QColor& clear,
                     const QColor& set);
+// Two masks overlaid, enlarged by zoom at (left, top), over the mask's own size (pixels beyond
+// the other mask count as clear there): colours[0] for the background, then, as runs of a row,
+// colours[1] for pixels set in the other mask only, colours[2] in this one only, colours[3] in
+// both. The colours are GetMatchColourPair's.
+void PaintPSrchCompare(QPainter& painter, const CPSrchBitmap& mask, const CPSrchBitmap& other, int left, int top,
+                       int zoom, const std::array<COLORREF, 4>& colours);
 
 // "100%" to "1600%" with the zooms 1 to 16 as their data, that zoom chosen.
 void FillPSrchZoomCombo(QComboBox& combo, int zoom);

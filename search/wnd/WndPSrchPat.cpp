@@ -2,6 +2,7 @@
 #include "search/wnd/WndPSrchPat.h"
 
 #include "foundation/ScreenFns.h"
+#include "model/search/PSrchPrefs.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +32,12 @@ void CWndPSrchPat::SetPattern(const CPSrchBitmap& mask)
 {
     m_pattern = mask;
     Refresh();
+}
+
+void CWndPSrchPat::SetCompare(bool compare)
+{
+    m_compare = compare;
+    viewport()->update();
 }
 
 void CWndPSrchPat::SetReference(const CPSrchBitmap& mask)
@@ -248,7 +255,10 @@ void CWndPSrchPat::paintEvent(QPaintEvent*)
     // The margin's colour wherever the pattern is not.
     painter.fillRect(client, kMarginColour);
     const int left = m_margin - m_offX, top = m_margin - m_offY;
-    PaintPSrchMask(painter, m_pattern, left, top, m_zoom, Qt::white, Qt::black);
+    if (m_compare && m_reference)
+        PaintPSrchCompare(painter, m_pattern, *m_reference, left, top, m_zoom, GetMatchColourPair(false));
+    else
+        PaintPSrchMask(painter, m_pattern, left, top, m_zoom, Qt::white, Qt::black);
     if (m_pickX >= 0 && m_pickY >= 0 && m_pickX < m_pattern.GetWidth() && m_pickY < m_pattern.GetHeight())
         painter.fillRect(left + m_pickX * m_zoom, top + m_pickY * m_zoom, m_zoom, m_zoom,
                          m_pattern.IsOn(m_pickX, m_pickY) ? kPickedOn : kPickedOff);

@@ -42,6 +42,11 @@ public:
     void SetPlacement(int left, int top) { SetPicked(left, top); }
     QPoint GetPlacement() const { return GetPicked(); }
 
+    // The pattern painted over the reference mask (the pattern as captured), when there is one,
+    // in the colours of a match not kept.
+    void SetCompare(bool compare);
+    bool GetCompare() const { return m_compare; }
+
     // Level 0 to 3, undoable.
     void Smooth(int level);
     void Undo();
@@ -77,6 +82,7 @@ private:
     int m_margin = 0;
     int m_tool = ToolPen1;
     bool m_paint = false;
+    bool m_compare = false;
     int m_pickX = -1;
     int m_pickY = -1;
     int m_handle = 0;

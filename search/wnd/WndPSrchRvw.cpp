@@ -1,8 +1,10 @@
 // Painting and clicking the review grid.
 #include "search/wnd/WndPSrchRvw.h"
 
+#include "foundation/QtRect.h"
 #include "model/search/PSrchBitmap.h"
 #include "model/search/PSrchPatDef.h"
+#include "model/search/PSrchPrefs.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -125,6 +127,12 @@ int CWndPSrchRvw::CellAt(QPoint client) const
     return -1;
 }
 
+void CWndPSrchRvw::SetShowCompare(bool show)
+{
+    m_showCompare = show;
+    viewport()->update();
+}
+
 void CWndPSrchRvw::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
@@ -135,12 +143,26 @@ void CWndPSrchRvw::paintEvent(QPaintEvent*)
             continue;
         const CPSrchMch& m = (*m_matches)[size_t(i)];
         const QRect box = cell.adjusted(kGap / 2, kGap / 2, -kGap / 2, -kGap / 2);
-        painter.fillRect(box, m.Kept ? QColor(0xc0, 0xff, 0xc0) : QColor(Qt::white));
-        painter.setPen(QPen(m.Kept ? QColor(0, 0x80, 0) : QColor(0x80, 0, 0), i == m_current ? 3 : 1));
+        const std::array<COLORREF, 4> colours = GetMatchColourPair(m.Kept);
+        const COLORREF edge = GetMatchColour(m.Kept);
+        painter.fillRect(box, ToQColor(colours[0]));
+        painter.setPen(ToQColor(edge));
         painter.drawRect(box.adjusted(0, 0, -1, -1));
+        if (i == m_current) {
+            painter.setPen(Qt::black);
+            for (int k = 1; k <= 3; ++k)
+                painter.drawRect(box.adjusted(k, k, -1 - k, -1 - k));
+        }
         const CPSrchBitmap& shown = Shown(i);
-        PaintPSrchMask(painter, shown, box.left() + (box.width() - shown.GetWidth() * m_zoom) / 2, box.top() + kGap, m_zoom,
-                       m.Kept ? QColor(0xc0, 0xff, 0xc0) : QColor(Qt::white), Qt::black);
+        const int left = box.left() + (box.width() - shown.GetWidth() * m_zoom) / 2, top = box.top() + kGap;
+        const CPSrchBitmap* pattern = m_showCompare && m_comparePattern ? m_comparePattern(m) : nullptr;
+        // The image sits in the middle of its larger capture.
+        const int inX = (shown.GetWidth() - m.Image.GetWidth()) * m_zoom / 2;
+        const int inY = (shown.GetHeight() - m.Image.GetHeight()) * m_zoom / 2;
+        if (&shown != &m.Image || !pattern)
+            PaintPSrchMask(painter, shown, left, top, m_zoom, ToQColor(colours[0]), ToQColor(colours[3]));
+        if (pattern)
+            PaintPSrchCompare(painter, m.Image, *pattern, left + inX, top + inY, m_zoom, colours);
         const QString text = m_rankText ? m_rankText(i) : QString::asprintf("%4.2lf%%", m.Rank * 0.01);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRect(box.left(), box.bottom() - kTextHeight, box.width(), kTextHeight),

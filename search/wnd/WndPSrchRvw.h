@@ -1,6 +1,6 @@
 // The review grid: one cell per match of a search, its captured image (or the larger capture
-// round it) enlarged with its rank below, kept matches framed in the kept colour; a click keeps
-// or drops a match by hand. The expand button on the first cell's corner drags the captures
+// round it) enlarged with its rank below, in the program's colours of kept and dropped matches,
+// optionally compared with the pattern; a click keeps or drops a match by hand. The expand button on the first cell's corner drags the captures
 // larger or smaller.
 #pragma once
 
@@ -40,6 +40,14 @@ public:
         m_capture = std::move(capture);
     }
     void SetOnExpanded(std::function<void(int padX, int padY)> expanded) { m_expanded = std::move(expanded); }
+    // With the comparison shown, each match's image is painted over the mask pattern gives for
+    // it (the pattern in the match's turn), in the compare colours.
+    void SetComparePattern(std::function<const CPSrchBitmap*(const CPSrchMch& match)> pattern)
+    {
+        m_comparePattern = std::move(pattern);
+    }
+    void SetShowCompare(bool show);
+    bool GetShowCompare() const { return m_showCompare; }
     // The button in client coordinates; empty while the grid is scrolled or has no match.
     QRect ExpandButtonRect() const;
     bool IsExpanding() const { return m_expanding; }
@@ -87,6 +95,8 @@ private:
     std::function<void(int)> m_onColumns;
     std::function<bool(int, int, int, CPSrchBitmap&)> m_capture;
     std::function<void(int, int)> m_expanded;
+    std::function<const CPSrchBitmap*(const CPSrchMch&)> m_comparePattern;
+    bool m_showCompare = false;
     bool m_refineEnabled = true;
     // The expand drag: where it started, the pads it started from and the change so far.
     bool m_expanding = false;

@@ -2,7 +2,8 @@
 // plan room; the ribbon's "Download Multiple Drawings" opens the queue, which offers the
 // drawings, fetches the chosen ones one after the other into the project folder (a taken name
 // gets a counter) and records them, marks the one the plan room answers with an error, pauses
-// until a clock time and goes on when continued, and is asked about before the program closes.
+// until a clock time and goes on when continued, fetches on a worker while its bar follows the
+// file, and is asked about before the program closes.
 // "Refresh from Planroom" merges a project's FTP site into its drawings, which the queue then
 // fetches over FTP.
 #include "foundation/AppCmds.h"
@@ -31,8 +32,10 @@
 #include "stores/SbvProjDBMgr.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -94,22 +97,29 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return chosen; }));
         return FindDnldMult();
     }
+    // The program started on the linked project, the list handed over, every offered drawing
+    // queued; the queue window once it is complete, or null.
+    CDlgDnldMult* FetchHandedList(int offered)
+    {
+        if (!StartOnDwg() || !Ribbon())
+            return nullptr;
+        LinkProject();
+        HandLink();
+        EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+        EXPECT_EQ(Mgr().ListDwgsToDownload(nullptr), offered);
+        CDlgDnldMult* dlg = OpenQueueChoosingAll();
+        if (!dlg || !WaitFor([&] { return dlg->StatusText().startsWith("Complete"); }, 10000))
+            return nullptr;
+        return dlg;
+    }
     QString m_projId;
     vrnotest::LocalHttpServer m_server;
 };
 
 TEST_F(ProgramDnldTest, ALinkedListIsFetchedIntoTheProjectAndRecorded)
 {
-    ASSERT_NE(StartOnDwg(), nullptr);
-    ASSERT_NE(Ribbon(), nullptr);
-    LinkProject();
-    HandLink();
-    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
-    ASSERT_EQ(Mgr().ListDwgsToDownload(nullptr), 3);
-
-    CDlgDnldMult* dlg = OpenQueueChoosingAll();
+    CDlgDnldMult* dlg = FetchHandedList(3);
     ASSERT_NE(dlg, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return dlg->StatusText().startsWith("Complete"); }, 10000)) << dlg->StatusText().toStdString();
     EXPECT_EQ(dlg->StatusText(), "Complete - 2 Downloaded, 1 Errors");
     EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("program-dnld-queue")));
     const QString folder = ProjectFolder(m_projId);
@@ -202,6 +212,79 @@ TEST_F(ProgramDnldTest, ATimedPauseHoldsTheQueueAndClosingAsks)
     ASSERT_TRUE(WaitFor([&] { return dlg->StatusText().startsWith("Complete"); }, 10000)) << dlg->StatusText().toStdString();
     EXPECT_EQ(dlg->StatusText(), "Complete - 2 Downloaded, 1 Errors");
     EXPECT_TRUE(GetShellHooks().dnldMultQueryClose());
+}
+
+TEST_F(ProgramDnldTest, TheQueueFetchesOnAWorkerWhileItsBarMovesAndClosingTheProgramAsks)
+{
+    // The first drawing comes half way, then the plan room waits.
+    vrnotest::LocalHttpServer::Reply held{200, "%PDF-one" + QByteArray(400000, ' '), {}};
+    held.holdAfter = 200000;
+    m_server.Route("/files/P77/A101.pdf", held);
+    ASSERT_NE(StartOnDwg(), nullptr);
+    ASSERT_NE(Ribbon(), nullptr);
+    LinkProject();
+    HandLink();
+    CDlgDnldMult* dlg = OpenQueueChoosingAll();
+    ASSERT_NE(dlg, nullptr);
+    auto* bar = dlg->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    // The program's own loop runs on while the file comes: the worker has the transfer.
+    ASSERT_TRUE(WaitFor([&] { return bar->value() > 0; }, 10000)) << dlg->StatusText().toStdString();
+    EXPECT_TRUE(m_server.Holding());
+    EXPECT_GE(bar->value(), 45);
+    EXPECT_LE(bar->value(), 55);
+    EXPECT_EQ(dlg->StatusText(), "Receiving Data...");
+    EXPECT_EQ(dlg->findChild<QLineEdit*>("current")->text(), "Level 1");
+    EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("program-dnld-progress")));
+
+    // The main window's close asks first; No keeps the program and its queue.
+    m_boxes->Clear();
+    m_boxes->QueueAnswer(IDNO);
+    EXPECT_FALSE(Frame().close());
+    EXPECT_EQ(m_boxes->Texts(), QStringList{"There are still 3 drawings queued for downloading.\n  Are you sure you wish to "
+                                            "terminate downloading?"});
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_TRUE(dlg->isVisible());
+
+    m_server.ReleaseHeld();
+    ASSERT_TRUE(WaitFor([&] { return dlg->StatusText().startsWith("Complete"); }, 10000)) << dlg->StatusText().toStdString();
+    EXPECT_EQ(dlg->StatusText(), "Complete - 2 Downloaded, 1 Errors");
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(vrnotest::ReadFile(ProjectFolder(m_projId) + "/A101.pdf").size(), 400008);
+    EXPECT_TRUE(GetShellHooks().dnldMultQueryClose());
+}
+
+TEST_F(ProgramDnldTest, NamesFromThePlanroomsListStayInsideTheProjectFolder)
+{
+    const QByteArray prefix = m_server.Url("/files/").toUtf8();
+    m_server.Route("/list", {200,
+                             "<isqft download=\"1\" urlprefix=\"" + prefix + "\"><project desc=\"Harbour\" projid=\"P77\"/>"
+                             "<dwg dwgdesc=\"Escape\" dwgfile=\"../../x.pdf\" dwgid=\"d1\" dwghier=\"..\\..\\etc\" "
+                             "dwgurl=\"P77/x.pdf\"/>"
+                             "<dwg dwgdesc=\"Rooted\" dwgfile=\"/tmp/y.pdf\" dwgid=\"d2\" dwgurl=\"P77/y.pdf\"/></isqft>",
+                             {}});
+    m_server.Route("/files/P77/x.pdf", {200, "%PDF-x", {}});
+    m_server.Route("/files/P77/y.pdf", {200, "%PDF-y", {}});
+    CDlgDnldMult* dlg = FetchHandedList(2);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->StatusText(), "Complete - 2 Downloaded, 0 Errors");
+    EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("program-dnld-names")));
+
+    const QString folder = QDir(ProjectFolder(m_projId)).canonicalPath();
+    CSbvDwgTagArray rows;
+    CSbvProjDBMgr::Get()->ListDwgTags(rows, m_projId, false, true);
+    QStringList files;
+    for (const auto& row : rows) {
+        if (row->RemoteURL.isEmpty())
+            continue;
+        const QString file = QFileInfo(row->DocFile).canonicalFilePath();
+        EXPECT_TRUE(file.startsWith(folder + QLatin1Char('/'))) << row->DocFile.toStdString();
+        files << QFileInfo(file).fileName();
+    }
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"x.pdf", "y.pdf"}));
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).absoluteFilePath("../../x.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/y.pdf")));
 }
 
 TEST_F(ProgramDnldTest, AnFtpSiteIsMergedIntoTheDrawingsAndFetched)

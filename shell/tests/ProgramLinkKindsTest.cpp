@@ -1,15 +1,20 @@
 // Link and information files handed to the running program that are not project transfers:
 // each kind goes to its reader; a kind whose reader is not there is answered with a message
-// and left alone; a reader's long error is cut; only copies made for the hand-over are deleted.
+// and left alone; a reader's long error is cut; only copies made for the hand-over are deleted;
+// a link the readers cannot use is answered with the reader's message and changes nothing.
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
+#include "model/projects/SbvDwgTag.h"
+#include "online/http/ProxySet.h"
+#include "platform/testing/LocalHttpServer.h"
 #include "platform/testing/TestEnv.h"
 #include "shell/CmdMgr.h"
 #include "shell/LinkFileHooks.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
 #include "shell/tests/ShellEnv.h"
+#include "stores/SbvProjDBMgr.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,9 +28,9 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        const QString proj = AddProject(QString(), QStringLiteral("Mall"));
-        AddDrawing(proj, QStringLiteral("A Ground Floor"));
-        GetAppPrefs()->WriteStr(RPref::LastProjID, proj);
+        m_proj = AddProject(QString(), QStringLiteral("Mall"));
+        AddDrawing(m_proj, QStringLiteral("A Ground Floor"));
+        GetAppPrefs()->WriteStr(RPref::LastProjID, m_proj);
         m_saved = GetLinkFileHooks();
     }
     void TearDown() override
@@ -50,6 +55,7 @@ protected:
     static QString Documents() { return vrnotest::TestRoot() + QStringLiteral("/home/Documents"); }
 
     RLinkFileHooks m_saved;
+    QString m_proj;
 };
 
 TEST_F(ProgramLinkKindsTest, AKindWithoutItsReaderIsAnsweredAndTheFileStays)
@@ -136,6 +142,53 @@ TEST_F(ProgramLinkKindsTest, ALongErrorIsCutAndOnlyAHandOverCopyIsDeleted)
     error.clear();
     Hand(Leave(GetUserTempFolder(), QStringLiteral("Order.osx")));
     EXPECT_TRUE(m_boxes->Texts().isEmpty());
+}
+
+TEST_F(ProgramLinkKindsTest, ALinkItsReaderCannotUseIsAnsweredAndChangesNothing)
+{
+    FreeProxySet();
+    vrnotest::LocalHttpServer server;
+    server.Route("/list", {200, "<isqft/>", {}});
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor([this] { return Mgr().GetCurProjId() == m_proj; }));
+    const auto storedDwgs = [this] {
+        CSbvDwgTagArray rows;
+        CSbvProjDBMgr::Get()->ListDwgTags(rows, m_proj, false, true);
+        return rows.size();
+    };
+    const std::size_t dwgs = storedDwgs();
+    QDir().mkpath(Documents());
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* message;  // %1: the file's path
+    };
+    const Case cases[] = {
+        {"plans.osx", "<html><!--OSTXML--></html>", "Invalid data in \"%1\":\n    <html><!--OSTXML--></html>"},
+        {"site.vnxftp", "<html><!--VNXFTP--></html>", "Invalid data in \"%1\":\n    <html><!--VNXFTP--></html>"},
+        {"list.vnxxml", "<isqft><dwg></isqft>", "Can't load file \"%1\""},
+        {"plans.osx", "<!--OSTXML file:///etc/passwd -->",
+         "Unable to read URL:\n    file:///etc/passwd\n\nOnly web addresses are read"},
+        {"plans.osx", "<!--OSTXML ftp://127.0.0.1/list -->",
+         "Unable to read URL:\n    ftp://127.0.0.1/list\n\nOnly web addresses are read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString path = Documents() + u'/' + QString::fromLatin1(c.name);
+        ASSERT_TRUE(vrnotest::WriteFile(path, c.text));
+        Hand(path);
+        EXPECT_EQ(m_boxes->Texts(), QStringList{QString::fromLatin1(c.message).replace(QLatin1String("%1"), path)});
+        EXPECT_EQ(Mgr().GetCurProjId(), m_proj);
+        EXPECT_EQ(storedDwgs(), dwgs);
+    }
+    EXPECT_TRUE(server.Requests().isEmpty()) << "nothing was fetched";
+    // The same kind of link naming a web address is read.
+    const QString good = Documents() + QStringLiteral("/good.osx");
+    ASSERT_TRUE(vrnotest::WriteFile(good, "<!--OSTXML " + server.Url("/list").toUtf8() + " -->"));
+    Hand(good);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    EXPECT_EQ(server.Requests().size(), 1);
+    FreeProxySet();
 }
 
 }  // namespace

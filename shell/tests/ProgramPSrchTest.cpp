@@ -31,7 +31,11 @@
 #include "search/mgr/DlgPSrchRef.h"
 #include "search/mgr/DlgPSrchRename.h"
 #include "search/mgr/DlgPSrchRvw.h"
+#include "standards/dialogs/DlgTrDoxList.h"
+#include "standards/dialogs/DlgTrace.h"
+#include "standards/dialogs/ListBoxTrace.h"
 #include "search/mgr/PSrchMgr.h"
+#include "search/run/PSrchDwgPg.h"
 #include "search/run/PSrchSearch.h"
 #include "search/wnd/WndPSrchPat.h"
 #include "search/wnd/WndPSrchRef.h"
@@ -218,8 +222,24 @@ protected:
         ScaleOpenDwg(8.0, QStringLiteral("2000;0;0"));
         GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 2);
     }
-    // The program on the scaled drawing, the pattern picked and searched at once, in all turns:
-    // its review.
+    // The program on the scaled drawing (started when asked), the pattern searched in the
+    // background in all turns, the search finished and the pattern-search panel up: that search.
+    CPSrchSearch* SearchInBackground(bool start = true)
+    {
+        bool dlgSeen = false;
+        if (start)
+            StartScaled();
+        PickPatternAndSearch(false, true, &dlgSeen);
+        CPSrchMgr* mgr = CPSrchMgr::Get(false);
+        if (!mgr || !WaitFor([mgr] { return mgr->GetSearches().size() == 1; }))
+            return nullptr;
+        CPSrchSearch* search = mgr->GetSearches().front().get();
+        if (!WaitFor([search] { return search->GetStage() == CPSrchSearch::Done; }, 20000) ||
+            !WaitFor([] { return SearchPanel() != nullptr; }))
+            return nullptr;
+        return search;
+    }
+    // The pattern picked and searched at once, in all turns: its review.
     CDlgPSrchRvw* SearchToReview()
     {
         bool dlgSeen = false;
@@ -293,6 +313,14 @@ protected:
             menu->setActiveAction(entry);
             QTest::keyClick(menu, Qt::Key_Return);
         });
+    }
+    // The dialog's own push button of that text (the review has no button box).
+    static QPushButton* PushButtonOf(QWidget& dlg, const QString& text)
+    {
+        for (QPushButton* b : dlg.findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
     }
     static QPoint Centre(const RECT& r) { return {int(r.left + r.right) / 2, int(r.top + r.bottom) / 2}; }
     static QPushButton* ButtonOf(QDialog& dlg, const QString& text)
@@ -568,14 +596,10 @@ TEST_F(ProgramPSrchTest, ASecondSearchExcludingPreviousCountsOffersOnlyWhatWasNo
 
 TEST_F(ProgramPSrchTest, ThePanelSearchesACheckedPatternAgainAndItsRowMenuRenamesAndEditsIt)
 {
-    ASSERT_NO_FATAL_FAILURE(StartScaled());
-    bool dlgSeen = false;
-    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, true, &dlgSeen));
+    CPSrchSearch* first = nullptr;
+    ASSERT_NO_FATAL_FAILURE(first = SearchInBackground());
+    ASSERT_NE(first, nullptr);
     CPSrchMgr* mgr = CPSrchMgr::Get(false);
-    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 1; }));
-    CPSrchSearch* first = mgr->GetSearches().front().get();
-    ASSERT_TRUE(WaitFor([first] { return first->GetStage() == CPSrchSearch::Done; }, 20000));
-    ASSERT_TRUE(WaitFor([] { return SearchPanel() != nullptr; }));
     CRGuiCPnlPSrch* panel = SearchPanel();
     CRGuiRoot* root = panel->GetRoot();
     CPSrchPatDef& pattern = mgr->GetSearches().front()->GetPattern();
@@ -1137,4 +1161,369 @@ TEST_F(ProgramPSrchTest, TheReviewDialogsKeepTheirPlacementZoomAndColumns)
     EXPECT_EQ(review->GetGrid().GetZoom(), 2);
     EXPECT_EQ(review->GetZoom().currentText(), QStringLiteral("200%"));
     EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-review-placed")));
+}
+
+TEST_F(ProgramPSrchTest, ShowPatternComparisonPaintsEachMatchOverThePattern)
+{
+    CDlgPSrchRvw* review = nullptr;
+    CPSrchSearch* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReviewSixMatches(review, search));
+    CWndPSrchRvw& grid = review->GetGrid();
+    const auto& matches = search->GetDwgSrch().Matches;
+    // The look-alike ranks last; it lacks the pattern's middle bar.
+    ASSERT_LT(matches[5].Rank, 10000);
+    ASSERT_EQ(matches[0].Rank, 10000);
+    // At 100% every cell is in view.
+    review->GetZoom().setFocus();
+    QTest::keyClick(&review->GetZoom(), Qt::Key_Home);
+    ASSERT_EQ(grid.GetZoom(), 1);
+    IdleUpdate();
+    ASSERT_TRUE(grid.viewport()->rect().contains(grid.CellRect(5))) << grid.GetColumns();
+    // The pixels of a cell in one colour.
+    const auto count = [&](int index, QColor colour) {
+        const QImage shot = grid.viewport()->grab().toImage();
+        const QRect cell = grid.CellRect(index) & shot.rect();
+        int n = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                n += shot.pixelColor(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    const QColor patternOnly(255, 192, 192), matchOnly(0, 0, 255), both(128, 128, 128), keptBack(192, 255, 192);
+    // Plain: the kept matches' ink grey on light green, nothing of the pattern.
+    EXPECT_GT(count(5, keptBack), 0);
+    EXPECT_GT(count(5, both), 0);
+    EXPECT_EQ(count(5, patternOnly), 0);
+
+    QCheckBox& compare = review->GetShowCompare();
+    EXPECT_EQ(compare.text(), QStringLiteral("Show Pattern Comparison"));
+    QTest::mouseClick(&compare, Qt::LeftButton, {}, QPoint(8, compare.height() / 2));
+    ASSERT_TRUE(compare.isChecked());
+    EXPECT_TRUE(grid.GetShowCompare());
+    IdleUpdate();
+    // The look-alike's missing bar shows as the pattern's alone: 6 by 2 cells of 3 by 3 pixels;
+    // an exact copy shows nothing but both.
+    EXPECT_EQ(count(5, patternOnly), 6 * 2 * 9);
+    EXPECT_EQ(count(5, matchOnly), 0);
+    EXPECT_EQ(count(0, patternOnly), 0);
+    EXPECT_EQ(count(0, matchOnly), 0);
+    EXPECT_EQ(count(0, both), count(5, both) + 6 * 2 * 9);
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-compare")));
+
+    // Off again: the plain cells.
+    QTest::mouseClick(&compare, Qt::LeftButton, {}, QPoint(8, compare.height() / 2));
+    EXPECT_FALSE(grid.GetShowCompare());
+    IdleUpdate();
+    EXPECT_EQ(count(5, patternOnly), 0);
+}
+
+TEST_F(ProgramPSrchTest, TheReviewsTraceButtonsChangeTheTraceInViewWithoutKeepingTheLastPick)
+{
+    GetAppPrefs()->WriteInt(RPref::TraceUseTree, 0);
+    GetAppPrefs()->WriteStr(RPref::TraceLastPSrch, QStringLiteral("Earlier"));
+    CDlgPSrchRvw* review = nullptr;
+    CPSrchSearch* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReviewSixMatches(review, search));
+    const auto descInView = [search] {
+        CRTrace trace;
+        trace.FromStr(search->GetTraceInView(), true);
+        return trace.Desc;
+    };
+    ASSERT_EQ(descInView(), QStringLiteral("Pattern Search"));
+
+    // "Edit...": the trace editor on the pattern's trace, titled for it; OK renames the trace.
+    bool editSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* editor = qobject_cast<CDlgTrace*>(w);
+        ASSERT_NE(editor, nullptr) << w->metaObject()->className();
+        editSeen = true;
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Edit Pattern Search Trace"));
+        auto* desc = qobject_cast<QLineEdit*>(editor->GetCtrl(CDlgTrace::IdcDesc));
+        ASSERT_NE(desc, nullptr);
+        EXPECT_EQ(desc->text(), QStringLiteral("Pattern Search"));
+        TypeOver(desc, QStringLiteral("Outlets found"));
+        EXPECT_TRUE(SaveScreenshot(editor->grab().toImage(), QStringLiteral("psrch-review-edit-trace")));
+        QTest::mouseClick(editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(&review->GetEditTrace(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return editSeen; }));
+    EXPECT_EQ(descInView(), QStringLiteral("Outlets found"));
+    EXPECT_EQ(search->GetPattern().TraceDesc, QStringLiteral("Outlets found"));
+
+    // With a refinement in view, "Select..." picks the standard trace for the refinement alone;
+    // the last pick of new patterns stays.
+    bool refineSeen = false;
+    AnswerMenu(101, [&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchRef*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        refineSeen = true;
+        DragRefineRect(*dlg, 0, {13, 9}, {49, 25});
+        QTest::mouseClick(&dlg->GetOk(), Qt::LeftButton);
+    });
+    const QPoint first = review->GetGrid().CellRect(0).center();
+    QTest::mousePress(review->GetGrid().viewport(), Qt::RightButton, {}, first);
+    QTest::mouseRelease(review->GetGrid().viewport(), Qt::RightButton, {}, first);
+    ASSERT_TRUE(WaitFor([&] { return refineSeen && search->GetCurRefine() == 0; }));
+    bool pickSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* list = qobject_cast<CDlgTrDoxList*>(w);
+        ASSERT_NE(list, nullptr) << w->metaObject()->className();
+        pickSeen = true;
+        const int row = list->GetList()->FindDesc(QStringLiteral("Count"));
+        ASSERT_GE(row, 0);
+        QListWidgetItem* item = list->GetList()->item(row);
+        QTest::mouseClick(list->GetList()->viewport(), Qt::LeftButton, {}, list->GetList()->visualItemRect(item).center());
+        QTest::mouseClick(list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(&review->GetSelectTrace(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return pickSeen; }));
+    EXPECT_EQ(descInView(), QStringLiteral("Count"));
+    EXPECT_EQ(search->GetPattern().TraceDesc, QStringLiteral("Outlets found")) << "the pattern's own trace stays";
+    QString last;
+    GetAppPrefs()->ReadStr(RPref::TraceLastPSrch, last);
+    EXPECT_EQ(last, QStringLiteral("Earlier"));
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-review-trace-picked")));
+
+    // Saved, the kept matches take the trace in view.
+    QTest::mouseClick(&review->GetSave(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr && !Counts().empty(); }));
+    ASSERT_NE(Counts().front()->GetTrace(), nullptr);
+    EXPECT_EQ(Counts().front()->GetTrace()->Desc, QStringLiteral("Count"));
+}
+
+TEST_F(ProgramPSrchTest, ReviewOnDrawingMinimisesTheReviewUntilItIsRestored)
+{
+    CDlgPSrchRvw* review = nullptr;
+    CPSrchSearch* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReviewSixMatches(review, search));
+    const auto& matches = search->GetDwgSrch().Matches;
+    const void* owner = nullptr;
+
+    // "Review on Drawing": the matches highlighted on the drawing, its review tool on top, the
+    // hint beside it and the review minimised.
+    QTest::mouseClick(&review->GetOnDrawing(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return TopTool() == CSbvMsMgr::TypeXPSrchRvw; }));
+    EXPECT_TRUE(review->isMinimized());
+    EXPECT_TRUE(review->IsMinimisedForDrawing());
+    EXPECT_EQ(Dwg()->GetHighlights(&owner).size(), matches.size());
+    const QPointer<CDlgHint> hint = review->GetHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->windowTitle(), QStringLiteral("Pattern Search Review on Drawing"));
+    EXPECT_TRUE(SaveScreenshot(hint->grab().toImage(), QStringLiteral("psrch-review-hint")));
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-reviewing-on-drawing")));
+
+    // A double click on the second copy drops its match.
+    const auto second = std::find_if(matches.begin(), matches.end(), [](const CPSrchMch& m) {
+        return m.Left + 6 == kCopies[1].left && m.Top + 6 == kCopies[1].top;
+    });
+    ASSERT_NE(second, matches.end());
+    ASSERT_TRUE(second->Kept);
+    QTest::mouseDClick(View(), Qt::LeftButton, {}, SheetToWnd({kCopies[1].left + kSymW / 2, kCopies[1].top + kSymH / 2}));
+    EXPECT_TRUE(WaitFor([&] { return !second->Kept; }));
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 6 Reviewed, 5 Selected, 1 NOT Selected"));
+
+    // The user restores the review: the review on the drawing ends.
+    review->showNormal();
+    ASSERT_TRUE(WaitFor([review] { return !review->IsOnDrawing(); }));
+    EXPECT_FALSE(review->IsMinimisedForDrawing());
+    EXPECT_NE(TopTool(), int(CSbvMsMgr::TypeXPSrchRvw));
+    EXPECT_TRUE(Dwg()->GetHighlights(&owner).empty());
+    EXPECT_TRUE(WaitFor([hint] { return hint.isNull() || !hint->isVisible(); }));
+
+    // Again, ended by the hint's "End Review": the review comes back.
+    QTest::mouseClick(&review->GetOnDrawing(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return TopTool() == CSbvMsMgr::TypeXPSrchRvw; }));
+    ASSERT_NE(review->GetHint(), nullptr);
+    QPushButton* end = review->GetHint()->GetCancelButton();
+    EXPECT_EQ(end->text(), QStringLiteral("End Review"));
+    QTest::mouseClick(end, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([review] { return !review->IsOnDrawing(); }));
+    EXPECT_FALSE(review->isMinimized());
+    EXPECT_NE(TopTool(), int(CSbvMsMgr::TypeXPSrchRvw));
+}
+
+TEST_F(ProgramPSrchTest, ASearchAtOnceNeedsAnAreaRunsWithNoWorkersAllowedAndCancelDropsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 0);
+    ClickStart();
+    ASSERT_TRUE(WaitFor([] { return TopTool() == CSbvMsMgr::TypePSrchPat; }));
+    bool dlgSeen = false;
+    vrnotest::WhenModalShows([&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchPat*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        dlgSeen = true;
+        // No area chosen: the dialog says so and stays.
+        m_boxes->Clear();
+        QTest::mouseClick(ButtonOf(*dlg, QStringLiteral("Search")), Qt::LeftButton);
+        EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("You must select at least one search area")});
+        EXPECT_TRUE(dlg->isVisible());
+        CheckArea(*dlg, QStringLiteral("<Entire Drawing>"));
+        QTest::mouseClick(&dlg->GetImmediate(), Qt::LeftButton, {}, QPoint(8, dlg->GetImmediate().height() / 2));
+        ASSERT_TRUE(dlg->GetImmediate().isChecked());
+        QTest::mouseClick(ButtonOf(*dlg, QStringLiteral("Search")), Qt::LeftButton);
+    });
+    const RPlace& first = kCopies[0];
+    DragOnView(SheetToWnd({first.left - 6, first.top - 6}), SheetToWnd({first.left + kSymW + 6, first.top + kSymH + 6}));
+    ASSERT_TRUE(WaitFor([&] { return dlgSeen; }, 10000));
+    // The search at once starts although no background search may.
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }, 20000));
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    EXPECT_EQ(mgr->GetThreadLimit(), 0);
+    ASSERT_NE(mgr->GetReviewed(), nullptr);
+    const QString searchId = mgr->GetReviewed()->GetDwgSrch().DwgSrchID;
+    ASSERT_FALSE(searchId.isEmpty());
+
+    // Cancel asks nothing: the search run at once goes, from the list and the database.
+    m_boxes->Clear();
+    CDlgPSrchRvw* review = ReviewShown();
+    ASSERT_NE(PushButtonOf(*review, QStringLiteral("Cancel")), nullptr);
+    QTest::mouseClick(PushButtonOf(*review, QStringLiteral("Cancel")), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr; }));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+    EXPECT_TRUE(mgr->GetSearches().empty());
+    EXPECT_EQ(CSbvProjDBMgr::Get()->SeekDwgSearch(searchId, 0), 0);
+    EXPECT_TRUE(Counts().empty());
+}
+
+TEST_F(ProgramPSrchTest, SaveAndContinueCountsTheSelectedMatchesAndEndsWhenNoneRemain)
+{
+    CDlgPSrchRvw* review = nullptr;
+    CPSrchSearch* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReviewSixMatches(review, search));
+    const QString searchId = search->GetDwgSrch().DwgSrchID;
+    SetSelectMin(*review, QStringLiteral("95"));
+    QPushButton* saveContinue = PushButtonOf(*review, QStringLiteral("Save && Continue"));
+    ASSERT_NE(saveContinue, nullptr);
+    // The five copies become a count; the look-alike stays to be reviewed.
+    QTest::mouseClick(saveContinue, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return Counts().size() == 1; }));
+    EXPECT_EQ(Counts().front()->GetTotalPts(), 5);
+    ASSERT_EQ(ReviewShown(), review);
+    ASSERT_EQ(search->GetDwgSrch().Matches.size(), 1u);
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 1 Reviewed, 0 Selected, 1 NOT Selected"));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+    IdleUpdate();
+    EXPECT_TRUE(SaveScreenshot(review->grab().toImage(), QStringLiteral("psrch-save-continue")));
+
+    // Kept by hand and saved too: nothing remains, the review says so and ends, the search is done.
+    QTest::mouseClick(review->GetGrid().viewport(), Qt::LeftButton, {}, review->GetGrid().CellRect(0).center());
+    QTest::mouseClick(saveContinue, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr; }));
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("No matches remain.  The pattern search is complete")});
+    ASSERT_EQ(Counts().size(), 2u);
+    EXPECT_EQ(Counts().back()->GetTotalPts() + Counts().front()->GetTotalPts(), 6);
+    EXPECT_TRUE(WaitFor([] { return CPSrchMgr::Get(false)->GetSearches().empty(); }));
+    EXPECT_NE(CSbvProjDBMgr::Get()->SeekDwgSearch(searchId, 0), 0) << "the drawing search is kept, as done";
+}
+
+TEST_F(ProgramPSrchTest, CancelOfALaterReviewAsksAndLeavingTheProjectCountsSearchesWaitingAndToReview)
+{
+    CPSrchSearch* toReview = nullptr;
+    ASSERT_NO_FATAL_FAILURE(toReview = SearchInBackground());
+    ASSERT_NE(toReview, nullptr);
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+
+    // Reviewed from the panel, the background search is not dropped by Cancel: it asks, and Yes
+    // keeps it for later.
+    CRGuiCPnlPSrch* panel = SearchPanel();
+    const int row = panel->FindRow(nullptr, toReview);
+    ASSERT_GE(row, 1);
+    IdleUpdate();
+    const RECT r = panel->GetRow(row)->GetRect();
+    QTest::mouseDClick(panel->GetRoot(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() != nullptr; }));
+    EXPECT_FALSE(mgr->IsImmediateReview());
+    m_boxes->Clear();
+    m_boxes->QueueAnswer(IDYES);
+    ASSERT_NE(PushButtonOf(*ReviewShown(), QStringLiteral("Cancel")), nullptr);
+    QTest::mouseClick(PushButtonOf(*ReviewShown(), QStringLiteral("Cancel")), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return ReviewShown() == nullptr; }));
+    EXPECT_EQ(m_boxes->Texts(), QStringList{QStringLiteral("Save the drawing search to review it later?")});
+    ASSERT_EQ(mgr->GetSearches().size(), 1u);
+    EXPECT_GE(panel->FindRow(nullptr, toReview), 1);
+
+    // A second one that may not start; leaving the project names both, and No stays.
+    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 0);
+    bool dlgSeen = false;
+    ASSERT_NO_FATAL_FAILURE(PickPatternAndSearch(false, true, &dlgSeen));
+    ASSERT_TRUE(WaitFor([mgr] { return mgr->GetSearches().size() == 2; }));
+    m_boxes->Clear();
+    m_boxes->QueueAnswer(IDNO);
+    ClickSubMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Recent Projects"), {},
+                     QStringLiteral("Depot"));
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes->Texts().isEmpty(); }));
+    EXPECT_EQ(m_boxes->Texts().front(), QStringLiteral("You have 1 searches waiting to start.\n"
+                                                       "These will be re-queued when you return to the project\n\n"
+                                                       "You have 1 searches that need to be reviewed.\n"
+                                                       "These can be reviewed when you return to the project\n\n"
+                                                       "Do you still wish to leave the project?"));
+    EXPECT_EQ(Mgr().GetCurProjId(), m_proj);
+    EXPECT_EQ(mgr->GetSearches().size(), 2u);
+}
+
+TEST_F(ProgramPSrchTest, APageLimitUnloadsThePageReleasedLongestAgo)
+{
+    // Two more drawings of the same sheet, each with its scale.
+    const QString file = ProjectFolder(m_proj) + QStringLiteral("/Symbols.tif");
+    const QString second = AddDrawingFile(m_proj, QStringLiteral("B Copy"), file);
+    const QString third = AddDrawingFile(m_proj, QStringLiteral("C Copy"), file);
+    ASSERT_NO_FATAL_FAILURE(StartScaled());
+    for (const QString& dwg : {second, third}) {
+        CRScaleDet scale;
+        scale.SetDwgID(dwg);
+        scale.Scale.Unset = 0;
+        scale.Scale.DwgDist = 1.0;
+        scale.Scale.ActDist = 8.0;
+        scale.Scale.CalcPerPixel(300, 300);
+        QString error;
+        ASSERT_TRUE(CSbvProjDBMgr::Find()->AddDetailScale(scale, error)) << qPrintable(error);
+    }
+    // Two pages kept.
+    GetAppPrefs()->WriteInt(RPref::PSrchBitmapMax, 2);
+    CPSrchSearch* first = nullptr;
+    ASSERT_NO_FATAL_FAILURE(first = SearchInBackground(false));
+    ASSERT_NE(first, nullptr);
+    CPSrchMgr* mgr = CPSrchMgr::Get(false);
+    CPSrchPatDef& pattern = first->GetPattern();
+    // One search at a time from here.
+    GetAppPrefs()->WriteInt(RPref::PSrchThreadMax, 1);
+    IdleUpdate();
+
+    // B and C searched one after the other: when C's page comes, A's, released first, goes.
+    AnswerMenu(CRGuiLRowPSrch::CmdSearchMultiple, [&](QWidget* w) {
+        auto* dlg = dynamic_cast<CDlgPSrchMultDwg*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        QTreeWidget& list = dlg->GetList();
+        ASSERT_EQ(list.topLevelItemCount(), 3);
+        for (int i = 1; i < 3; ++i) {
+            QTreeWidgetItem* item = list.topLevelItem(i);
+            const QRect row = list.visualItemRect(item);
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + row.height() / 2 + 2, row.center().y()));
+            if (item->checkState(0) != Qt::Checked)
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+            ASSERT_EQ(item->checkState(0), Qt::Checked);
+        }
+        QTest::mouseClick(ButtonOf(*dlg, QStringLiteral("Search")), Qt::LeftButton);
+    });
+    CRGuiCPnlPSrch* panel = SearchPanel();
+    ClickThroughWindow(panel->GetRoot(), Centre(panel->GetRow(panel->FindRow(&pattern, nullptr))->GetRect()), Qt::RightButton);
+    ASSERT_TRUE(WaitFor([mgr] {
+        return mgr->GetSearches().size() == 3 &&
+               std::all_of(mgr->GetSearches().begin(), mgr->GetSearches().end(),
+                           [](const auto& s) { return s->GetStage() == CPSrchSearch::Done; });
+    }, 30000));
+    const auto loaded = [mgr](const QString& dwg) {
+        for (const auto& page : mgr->GetPages())
+            if (page->GetInfo().drawingId == dwg)
+                return page->IsLoaded();
+        return false;
+    };
+    EXPECT_EQ(mgr->GetPages().size(), 3u);
+    EXPECT_FALSE(loaded(m_dwg));
+    EXPECT_TRUE(loaded(second));
+    EXPECT_TRUE(loaded(third));
 }

@@ -4,9 +4,12 @@
 // the plan room from the menu files its drawings into its folders; a launch that cannot be used
 // is answered and changes nothing. The drawing tree shows the plan room's folders with their
 // drawings, opens them and keeps them across a reload of the list; the plan room's folder opens
-// the plan room's page when the synchroniser has one.
+// the plan room's page when the synchroniser has one. A refresh counts a drawing the user has
+// that left the plan room once and marks it removed, and one posted again keeps its post date
+// and learns the new one.
 #include "data/DBaseCtr.h"
 #include "foundation/AppCmds.h"
+#include "foundation/DateText.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/TreeNode.h"
@@ -130,18 +133,14 @@ protected:
         places.sort();
         return places;
     }
-    // A bound project of the plan room: its remote ID and the launch's settings are stored
-    // before the program opens it; autoSave: the drawings fetched are kept in the project.
-    void BindProject(bool autoSave = false)
+    // A bound project of the plan room: its remote ID and the launch's settings are stored;
+    // autoSave: the drawings fetched are kept in the project.
+    void StoreBinding(CSbvProjDBMgr& db, CSbvProj proj, bool autoSave = false)
     {
-        ASSERT_TRUE(InitCTreeSession());
-        CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
-        CSbvProj proj;
-        EXPECT_EQ(db->GetProj(m_projId, proj), 1);
         proj.RemoteID = QStringLiteral("P9");
         proj.AutoSave = autoSave ? 1 : 0;
         QString error;
-        EXPECT_TRUE(db->UpdateProj(proj, nullptr, error)) << error.toStdString();
+        ASSERT_TRUE(db.UpdateProj(proj, nullptr, error)) << error.toStdString();
         CSbvPntraMgr client;
         client.Version = 1;
         client.ProjectID = QStringLiteral("P9");
@@ -149,7 +148,16 @@ protected:
         client.AccessKey = QStringLiteral("K-7");
         QString info;
         client.Save(info);
-        db->SetProjPref(m_projId, QStringLiteral("PntraInfcInfo"), info, false);
+        db.SetProjPref(m_projId, QStringLiteral("PntraInfcInfo"), info, false);
+    }
+    // The binding stored before the program opens the project, as a project of the plan room
+    // is opened.
+    void BindProject(bool autoSave = false)
+    {
+        ASSERT_TRUE(InitCTreeSession());
+        CSbvProj proj;
+        EXPECT_EQ(CSbvProjDBMgr::Get()->GetProj(m_projId, proj), 1);
+        StoreBinding(*CSbvProjDBMgr::Get(), proj, autoSave);
         CSbvProjDBMgr::Release();
         EndCTreeSession();
     }
@@ -472,4 +480,74 @@ TEST_F(ProgramPanteraTest, ALaunchThatCannotBeUsedIsAnsweredAndChangesNothing)
         EXPECT_EQ(Mgr().GetCurProj().Desc, "Harbour");
         EXPECT_FALSE(GetPlanroomHooks().hasLabelMgr());
     }
+}
+
+TEST_F(ProgramPanteraTest, AGoneDrawingIsCountedOnceAndARePostedOneKeepsItsPostDate)
+{
+    // An earlier visit of the plan room: both of its drawings were downloaded.
+    const std::int64_t firstPost = 1772615100;  // 2026-03-04 09:05 UTC
+    const QByteArray rePostText = "2026-05-06T14:30:00Z";
+    const QString footings = AddDrawing(m_projId, QStringLiteral("Footings"));
+    const QString level2 = AddDrawing(m_projId, QStringLiteral("Level 2"));
+    ASSERT_TRUE(InitCTreeSession());
+    {
+        CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+        CSbvProj proj;
+        ASSERT_EQ(db->GetProj(m_projId, proj), 1);
+        ASSERT_NO_FATAL_FAILURE(StoreBinding(*db, proj));
+        for (const auto& [id, remote] : {std::pair{footings, "s1"}, std::pair{level2, "a2"}}) {
+            CSbvDwgTag tag;
+            ASSERT_EQ(db->LoadDwgTag(id, tag), 1);
+            tag.RemoteURL = QString::fromLatin1(remote);
+            tag.Source = QStringLiteral("Pantera");
+            tag.PostDate = firstPost;
+            QString error;
+            ASSERT_TRUE(db->UpdateDwgTag(tag, nullptr, error)) << error.toStdString();
+        }
+    }
+    CSbvProjDBMgr::Release();
+    EndCTreeSession();
+    // Now the plan room has the second drawing posted again and no longer the first.
+    const QByteArray files = m_server.Url(QStringLiteral("/files/")).toUtf8();
+    m_server.Route("/p9", {200,
+                           "<PanteraProject><Identifier>P9</Identifier><Description>Harbour</Description>"
+                           "<Folder Name='Arch'><File Identifier='a2' Description='Level 2' Filename='A201.tif' PostDate='" +
+                               rePostText + "'>" + files + "A201.tif</File></Folder></PanteraProject>",
+                           {}});
+    const auto refresh = [this] {
+        m_boxes->Clear();
+        ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Refresh from Planroom"));
+    };
+    const auto stored = [](const QString& id) {
+        auto tag = std::make_unique<CSbvDwgTag>();
+        EXPECT_EQ(CSbvProjDBMgr::Get()->LoadDwgTag(id, *tag), 1) << id.toStdString();
+        return tag;
+    };
+    std::int64_t rePost = 0;
+    ASSERT_TRUE(ParseIsoDateTime(QString::fromLatin1(rePostText), rePost, false));
+
+    ASSERT_NE(StartProgramShown(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg(); }));
+    ASSERT_EQ(Mgr().GetCurProjId(), m_projId);
+    refresh();
+    ASSERT_TRUE(WaitFor([&] { return !m_boxes->Texts().isEmpty(); })) << "a summary";
+    EXPECT_EQ(m_boxes->Texts(), QStringList{"   1 Drawings stored locally were DELETED from the planroom\n"
+                                            "   1 Drawings stored locally were CHANGED in the planroom\n"
+                                            "   0 Drawings stored locally were unchanged in the planroom\n"});
+    const auto gone = stored(footings);
+    EXPECT_EQ(gone->RemDelete, 1);
+    EXPECT_FALSE(gone->DocFile.isEmpty()) << "the user's file stays";
+    const auto posted = stored(level2);
+    EXPECT_EQ(posted->PostDate, firstPost);
+    EXPECT_EQ(posted->NewPostDate, rePost);
+    EXPECT_EQ(posted->RemDelete, 0);
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera-sync")));
+
+    // Read again with nothing new: the removed drawing is not counted again, nothing is said.
+    refresh();
+    WaitFor([] { return false; }, 300);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    EXPECT_EQ(stored(footings)->RemDelete, 1);
+    EXPECT_EQ(stored(level2)->PostDate, firstPost);
+    EXPECT_EQ(stored(level2)->NewPostDate, rePost);
 }

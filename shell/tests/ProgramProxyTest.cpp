@@ -1,19 +1,25 @@
 // The proxy settings in the running program: Tools > Network Proxy Settings... checks the
 // fields and tests the proxy-test page through the proxy as typed; a proxy whose password is
-// asked each run asks at the first request of the run, the start-up update check.
+// asked each run asks at the first request of the run, the start-up update check; a proxy that
+// refuses the login is named in the test's error window and in what a refused link says.
+#include "foundation/AppCmds.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "online/http/ProxySet.h"
+#include "online/httpdlg/DlgHttpErr.h"
 #include "online/httpdlg/DlgProxy.h"
 #include "platform/testing/LocalHttpServer.h"
+#include "platform/testing/TestEnv.h"
 #include "shell/DlgNtfy.h"
 #include "shell/MainFrame.h"
 #include "shell/tests/ShellEnv.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -117,6 +123,45 @@ TEST_F(ProgramProxyTest, APasswordAskedEachRunIsAskedAtTheFirstRequest)
     EXPECT_EQ(m_proxy.Requests().last().headers.value("proxy-authorization"), "Basic " + QByteArray("pat:s3cret").toBase64());
     EXPECT_FALSE(GetProxySet().MustAskNow());
     EXPECT_FALSE(Pref(RPref::HttpProxy).contains("s3cret"));
+}
+
+TEST_F(ProgramProxyTest, AProxyRefusingTheLoginIsNamedInTheTestsErrorAndInARefusedLink)
+{
+    ASSERT_NE(StartOnDwg(), nullptr);
+    const QString proxyMessage = "Proxy Authentication required.\n\nSelect \"Admin/Network Proxy Settings...\"\nfrom the "
+                                 "Main Menu to edit your proxy settings.";
+    QString caption, simple, details;
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Tools"), QStringLiteral("Network Proxy Settings..."), [&] {
+        WhenOver<CRDlgProxy>([&](CRDlgProxy* dlg) {
+            Type(dlg, "host", "127.0.0.1");
+            Type(dlg, "port", QString::number(m_proxy.Port()));
+            Type(dlg, "user", "pat");
+            Type(dlg, "password", "wrong");
+            WhenOver<CRDlgHttpErr>([&](CRDlgHttpErr* err) {
+                caption = err->windowTitle();
+                simple = err->findChild<QLabel*>("simple")->text();
+                details = err->findChild<QPlainTextEdit*>("details")->toPlainText();
+                Click(err, "toggle");
+                EXPECT_TRUE(SaveScreenshot(err->grab().toImage(), QStringLiteral("program-proxy-refused")));
+                ClickDlgButton(err);
+            });
+            Click(dlg, "test");
+            Click(dlg, "ok");
+        });
+    });
+    ASSERT_TRUE(WaitFor([&] { return !caption.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(caption, "Proxy Test Error");
+    EXPECT_EQ(simple, "Proxy test failed with an HTTP error");
+    EXPECT_EQ(details, proxyMessage);
+
+    // A link naming a web page goes through the stored proxy, which refuses the login.
+    const QString link = vrnotest::MakeTempFolder() + QStringLiteral("/plans.osx");
+    ASSERT_TRUE(vrnotest::WriteFile(link, "<!--OSTXML http://plans.invalid/list -->"));
+    m_boxes->Clear();
+    Frame().SetOpenPath(link);
+    Frame().OnCommand(RCmd::OpenLinkFile);
+    EXPECT_EQ(m_boxes->Texts(), QStringList{"Unable to read URL:\n    http://plans.invalid/list\n\n" + proxyMessage});
+    EXPECT_EQ(m_proxy.Requests().last().path, "http://plans.invalid/list");
 }
 
 }  // namespace

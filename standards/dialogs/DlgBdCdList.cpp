@@ -13,7 +13,7 @@
 #include "standards/dialogs/DlgBdCdProp.h"
 #include "standards/dialogs/DlgLayerMnt.h"
 #include "standards/dialogs/ListButtons.h"
-#include "standards/dialogs/WndPlaceKeeper.h"
+#include "foundation/widgets/WndPlaceKeeper.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

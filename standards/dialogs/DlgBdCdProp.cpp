@@ -10,7 +10,7 @@
 #include "standards/SbvStdSec.h"
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgLayerMnt.h"
-#include "standards/dialogs/WndPlaceKeeper.h"
+#include "foundation/widgets/WndPlaceKeeper.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

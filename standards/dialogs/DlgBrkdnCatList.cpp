@@ -8,7 +8,7 @@
 #include "standards/dialogs/DlgBrkdnCatProp.h"
 #include "standards/dialogs/DlgBrkdnDfltList.h"
 #include "standards/dialogs/ListButtons.h"
-#include "standards/dialogs/WndPlaceKeeper.h"
+#include "foundation/widgets/WndPlaceKeeper.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

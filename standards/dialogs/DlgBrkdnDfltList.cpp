@@ -14,7 +14,7 @@
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgBrkdnDfltProp.h"
 #include "standards/dialogs/ListButtons.h"
-#include "standards/dialogs/WndPlaceKeeper.h"
+#include "foundation/widgets/WndPlaceKeeper.h"
 #include "stores/SbvProjDBMgr.h"
 
 #include <QButtonGroup>

@@ -7,7 +7,7 @@
 #include "foundation/widgets/TextLimit.h"
 #include "model/records/BrkdnMgr.h"
 #include "model/records/StdsFmt.h"
-#include "standards/dialogs/WndPlaceKeeper.h"
+#include "foundation/widgets/WndPlaceKeeper.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

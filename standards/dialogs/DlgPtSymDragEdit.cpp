@@ -6,7 +6,7 @@
 #include "model/records/PtSymLib.h"
 #include "model/search/PSrchBitmap.h"
 #include "search/wnd/WndPSrchPat.h"
-#include "standards/dialogs/WndPlaceKeeper.h"
+#include "foundation/widgets/WndPlaceKeeper.h"
 
 #include <QApplication>
 #include <QComboBox>

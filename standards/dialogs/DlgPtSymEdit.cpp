@@ -9,7 +9,7 @@
 #include "search/wnd/PSrchPatBar.h"
 #include "search/wnd/WndPSrchPat.h"
 #include "standards/SbvStdSec.h"
-#include "standards/dialogs/WndPlaceKeeper.h"
+#include "foundation/widgets/WndPlaceKeeper.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

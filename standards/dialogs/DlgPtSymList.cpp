@@ -11,7 +11,7 @@
 #include "standards/SbvStdsDBMgr.h"
 #include "standards/dialogs/DlgPtSymEdit.h"
 #include "standards/dialogs/ListButtons.h"
-#include "standards/dialogs/WndPlaceKeeper.h"
+#include "foundation/widgets/WndPlaceKeeper.h"
 #include "standards/dialogs/XListBoxPtSym.h"
 
 #include <QApplication>

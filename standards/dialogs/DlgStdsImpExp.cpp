@@ -5,7 +5,7 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "guikit/GuiXTree.h"
-#include "standards/dialogs/WndPlaceKeeper.h"
+#include "foundation/widgets/WndPlaceKeeper.h"
 #include "standards/dialogs/SelectStdTrace.h"
 
 #include <QApplication>

@@ -100,6 +100,37 @@ TEST(DoxStrm, PointListsCarryMarksAndUnsignedCoordinates)
     EXPECT_EQ(back.Pts[3].ArcAngle, -359);
 }
 
+// The reader hands a plain point list over as its bytes: read from them, every list gives the
+// points and the answer its text gives, the odd forms included.
+TEST(DoxStrm, PointListsReadAlikeFromTextAndBytes)
+{
+    const char* const lists[] = {
+        "U10,20,R150,A90,30,40", "4294967291,7", "0x10,0x20", "0X10,0x", "2147483647,5", "5,-2147483647",
+        "A720,1,1,A-4000,2,2,A500,3,3,A-359,4,4", "R-25,A-90,-3,4", "99999999999,1", "00012,0007",
+        "1,2,", ",,,", "1", "", "U", "UR", "RA", "1x,2y,3", " 1, 2", "1,,2", "12,34,U56,78,R,A,9,10",
+        "4294967296,4294967295", "0x7FFFFFFF,0xFFFFFFFF,0x1ffffffff,3",
+    };
+    for (const char* list : lists) {
+        SCOPED_TRACE(list);
+        CRTkoItem fromText, fromBytes;
+        fromText.AddPt(1, 1, false, 0.0, kArcAngleUnset);  // emptied first by both
+        fromBytes.AddPt(1, 1, false, 0.0, kArcAngleUnset);
+        EXPECT_EQ(fromBytes.ParsePts(QByteArrayView(list)), fromText.ParsePts(QString::fromLatin1(list)));
+        EXPECT_EQ(fromBytes, fromText);
+    }
+    // Read through a stream: the same group as the text gives.
+    CSbvDoxTko tko;
+    CRStrmStrIn in(QByteArray("Item(\"U10,20,R150,A90,30,40\") Item(\"0x10,0x20,4294967291,7\")"));
+    CSbvDox& dox = tko;
+    dox.ReadProps(in, nullptr);
+    ASSERT_EQ(tko.GetItemCount(), 2);
+    CRTkoItem first, second;
+    ASSERT_TRUE(first.ParsePts(QStringLiteral("U10,20,R150,A90,30,40")));
+    ASSERT_TRUE(second.ParsePts(QStringLiteral("0x10,0x20,4294967291,7")));
+    EXPECT_EQ(tko.GetItem(0), first);
+    EXPECT_EQ(tko.GetItem(1), second);
+}
+
 TEST(DoxStrm, GroupsWithoutPointsAreLeftOutAndNotToScaleTextsTravelAsObjects)
 {
     CSbvDoxTko tko;

@@ -1,7 +1,9 @@
 // The download queue against a local server: files fetched one after the other into the
 // folder (a taken name gets a counter), an error reply and a missing file end in Error, the
-// clock arithmetic of a timed pause, and the question before a queue is abandoned.
+// bar following a file on the worker, the clock arithmetic of a timed pause and the pause
+// dialog on the queue's clock, and the question before a queue is abandoned.
 #include "online/dnlddlg/DlgDnldMult.h"
+#include "online/dnlddlg/DlgDnldSel.h"
 #include "online/dnlddlg/DlgDocProp.h"
 #include "online/dnlddlg/DlgPause.h"
 
@@ -9,13 +11,19 @@
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
 #include "online/dnld/DnldDoc.h"
+#include "online/dnld/SvcDocs.h"
 #include "online/http/ProxySet.h"
 #include "platform/testing/LocalHttpServer.h"
 #include "platform/testing/TestEnv.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,6 +73,64 @@ TEST(DnldQueueTest, FetchesEachIntoTheFolderAndMarksFailures)
     EXPECT_FALSE(QFileInfo::exists(folder + "/A104.pdf"));
     dlg.grab().save(vrnotest::TestRoot() + "/queue.png");
     FreeProxySet();
+}
+
+TEST(DnldQueueTest, TheBarFollowsAFileFetchedOnTheWorker)
+{
+    FreeProxySet();
+    GetAppPrefs()->WriteStr(RPref::HttpProxy, QString());
+    vrnotest::LocalHttpServer server;
+    // Half the file comes, then the server waits: the transfer is under way.
+    vrnotest::LocalHttpServer::Reply held{200, "%PDF-" + QByteArray(400000, 'h'), {}};
+    held.holdAfter = 200000;
+    server.Route("/files/H1.pdf", held);
+    const QString folder = vrnotest::MakeTempFolder();
+    std::vector<std::unique_ptr<CSbvDnldDoc>> docs;
+    docs.push_back(Doc(server, "H1", folder));
+    CDlgDnldMult dlg({}, nullptr);
+    dlg.show();
+    auto* bar = dlg.findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    dlg.QueueDocs(std::move(docs));
+    // The test's own loop runs meanwhile: the fetch does not hold this thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, 10000)) << dlg.StatusText().toStdString();
+    EXPECT_TRUE(server.Holding());
+    EXPECT_GE(bar->value(), 45);
+    EXPECT_LE(bar->value(), 55);
+    EXPECT_EQ(dlg.StatusText(), "Receiving Data...");
+    EXPECT_EQ(dlg.findChild<QLineEdit*>("current")->text(), "H1");
+    EXPECT_EQ(dlg.Queue().At(0)->QueueStat, CSbvDnldDoc::StInProgress);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/H1.pdf"));
+    server.ReleaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.StatusText().startsWith("Complete"); }, 10000)) << dlg.StatusText().toStdString();
+    EXPECT_EQ(dlg.StatusText(), "Complete - 1 Downloaded, 0 Errors");
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(vrnotest::ReadFile(folder + "/H1.pdf").size(), 400005);
+    FreeProxySet();
+}
+
+TEST(DnldQueueTest, TheQueueAndSelectionWindowsKeepTheirPlacement)
+{
+    std::vector<std::unique_ptr<CSbvDnldDoc>> none;
+    const auto placed = [](auto make, const QString& setting) {
+        {
+            auto first = make();
+            first->show();
+            first->resize(640, 470);
+            QApplication::processEvents();
+        }
+        QString stored;
+        EXPECT_TRUE(GetAppPrefs()->ReadStr(setting, stored)) << setting.toStdString();
+        auto again = make();
+        again->show();
+        QApplication::processEvents();
+        return again->size();
+    };
+    EXPECT_EQ(placed([] { return std::make_unique<CDlgDnldMult>(CDlgDnldMult::Host{}, nullptr); },
+                     RPref::DlgDnldMult_WndPlace),
+              QSize(640, 470));
+    EXPECT_EQ(placed([&none] { return std::make_unique<CDlgDnldSel>(none, nullptr); }, RPref::DlgDnldSel_WndPlace),
+              QSize(640, 470));
 }
 
 TEST(DnldQueueTest, ClosingWithDrawingsQueuedAsksFirst)
@@ -134,8 +200,9 @@ TEST(DnldQueueTest, ADrawingIsSentBackForANewSignInOnceThenEndsInError)
         EXPECT_EQ(dlg.StatusText(), c.text);
         EXPECT_EQ(fetched->Runs, c.runs) << c.expiries;
         EXPECT_EQ(fetched->QueueStat, c.status) << c.expiries;
-        if (c.status == CSbvDnldDoc::StError)
+        if (c.status == CSbvDnldDoc::StError) {
             EXPECT_EQ(fetched->ErrorText, "The download request failed:\n    expired\n\n");
+        }
     }
 }
 
@@ -152,7 +219,10 @@ TEST(DnldPauseTest, ParsedTimesAndTheTimedPauseAcrossMidnight)
         {"10:00", true, 22 * 60, 1}, {" 11:30 ", true, 23 * 60 + 30, 0}, {"12:30", false, 30, 1},
         {"12:30", true, 750, 1},     {"9:", true, 21 * 60, 1},             {"13:00", false, -1, 0},
         {"0:10", false, -1, 0},      {"10:60", false, -1, 0},              {"10", false, -1, 0},
-        {"10:00x", false, -1, 0},
+        {"10:00x", false, -1, 0},    {" 7:05 ", false, 425, 1},        {"12:00", false, 0, 1},
+        {"12:15", false, 15, 1},     {"12:15", true, 735, 1},          {"0:30", false, -1, 0},
+        {"7.05", false, -1, 0},      {"7: 05", false, -1, 0},          {"7:05a", false, -1, 0},
+        {"7:60", false, -1, 0},
     };
     for (const Case& c : cases) {
         const std::optional<RPauseTime> t = ParsePauseTime(c.text, c.pm, at2300, false);
@@ -169,6 +239,21 @@ TEST(DnldPauseTest, ParsedTimesAndTheTimedPauseAcrossMidnight)
         messages.QueueAnswer(IDNO);
         EXPECT_FALSE(ParsePauseTime("10:00", true, at2300, true));
         EXPECT_EQ(messages.Texts().last(), "10:00 PM has passed today.  Wait until 10:00 PM tomorrow?");
+        // At 14:00, 1:30 PM has passed and is offered for tomorrow; 2:01 PM is still to come.
+        const QDateTime at1400(QDate(2026, 3, 10), QTime(14, 0));
+        const int asked = int(messages.Texts().size());
+        messages.QueueAnswer(IDYES);
+        const std::optional<RPauseTime> later = ParsePauseTime("1:30", true, at1400, true);
+        ASSERT_TRUE(later);
+        EXPECT_EQ(later->RestartMinute, 810);
+        EXPECT_EQ(later->Tomorrow, 1);
+        EXPECT_EQ(messages.Texts().last(), "01:30 PM has passed today.  Wait until 01:30 PM tomorrow?");
+        const std::optional<RPauseTime> soon = ParsePauseTime("2:01", true, at1400, true);
+        ASSERT_TRUE(soon);
+        EXPECT_EQ(soon->Tomorrow, 0);
+        EXPECT_EQ(int(messages.Texts().size()), asked + 1);
+        EXPECT_EQ(PausedUntilText(*soon, at1400), "Paused until 02:01 PM today");
+        EXPECT_EQ(TimedPauseCheck(*soon, QDateTime(QDate(2026, 3, 10), QTime(14, 0))), 1000);
     }
 
     // Set at 23:00 until 22:00: tomorrow until midnight, ended at 22:00 the next day.
@@ -180,6 +265,60 @@ TEST(DnldPauseTest, ParsedTimesAndTheTimedPauseAcrossMidnight)
     EXPECT_EQ(TimedPauseCheck(pause, nextDay), 60000);
     EXPECT_EQ(TimedPauseCheck(pause, QDateTime(QDate(2026, 3, 11), QTime(21, 59))), 1000);
     EXPECT_EQ(TimedPauseCheck(pause, QDateTime(QDate(2026, 3, 11), QTime(22, 0))), 0);
+}
+
+TEST(DnldPauseTest, APauseSetAt2300Until2200WaitsForTheNextDayAndThenFetches)
+{
+    FreeProxySet();
+    GetAppPrefs()->WriteStr(RPref::HttpProxy, QString());
+    vrnotest::LocalHttpServer server;
+    server.Route("/files/T1.pdf", {200, "%PDF-t", {}});
+    QDateTime clock(QDate(2026, 3, 10), QTime(23, 0));
+    CDlgDnldMult::Host host;
+    host.now = [&clock] { return clock; };
+    CDlgDnldMult dlg(host, nullptr);
+    dlg.show();
+    RMsgBoxRecorder messages;
+    messages.QueueAnswer(IDYES);
+    bool pmFirst = false;
+    vrnotest::WhenModalShows([&](QWidget* shown) {
+        auto* pause = qobject_cast<QDialog*>(shown);
+        ASSERT_NE(pause, nullptr);
+        pmFirst = pause->findChild<QRadioButton*>("pm")->isChecked();
+        QTest::mouseClick(pause->findChild<QRadioButton*>("timed"), Qt::LeftButton, {}, {6, 6});
+        QTest::keyClicks(pause->findChild<QLineEdit*>("time"), "10:00");
+        QTest::mouseClick(pause->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(dlg.findChild<QPushButton*>("pause"), Qt::LeftButton);
+    EXPECT_TRUE(pmFirst) << "the half of the day is the queue clock's";
+    ASSERT_EQ(dlg.GetPauseState(), CDlgDnldMult::PausedTimed);
+    EXPECT_EQ(messages.Texts(), QStringList{"10:00 PM has passed today.  Wait until 10:00 PM tomorrow?"});
+    EXPECT_EQ(dlg.StatusText(), "Paused until 10:00 PM tomorrow");
+    std::vector<std::unique_ptr<CSbvDnldDoc>> docs;
+    docs.push_back(Doc(server, "T1", vrnotest::MakeTempFolder()));
+    dlg.QueueDocs(std::move(docs));
+
+    // Later that evening, after midnight and a minute before the time: still paused.
+    const struct {
+        QDateTime at;
+        const char* status;
+    } waits[] = {{QDateTime(QDate(2026, 3, 10), QTime(23, 59)), "Paused until 10:00 PM tomorrow"},
+                 {QDateTime(QDate(2026, 3, 11), QTime(0, 5)), "Paused until 10:00 PM today"},
+                 {QDateTime(QDate(2026, 3, 11), QTime(21, 59)), "Paused until 10:00 PM today"}};
+    for (const auto& wait : waits) {
+        clock = wait.at;
+        dlg.OnPauseTimer();
+        EXPECT_EQ(dlg.GetPauseState(), CDlgDnldMult::PausedTimed) << wait.status;
+        EXPECT_EQ(dlg.StatusText(), wait.status);
+    }
+    EXPECT_TRUE(server.Requests().isEmpty());
+    clock = QDateTime(QDate(2026, 3, 11), QTime(22, 0));
+    dlg.OnPauseTimer();
+    EXPECT_EQ(dlg.GetPauseState(), CDlgDnldMult::Running);
+    EXPECT_EQ(dlg.findChild<QPushButton*>("pause")->text(), "&Pause...");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.StatusText().startsWith("Complete"); }, 10000)) << dlg.StatusText().toStdString();
+    EXPECT_EQ(dlg.StatusText(), "Complete - 1 Downloaded, 0 Errors");
+    FreeProxySet();
 }
 
 }  // namespace
@@ -197,4 +336,11 @@ TEST(DocPropTest, ShownAddressesKeepTheirSecretsMasked)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MaskUrlSecrets(QString::fromLatin1(c.url)), QString::fromLatin1(c.shown)) << c.url;
+
+    // Box carries its token in the path: the properties show the path without it.
+    CSbvDnldDocBox box;
+    box.DownloadUrl = QStringLiteral("https://box.example/api/1.0/download/TOKEN9/F2");
+    CDlgDocProp dlg(box, nullptr);
+    EXPECT_EQ(dlg.findChild<QLineEdit*>("url")->text(), "https://box.example/api/1.0/download/***/F2");
+    EXPECT_EQ(box.BuildUrl(), "https://box.example/api/1.0/download/TOKEN9/F2");
 }

@@ -114,6 +114,7 @@ TEST_F(FtpSiteTest, ListsDrawingFilesOfTheTreeWithoutLinks)
     EXPECT_TRUE(texts.contains("0:Subfolder added: /jobs/42/Civil/Empty"));
     EXPECT_FALSE(texts.join("\n").contains("latest"));
     EXPECT_FALSE(texts.join("\n").contains("Z9"));
+    EXPECT_FALSE(texts.join("\n").contains("pw1")) << "no password in the log";
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back().foldersKnown, 3);
     EXPECT_EQ(steps.back().filesFound, 2);
@@ -128,6 +129,7 @@ TEST_F(FtpSiteTest, ListingFailuresAndCancelEndInTheLog)
     wrong.Password = "nope";
     EXPECT_FALSE(ListFtpDrawings(wrong, files, &log, false));
     EXPECT_TRUE(LogTexts(log).last().startsWith("2:Connection to 127.0.0.1 Failed: ")) << LogTexts(log).last().toStdString();
+    EXPECT_FALSE(LogTexts(log).join("\n").contains("nope")) << "no password in the log";
 
     log.Clear();
     CSbvFtpSite missing = site;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 namespace {
@@ -55,6 +56,29 @@ TEST_F(SecretsTest, RemovedSecretsAreGone)
     EXPECT_FALSE(RSecrets::Read("A").has_value());
     EXPECT_EQ(RSecrets::Read("B").value_or(""), "2");
     EXPECT_TRUE(RSecrets::Remove("never there"));
+}
+
+// The secret service's library is loaded by the first secret asked while a session bus is named;
+// a bus that is not there leaves the secrets to the private file.
+TEST_F(SecretsTest, ABusThatIsNotThereLeavesTheSecretsToTheFile)
+{
+    const auto loaded = [] {
+        void* lib = dlopen("libplatform_secrets_keychain.so", RTLD_NOW | RTLD_NOLOAD);
+        if (lib)
+            dlclose(lib);
+        return lib != nullptr;
+    };
+    EXPECT_FALSE(loaded());
+    const QByteArray bus = "unix:path=" + QFile::encodeName(vrnotest::TestRoot()) + "/no-bus";
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    ASSERT_TRUE(RSecrets::HasSecretService());
+    QString error;
+    EXPECT_TRUE(RSecrets::Write("Proxy/Password", "through the file", &error)) << error.toStdString();
+    EXPECT_TRUE(loaded());
+    EXPECT_EQ(RSecrets::Read("Proxy/Password").value_or("none"), "through the file");
+    EXPECT_TRUE(RSecrets::Remove("Proxy/Password", &error)) << error.toStdString();
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_FALSE(RSecrets::Read("Proxy/Password").has_value());
 }
 
 }  // namespace

@@ -39,6 +39,13 @@ TEST(PSrchPatternSize, AlmostWhiteOrLargePatternsAskAndNoStopsTheSearch)
     const std::vector<RCase> cases{
         {"a quarter black, small", Mask(40, 40, 400), 300, {}, true, {}},
         {"94.9% white", Mask(40, 40, 82), 300, {}, true, {}},
+        {"exactly 95.0% white, No", Mask(20, 20, 20), 300, {IDNO}, false,
+         {QStringLiteral("The pattern you've chosen is 95.0% white.\nSearching will take a long time and is\n"
+                         "unlikely to produce good results.\n\nAre you sure you want to use this pattern?")}},
+        {"exactly half a square inch, No", Mask(50, 100, 2500), 100, {IDNO}, false,
+         {QStringLiteral("The pattern you've chosen is 0.50\"W x 1.00\"H.\nSearching for a pattern this large  "
+                         "will take a long\ntime and is unlikely to produce good results.\n\n"
+                         "Are you sure you want to use this pattern?")}},
         {"96% white, No", Mask(50, 50, 100), 300, {IDNO}, false, {white96}},
         {"96% white, Yes", Mask(50, 50, 100), 300, {IDYES}, true, {white96}},
         {"half a square inch, No", Mask(71, 71, 2521), 100, {IDNO}, false, {large}},

@@ -323,4 +323,20 @@ TEST(PSrchCounts, KeptPointsAreOrderedByRowThenColumnAndRanksReadAsPercent)
               (std::vector<bool>{true, false, true}));
     EXPECT_FALSE(dwgSrch.Matches[1].Manual);
     EXPECT_FALSE(search.SelectByRank(7000, false)) << "nothing changes the second time";
+
+    // Under a refinement: its rank, then the pattern's, on two lines.
+    CPSrchRefine refine;
+    refine.Mask = mask;
+    pattern.Refines.push_back(refine);
+    dwgSrch.Matches[0].RefRanks[0] = 8525;
+    dwgSrch.Matches[1].RefRanks[0] = 8000;
+    dwgSrch.Matches[2].RefRanks[0] = 7500;
+    dwgSrch.Matches[0].Manual = true;
+    search.SelectRefine(0);
+    ASSERT_EQ(search.GetCurRefine(), 0);
+    ASSERT_EQ(dwgSrch.Matches[0].Rank, 9000) << "the best refinement rank first";
+    ASSERT_TRUE(search.FormatRank(0, text));
+    EXPECT_EQ(text, QStringLiteral("Refine Rank=85.25%\r\nOriginal Rank=90.00% (Manual)"));
+    ASSERT_TRUE(search.FormatRank(1, text));
+    EXPECT_EQ(text, QStringLiteral("Refine Rank=80.00%\r\nOriginal Rank=69.99%"));
 }

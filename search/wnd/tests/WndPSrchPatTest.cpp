@@ -2,6 +2,8 @@
 // far the view is scrolled, the border handles crop or grow the pattern (an empty rectangle
 // changes nothing), fills and picks act on the pressed pixel, every step undoes, and the tool
 // bar's buttons choose the ink and tools.
+#include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
 #include "model/search/PSrchBitmap.h"
 #include "search/wnd/PSrchPatBar.h"
 #include "search/wnd/WndPSrchPat.h"
@@ -207,4 +209,69 @@ TEST_F(WndPSrchPatTest, TheToolBarChoosesInkAndToolsAndUndoFollowsTheSteps)
         EXPECT_FALSE(bar->GetAction(command)->isEnabled()) << command;
     QTest::mouseClick(wnd->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(wnd->GetPattern().CountOn(), 0);
+}
+
+TEST_F(WndPSrchPatTest, TheCompareButtonShowsTheEditedPatternOverTheCapturedOne)
+{
+    // The program's own colours.
+    GetAppPrefs()->WriteStr(RPref::PSrchColors, QStringLiteral("ffffff;c0ffc0;808080;c0c0ff;ff0000"));
+    QWidget host;
+    auto* wnd = new CWndPSrchPat(true, &host);
+    CPSrchBitmap captured = Blank(8, 8);
+    captured.SetSquare(3, 3, true, 1);
+    wnd->SetPattern(captured);
+    wnd->SetReference(captured);
+    wnd->SetMode(6);
+    auto* bar = new CPSrchPatBar(*wnd, false, &host);
+    wnd->setGeometry(0, 40, 200, 200);
+    bar->setGeometry(0, 0, 900, 36);
+    host.resize(900, 260);
+    // The point-symbol editors have no such button; the pattern dialog shows it.
+    EXPECT_FALSE(bar->GetAction(CPSrchPatBar::CmdCompare)->isVisible());
+    bar->ShowCompare(true);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QAction* compare = bar->GetAction(CPSrchPatBar::CmdCompare);
+    EXPECT_EQ(compare->toolTip(), QStringLiteral("Compare to Original Pattern"));
+    EXPECT_TRUE(compare->isEnabled());
+
+    // One pixel drawn and one cleared with the pens.
+    wnd->SetTool(CWndPSrchPat::ToolPen1);
+    wnd->SetPaintValue(true);
+    QTest::mouseClick(wnd->viewport(), Qt::LeftButton, {}, At(*wnd, 6, 6));
+    wnd->SetPaintValue(false);
+    QTest::mouseClick(wnd->viewport(), Qt::LeftButton, {}, At(*wnd, 3, 3));
+    const auto shown = [&](int x, int y) { return wnd->viewport()->grab().toImage().pixelColor(At(*wnd, x, y)); };
+    EXPECT_EQ(shown(6, 6), QColor(Qt::black));
+    EXPECT_EQ(shown(3, 3), QColor(Qt::white));
+
+    // Compared: the added pixel in the colour of this mask only (blue), the cleared one in that
+    // of the captured mask only (light red), the kept ones grey, the rest white.
+    QTest::mouseClick(bar->widgetForAction(compare), Qt::LeftButton);
+    EXPECT_TRUE(wnd->GetCompare());
+    EXPECT_TRUE(compare->isChecked());
+    EXPECT_EQ(shown(6, 6), QColor(0, 0, 255));
+    EXPECT_EQ(shown(3, 3), QColor(255, 192, 192));
+    EXPECT_EQ(shown(2, 2), QColor(128, 128, 128));
+    EXPECT_EQ(shown(0, 7), QColor(Qt::white));
+    QTest::mouseClick(bar->widgetForAction(compare), Qt::LeftButton);
+    EXPECT_FALSE(wnd->GetCompare());
+    EXPECT_EQ(shown(2, 2), QColor(Qt::black));
+}
+
+TEST_F(WndPSrchPatTest, AZoomOutside1To16IsTakenAs1AndTheZoomListShowsIt)
+{
+    struct RZoom {
+        int asked, taken;
+    };
+    for (const RZoom z : {RZoom{1, 1}, RZoom{16, 16}, RZoom{7, 7}, RZoom{0, 1}, RZoom{17, 1}, RZoom{-4, 1}}) {
+        CWndPSrchPat wnd(false);
+        wnd.SetMode(5);
+        wnd.SetMode(z.asked);
+        EXPECT_EQ(wnd.GetZoom(), z.taken) << z.asked;
+        QComboBox combo;
+        FillPSrchZoomCombo(combo, z.asked);
+        EXPECT_EQ(combo.currentData().toInt(), z.taken) << z.asked;
+        EXPECT_EQ(combo.currentText(), QString::asprintf("%d%%", z.taken * 100)) << z.asked;
+    }
 }

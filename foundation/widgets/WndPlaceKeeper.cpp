@@ -1,5 +1,5 @@
-// The placement keeper of the standards dialogs.
-#include "standards/dialogs/WndPlaceKeeper.h"
+// The placement keeper of resizable dialogs.
+#include "foundation/widgets/WndPlaceKeeper.h"
 
 #include "foundation/SbvPrefs.h"
 
