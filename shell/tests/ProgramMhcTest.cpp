@@ -268,6 +268,10 @@ TEST_F(ProgramMhcTest, ARefreshOfAnMhcProjectStoresItsFoldersAndTellsWhatCame)
     EXPECT_FALSE(added->DocID.isEmpty());
     EXPECT_EQ(added->ProjID, m_projId);
     EXPECT_EQ(added->Source, "McGraw-Hill");
+    // The drawing tree shows the drawing room's folders under its number.
+    EXPECT_EQ(DwgTreePlaces(), (QStringList{" Project Folder/Ground Floor",
+                                            "Planroom Folders (DR# D77)/Plans (2 posted)/Level 2 (1 posted)/Second floor",
+                                            "Planroom Folders (DR# D77)/Plans (2 posted)/Site plan"}));
     // The plan room's address stays with the project, without the password.
     QString info;
     ASSERT_TRUE(IsMHCProject(m_projId, *db, &info));

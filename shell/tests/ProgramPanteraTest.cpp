@@ -12,7 +12,6 @@
 #include "foundation/DateText.h"
 #include "foundation/PrefNames.h"
 #include "foundation/SbvPrefs.h"
-#include "foundation/TreeNode.h"
 #include "guikit/GuiList.h"
 #include "guikit/GuiRoot.h"
 #include "model/drawing/SorbelDwg.h"
@@ -40,8 +39,6 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWizard>
-
-#include <functional>
 
 namespace {
 
@@ -116,23 +113,6 @@ protected:
         const RECT r = row->GetRect();
         QTest::mouseDClick(row->m_pRoot, Qt::LeftButton, {}, QPoint(r.right - 10, (r.top + r.bottom) / 2));
     }
-    // The names of the tree's drawings with the folders that lead to them.
-    static QStringList TreePlaces()
-    {
-        CRTreeNode tree;
-        Mgr().BuildDwgTree(tree, false, nullptr, nullptr);
-        QStringList places;
-        const std::function<void(const CRTreeNode&, const QString&)> walk = [&](const CRTreeNode& node, const QString& at) {
-            const QString path = node.name.isEmpty() ? at : at + node.name + '/';
-            for (const auto& item : node.items)
-                places << path + item->name;
-            for (const auto& child : node.children)
-                walk(*child, path);
-        };
-        walk(tree, QString());
-        places.sort();
-        return places;
-    }
     // A bound project of the plan room: its remote ID and the launch's settings are stored;
     // autoSave: the drawings fetched are kept in the project.
     void StoreBinding(CSbvProjDBMgr& db, CSbvProj proj, bool autoSave = false)
@@ -200,7 +180,7 @@ TEST_F(ProgramPanteraTest, ALaunchFileAtTheStartShowsThePlanroomsProjectAndItsSt
     EXPECT_TRUE(GetPlanroomHooks().hasLabelMgr());
     EXPECT_TRUE(m_opened.isEmpty());
     // Nothing is stored yet: the tree is the plan room's folders alone, the panel's too.
-    EXPECT_EQ(TreePlaces(), (QStringList{"Planroom Folders/Arch/../Level 2", "Planroom Folders/Struct/Footings"}));
+    EXPECT_EQ(DwgTreePlaces(), (QStringList{"Planroom Folders/Arch/../Level 2", "Planroom Folders/Struct/Footings"}));
     ASSERT_TRUE(WaitFor([] { return TreeRow(QStringLiteral("Level 2")) != nullptr; }));
     EXPECT_EQ(Tree()->GetRow(0)->GetRowText(), "Planroom Folders");
     WaitFor([] { return false; }, 200);
@@ -232,7 +212,7 @@ TEST_F(ProgramPanteraTest, ALaunchFileAtTheStartShowsThePlanroomsProjectAndItsSt
     // The list read again after the save: the stored drawing takes the place of its plan-room
     // record in the folders, the drawing still at the plan room stays there.
     EXPECT_EQ(Mgr().GetDwgs().size(), 2u);
-    EXPECT_EQ(TreePlaces(), (QStringList{" Project Folder/Arch/Level 2", "Planroom Folders/Arch/../Level 2",
+    EXPECT_EQ(DwgTreePlaces(), (QStringList{" Project Folder/Arch/Level 2", "Planroom Folders/Arch/../Level 2",
                                          "Planroom Folders/Struct/Footings"}));
     WaitFor([] { return false; }, 200);
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera-saved")));
@@ -305,7 +285,7 @@ TEST_F(ProgramPanteraTest, TheTreeShowsThePlanroomsFoldersWithTheirDrawingsAndOp
     EXPECT_EQ(m_boxes->Texts(), QStringList{"   2 New drawings were added to the planroom\n"});
     QStringList places = {" Project Folder/Ground Floor", "Planroom Folders/Arch/Floors/Level 2",
                           "Planroom Folders/Struct/Footings", "Planroom Folders/Struct/Level 2"};
-    EXPECT_EQ(TreePlaces(), places);
+    EXPECT_EQ(DwgTreePlaces(), places);
 
     // The panel: the plan room's folder opens down to the drawing in the sub-folder.
     for (const QString& folder : {QStringLiteral("Planroom Folders"), QStringLiteral("Arch"), QStringLiteral("Floors")}) {
@@ -333,7 +313,7 @@ TEST_F(ProgramPanteraTest, TheTreeShowsThePlanroomsFoldersWithTheirDrawingsAndOp
                          QStringLiteral("/Level 2");
     places << kept;
     places.sort();
-    EXPECT_EQ(TreePlaces(), places);
+    EXPECT_EQ(DwgTreePlaces(), places);
     // Both places in the plan room's folders are opened to the open drawing.
     ASSERT_TRUE(WaitFor([] { return TreeRowsOf(QStringLiteral("Level 2")).size() == 3; }));
     for (const CRGuiLRowDwgTree* row : TreeRowsOf(QStringLiteral("Level 2")))
@@ -357,7 +337,7 @@ TEST_F(ProgramPanteraTest, TheTreeShowsThePlanroomsFoldersWithTheirDrawingsAndOp
     ClickMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Refresh All"));
     ASSERT_TRUE(WaitFor([] { return Mgr().GetCurDwgRec() && Mgr().GetCurDwgRec()->RemoteURL == "a2" && Dwg(); }));
     EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
-    EXPECT_EQ(TreePlaces(), places);
+    EXPECT_EQ(DwgTreePlaces(), places);
     // The open folders closed to make room for Struct's drawings.
     for (const QString& folder : {QStringLiteral(" Project Folder"), QStringLiteral("Arch")}) {
         SCOPED_TRACE(folder.toStdString());
@@ -378,7 +358,7 @@ TEST_F(ProgramPanteraTest, TheTreeShowsThePlanroomsFoldersWithTheirDrawingsAndOp
     WaitFor([] { return false; }, 300);
     EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
     EXPECT_EQ(Mgr().GetDwgs().size(), 3u);
-    EXPECT_EQ(TreePlaces().filter(QStringLiteral("Planroom Folders/")),
+    EXPECT_EQ(DwgTreePlaces().filter(QStringLiteral("Planroom Folders/")),
               (QStringList{"Planroom Folders/Arch/Floors/Level 2", "Planroom Folders/Struct/Footings",
                            "Planroom Folders/Struct/Level 2"}));
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera-tree-reloaded")));

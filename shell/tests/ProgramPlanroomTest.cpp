@@ -340,6 +340,8 @@ TEST_F(ProgramPlanLinkTest, ARefreshOfAPlanLinkProjectStoresItsFoldersAndNewDraw
     ASSERT_NE(added, nullptr);
     EXPECT_FALSE(added->DocID.isEmpty());
     EXPECT_EQ(added->ProjID, m_projId);
+    // The drawing tree shows the plan room's folders with their drawings.
+    EXPECT_EQ(DwgTreePlaces(), (QStringList{" Project Folder/Ground Floor", "Planroom Folders/Arch/Level 3"}));
 }
 
 TEST_F(ProgramPlanLinkTest, TheFolderDocumentIsFetchedUnderAProgressWindowThatCancels)
