@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace bench {
 
 // The throwaway cluster: started on first use, stopped at exit.
@@ -28,6 +30,29 @@ public:
             return 0;
         QFile f(m_state + QStringLiteral("/main.port"));
         return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
+    }
+
+    // Processor seconds of the cluster's server processes that have ended (sessions that
+    // closed), from its main process's record; -1 when it cannot be read.
+    double EndedSessionsCpuSeconds() const
+    {
+        QFile base(m_state + QStringLiteral("/base"));
+        if (!base.open(QIODevice::ReadOnly))
+            return -1;
+        QFile pidFile(QString::fromLocal8Bit(base.readAll().trimmed()) + QStringLiteral("/main/postmaster.pid"));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray pid = pidFile.readLine().trimmed();
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        // The fields after the command's closing parenthesis; cutime and cstime are the 14th
+        // and 15th of them.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 15)
+            return -1;
+        return double(fields[13].toLongLong() + fields[14].toLongLong()) / double(sysconf(_SC_CLK_TCK));
     }
 
 private:

@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    CSorbelApp::StartFontConfig();
     QApplication app(argc, argv);
     SetUpProgram();
     CSorbelApp program;

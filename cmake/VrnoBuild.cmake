@@ -212,3 +212,16 @@ function(vrno_layer_check)
   add_custom_target(layer_check ALL COMMAND ${_cmd} COMMENT "Checking the library layers" VERBATIM)
   add_test(NAME layer_check COMMAND ${_cmd})
 endfunction()
+
+# vrno_lookup_order(<target>)
+# Puts the libraries where most of a start's symbol lookups end first among a program's needed
+# libraries. The loader looks up every symbol of every library it binds in that order, library by
+# library, so the program's own libraries in front of Qt's and the C++ and C runtimes made each
+# lookup pass them first (no two of these libraries define the same symbol).
+function(vrno_lookup_order target)
+  find_package(SQLite3 REQUIRED)
+  # The C library itself: its development file is a linker script.
+  find_file(VRNO_LIBC libc.so.6 PATHS ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES} NO_DEFAULT_PATH REQUIRED)
+  target_link_options(${target} PRIVATE "$<TARGET_FILE:Qt6::Core>" "$<TARGET_FILE:Qt6::Gui>" -lstdc++
+                      ${VRNO_LIBC} "$<TARGET_FILE:SQLite::SQLite3>" "$<TARGET_FILE:Qt6::Widgets>")
+endfunction()

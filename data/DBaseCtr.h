@@ -237,15 +237,20 @@ public:
     // away); elsewhere it is Add.
     int AddToWork(CRDataRec& record, CRErrorSet* refusal = nullptr);
     // The record whose key of the index starts with that text: its number text field raised by
-    // one in one step of the store, *number its new value; DataEngineBase + DbNoCounter, the
-    // record unchanged, when the field holds other text. The table has no current record
-    // afterwards.
-    int TakeNumber(int index, const QString& keyText, const CRDataFld& field, std::int64_t* number);
+    // count in one step of the store, *number its new value (the numbers from *number - count
+    // + 1 on are the caller's); DataEngineBase + DbNoCounter, the record unchanged, when the
+    // field holds other text. The table has no current record afterwards.
+    int TakeNumber(int index, const QString& keyText, const CRDataFld& field, int count, std::int64_t* number);
     // Inside a unit of work: that record held against other users' locks and changes until
     // EndWork, other holders of it let be (see CRDbMember::HoldShared); DataNotFound when it is
     // not there, DataChanged when another user holds it locked past the wait. The table has
     // no current record afterwards.
     int HoldForWork(int index, const QString& keyText);
+    // HoldForWork in a unit of work that no other encloses with its refusal, where the store
+    // allows it, left for EndWork: DataNotFound when the record is not there or no longer where
+    // it was last held (HoldForWork then finds it), DataChanged when it was held locked past
+    // the wait, the unit thrown away; elsewhere it is HoldForWork.
+    int HoldForWorkToEnd(int index, const QString& keyText);
     std::int64_t RecordCount() override;
     std::unique_ptr<CRDataRec> NewRec() override;
     int DeleteCur(CRErrorSet* refusal = nullptr) override;

@@ -269,14 +269,15 @@ QByteArray CRDSrcCtr::KeyOfText(int index, const QString& text)
     return KeyBytes(*key);
 }
 
-int CRDSrcCtr::TakeNumber(int index, const QString& keyText, const CRDataFld& field, std::int64_t* number)
+int CRDSrcCtr::TakeNumber(int index, const QString& keyText, const CRDataFld& field, int count,
+                          std::int64_t* number)
 {
     const CRDFldCtr* f = Own(field);
     Fail(NoCurrent);
     if (!m_member || !f)
         return MapCTreeResult(DbBadDefinition);
     return MapCTreeResult(
-        m_member->TakeNumber(index, KeyOfText(index, keyText), f->GetOffset(), f->StoredSize(), number));
+        m_member->TakeNumber(index, KeyOfText(index, keyText), f->GetOffset(), f->StoredSize(), count, number));
 }
 
 int CRDSrcCtr::HoldForWork(int index, const QString& keyText)
@@ -285,6 +286,16 @@ int CRDSrcCtr::HoldForWork(int index, const QString& keyText)
     if (!m_member)
         return MapCTreeResult(DbFileMissing);
     return MapCTreeResult(m_member->HoldShared(index, KeyOfText(index, keyText)));
+}
+
+int CRDSrcCtr::HoldForWorkToEnd(int index, const QString& keyText)
+{
+    if (m_db->WorkDepth() != 1)
+        return HoldForWork(index, keyText);
+    Fail(NoCurrent);
+    if (!m_member)
+        return MapCTreeResult(DbFileMissing);
+    return MapCTreeResult(m_member->HoldSharedToUnit(index, KeyOfText(index, keyText)));
 }
 
 std::int64_t CRDSrcCtr::RecordCount()

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache lld pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6svg6
-  libmupdf-dev libharfbuzz-dev libjbig2dec0-dev libmujs-dev libgumbo-dev libfreetype-dev
+  libmupdf-dev libharfbuzz-dev libjbig2dec0-dev libmujs-dev libgumbo-dev libfreetype-dev libfontconfig-dev
   libtiff-dev libjpeg-dev libpng-dev libmng-dev libopenjp2-7-dev zlib1g-dev
   libzip-dev libcurl4-openssl-dev libsqlite3-dev libpq-dev postgresql
   libsane-dev sane-utils libsane1 qtkeychain-qt6-dev fonts-liberation

@@ -410,6 +410,10 @@ public:
     // The fetched file copied into the project folder (the source's sub-folder, a free name):
     // the record names it, takes the source's name, keeps no source and is written back.
     int CopyDwgIntoProj(CSbvDwgTag& record);
+    // A fetched plan-room drawing the project does not hold yet (no DocID; the plan room lets
+    // it be kept) becomes a drawing of the open project: copied in as above and given its row.
+    // 1 when stored; 0 otherwise, with a message when a step failed and the record as it was.
+    int SyncDwgWithProj(CSbvDwgTag& record);
     // A stored plan-room drawing the plan room posted again (a new post date, its file, its
     // download): the re-posted drawing dialog keeps both posts, the new one is fetched into the
     // project, the chosen one opened and, when asked, compared with the new one.

@@ -30,6 +30,22 @@ namespace {
 
 CSbvDnldDoc* DnldSource(const CSbvDwgTag& record) { return dynamic_cast<CSbvDnldDoc*>(record.GetSource()); }
 
+// The name from the plan room, made a plain file name in its cleaned sub-folder.
+bool CopyFetchedDwg(const CSbvProj& proj, const CSbvDnldDoc& source, const CSbvDwgTag& record, QString& target)
+{
+    return CopyFileIntoProjFolder(proj, source.GetSubFolder(), GetPathFileName(source.GetLocalPath()), record.DocFile,
+                                  target) != 0;
+}
+
+// The record names the copy in the project folder under the plan room's name.
+void NameProjCopy(CSbvDwgTag& record, const CSbvDnldDoc& source, const QString& projFolder, const QString& target)
+{
+    record.Temporary = 0;
+    record.Desc = source.Title;
+    MakeDwgDescForFile(projFolder, target, record.Desc, record.ProjRelPath);
+    record.SetDocFile(target);
+}
+
 constexpr int kProgTemplate = 206;
 constexpr int kProgBar = 1144;
 constexpr int kProgName = 1145;
@@ -96,23 +112,49 @@ int CSbvCmdMgr::DownloadDwg(CSbvDwgTag& record)
 int CSbvCmdMgr::CopyDwgIntoProj(CSbvDwgTag& record)
 {
     const CSbvDnldDoc* source = DnldSource(record);
-    if (!source || record.DocFile.isEmpty() || !IsProjOpen())
-        return 0;
-    // The name from the plan room, made a plain file name in its cleaned sub-folder.
     QString target;
-    if (!CopyFileIntoProjFolder(*m_proj, source->GetSubFolder(), GetPathFileName(source->GetLocalPath()),
-                                record.DocFile, target))
+    if (!source || record.DocFile.isEmpty() || !IsProjOpen() || !CopyFetchedDwg(*m_proj, *source, record, target))
         return 0;
-    record.Temporary = 0;
-    record.Desc = source->Title;
-    MakeDwgDescForFile(m_proj->Folder, target, record.Desc, record.ProjRelPath);
-    record.SetDocFile(target);
+    NameProjCopy(record, *source, m_proj->Folder, target);
     record.SetSource(nullptr);
     if (record.DocID.isEmpty())
         return 1;
     QString error;
     if (CSbvProjDBMgr* db = CSbvProjDBMgr::Find(); !db || !db->UpdateDwgTag(record, &record.ProjRelPath, error))
         RMessageBox(error.isEmpty() ? CSbvProjDBMgr::ServerNotResponding() : error, MB_OK | MB_ICONERROR);
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+    return 1;
+}
+
+int CSbvCmdMgr::SyncDwgWithProj(CSbvDwgTag& record)
+{
+    const CSbvDnldDoc* source = DnldSource(record);
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    if (!source || record.DocFile.isEmpty() || !record.DocID.isEmpty() || !record.MaySave() || !IsProjOpen() ||
+        GetCurProjId().isEmpty() || !db || !db->IsOpen())
+        return 0;
+    QString target;
+    if (!CopyFetchedDwg(*m_proj, *source, record, target))
+        return 0;
+    // The row first: a drawing the project cannot store keeps its fetched file and its source.
+    const std::unique_ptr<CSbvDwgTag> row = CopyDwgTag(record);
+    NameProjCopy(*row, *source, m_proj->Folder, target);
+    row->ProjID = m_proj->ProjID;
+    QString error;
+    if (!db->AddDwgTag(*row, &row->ProjRelPath, &error)) {
+        QFile::remove(target);
+        RMessageBox(error.isEmpty() ? CSbvProjDBMgr::ServerNotResponding() : error, MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    // The plan room's settings of the download belong to the project now.
+    source->SavePrefs(m_proj->ProjID);
+    NameProjCopy(record, *source, m_proj->Folder, target);
+    record.ProjID = row->ProjID;
+    record.DocID = row->DocID;
+    record.RowVersion = row->RowVersion;
+    record.SetSource(nullptr);
+    if (m_labelMgr)
+        m_labelMgr->OnDwgChanged(record);
     NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
     return 1;
 }

@@ -68,7 +68,7 @@ bool CSbvCmdMgr::ImportRfiDwgStream(CSbvIssue& issue, const CSbvMemDnldRfiSht& s
         const QString name = in.GetName();
         if (name == QLatin1String("Asn")) {
             CSbvIssAsn asn;
-            asn.ReadProps(in);
+            asn.ReadProps(in, &mgr);
             asnText = asn.View;
             if (asn.Kind == CSbvIssAsn::KindDwg)
                 issue.AddAsn(sheet.DwgID, CSbvIssAsn::KindDwg, asnText, -1);
@@ -201,6 +201,9 @@ void CSbvCmdMgr::ImportRfi(CSbvMemDnldRfi& rfi)
                            (planroom.downloadDwg && planroom.downloadDwg(*record) == 1);
         if (!ready)
             continue;
+        // A drawing fetched just now joins the project, so that its measurements can.
+        if (record->DocID.isEmpty())
+            SyncDwgWithProj(*record);
         sheet->DwgID = record->DocID;
         sheet->DwgDesc = record->Desc;
         if (!record->DocID.isEmpty())

@@ -39,10 +39,17 @@
 #include <QProcess>
 #include <QScreen>
 
+#include <fontconfig/fontconfig.h>
+
+#include <future>
+
 namespace {
 
 // How often the idle refresh runs while the program waits for the user.
 constexpr int kIdleMs = 200;
+
+// The font configuration's reading, when the program started it.
+std::shared_future<void> g_fontConfig;
 
 }  // namespace
 
@@ -55,6 +62,12 @@ CSorbelApp::CSorbelApp()
 }
 
 CSorbelApp::~CSorbelApp() = default;
+
+void CSorbelApp::StartFontConfig()
+{
+    if (!g_fontConfig.valid())
+        g_fontConfig = std::async(std::launch::async, [] { FcInit(); }).share();
+}
 
 bool CSorbelApp::eventFilter(QObject* watched, QEvent* event)
 {
@@ -88,8 +101,13 @@ bool CSorbelApp::eventFilter(QObject* watched, QEvent* event)
 bool CSorbelApp::InitInstance(const QStringList& args)
 {
     // The first text of the frame waits for the font list; reading it on a thread of its own
-    // overlaps it with the work before the frame (the font database is thread-safe).
-    m_fontList = std::jthread([] { QFontDatabase::families(); });
+    // overlaps it with the work before the frame (the font database is thread-safe). It goes on
+    // from the configuration read since the process began, not reading it a second time.
+    m_fontList = std::jthread([] {
+        if (g_fontConfig.valid())
+            g_fontConfig.wait();
+        QFontDatabase::families();
+    });
     // What start-up writes to the settings is saved once, when it is done.
     RRegChangeSet settings;
     // Every service the built subsystems need is installed by now, or the program does not run.

@@ -21,6 +21,10 @@ public:
     CSorbelApp();
     ~CSorbelApp() override;
 
+    // Reads the desktop's font configuration on a thread of its own from the first moment of the
+    // process, before the application object exists; the start's font list goes on from it.
+    static void StartFontConfig();
+
     // Runs the start-up on the arguments (without the program's name); false ends the program
     // without a window.
     bool InitInstance(const QStringList& args);

@@ -17,6 +17,9 @@
 
 namespace {
 
+// Record numbers a manager on the server takes from a project's counter at once.
+constexpr int kServerNumberBlock = 32;
+
 std::unique_ptr<CSbvProjDBMgr> g_projDBMgr;
 
 // The missing-table messages keep the names these tables had in earlier versions.
@@ -195,14 +198,34 @@ int CSbvProjDBMgr::NextProjId(QString& id)
 
 int CSbvProjDBMgr::NewProjItemId(const QString& projId, QString& id, bool withProject)
 {
+    auto format = [&](std::int64_t n) {
+        id = withProject ? FormatMsg("%s.%ld", {projId, long(n)}) : QString::number(n);
+        return 1;
+    };
+    auto block = m_numberBlocks.find(projId);
+    if (block != m_numberBlocks.end() && block->next <= block->last) {
+        // As when the number comes from the server: none while it is known not to answer, so
+        // that what is made meanwhile waits without an ID (looking costs no round trip).
+        if (m_database->CheckServer() != DataOk)
+            return 0;
+        return format(block->next++);
+    }
     auto* projects = static_cast<CRDSrcCtr*>(T(Projects));
+    // On the server every taking rewrites the one project row that all users' numbers come
+    // from: a block of them keeps others from queueing there. A block taken inside a unit
+    // could be thrown away with it while numbers of it are still given out, so only one
+    // number is taken there; local files are used by one writer at a time and keep every
+    // number.
+    const bool ahead = m_database->IsClientServer() && m_database->WorkDepth() == 0;
+    const int count = ahead ? kServerNumberBlock : 1;
     // The store raises the counter in one step; a counter text that is not plain digits is
     // read and rewritten here as it always was.
     std::int64_t taken = 0;
-    const int took = projects->TakeNumber(0, projId, *C(Projects_LastProjSpecID), &taken);
+    const int took = projects->TakeNumber(0, projId, *C(Projects_LastProjSpecID), count, &taken);
     if (took == DataOk) {
-        id = withProject ? FormatMsg("%s.%ld", {projId, long(taken)}) : QString::number(taken);
-        return 1;
+        if (count > 1)
+            m_numberBlocks[projId] = RNumberBlock{taken - count + 2, taken};
+        return format(taken - count + 1);
     }
     if (took != DataEngineBase + DbNoCounter)
         return 0;
@@ -225,6 +248,9 @@ int CSbvProjDBMgr::NewProjItemId(const QString& projId, QString& id, bool withPr
 
 int CSbvProjDBMgr::SetProjLastSpecId(const QString& projId, long number)
 {
+    // Numbers up to the one set count as used by the caller: a block held from before may
+    // lie among them.
+    m_numberBlocks.remove(projId);
     CRDataSrc* projects = T(Projects);
     if (!SeekKey(Projects, 0, {projId}, 1) || !projects->GetCurRec(*m_projRec)) {
         projects->Unlock();

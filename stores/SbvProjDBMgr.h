@@ -41,6 +41,7 @@ class CSbvItemTree;
 class CSbvItemNodeLink;
 class CSbvIssue;
 class CSbvIssAsn;
+class RIssStrmMap;
 class CSbvLabel;
 class CSbvDwgTag;
 class CPSrchPatDef;
@@ -173,9 +174,12 @@ public:
     // The same for a column that is not bound (the scale columns of DocScales).
     static int ColumnSize(Table table, const QString& field);
 
-    // Identifiers. NextProjId: 1 with the new project ID. NewProjItemId: 1 with the project's
-    // next record number (alone, or "%s.%ld" with the project); 0 and the text untouched when
-    // the project is missing or the counter could not be rewritten.
+    // Identifiers. NextProjId: 1 with the new project ID. NewProjItemId: 1 with a record number
+    // of the project that nobody else is given (alone, or "%s.%ld" with the project); 0 and the
+    // text untouched when the project is missing or the counter could not be rewritten. On the
+    // server numbers are taken from the counter a block at a time, so one session's numbers
+    // follow each other and another's may lie between blocks; the counter is always at least
+    // every number given out.
     int NextProjId(QString& id);
     int NewProjItemId(const QString& projId, QString& id, bool withProject);
     int SetProjLastSpecId(const QString& projId, long number);
@@ -361,6 +365,8 @@ public:
     // None when no row has the ID; with lock the row stays locked.
     std::unique_ptr<CSbvDox> LoadDox(const QString& doxId, int lock, int level) override;
     void ReadDoxRow(CSbvDox& dox, int level, CRStrmStrIn* body = nullptr);
+    // The current row's columns into the measurement; its stored body, to be read into it.
+    QByteArray ReadDoxCols(CSbvDox& dox);
     void WriteDoxRow(const CSbvDox& dox, CRDataRec& record);
     // The project part of the doxel's drawing ID and the project's next number; 0, and the ID
     // untouched, for a drawing that is not stored in a project.
@@ -524,8 +530,9 @@ public:
     // Every label link of the first drawing goes to the second, as one unit; the number
     // moved, or -1 when nothing was (the first drawing keeps its links).
     int MoveDwgLabels(const QString& fromDocId, const QString& toDocId);
-    // Every issue of the project as an object of that name in the full stream form.
-    void ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName);
+    // Every issue of the project as an object of that name in the full stream form, its IDs
+    // written through the map when one is given.
+    void ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName, RIssStrmMap* map);
 
     // Detail scales of drawing pages (SbvProjDBMgrScales.cpp). A scale's drawing is its
     // GetDwgID; changes are reported with it. Add, Update and Delete: 1 when done, else 0 with
@@ -695,8 +702,9 @@ private:
     // The same find, answering the data layer's result: DataNotFound for a row that is not
     // there, DataChanged for one another user holds locked past the wait, DataNoServer.
     int SeekRow(Table table, int index, const QStringList& values, int lock);
-    // The rows of AddDox inside its unit; the first failing result with its message.
-    int AddDoxRows(CSbvDox& dox, QString& error);
+    // The rows of AddDox inside its unit; the first failing result with its message. With
+    // holdToEnd the drawing's refusal may come from EndWork instead (HoldForWorkToEnd).
+    int AddDoxRows(CSbvDox& dox, QString& error, bool holdToEnd);
     // The message of a find that failed with that result: the table's missing (or deleted) text
     // only when the row is gone.
     static QString SeekFailText(int result, const QString& missing);
@@ -795,6 +803,14 @@ private:
     std::unique_ptr<CRScaleFlds> m_scaleFlds;
     std::unique_ptr<CRDataRec> m_infoRec;
     std::unique_ptr<CRDataRec> m_projRec;
+    // Record numbers taken from a project's counter on the server ahead of use: the next one
+    // and the last one this manager holds. Nobody else is given them, and the counter never
+    // goes below them.
+    struct RNumberBlock {
+        std::int64_t next = 0;
+        std::int64_t last = -1;
+    };
+    QMap<QString, RNumberBlock> m_numberBlocks;
     CRDataSrc* m_tables[TableCount] = {};
     CSbvProjChgStamp* m_stamp = nullptr;
     std::vector<std::unique_ptr<CSbvItemBrkdn>> m_brkdns;

@@ -9,6 +9,7 @@
 #include "foundation/GuidText.h"
 #include "foundation/StrmTxt.h"
 #include "foundation/Units.h"
+#include "model/doxels/DoxBodyReaders.h"
 #include "model/doxels/SbvDoxTko.h"
 #include "model/doxels/SbvDoxUpd.h"
 #include "model/doxels/SbvMPTko.h"
@@ -40,7 +41,7 @@ std::unique_ptr<CSbvDox> CSbvProjDBMgr::LoadDox(const QString& doxId, int lock, 
     return ReadDox(level);
 }
 
-void CSbvProjDBMgr::ReadDoxRow(CSbvDox& dox, int level, CRStrmStrIn* body)
+QByteArray CSbvProjDBMgr::ReadDoxCols(CSbvDox& dox)
 {
     dox.SetDesc(CurText(Doxels_DoxDesc));
     dox.SetID(CurText(Doxels_DoxID));
@@ -48,15 +49,18 @@ void CSbvProjDBMgr::ReadDoxRow(CSbvDox& dox, int level, CRStrmStrIn* body)
     dox.SetPage(CurInt(Doxels_DoxPage));
     dox.SetGuid(CurText(Doxels_DoxGuid));
     dox.SetRowVersion(CurRowVersion(Doxels));
-    const QByteArray bytes = CurVarBytesOf(*static_cast<const CRDSrcCtr*>(T(Doxels)));
-    if (!bytes.isEmpty()) {
+    return CurVarBytesOf(*static_cast<const CRDSrcCtr*>(T(Doxels)));
+}
+
+void CSbvProjDBMgr::ReadDoxRow(CSbvDox& dox, int level, CRStrmStrIn* body)
+{
+    const QByteArray bytes = ReadDoxCols(dox);
+    if (body) {
+        ReadDoxBody(dox, bytes, level, *body);
+    } else {
         CRStrmStrIn own;
-        CRStrmStrIn& in = body ? *body : own;
-        in.SetText(bytes);
-        dox.ReadProps(in, nullptr);
+        ReadDoxBody(dox, bytes, level, own);
     }
-    if (level != 0)
-        dox.Recalc(level);
 }
 
 void CSbvProjDBMgr::WriteDoxRow(const CSbvDox& dox, CRDataRec& record)
@@ -109,30 +113,41 @@ int CSbvProjDBMgr::AddDox(CSbvDox& dox, QString& error)
     auto* db = static_cast<CRDBaseCtr*>(GetDatabase());
     // The Doxels row and its Guids row are stored as one unit, or neither is. The drawing's row
     // is held meanwhile: a drawing another user deletes gets no doxel, and one deleted before
-    // refuses it.
-    db->BeginWork();
-    const int r = AddDoxRows(dox, error);
-    // A unit of its own sends the two rows with its end: their answers come with EndWork.
-    const int stored = db->EndWork(r == DataOk);
+    // refuses it. A unit of its own sends the hold and the two rows with its end, their
+    // answers coming with EndWork; a drawing found missing there is looked for once more with
+    // an answer at once, as its row may only have moved.
+    int r = DataOk;
+    int stored = DataOk;
+    for (const bool toEnd : {true, false}) {
+        db->BeginWork();
+        r = AddDoxRows(dox, error, toEnd);
+        stored = db->EndWork(r == DataOk);
+        // (A refusal sent ahead may also reach a statement of the unit that follows it.)
+        if ((r == DataOk ? stored : r) != DataNotFound)
+            break;
+    }
     if (r != DataOk)
         return 0;
     if (stored != DataOk) {
         error = stored == DataNoServer ? ServerNotResponding()
                 : stored == DataDuplicate
                     ? FormatMsg("A doxel with ID \"%s\" already exists", {dox.GetOwnID()})
-                    : QString::asprintf("Unable to add doxel (%d)", stored);
+                : stored == DataChanged ? SeekFailText(stored, QStringLiteral("Drawing has been deleted by another user"))
+                                        : QString::asprintf("Unable to add doxel (%d)", stored);
         return 0;
     }
     Report(dox.GetOwnID());
     return 1;
 }
 
-int CSbvProjDBMgr::AddDoxRows(CSbvDox& dox, QString& error)
+int CSbvProjDBMgr::AddDoxRows(CSbvDox& dox, QString& error, bool holdToEnd)
 {
     const QString dwgId = dox.GetVals().DwgID;
     // Adds of others to the same drawing need not wait for this one: the row is held only
     // against a change or deletion of the drawing.
-    if (const int found = static_cast<CRDSrcCtr*>(T(Documents))->HoldForWork(0, dwgId); found != DataOk) {
+    auto* dwgs = static_cast<CRDSrcCtr*>(T(Documents));
+    if (const int found = holdToEnd ? dwgs->HoldForWorkToEnd(0, dwgId) : dwgs->HoldForWork(0, dwgId);
+        found != DataOk) {
         error = SeekFailText(found, QStringLiteral("Drawing has been deleted by another user"));
         return found;
     }

@@ -6,6 +6,7 @@
 #include "data/DataLayer.h"
 #include "model/drawing/SorbelDwg.h"
 #include "foundation/StrmTxt.h"
+#include "model/doxels/DoxBodyReaders.h"
 #include "model/doxels/SbvDox.h"
 #include "model/projects/SbvDwgTag.h"
 
@@ -123,10 +124,14 @@ int CSbvProjDBMgr::UpdateDwg(const CSorbelDwg& dwg, const CRDataRec* old, QStrin
 
 void CSbvProjDBMgr::ListDwgDoxs(const QString& docId, std::vector<std::unique_ptr<CSbvDox>>& doxs, int level)
 {
-    CRStrmStrIn body;
+    // The bodies are read while the walk goes on; the measurements are handed out once all are.
+    CRDoxBodyReaders bodies;
     Walk(Doxels, 1, {docId}, false, [&] {
-        if (std::unique_ptr<CSbvDox> dox = ReadDox(level, &body))
+        if (std::unique_ptr<CSbvDox> dox = CreateDoxel(CurText(Doxels_DoxType), nullptr)) {
+            bodies.Read(*dox, ReadDoxCols(*dox), level);
             doxs.push_back(std::move(dox));
+        }
         return true;
     });
+    bodies.Finish();
 }

@@ -205,13 +205,14 @@ int CSbvProjDBMgr::MoveDwgLabels(const QString& fromDocId, const QString& toDocI
     return int(labels.size());
 }
 
-void CSbvProjDBMgr::ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName)
+void CSbvProjDBMgr::ExportProjIssues(CRStrmOut& out, const QString& projId, const QString& objectName,
+                                     RIssStrmMap* map)
 {
     CSbvIssuePtrArray issues;
     ListIssues(projId, issues);
     for (const auto& issue : issues) {
         out.BeginObject(objectName);
-        issue->WriteProps(out, CSbvIssue::FormStream);
+        issue->WriteProps(out, CSbvIssue::FormStream, map);
         out.EndObject();
     }
 }

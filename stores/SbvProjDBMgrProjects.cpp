@@ -234,6 +234,7 @@ bool CSbvProjDBMgr::HasProjects() { return T(Projects)->First(0, 0) == DataOk; }
 
 int CSbvProjDBMgr::DeleteProj(const QString& projId, QString& error)
 {
+    m_numberBlocks.remove(projId);
     auto* db = static_cast<CRDBaseCtr*>(GetDatabase());
     // The Projects row is locked first, so that a missing project touches nothing and no one
     // else changes it while its rows go; the whole cascade is one unit.

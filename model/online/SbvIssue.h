@@ -34,6 +34,21 @@ int CombineIssueStatus(int a, int b);
 // backslash stays as it is.
 QString DecodeIssueText(const QString& text);
 
+// How the identifiers of an issue stream relate to the project's, where the stream comes from
+// or goes to another project or a project web site (the transfers' stream managers). IDs go by
+// the kinds every stream shares: read, the project's ID for the stream's; written, the
+// stream's for the project's. Without a mapper the texts pass unchanged.
+class RIssStrmMap {
+public:
+    enum IdKind : int { KindIssue = 5, KindIssueTarget = 6 };
+
+    virtual ~RIssStrmMap();
+    // The GUID an issue or activity read from the stream takes here.
+    virtual QString MapIssGuid(const QString& guid) = 0;
+    virtual QString MapID(int kind, const QString& id) = 0;
+    virtual QString MapRef(int kind, const QString& id) = 0;
+};
+
 class CSbvIssAsn {
 public:
     explicit CSbvIssAsn(CSbvIssue* owner = nullptr);
@@ -54,8 +69,8 @@ public:
     mutable QByteArray RowVersion;
 
     // "DDID", "Tp" and "Vw"; reading answers false when a property was unknown.
-    void WriteProps(CRStrmOut& out) const;
-    bool ReadProps(CRStrmIn& in);
+    void WriteProps(CRStrmOut& out, RIssStrmMap* map = nullptr) const;
+    bool ReadProps(CRStrmIn& in, RIssStrmMap* map = nullptr);
 };
 
 using CSbvIssAsnArray = std::vector<std::unique_ptr<CSbvIssAsn>>;
@@ -73,8 +88,8 @@ public:
 
     // "CrNm", "CrUs", "Gd", "Nt", "PtTm", "St" and one "Asn" per target; reading answers false
     // when a property was unknown or the post time did not read (the rest is kept).
-    void WriteProps(CRStrmOut& out) const;
-    bool ReadProps(CRStrmIn& in);
+    void WriteProps(CRStrmOut& out, RIssStrmMap* map = nullptr) const;
+    bool ReadProps(CRStrmIn& in, RIssStrmMap* map = nullptr);
 
     // The values of an activity the web site sent; a creation date that does not read leaves
     // the post time as it was.
@@ -112,10 +127,10 @@ public:
     // The issue's property stream. The table form (the variable part of its row) holds what
     // the columns do not: the activities and the note; the stream form (transfer files) holds
     // every value with the activities and assignments as "Act" and "Asn" objects.
-    virtual void WriteProps(CRStrmOut& out, int form) const;
+    virtual void WriteProps(CRStrmOut& out, int form, RIssStrmMap* map = nullptr) const;
     // Up to the end of the object; false when a property was unknown or a post time did not
     // read (the rest is kept).
-    virtual bool ReadProps(CRStrmIn& in);
+    virtual bool ReadProps(CRStrmIn& in, RIssStrmMap* map = nullptr);
 
     // Adds the assignment unless one with that target exists (compared ignoring case); an
     // activity index of 0 or more records the target on that activity too. True when either
@@ -159,7 +174,7 @@ public:
     CSbvIssAsnArray Assignments;
 
 private:
-    void WriteActs(CRStrmOut& out) const;
+    void WriteActs(CRStrmOut& out, RIssStrmMap* map) const;
 
     QString m_id;
 };

@@ -39,9 +39,17 @@ bool ReadPostTime(const QString& text, std::int64_t& time)
     return true;
 }
 
+// A record ID read from the stream, as the project knows it.
+QString ReadId(RIssStrmMap* map, int kind, const QString& id) { return map ? map->MapID(kind, id) : id; }
+// A record ID of the project, as the stream names it.
+QString WrittenId(RIssStrmMap* map, int kind, const QString& id) { return map ? map->MapRef(kind, id) : id; }
+QString ReadGuid(RIssStrmMap* map, const QString& guid) { return map ? map->MapIssGuid(guid) : guid; }
+
 }  // namespace
 
-void CSbvIssAct::WriteProps(CRStrmOut& out) const
+RIssStrmMap::~RIssStrmMap() = default;
+
+void CSbvIssAct::WriteProps(CRStrmOut& out, RIssStrmMap* map) const
 {
     out.WriteStr(QStringLiteral("CrNm"), CreateName);
     out.WriteStr(QStringLiteral("CrUs"), CreateUser);
@@ -50,49 +58,51 @@ void CSbvIssAct::WriteProps(CRStrmOut& out) const
     out.WriteStr(QStringLiteral("PtTm"), PostTimeText(PostTime));
     out.WriteStr(QStringLiteral("St"), IssueStatusText(Status));
     for (const QString& target : Targets)
-        out.WriteStr(QStringLiteral("Asn"), target);
+        out.WriteStr(QStringLiteral("Asn"), WrittenId(map, RIssStrmMap::KindIssueTarget, target));
 }
 
-bool CSbvIssAct::ReadProps(CRStrmIn& in)
+bool CSbvIssAct::ReadProps(CRStrmIn& in, RIssStrmMap* map)
 {
     bool result = true;
     const bool known = ReadPropsOf(in, kActProps, [&](int id) {
         switch (id) {
         case ActCrNm: CreateName = in.GetStr(); break;
         case ActCrUs: CreateUser = in.GetStr(); break;
-        case ActGd: Guid = in.GetStr(); break;
+        case ActGd: Guid = ReadGuid(map, in.GetStr()); break;
         case ActNt: Note = in.GetStr(); break;
         case ActPtTm: result = ReadPostTime(in.GetStr(), PostTime) && result; break;
         case ActSt: Status = IssueStatusFromText(in.GetStr()); break;
-        case ActAsn: AddTarget(in.GetStr()); break;
+        case ActAsn: AddTarget(ReadId(map, RIssStrmMap::KindIssueTarget, in.GetStr())); break;
         }
     });
     return known && result;
 }
 
-void CSbvIssAsn::WriteProps(CRStrmOut& out) const
+void CSbvIssAsn::WriteProps(CRStrmOut& out, RIssStrmMap* map) const
 {
-    out.WriteStr(QStringLiteral("DDID"), DocDoxID);
+    out.WriteStr(QStringLiteral("DDID"), WrittenId(map, RIssStrmMap::KindIssueTarget, DocDoxID));
     out.WriteStr(QStringLiteral("Tp"), GetKindCode());
     out.WriteStr(QStringLiteral("Vw"), View);
 }
 
-bool CSbvIssAsn::ReadProps(CRStrmIn& in)
+bool CSbvIssAsn::ReadProps(CRStrmIn& in, RIssStrmMap* map)
 {
     return ReadPropsOf(in, kAsnProps, [&](int id) {
         switch (id) {
-        case AsnDDID: DocDoxID = in.GetStr(); break;
+        // Read back with the issue's own kind, as the managers map every record ID of the
+        // receiving project alike.
+        case AsnDDID: DocDoxID = ReadId(map, RIssStrmMap::KindIssue, in.GetStr()); break;
         case AsnTp: SetKindCode(in.GetStr()); break;
         case AsnVw: View = in.GetStr(); break;
         }
     });
 }
 
-void CSbvIssue::WriteProps(CRStrmOut& out, int form) const
+void CSbvIssue::WriteProps(CRStrmOut& out, int form, RIssStrmMap* map) const
 {
     // The columns hold every other value of the table form.
     if (form != FormStream) {
-        WriteActs(out);
+        WriteActs(out, map);
         if (!Note.isEmpty())
             out.WriteStr(QStringLiteral("Nt"), Note);
         return;
@@ -102,11 +112,11 @@ void CSbvIssue::WriteProps(CRStrmOut& out, int form) const
     out.WriteStr(QStringLiteral("CrUs"), CreateUser);
     out.WriteStr(QStringLiteral("Desc"), Desc);
     out.WriteStr(QStringLiteral("Guid"), Guid);
-    out.WriteStr(QStringLiteral("ID"), m_id);
-    WriteActs(out);
+    out.WriteStr(QStringLiteral("ID"), WrittenId(map, RIssStrmMap::KindIssue, m_id));
+    WriteActs(out, map);
     for (const auto& asn : Assignments) {
         out.BeginObject(QStringLiteral("Asn"));
-        asn->WriteProps(out);
+        asn->WriteProps(out, map);
         out.EndObject();
     }
     out.WriteStr(QStringLiteral("Nt"), Note);
@@ -115,16 +125,16 @@ void CSbvIssue::WriteProps(CRStrmOut& out, int form) const
     out.WriteStr(QStringLiteral("StOr"), IssueStatusText(StatOrig));
 }
 
-void CSbvIssue::WriteActs(CRStrmOut& out) const
+void CSbvIssue::WriteActs(CRStrmOut& out, RIssStrmMap* map) const
 {
     for (const auto& act : Activities) {
         out.BeginObject(QStringLiteral("Act"));
-        act->WriteProps(out);
+        act->WriteProps(out, map);
         out.EndObject();
     }
 }
 
-bool CSbvIssue::ReadProps(CRStrmIn& in)
+bool CSbvIssue::ReadProps(CRStrmIn& in, RIssStrmMap* map)
 {
     // Every part read decides: one that failed is not hidden by a later one that read.
     bool result = true;
@@ -134,7 +144,7 @@ bool CSbvIssue::ReadProps(CRStrmIn& in)
         if (in.IsObject()) {
             if (prop == IssAsn) {
                 auto asn = std::make_unique<CSbvIssAsn>(this);
-                if (asn->ReadProps(in)) {
+                if (asn->ReadProps(in, map)) {
                     asn->IssueID = m_id;
                     Assignments.push_back(std::move(asn));
                 } else {
@@ -146,7 +156,7 @@ bool CSbvIssue::ReadProps(CRStrmIn& in)
                     Activities.clear();
                 actsRead = true;
                 auto act = std::make_unique<CSbvIssAct>(this);
-                if (act->ReadProps(in)) {
+                if (act->ReadProps(in, map)) {
                     act->IssueID = m_id;
                     Activities.push_back(std::move(act));
                 } else {
@@ -163,8 +173,8 @@ bool CSbvIssue::ReadProps(CRStrmIn& in)
         case IssCrNm: CreateName = in.GetStr(); break;
         case IssCrUs: CreateUser = in.GetStr(); break;
         case IssDesc: Desc = in.GetStr(); break;
-        case IssGuid: Guid = in.GetStr(); break;
-        case IssID: SetID(in.GetStr()); break;
+        case IssGuid: Guid = ReadGuid(map, in.GetStr()); break;
+        case IssID: SetID(ReadId(map, RIssStrmMap::KindIssue, in.GetStr())); break;
         case IssNt: Note = in.GetStr(); break;
         case IssPtTm: result = ReadPostTime(in.GetStr(), PostTime) && result; break;
         case IssStCr: StatCurr = IssueStatusFromText(in.GetStr()); break;

@@ -51,7 +51,8 @@ int CSbvDwgTag::GetStatus() const
         return NextVersRemID.isEmpty() ? 0 : 1;
     if (DocID.isEmpty() || Temporary)
         return 2;
-    if (NextVersRemID.isEmpty() && PostDate == 0 && NewPostDate == 0)
+    // A post date of its own is no newer version: only a new post or a newer version is.
+    if (NextVersRemID.isEmpty() && NewPostDate == 0)
         return 3 + m + (RemDelete ? 4 : 0);
     return 5 + m;
 }

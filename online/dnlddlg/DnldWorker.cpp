@@ -177,8 +177,9 @@ void CSbvHttpProgDnldMult::Run(CSbvDnldDoc* doc, RNetProxy proxy)
             }
             if (!done.ok)
                 doc->ErrorText = done.error;
-        } else if (done.copied && w.m_requeue) {
-            // Fetched again when the queue goes on: this copy must not stay beside it.
+        } else if (done.copied) {
+            // Stopped: nothing records this copy (a requeued drawing is fetched again, a deleted
+            // one is gone), so it must not stay in the project's folder.
             QFile::remove(done.path);
             done.copied = false;
         }

@@ -5,6 +5,8 @@
 #include "foundation/LogSet.h"
 #include "foundation/PathFns.h"
 #include "foundation/PrefNames.h"
+#include "foundation/SbvPrefs.h"
+#include "foundation/TextEsc.h"
 #include "online/http/HttpRequests.h"
 #include "online/http/ProxySet.h"
 #include "platform/net/FtpSession.h"
@@ -281,5 +283,43 @@ bool UploadFtpFile(const CSbvFtpSite& site, const QString& localPath, const QStr
     if (!session.PutFile(localPath, remoteName))
         return fail(QStringLiteral("PutFile(%1, %2) Failed: %3").arg(localPath, remoteName, session.LastError()));
     session.Disconnect();
+    return true;
+}
+
+QString FtpInfoServicePref() { return QStringLiteral("Web/FtpInfo"); }
+
+QString FtpInfoServiceUrl()
+{
+    QString base = QStringLiteral("https://hosted.veltrano.com/");
+    if (CSbvPrefs* prefs = GetAppPrefs())
+        prefs->ReadStr(FtpInfoServicePref(), base);
+    base = base.trimmed();
+    if (base.isEmpty())
+        return {};
+    return base.endsWith(QLatin1Char('/')) ? base + QStringLiteral("ftp/") : base + QStringLiteral("/ftp/");
+}
+
+bool PostNewFtpInfo(const QString& desc, const QString& guid, CSbvFtpSite& site, QString& error)
+{
+    const QString url = FtpInfoServiceUrl();
+    // The posted form carries the download login: never over a line others can read.
+    if (!IsSecureOrLoopbackUrl(url)) {
+        error = QStringLiteral("Unable to post data\n\n\"%1\" is not an https address").arg(url);
+        return false;
+    }
+    const QString escapes = QStringLiteral("=&");
+    const QString body = QStringLiteral("do_action=%1&description=%2&guid=%3&ftpInfo=%4")
+                             .arg(QStringLiteral("new"), UrlEscapeChars(desc, escapes), UrlEscapeChars(guid, escapes),
+                                  FtpInfoScrambledHex(desc, guid, site));
+    QString reply;
+    if (!HttpPostForm(url, body, reply, {{QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded")}})) {
+        error = QStringLiteral("Unable to post data");
+        return false;
+    }
+    if (!reply.startsWith(QLatin1Char('1'))) {
+        error = QStringLiteral("Error from Orvistan: %1").arg(reply.mid(1));
+        return false;
+    }
+    site.BidUrl = reply.mid(1).trimmed();
     return true;
 }

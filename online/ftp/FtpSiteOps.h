@@ -1,6 +1,7 @@
 // What the program does with a project's FTP site: keeps its settings among the project's
 // settings (passwords in the secret store), takes a typed ftp:// address apart, lists the
-// drawing files of the site's folder tree and uploads one file into a folder below the root.
+// drawing files of the site's folder tree, uploads one file into a folder below the root, and
+// has the hosted service make the site's bid-invitation URL.
 #pragma once
 
 #include "online/ftp/SbvFtpSite.h"
@@ -67,3 +68,13 @@ bool ListFtpDrawings(const CSbvFtpSite& site, std::vector<RFtpListedFile>& files
 // separated by '/' or '\'), creating every folder that does not exist. False with the error.
 bool UploadFtpFile(const CSbvFtpSite& site, const QString& localPath, const QString& remoteFolder,
                    const QString& remoteName, QString& error);
+
+// The setting that holds the hosted service's address, and the service's page that turns FTP
+// information into a bid-invitation URL: "ftp/" under that address.
+QString FtpInfoServicePref();
+QString FtpInfoServiceUrl();
+// Posts the project's FTP information (the site's short form, which holds the download
+// password) to that page; its answer "1" and the URL becomes the site's bid URL. Only https or
+// this computer is posted to. False with the message ("Unable to post data", "Error from
+// Orvistan: %s").
+bool PostNewFtpInfo(const QString& desc, const QString& guid, CSbvFtpSite& site, QString& error);

@@ -84,6 +84,7 @@ CDlgFtpSite::CDlgFtpSite(QWidget* parent) : QDialog(parent)
     m_pTime->setRange(0, 3600);
     m_pRoot = new QLineEdit;
     m_pBidUrl = new QLineEdit;
+    m_pBidUrl->setObjectName(QStringLiteral("bidUrl"));
     m_pBidUrl->setReadOnly(true);
     m_pLastRfr = new QLineEdit;
     m_pLastRfr->setReadOnly(true);
@@ -112,7 +113,12 @@ CDlgFtpSite::CDlgFtpSite(QWidget* parent) : QDialog(parent)
     form->addRow(logins);
     form->addRow(QStringLiteral("Root Folder :"), m_pRoot);
     form->addRow(QStringLiteral("Timeout (Seconds) :"), m_pTime);
-    form->addRow(QStringLiteral("Bid Invitation URL :"), m_pBidUrl);
+    auto* bid = new QHBoxLayout;
+    bid->addWidget(m_pBidUrl);
+    auto* generate = new QPushButton(QStringLiteral("Generate"));
+    generate->setObjectName(QStringLiteral("generate"));
+    bid->addWidget(generate);
+    form->addRow(QStringLiteral("Bid Invitation URL :"), bid);
     auto* refresh = new QHBoxLayout;
     refresh->addWidget(m_pLastRfr);
     auto* clear = new QPushButton(QStringLiteral("Clear"));
@@ -137,6 +143,7 @@ CDlgFtpSite::CDlgFtpSite(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 
     connect(clear, &QPushButton::clicked, this, [this] { OnClear(); });
+    connect(generate, &QPushButton::clicked, this, [this] { OnGenerate(); });
     connect(test, &QPushButton::clicked, this,
             [this] { OnTest(QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)); });
     connect(exportButton, &QPushButton::clicked, this, [this] { OnExport(); });
@@ -207,6 +214,19 @@ void CDlgFtpSite::OnClear()
 {
     m_pLastRfr->clear();
     m_site.LastRefresh = 0;
+}
+
+void CDlgFtpSite::OnGenerate()
+{
+    TakeFields();
+    QString error;
+    if (!PostNewFtpInfo(m_projDesc, m_projGuid, m_site, error)) {
+        RMessageBox(error, MB_OK | MB_ICONERROR, {}, this);
+        return;
+    }
+    m_pBidUrl->setText(m_site.BidUrl);
+    m_pBidUrl->setFocus();
+    m_pBidUrl->selectAll();
 }
 
 void CDlgFtpSite::OnTest(bool upload)

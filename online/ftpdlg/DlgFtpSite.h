@@ -1,5 +1,6 @@
 // The "FTP Settings" dialog of a project: the site's address, logins, root folder and
-// time-out, with a test listing, export of the FTP information and the dialog's defaults.
+// time-out, with a test listing, export of the FTP information, the bid-invitation URL the
+// hosted service makes, and the dialog's defaults.
 #pragma once
 
 #include "online/ftp/SbvFtpSite.h"
@@ -40,6 +41,8 @@ public:
     // With upload the upload login is tried.
     void OnTest(bool upload);
     void OnExport();
+    // The hosted service's bid-invitation URL for the site, shown selected; its refusal said.
+    void OnGenerate();
     void OnSaveDefaults();
     void OnLoadDefaults();
 

@@ -128,14 +128,15 @@ public:
     virtual int RewriteCurrent(const QByteArray& record) = 0;
     virtual int DeleteCurrent() = 0;
     // The record of the index's key holds a counter in bytes [offset, offset + length): decimal
-    // digits, the rest NUL (no digits counts as 0). Raises it by one and gives the new number,
-    // stored when it returns (in a unit, with the unit). No other session's taking, nor a
+    // digits, the rest NUL (no digits counts as 0). Raises it by count (at least 1) and gives
+    // the new number, stored when it returns (in a unit, with the unit): the numbers from
+    // *number - count + 1 to *number are the caller's alone. No other session's taking, nor a
     // rewrite under another session's lock, comes between its read and its write; a session
     // that holds the record locked is waited for as LockWait waits. DbNoCounter, the record
-    // unchanged, when the bytes hold anything else or the next number has more digits than
+    // unchanged, when the bytes hold anything else or the new number has more digits than
     // fit; DbBadDefinition when the bytes lie outside the fixed part or in a key. The member
     // has no current record afterwards.
-    virtual int TakeNumber(int index, const QByteArray& key, int offset, int length,
+    virtual int TakeNumber(int index, const QByteArray& key, int offset, int length, int count,
                            std::int64_t* number) = 0;
 
     // Inside a unit: the record of the index's key is held until the unit ends, so that no
@@ -146,6 +147,11 @@ public:
     // none. Outside a unit it only tells whether the record is there. The member has no
     // current record afterwards.
     virtual int HoldShared(int index, const QByteArray& key) = 0;
+    // HoldShared inside a unit without waiting for the store's answer where the store can, as
+    // AddToUnit: a record that is not there (or no longer under that key), or one held locked
+    // past the wait, then throws the unit's writes away and EndUnit answers DbKeyNotFound or
+    // DbLocked; any failure fails the unit. Outside a unit it is HoldShared.
+    virtual int HoldSharedToUnit(int index, const QByteArray& key) = 0;
 
     // -1 when the engine could not count (see LastError).
     virtual std::int64_t RecordCount() = 0;

@@ -105,7 +105,7 @@ QByteArray EncodeDefinition(const RDbMemberDef& def)
     return text;
 }
 
-std::int64_t NextCounter(const char* bytes, int length)
+std::int64_t NextCounter(const char* bytes, int length, int step)
 {
     int n = 0;
     while (n < length && bytes[n] >= '0' && bytes[n] <= '9')
@@ -117,7 +117,7 @@ std::int64_t NextCounter(const char* bytes, int length)
     std::int64_t v = 0;
     for (int i = 0; i < n; ++i)
         v = v * 10 + (bytes[i] - '0');
-    ++v;
+    v += step;
     return QByteArray::number(qlonglong(v)).size() <= length ? v : -1;
 }
 
@@ -612,10 +612,11 @@ int CRDbSqlMember::DeleteCurrent()
     return err;
 }
 
-int CRDbSqlMember::TakeNumber(int index, const QByteArray& key, int offset, int length, std::int64_t* number)
+int CRDbSqlMember::TakeNumber(int index, const QByteArray& key, int offset, int length, int count,
+                              std::int64_t* number)
 {
     if (index < 0 || index >= int(m_def.indexes.size()) || offset < 0 || length < 1 || length > kDbCounterDigits ||
-        offset + length > m_def.recordLength)
+        offset + length > m_def.recordLength || count < 1)
         return m_lastError = DbBadDefinition;
     // A counter inside a key would move its record in the index.
     for (const RDbIndexDef& idx : m_def.indexes) {
@@ -624,20 +625,24 @@ int CRDbSqlMember::TakeNumber(int index, const QByteArray& key, int offset, int 
                 return m_lastError = DbBadDefinition;
         }
     }
-    const int err = RaiseCounter(index, key, offset, length, number);
+    const int err = RaiseCounter(index, key, offset, length, count, number);
     m_lastError = err;
     Wrote();
     m_hasCurrent = false;
     return err;
 }
 
-int CRDbSqlMember::HoldShared(int index, const QByteArray& key)
+int CRDbSqlMember::HoldShared(int index, const QByteArray& key) { return Hold(index, key, false); }
+
+int CRDbSqlMember::HoldSharedToUnit(int index, const QByteArray& key) { return Hold(index, key, true); }
+
+int CRDbSqlMember::Hold(int index, const QByteArray& key, bool toUnit)
 {
     if (index < 0 || index >= int(m_def.indexes.size()))
         return m_lastError = DbBadDefinition;
     m_hasCurrent = false;
     m_pagePos = -1;
-    return m_lastError = HoldRow(index, key);
+    return m_lastError = toUnit ? HoldRowToUnit(index, key) : HoldRow(index, key);
 }
 
 int CRDbSqlMember::HoldRow(int index, const QByteArray& key)
@@ -651,7 +656,8 @@ int CRDbSqlMember::HoldRow(int index, const QByteArray& key)
     return ReadLocked(RDbSelect::Equal, index, key, &row, RDbLockMode::LockWait);
 }
 
-int CRDbSqlMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number)
+int CRDbSqlMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, int count,
+                                std::int64_t* number)
 {
     Row row;
     bool took = false;
@@ -659,7 +665,7 @@ int CRDbSqlMember::RaiseCounter(int index, const QByteArray& key, int offset, in
     if (err != DbOk)
         return err;
     QByteArray bytes(row.record.constData(), row.record.size());
-    const std::int64_t next = DbSql::NextCounter(bytes.constData() + offset, length);
+    const std::int64_t next = DbSql::NextCounter(bytes.constData() + offset, length, count);
     if (next < 0) {
         err = DbNoCounter;
     } else {

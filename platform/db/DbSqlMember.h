@@ -29,9 +29,9 @@ QString CountBetween(const QString& table, int index);
 QString MemberColumns(int indexCount, const QString& bytesType);
 // The member definition as stored beside the table, to refuse a file of another layout.
 QByteArray EncodeDefinition(const RDbMemberDef& def);
-// The next number of a counter's bytes (digits, the rest NUL), -1 when they hold anything else
-// or it would not fit.
-std::int64_t NextCounter(const char* bytes, int length);
+// A counter's bytes (digits, the rest NUL) raised by step, -1 when they hold anything else or
+// the new number would not fit.
+std::int64_t NextCounter(const char* bytes, int length, int step);
 // A lock's number for a row of a table, the same in every process.
 std::uint64_t LockKey(const QString& table, std::int64_t id);
 }  // namespace DbSql
@@ -49,9 +49,10 @@ public:
     int AddToUnit(const QByteArray& record) override;
     int RewriteCurrent(const QByteArray& record) override;
     int DeleteCurrent() override;
-    int TakeNumber(int index, const QByteArray& key, int offset, int length,
+    int TakeNumber(int index, const QByteArray& key, int offset, int length, int count,
                    std::int64_t* number) override;
     int HoldShared(int index, const QByteArray& key) override;
+    int HoldSharedToUnit(int index, const QByteArray& key) override;
     std::int64_t RecordCount() override;
     std::int64_t IndexEntries(int index) override;
     std::int64_t EstimateKeysBetween(int index, const QByteArray& low,
@@ -106,10 +107,13 @@ protected:
     }
     // TakeNumber once its arguments are checked: the counter raised in the row of the key.
     // This form reads the row locked and rewrites it; a store may do it in one statement.
-    virtual int RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number);
+    virtual int RaiseCounter(int index, const QByteArray& key, int offset, int length, int count,
+                             std::int64_t* number);
     // HoldShared once its arguments are checked. This form takes the session's own lock, kept
     // to the unit's end.
     virtual int HoldRow(int index, const QByteArray& key);
+    // HoldSharedToUnit once its arguments are checked; this form answers at once.
+    virtual int HoldRowToUnit(int index, const QByteArray& key) { return HoldRow(index, key); }
     // Gives back one lock that LockRow took just now.
     virtual void UnlockRow(std::int64_t id) = 0;
     virtual bool HoldsRow(std::int64_t id) const = 0;
@@ -164,6 +168,7 @@ private:
     QByteArray Stored(const QByteArray& record) const;
     std::vector<QByteArray> Keys(const QByteArray& record) const;
     void Wrote();
+    int Hold(int index, const QByteArray& key, bool toUnit);
     // A read that locks with the mode: the row found, locked, and read again under the lock;
     // *took tells whether this read took the lock (else the session held it before).
     int ReadLocked(RDbSelect how, int index, const QByteArray& from, Row* row, RDbLockMode mode,

@@ -91,8 +91,10 @@ protected:
     void UnlockRow(std::int64_t id) override { Session()->Unlock(LockOf(id)); }
     bool HoldsRow(std::int64_t id) const override { return Session()->Holds(LockOf(id)); }
     bool InUnit() const override { return Session()->InUnit(); }
-    int RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number) override;
+    int RaiseCounter(int index, const QByteArray& key, int offset, int length, int count,
+                     std::int64_t* number) override;
     int HoldRow(int index, const QByteArray& key) override;
+    int HoldRowToUnit(int index, const QByteArray& key) override;
     int InsertRow(const QByteArray& record, const std::vector<QByteArray>& keys,
                   std::int64_t* id) override;
     int InsertToUnit(const QByteArray& record, const std::vector<QByteArray>& keys) override
@@ -363,7 +365,31 @@ int CRPgMember::HoldRow(int index, const QByteArray& key)
     });
 }
 
-int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, std::int64_t* number)
+int CRPgMember::HoldRowToUnit(int index, const QByteArray& key)
+{
+    if (!InUnit())
+        return HoldRow(index, key);
+    std::int64_t id = 0;
+    if (const int err = RowOfKey(index, key, &id); err != DbOk)
+        return err;
+    // Both go out with the unit's next statements. The row is looked at by a statement of its
+    // own once the lock is granted, so that it sees a delete the lock waited for; a row that
+    // is gone, or holds another key now, makes it divide by zero, which fails the unit (see
+    // Map). No savepoint: the unit fails with it anyway.
+    const CRPgSession::LockId lock = LockOf(id);
+    int err = Session()->RunLater(QStringLiteral("SELECT pg_advisory_xact_lock_shared($1, $2)"),
+                                  {PgInt4(lock.high), PgInt4(lock.low)});
+    if (err == DbOk)
+        err = Session()->RunLater(QStringLiteral("SELECT 1 / (SELECT count(*)::int FROM %1 WHERE id = $1 AND %2 = $2)")
+                                      .arg(m_table, DbSql::KeyColumn(index)),
+                                  {PgInt8(id), PgBytes(key)});
+    // A failed unit says nothing of which key moved: the row the key named last time is tried
+    // again, and HoldRow finds the row it names now.
+    return err;
+}
+
+int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int length, int count,
+                             std::int64_t* number)
 {
     // One statement: the row's record lock waited for as a locked read waits (so a locked
     // read and rewrite of the row by another session cannot come between), then the digits
@@ -374,7 +400,7 @@ int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int l
     const QString text = QStringLiteral("encode(%1, 'escape')").arg(digits);
     // NULL unless the bytes hold digits alone: nothing else is cast.
     const QString next =
-        QStringLiteral("(CASE WHEN %1 ~ '^[0-9]{0,18}$' THEN (CASE WHEN %1 = '' THEN 0 ELSE %1::bigint END) + 1 END)")
+        QStringLiteral("(CASE WHEN %1 ~ '^[0-9]{0,18}$' THEN (CASE WHEN %1 = '' THEN 0 ELSE %1::bigint END) + $8 END)")
             .arg(text);
     const QString sql =
         QStringLiteral("WITH l AS (SELECT pg_advisory_xact_lock($1, $2)) UPDATE %1 AS t SET rec = overlay(t.rec "
@@ -386,7 +412,7 @@ int CRPgMember::RaiseCounter(int index, const QByteArray& key, int offset, int l
         RPgResult res;
         int err = Session()->Run(sql,
                                  {PgInt4(lock.high), PgInt4(lock.low), PgInt8(id), PgBytes(key), PgInt4(offset + 1),
-                                  PgInt4(length), PgBytes(QByteArray(length, '\0'))},
+                                  PgInt4(length), PgBytes(QByteArray(length, '\0')), PgInt8(count)},
                                  &res, true);
         ++*m_epoch;
         *found = err == DbOk && PQntuples(res.get()) == 1;

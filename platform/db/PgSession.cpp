@@ -138,6 +138,9 @@ int CRPgSession::Map(const PGresult* res)
         return DbServerGone;
     if (code == "23505")
         return DbDuplicateKey;
+    // The only division the engine's statements make: a hold sent ahead finding no row.
+    if (code == "22012")
+        return DbKeyNotFound;
     if (code == "55P03" || code == "40P01" || code == "40001")
         return DbLocked;
     if (code == "3F000" || code == "42P01")

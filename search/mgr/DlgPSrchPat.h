@@ -33,6 +33,7 @@ public:
     bool MakeDwgSearches(std::vector<std::unique_ptr<CPSrchDwgSrch>>& out) const;
 
     CWndPSrchPat& GetPatternWnd() const { return *m_wnd; }
+    CPSrchPatBar& GetToolBar() const { return *m_bar; }
     QListWidget& GetAreaList() const { return *m_areas; }
     QSpinBox& GetPercent() const { return *m_percent; }
     QCheckBox& GetAllRot() const { return *m_allRot; }

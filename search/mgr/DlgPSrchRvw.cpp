@@ -62,7 +62,11 @@ CDlgPSrchRvw::CDlgPSrchRvw(CPSrchSearch& search, QWidget* parent) : QDialog(pare
         m_search.FormatRank(i, text);
         return text;
     });
-    m_grid->SetOnToggled([this](int) { UpdateTitle(); });
+    m_grid->SetOnToggled([this](int first, int last) {
+        if (CPSrchMgr* mgr = Mgr())
+            mgr->RefreshMatches(first, last);
+        UpdateTitle();
+    });
     // The match on the drawing: the review there starts from it.
     m_grid->SetOnReview([this](int index) {
         m_grid->SetCurrent(index);

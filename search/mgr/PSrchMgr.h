@@ -147,6 +147,8 @@ public:
     bool CreateCounts(CPSrchSearch& search, bool deleteKept);
     bool ShowMatches(int current, bool kept, bool centre);
     void ClearHighlights();
+    // The highlights of matches first to last on the drawing take their matches' kept colours.
+    void RefreshMatches(int first, int last);
     int ToggleMatchAt(POINT dwg);
     bool OnSearchCommand();
 

@@ -191,6 +191,22 @@ void CPSrchMgr::ClearHighlights()
             wnd->update();
 }
 
+void CPSrchMgr::RefreshMatches(int first, int last)
+{
+    CSorbelDwg* dwg = OpenDwg();
+    const void* owner = nullptr;
+    if (!m_reviewed || !dwg)
+        return;
+    const RDwgHiliteArray& items = dwg->GetHighlights(&owner);
+    const std::vector<CPSrchMch>& matches = m_reviewed->GetDwgSrch().Matches;
+    if (owner != this || first < 0 || last >= int(items.size()) || last >= int(matches.size()))
+        return;
+    for (int i = first; i <= last; ++i)
+        items[size_t(i)]->Color = GetMatchColour(matches[size_t(i)].Kept);
+    if (CRWndDwg* wnd = PSrchHost().dwgWnd ? PSrchHost().dwgWnd() : nullptr)
+        wnd->update();
+}
+
 int CPSrchMgr::ToggleMatchAt(POINT p)
 {
     CSorbelDwg* dwg = OpenDwg();

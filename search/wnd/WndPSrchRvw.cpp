@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -212,18 +213,33 @@ void CWndPSrchRvw::mousePressEvent(QMouseEvent* event)
         return;
     }
     const int index = CellAt(event->position().toPoint());
-    if (event->button() == Qt::RightButton) {
+    if (event->button() == Qt::RightButton)
         m_rightDown = index;
-        return;
+    else if (event->button() == Qt::LeftButton) {
+        m_leftDown = index;
+        m_skipRelease = false;
     }
-    if (index < 0 || event->button() != Qt::LeftButton)
-        return;
+}
+
+void CWndPSrchRvw::ClickCell(int index, bool shift)
+{
+    std::vector<CPSrchMch>& matches = *m_matches;
+    int first = index, last = index;
+    if (!shift) {
+        matches[size_t(index)].Kept = !matches[size_t(index)].Kept;
+        matches[size_t(index)].Manual = true;
+    } else if (m_current >= 0 && m_current < Count()) {
+        first = std::min(m_current, index);
+        last = std::max(m_current, index);
+        const bool kept = matches[size_t(m_current)].Kept;
+        for (int i = first; i <= last; ++i) {
+            matches[size_t(i)].Kept = kept;
+            matches[size_t(i)].Manual = true;
+        }
+    }
     m_current = index;
-    CPSrchMch& m = (*m_matches)[size_t(index)];
-    m.Kept = !m.Kept;
-    m.Manual = true;
     if (m_toggled)
-        m_toggled(index);
+        m_toggled(first, last);
     viewport()->update();
 }
 
@@ -253,6 +269,20 @@ void CWndPSrchRvw::mouseReleaseEvent(QMouseEvent* event)
         Refresh();
         return;
     }
+    if (event->button() == Qt::LeftButton) {
+        const int index = CellAt(event->position().toPoint());
+        const bool same = index >= 0 && index == m_leftDown;
+        m_leftDown = -1;
+        if (std::exchange(m_skipRelease, false))
+            return;
+        if (same) {
+            ClickCell(index, event->modifiers() & Qt::ShiftModifier);
+        } else {
+            m_current = -1;
+            viewport()->update();
+        }
+        return;
+    }
     if (event->button() != Qt::RightButton)
         return;
     const int index = CellAt(event->position().toPoint());
@@ -280,8 +310,10 @@ void CWndPSrchRvw::mouseDoubleClickEvent(QMouseEvent* event)
     const int index = CellAt(event->position().toPoint());
     if (index < 0 || event->button() != Qt::LeftButton)
         return;
-    // The press before it toggled the match: the double click gives it back.
-    mousePressEvent(event);
+    // The click before it toggled the match: the double click gives it back.
+    m_skipRelease = true;
+    if (index == m_current)
+        ClickCell(index, false);
     m_current = index;
     if (m_review)
         m_review(index);

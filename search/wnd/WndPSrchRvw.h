@@ -23,8 +23,10 @@ public:
     void SetMatches(std::vector<CPSrchMch>* matches) { m_matches = matches; }
     // The rank text of match i ("85.25%"); by default the rank.
     void SetRankText(std::function<QString(int index)> text) { m_rankText = std::move(text); }
-    // Called after a click inverted a match's kept flag.
-    void SetOnToggled(std::function<void(int index)> toggled) { m_toggled = std::move(toggled); }
+    // Called after a click changed the kept flags of matches first to last: a click on a cell
+    // inverts its match's, a Shift-click gives the current match's flag to every match from it to
+    // the clicked one (none without a current match).
+    void SetOnToggled(std::function<void(int first, int last)> toggled) { m_toggled = std::move(toggled); }
     // A match to look at on the drawing: a double click, or "Review match on drawing" of the
     // match's menu; it is the current match then.
     void SetOnReview(std::function<void(int index)> review) { m_review = std::move(review); }
@@ -81,6 +83,7 @@ protected:
 
 private:
     QSize CellSize() const;
+    void ClickCell(int index, bool shift);
     // The mask a cell shows: the larger capture when there is one.
     const CPSrchBitmap& Shown(int index) const;
     void PaintExpanding(QPainter& painter);
@@ -89,7 +92,7 @@ private:
 
     std::vector<CPSrchMch>* m_matches = nullptr;
     std::function<QString(int)> m_rankText;
-    std::function<void(int)> m_toggled;
+    std::function<void(int, int)> m_toggled;
     std::function<void(int)> m_review;
     std::function<void(int)> m_refine;
     std::function<void(int)> m_onColumns;
@@ -103,7 +106,10 @@ private:
     QPoint m_expandFrom;
     int m_padX = 0, m_padY = 0;
     int m_deltaX = 0, m_deltaY = 0;
+    int m_leftDown = -1;
     int m_rightDown = -1;
+    // The release that ends a double click is not a click of its own.
+    bool m_skipRelease = false;
     int m_columns = 4;
     int m_current = -1;
 };

@@ -1,6 +1,7 @@
 // A project's FTP site in the running program: Project Properties > FTP Setup opens
 // "FTP Settings", a typed ftp:// address is taken apart and tested against the local FTP
-// server, and the project keeps the settings with the password in the secret store only. An
+// server, and the project keeps the settings with the password in the secret store only; its
+// Generate button has the hosted service make the bid-invitation URL the project keeps. An
 // FTP information link makes its project and lists the site, or, for a project that is here,
 // asks what to update.
 #include "foundation/MsgBox.h"
@@ -15,6 +16,7 @@
 #include "shell/CmdMgr.h"
 #include "online/http/ProxySet.h"
 #include "platform/testing/LocalFtpServer.h"
+#include "platform/testing/LocalHttpServer.h"
 #include "platform/testing/TestEnv.h"
 #include "projects/dialogs/DlgProject.h"
 #include "shell/MainFrame.h"
@@ -143,6 +145,29 @@ TEST_F(ProgramFtpSiteTest, FtpSetupTestsTheSiteAndTheProjectKeepsIt)
             EXPECT_EQ(dlg->GetSite().RootFolder, QStringLiteral("/jobs/42"));
         },
         false);
+}
+
+TEST_F(ProgramFtpSiteTest, GenerateGivesTheSiteItsBidInvitationUrl)
+{
+    vrnotest::LocalHttpServer hosted;
+    GetAppPrefs()->WriteStr(FtpInfoServicePref(), hosted.Url(QStringLiteral("/")));
+    hosted.Route("/ftp/", {200, "1https://bids.example.test/harbour", {}});
+    ASSERT_NE(StartOnDwg(), nullptr);
+    OpenFtpSettings(
+        [&](CDlgFtpSite* dlg) {
+            ASSERT_NE(TypeSiteAddress(dlg), nullptr);
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("generate")), Qt::LeftButton);
+            EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+            auto* bid = dlg->findChild<QLineEdit*>(QStringLiteral("bidUrl"));
+            EXPECT_EQ(bid->text(), QStringLiteral("https://bids.example.test/harbour"));
+            EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("program-ftp-generate")));
+        },
+        true);
+    ASSERT_EQ(hosted.Requests().size(), 1);
+    EXPECT_TRUE(hosted.Requests()[0].body.startsWith("do_action=new&description=Harbour&guid="));
+    CSbvFtpSite site;
+    ASSERT_TRUE(LoadFtpSite(m_projId, site));
+    EXPECT_EQ(site.BidUrl, QStringLiteral("https://bids.example.test/harbour"));
 }
 
 TEST_F(ProgramFtpSiteTest, AnExportedFtpInformationFileOpensItsProject)

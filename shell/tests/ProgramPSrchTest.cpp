@@ -37,6 +37,7 @@
 #include "search/mgr/PSrchMgr.h"
 #include "search/run/PSrchDwgPg.h"
 #include "search/run/PSrchSearch.h"
+#include "search/wnd/PSrchPatBar.h"
 #include "search/wnd/WndPSrchPat.h"
 #include "search/wnd/WndPSrchRef.h"
 #include "search/wnd/WndPSrchRvw.h"
@@ -683,6 +684,14 @@ TEST_F(ProgramPSrchTest, ThePanelSearchesACheckedPatternAgainAndItsRowMenuRename
         QTest::mouseClick(wnd.viewport(), Qt::LeftButton, {},
                           QPoint(m + on.x() * z + z / 2 - wnd.GetOffset().x(), m + on.y() * z + z / 2 - wnd.GetOffset().y()));
         EXPECT_FALSE(wnd.GetPattern().IsOn(on.x(), on.y()));
+        // "Compare to Original Pattern": the cleared pixel shows as the captured pattern's alone.
+        const QPoint onPixel(m + on.x() * z + z / 2 - wnd.GetOffset().x(), m + on.y() * z + z / 2 - wnd.GetOffset().y());
+        CPSrchPatBar& bar = dlg->GetToolBar();
+        QWidget* compare = bar.widgetForAction(bar.GetAction(CPSrchPatBar::CmdCompare));
+        ASSERT_NE(compare, nullptr);
+        EXPECT_EQ(wnd.viewport()->grab().toImage().pixelColor(onPixel), QColor(Qt::white));
+        QTest::mouseClick(compare, Qt::LeftButton);
+        EXPECT_EQ(wnd.viewport()->grab().toImage().pixelColor(onPixel), QColor(255, 192, 192));
         EXPECT_TRUE(SaveScreenshot(dlg->grab().toImage(), QStringLiteral("psrch-edit-pattern")));
         QTest::mouseClick(save, Qt::LeftButton);
     });
@@ -858,6 +867,23 @@ TEST_F(ProgramPSrchTest, TheReviewGridTellsEachRankAndItsMenuShowsAMatchOnTheDra
     EXPECT_EQ(owner, CPSrchMgr::Get(false));
     IdleUpdate();
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("psrch-review-on-drawing")));
+
+    // Clicks in the grid meanwhile recolour the highlights: the current match dropped, then by a
+    // Shift-click the matches up to the fifth with it.
+    const auto colours = [] {
+        std::vector<COLORREF> c;
+        for (const auto& light : Dwg()->GetHighlights())
+            c.push_back(light->Color);
+        return c;
+    };
+    const COLORREF keptColour = 0x8000, dropped = 0x80;
+    ASSERT_TRUE(matches[2].Kept);
+    EXPECT_EQ(colours(), (std::vector<COLORREF>{keptColour, keptColour, keptColour, keptColour, keptColour, dropped}));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(2).center());
+    EXPECT_FALSE(matches[2].Kept);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, grid.CellRect(4).center());
+    EXPECT_EQ(colours(), (std::vector<COLORREF>{keptColour, keptColour, dropped, dropped, dropped, dropped}));
+    EXPECT_EQ(review->windowTitle(), QStringLiteral("Pattern Search Review: 6 Reviewed, 2 Selected, 4 NOT Selected"));
 }
 
 TEST_F(ProgramPSrchTest, ADraggedSearchAreaTakesTheEditorsAreaToolAndLimitsTheSearch)

@@ -11,6 +11,7 @@
 #include "foundation/StrmTxt.h"
 #include "foundation/TextFile.h"
 #include "model/doxels/SbvDoxTko.h"
+#include "model/records/Trace.h"
 #include "model/drawing/SorbelDwg.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvProj.h"
@@ -31,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
@@ -139,13 +141,20 @@ TEST_F(ProgramRfiTest, PostIssueSendsTheRfiToTheProjectsWebSite)
 
 namespace {
 
-// The stream of one takeoff of two points over the rectangle, as the site sends it.
-QByteArray DoxObject(const QString& desc, RECT bounds)
+// The stream of one takeoff of two points over the rectangle, as the site sends it; with a
+// trace, an area of its four corners drawn with it.
+QByteArray DoxObject(const QString& desc, RECT bounds, const CRTrace* trace = nullptr)
 {
     CSbvDoxTko tko(nullptr);
     tko.SetDesc(desc);
     tko.AddPt(bounds.left, bounds.top, false);
+    if (trace) {
+        tko.SetTrace(*trace, nullptr);
+        tko.AddPt(bounds.right, bounds.top, false);
+    }
     tko.AddPt(bounds.right, bounds.bottom, false);
+    if (trace)
+        tko.AddPt(bounds.left, bounds.bottom, false);
     tko.SetBounds(bounds);
     CRStrmStrOut out;
     out.BeginObject(QStringLiteral("Dox"));
@@ -309,4 +318,69 @@ TEST_F(ProgramRfiTest, TheIssuesWindowShowsTheImportedRfi)
     EXPECT_EQ(List()->Records().Records()[0]->Desc, QLatin1String("Stair rail"));
     WaitFor([] { return false; }, 200);
     EXPECT_TRUE(SaveScreenshot(List()->GetListWindow()->grab().toImage(), QStringLiteral("rfi-imported-list")));
+}
+
+TEST_F(ProgramRfiTest, AnRfiSheetFetchedForANewProjectBecomesItsDrawingWithTheMeasurements)
+{
+    const QString opening = AddProject(QString(), QStringLiteral("Depot"));
+    AddDrawing(opening, QStringLiteral("Ground"));
+    GetAppPrefs()->WriteStr(RPref::LastProjID, opening);
+    const QString newFolder = vrnotest::MakeTempFolder(QStringLiteral("new"));
+    GetAppPrefs()->WriteStr(RPref::FolderProjNew, newFolder);
+    ASSERT_NE(StartOnDwg(), nullptr);
+    const QString sheet = vrnotest::MakeTempFolder() + QStringLiteral("/level.tif");
+    WritePagesTiff(sheet, 1);
+    m_site.Route("/files/level.tif", {200, vrnotest::ReadFile(sheet), {}});
+    const CRTrace trace = SolidAreaTrace(QStringLiteral("Landing"));
+    const QByteArray annotations = "Asn{ DDID(\"x\") Tp(\"D\") Vw(\"East\") } " +
+                                   DoxObject(QStringLiteral("Rail run"), {120, 140, 520, 380}, &trace);
+    m_site.Route("/rfi", {200,
+                          "<?xml version=\"1.0\"?>\n<rfi id=\"G-80\" name=\"Stair rail\" statuscurr=\"O\">"
+                          "<description>How high?</description>"
+                          "<sheet sheetid=\"SH-5\"><annotations><![CDATA[" + annotations + "]]></annotations></sheet>"
+                          "</rfi>",
+                          {}});
+    WhenOver<CPShtPrjWz>([&](CPShtPrjWz* wz) {
+        QTest::mouseClick(wz->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wz->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    m_app->GetFrame()->SetOpenPath(RfiLink(m_site, "S2"));
+    m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << qPrintable(m_boxes->Texts().join('|'));
+    ASSERT_TRUE(Mgr().IsProjOpen());
+    const QString projId = Mgr().GetCurProjId();
+    ASSERT_NE(projId, opening);
+
+    // The fetched sheet is a stored drawing of the new project, its file inside the project's folder.
+    CSbvDwgTag* record = Mgr().FindDwgByRemoteId(QStringLiteral("SH-5"));
+    ASSERT_NE(record, nullptr);
+    ASSERT_FALSE(record->DocID.isEmpty());
+    EXPECT_TRUE(record->DocID.startsWith(projId + QLatin1Char('.'))) << qPrintable(record->DocID);
+    EXPECT_EQ(record->GetSource(), nullptr);
+    EXPECT_EQ(record->Temporary, 0);
+    CSbvDwgTag stored;
+    ASSERT_EQ(Db().LoadDwgTag(record->DocID, stored), 1);
+    EXPECT_EQ(stored.RemoteURL, QLatin1String("SH-5"));
+    EXPECT_EQ(stored.ProjID, projId);
+    EXPECT_TRUE(QFileInfo(stored.DocFile).canonicalFilePath().startsWith(QFileInfo(Mgr().GetCurProj().Folder).canonicalFilePath() + '/'))
+        << qPrintable(stored.DocFile);
+    EXPECT_EQ(vrnotest::ReadFile(stored.DocFile), vrnotest::ReadFile(sheet));
+
+    // Its measurement landed on it, and the issue names both.
+    std::vector<std::unique_ptr<CSbvDox>> doxs;
+    Db().ListDwgDoxs(record->DocID, doxs, 0);
+    ASSERT_EQ(doxs.size(), 1u);
+    EXPECT_EQ(doxs[0]->GetDesc(), QLatin1String("Rail run"));
+    const auto issues = StoredIssues(projId);
+    ASSERT_EQ(issues.size(), 1u);
+    ASSERT_EQ(issues[0]->Assignments.size(), 2u);
+    EXPECT_EQ(issues[0]->Assignments[0]->DocDoxID, record->DocID);
+    EXPECT_EQ(issues[0]->Assignments[0]->View, QLatin1String("East"));
+    EXPECT_EQ(issues[0]->Assignments[1]->DocDoxID, doxs[0]->GetOwnID());
+    // The program shows the drawing with it.
+    ASSERT_NE(Dwg(), nullptr);
+    EXPECT_EQ(Dwg()->GetID(), record->DocID);
+    EXPECT_TRUE(Dwg()->FindDoxById(doxs[0]->GetOwnID()));
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(SaveScreenshot(m_app->GetFrame()->grab().toImage(), QStringLiteral("rfi-new-project-sheet")));
 }

@@ -9,6 +9,7 @@
 #include "shell/tests/ShellEnv.h"
 
 #include <QDockWidget>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
@@ -104,6 +105,31 @@ TEST_F(ProgramStartTest, MainWindowLooksLikeTheProgram)
     }
     EXPECT_GT(colours.size(), 8);
     EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("MainWindow")));
+}
+
+// The libraries loaded on first use stay unmapped by a start that opens the last project and
+// paints its window: the PDF kit, the secret service's side, the server client, the transfer
+// library, libtiff and libzip. Runs in a process of its own.
+TEST_F(ProgramStartTest, AStartMapsNoLibraryLoadedOnFirstUse)
+{
+    const auto mapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    };
+    const char* const onFirstUse[] = {"/libplatform_pdf.so", "/libplatform_secrets_keychain.so", "/libpq.so",
+                                      "/libcurl.so", "/libtiff.so", "/libzip.so"};
+    ASSERT_TRUE(mapped().contains("/libQt6Gui.so"));
+    for (const char* lib : onFirstUse) {
+        if (mapped().contains(lib))
+            GTEST_SKIP() << "an earlier test of this process loaded " << lib;
+    }
+    ASSERT_TRUE(StartProgram());
+    CMainFrame* frame = m_app->GetFrame();
+    ASSERT_TRUE(WaitFor([&] { return frame->windowTitle() == QLatin1String(kMallTitle); }));
+    ASSERT_FALSE(frame->grab().toImage().isNull());
+    const QByteArray maps = mapped();
+    for (const char* lib : onFirstUse)
+        EXPECT_FALSE(maps.contains(lib)) << lib;
 }
 
 }  // namespace

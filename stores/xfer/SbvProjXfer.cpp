@@ -370,7 +370,7 @@ int CSbvProjImpExp::Export(const QString& projId, CRStrmOut& out, const CSbvDwgT
                      hooks.writeBrkdnCats(out, mgr);
              }) &&
         part("Saving Drawing Information", [&] { WriteDocuments(*db, out, proj, dwgs, mgr); }) &&
-        part("Saving Issue Information", [&] { db->ExportProjIssues(out, projId, QStringLiteral("Issue")); }) &&
+        part("Saving Issue Information", [&] { db->ExportProjIssues(out, projId, QStringLiteral("Issue"), &mgr); }) &&
         part("Saving Folder Structure",
              [&] {
                  QStringList ids;
@@ -858,17 +858,8 @@ bool CSbvProjImpExp::ImportObject(CRStrmIn& in, CSbvStrmMgrImp& mgr)
     }
     if (name == QLatin1String("Issue")) {
         CSbvIssue issue;
-        if (!issue.ReadProps(in))
+        if (!issue.ReadProps(in, &mgr))
             mgr.Warnings.append(QStringLiteral("Issue \"%1\" read in part").arg(issue.Desc));
-        issue.SetID(mgr.MapId(issue.GetID()));
-        issue.Guid = mgr.MapGuid(issue.Guid);
-        for (auto& asn : issue.Assignments)
-            asn->DocDoxID = mgr.MapId(asn->DocDoxID);
-        for (auto& act : issue.Activities) {
-            act->Guid = mgr.MapGuid(act->Guid);
-            for (QString& target : act->Targets)
-                target = mgr.MapId(target);
-        }
         QString error;
         if (db->AddIssue(mgr.GetProjId(), issue, &error))
             return true;

@@ -87,6 +87,7 @@ public:
     int ResolveDwgFile(CSorbelDwg& dwg, const QString& folder) override;
     // A GUID for an imported record: a new one when the record would be a second copy.
     QString MapGuid(const QString& oldGuid);
+    QString MapIssGuid(const QString& guid) override { return MapGuid(guid); }
     // The file an imported drawing names, as a path inside the new project's folder (or the
     // folder the archive's drawings were unpacked into); empty when it cannot be placed there.
     QString ResolveDwgFile(const QString& oldFile) const;

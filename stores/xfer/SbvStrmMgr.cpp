@@ -71,6 +71,10 @@ private:
 
 }  // namespace
 
+static_assert(int(RIssStrmMap::KindIssue) == int(RDoxStrmCtx::IdIssue) &&
+                  int(RIssStrmMap::KindIssueTarget) == int(RDoxStrmCtx::IdIssueTarget),
+              "issue streams and doxel streams share the ID kinds");
+
 CSbvStrmMgr::CSbvStrmMgr() = default;
 
 CSbvStrmMgr::~CSbvStrmMgr() = default;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/drawing/DwgStrmCtx.h"
+#include "model/online/SbvIssue.h"
 #include "model/records/BrkdnCat.h"
 #include "standards/SbvLayerMap.h"
 
@@ -18,9 +19,9 @@ class CRStrmIn;
 class CRStrmOut;
 class CSorbelDwg;
 
-// The doxels and drawings of a stream reach it as their stream context; their assignments
-// are read from and written to the project database.
-class CSbvStrmMgr : public RDwgStrmCtx {
+// The doxels and drawings of a stream reach it as their stream context, its issues as their
+// mapper; the doxels' assignments are read from and written to the project database.
+class CSbvStrmMgr : public RDwgStrmCtx, public RIssStrmMap {
 public:
     CSbvStrmMgr();
     ~CSbvStrmMgr() override;
@@ -37,7 +38,9 @@ public:
     // from its map becomes empty); every other kind is copied unchanged.
     QString MapID(int kind, const QString& id) override;
     // The identifier written into a stream for a local one: unchanged.
-    virtual QString MapRef(int kind, const QString& id);
+    QString MapRef(int kind, const QString& id) override;
+    // As every other GUID.
+    QString MapIssGuid(const QString& guid) override { return MapGuid(guid); }
     void SetIdMapping(int kind, const QString& from, const QString& to);
 
     // Here the reader locates the file itself.

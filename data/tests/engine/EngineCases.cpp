@@ -14,6 +14,7 @@
 
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -730,6 +731,61 @@ TEST_P(EngineTest, ARowHeldForAUnitKeepsOutOtherUsersChangesUntilItEnds)
     m_db->BeginWork();
     EXPECT_EQ(parts->HoldForWork(0, QStringLiteral("P001")), DataNotFound);
     EXPECT_EQ(m_db->EndWork(false), DataOk);
+}
+
+TEST_P(EngineTest, AHoldWhoseAnswerComesWithTheUnitsEndKeepsTheUnitOnlyWhenTheRowIsThere)
+{
+    OpenParts();
+    ASSERT_EQ(AddPart(*m_parts, QStringLiteral("P001"), QStringLiteral("A"), 1), DataOk);
+    auto* parts = static_cast<CRDSrcCtr*>(m_parts);
+    CRTestPeer peer(Engine(), m_path, PartsSchema());
+    const bool server = Engine() == RTestEngine::Pg;
+    // Held, and kept against the other user's change once the unit's next statement has
+    // brought its answer in.
+    m_db->BeginWork();
+    ASSERT_EQ(parts->HoldForWorkToEnd(0, QStringLiteral("P001")), DataOk);
+    ASSERT_EQ(AddPartToWork(*m_parts, QStringLiteral("P002"), QStringLiteral("B"), 2), DataOk);
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P001"), 0), DataOk);
+    EXPECT_EQ(peer.Run(Cmd({"change", "Parts", "P001", "Desc", "theirs"})), DataChanged);
+    EXPECT_EQ(m_db->EndWork(true), DataOk);
+    EXPECT_EQ(m_parts->FindByKeyText(0, QStringLiteral("P002"), 0), DataOk);
+    // In a unit that another encloses the answer comes at once.
+    m_db->BeginWork();
+    m_db->BeginWork();
+    EXPECT_EQ(parts->HoldForWorkToEnd(0, QStringLiteral("P009")), DataNotFound);
+    m_db->EndWork(false);
+    m_db->EndWork(false);
+    // What the other user does to the row after it was held once, and what the next unit
+    // that holds it stores: a refusal comes at once or with the unit's end, and HoldForWork
+    // finds a row that only moved.
+    struct Case {
+        std::vector<QStringList> theirs;
+        const char* added;
+        bool moved;
+    };
+    const Case cases[] = {
+        {{Cmd({"change", "Parts", "P001", "PartID", "P008"}), Cmd({"add", "Parts", "P001", "Desc", "new"})}, "P003",
+         true},
+        {{Cmd({"delete", "Parts", "P001"})}, "P004", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.added);
+        for (const QStringList& cmd : c.theirs)
+            ASSERT_EQ(peer.Run(cmd), DataOk);
+        m_db->BeginWork();
+        const int held = parts->HoldForWorkToEnd(0, QStringLiteral("P001"));
+        // The server sends it ahead: the row it held last time is gone from that key.
+        if (server)
+            EXPECT_EQ(held, DataOk);
+        if (held == DataOk)
+            EXPECT_EQ(AddPartToWork(*m_parts, QString::fromLatin1(c.added), QStringLiteral("C"), 3), DataOk);
+        const int end = m_db->EndWork(held == DataOk);
+        EXPECT_EQ(held == DataOk ? end : held, c.moved && !server ? DataOk : DataNotFound);
+        EXPECT_EQ(m_parts->FindByKeyText(0, QString::fromLatin1(c.added), 0) == DataOk, c.moved && !server);
+        m_db->BeginWork();
+        EXPECT_EQ(parts->HoldForWork(0, QStringLiteral("P001")), c.moved ? DataOk : DataNotFound);
+        m_db->EndWork(false);
+    }
 }
 
 TEST_P(EngineTest, AWorkerThreadWritesThroughASessionOfItsOwn)

@@ -31,9 +31,9 @@ int AddCounter(CRDataSrc& t, const QString& key, const char* field, const QStrin
     return AddTextRecord(t, {{"Key", key}, {field, text}, {"Note", QStringLiteral("kept")}});
 }
 
-int Take(CRDataSrc& t, const QString& key, const char* field, std::int64_t* number)
+int Take(CRDataSrc& t, const QString& key, const char* field, std::int64_t* number, int count = 1)
 {
-    return static_cast<CRDSrcCtr&>(t).TakeNumber(0, key, *t.FindField(QString::fromLatin1(field)), number);
+    return static_cast<CRDSrcCtr&>(t).TakeNumber(0, key, *t.FindField(QString::fromLatin1(field)), count, number);
 }
 
 // A number the way a client without the store's step takes it: the record read locked, the
@@ -85,6 +85,7 @@ TEST_P(EngineTest, TakingANumberRaisesPlainDigitsAndLeavesAnyOtherTextAlone)
         int result;
         std::int64_t number;
         const char* after;
+        int count = 1;
     };
     const Case cases[] = {
         {"Last", "", DataOk, 1, "1"},
@@ -97,20 +98,26 @@ TEST_P(EngineTest, TakingANumberRaisesPlainDigitsAndLeavesAnyOtherTextAlone)
         {"Last", "12a", noCounter, 0, "12a"},
         {"Last", " 5", noCounter, 0, " 5"},
         {"Last", "-3", noCounter, 0, "-3"},
+        // A block of numbers: the counter at the last of them.
+        {"Last", "7", DataOk, 39, "39", 32},
+        {"Short", "", DataOk, 32, "32", 32},
+        {"Short", "968", DataOk, 999, "999", 31},
+        {"Short", "969", noCounter, 0, "969", 31},
+        {"Last", "7", DataEngineBase + DbBadDefinition, 0, "7", 0},
         // A field of the key would move its record.
         {"Key", "", DataEngineBase + DbBadDefinition, 0, nullptr},
         {"Note", "", DataEngineBase + DbBadDefinition, 0, nullptr},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        SCOPED_TRACE(testing::Message() << c.field << " \"" << c.stored << "\"");
+        SCOPED_TRACE(testing::Message() << c.field << " \"" << c.stored << "\" by " << c.count);
         const QString key = QString::asprintf("C%zu", i);
         if (QLatin1String(c.field) != QLatin1String("Key") && QLatin1String(c.field) != QLatin1String("Note"))
             ASSERT_EQ(AddCounter(*counters, key, c.field, QString::fromLatin1(c.stored)), DataOk);
         else
             ASSERT_EQ(AddCounter(*counters, key, "Last", QString()), DataOk);
         std::int64_t number = 0;
-        EXPECT_EQ(Take(*counters, key, c.field, &number), c.result);
+        EXPECT_EQ(Take(*counters, key, c.field, &number, c.count), c.result);
         if (c.result == DataOk)
             EXPECT_EQ(number, c.number);
         // What any reader of the record finds, the rest of it as it was.
@@ -167,8 +174,8 @@ TEST_P(EngineTest, SessionsTakingAtOnceGetEveryNumberOnce)
     ASSERT_EQ(AddCounter(*counters, QStringLiteral("C"), "Last", QString()), DataOk);
     constexpr int kTakers = 4;
     constexpr int kEach = 60;
-    // Each taker has a session and a database object of its own; the last one reads and
-    // rewrites the text under the record's lock instead.
+    // Each taker has a session and a database object of its own; two take blocks of numbers,
+    // and the last one reads and rewrites the text under the record's lock instead.
     std::vector<std::unique_ptr<CRDBaseCtr>> dbs;
     for (int i = 0; i < kTakers + 1; ++i) {
         dbs.push_back(TestDatabase(TestSession(Engine()), CounterSchema()));
@@ -181,13 +188,14 @@ TEST_P(EngineTest, SessionsTakingAtOnceGetEveryNumberOnce)
     for (int i = 0; i < kTakers + 1; ++i) {
         threads.emplace_back([&, i] {
             CRDataSrc* t = dbs[size_t(i)]->GetSource(QStringLiteral("Counters"));
+            const int count = i == 1 ? 7 : i == 2 ? 3 : 1;
             for (int n = 0; n < kEach; ++n) {
                 std::int64_t number = 0;
                 const int r = i == kTakers ? TakeByRewrite(*t, QStringLiteral("C"), &number)
-                                           : Take(*t, QStringLiteral("C"), "Last", &number);
-                if (r == DataOk)
-                    taken[size_t(i)].push_back(number);
-                else
+                                           : Take(*t, QStringLiteral("C"), "Last", &number, count);
+                for (int k = count - 1; r == DataOk && k >= 0; --k)
+                    taken[size_t(i)].push_back(number - k);
+                if (r != DataOk)
                     ++failures[size_t(i)];
             }
         });

@@ -176,6 +176,60 @@ TEST_F(IssueTest, TheStreamFormsKeepActivitiesNoteAndAssignments)
     }
 }
 
+namespace {
+
+// Marks every text it maps with the direction and kind, so that a test sees which went where.
+class RMarkingMap : public RIssStrmMap {
+public:
+    QString MapIssGuid(const QString& guid) override { return QStringLiteral("new-") + guid; }
+    QString MapID(int kind, const QString& id) override { return QStringLiteral("in%1:").arg(kind) + id; }
+    QString MapRef(int kind, const QString& id) override { return QStringLiteral("out%1:").arg(kind) + id; }
+};
+
+}  // namespace
+
+TEST_F(IssueTest, AMapperTranslatesEveryIdAndGuidOfTheStreamByItsKind)
+{
+    RMarkingMap map;
+    CSbvIssue issue = TwoActIssue();
+    issue.Guid = QStringLiteral("G1");
+    CRStrmStrOut out;
+    issue.WriteProps(out, CSbvIssue::FormStream, &map);
+    // Written: the issue's ID with the issue kind, every target with the target kind; GUIDs as they are.
+    CRStrmStrIn back(out.GetBuffer());
+    CSbvIssue sent;
+    EXPECT_TRUE(sent.ReadProps(back));
+    EXPECT_EQ(sent.GetID(), QLatin1String("out5:8.40"));
+    EXPECT_EQ(sent.Guid, QLatin1String("G1"));
+    ASSERT_EQ(sent.Assignments.size(), 2u);
+    EXPECT_EQ(sent.Assignments[0]->DocDoxID, QLatin1String("out6:8.3"));
+    EXPECT_EQ(sent.Assignments[1]->DocDoxID, QLatin1String("out6:8.4"));
+    ASSERT_EQ(sent.Activities.size(), 2u);
+    EXPECT_EQ(sent.Activities[1]->Targets, QStringList{QStringLiteral("out6:8.4")});
+    EXPECT_EQ(sent.Activities[0]->Guid, issue.Activities[0]->Guid);
+
+    CRStrmStrIn in(QByteArray("Guid(G2) ID(\"3.7\") Act{ Gd(A1) Asn(\"3.9\") } Asn{ DDID(\"3.9\") Tp(M) }"));
+    CSbvIssue read;
+    EXPECT_TRUE(read.ReadProps(in, &map));
+    EXPECT_EQ(read.Guid, QLatin1String("new-G2"));
+    EXPECT_EQ(read.GetID(), QLatin1String("in5:3.7"));
+    ASSERT_EQ(read.Activities.size(), 1u);
+    EXPECT_EQ(read.Activities[0]->Guid, QLatin1String("new-A1"));
+    EXPECT_EQ(read.Activities[0]->Targets, QStringList{QStringLiteral("in6:3.9")});
+    EXPECT_EQ(read.Activities[0]->IssueID, read.GetID());
+    ASSERT_EQ(read.Assignments.size(), 1u);
+    EXPECT_EQ(read.Assignments[0]->DocDoxID, QLatin1String("in5:3.9"));
+    EXPECT_EQ(read.Assignments[0]->IssueID, read.GetID());
+
+    // Without a mapper the texts pass unchanged.
+    CRStrmStrIn plainIn(QByteArray("Guid(G2) ID(\"3.7\") Act{ Gd(A1) Asn(\"3.9\") }"));
+    CSbvIssue plain;
+    EXPECT_TRUE(plain.ReadProps(plainIn));
+    EXPECT_EQ(plain.Guid, QLatin1String("G2"));
+    EXPECT_EQ(plain.GetID(), QLatin1String("3.7"));
+    EXPECT_EQ(plain.Activities[0]->Targets, QStringList{QStringLiteral("3.9")});
+}
+
 TEST_F(IssueTest, AFailedPartIsNotHiddenByALaterOneThatRead)
 {
     // A post time that does not read, then an activity that does.

@@ -185,6 +185,7 @@ TEST(DwgTag, StatusFollowsFileIdVersionsAndMarks)
     struct Case {
         bool file, source, id, temp, next, post, removed, marked;
         int status;
+        std::int64_t posted = 0;
     };
     for (const Case c : {Case{false, true, false, false, false, false, false, false, 0},
                          Case{false, true, false, false, true, false, false, false, 1},
@@ -194,7 +195,9 @@ TEST(DwgTag, StatusFollowsFileIdVersionsAndMarks)
                          Case{true, false, true, false, false, false, false, true, 4},
                          Case{true, false, true, false, false, false, true, true, 8},
                          Case{true, false, true, false, true, false, false, false, 5},
-                         Case{true, false, true, false, false, true, false, true, 6}}) {
+                         Case{true, false, true, false, false, true, false, true, 6},
+                         // Posted once, never again: a current drawing.
+                         Case{true, false, true, false, false, false, false, false, 3, 19000}}) {
         CSbvDwgTag tag;
         if (c.file)
             tag.DocFile = QStringLiteral("/p/a.tif");
@@ -206,6 +209,7 @@ TEST(DwgTag, StatusFollowsFileIdVersionsAndMarks)
         if (c.next)
             tag.NextVersRemID = QStringLiteral("N");
         tag.NewPostDate = c.post ? 19000 : 0;
+        tag.PostDate = c.posted;
         tag.RemDelete = c.removed;
         tag.Marked = c.marked;
         EXPECT_EQ(tag.GetStatus(), c.status);

@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 std::unique_ptr<CSbvDnldDoc> Doc(const vrnotest::LocalHttpServer& server, const QString& name, const QString& folder)
@@ -206,6 +209,65 @@ TEST(DnldQueueTest, ADrawingIsSentBackForANewSignInOnceThenEndsInError)
     }
 }
 
+// A plan room that answers only when the test lets it, whatever the queue asks meanwhile.
+class RHeldDoc : public CSbvDnldDocIsf {
+public:
+    explicit RHeldDoc(std::atomic<bool>& release) : m_release(release) { FileName = QStringLiteral("H.pdf"); }
+    std::unique_ptr<CSbvDnldDoc> Clone() const override { return std::make_unique<RHeldDoc>(m_release); }
+    int Download(const RNetProxy&, const RNetProgress&, const std::atomic<bool>*, const QString& path,
+                 QString&) override
+    {
+        while (!m_release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return vrnotest::WriteFile(path, "%PDF-h") ? DnldOk : DnldFailed;
+    }
+
+private:
+    std::atomic<bool>& m_release;
+};
+
+TEST(DnldQueueTest, ADrawingDeletedWhileItIsFetchedLeavesNoFileBehind)
+{
+    const struct {
+        const char* how;
+        bool requeue;
+    } cases[] = {{"deleted", false}, {"paused", true}};
+    for (const auto& c : cases) {
+        std::atomic<bool> release{false};
+        auto doc = std::make_unique<RHeldDoc>(release);
+        doc->Title = QStringLiteral("H");
+        doc->LocalFolder = vrnotest::MakeTempFolder();
+        const QString folder = doc->LocalFolder;
+        std::vector<std::unique_ptr<CSbvDnldDoc>> docs;
+        docs.push_back(std::move(doc));
+        CDlgDnldMult dlg({}, nullptr);
+        dlg.show();
+        dlg.QueueDocs(std::move(docs));
+        ASSERT_EQ(dlg.Queue().At(0)->QueueStat, CSbvDnldDoc::StInProgress) << c.how;
+        RMsgBoxRecorder messages;
+        if (c.requeue) {
+            vrnotest::WhenModalShows([](QWidget* pause) { static_cast<QDialog*>(pause)->accept(); });
+            dlg.OnPause();
+        } else {
+            messages.QueueAnswer(IDYES);
+            dlg.List()->item(0)->setSelected(true);
+            QTest::mouseClick(dlg.findChild<QPushButton*>("delete"), Qt::LeftButton);
+            EXPECT_EQ(messages.Texts(), QStringList{"Selection includes 1 drawings not yet downloaded.  Are you sure you "
+                                                    "wish to delete them?"});
+            EXPECT_EQ(dlg.Queue().Count(), 0);
+        }
+        // The file comes after all, once the user has let the drawing go.
+        release = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(folder).isEmpty() && dlg.findChild<QLineEdit*>("current")->text().isEmpty(); }, 5000))
+            << c.how << ": " << QDir(folder).entryList(QDir::Files).join("|").toStdString();
+        QTest::qWait(50);
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << c.how;
+        if (c.requeue) {
+            EXPECT_EQ(dlg.Queue().At(0)->QueueStat, CSbvDnldDoc::StQueued);
+        }
+    }
+}
+
 TEST(DnldPauseTest, ParsedTimesAndTheTimedPauseAcrossMidnight)
 {
     const QDateTime at2300(QDate(2026, 3, 10), QTime(23, 0));
@@ -279,20 +341,28 @@ TEST(DnldPauseTest, APauseSetAt2300Until2200WaitsForTheNextDayAndThenFetches)
     CDlgDnldMult dlg(host, nullptr);
     dlg.show();
     RMsgBoxRecorder messages;
+    // Not tomorrow: the dialog stays open with the time; asked again, tomorrow it is.
+    messages.QueueAnswer(IDNO);
     messages.QueueAnswer(IDYES);
     bool pmFirst = false;
+    bool openAfterNo = false;
     vrnotest::WhenModalShows([&](QWidget* shown) {
         auto* pause = qobject_cast<QDialog*>(shown);
         ASSERT_NE(pause, nullptr);
         pmFirst = pause->findChild<QRadioButton*>("pm")->isChecked();
         QTest::mouseClick(pause->findChild<QRadioButton*>("timed"), Qt::LeftButton, {}, {6, 6});
         QTest::keyClicks(pause->findChild<QLineEdit*>("time"), "10:00");
-        QTest::mouseClick(pause->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QPushButton* ok = pause->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        openAfterNo = pause->isVisible();
+        QTest::mouseClick(ok, Qt::LeftButton);
     });
     QTest::mouseClick(dlg.findChild<QPushButton*>("pause"), Qt::LeftButton);
     EXPECT_TRUE(pmFirst) << "the half of the day is the queue clock's";
+    EXPECT_TRUE(openAfterNo);
     ASSERT_EQ(dlg.GetPauseState(), CDlgDnldMult::PausedTimed);
-    EXPECT_EQ(messages.Texts(), QStringList{"10:00 PM has passed today.  Wait until 10:00 PM tomorrow?"});
+    const QString asked = "10:00 PM has passed today.  Wait until 10:00 PM tomorrow?";
+    EXPECT_EQ(messages.Texts(), QStringList({asked, asked}));
     EXPECT_EQ(dlg.StatusText(), "Paused until 10:00 PM tomorrow");
     std::vector<std::unique_ptr<CSbvDnldDoc>> docs;
     docs.push_back(Doc(server, "T1", vrnotest::MakeTempFolder()));

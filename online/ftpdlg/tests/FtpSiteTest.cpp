@@ -12,8 +12,10 @@
 #include "foundation/Scramble.h"
 #include "online/http/ProxySet.h"
 #include "platform/testing/LocalFtpServer.h"
+#include "platform/testing/LocalHttpServer.h"
 #include "platform/testing/TestEnv.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -239,6 +241,59 @@ TEST_F(FtpSiteTest, DefaultsKeepThePasswordOutOfTheSettingsAndExportIsScrambled)
     EXPECT_TRUE(plain.contains("{G-1}"));
     EXPECT_TRUE(plain.contains("/jobs/42"));
     EXPECT_FALSE(plain.contains("BidUrl"));
+}
+
+TEST_F(FtpSiteTest, GenerateAsksTheHostedServiceForTheBidUrl)
+{
+    vrnotest::LocalHttpServer hosted;
+    GetAppPrefs()->WriteStr(FtpInfoServicePref(), hosted.Url(QStringLiteral("/")));
+    hosted.Route("/ftp/", {200, "1https://bids.example.test/77", {}});
+    RMsgBoxRecorder boxes;
+    CDlgFtpSite dlg;
+    dlg.SetFromSite(site, "Harbour Terminal", vrnotest::MakeTempFolder(), "{G-1}");
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    auto* generate = dlg.findChild<QPushButton*>("generate");
+    auto* bid = dlg.findChild<QLineEdit*>("bidUrl");
+    ASSERT_TRUE(generate && bid);
+    QTest::mouseClick(generate, Qt::LeftButton);
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(bid->text(), "https://bids.example.test/77");
+    EXPECT_EQ(bid->selectedText(), bid->text());
+    EXPECT_EQ(dlg.GetSite().BidUrl, "https://bids.example.test/77");
+    ASSERT_EQ(hosted.Requests().size(), 1);
+    const auto& posted = hosted.Requests().last();
+    EXPECT_EQ(posted.method, "POST");
+    EXPECT_EQ(posted.headers.value("content-type"), "application/x-www-form-urlencoded");
+    const QByteArray form = "do_action=new&description=Harbour%20Terminal&guid=%7BG-1%7D&ftpInfo=";
+    ASSERT_TRUE(posted.body.startsWith(form)) << posted.body.toStdString();
+    RFtpInfo info;
+    ASSERT_TRUE(ReadFtpInfoScrambled(QString::fromLatin1(posted.body.mid(form.size())), info));
+    EXPECT_EQ(info.Desc, "Harbour Terminal");
+    EXPECT_EQ(info.Site.Address, "127.0.0.1");
+    EXPECT_EQ(info.Site.Password, "pw1");
+
+    // The service's refusals, and a service that is not https.
+    const struct {
+        QString service;
+        QByteArray reply;
+        QString message;
+    } refusals[] = {
+        {hosted.Url("/"), "0No such account", "Error from Orvistan: No such account"},
+        {hosted.Url("/"), "", "Error from Orvistan: "},
+        {"http://127.0.0.1:1/", "", "Unable to post data"},
+        {"http://hosted.invalid/", "", "Unable to post data\n\n\"http://hosted.invalid/ftp/\" is not an https address"},
+    };
+    for (const auto& r : refusals) {
+        GetAppPrefs()->WriteStr(FtpInfoServicePref(), r.service);
+        hosted.Route("/ftp/", {200, r.reply, {}});
+        boxes.Clear();
+        QTest::mouseClick(generate, Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList{r.message}) << r.reply.toStdString();
+        EXPECT_EQ(bid->text(), "https://bids.example.test/77") << "kept";
+    }
+    EXPECT_EQ(hosted.Requests().size(), 3);
+    GetAppPrefs()->WriteStr(FtpInfoServicePref(), QString());
 }
 
 TEST(FtpInfoTest, ScrambledInformationReadsBackWithTheShortSite)

@@ -13,6 +13,7 @@
 #include "platform/testing/LocalHttpServer.h"
 #include "stores/tests/cases/ProjDbEnv.h"
 
+#include <QDateTime>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -128,7 +129,9 @@ TEST_P(RfiExchangeTest, UploadPostsTheRfiAndStampsThePostTimeOnTheSitesYes)
     RouteUpload("1");
     CSbvRfiUpld upload;
     QString error;
+    const std::int64_t before = QDateTime::currentSecsSinceEpoch();
     ASSERT_TRUE(upload.Upload(id, error)) << qPrintable(error);
+    const std::int64_t after = QDateTime::currentSecsSinceEpoch();
 
     ASSERT_EQ(m_server.Requests().size(), 1);
     const LocalHttpServer::Request sent = m_server.Requests().front();
@@ -139,7 +142,9 @@ TEST_P(RfiExchangeTest, UploadPostsTheRfiAndStampsThePostTimeOnTheSitesYes)
 
     CSbvIssue stored;
     ASSERT_EQ(m_mgr->GetIssue(id, stored), 1);
-    EXPECT_NE(stored.PostTime, 0);
+    // The time of the post itself.
+    EXPECT_GE(stored.PostTime, before);
+    EXPECT_LE(stored.PostTime, after);
 
     // A later activity goes up unposted beside the posted issue, which keeps its time.
     stored.AddNewAct(QStringLiteral("5"));
@@ -230,6 +235,8 @@ TEST_P(RfiExchangeTest, PatternsAreReplacedOrRefusedWhereTheyStand)
     } cases[] = {
         {"5", "http://h/{{projid}}/{{rfiid}}?s={{sessionid}}&v={{vrnovers}}", "http://h/P+7/R%2F1?s=s%261&v=V", true},
         {"5", "x{{", "Unclosed subtitution pattern at 2:\n    x{{", false},
+        // After a pattern that closes, the position is the unclosed one's.
+        {"5", "http://h/{{rfiid}}/{{x", "Unclosed subtitution pattern at 20:\n    http://h/{{rfiid}}/{{x", false},
         {"5", "x{{abc}}", "Unknown subtitution pattern \"abc\" at 4:\n    x{{abc}}", false},
         {"5", "http://h/{{dwgid}}", "{{dwgid}} cannot be used in RFI URLs", false},
         {"", "{{projid}}", "No project specified for {{projid}} substitution", false},

@@ -179,7 +179,8 @@ TEST_F(DwgLstTest, OnlyAnObsoleteDrawingNotPostedAnewOffersTheComparisonMenu)
         {"own file", {}, 0, 0, false, false},
         {"newer version", QStringLiteral("R7"), 0, 0, false, true},
         {"newer version, marked", QStringLiteral("R7"), 0, 0, true, true},
-        {"posted", {}, 19000, 0, false, true},
+        // A post date of its own is no newer version.
+        {"posted once", {}, 19000, 0, false, false},
         {"posted anew", QStringLiteral("R7"), 19000, 20000, false, false},
     };
     for (const Case& c : cases) {

@@ -17,6 +17,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -198,4 +201,50 @@ TEST_F(WndPSrchRvwExpandTest, TheButtonIsNeitherShownNorHitWhileScrolled)
     EXPECT_FALSE(m_grid->IsExpanding());
     m_grid->verticalScrollBar()->setValue(0);
     EXPECT_FALSE(m_grid->ExpandButtonRect().isEmpty());
+}
+
+TEST_F(WndPSrchRvwExpandTest, AClickInvertsAMatchAndAShiftClickGivesTheCurrentOnesFlagToTheRange)
+{
+    std::vector<std::pair<int, int>> told;
+    std::vector<int> reviewed;
+    m_grid->SetOnToggled([&](int first, int last) { told.emplace_back(first, last); });
+    m_grid->SetOnReview([&](int index) { reviewed.push_back(index); });
+    m_grid->SetColumns(6);
+    QWidget* view = m_grid->viewport();
+    const auto at = [this](int index) { return m_grid->CellRect(index).center(); };
+    const auto kept = [this] {
+        std::string flags;
+        for (int i = 0; i < 6; ++i)
+            flags += m_matches[size_t(i)].Kept ? 'k' : '.';
+        return flags;
+    };
+
+    // A Shift-click with no match current changes nothing but makes the match current.
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, at(4));
+    EXPECT_EQ(kept(), "......");
+    EXPECT_EQ(m_grid->GetCurrent(), 4);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{4, 4}}));
+    // A click keeps match 1 by hand; a Shift-click on 3 keeps 1 to 3 likewise.
+    QTest::mouseClick(view, Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(kept(), ".k....");
+    EXPECT_TRUE(m_matches[1].Manual);
+    EXPECT_FALSE(m_matches[2].Manual);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, at(3));
+    EXPECT_EQ(kept(), ".kkk..");
+    EXPECT_TRUE(m_matches[2].Manual);
+    EXPECT_EQ(told.back(), std::make_pair(1, 3));
+    EXPECT_EQ(m_grid->GetCurrent(), 3);
+    // Pressed on one cell and released on another: no click, and no match is current.
+    told.clear();
+    vrnotest::DragMouse(view, at(5), at(0));
+    EXPECT_EQ(kept(), ".kkk..");
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(m_grid->GetCurrent(), -1);
+    // A double click (press, release, double click, release) shows the match, its flag as it was.
+    QTest::mouseClick(view, Qt::LeftButton, {}, at(2));
+    QTest::mouseDClick(view, Qt::LeftButton, {}, at(2));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at(2));
+    EXPECT_EQ(kept(), ".kkk..");
+    EXPECT_EQ(reviewed, std::vector<int>{2});
+    EXPECT_EQ(m_grid->GetCurrent(), 2);
 }

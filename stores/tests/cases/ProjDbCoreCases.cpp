@@ -3,6 +3,9 @@
 #include "stores/tests/cases/ProjDbEnv.h"
 
 #include "data/DataLayer.h"
+#include "data/DBaseCtr.h"
+#include "foundation/ErrorSet.h"
+#include "foundation/Var.h"
 #include "foundation/SbvPrefs.h"
 #include "foundation/StrmTxt.h"
 #include "platform/testing/TestEnv.h"
@@ -11,8 +14,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <QSet>
+
+#include <algorithm>
 #include <future>
 #include <thread>
+#include <vector>
 
 TEST(ProjChgStamp, TouchRecordsOnlyTheTrackedProjectsIds)
 {
@@ -111,6 +118,80 @@ TEST_P(ProjDbTest, ProjectAndRecordIdsComeFromTheCounters)
     id = QStringLiteral("keep");
     EXPECT_EQ(m_mgr->NewProjItemId(QStringLiteral("9"), id, true), 0);
     EXPECT_EQ(id, QLatin1String("keep"));
+}
+
+TEST_P(ProjDbTest, UsersTakingRecordIdsAtOnceAreEachGivenOthersNeverAndTheCounterCoversThem)
+{
+    AddProject(QStringLiteral("4"));
+    constexpr int kUsers = 3;
+    constexpr int kEach = 50;
+    std::vector<std::unique_ptr<CSbvProjDBMgr>> users;
+    for (int i = 0; i < kUsers; ++i) {
+        QString error;
+        users.push_back(CSbvProjDBMgr::OpenForWorker(&error));
+        ASSERT_TRUE(users.back()) << qPrintable(error);
+    }
+    std::vector<QStringList> taken(kUsers + 1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kUsers; ++i) {
+        threads.emplace_back([&, i] {
+            for (int n = 0; n < kEach; ++n) {
+                QString id;
+                if (users[size_t(i)]->NewProjItemId(QStringLiteral("4"), id, true))
+                    taken[size_t(i)] << id;
+            }
+        });
+    }
+    // Meanwhile a client that reads the counter under the row's lock and rewrites it.
+    CRDataSrc* projects = m_mgr->GetTable(CSbvProjDBMgr::Projects);
+    const CRDataFld& counter = *projects->FindField(QStringLiteral("LastProjSpecID"));
+    for (int n = 0; n < kEach; ++n) {
+        ASSERT_EQ(projects->FindByKeyText(0, QStringLiteral("4"), 1), DataOk);
+        std::unique_ptr<CRDataRec> rec = projects->GetCurRec();
+        CRVar v;
+        rec->GetFieldValue(counter, v);
+        v.ChangeType(CRVar::Text);
+        const long next = v.GetStr().toLong() + 1;
+        v.SetStr(QString::number(next));
+        CRErrorSet errors;
+        rec->SetFieldValue(counter, v, errors);
+        const int r = projects->Update(*rec, nullptr);
+        projects->Unlock();
+        if (r == DataOk)
+            taken[kUsers] << QStringLiteral("4.%1").arg(next);
+    }
+    for (std::thread& t : threads)
+        t.join();
+    // Numbers a user holds from before go on after another's.
+    QString id;
+    ASSERT_EQ(users[0]->NewProjItemId(QStringLiteral("4"), id, true), 1);
+    taken[0] << id;
+    QSet<QString> all;
+    long largest = 0;
+    for (int i = 0; i <= kUsers; ++i) {
+        EXPECT_EQ(taken[size_t(i)].size(), i == 0 ? kEach + 1 : kEach) << "user " << i;
+        for (const QString& t : taken[size_t(i)]) {
+            EXPECT_FALSE(all.contains(t)) << qPrintable(t);
+            all.insert(t);
+            largest = std::max(largest, GetCompoundIdNumber(t));
+        }
+    }
+    CSbvProj proj;
+    ASSERT_EQ(m_mgr->GetProj(QStringLiteral("4"), proj), 1);
+    EXPECT_GE(proj.LastProjSpecID.toLong(), largest);
+    // A number taken in a unit that is thrown away is given again: nothing of that unit is
+    // kept for later.
+    users.clear();
+    auto* db = static_cast<CRDBaseCtr*>(m_mgr->GetDatabase());
+    ASSERT_EQ(m_mgr->SetProjLastSpecId(QStringLiteral("4"), 500), 1);
+    db->BeginWork();
+    ASSERT_EQ(m_mgr->NewProjItemId(QStringLiteral("4"), id, true), 1);
+    EXPECT_EQ(id, QLatin1String("4.501"));
+    db->EndWork(false);
+    ASSERT_EQ(m_mgr->NewProjItemId(QStringLiteral("4"), id, true), 1);
+    EXPECT_EQ(id, QLatin1String("4.501"));
+    ASSERT_EQ(m_mgr->NewProjItemId(QStringLiteral("4"), id, true), 1);
+    EXPECT_EQ(id, QLatin1String("4.502"));
 }
 
 TEST_P(ProjDbTest, GuidsAreRegisteredFoundAndDeleted)

@@ -142,3 +142,37 @@ TEST_P(ProjDbTest, AMeasurementOnADrawingAnotherUserDeletedIsRefused)
     EXPECT_EQ(CountRows(CSbvProjDBMgr::Doxels, QStringLiteral("5.")), 0);
     EXPECT_FALSE(m_mgr->FindGuid(tko->GetVals().Guid, nullptr, nullptr));
 }
+
+TEST_P(ProjDbTest, AMeasurementOnADrawingChangedByAnotherUserAfterAnAddGoesWhereTheDrawingIsNow)
+{
+    AddProject(QStringLiteral("5"));
+    ASSERT_EQ(AddRow(CSbvProjDBMgr::Documents, {{"DocID", QStringLiteral("5.1")}, {"ProjID", QStringLiteral("5")}}), 0);
+    const std::unique_ptr<CRTestPeer> peer = OtherUser();
+    const int guids = CountRows(CSbvProjDBMgr::Guids, QString());
+    auto add = [&](QString* error) {
+        auto tko = std::make_unique<CSbvDoxTko>(nullptr);
+        tko->SetDwgID(QStringLiteral("5.1"));
+        tko->AddPt(0, 0, false);
+        if (!m_mgr->NewDoxId(*tko))
+            return 0;
+        return m_mgr->AddDox(*tko, *error);
+    };
+    QString error;
+    ASSERT_EQ(add(&error), 1) << qPrintable(error);
+    // The drawing's row moved to another key, and a new row took the old one: the add holds
+    // the row the key names now.
+    ASSERT_EQ(peer->Run({QStringLiteral("change"), QStringLiteral("Documents"), QStringLiteral("5.1"),
+                         QStringLiteral("DocID"), QStringLiteral("5.9")}),
+              0);
+    ASSERT_EQ(peer->Run({QStringLiteral("add"), QStringLiteral("Documents"), QStringLiteral("5.1"),
+                         QStringLiteral("ProjID"), QStringLiteral("5")}),
+              0);
+    EXPECT_EQ(add(&error), 1) << qPrintable(error);
+    EXPECT_EQ(add(&error), 1) << qPrintable(error);
+    // Deleted after the adds: refused, and nothing of it stored.
+    ASSERT_EQ(peer->Run({QStringLiteral("delete"), QStringLiteral("Documents"), QStringLiteral("5.1")}), 0);
+    EXPECT_EQ(add(&error), 0);
+    EXPECT_EQ(error, QLatin1String("Drawing has been deleted by another user"));
+    EXPECT_EQ(CountRows(CSbvProjDBMgr::Doxels, QStringLiteral("5.")), 3);
+    EXPECT_EQ(CountRows(CSbvProjDBMgr::Guids, QString()), guids + 3);
+}

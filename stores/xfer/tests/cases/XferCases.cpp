@@ -9,6 +9,7 @@
 #include "foundation/StrmTxt.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/zip/Zip.h"
+#include "model/online/SbvIssue.h"
 #include "model/projects/SbvDwgTag.h"
 #include "model/projects/SbvItemNode.h"
 #include "model/projects/SbvProj.h"
@@ -194,6 +195,23 @@ TEST_P(XferTest, AnotherVersionGetsANewGuidAndTodaysDate)
     CSbvItemNode item;
     ASSERT_TRUE(m_mgr->GetItemNode(QStringLiteral("23.15"), 0, &item));
     EXPECT_NE(item.ItemGuid, firstItem.ItemGuid) << "a second version's records get their own GUIDs";
+    // Its issue too, with IDs of its own project wherever the issue names a record.
+    CSbvIssuePtrArray firstIssues, issues;
+    m_mgr->ListIssues(projId, firstIssues);
+    m_mgr->ListIssues(secondId, issues);
+    ASSERT_EQ(firstIssues.size(), 1u);
+    ASSERT_EQ(issues.size(), 1u);
+    const CSbvIssue& issue = *issues[0];
+    EXPECT_TRUE(issue.GetID().startsWith(QLatin1String("23."))) << qPrintable(issue.GetID());
+    EXPECT_NE(issue.Guid, firstIssues[0]->Guid);
+    ASSERT_EQ(issue.Assignments.size(), 1u);
+    EXPECT_EQ(issue.Assignments[0]->DocDoxID, QLatin1String("23.20"));
+    EXPECT_EQ(issue.Assignments[0]->IssueID, issue.GetID());
+    ASSERT_EQ(issue.Activities.size(), 1u);
+    ASSERT_EQ(firstIssues[0]->Activities.size(), 1u);
+    EXPECT_EQ(issue.Activities[0]->Targets, QStringList{QStringLiteral("23.20")});
+    EXPECT_NE(issue.Activities[0]->Guid, firstIssues[0]->Activities[0]->Guid);
+    EXPECT_FALSE(issue.Activities[0]->Guid.isEmpty());
 
     box.Clear();
     box.QueueAnswer(IDNO);

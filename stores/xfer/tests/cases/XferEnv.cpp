@@ -219,6 +219,11 @@ void XferTest::BuildSample()
     asn->View = QStringLiteral("Level 2");
     asn->IssueID = issue.GetID();
     issue.Assignments.push_back(std::move(asn));
+    auto act = std::make_unique<CSbvIssAct>(&issue);
+    act->Guid = QStringLiteral("{5E0A1C2D-0000-4000-8000-000000000031}");
+    act->Note = QStringLiteral("Swing out");
+    act->AddTarget(QStringLiteral("7.20"));
+    issue.Activities.push_back(std::move(act));
     ASSERT_EQ(m_mgr->AddIssue(QStringLiteral("7"), issue, &error), 1) << qPrintable(error);
 
     CSbvLabel arch;
@@ -307,6 +312,12 @@ QStringList XferTest::Listing(const QString& projId)
                           QString::number(i->PostTime), i->Guid, QString::number(i->Assignments.size()));
         for (const auto& a : i->Assignments)
             lines << QStringLiteral("  on %1 %2 %3").arg(norm(a->DocDoxID), a->GetKindCode(), a->View);
+        for (const auto& a : i->Activities) {
+            QStringList targets;
+            for (const QString& t : a->Targets)
+                targets << norm(t);
+            lines << QStringLiteral("  act %1 %2 %3").arg(a->Guid, a->Note, targets.join(QLatin1Char(',')));
+        }
     }
     CSbvLabelPtrArray labels;
     m_mgr->ListLabels(projId, labels);
