@@ -281,7 +281,9 @@ public:
     void RefreshCurDwgText();
     // The record's assignments counted again (CmdMgrItem.cpp); true when the count changed.
     bool RefreshDwgTag(const QString& docId);
-    void ReloadDwgList();
+    // The open project's records read again; the folders and the current record follow them.
+    // keepUnstored: the plan room's drawings without a row stay (the same project read again).
+    void ReloadDwgList(bool keepUnstored = true);
     // 1 when the record's drawing opened in the program (0 also for a file handed to the
     // desktop).
     int OpenDwgTag(CSbvDwgTag& record, bool copyIntoProj);
@@ -317,8 +319,10 @@ public:
     void ClearTreeCaches(bool dwgTree, bool projTree);
     // The listed drawings (doxOnly: those with measurements) as folders split at '/': files of
     // the project folder under " Project Folder", others under their own folder, records without
-    // a file under "Planroom Folders"; each item's kind is its list icon. The current record's
-    // name and folder path go out when asked.
+    // a file under "Planroom Folders"; each item's kind is its list icon. With the open
+    // project's synchroniser the plan room's drawings sit in its folders instead, a node of
+    // their own after the files' (the whole tree without files). The current record's name and
+    // folder path go out when asked.
     void BuildDwgTree(CRTreeNode& node, bool doxOnly, QString* outName, QString* outPath) const;
     int GetHiddenProjCount() const { return m_hiddenProjCount; }
     // Hides or shows again the measurements assigned to an estimate, for every drawing.
@@ -361,8 +365,11 @@ public:
     // Synchronises the new synchroniser; on success it replaces the installed one and its start
     // drawing (else the first record) opens. On failure the installed one stays.
     bool InstallLabelMgr(std::unique_ptr<CSbvLabelMgr> mgr, QString& error);
-    // The open project's synchroniser, made from the project's preferences when needed.
+    // The open project's synchroniser, made from the project's preferences (with the folders
+    // of its drawings) when needed.
     CSbvLabelMgr* GetLabelMgr();
+    // The installed synchroniser when it belongs to the open project; none otherwise.
+    const CSbvLabelMgr* TreeLabelMgr() const;
     bool SyncLabelMgr(QString& error);
     void RebuildLabelFolders();
     // The tree and the new records go into the project database.

@@ -32,8 +32,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 #include <QSet>
+
+#include <unordered_map>
 
 namespace {
 
@@ -176,31 +179,71 @@ void CSbvCmdMgr::RefreshCurDwgText()
 void CSbvCmdMgr::FreeDwgs()
 {
     m_curDwg = nullptr;
+    // The synchroniser's folders hold the records: they let go first.
+    if (m_labelMgr)
+        m_labelMgr->ReplaceDwgs([](CSbvDwgTag*) { return nullptr; });
     m_dwgs.clear();
     m_hiddenDwgCount = 0;
 }
 
-void CSbvCmdMgr::ReloadDwgList()
+namespace {
+
+// What the row does not hold goes to the record read again: the plan room's source and a
+// drawing fetched into a temporary file.
+void TakeUnstoredState(CSbvDwgTag& old, CSbvDwgTag& now)
 {
-    // The current record points into the list: it is found again by ID after the reload.
-    const QString curId = m_curDwg ? m_curDwg->DocID : QString();
-    FreeDwgs();
-    CSbvProjDBMgr* db = Db();
-    QStringList ids;
-    if (db && !GetCurProjId().isEmpty())
-        db->ListProjDwgIdsWithFile(GetCurProjId(), ids);
-    for (const QString& id : ids) {
-        auto record = std::make_unique<CSbvDwgTag>();
-        if (!db->LoadDwgTag(id, *record))
-            continue;
-        // The lists show a drawing with measurements by its own status image.
-        record->Marked = db->HasDoxes(id) ? 1 : 0;
-        if (record->Hidden)
-            ++m_hiddenDwgCount;
-        else
-            InsertDwgTagSorted(m_dwgs, std::move(record));
+    if (!now.GetSource() && old.GetSource())
+        now.SetSource(old.TakeSource());
+    if (now.DocFile.isEmpty() && old.Temporary && !old.DocFile.isEmpty()) {
+        now.Temporary = 1;
+        now.SetDocFile(old.DocFile);
     }
-    m_curDwg = FindDwgById(curId);
+}
+
+}  // namespace
+
+void CSbvCmdMgr::ReloadDwgList(bool keepUnstored)
+{
+    const QString curId = m_curDwg ? m_curDwg->DocID : QString();
+    CSbvDwgTagArray fresh;
+    int hidden = 0;
+    if (CSbvProjDBMgr* db = Db(); db && !GetCurProjId().isEmpty())
+        db->ListDwgTags(fresh, GetCurProjId(), true, false, &hidden);
+    QHash<QString, CSbvDwgTag*> byId, byRemote;
+    for (const auto& record : fresh) {
+        byId.insert(record->DocID, record.get());
+        if (!record->RemoteURL.isEmpty())
+            byRemote.insert(record->RemoteURL, record.get());
+    }
+    // What each record of the old list became: its row read again, or the row its plan-room
+    // drawing was stored as. A plan-room drawing without a row stays the same record, as the
+    // folders and the current record hold it.
+    std::unordered_map<const CSbvDwgTag*, CSbvDwgTag*> became;
+    CSbvDwgTagArray kept;
+    for (auto& record : m_dwgs) {
+        CSbvDwgTag* old = record.get();
+        CSbvDwgTag* now = !old->DocID.isEmpty() ? byId.value(old->DocID)
+                          : old->RemoteURL.isEmpty() ? nullptr : byRemote.value(old->RemoteURL);
+        if (!now && keepUnstored && old->DocID.isEmpty() && old->GetSource()) {
+            now = old;
+            kept.push_back(std::move(record));
+        } else if (now && now->DocID == old->DocID) {
+            TakeUnstoredState(*old, *now);
+        }
+        became[old] = now;
+    }
+    const auto replacement = [&](CSbvDwgTag* old) -> CSbvDwgTag* {
+        const auto it = became.find(old);
+        return it == became.end() ? nullptr : it->second;
+    };
+    if (m_labelMgr)
+        m_labelMgr->ReplaceDwgs(replacement);
+    CSbvDwgTag* cur = m_curDwg && became.count(m_curDwg) ? replacement(m_curDwg) : nullptr;
+    m_dwgs = std::move(fresh);
+    for (auto& record : kept)
+        InsertDwgTagSorted(m_dwgs, std::move(record));
+    m_hiddenDwgCount = hidden;
+    m_curDwg = cur ? cur : FindDwgById(curId);
 }
 
 int CSbvCmdMgr::FetchPlanroomDwg(CSbvDwgTag& record, bool copyIntoProj)

@@ -228,8 +228,10 @@ CSbvLabelMgr* CSbvCmdMgr::GetLabelMgr()
     if (!projId.isEmpty() && (m_labelMgr || m_labelMgrAsked != projId)) {
         m_labelMgr = CreateLabelMgr(projId);
         m_labelMgrAsked = m_labelMgr ? QString() : projId;
-        if (m_labelMgr)
+        if (m_labelMgr) {
             BindLabelMgr(*m_labelMgr);
+            m_labelMgr->LoadFolders(m_dwgs);
+        }
     }
     return m_labelMgr && m_labelMgr->ProjID == projId ? m_labelMgr.get() : nullptr;
 }

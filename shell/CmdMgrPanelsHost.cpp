@@ -150,7 +150,8 @@ public:
     {
         tree.Clear();
         const CSbvCmdMgr* mgr = Mgr();
-        if (!mgr || !mgr->IsProjOpen())
+        // A plan room's project still to be saved shows its folders too.
+        if (!mgr || !(mgr->IsProjOpen() || mgr->TreeLabelMgr()))
             return;
         mgr->BuildDwgTree(tree, onlyWithDoxes, nullptr, nullptr);
         ToPanelKinds(tree);
@@ -163,7 +164,13 @@ public:
     void OpenDwg(const QString& docId) override
     {
         CSbvCmdMgr* mgr = Mgr();
-        if (CSbvDwgTag* record = mgr ? mgr->FindDwgById(docId) : nullptr)
+        if (!mgr || docId.isEmpty())
+            return;
+        // A plan room's drawing without a row comes by its plan-room ID.
+        CSbvDwgTag* record = mgr->FindDwgById(docId);
+        if (!record)
+            record = mgr->FindDwgByRemoteId(docId);
+        if (record)
             mgr->OpenDwgFromList(*record);
     }
     void OpenPage(int page) override

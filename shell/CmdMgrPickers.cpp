@@ -23,6 +23,9 @@
 #include <QFont>
 #include <QHash>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The list sizes the command manager keeps, by picker.
@@ -36,6 +39,22 @@ CSorbelDwg* OpenDwgOfDoc()
 {
     const CSorbelDoc* doc = GetSorbelDoc();
     return doc ? doc->GetDwg() : nullptr;
+}
+
+// The names of the nodes from the node (its own when it has one) down to the drawing's item.
+bool PathToDwg(const CRTreeNode& node, const CSbvDwgTag* dwg, QStringList& names)
+{
+    if (!node.name.isEmpty())
+        names.push_back(node.name);
+    for (const auto& item : node.items)
+        if (item->data == dwg)
+            return true;
+    for (const auto& child : node.children)
+        if (PathToDwg(*child, dwg, names))
+            return true;
+    if (!node.name.isEmpty())
+        names.pop_back();
+    return false;
 }
 
 }  // namespace
@@ -271,19 +290,29 @@ void CSbvCmdMgrPickers::PostMainCommand(int command)
 
 // --- the drawing tree -------------------------------------------------------------------------
 
+const CSbvLabelMgr* CSbvCmdMgr::TreeLabelMgr() const
+{
+    return m_labelMgr && m_labelMgr->ProjID == GetCurProjId() ? m_labelMgr.get() : nullptr;
+}
+
 void CSbvCmdMgr::BuildDwgTree(CRTreeNode& node, bool doxOnly, QString* outName, QString* outPath) const
 {
     node.Clear();
+    // With a synchroniser the plan room's drawings sit in its folders: no placeholders of them.
+    const CSbvLabelMgr* labels = TreeLabelMgr();
     const QString folder = MakeCanonicalPath(m_proj->Folder);
-    const QString planroom = QStringLiteral("Planroom Folders");
     CRTreeItemArray items;
+    bool placed = false;
     CSbvProjDBMgr* db = doxOnly ? CSbvProjDBMgr::Find() : nullptr;
     for (const auto& record : m_dwgs) {
         if (record->Hidden || (doxOnly && !(db && db->IsOpen() && db->HasDoxes(record->DocID))))
             continue;
         QString path;
-        if (record->DocFile.isEmpty() || record->DocID.isEmpty()) {
-            path = planroom;
+        // A plan room's drawing fetched into a temporary file is no file of the project yet.
+        if (record->DocFile.isEmpty() || record->Temporary || record->DocID.isEmpty()) {
+            if (labels)
+                continue;
+            path = QStringLiteral("Planroom Folders");
             if (const CSbvDwgSource* source = record->GetSource(); source && !m_proj->RemoteID.isEmpty()) {
                 QString sub = source->GetSubFolder();
                 sub.replace(QLatin1Char('\\'), kTreeSep);
@@ -301,6 +330,7 @@ void CSbvCmdMgr::BuildDwgTree(CRTreeNode& node, bool doxOnly, QString* outName, 
             }
         }
         if (record.get() == m_curDwg) {
+            placed = true;
             if (outName)
                 *outName = record->Desc;
             if (outPath)
@@ -308,12 +338,33 @@ void CSbvCmdMgr::BuildDwgTree(CRTreeNode& node, bool doxOnly, QString* outName, 
         }
         items.push_back(std::make_unique<CRTreeItem>(GetDwgTagIcon(record->GetStatus()), record->Desc, record.get(), path));
     }
-    node.BuildFromItems(items, kTreeSep);
-    // The plan room's folder of a project with a synchroniser leads to the plan room's page.
-    if (m_labelMgr && m_labelMgr->ProjID == GetCurProjId())
-        for (const auto& child : node.children)
-            if (child->name == planroom)
-                child->userValue |= 1;
+    if (!labels) {
+        node.BuildFromItems(items, kTreeSep);
+        return;
+    }
+    const auto icon = [](const CSbvDwgTag& dwg) { return GetDwgTagIcon(dwg.GetStatus()); };
+    if (items.empty()) {
+        labels->BuildTree(node, icon);
+    } else {
+        auto files = std::make_unique<CRTreeNode>();
+        files->BuildFromItems(items, kTreeSep);
+        if (!files->name.isEmpty()) {
+            node.children.push_back(std::move(files));
+        } else {
+            files->MoveChildrenTo(node);
+            std::move(files->items.begin(), files->items.end(), std::back_inserter(node.items));
+        }
+        node.children.push_back(std::make_unique<CRTreeNode>());
+        labels->BuildTree(*node.children.back(), icon);
+    }
+    // The open drawing of the plan room: the first of its folders leads to it.
+    QStringList names;
+    if (m_curDwg && !placed && PathToDwg(node, m_curDwg, names)) {
+        if (outName)
+            *outName = m_curDwg->Desc;
+        if (outPath)
+            *outPath = names.join(kTreeSep);
+    }
 }
 
 // --- the command manager's picker commands ------------------------------------------------------

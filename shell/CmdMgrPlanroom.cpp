@@ -129,18 +129,23 @@ void CSbvCmdMgr::DnldDwgRegistered(const CSbvDwgTag& record)
 {
     if (!IsProjOpen() || record.ProjID != GetCurProjId())
         return;
-    // The record without a file gives way to the stored one.
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Find();
+    auto stored = std::make_unique<CSbvDwgTag>();
+    if (!db || !db->LoadDwgTag(record.DocID, *stored))
+        stored.reset();
+    // The record without a file gives way to the stored one, in the folders too.
     for (auto it = m_dwgs.begin(); it != m_dwgs.end(); ++it) {
         if ((*it)->DocFile.isEmpty() && (*it)->RemoteURL == record.RemoteURL && it->get() != m_curDwg) {
+            if (m_labelMgr) {
+                const CSbvDwgTag* gone = it->get();
+                m_labelMgr->ReplaceDwgs([&](CSbvDwgTag* dwg) { return dwg == gone ? stored.get() : dwg; });
+            }
             m_dwgs.erase(it);
             break;
         }
     }
-    if (CSbvProjDBMgr* db = CSbvProjDBMgr::Find()) {
-        auto stored = std::make_unique<CSbvDwgTag>();
-        if (db->LoadDwgTag(record.DocID, *stored))
-            InsertDwgTagSorted(m_dwgs, std::move(stored));
-    }
+    if (stored)
+        InsertDwgTagSorted(m_dwgs, std::move(stored));
     NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
 }
 

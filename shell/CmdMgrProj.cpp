@@ -69,10 +69,13 @@ int CSbvCmdMgr::OpenProject(const QString& projId, bool reloadDwgs, bool openDwg
         m_chgStamp.SetProject({});
     }
     if (result) {
-        if (reloadDwgs)
-            ReloadDwgList();
-        else if (projId != kept)
+        if (reloadDwgs) {
+            ReloadDwgList(projId == kept);
+            // The project's synchroniser comes with it, its folders holding the records.
+            GetLabelMgr();
+        } else if (projId != kept) {
             FreeDwgs();
+        }
         if (openDwg)
             OpenLastDwg();
     } else {

@@ -77,6 +77,7 @@ public:
     int SaveToProject(const CSbvProj& proj);
     void SetSource(std::unique_ptr<CSbvDwgSource> source) { m_source = std::move(source); }
     CSbvDwgSource* GetSource() const { return m_source.get(); }
+    std::unique_ptr<CSbvDwgSource> TakeSource() { return std::move(m_source); }
 
     // The drawing record inside a drawing's "Document" object of a transfer file: the file is
     // left out for a temporary drawing, the source text is written protected ("SrcEnc"). With

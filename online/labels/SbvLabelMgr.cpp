@@ -320,16 +320,30 @@ void CSbvLabelMgr::ShowSummary() const
 
 void CSbvLabelMgr::OnDwgRemoved(const CSbvDwgTag& record)
 {
-    const std::function<void(CSbvLabelLink&, int)> drop = [&](CSbvLabelLink& link, int depth) {
-        std::erase(link.Dwgs, &record);
+    ReplaceDwgs([&](CSbvDwgTag* dwg) { return dwg == &record ? nullptr : dwg; });
+}
+
+void CSbvLabelMgr::ReplaceDwgs(const std::function<CSbvDwgTag*(CSbvDwgTag*)>& replacement)
+{
+    const std::function<void(CSbvLabelLink&, int)> swap = [&](CSbvLabelLink& link, int depth) {
+        for (CSbvDwgTag*& dwg : link.Dwgs)
+            dwg = replacement(dwg);
+        std::erase(link.Dwgs, nullptr);
         if (depth < kMaxTreeDepth)
             for (const auto& child : link.Children)
-                drop(*child, depth + 1);
+                swap(*child, depth + 1);
     };
     if (m_top)
-        drop(*m_top, 0);
-    m_seen.erase(&record);
-    std::erase_if(m_dwgMap, [&](const auto& entry) { return entry.second == &record; });
+        swap(*m_top, 0);
+    std::set<CSbvDwgTag*> seen;
+    for (CSbvDwgTag* dwg : m_seen)
+        if (CSbvDwgTag* now = replacement(dwg))
+            seen.insert(now);
+    m_seen = std::move(seen);
+    for (auto it = m_dwgMap.begin(); it != m_dwgMap.end();) {
+        it->second = replacement(it->second);
+        it = it->second ? std::next(it) : m_dwgMap.erase(it);
+    }
 }
 
 CSbvDwgTag* CSbvLabelMgr::FindStartDwg() const

@@ -83,6 +83,9 @@ public:
     // every folder.
     void OnDwgChanged(const CSbvDwgTag&) {}
     void OnDwgRemoved(const CSbvDwgTag& record);
+    // Before the records the folders hold are freed: each is swapped for the answer, the record
+    // that takes its place, and leaves the folders (and the synchronisation's lookups) on null.
+    void ReplaceDwgs(const std::function<CSbvDwgTag*(CSbvDwgTag*)>& replacement);
     // The drawing list's tree: the root name and flag, a node per top folder; each drawing shows
     // its list icon.
     void BuildTree(CRTreeNode& node, const std::function<int(const CSbvDwgTag&)>& icon) const;
@@ -113,7 +116,7 @@ protected:
     CSbvProjDBMgr* m_db;
     std::unique_ptr<CSbvLabelLink> m_top;
     std::map<QString, CSbvDwgTag*> m_dwgMap;
-    std::set<const CSbvDwgTag*> m_seen;
+    std::set<CSbvDwgTag*> m_seen;
 
 private:
     void LoadLink(CSbvLabelLink& link, const QString& contId, int depth);

@@ -241,7 +241,7 @@ bool CSbvLabelMgrMHC::SyncFolders(CSbvDwgTagArray& dwgs, QString& error)
         synced = ReadMhcProject(reply, *this, dwgs, error);
     }
     if (synced) {
-        Client.Requestor = MhcSession().Requestor;
+        Client.Requestor = GetMhcSession().Requestor;
         FillCurProj();
         MarkRemoved(dwgs);
         if (existing)
@@ -263,12 +263,13 @@ bool CSbvLabelMgrMHC::Download(const FetchFn& fetch, QString& error)
     // One new sign-in per drawing: a service that refuses the fresh session too ends it.
     for (bool signedAgain = false;; signedAgain = true) {
         SaveProjPrefs();
+        const QString used = GetMhcSession().Ticket;
         const int result = fetch(error);
         if (result == CSbvDnldDoc::DnldOk)
             return true;
         if (result != CSbvDnldDoc::DnldSignIn || signedAgain)
             return false;
-        ForgetMhcSession();
+        ForgetMhcSession(used);
         if (!Client.EnsureSession(purpose, error))
             return false;
     }

@@ -15,6 +15,8 @@
 #include <QSysInfo>
 #include <QTextStream>
 
+#include <mutex>
+
 namespace {
 
 // The key of the computer binding (14 characters).
@@ -76,17 +78,19 @@ void LoadSavedLogin()
     const QString user = DecodeForMachine(text);
     if (user.isEmpty())
         return;
-    RMhcSession& session = MhcSession();
-    if (session.User.isEmpty()) {
-        session.User = user;
-        session.Password = RSecrets::Read(QString::fromLatin1(kSessionKey)).value_or(QString());
-    }
+    const QString password = RSecrets::Read(QString::fromLatin1(kSessionKey)).value_or(QString());
+    ChangeMhcSession([&](RMhcSession& session) {
+        if (session.User.isEmpty()) {
+            session.User = user;
+            session.Password = password;
+        }
+    });
 }
 
 // Only what the chosen mode keeps outlives the run.
 void StoreSessionLogin(int mode)
 {
-    const RMhcSession& session = MhcSession();
+    const RMhcSession session = GetMhcSession();
     CSbvPrefs* prefs = GetAppPrefs();
     const bool user = mode == MhcSaveUserAlways || mode == MhcSaveBothAlways;
     if (prefs)
@@ -155,16 +159,43 @@ QString MhcSaveModeText(int mode)
 
 RMhcHooks& GetMhcHooks() { return RSlotTableOf<RMhcHooks>::Get(); }
 
-RMhcSession& MhcSession()
+namespace {
+
+std::mutex g_sessionLock;
+
+RMhcSession& Session()
 {
     static RMhcSession session;
     return session;
 }
 
-void ForgetMhcSession()
+}  // namespace
+
+RMhcSession GetMhcSession()
 {
-    MhcSession().Ticket.clear();
-    MhcSession().Requestor.clear();
+    const std::lock_guard<std::mutex> hold(g_sessionLock);
+    return Session();
+}
+
+void SetMhcSession(const RMhcSession& session)
+{
+    ChangeMhcSession([&](RMhcSession& s) { s = session; });
+}
+
+void ChangeMhcSession(const std::function<void(RMhcSession&)>& change)
+{
+    const std::lock_guard<std::mutex> hold(g_sessionLock);
+    change(Session());
+}
+
+void ForgetMhcSession(const QString& usedTicket)
+{
+    ChangeMhcSession([&](RMhcSession& s) {
+        if (!usedTicket.isEmpty() && s.Ticket != usedTicket)
+            return;
+        s.Ticket.clear();
+        s.Requestor.clear();
+    });
 }
 
 QString EncodeForMachine(const QString& text)
@@ -221,10 +252,10 @@ bool CSbvMHCMgr::LoadLaunchFile(const QString& path, QString& error)
             return false;
         }
     }
-    RMhcSession& session = MhcSession();
+    QString ticket;
     const std::pair<const char*, QString*> fields[] = {{"drnumber", &DrNumber}, {"environment", &Environment},
                                                        {"file", &StartFile},   {"folder", &StartFolder},
-                                                       {"requestor", &Requestor}, {"ticket", &session.Ticket},
+                                                       {"requestor", &Requestor}, {"ticket", &ticket},
                                                        {"url", &ServiceUrl}};
     for (const auto& [name, field] : fields) {
         const QString key = QLatin1String(name);
@@ -234,9 +265,14 @@ bool CSbvMHCMgr::LoadLaunchFile(const QString& path, QString& error)
             continue;
         }
         *field = params.value(key);
-        if (key == QLatin1String("requestor"))
-            session.Requestor = *field;
     }
+    // The launch's ticket and requestor are the session's from now on.
+    ChangeMhcSession([&](RMhcSession& session) {
+        if (params.contains(QStringLiteral("ticket")))
+            session.Ticket = ticket;
+        if (params.contains(QStringLiteral("requestor")))
+            session.Requestor = Requestor;
+    });
     return true;
 }
 
@@ -301,11 +337,11 @@ bool CSbvMHCMgr::GetProjUrl(QString& url) const
 
 bool CSbvMHCMgr::EnsureSession(const QString& purpose, QString& error)
 {
-    if (MhcSession().Ticket.isEmpty() && !SignIn()) {
+    if (GetMhcSession().Ticket.isEmpty() && !SignIn()) {
         error = QStringLiteral("Authentication canceled by user");
         return false;
     }
-    if (MhcSession().Requestor != Requestor && !CheckAccount(purpose)) {
+    if (GetMhcSession().Requestor != Requestor && !CheckAccount(purpose)) {
         error = QStringLiteral("Requestor Check canceled by user");
         return false;
     }
@@ -314,7 +350,7 @@ bool CSbvMHCMgr::EnsureSession(const QString& purpose, QString& error)
 
 bool CSbvMHCMgr::CheckAccount(const QString& purpose)
 {
-    RMhcSession& session = MhcSession();
+    const RMhcSession session = GetMhcSession();
     if (session.Requestor == Requestor || Requestor.isEmpty())
         return true;
     const auto named = [](const QString& name) { return name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name); };
@@ -336,8 +372,8 @@ bool CSbvMHCMgr::CheckAccount(const QString& purpose)
 bool CSbvMHCMgr::SignIn()
 {
     LoadSavedLogin();
-    RMhcSession& session = MhcSession();
     for (int shown = 0; shown < 4; ++shown) {
+        RMhcSession session = GetMhcSession();
         RMhcLogin login{SavedUser.isEmpty() ? session.User : SavedUser,
                         SavedPassword.isEmpty() ? session.Password : SavedPassword, SaveMode()};
         if (!GetMhcHooks().login(login))
@@ -346,8 +382,11 @@ bool CSbvMHCMgr::SignIn()
         SetSaveMode(mode);
         QString error;
         if (Authenticate(login.user, login.password, error)) {
-            session.User = login.user;
-            session.Password = login.password;
+            ChangeMhcSession([&](RMhcSession& s) {
+                s.User = login.user;
+                s.Password = login.password;
+                session = s;
+            });
             if (Requestor.isEmpty())
                 Requestor = session.Requestor;
             if (Requestor == session.Requestor) {
@@ -412,8 +451,10 @@ bool CSbvMHCMgr::Authenticate(const QString& user, const QString& password, QStr
         error = ticket.ErrorDesc;
         return false;
     }
-    MhcSession().Ticket = ticket.Ticket;
-    MhcSession().Requestor = ticket.UserSysID;
+    ChangeMhcSession([&](RMhcSession& s) {
+        s.Ticket = ticket.Ticket;
+        s.Requestor = ticket.UserSysID;
+    });
     return true;
 }
 
@@ -427,7 +468,7 @@ bool CSbvMHCMgr::VfnRequest(CSbvHttpProgDlg* progress, QString& replyText, QStri
         return false;
     }
     for (;;) {
-        const RMhcSession& session = MhcSession();
+        const RMhcSession session = GetMhcSession();
         RHttpReply reply;
         QString why;
         const QString body = FormBody({{"ticket", session.Ticket}, {"drNum", DrNumber}, {"requestor", session.Requestor}});
@@ -463,7 +504,8 @@ bool CSbvMHCMgr::VfnRequest(CSbvHttpProgDlg* progress, QString& replyText, QStri
 int MhcDownloadDrawing(const QString& url, const QString& fileName, const QString& fileType, const QString& path,
                        const RNetProgress& progress, QString& error)
 {
-    const RMhcSession& session = MhcSession();
+    // Runs on download workers: the session is read once, and ended only while it is the one used.
+    const RMhcSession session = GetMhcSession();
     if (session.Ticket.isEmpty())
         return CSbvDnldDoc::DnldFailed;
     if (!IsSecureOrLoopbackUrl(url)) {
@@ -494,7 +536,7 @@ int MhcDownloadDrawing(const QString& url, const QString& fileName, const QStrin
     }
     error = Utf8Arg("The download request failed:\n    %s\n\n", QString::fromUtf8(reply.Header("message")));
     if (rc == QLatin1String("-1")) {
-        ForgetMhcSession();
+        ForgetMhcSession(session.Ticket);
         return CSbvDnldDoc::DnldSignIn;
     }
     return CSbvDnldDoc::DnldFailed;

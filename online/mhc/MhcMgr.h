@@ -3,6 +3,8 @@
 // request and the download of one drawing.
 #pragma once
 
+#include <functional>
+
 #include "foundation/ServiceSlot.h"
 #include "online/dnld/DnldDoc.h"
 #include "online/xml/SbvXmlNode.h"
@@ -35,16 +37,20 @@ struct RMhcHooks {
 };
 RMhcHooks& GetMhcHooks();
 
-// The session of the run, shared by every client.
+// The session of the run, shared by every client. Download workers read it and end it, so it
+// is only read and written whole, under its lock.
 struct RMhcSession {
     QString Ticket;
     QString Requestor;
     QString User;
     QString Password;
 };
-RMhcSession& MhcSession();
-// Ticket and requestor emptied.
-void ForgetMhcSession();
+RMhcSession GetMhcSession();
+void SetMhcSession(const RMhcSession& session);
+void ChangeMhcSession(const std::function<void(RMhcSession&)>& change);
+// Ticket and requestor emptied; with the ticket a request used, only while the session still
+// has that ticket (a sign-in made meanwhile stays).
+void ForgetMhcSession(const QString& usedTicket = {});
 
 // A text bound to this computer: the machine's identity and the text, enciphered; decoding
 // gives the text only on the computer that encoded it (else empty).

@@ -101,7 +101,8 @@ public:
     // A change event to the control panels of every bar.
     virtual void Broadcast(int event);
 
-    // Opens the drawing of that ID, or a page of the open drawing.
+    // Opens the drawing of that ID (a plan-room drawing without one: its RemoteURL), or a page
+    // of the open drawing.
     virtual void OpenDwg(const QString& docId);
     virtual void OpenPage(int page);
     // A command to the main window, or to the window that has the keyboard focus.

@@ -112,7 +112,7 @@ void CRGuiLRowDwgTree::Activate()
     else if (m_pItem->kind & DWGTREE_PAGE)
         PostCPnlNotify(this, 30, m_pItem->userFlag - 1);
     else if (const auto* dwg = static_cast<const CSbvDwgTag*>(m_pItem->data))
-        PostCPnlNotify(this, 29, 0, dwg->DocID);
+        PostCPnlNotify(this, 29, 0, dwg->DocID.isEmpty() ? dwg->RemoteURL : dwg->DocID);
 }
 
 bool CRGuiLRowDwgTree::OnMouse(int type, int flags, int x, int y)

@@ -4,6 +4,7 @@
 // of a stored MHC project stores its folders and tells what came; a project last used under
 // another account asks before the launch's account takes it over; the download queue signs in
 // again when the plan room finds the session expired; a ".pln" sheet offers to open its kind here.
+#include "data/DBaseCtr.h"
 #include "foundation/AppCmds.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -60,7 +61,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        MhcSession() = {};
+        SetMhcSession({});
         m_projId = AddProject(QString(), QStringLiteral("Harbour"));
         AddDrawing(m_projId, QStringLiteral("Ground Floor"));
         GetAppPrefs()->WriteStr(RPref::LastProjID, m_projId);
@@ -84,7 +85,7 @@ protected:
     void TearDown() override
     {
         ShellTest::TearDown();
-        MhcSession() = {};
+        SetMhcSession({});
     }
     void Start()
     {
@@ -129,15 +130,26 @@ protected:
             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
         });
     }
-    // A stored project of the drawing room, last used under the account.
+    // A stored project of the drawing room, last used under the account. Before the start the
+    // test opens the databases itself: the program then opens the project bound already.
     void MakeMhcProject(const QString& requestor, const QString& user)
     {
-        CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+        const bool own = !CSbvProjDBMgr::Find();
+        ASSERT_TRUE(!own || InitCTreeSession());
+        MakeMhcProjectIn(*CSbvProjDBMgr::Get(), requestor, user);
+        if (own) {
+            CSbvProjDBMgr::Release();
+            EndCTreeSession();
+        }
+    }
+    void MakeMhcProjectIn(CSbvProjDBMgr& store, const QString& requestor, const QString& user)
+    {
+        CSbvProjDBMgr* db = &store;
         CSbvProj proj;
-        ASSERT_EQ(db->GetProj(m_projId, proj), 1);
+        EXPECT_EQ(db->GetProj(m_projId, proj), 1);
         proj.RemoteID = QStringLiteral("D77");
         QString error;
-        ASSERT_TRUE(db->UpdateProj(proj, nullptr, error)) << error.toStdString();
+        EXPECT_TRUE(db->UpdateProj(proj, nullptr, error)) << error.toStdString();
         CSbvLabelMgrMHC stored(db);
         stored.ProjID = m_projId;
         stored.Client.DrNumber = QStringLiteral("D77");
@@ -235,9 +247,9 @@ TEST_F(ProgramMhcTest, ANewMhcProjectSavedWithItsDrawingStaysBoundToThePlanRoom)
 
 TEST_F(ProgramMhcTest, ARefreshOfAnMhcProjectStoresItsFoldersAndTellsWhatCame)
 {
-    ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(MakeMhcProject(QStringLiteral("U7"), QStringLiteral("ann")));
-    MhcSession() = {QStringLiteral("TKT"), QStringLiteral("U7"), QStringLiteral("ann"), {}};
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SetMhcSession({QStringLiteral("TKT"), QStringLiteral("U7"), QStringLiteral("ann"), {}});
     Frame().OnIdleUpdate();
     ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Refresh from Planroom"));
     ASSERT_TRUE(WaitFor([&] { return !m_boxes->Texts().isEmpty(); }, 10000));
@@ -256,6 +268,10 @@ TEST_F(ProgramMhcTest, ARefreshOfAnMhcProjectStoresItsFoldersAndTellsWhatCame)
     EXPECT_FALSE(added->DocID.isEmpty());
     EXPECT_EQ(added->ProjID, m_projId);
     EXPECT_EQ(added->Source, "McGraw-Hill");
+    // The drawing tree shows the drawing room's folders under its number.
+    EXPECT_EQ(DwgTreePlaces(), (QStringList{" Project Folder/Ground Floor",
+                                            "Planroom Folders (DR# D77)/Plans (2 posted)/Level 2 (1 posted)/Second floor",
+                                            "Planroom Folders (DR# D77)/Plans (2 posted)/Site plan"}));
     // The plan room's address stays with the project, without the password.
     QString info;
     ASSERT_TRUE(IsMHCProject(m_projId, *db, &info));
@@ -270,7 +286,7 @@ TEST_F(ProgramMhcTest, ALaunchOverAProjectOfAnotherAccountAsksFirst)
         "the account for\nthis project to the MHC login account\n(Press \"No\" to cancel the refresh from MHC.)");
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(MakeMhcProject(QStringLiteral("U1"), QStringLiteral("bob")));
-    MhcSession() = {QStringLiteral("TKT"), QStringLiteral("U7"), {}, {}};
+    SetMhcSession({QStringLiteral("TKT"), QStringLiteral("U7"), {}, {}});
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
 
     // No: nothing is asked of the plan room and the project keeps its account.
@@ -328,10 +344,10 @@ protected:
 
 TEST_F(ProgramMhcQueueTest, QueuedDrawingsSignInAgainWhenTheSessionExpired)
 {
+    ASSERT_NO_FATAL_FAILURE(MakeMhcProject(QStringLiteral("U7"), QStringLiteral("ann")));
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NE(Ribbon(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(MakeMhcProject(QStringLiteral("U7"), QStringLiteral("ann")));
-    MhcSession() = {QStringLiteral("TKT"), QStringLiteral("U7"), QStringLiteral("ann"), {}};
+    SetMhcSession({QStringLiteral("TKT"), QStringLiteral("U7"), QStringLiteral("ann"), {}});
     // The drawing room's drawings come in with a refresh, none of them fetched yet.
     ClickRibbonButton(RCmd::RefreshPlanroom);
     ASSERT_TRUE(WaitFor([&] { return !m_boxes->Texts().isEmpty(); }, 10000));

@@ -2,10 +2,11 @@
 // makes the plan room's project the open one with the folders' drawings and shows the drawing it
 // names, and saving it keeps the plan room with the new project; a refresh of a project bound to
 // the plan room from the menu files its drawings into its folders; a launch that cannot be used
-// is answered and changes nothing. The plan room's folder of the drawing tree opens the plan
-// room's page when the synchroniser has one. A refresh counts a drawing the user has that left
-// the plan room once and marks it removed, and one posted again keeps its post date and learns
-// the new one.
+// is answered and changes nothing. The drawing tree shows the plan room's folders with their
+// drawings, opens them and keeps them across a reload of the list; the plan room's folder opens
+// the plan room's page when the synchroniser has one. A refresh counts a drawing the user has
+// that left the plan room once and marks it removed, and one posted again keeps its post date
+// and learns the new one.
 #include "data/DBaseCtr.h"
 #include "foundation/AppCmds.h"
 #include "foundation/DateText.h"
@@ -26,6 +27,7 @@
 #include "platform/testing/TestEnv.h"
 #include "projects/dialogs/PShtPrjWz.h"
 #include "shell/CmdMgr.h"
+#include "shell/CmdMgrPickers.h"
 #include "shell/MainFrame.h"
 #include "shell/PlanroomHooks.h"
 #include "shell/tests/ShellEnv.h"
@@ -35,6 +37,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWizard>
 
 namespace {
@@ -88,10 +91,34 @@ protected:
         return nullptr;
     }
     static int TreeRows() { return Tree() ? Tree()->GetList()->GetCount() : 0; }
-    // A bound project of the plan room: its remote ID and the launch's settings are stored.
-    void StoreBinding(CSbvProjDBMgr& db, CSbvProj proj)
+    // The rows of the text, from the top.
+    static std::vector<const CRGuiLRowDwgTree*> TreeRowsOf(const QString& text)
+    {
+        std::vector<const CRGuiLRowDwgTree*> rows;
+        for (int i = 0; i < TreeRows(); ++i)
+            if (Tree()->GetRow(i)->GetRowText() == text)
+                rows.push_back(Tree()->GetRow(i));
+        return rows;
+    }
+    // The row below the first row of the text.
+    static const CRGuiLRowDwgTree* TreeRowAfter(const QString& text)
+    {
+        for (int i = 0; i + 1 < TreeRows(); ++i)
+            if (Tree()->GetRow(i)->GetRowText() == text)
+                return Tree()->GetRow(i + 1);
+        return nullptr;
+    }
+    static void DoubleClick(const CRGuiLRowDwgTree* row)
+    {
+        const RECT r = row->GetRect();
+        QTest::mouseDClick(row->m_pRoot, Qt::LeftButton, {}, QPoint(r.right - 10, (r.top + r.bottom) / 2));
+    }
+    // A bound project of the plan room: its remote ID and the launch's settings are stored;
+    // autoSave: the drawings fetched are kept in the project.
+    void StoreBinding(CSbvProjDBMgr& db, CSbvProj proj, bool autoSave = false)
     {
         proj.RemoteID = QStringLiteral("P9");
+        proj.AutoSave = autoSave ? 1 : 0;
         QString error;
         ASSERT_TRUE(db.UpdateProj(proj, nullptr, error)) << error.toStdString();
         CSbvPntraMgr client;
@@ -103,7 +130,17 @@ protected:
         client.Save(info);
         db.SetProjPref(m_projId, QStringLiteral("PntraInfcInfo"), info, false);
     }
-    void BindProject() { StoreBinding(*CSbvProjDBMgr::Get(), Mgr().GetCurProj()); }
+    // The binding stored before the program opens the project, as a project of the plan room
+    // is opened.
+    void BindProject(bool autoSave = false)
+    {
+        ASSERT_TRUE(InitCTreeSession());
+        CSbvProj proj;
+        EXPECT_EQ(CSbvProjDBMgr::Get()->GetProj(m_projId, proj), 1);
+        StoreBinding(*CSbvProjDBMgr::Get(), proj, autoSave);
+        CSbvProjDBMgr::Release();
+        EndCTreeSession();
+    }
     static const CSbvDwgTag* ByRemote(const QString& id)
     {
         for (const auto& record : Mgr().GetDwgs())
@@ -142,6 +179,10 @@ TEST_F(ProgramPanteraTest, ALaunchFileAtTheStartShowsThePlanroomsProjectAndItsSt
     EXPECT_EQ(start->GetSource()->GetSubFolder(), "Arch");  // the folder ".." is no place of its own
     EXPECT_TRUE(GetPlanroomHooks().hasLabelMgr());
     EXPECT_TRUE(m_opened.isEmpty());
+    // Nothing is stored yet: the tree is the plan room's folders alone, the panel's too.
+    EXPECT_EQ(DwgTreePlaces(), (QStringList{"Planroom Folders/Arch/../Level 2", "Planroom Folders/Struct/Footings"}));
+    ASSERT_TRUE(WaitFor([] { return TreeRow(QStringLiteral("Level 2")) != nullptr; }));
+    EXPECT_EQ(Tree()->GetRow(0)->GetRowText(), "Planroom Folders");
     WaitFor([] { return false; }, 200);
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera")));
 
@@ -168,15 +209,20 @@ TEST_F(ProgramPanteraTest, ALaunchFileAtTheStartShowsThePlanroomsProjectAndItsSt
     kept.Load(stored);
     EXPECT_EQ(kept.ProjectUrl, m_server.Url(QStringLiteral("/p9")));
     EXPECT_EQ(kept.AccessKey, "K-7");
+    // The list read again after the save: the stored drawing takes the place of its plan-room
+    // record in the folders, the drawing still at the plan room stays there.
+    EXPECT_EQ(Mgr().GetDwgs().size(), 2u);
+    EXPECT_EQ(DwgTreePlaces(), (QStringList{" Project Folder/Arch/Level 2", "Planroom Folders/Arch/../Level 2",
+                                         "Planroom Folders/Struct/Footings"}));
     WaitFor([] { return false; }, 200);
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera-saved")));
 }
 
 TEST_F(ProgramPanteraTest, ARefreshFromTheMenuFilesThePlanroomsDrawingsIntoTheProjectsFolders)
 {
+    ASSERT_NO_FATAL_FAILURE(BindProject());
     ASSERT_NE(StartProgramShown(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg(); }));
-    ASSERT_NO_FATAL_FAILURE(BindProject());
     CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
 
     ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Refresh from Planroom"));
@@ -216,6 +262,106 @@ TEST_F(ProgramPanteraTest, ARefreshFromTheMenuFilesThePlanroomsDrawingsIntoThePr
     EXPECT_TRUE(m_opened.isEmpty()) << m_opened.join("|").toStdString();
     WaitFor([] { return false; }, 200);
     EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera-refresh")));
+}
+
+TEST_F(ProgramPanteraTest, TheTreeShowsThePlanroomsFoldersWithTheirDrawingsAndOpensThem)
+{
+    // Level 2 is filed twice: in a folder of Arch and in Struct.
+    const QByteArray files = m_server.Url(QStringLiteral("/files/")).toUtf8();
+    const QByteArray level2Doc = "<File Identifier='a2' Description='Level 2' Filename='A201.tif'>" + files + "A201.tif</File>";
+    m_server.Route("/p9", {200,
+                           "<PanteraProject><Identifier>P9</Identifier><Description>Dock Yard</Description>"
+                           "<Folder Name='Arch'><Folder Name='Floors'>" + level2Doc + "</Folder></Folder>"
+                           "<Folder Name='Struct'><File Identifier='s1' Description='Footings' Filename='S101.tif'>" +
+                               files + "S101.tif</File>" + level2Doc + "</Folder></PanteraProject>",
+                           {}});
+    ASSERT_NO_FATAL_FAILURE(BindProject(true));
+    // The first bar shows the drawing tree alone: every row has room.
+    GetAppPrefs()->WriteStr(FormatPrefName(RPref::CtrlPnlN_Cnfg, 0), QStringLiteral("2"));
+    ASSERT_NE(StartProgramShown(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg(); }));
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Refresh from Planroom"));
+    ASSERT_TRUE(WaitFor([&] { return !m_boxes->Texts().isEmpty(); }));
+    EXPECT_EQ(m_boxes->Texts(), QStringList{"   2 New drawings were added to the planroom\n"});
+    QStringList places = {" Project Folder/Ground Floor", "Planroom Folders/Arch/Floors/Level 2",
+                          "Planroom Folders/Struct/Footings", "Planroom Folders/Struct/Level 2"};
+    EXPECT_EQ(DwgTreePlaces(), places);
+
+    // The panel: the plan room's folder opens down to the drawing in the sub-folder.
+    for (const QString& folder : {QStringLiteral("Planroom Folders"), QStringLiteral("Arch"), QStringLiteral("Floors")}) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(WaitFor([&] { return TreeRow(folder) != nullptr; }));
+        const int rows = TreeRows();
+        if (!TreeRow(folder)->m_bExpanded)
+            DoubleClick(TreeRow(folder));
+        ASSERT_TRUE(WaitFor([&] { return TreeRows() > rows; }));
+    }
+    const CRGuiLRowDwgTree* drawing = TreeRowAfter(QStringLiteral("Floors"));
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_EQ(drawing->GetRowText(), "Level 2");
+    EXPECT_TRUE(TreeRow(QStringLiteral("Struct")) && !TreeRow(QStringLiteral("Struct"))->m_bExpanded);
+    DoubleClick(drawing);
+    ASSERT_TRUE(WaitFor([&] {
+        const CSbvDwgTag* cur = Mgr().GetCurDwgRec();
+        return cur && cur->RemoteURL == "a2" && Dwg() && Dwg()->GetID() == cur->DocID;
+    }, 8000)) << m_boxes->Texts().join("|").toStdString();
+    // Fetched into the project: it is one of the project's files as well.
+    const CSbvDwgTag* level2 = Mgr().GetCurDwgRec();
+    EXPECT_FALSE(level2->Temporary);
+    const QString kept = QStringLiteral(" Project Folder") +
+                         QFileInfo(level2->DocFile).absolutePath().mid(Mgr().GetCurProj().Folder.size()) +
+                         QStringLiteral("/Level 2");
+    places << kept;
+    places.sort();
+    EXPECT_EQ(DwgTreePlaces(), places);
+    // Both places in the plan room's folders are opened to the open drawing.
+    ASSERT_TRUE(WaitFor([] { return TreeRowsOf(QStringLiteral("Level 2")).size() == 3; }));
+    for (const CRGuiLRowDwgTree* row : TreeRowsOf(QStringLiteral("Level 2")))
+        EXPECT_TRUE(Tree()->IsCurrent(row->m_pItem));
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera-tree")));
+
+    // The tree picker shows the open drawing in its project folder.
+    Frame().OnCommand(RCmd::DwgTree);
+    CRDropContTree& cont = Mgr().GetPickers().GetTreeCont();
+    ASSERT_TRUE(cont.isVisible());
+    const QTreeWidgetItem* current = cont.GetTree()->currentItem();
+    ASSERT_TRUE(current && current->parent());
+    EXPECT_EQ(current->text(0), "Level 2");
+    EXPECT_EQ(current->parent()->text(0), kept.section('/', -2, -2));
+    Frame().OnCommand(RCmd::PickerCancel);
+
+    // The list read again (Refresh All): the folders hold the records read, and a drawing not
+    // fetched yet keeps its plan-room source, so that it still opens from its folder.
+    m_boxes->Clear();
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Project"), QStringLiteral("Refresh All"));
+    ASSERT_TRUE(WaitFor([] { return Mgr().GetCurDwgRec() && Mgr().GetCurDwgRec()->RemoteURL == "a2" && Dwg(); }));
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    EXPECT_EQ(DwgTreePlaces(), places);
+    // The open folders closed to make room for Struct's drawings.
+    for (const QString& folder : {QStringLiteral(" Project Folder"), QStringLiteral("Arch")}) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(WaitFor([&] { return TreeRow(folder) && TreeRow(folder)->m_bExpanded; }));
+        const int rows = TreeRows();
+        DoubleClick(TreeRow(folder));
+        ASSERT_TRUE(WaitFor([&] { return TreeRows() < rows; }));
+    }
+    const CRGuiLRowDwgTree* footings = TreeRowAfter(QStringLiteral("Struct"));
+    ASSERT_TRUE(footings && footings->GetRowText() == "Footings");
+    DoubleClick(footings);
+    ASSERT_TRUE(WaitFor([] { return Mgr().GetCurDwgRec() && Mgr().GetCurDwgRec()->RemoteURL == "s1" && Dwg(); }, 8000))
+        << m_boxes->Texts().join("|").toStdString();
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+
+    // The plan room asked again: nothing new, the folders hold the same drawings.
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Refresh from Planroom"));
+    WaitFor([] { return false; }, 300);
+    EXPECT_TRUE(m_boxes->Texts().isEmpty()) << m_boxes->Texts().join("|").toStdString();
+    EXPECT_EQ(Mgr().GetDwgs().size(), 3u);
+    EXPECT_EQ(DwgTreePlaces().filter(QStringLiteral("Planroom Folders/")),
+              (QStringList{"Planroom Folders/Arch/Floors/Level 2", "Planroom Folders/Struct/Footings",
+                           "Planroom Folders/Struct/Level 2"}));
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera-tree-reloaded")));
 }
 
 TEST_F(ProgramPanteraTest, ALaunchOfAProjectThatIsStoredOpensItAndKeepsTheLaunchWithIt)
@@ -266,9 +412,9 @@ public:
 
 TEST_F(ProgramPanteraTest, ThePlanroomsFolderOfTheTreeOpensThePlanroomsPage)
 {
+    ASSERT_NO_FATAL_FAILURE(BindProject());
     ASSERT_NE(StartProgramShown(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return Mgr().IsProjOpen() && Dwg(); }));
-    ASSERT_NO_FATAL_FAILURE(BindProject());
     ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Refresh from Planroom"));
     ASSERT_TRUE(WaitFor([] { return TreeRow(QStringLiteral("Planroom Folders")) != nullptr; }));
     auto room = std::make_unique<RRoomWithPage>();

@@ -4,6 +4,7 @@
 // the drawing into its folder. A Box link signs in once when its token is refused. A PlanLink
 // link lists its folders' drawings under a progress window that can stop it; a refresh of its
 // project stores the folders; a new project saved with its drawing keeps the link.
+#include "data/DBaseCtr.h"
 #include "foundation/AppCmds.h"
 #include "foundation/MsgBox.h"
 #include "foundation/PrefNames.h"
@@ -308,13 +309,18 @@ TEST_F(ProgramPlanLinkTest, AnUnreadableFolderDocumentIsReportedAndInstallsNothi
 TEST_F(ProgramPlanLinkTest, ARefreshOfAPlanLinkProjectStoresItsFoldersAndNewDrawings)
 {
     ServeRoom();
-    ASSERT_NO_FATAL_FAILURE(Start());
-    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
-    CSbvProj proj = Mgr().GetCurProj();
+    // The project is bound to the plan room before the program opens it.
+    ASSERT_TRUE(InitCTreeSession());
+    CSbvProj proj;
+    EXPECT_EQ(CSbvProjDBMgr::Get()->GetProj(m_projId, proj), 1);
     proj.RemoteID = QStringLiteral("PL7");
     QString error;
-    ASSERT_TRUE(db->UpdateProj(proj, nullptr, error)) << error.toStdString();
-    db->SetProjPref(m_projId, QStringLiteral("PlanLinkUrl"), m_server.Url("/pl"), false);
+    EXPECT_TRUE(CSbvProjDBMgr::Get()->UpdateProj(proj, nullptr, error)) << error.toStdString();
+    CSbvProjDBMgr::Get()->SetProjPref(m_projId, QStringLiteral("PlanLinkUrl"), m_server.Url("/pl"), false);
+    CSbvProjDBMgr::Release();
+    EndCTreeSession();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
     Frame().OnIdleUpdate();
     ASSERT_TRUE(Frame().UpdateCmdUI(RCmd::RefreshPlanroom).IsEnabled());
     Frame().OnCommand(RCmd::RefreshPlanroom);
@@ -334,6 +340,8 @@ TEST_F(ProgramPlanLinkTest, ARefreshOfAPlanLinkProjectStoresItsFoldersAndNewDraw
     ASSERT_NE(added, nullptr);
     EXPECT_FALSE(added->DocID.isEmpty());
     EXPECT_EQ(added->ProjID, m_projId);
+    // The drawing tree shows the plan room's folders with their drawings.
+    EXPECT_EQ(DwgTreePlaces(), (QStringList{" Project Folder/Ground Floor", "Planroom Folders/Arch/Level 3"}));
 }
 
 TEST_F(ProgramPlanLinkTest, TheFolderDocumentIsFetchedUnderAProgressWindowThatCancels)

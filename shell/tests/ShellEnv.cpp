@@ -10,6 +10,7 @@
 #include "model/doxels/SbvDoxTko.h"
 #include "model/records/Trace.h"
 #include "foundation/Scale.h"
+#include "foundation/TreeNode.h"
 #include "guikit/GuiRoot.h"
 #include "shell/CmdMgr.h"
 #include "shell/CmdMgrBar.h"
@@ -512,6 +513,23 @@ void ShellTest::EndProgram()
 }
 
 bool ShellTest::SaveScreenshot(const QImage& shot, const QString& name) { return vrnotest::SaveScreenshot(shot, name); }
+
+QStringList ShellTest::DwgTreePlaces()
+{
+    CRTreeNode tree;
+    Mgr().BuildDwgTree(tree, false, nullptr, nullptr);
+    QStringList places;
+    const std::function<void(const CRTreeNode&, const QString&)> walk = [&](const CRTreeNode& node, const QString& at) {
+        const QString path = node.name.isEmpty() ? at : at + node.name + QLatin1Char('/');
+        for (const auto& item : node.items)
+            places << path + item->name;
+        for (const auto& child : node.children)
+            walk(*child, path);
+    };
+    walk(tree, QString());
+    places.sort();
+    return places;
+}
 
 bool ShellTest::WaitFor(const std::function<bool()>& done, int timeoutMs)
 {

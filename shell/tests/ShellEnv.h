@@ -182,6 +182,8 @@ protected:
     void IdleUpdate();
     // Runs the event loop until the test holds or the time is up.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+    // The command manager's drawing tree as "folder/sub-folder/drawing" texts, sorted.
+    static QStringList DwgTreePlaces();
     // Opens the menu of the bar with a click on its title and clicks the item, as a user does;
     // the item must be enabled.
     // arm runs once the menu is open, before the click: a responder armed earlier would meet

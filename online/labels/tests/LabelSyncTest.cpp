@@ -198,4 +198,33 @@ TEST_P(LabelSyncTest, APostWithoutAFileMovesThePostDateAndTheTreeLoadsBack)
     EXPECT_EQ(loaded.FindStartDwg(), dwgs[0].get());
 }
 
+TEST_P(LabelSyncTest, TheFoldersFollowTheRecordsThatTakeThePlaceOfTheirsAndLetGoOfTheRest)
+{
+    m_room->room = {{"R-A", "A-101", 100}, {"R-B", "A-102", 100}};
+    CSbvDwgTagArray dwgs;
+    QString error;
+    ASSERT_TRUE(m_room->SyncFolders(dwgs, error));
+    ASSERT_EQ(dwgs.size(), 2u);
+    // The list read again: A's record is a new one, B's is gone.
+    CSbvDwgTag* oldA = ByRemote(dwgs, QStringLiteral("R-A"));
+    CSbvDwgTagArray reread;
+    reread.push_back(CopyDwgTag(*oldA));
+    CSbvDwgTag* newA = reread.back().get();
+    m_room->ReplaceDwgs([&](CSbvDwgTag* dwg) { return dwg == oldA ? newA : nullptr; });
+    dwgs.clear();
+    CRTreeNode node;
+    m_room->BuildTree(node, [](const CSbvDwgTag&) { return 2; });
+    ASSERT_EQ(node.children.size(), 1u);
+    ASSERT_EQ(node.children[0]->items.size(), 1u);
+    EXPECT_EQ(node.children[0]->items[0]->data, newA);
+    EXPECT_EQ(m_room->GetRootLink(false)->FirstDwg(), newA);
+    // A was seen in the synchronisation, whichever record it is now.
+    m_room->MarkRemoved(reread);
+    EXPECT_EQ(m_room->CountDeleted, 0);
+    EXPECT_FALSE(newA->RemDelete);
+    // A record that goes leaves the folders.
+    m_room->OnDwgRemoved(*newA);
+    EXPECT_EQ(m_room->GetRootLink(false)->FirstDwg(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, LabelSyncTest, ::testing::Values(RTestEngine::Sqlite), ProjDbEngineName);

@@ -33,7 +33,7 @@ protected:
         if (HasFatalFailure())
             return;
         AddProject(QStringLiteral("5"), QStringLiteral("Library"));
-        MhcSession() = {QStringLiteral("TKT"), QStringLiteral("U7"), {}, {}};
+        SetMhcSession({QStringLiteral("TKT"), QStringLiteral("U7"), {}, {}});
         // Over this case's database, never the program's.
         m_room = std::make_unique<CSbvLabelMgrMHC>(m_mgr);
         m_room->ProjID = QStringLiteral("5");
@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        MhcSession() = {};
+        SetMhcSession({});
         GetMhcHooks().login = nullptr;
         ProjDbTest::TearDown();
     }
@@ -168,7 +168,7 @@ TEST_P(MhcSyncTest, AnExpiredSessionIsSignedInAgainOncePerDrawing)
         {{CSbvDnldDoc::DnldFailed}, false, 1, 0},
     };
     for (const Case& c : cases) {
-        MhcSession().Ticket = QStringLiteral("TKT");
+        ChangeMhcSession([](RMhcSession& s) { s.Ticket = QStringLiteral("TKT"); });
         logins = 0;
         std::size_t runs = 0;
         QString error;
@@ -181,13 +181,13 @@ TEST_P(MhcSyncTest, AnExpiredSessionIsSignedInAgainOncePerDrawing)
         EXPECT_EQ(ok, c.ok) << c.answers.size();
         EXPECT_EQ(int(runs), c.runs) << c.answers.size();
         EXPECT_EQ(logins, c.logins) << c.answers.size();
-        EXPECT_EQ(MhcSession().Ticket, c.logins ? "NEW" : "TKT") << c.answers.size();
+        EXPECT_EQ(GetMhcSession().Ticket, c.logins ? "NEW" : "TKT") << c.answers.size();
     }
     // The client's settings go to the project before each run.
     EXPECT_TRUE(IsMHCProject(QStringLiteral("5"), *m_mgr));
 
     // A sign-in the user cancels ends the download before any run.
-    MhcSession().Ticket.clear();
+    ChangeMhcSession([](RMhcSession& s) { s.Ticket.clear(); });
     GetMhcHooks().login = [](RMhcLogin&) { return false; };
     int runs = 0;
     QString error;

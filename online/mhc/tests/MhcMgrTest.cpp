@@ -46,7 +46,7 @@ class MhcTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MhcSession() = {};
+        SetMhcSession({});
         GetMhcHooks().login = RunMhcLogin;
         GetAppPrefs()->WriteStr(QLatin1String("Web/MhcAuthQa"), server.Url(QStringLiteral("/auth")));
         mgr.Environment = QStringLiteral("qa");
@@ -79,7 +79,7 @@ TEST(MhcLaunch, LaunchFilesAreReadByTheirParameters)
         {"=x\ndrnumber=D0\ndrnumber=D1\nenvironment=qa\nrequestor=R\nticket=T\nurl=u\n", true, "", 0},
     };
     for (const Case& c : cases) {
-        MhcSession() = {};
+        SetMhcSession({});
         CSbvMHCMgr mgr;
         QString error;
         EXPECT_EQ(mgr.LoadLaunchFile(WriteLaunch(c.text), error), c.ok) << c.text;
@@ -88,8 +88,8 @@ TEST(MhcLaunch, LaunchFilesAreReadByTheirParameters)
         if (c.ok) {
             EXPECT_EQ(mgr.DrNumber, "D1");
             EXPECT_EQ(mgr.Requestor, "R");
-            EXPECT_EQ(MhcSession().Requestor, "R");
-            EXPECT_EQ(MhcSession().Ticket, "T");
+            EXPECT_EQ(GetMhcSession().Requestor, "R");
+            EXPECT_EQ(GetMhcSession().Ticket, "T");
         }
     }
     CSbvMHCMgr mgr;
@@ -137,8 +137,8 @@ TEST_F(MhcTest, TheSignInPostsTheCredentialEscapedAndKeepsTheTicket)
     server.Route("/auth", {200, SoapReply(kGood), {}});
     QString error;
     ASSERT_TRUE(mgr.Authenticate(QStringLiteral("a\"b&c"), QStringLiteral("p<w> x"), error)) << error.toStdString();
-    EXPECT_EQ(MhcSession().Ticket, "TKT");
-    EXPECT_EQ(MhcSession().Requestor, "U7");
+    EXPECT_EQ(GetMhcSession().Ticket, "TKT");
+    EXPECT_EQ(GetMhcSession().Requestor, "U7");
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].headers.value("soapaction"), "http://dodge.example/sso/Authenticate");
@@ -193,8 +193,7 @@ TEST_F(MhcTest, FourFailedSignInsEndTheLoopEvenWhenTheUserSaysYes)
 
 TEST_F(MhcTest, ProjectAndDrawingRequestsFollowTheirRcHeader)
 {
-    MhcSession().Ticket = QStringLiteral("TKT");
-    MhcSession().Requestor = QStringLiteral("U7");
+    SetMhcSession({QStringLiteral("TKT"), QStringLiteral("U7"), {}, {}});
     mgr.Requestor = QStringLiteral("U7");
     mgr.DrNumber = QStringLiteral("D1");
     mgr.ServiceUrl = server.Url(QStringLiteral("/vfn"));
@@ -222,11 +221,38 @@ TEST_F(MhcTest, ProjectAndDrawingRequestsFollowTheirRcHeader)
     server.Route("/dwg", {200, "", {{"rc", "2"}, {"message", "no"}}});
     EXPECT_EQ(MhcDownloadDrawing(url, QStringLiteral("A.pdf"), {}, path, {}, error), 2);
     EXPECT_EQ(error, "The download request failed:\n    no\n\n");
-    EXPECT_EQ(MhcSession().Ticket, "TKT");
+    EXPECT_EQ(GetMhcSession().Ticket, "TKT");
     server.Route("/dwg", {200, "", {{"rc", "-1"}, {"message", "expired"}}});
     EXPECT_EQ(MhcDownloadDrawing(url, QStringLiteral("A.pdf"), {}, path, {}, error), 1);
-    EXPECT_EQ(MhcSession().Ticket, "") << "an expired session is forgotten";
+    EXPECT_EQ(GetMhcSession().Ticket, "") << "an expired session is forgotten";
     EXPECT_EQ(MhcDownloadDrawing(url, QStringLiteral("A.pdf"), {}, path, {}, error), 2) << "no ticket, no request";
+}
+
+TEST_F(MhcTest, AnExpiredAnswerLeavesASessionSignedInWhileTheDrawingCame)
+{
+    SetMhcSession({QStringLiteral("TKT"), QStringLiteral("U7"), {}, {}});
+    const QString url = server.Url(QStringLiteral("/dwg"));
+    server.Route("/dwg", {200, QByteArray(200000, 'x'), {{"rc", "-1"}, {"message", "expired"}}});
+    const QString path = QDir(vrnotest::MakeTempFolder()).filePath(QStringLiteral("d.pdf"));
+    // The user's thread signs in again while the worker's request is on its way.
+    const RNetProgress signIn = [](qint64, qint64) {
+        ChangeMhcSession([](RMhcSession& s) {
+            s.Ticket = QStringLiteral("NEW");
+            s.Requestor = QStringLiteral("U8");
+        });
+        return true;
+    };
+    QString error;
+    EXPECT_EQ(MhcDownloadDrawing(url, QStringLiteral("A.pdf"), {}, path, signIn, error), 1);
+    const QByteArray sent = server.Requests().last().body;
+    EXPECT_TRUE(sent.startsWith("ticket=TKT&") && sent.endsWith("&requestor=U7")) << sent.toStdString();
+    const RMhcSession kept = GetMhcSession();
+    EXPECT_EQ(kept.Ticket, "NEW");
+    EXPECT_EQ(kept.Requestor, "U8");
+    // Without a sign-in meanwhile the expired ticket goes.
+    EXPECT_EQ(MhcDownloadDrawing(url, QStringLiteral("A.pdf"), {}, path, {}, error), 1);
+    EXPECT_EQ(GetMhcSession().Ticket, "");
+    EXPECT_EQ(GetMhcSession().Requestor, "");
 }
 
 TEST(MhcDocs, DrawingNumbersComeFromTheNameAfterItsLastUnderscore)
@@ -250,8 +276,7 @@ TEST(MhcDocs, DrawingNumbersComeFromTheNameAfterItsLastUnderscore)
 
 TEST_F(MhcTest, TheTicketGoesOnlyToHttpsOrThisComputer)
 {
-    MhcSession().Ticket = QStringLiteral("TKT");
-    MhcSession().Requestor = QStringLiteral("U7");
+    SetMhcSession({QStringLiteral("TKT"), QStringLiteral("U7"), {}, {}});
     mgr.Requestor = QStringLiteral("U7");
     const QString elsewhere = QStringLiteral("http://vfn.invalid/svc");
     mgr.ServiceUrl = elsewhere;
@@ -266,7 +291,7 @@ TEST_F(MhcTest, TheTicketGoesOnlyToHttpsOrThisComputer)
 
 TEST_F(MhcTest, ADrawingDownloadReportsItsProgressAndStopsWhenTold)
 {
-    MhcSession().Ticket = QStringLiteral("TKT");
+    ChangeMhcSession([](RMhcSession& s) { s.Ticket = QStringLiteral("TKT"); });
     const QString url = server.Url(QStringLiteral("/dwg"));
     server.Route("/dwg", {200, QByteArray(200000, 'x'), {{"rc", "0"}}});
     const QString path = QDir(vrnotest::MakeTempFolder()).filePath(QStringLiteral("d.pdf"));
