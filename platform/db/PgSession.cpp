@@ -102,6 +102,7 @@ void CRPgSession::Connected()
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     m_broken = false;
     m_unanswered = 0;
+    m_unsynced = 0;
     m_prepared.clear();
     m_watch.Watch(PQsocket(m_conn));
 }
@@ -150,9 +151,26 @@ int CRPgSession::Map(const PGresult* res)
     return DbIoError;
 }
 
+bool CRPgSession::SyncUnsynced()
+{
+    if (m_unsynced == 0)
+        return true;
+    m_unsynced = 0;
+    if (PQpipelineSync(m_conn) != 1) {
+        m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        m_unanswered = 0;
+        Lost();
+        return false;
+    }
+    ++m_unanswered;
+    return true;
+}
+
 bool CRPgSession::SkipUnanswered()
 {
-    // Each was one statement and its sync, sent in pipeline mode.
+    // Each group was statements and a sync, sent in pipeline mode.
+    if (!SyncUnsynced())
+        return false;
     int empty = 0;
     while (m_unanswered > 0 && empty < 2 && PQstatus(m_conn) != CONNECTION_BAD) {
         RPgResult r(PQgetResult(m_conn));
@@ -177,7 +195,7 @@ bool CRPgSession::SkipUnanswered()
 
 void CRPgSession::Drain()
 {
-    if (m_unanswered == 0)
+    if (m_unanswered == 0 && m_unsynced == 0)
         return;
     if (SkipUnanswered() && PQexitPipelineMode(m_conn) != 1) {
         m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
@@ -390,6 +408,9 @@ int CRPgSession::RunSteps(std::vector<RPgStep>& steps)
             return steps[i].error = err;
         }
     }
+    // Statements sent ahead are answered first, in a group of their own.
+    if (!SyncUnsynced())
+        return DbServerGone;
     const bool inTx = m_inTx || beginLater;
     const bool savepoints = inTx && std::any_of(steps.begin(), steps.end(), [](const RPgStep& s) { return s.guard; });
     if (steps.size() == 1 && !beginLater && !savepoints && m_unanswered == 0) {
@@ -506,10 +527,12 @@ int CRPgSession::RunLater(const QString& sql, const std::vector<RPgParam>& param
         m_unitFailure = err;
     if (err != DbOk)
         return err;
-    bool ok = m_unanswered > 0 || PQenterPipelineMode(m_conn) == 1;
+    // No sync, so nothing is flushed yet: the statements reach the server with whatever
+    // follows them, the unit's COMMIT most often, in one write.
+    bool ok = m_unanswered > 0 || m_unsynced > 0 || PQenterPipelineMode(m_conn) == 1;
     if (ok && beginLater)
         ok = PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 1) == 1;
-    ok = ok && Send(name, params) && PQpipelineSync(m_conn) == 1;
+    ok = ok && Send(name, params);
     if (!ok) {
         m_text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         m_inTx = m_inTx || beginLater;
@@ -518,7 +541,7 @@ int CRPgSession::RunLater(const QString& sql, const std::vector<RPgParam>& param
     }
     // A BEGIN that fails is found with the answers, as a failure of the unit.
     m_inTx = true;
-    ++m_unanswered;
+    m_unsynced += beginLater ? 2 : 1;
     return DbOk;
 }
 
@@ -612,19 +635,34 @@ int CRPgSession::Release(const QString& sql, const std::vector<RPgParam>& params
 
 int CRPgSession::CommitUnanswered()
 {
-    // The statements sent without waiting and the COMMIT go out together: one round trip. A
-    // failure among them left the transaction aborted, and the COMMIT then rolls it back.
+    // The statements sent without waiting and the COMMIT go out together: one round trip. The
+    // COMMIT shares the last group's sync. A failure among them left the transaction aborted:
+    // a COMMIT that still ran rolled it back (after a sync of their own), one that the failure
+    // kept from running (in its group) leaves a ROLLBACK to send.
+    const int group = m_unsynced;
+    m_unsynced = 0;
     bool ok = PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 1) == 1 &&
               PQpipelineSync(m_conn) == 1 && SkipUnanswered();
-    const int failure = m_unitFailure;
+    int failure = m_unitFailure;
     m_unitFailure = DbOk;
     RPgResult res;
-    if (ok) {
-        res.reset(PQgetResult(m_conn));
+    // One statement's answer, which ends with an empty one.
+    auto take = [this](RPgResult* into) {
+        into->reset(PQgetResult(m_conn));
         while (PGresult* more = PQgetResult(m_conn))
             PQclear(more);
+        return *into != nullptr;
+    };
+    for (int i = 0; ok && i < group; ++i) {
+        RPgResult r;
+        ok = take(&r);
+        if (ok && PQresultStatus(r.get()) == PGRES_FATAL_ERROR && failure == DbOk)
+            failure = Map(r.get());
+    }
+    if (ok) {
+        ok = take(&res);
         RPgResult sync(PQgetResult(m_conn));
-        ok = res && sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+        ok = ok && sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
     }
     ok = ok && PQexitPipelineMode(m_conn) == 1;
     m_inTx = false;
@@ -633,6 +671,8 @@ int CRPgSession::CommitUnanswered()
         Lost();
         return DbServerGone;
     }
+    if (PQresultStatus(res.get()) == PGRES_PIPELINE_ABORTED)
+        Simple("ROLLBACK");
     if (failure != DbOk)
         return failure;
     if (const int err = Map(res.get()); err != DbOk)
@@ -647,7 +687,7 @@ int CRPgSession::CommitUnanswered()
 int CRPgSession::EndUnit(bool commit)
 {
     m_unit = false;
-    if (commit && m_inTx && m_unitFailure == DbOk && m_unanswered > 0) {
+    if (commit && m_inTx && m_unitFailure == DbOk && (m_unanswered > 0 || m_unsynced > 0)) {
         for (auto& [table, epoch] : m_epochs)
             ++epoch;
         return CommitUnanswered();

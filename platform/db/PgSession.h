@@ -129,6 +129,9 @@ private:
     // leaves pipeline mode.
     bool SkipUnanswered();
     void Drain();
+    // Ends the group of RunLater's statements with a sync of its own (false when the connection
+    // failed).
+    bool SyncUnsynced();
     RPgStep LockStep(const LockId& id, RDbLockMode mode) const;
     int TookLock(const RPgStep& step, const LockId& id);
     // Gives locks back without waiting for the answer outside a unit.
@@ -143,7 +146,10 @@ private:
     PGconn* m_conn;
     RPgConnInfo m_info;
     bool m_broken = false;
-    int m_unanswered = 0;  // statements sent whose answers are not taken in yet
+    int m_unanswered = 0;  // syncs sent whose answers (and those of the statements before) are not taken in yet
+    // RunLater's statements sent since the last sync: they go out with the next statement's
+    // sync, or with the unit's COMMIT in the same group.
+    int m_unsynced = 0;
     PGconn* m_attempt = nullptr;
     PostgresPollingStatusType m_attemptState = PGRES_POLLING_WRITING;
     qint64 m_attemptStarted = 0;

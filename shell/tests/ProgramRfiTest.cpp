@@ -2,7 +2,9 @@
 // issue list sends the RFI to the site (a server on 127.0.0.1) and, on its "1", the issue is
 // posted; a site that refuses leaves the issue unposted and says why. A Sub-Hub link that
 // offers an RFI imports it: a measurement partly over a detail scale is refused and logged; the
-// open issues window shows it, and a project no project carries yet is made for it first.
+// open issues window shows it, and a project no project carries yet is made for it first. A
+// sheet fetched for the import becomes a drawing of the project with its measurements, or, when
+// the project cannot store it, leaves no copy behind.
 #include "foundation/AppCmds.h"
 #include "foundation/DesktopOpen.h"
 #include "foundation/PrefNames.h"
@@ -42,6 +44,28 @@
 
 namespace {
 
+// The stream of one takeoff of two points over the rectangle, as the site sends it; with a
+// trace, an area of its four corners drawn with it.
+QByteArray DoxObject(const QString& desc, RECT bounds, const CRTrace* trace = nullptr)
+{
+    CSbvDoxTko tko(nullptr);
+    tko.SetDesc(desc);
+    tko.AddPt(bounds.left, bounds.top, false);
+    if (trace) {
+        tko.SetTrace(*trace, nullptr);
+        tko.AddPt(bounds.right, bounds.top, false);
+    }
+    tko.AddPt(bounds.right, bounds.bottom, false);
+    if (trace)
+        tko.AddPt(bounds.left, bounds.bottom, false);
+    tko.SetBounds(bounds);
+    CRStrmStrOut out;
+    out.BeginObject(QStringLiteral("Dox"));
+    tko.Write(out, nullptr);
+    out.EndObject();
+    return out.GetBuffer();
+}
+
 class ProgramRfiTest : public ShellTest {
 protected:
     static CSbvProjDBMgr& Db() { return *CSbvProjDBMgr::Get(); }
@@ -78,6 +102,36 @@ protected:
         CSbvIssuePtrArray issues;
         Db().ListIssues(projId, issues);
         return issues;
+    }
+
+    // The program on the project "Depot" with its drawing "Ground", which the site knows as "S1".
+    void StartOnLinkedProject(QString& projId, QString* dwgId = nullptr)
+    {
+        projId = AddOpeningProject(QStringLiteral("Depot"), QStringLiteral("Ground"), dwgId);
+        ASSERT_NE(StartOnDwg(), nullptr);
+        CSbvProj proj = Mgr().GetCurProj();
+        proj.RemoteID = QStringLiteral("S1");
+        QString error;
+        ASSERT_EQ(Db().UpdateProj(proj, nullptr, error), 1) << qPrintable(error);
+    }
+    // The site serves the sheet "SH-5" (a blank page, whose bytes come back) and an RFI whose
+    // sheet stream assigns the drawing and holds one area.
+    QByteArray RouteSheetRfi()
+    {
+        const QString sheet = vrnotest::MakeTempFolder() + QStringLiteral("/level.tif");
+        WritePagesTiff(sheet, 1);
+        const QByteArray page = vrnotest::ReadFile(sheet);
+        m_site.Route("/files/level.tif", {200, page, {}});
+        const CRTrace trace = SolidAreaTrace(QStringLiteral("Landing"));
+        const QByteArray annotations = "Asn{ DDID(\"x\") Tp(\"D\") Vw(\"East\") } " +
+                                       DoxObject(QStringLiteral("Rail run"), {120, 140, 520, 380}, &trace);
+        m_site.Route("/rfi", {200,
+                              "<?xml version=\"1.0\"?>\n<rfi id=\"G-80\" name=\"Stair rail\" statuscurr=\"O\">"
+                              "<description>How high?</description>"
+                              "<sheet sheetid=\"SH-5\"><annotations><![CDATA[" + annotations + "]]></annotations></sheet>"
+                              "</rfi>",
+                              {}});
+        return page;
     }
 
     vrnotest::LocalHttpServer m_site;
@@ -139,42 +193,13 @@ TEST_F(ProgramRfiTest, PostIssueSendsTheRfiToTheProjectsWebSite)
     EXPECT_EQ(unposted, 1);
 }
 
-namespace {
-
-// The stream of one takeoff of two points over the rectangle, as the site sends it; with a
-// trace, an area of its four corners drawn with it.
-QByteArray DoxObject(const QString& desc, RECT bounds, const CRTrace* trace = nullptr)
-{
-    CSbvDoxTko tko(nullptr);
-    tko.SetDesc(desc);
-    tko.AddPt(bounds.left, bounds.top, false);
-    if (trace) {
-        tko.SetTrace(*trace, nullptr);
-        tko.AddPt(bounds.right, bounds.top, false);
-    }
-    tko.AddPt(bounds.right, bounds.bottom, false);
-    if (trace)
-        tko.AddPt(bounds.left, bounds.bottom, false);
-    tko.SetBounds(bounds);
-    CRStrmStrOut out;
-    out.BeginObject(QStringLiteral("Dox"));
-    tko.Write(out, nullptr);
-    out.EndObject();
-    return out.GetBuffer();
-}
-
-}  // namespace
 
 TEST_F(ProgramRfiTest, ASubHubLinkImportsItsRfiAndRefusesAMeasurementOverADetailScale)
 {
-    QString dwgId;
-    const QString projId = AddOpeningProject(QStringLiteral("Depot"), QStringLiteral("Ground"), &dwgId);
-    ASSERT_NE(StartOnDwg(), nullptr);
-    // The project and its drawing as the site knows them; a detail scale on the drawing.
-    CSbvProj proj = Mgr().GetCurProj();
-    proj.RemoteID = QStringLiteral("S1");
+    QString projId, dwgId;
+    ASSERT_NO_FATAL_FAILURE(StartOnLinkedProject(projId, &dwgId));
+    // The drawing as the site knows it; a detail scale on the drawing.
     QString error;
-    ASSERT_EQ(Db().UpdateProj(proj, nullptr, error), 1) << qPrintable(error);
     CSbvDwgTag dwg;
     ASSERT_EQ(Db().LoadDwgTag(dwgId, dwg), 1);
     dwg.RemoteURL = QStringLiteral("SH-1");
@@ -251,14 +276,15 @@ TEST_F(ProgramRfiTest, ASubHubLinkImportsItsRfiAndRefusesAMeasurementOverADetail
 namespace {
 
 // A Sub-Hub link of the project "S1" or "S2" with one drawing and an RFI without sheets to import.
-QString RfiLink(const vrnotest::LocalHttpServer& site, const char* projId)
+QString RfiLink(const vrnotest::LocalHttpServer& site, const char* projId, const QByteArray& dwgDesc = "Level")
 {
     const QString link = vrnotest::MakeTempFolder() + QStringLiteral("/rfi.shx");
     EXPECT_TRUE(vrnotest::WriteFile(
         link, "<subhub urlprefix=\"" + site.Url(QStringLiteral("/files/")).toUtf8() + "\" sessionid=\"S-9\" rfidnld=\"" +
                   site.Url(QStringLiteral("/rfi?id={{rfiid}}")).toUtf8() + "\"><project desc=\"Quay Works\" projid=\"" +
-                  projId + "\"/><dwg dwgdesc=\"Level\" dwgfilename=\"level.tif\" dwgid=\"SH-5\" dwgurl=\"level.tif\"/>"
-                           "<rfi rfiid=\"13\" rfidesc=\"Stair rail\" import=\"1\"/></subhub>"));
+                  projId + "\"/><dwg dwgdesc=\"" + dwgDesc +
+                  "\" dwgfilename=\"level.tif\" dwgid=\"SH-5\" dwgurl=\"level.tif\"/>"
+                  "<rfi rfiid=\"13\" rfidesc=\"Stair rail\" import=\"1\"/></subhub>"));
     return link;
 }
 
@@ -299,12 +325,8 @@ TEST_F(ProgramRfiTest, AnRfiOfAProjectNoProjectCarriesMakesTheProjectFirst)
 
 TEST_F(ProgramRfiTest, TheIssuesWindowShowsTheImportedRfi)
 {
-    const QString projId = AddOpeningProject(QStringLiteral("Depot"), QStringLiteral("Ground"));
-    ASSERT_NE(StartOnDwg(), nullptr);
-    CSbvProj proj = Mgr().GetCurProj();
-    proj.RemoteID = QStringLiteral("S1");
-    QString error;
-    ASSERT_EQ(Db().UpdateProj(proj, nullptr, error), 1) << qPrintable(error);
+    QString projId;
+    ASSERT_NO_FATAL_FAILURE(StartOnLinkedProject(projId));
     m_site.Route("/rfi", {200, "<?xml version=\"1.0\"?>\n<rfi id=\"G-79\" name=\"Stair rail\" statuscurr=\"O\"><description>How high?</description></rfi>", {}});
     ClickMenuItem(m_app->GetFrame()->menuBar(), QStringLiteral("&View"), QStringLiteral("Issues Window"));
     ASSERT_TRUE(WaitFor([] { return List() && List()->GetListWindow() && List()->GetListWindow()->isVisible(); }));
@@ -328,18 +350,7 @@ TEST_F(ProgramRfiTest, AnRfiSheetFetchedForANewProjectBecomesItsDrawingWithTheMe
     const QString newFolder = vrnotest::MakeTempFolder(QStringLiteral("new"));
     GetAppPrefs()->WriteStr(RPref::FolderProjNew, newFolder);
     ASSERT_NE(StartOnDwg(), nullptr);
-    const QString sheet = vrnotest::MakeTempFolder() + QStringLiteral("/level.tif");
-    WritePagesTiff(sheet, 1);
-    m_site.Route("/files/level.tif", {200, vrnotest::ReadFile(sheet), {}});
-    const CRTrace trace = SolidAreaTrace(QStringLiteral("Landing"));
-    const QByteArray annotations = "Asn{ DDID(\"x\") Tp(\"D\") Vw(\"East\") } " +
-                                   DoxObject(QStringLiteral("Rail run"), {120, 140, 520, 380}, &trace);
-    m_site.Route("/rfi", {200,
-                          "<?xml version=\"1.0\"?>\n<rfi id=\"G-80\" name=\"Stair rail\" statuscurr=\"O\">"
-                          "<description>How high?</description>"
-                          "<sheet sheetid=\"SH-5\"><annotations><![CDATA[" + annotations + "]]></annotations></sheet>"
-                          "</rfi>",
-                          {}});
+    const QByteArray page = RouteSheetRfi();
     WhenOver<CPShtPrjWz>([&](CPShtPrjWz* wz) {
         QTest::mouseClick(wz->button(QWizard::NextButton), Qt::LeftButton);
         QTest::mouseClick(wz->button(QWizard::FinishButton), Qt::LeftButton);
@@ -364,7 +375,7 @@ TEST_F(ProgramRfiTest, AnRfiSheetFetchedForANewProjectBecomesItsDrawingWithTheMe
     EXPECT_EQ(stored.ProjID, projId);
     EXPECT_TRUE(QFileInfo(stored.DocFile).canonicalFilePath().startsWith(QFileInfo(Mgr().GetCurProj().Folder).canonicalFilePath() + '/'))
         << qPrintable(stored.DocFile);
-    EXPECT_EQ(vrnotest::ReadFile(stored.DocFile), vrnotest::ReadFile(sheet));
+    EXPECT_EQ(vrnotest::ReadFile(stored.DocFile), page);
 
     // Its measurement landed on it, and the issue names both.
     std::vector<std::unique_ptr<CSbvDox>> doxs;
@@ -383,4 +394,32 @@ TEST_F(ProgramRfiTest, AnRfiSheetFetchedForANewProjectBecomesItsDrawingWithTheMe
     EXPECT_TRUE(Dwg()->FindDoxById(doxs[0]->GetOwnID()));
     WaitFor([] { return false; }, 200);
     EXPECT_TRUE(SaveScreenshot(m_app->GetFrame()->grab().toImage(), QStringLiteral("rfi-new-project-sheet")));
+}
+
+TEST_F(ProgramRfiTest, AnRfiSheetTheProjectCannotStoreLeavesNoFileBehindAndTheRfiStillComes)
+{
+    QString projId;
+    ASSERT_NO_FATAL_FAILURE(StartOnLinkedProject(projId));
+    const QString folder = Mgr().GetCurProj().Folder;
+    RouteSheetRfi();
+    // A name longer than the project database keeps: the drawing's row cannot be written.
+    m_app->GetFrame()->SetOpenPath(RfiLink(m_site, "S1", QByteArray(300, 'L')));
+    m_app->GetFrame()->OnCommand(RCmd::OpenLinkFile);
+
+    ASSERT_FALSE(m_boxes->Texts().isEmpty());
+    EXPECT_TRUE(m_boxes->Texts().front().contains(QLatin1String("is too long"))) << qPrintable(m_boxes->Texts().front());
+    // The copy made for the row is gone; the record keeps its fetched file and its source.
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/level.tif")));
+    const CSbvDwgTag* record = Mgr().FindDwgByRemoteId(QStringLiteral("SH-5"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->DocID.isEmpty());
+    EXPECT_NE(record->GetSource(), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(record->DocFile)) << qPrintable(record->DocFile);
+    QStringList ids;
+    Db().ListProjDwgIdsWithFile(projId, ids);
+    EXPECT_EQ(ids.size(), 1) << "only the project's own drawing";
+    // The issue is stored without the sheet's measurement.
+    const auto issues = StoredIssues(projId);
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_TRUE(issues[0]->Assignments.empty());
 }
