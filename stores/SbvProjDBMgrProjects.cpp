@@ -138,8 +138,17 @@ int CSbvProjDBMgr::UpdateProj(const CSbvProj& proj, const CRDataRec* old, QStrin
     const RUpdateTexts texts{QStringLiteral("Project has been deleted by another user"),
                              QStringLiteral("Project has been changed by another user"),
                              FormatMsg("A project with ID \"%s\" already exists", {proj.ProjID})};
-    const int ok = UpdateRow(Projects, {proj.ProjID}, [&](CRDataRec& r) { WriteProj(proj, r); }, old, proj.ProjID,
-                             texts, error);
+    const int ok = UpdateRow(Projects, {proj.ProjID},
+                             [&](CRDataRec& r) {
+                                 WriteProj(proj, r);
+                                 // The stored counter, read under the row's lock, is never taken back
+                                 // by a copy read earlier: the numbers given out meanwhile would be
+                                 // given again.
+                                 const QString stored = CurText(Projects_LastProjSpecID);
+                                 if (stored.trimmed().toLongLong() > proj.LastProjSpecID.trimmed().toLongLong())
+                                     Put(r, Projects_LastProjSpecID, stored);
+                             },
+                             old, proj.ProjID, texts, error);
     if (ok && moved) {
         RemoveFromFolderList(oldFolder, proj.ProjID);
         AddToFolderList(proj.Folder, proj.ProjID);

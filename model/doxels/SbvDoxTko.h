@@ -299,7 +299,8 @@ public:
     static bool PassMultiPageRoot(const CSbvDoxTko& root, QString& error);
 
 private:
-    void RecalcItem(const CRTkoItem& item);
+    // firstSegs, when given, takes the lengths of the group's first two segments (three points or more).
+    void RecalcItem(const CRTkoItem& item, double* firstSegs = nullptr);
     void RecalcTotals();
     void RecalcBounds();
     // The chosen scale's factors and unit; with totals, the values under them as well.

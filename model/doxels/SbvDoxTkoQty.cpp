@@ -83,7 +83,7 @@ int CSbvDoxTko::GetItemQtys(int group, double& length, double& perimeter, double
     return n;
 }
 
-void CSbvDoxTko::RecalcItem(const CRTkoItem& item)
+void CSbvDoxTko::RecalcItem(const CRTkoItem& item, double* firstSegs)
 {
     const int n = item.GetCount();
     m_grpPts = n;
@@ -93,7 +93,10 @@ void CSbvDoxTko::RecalcItem(const CRTkoItem& item)
         m_grpLength = item.NtsLength;
     } else if (n > 0) {
         for (int i = 1; i < n; ++i) {
-            m_grpLength += ScaledDist(item.Pts[size_t(i - 1)].Pt(), item.Pts[size_t(i)].Pt());
+            const double dist = ScaledDist(item.Pts[size_t(i - 1)].Pt(), item.Pts[size_t(i)].Pt());
+            if (firstSegs && i <= 2)
+                firstSegs[i - 1] = dist;
+            m_grpLength += dist;
             if (i >= 2)
                 m_grpArea += TriArea(item.Pts[0].Pt(), item.Pts[size_t(i - 1)].Pt(), item.Pts[size_t(i)].Pt());
         }
@@ -104,13 +107,15 @@ void CSbvDoxTko::RecalcItem(const CRTkoItem& item)
 
 void CSbvDoxTko::RecalcTotals()
 {
-    m_segLen1 = SegmentLen(0, 0);
-    m_segLen2 = SegmentLen(0, 1);
     InvalidateDesc();
     m_area = m_length = m_perim = 0.0;
     m_totalPts = m_countedPts = 0;
+    // The first group's walk measures its first two segments as SegmentLen would, when it
+    // walks them: to scale and with three points or more.
+    const bool walked = m_tko.XPerPix != 0.0 && !m_tko.Items.empty() && m_tko.Items.front().GetCount() >= 3;
+    double firstSegs[2] = {};
     for (CRTkoItem& item : m_tko.Items) {
-        RecalcItem(item);
+        RecalcItem(item, walked && &item == &m_tko.Items.front() ? firstSegs : nullptr);
         item.Orientation = m_grpArea >= 0.0 ? 1 : 0;
         m_totalPts += m_grpPts;
         m_countedPts += m_grpCounted;
@@ -118,6 +123,8 @@ void CSbvDoxTko::RecalcTotals()
         m_length += m_grpLength;
         m_perim += m_grpPerim;
     }
+    m_segLen1 = walked ? firstSegs[0] : SegmentLen(0, 0);
+    m_segLen2 = walked ? firstSegs[1] : SegmentLen(0, 1);
 }
 
 void CSbvDoxTko::RecalcBounds()

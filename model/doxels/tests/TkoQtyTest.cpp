@@ -88,6 +88,36 @@ TEST(TkoQty, ShapesGiveTheirCountsLengthsPerimetersAndSignedAreas)
     }
 }
 
+TEST(TkoQty, TheFirstTwoSegmentsOfTheFirstGroup)
+{
+    // The second segment of a two-point group closes it back to the first point.
+    struct Case {
+        const char* name;
+        std::vector<std::vector<POINT>> groups;
+        double x, y;
+        double seg1, seg2;
+    };
+    const Case cases[] = {
+        {"triangle", {{{0, 0}, {10, 0}, {10, 10}}}, 1.0, 1.0, 10, 10},
+        {"square under factors", {Square(0, 0, 100, true)}, 0.5, 0.25, 50, 25},
+        {"two points", {{{0, 0}, {3, 4}}}, 1.0, 1.0, 5, 5},
+        {"one point", {{{4, 4}}}, 1.0, 1.0, 0, 0},
+        {"square with a hole", {Square(0, 0, 100, true), Square(45, 45, 10, false)}, 1.0, 1.0, 100, 100},
+        {"only the second group is long", {{{1, 1}}, Square(0, 0, 100, true)}, 1.0, 1.0, 0, 0},
+        {"not to scale", {Square(0, 0, 100, true)}, 0.0, 0.0, 0, 0},
+        {"no y factor", {Square(0, 0, 100, true)}, 1.0, 0.0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSbvDoxTko tko;
+        Fill(tko, c.groups);
+        tko.SetFactors(c.x, c.y, 2);
+        tko.Recalc(1);
+        EXPECT_DOUBLE_EQ(tko.GetSegLen1(), c.seg1);
+        EXPECT_DOUBLE_EQ(tko.GetSegLen2(), c.seg2);
+    }
+}
+
 TEST(TkoQty, ThePageScaleAndADetailScaleRegionSetTheFactors)
 {
     RTestDwg dwg;

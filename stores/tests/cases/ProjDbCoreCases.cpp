@@ -307,6 +307,29 @@ TEST_P(ProjDbTest, UpdateProjGivesTheMultiUserResults)
     EXPECT_EQ(error, QLatin1String("Project \"5\" already deleted"));
 }
 
+TEST_P(ProjDbTest, AProjectWrittenFromAnEarlierCopyKeepsTheNumbersGivenOutMeanwhile)
+{
+    AddProject(QStringLiteral("6"));
+    CSbvProj proj;
+    ASSERT_EQ(m_mgr->GetProj(QStringLiteral("6"), proj), 1);
+    QString id;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(m_mgr->NewProjItemId(QStringLiteral("6"), id, true), 1);
+    EXPECT_EQ(id, QLatin1String("6.3"));
+    proj.Desc = QStringLiteral("Renamed");
+    QString error;
+    ASSERT_EQ(m_mgr->UpdateProj(proj, nullptr, error), 1) << qPrintable(error);
+    CSbvProj read;
+    ASSERT_EQ(m_mgr->GetProj(QStringLiteral("6"), read), 1);
+    EXPECT_EQ(read.Desc, QLatin1String("Renamed"));
+    EXPECT_GE(read.LastProjSpecID.toLongLong(), 3);
+    // A copy that holds a higher counter still raises it.
+    read.LastProjSpecID = QStringLiteral("500");
+    ASSERT_EQ(m_mgr->UpdateProj(read, nullptr, error), 1) << qPrintable(error);
+    ASSERT_EQ(m_mgr->GetProj(QStringLiteral("6"), read), 1);
+    EXPECT_EQ(read.LastProjSpecID.toLongLong(), 500);
+}
+
 TEST_P(ProjDbTest, SettingsAreProjectWideOrPerUser)
 {
     GetAppPrefs()->WriteStr(QStringLiteral("UserID"), QStringLiteral("amy"));
