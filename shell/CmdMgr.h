@@ -374,6 +374,8 @@ public:
     void RebuildLabelFolders();
     // The tree and the new records go into the project database.
     void CompleteLabelUpdate();
+    // The synchroniser's new drawings and folders stored in the open project.
+    void StoreLabelTree(CSbvLabelMgr& mgr);
     // The scrambled FTP information of a link file opened with OpenFtpInfo; false with
     // "Invalid data in ..." when it does not read.
     bool OpenFtpInfoText(const QString& path, const QString& hex, QString& error);

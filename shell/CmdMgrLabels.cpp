@@ -222,6 +222,8 @@ CSbvLabelMgr* CSbvCmdMgr::GetLabelMgr()
         m_proj->RemoteID == m_labelMgrRemoteId) {
         m_labelMgr->ProjID = projId;
         m_labelMgr->SaveProjPrefs();
+        // Its folders and drawings were held in memory only: they are stored with the project.
+        StoreLabelTree(*m_labelMgr);
         return m_labelMgr.get();
     }
     // Another project: its own preferences say which synchroniser it has (asked once).
@@ -259,11 +261,16 @@ void CSbvCmdMgr::CompleteLabelUpdate()
     CSbvLabelMgr* mgr = GetLabelMgr();
     if (!mgr)
         return;
-    mgr->StoreErrors.clear();
-    mgr->StoreNewDrawings(*m_proj);
-    mgr->SaveFolders();
-    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
-    if (!mgr->StoreErrors.isEmpty())
-        RMessageBox(mgr->StoreErrors.join(QLatin1Char('\n')), MB_OK | MB_ICONERROR);
+    StoreLabelTree(*mgr);
     mgr->ShowSummary();
+}
+
+void CSbvCmdMgr::StoreLabelTree(CSbvLabelMgr& mgr)
+{
+    mgr.StoreErrors.clear();
+    mgr.StoreNewDrawings(*m_proj);
+    mgr.SaveFolders();
+    NotifyCtrlPanels(CSbvViewNotify::DwgRecsChanged);
+    if (!mgr.StoreErrors.isEmpty())
+        RMessageBox(mgr.StoreErrors.join(QLatin1Char('\n')), MB_OK | MB_ICONERROR);
 }

@@ -1,6 +1,7 @@
 // Pantera plan rooms in the running program: a launch file handed to the program at its start
 // makes the plan room's project the open one with the folders' drawings and shows the drawing it
-// names, and saving it keeps the plan room with the new project; a refresh of a project bound to
+// names, and saving it keeps the plan room with the new project and stores its folders and
+// drawings at once; a refresh of a project bound to
 // the plan room from the menu files its drawings into its folders; a launch that cannot be used
 // is answered and changes nothing. The drawing tree shows the plan room's folders with their
 // drawings, opens them and keeps them across a reload of the list; the plan room's folder opens
@@ -39,6 +40,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWizard>
+
+#include <map>
 
 namespace {
 
@@ -198,6 +201,30 @@ TEST_F(ProgramPanteraTest, ALaunchFileAtTheStartShowsThePlanroomsProjectAndItsSt
         << m_boxes->Texts().join("|").toStdString();
     const QString saved = Mgr().GetCurProjId();
     EXPECT_EQ(Mgr().GetCurProj().Desc, "Dock Yard");
+    // Every folder and drawing of the plan room is stored with the save, without a refresh:
+    // each drawing once, in its folder.
+    CSbvProjDBMgr* db = CSbvProjDBMgr::Get();
+    CSbvLabelPtrArray labels;
+    db->ListLabels(saved, labels);
+    std::map<QString, QStringList> filed;
+    for (const auto& label : labels) {
+        QStringList ids;
+        db->ListDwgsOfLabel(label->LabelID, ids);
+        QStringList remotes;
+        for (const QString& id : ids)
+            if (const auto row = db->FetchDwgTag(id))
+                remotes << row->RemoteURL;
+        remotes.sort();
+        filed[label->RemoteID] = remotes;
+    }
+    EXPECT_EQ(filed, (std::map<QString, QStringList>{{"Arch", {}}, {"Arch/..", {"a2"}}, {"Struct", {"s1"}}}));
+    CSbvDwgTagArray rows;
+    db->ListDwgTags(rows, saved, false, true);
+    QStringList remotes;
+    for (const auto& row : rows)
+        remotes << row->RemoteURL;
+    remotes.sort();
+    EXPECT_EQ(remotes, (QStringList{"a2", "s1"}));
     // The reply's ".." folder stays out of the path: the file lands inside the project's folder.
     const QString file = Dwg()->GetVals().File;
     EXPECT_TRUE(file.startsWith(Mgr().GetCurProj().Folder + "/")) << file.toStdString();
