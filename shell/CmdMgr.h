@@ -376,6 +376,8 @@ public:
     void CompleteLabelUpdate();
     // The synchroniser's new drawings and folders stored in the open project.
     void StoreLabelTree(CSbvLabelMgr& mgr);
+    // The closed project's synchroniser goes, and the panels let go of its folders.
+    void DetachLabelMgr();
     // The scrambled FTP information of a link file opened with OpenFtpInfo; false with
     // "Invalid data in ..." when it does not read.
     bool OpenFtpInfoText(const QString& path, const QString& hex, QString& error);

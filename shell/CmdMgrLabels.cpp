@@ -274,3 +274,17 @@ void CSbvCmdMgr::StoreLabelTree(CSbvLabelMgr& mgr)
     if (!mgr.StoreErrors.isEmpty())
         RMessageBox(mgr.StoreErrors.join(QLatin1Char('\n')), MB_OK | MB_ICONERROR);
 }
+
+void CSbvCmdMgr::DetachLabelMgr()
+{
+    // A synchronisation opens projects on its way: its synchroniser stays until it ends.
+    if (g_labelSyncing)
+        return;
+    m_labelMgrRemoteId.clear();
+    m_labelMgrAsked.clear();
+    if (!m_labelMgr)
+        return;
+    // The panels drop their references while the folders still exist.
+    const std::unique_ptr<CSbvLabelMgr> gone = std::move(m_labelMgr);
+    NotifyLabelsChanged();
+}

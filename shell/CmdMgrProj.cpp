@@ -145,6 +145,7 @@ void CSbvCmdMgr::CloseProject()
     m_projOpen = 0;
     m_hiddenProjCount = 0;
     ClearTreeCaches(true, true);
+    DetachLabelMgr();
     FreeDwgs();
     m_proj->ProjID.clear();
     m_chgStamp.SetProject({});

@@ -7,7 +7,8 @@
 // drawings, opens them and keeps them across a reload of the list; the plan room's folder opens
 // the plan room's page when the synchroniser has one. A refresh counts a drawing the user has
 // that left the plan room once and marks it removed, and one posted again keeps its post date
-// and learns the new one.
+// and learns the new one. A drawing file of no project closes the plan room's project and its
+// synchroniser with it.
 #include "data/DBaseCtr.h"
 #include "foundation/AppCmds.h"
 #include "foundation/DateText.h"
@@ -31,6 +32,7 @@
 #include "shell/CmdMgrPickers.h"
 #include "shell/MainFrame.h"
 #include "shell/PlanroomHooks.h"
+#include "shell/SorbelDoc.h"
 #include "shell/tests/ShellEnv.h"
 #include "stores/SbvProjDBMgr.h"
 
@@ -557,4 +559,29 @@ TEST_F(ProgramPanteraTest, AGoneDrawingIsCountedOnceAndARePostedOneKeepsItsPostD
     EXPECT_EQ(stored(footings)->RemDelete, 1);
     EXPECT_EQ(stored(level2)->PostDate, firstPost);
     EXPECT_EQ(stored(level2)->NewPostDate, rePost);
+}
+
+TEST_F(ProgramPanteraTest, OpeningADrawingFileOutsideTheProjectLeavesNoPlanroomBehind)
+{
+    // The user switched the hint of the file opener off.
+    GetAppPrefs()->WriteInt(RPref::HintUse_OpenDwg, 0);
+    const QString outside = vrnotest::MakeTempFolder() + QStringLiteral("/Outside.tif");
+    WritePagesTiff(outside, 1);
+    ASSERT_TRUE(StartProgram({Launch("<Version>1</Version>", m_server.Url(QStringLiteral("/p9")))}));
+    Show();
+    ASSERT_TRUE(WaitFor([] { return TreeRow(QStringLiteral("Level 2")) != nullptr; }, 8000))
+        << m_boxes->Texts().join("|").toStdString();
+    ASSERT_TRUE(GetPlanroomHooks().hasLabelMgr());
+
+    // The drawing of no project closes the plan room's project, its synchroniser with it.
+    vrnotest::AnswerFileDialog(outside);
+    ClickMenuItem(Frame().menuBar(), QStringLiteral("&Drawing"), QStringLiteral("Open Drawing File..."));
+    ASSERT_TRUE(WaitFor([&] { return Dwg() && Doc().GetPathName() == outside; }, 5000));
+    EXPECT_FALSE(Mgr().IsProjOpen());
+    EXPECT_FALSE(GetPlanroomHooks().hasLabelMgr());
+    EXPECT_TRUE(Mgr().GetDwgs().empty());
+    ASSERT_TRUE(WaitFor([] { return TreeRow(QStringLiteral("Planroom Folders")) == nullptr; }));
+    EXPECT_EQ(TreeRow(QStringLiteral("Level 2")), nullptr);
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(SaveScreenshot(Frame().grab().toImage(), QStringLiteral("program-pantera-closed")));
 }
