@@ -2,6 +2,7 @@
 #include "foundation/Kwd.h"
 
 #include <QAnyStringView>
+#include <QHashFunctions>
 
 #include <cstring>
 
@@ -53,14 +54,7 @@ const RKwdEntry* FindKwdByName(const RKwdEntry* table, const QString& text, int*
 
 const RKwdEntry* FindKwdByName(const RKwdEntry* table, QByteArrayView name, int* index)
 {
-    return FindKwd(table, index, [name](const RKwdEntry& e) {
-        qsizetype i = 0;
-        for (; i < name.size(); ++i) {
-            if (!e.name[i] || e.name[i] != name[i])
-                return false;
-        }
-        return e.name[i] == '\0';
-    });
+    return FindKwd(table, index, [name](const RKwdEntry& e) { return QByteArrayView(e.name) == name; });
 }
 
 const RKwdEntry* FindKwdByNameNoCase(const RKwdEntry* table, const QString& text, int* index)
@@ -93,13 +87,7 @@ CRKwdIndex::CRKwdIndex(const RKwdEntry* table) : m_table(table)
     }
 }
 
-std::uint32_t CRKwdIndex::Hash(QByteArrayView name)
-{
-    std::uint32_t h = 2166136261u;
-    for (const char c : name)
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
-}
+std::uint32_t CRKwdIndex::Hash(QByteArrayView name) { return std::uint32_t(qHash(name)); }
 
 const RKwdEntry* CRKwdIndex::Find(QByteArrayView name, int* index) const
 {
